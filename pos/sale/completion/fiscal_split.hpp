@@ -1,0 +1,15 @@
+#pragma once
+#include "pos/sale/document/sale_header.hpp"
+
+#include <functional>
+
+namespace pos {
+
+/// Asks who the buyer is, starting from what is known. Empty when the cashier cancels.
+using AskInvoiceData = std::function<std::optional<InvoiceData>(const InvoiceData& known)>;
+
+/// Splits a ticket into pending invoices and credit notes, one for each supplier, sign and currency. A large sale to a
+/// buyer without a RUT asks for his data first. False, with nothing stored, when a document cannot be numbered.
+[[nodiscard]] bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData& ask);
+
+} // namespace pos

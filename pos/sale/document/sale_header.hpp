@@ -1,0 +1,53 @@
+#pragma once
+#include "schema/sales.hpp"
+#include "shared/core/decimal.hpp"
+
+#include <QDateTime>
+#include <optional>
+
+struct Context;
+
+namespace pos {
+
+/// The buyer as a document names him.
+struct InvoiceData {
+    QString name;
+    QString address;
+    QString taxId; ///< a RUT or an identity card number
+
+    /// A RUT has nine digits or more; a shorter number is a person's identity document.
+    bool hasRut() const;
+
+    bool operator==(const InvoiceData&) const = default;
+};
+
+/// A row of KVENTA, without its electronic document.
+struct SaleHeader {
+    DocumentKey key;
+    SaleStatus status = SaleStatus::Recorded;
+    int customer = 0;
+    int subCustomer = 0;
+    InvoiceData invoiceData;
+    QString session;
+    QString workstation;
+    int branch = 0;
+    int currency = 0;
+    QString observation;
+    DocumentKey owner; ///< a fiscal document's ticket; a ticket names itself, or the order that it collects
+    Decimal amount;    ///< to pay today, unrounded; on a fiscal document its signed net total
+    Decimal financed;
+    QDateTime stamp; ///< read only: a new header is stamped with the current time
+};
+
+/// Records a header. One that exists already stays as it is.
+void pikventa(Context& context, const SaleHeader& header);
+
+std::optional<SaleHeader> headerOf(Context& context, const DocumentKey& document);
+
+/// Finishes a recorded document: a ticket to Pending, an order to OrderWaiting.
+void pkfinish2(Context& context, const DocumentKey& document, SaleStatus status);
+
+/// The tickets of a cash session that wait for their payment.
+std::vector<DocumentKey> pendingTickets(Context& context, const QString& session);
+
+} // namespace pos

@@ -1,0 +1,73 @@
+#pragma once
+#include "schema/sales.hpp"
+#include "shared/core/decimal.hpp"
+
+#include <vector>
+
+struct Context;
+
+namespace pos {
+
+/// What the medical and restaurant modes note on every line; all 0 in the other modes.
+struct Service {
+    int doctor = 0;
+    int patient = 0;
+    int waiter = 0;
+    int table = 0;
+    int minuta = 0; ///< the T.R.M. number in the medical mode
+
+    bool operator==(const Service&) const = default;
+};
+
+/// A row of KVENTA1. Percentages are in percent.
+struct SaleLine {
+    int number = 0; ///< given when the line is recorded
+    LineKind kind = LineKind::Sale;
+    qint64 product = 0;
+    Decimal quantity = 1;
+    int currency = 1;
+    Decimal price; ///< of one unit, without VAT
+    Decimal vatRate;
+    Decimal bonus;     ///< the line's own discount
+    int profile = 0;   ///< due-date profile; 0 until one is chosen
+    Decimal discount;  ///< of the profile, under the customer's policy
+    Decimal surcharge; ///< likewise
+    bool promotable = false;
+    int priceList = 0;
+    int vendor = 0;
+    DocumentKey source; ///< the order that the line came from or collects
+    Service service;
+    QString reference;
+
+    /// Price times quantity after bonus, discount and surcharge; without VAT, unrounded.
+    Decimal net() const;
+    /// The same with VAT.
+    Decimal amount() const;
+    /// One unit with VAT, after bonus, discount and surcharge.
+    Decimal unitAmount() const;
+
+    bool isVoided() const { return kind == LineKind::Voided; }
+    /// Money taken for somebody's account, not goods: it never reaches a fiscal document.
+    bool isCollection() const { return kind == LineKind::OutsideCollection || kind == LineKind::OrderCollection; }
+};
+
+using SaleLines = std::vector<SaleLine>;
+
+/// A document whose lines are being recorded. It starts with a bare type code, as in `{{"TICK"}, branch}`.
+struct OpenDocument {
+    DocumentKey key;
+    int branch = 0;
+    int lastLine = 0;
+};
+
+/// Records a line after the document's last one. The first line draws the document's number.
+/// False, with nothing stored, when no number can be drawn or the document can hold no more lines.
+[[nodiscard]] bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line);
+
+/// The stored lines in order, voided ones included.
+SaleLines linesOf(Context& context, const DocumentKey& document);
+
+/// For readers that select or join KVENTA1 rows themselves.
+SaleLine saleLineFrom(const db::Row& row);
+
+} // namespace pos

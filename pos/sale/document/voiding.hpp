@@ -1,0 +1,33 @@
+#pragma once
+#include "schema/document_key.hpp"
+
+struct Context;
+
+namespace pos {
+
+class Till;
+
+/// How far a sale had come when it was abandoned.
+enum class VoidStage {
+    Entry,   ///< lines but no header: a void record is stored under its number
+    Terms,   ///< lines but no header: the lines are voided and it never gets one
+    Payment, ///< a pending ticket: see pkanula2
+};
+
+/// Voids a sale, all of it or nothing, and makes the collection orders that it had taken collectable again.
+/// `session` is the sale's own cash session. False when a ticket cannot be voided; the cashier has then been told why.
+bool pkanular(Till& till, const DocumentKey& sale, const QString& session, VoidStage stage);
+
+enum class TicketVoid { Done, NotPending, AlreadyIssued };
+
+/// Voids a pending ticket of a session: gives its prizes back and removes its payments and fiscal documents.
+/// Changes nothing once one of those documents has been signed or confirmed.
+TicketVoid pkanula2(Context& context, const DocumentKey& ticket, const QString& session);
+
+/// Reopens the collection order that a payment's instrument number names, if it names one.
+void parreglaorden(Context& context, const QString& instrumentNumber);
+
+/// Makes a collection order collectable again. Any other document is left alone.
+void reopenCollectionOrder(Context& context, const DocumentKey& order);
+
+} // namespace pos

@@ -1,0 +1,49 @@
+#pragma once
+#include "schema/document_key.hpp"
+#include "shared/core/decimal.hpp"
+
+#include <vector>
+
+struct Context;
+
+namespace pos {
+
+/// What is collected at the till, in each currency apart.
+struct AmountsDue {
+    Decimal national;
+    Decimal dollars;
+
+    bool operator==(const AmountsDue&) const = default;
+};
+
+/// The lines of a sale that share a profile and a currency. Amounts are in national currency, unrounded.
+struct PlanGroup {
+    int profile = 0;
+    QString description;
+    int instalments = 0;
+    Decimal firstPayment;
+    Decimal total;
+};
+
+/// Rounded to cents. All but `due` are in national currency, with dollars valued at today's selling rate.
+struct PlanTotals {
+    std::vector<PlanGroup> groups; ///< by profile, then by currency
+    Decimal payToday;
+    Decimal credit;
+    Decimal toExpire;
+    AmountsDue due; ///< payToday, by the currency of the lines
+};
+
+enum class Percentages { Preview, Store };
+
+/// Totals a sale under a customer's policy and credit qualification.
+/// Percentages::Store also writes on each line the discount and surcharge that were applied to it.
+PlanTotals pktotpla(Context& context, const DocumentKey& sale, int policy, int qualification, Percentages percentages);
+
+/// What a stored ticket is to be paid today, by the percentages on its lines; rounded to cents.
+AmountsDue pkvtainf(Context& context, const DocumentKey& ticket);
+
+/// Each amount rounded by its currency's unit: what the payment screen asks for.
+AmountsDue roundedForPayment(Context& context, const AmountsDue& due);
+
+} // namespace pos

@@ -1,0 +1,16 @@
+#pragma once
+#include "schema/document_key.hpp"
+
+#include <optional>
+
+struct Context;
+
+namespace pos {
+
+inline constexpr std::optional<int> everyProfile;
+
+/// Moves a sale's goods from one due-date profile to another. When they are moved from `everyProfile`, collection lines
+/// take the profile that the default policy suggests and lines tied to an earlier document keep theirs.
+void pksetpl2(Context& context, const DocumentKey& sale, std::optional<int> from, int to);
+
+} // namespace pos

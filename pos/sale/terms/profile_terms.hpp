@@ -1,0 +1,38 @@
+#pragma once
+#include "schema/payments.hpp"
+#include "shared/core/decimal.hpp"
+
+struct Context;
+
+namespace pos {
+
+struct SaleLine;
+
+/// What a due-date profile means at the till. The defaults are those of a profile that does not exist.
+struct ProfileTerms {
+    bool found = false;
+    QString description = QStringLiteral("Perfil no existente");
+    QString paper;
+    MediumType medium = MediumType::None;
+    bool cancelsPromotions = false;
+    int instalments = 0;
+    Decimal percentToday = 100;
+    Decimal percentFirstPayment = 100;
+    Decimal percentToExpire; ///< falls due within 31 days, and so counts against the credit window
+};
+
+/// The terms of a profile. Only house credit has a schedule here: everything else is wholly paid today.
+ProfileTerms pkplainf(Context& context, int profile);
+
+/// An amount with VAT under a plan, and its shares. Nothing is rounded.
+struct PlanPrice {
+    Decimal total;
+    Decimal today;
+    Decimal credit;
+    Decimal toExpire; ///< a part of the credit
+};
+
+/// Prices a line, with the discount and surcharge that it carries, under a profile's terms.
+PlanPrice pkplaprc(const SaleLine& line, const ProfileTerms& terms);
+
+} // namespace pos
