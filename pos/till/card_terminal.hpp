@@ -1,0 +1,33 @@
+#pragma once
+#include "schema/document_key.hpp"
+#include "shared/core/decimal.hpp"
+
+namespace pos {
+
+/// A card payment as it ended at the terminal, where the cashier may have changed the amount.
+struct CardPayment {
+    bool approved = false;
+    int currency = 0;
+    Decimal amount;
+    QString card;
+    QString authorisation;
+};
+
+/// A card terminal. It talks to the card processor, shows its own windows and prints its own vouchers.
+class CardTerminal {
+public:
+    virtual ~CardTerminal() = default;
+
+    /// Runs one payment and returns when it is over.
+    virtual CardPayment charge(int currency, Decimal amount) = 0;
+
+    /// Makes the payment just approved final, under the sale's reference. False when it could not.
+    virtual bool confirm(const QString& reference) = 0;
+
+    virtual void printVoucher() = 0;
+};
+
+/// Runs a card payment for a sale. It comes back approved only when it was also confirmed.
+CardPayment xTarjeta(CardTerminal& terminal, int currency, Decimal amount, const DocumentKey& sale);
+
+} // namespace pos
