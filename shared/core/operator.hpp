@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+enum class Answer { Ok, Cancel, Yes, No };
+
+/// A message box.
+struct Message {
+    enum class Tone { Information, Question, Warning, Error };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+
+    QString text;
+    QString title; ///< empty for the program's own
+    Tone tone = Tone::Information;
+    Buttons buttons = Buttons::Ok;
+    int preselected = 0; ///< the button that Enter presses, counted from 0
+};
+
+/// The person at the workstation, as rules see them. Nobody may be shown a box while a transaction is open.
+class Operator {
+public:
+    virtual ~Operator() = default;
+
+    /// Waits for the answer.
+    virtual Answer show(const Message& message) = 0;
+    /// Puts a text on the status line, without waiting.
+    virtual void msgnw(const QString& text) = 0;
+    /// Adds a line to the message strip, without waiting.
+    virtual void notify(const QString& text) = 0;
+
+    void tell(const QString& text, const QString& title = {}) { show({text, title}); }
+    void warn(const QString& text, const QString& title = {}) { show({text, title, Message::Tone::Warning}); }
+    void error(const QString& text, const QString& title = {}) { show({text, title, Message::Tone::Error}); }
+
+    /// A question of Yes or No.
+    bool confirm(const QString& text, const QString& title = {}, Answer preselected = Answer::Yes) {
+        const int button = preselected == Answer::Yes ? 0 : 1;
+        return show({text, title, Message::Tone::Question, Message::Buttons::YesNo, button}) == Answer::Yes;
+    }
+};

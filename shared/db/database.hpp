@@ -1,0 +1,134 @@
+#pragma once
+
+#include "shared/db/error.hpp"
+#include "shared/db/query.hpp"
+#include "shared/db/source.hpp"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace db {
+
+/// What a transaction does when somebody else holds a row that it needs.
+enum class Locks {
+    Wait,   ///< until it is free
+    GiveUp, ///< throws LockTimeout after about a second
+};
+
+/// What a statement typed by a person gave.
+struct RawResult {
+    QStringList columns; ///< empty when the statement returns no rows
+    std::vector<std::vector<Value>> rows;
+    qint64 rowsChanged = 0;
+};
+
+/// An advisory lock on a name. It stops no reader or writer, only others who ask for the same name, and it ends with
+/// this object or with the process.
+class Reservation {
+public:
+    Reservation(Reservation&& other) noexcept;
+    Reservation& operator=(Reservation&& other) noexcept;
+    ~Reservation();
+
+private:
+    friend class Database;
+    Reservation(Database& database, qint64 lock) : database_(&database), lock_(lock) {}
+
+    Database* database_;
+    qint64 lock_;
+};
+
+/// One connection to the shared database. It gives the same answers on every dialect.
+///
+/// A duplicate key, a missing row and the count of rows changed are results. Everything else that goes wrong throws
+/// a db::Error. A write outside any Transaction commits at once.
+class Database {
+public:
+    enum class Opening { Existing, CreateFile };
+
+    /// Throws ConnectionError.
+    explicit Database(const Source& source, Opening opening = Opening::Existing);
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    [[nodiscard]] Dialect dialect() const;
+
+    Query from(const Table& table) { return {*this, table}; }
+
+    /// The row with that whole key.
+    template <class... Parts>
+    [[nodiscard]] std::optional<Row> find(const Table& table, const Parts&... key) {
+        return findByKey(table, {toValue(key)...});
+    }
+    /// As find(), locking the row until the transaction ends.
+    template <class... Parts>
+    [[nodiscard]] std::optional<Row> findForUpdate(const Table& table, const Parts&... key) {
+        return from(table).key(key...).forUpdate().first();
+    }
+    /// As find(), but a missing row reads as one with every column blank.
+    template <class... Parts>
+    [[nodiscard]] Row findOrBlank(const Table& table, const Parts&... key) {
+        std::optional<Row> row = find(table, key...);
+        return row ? std::move(*row) : Row(table);
+    }
+    [[nodiscard]] std::optional<Row> findByKey(const Table& table, const std::vector<Value>& key);
+
+    /// False when the key is taken. Columns that the row does not hold are left blank.
+    bool insert(Row& row);
+    bool insert(const Table& table, const std::vector<Assignment>& values);
+    /// Writes the columns that changed, if any. False when the row is gone, or its new key is taken.
+    bool update(Row& row);
+    /// False when the row is gone.
+    bool remove(const Row& row);
+
+    /// Runs `work` in a transaction, and again from the start for as long as it meets a deadlock. Inside another
+    /// transaction it runs once, and leaves the repeating to the outermost.
+    void transact(const std::function<void()>& work);
+    [[nodiscard]] bool inTransaction() const;
+
+    /// Empty when somebody, this program included, holds it.
+    [[nodiscard]] std::optional<Reservation> reserve(const QString& name);
+    [[nodiscard]] std::optional<Reservation> reserve(const Table& table, const std::vector<Value>& key);
+
+    /// Runs a statement as it stands, for the SQL console and the setup tool.
+    RawResult execSQL(const QString& statement);
+    /// A name made safe to put into a statement for execSQL().
+    [[nodiscard]] QString quoted(const QString& name) const;
+
+    /// Statements run so far, without those that only begin and end transactions.
+    [[nodiscard]] qint64 statementCount() const;
+    /// Sees the text of each counted statement before it runs. A test may throw from it to stop the work there.
+    void observe(std::function<void(std::string_view sql)> observer);
+
+private:
+    friend class Query;
+    friend class Reservation;
+    friend class Transaction;
+    class Session;
+
+    std::unique_ptr<Session> session_;
+};
+
+/// Makes the writes in its scope all or nothing. Transactions nest, and only the outermost really commits.
+///
+/// Leaving the scope without commit() takes the writes back. An inner one cannot do that alone: if it had written
+/// anything, the outermost can no longer commit.
+class Transaction {
+public:
+    /// An inner transaction treats locks as the outermost does.
+    explicit Transaction(Database& database, Locks locks = Locks::Wait);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit();
+
+private:
+    Database& database_;
+    qint64 writesBefore_;
+    bool open_ = true;
+};
+
+} // namespace db
