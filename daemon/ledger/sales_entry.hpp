@@ -1,0 +1,11 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "schema/document_key.hpp"
+
+namespace noctar {
+
+/// Posts a stored invoice or credit note, once, to the day's sales entry and to its cost-of-sales entry.
+/// Throws Refusal when an amount has no value in national currency or no entry can be opened.
+void pasiven2(Books& books, const DocumentKey& document);
+
+} // namespace noctar

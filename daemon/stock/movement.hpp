@@ -1,0 +1,27 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "daemon/stock/unit_cost.hpp"
+#include "schema/document_key.hpp"
+
+namespace noctar {
+
+/// One line of a document entering or leaving a depot.
+struct StockMovement {
+    QString system = systems::sales;
+    DocumentKey document;
+    int line = 0;
+    int account = 0; ///< the customer of a sale, the creditor of a purchase
+    QDate date;
+    int depot = 0;
+    qint64 product = 0;
+    Decimal quantity; ///< negative leaves the depot
+    int packages = 0;
+    Decimal unitAmount;
+    int currency = 0; ///< of the unit amount
+    UnitCost cost;    ///< each figure above 0 is used instead of converting the unit amount
+};
+
+/// Posts the movement of one line as its subfamily asks, with its lots, pallets and returnable crates.
+void pstock2015(Books& books, StockMovement movement);
+
+} // namespace noctar
