@@ -1,0 +1,24 @@
+#pragma once
+#include "shared/core/context.hpp"
+#include "shared/core/decimal.hpp"
+
+#include <QDate>
+
+/// Rates are in percent. The rate in force is that of the code's newest row not after the date; 0 when there is none.
+namespace prices {
+
+/// The rate in force for prices and sale lines.
+Decimal vatRate(Context& context, int vatCode, QDate date);
+
+/// The rate in force for the sales journal entry.
+Decimal ledgerVatRate(Context& context, int vatCode, QDate date);
+
+inline Decimal withVat(Decimal net, Decimal rate) {
+    return net * (100 + rate) / 100;
+}
+
+inline Decimal withoutVat(Decimal amount, Decimal rate) {
+    return amount * 100 / (100 + rate);
+}
+
+} // namespace prices
