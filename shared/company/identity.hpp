@@ -43,6 +43,9 @@ QString pgetnemp(Context& context);
 /// The title of the till's screens: the name of the company with the lowest code.
 QString pkgettit(Context& context);
 
+/// The user that this workstation is bound to, whatever the login mode; 0 when it is free.
+int boundUser(Context& context);
+
 QString userName(Context& context, int user);
 QString branchName(Context& context, int branch);
 

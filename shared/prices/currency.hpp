@@ -5,6 +5,10 @@
 
 #include <QDate>
 
+#include <map>
+#include <optional>
+#include <tuple>
+
 namespace prices {
 
 enum class DollarRate { Official, Buying, Selling };
@@ -26,6 +30,34 @@ inline constexpr RateCriterion sameDaySelling{DollarRate::Selling, true};   ///<
 /// A code that is neither the national currency nor above 2 counts as the dollar.
 Decimal pxchange(Context& context, Decimal amount, int from, int to, QDate date,
                  RateCriterion criterion = latestOfficial);
+
+/// Converts as `pxchange` does, reading each rate only once. For one short job with many amounts: it never sees a
+/// rate that is entered after it first looked.
+class Exchange {
+public:
+    explicit Exchange(Context& context) : db_(context.db) {}
+
+    Decimal convert(Decimal amount, int from, int to, QDate date, RateCriterion criterion = latestOfficial);
+
+private:
+    /// So many `units` of a currency are worth so many `dollars`. Kept as a pair so that a conversion divides once.
+    struct Parity {
+        Decimal units;
+        Decimal dollars;
+    };
+
+    Decimal dollarRate(QDate date, RateCriterion criterion);
+    std::optional<Parity> parity(int currency, QDate date, Decimal dollar);
+
+    struct Quote {
+        Decimal rate;
+        Decimal arbitrage;
+    };
+
+    db::Database& db_;
+    std::map<std::tuple<QDate, DollarRate, bool>, Decimal> dollarRates_;
+    std::map<std::pair<int, QDate>, Quote> quotes_;
+};
 
 /// Rounds an amount to the unit of its currency, or to cents when it has none. Currency 0 gives 0.
 Decimal pround(Context& context, Decimal amount, int currency);

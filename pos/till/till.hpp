@@ -1,0 +1,49 @@
+#pragma once
+#include "pos/till/devices.hpp"
+#include "pos/till/options.hpp"
+#include "pos/till/permission.hpp"
+#include "schema/users.hpp"
+#include "shared/core/context.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+class Desk;
+}
+
+namespace pos {
+
+class CardTerminal;
+
+/// One running till: the world around it, who is working at it, and what is plugged into it.
+/// Rules need only this. Widgets come with the desk, which a till in a test of rules does not have.
+struct Till : Context {
+    explicit Till(const Context& context, ui::Desk* screens = nullptr) : Context(context), desk_(screens) {}
+    Q_DISABLE_COPY_MOVE(Till)
+    ~Till() = default;
+
+    /// Where its screens open. Throws std::logic_error when it has none.
+    ui::Desk& desk() const;
+
+    const TillOptions options{settings};
+
+    int branch = 0;                 ///< the workstation's, from start-up on
+    int user = 0;                   ///< 0 between logins
+    TillMode mode = TillMode::None; ///< what the user logged in to do
+    QString session;                ///< key of the user's cash session
+
+    std::unique_ptr<Devices> devices = std::make_unique<Devices>(); ///< never null
+    CardTerminal* cardTerminal = nullptr;                           ///< without one, cards are typed by hand
+
+    /// What `askSupervisor` runs: the permission dialog, or a script in tests. Without it nothing is granted.
+    std::function<std::optional<int>(Permission)> supervisorPrompt;
+
+private:
+    ui::Desk* desk_;
+};
+
+/// Copies the company's sales preferences into the settings. Every login does.
+void pcargaglobales(Context& context);
+
+} // namespace pos

@@ -1,0 +1,47 @@
+#include "shared/system/program.hpp"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace os {
+namespace {
+
+QFileInfo executable() {
+    return QFileInfo(QCoreApplication::applicationFilePath());
+}
+
+} // namespace
+
+QString getprogramname() {
+    return executable().completeBaseName().toLower();
+}
+
+QString xGetVersion() {
+    return QCoreApplication::applicationVersion();
+}
+
+DirectoryEntry xdir() {
+    const QFileInfo file = executable();
+    return {file.fileName(), file.size(), file.lastModified()};
+}
+
+QString xGetExeDate() {
+    return xdir().changed.toString("dd/MM/yy HH:mm:ss");
+}
+
+QString xgetusername() {
+    // Rights can hang on this name, so it comes from the account and not from a variable that anyone may set.
+    const passwd* account = getpwuid(getuid());
+    return account != nullptr ? QString::fromLocal8Bit(account->pw_name).toUpper() : QString();
+}
+
+Separators regionalSettings() {
+    const QLocale locale = QLocale::system();
+    return {locale.decimalPoint(), locale.groupSeparator()};
+}
+
+} // namespace os
