@@ -1,10 +1,10 @@
 #pragma once
+#include "shared/core/context.hpp"
+
 #include <QDate>
 #include <QString>
 #include <optional>
 #include <vector>
-
-struct Context;
 
 namespace numbering {
 

@@ -1,11 +1,10 @@
 #pragma once
 #include "schema/document_key.hpp"
-
-struct Context;
+#include "shared/core/context.hpp"
 
 namespace pos {
 
-class Till;
+struct Till;
 
 enum class Vouchers { Print, Omit };
 

@@ -1,11 +1,10 @@
 #pragma once
 #include "schema/sales.hpp"
-#include "shared/core/decimal.hpp"
+#include "shared/core/context.hpp"
+#include "shared/db/query.hpp"
 
 #include <QDateTime>
 #include <optional>
-
-struct Context;
 
 namespace pos {
 
@@ -43,6 +42,12 @@ struct SaleHeader {
 void pikventa(Context& context, const SaleHeader& header);
 
 std::optional<SaleHeader> headerOf(Context& context, const DocumentKey& document);
+
+/// For readers that select or join KVENTA rows themselves.
+SaleHeader saleHeaderFrom(const db::Row& row);
+
+/// The invoices and credit notes made from a ticket, in key order, as a query.
+db::Query fiscalDocumentsQuery(Context& context, const DocumentKey& ticket);
 
 /// Finishes a recorded document: a ticket to Pending, an order to OrderWaiting.
 void pkfinish2(Context& context, const DocumentKey& document, SaleStatus status);

@@ -1,10 +1,11 @@
 #pragma once
+#include "schema/money.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/decimal.hpp"
+#include "shared/core/context.hpp"
+#include "shared/db/query.hpp"
+#include "shared/prices/line_value.hpp"
 
 #include <vector>
-
-struct Context;
 
 namespace pos {
 
@@ -25,7 +26,7 @@ struct SaleLine {
     LineKind kind = LineKind::Sale;
     qint64 product = 0;
     Decimal quantity = 1;
-    int currency = 1;
+    int currency = nationalCurrency;
     Decimal price; ///< of one unit, without VAT
     Decimal vatRate;
     Decimal bonus;     ///< the line's own discount
@@ -39,12 +40,7 @@ struct SaleLine {
     Service service;
     QString reference;
 
-    /// Price times quantity after bonus, discount and surcharge; without VAT, unrounded.
-    Decimal net() const;
-    /// The same with VAT.
-    Decimal amount() const;
-    /// One unit with VAT, after bonus, discount and surcharge.
-    Decimal unitAmount() const;
+    prices::LineValue value() const { return {price, quantity, vatRate, bonus, discount, surcharge}; }
 
     bool isVoided() const { return kind == LineKind::Voided; }
     /// Money taken for somebody's account, not goods: it never reaches a fiscal document.
@@ -66,6 +62,9 @@ struct OpenDocument {
 
 /// The stored lines in order, voided ones included.
 SaleLines linesOf(Context& context, const DocumentKey& document);
+
+/// The lines of a document as a query, to be narrowed or written to.
+db::Query linesQuery(Context& context, const DocumentKey& document);
 
 /// For readers that select or join KVENTA1 rows themselves.
 SaleLine saleLineFrom(const db::Row& row);

@@ -1,11 +1,11 @@
 #pragma once
 #include "schema/document_key.hpp"
-
-struct Context;
+#include "shared/core/context.hpp"
 
 namespace pos {
 
-class Till;
+/// What the cashier is told about a ticket that was paid or voided meanwhile.
+inline const QString notPending = QStringLiteral("La venta seleccionada no está pendiente");
 
 /// How far a sale had come when it was abandoned.
 enum class VoidStage {
@@ -16,7 +16,7 @@ enum class VoidStage {
 
 /// Voids a sale, all of it or nothing, and makes the collection orders that it had taken collectable again.
 /// `session` is the sale's own cash session. False when a ticket cannot be voided; the cashier has then been told why.
-bool pkanular(Till& till, const DocumentKey& sale, const QString& session, VoidStage stage);
+bool pkanular(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage);
 
 enum class TicketVoid { Done, NotPending, AlreadyIssued };
 

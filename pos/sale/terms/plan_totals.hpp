@@ -1,10 +1,9 @@
 #pragma once
 #include "schema/document_key.hpp"
+#include "shared/core/context.hpp"
 #include "shared/core/decimal.hpp"
 
 #include <vector>
-
-struct Context;
 
 namespace pos {
 

@@ -1,9 +1,8 @@
 #pragma once
+#include "shared/core/context.hpp"
 #include "shared/core/decimal.hpp"
 
 #include <optional>
-
-struct Context;
 
 namespace pos {
 

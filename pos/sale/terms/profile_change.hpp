@@ -1,9 +1,8 @@
 #pragma once
 #include "schema/document_key.hpp"
+#include "shared/core/context.hpp"
 
 #include <optional>
-
-struct Context;
 
 namespace pos {
 

@@ -1,12 +1,21 @@
 #pragma once
 #include "schema/payments.hpp"
+#include "shared/core/context.hpp"
 #include "shared/core/decimal.hpp"
 
-struct Context;
+#include <map>
 
 namespace pos {
 
 struct SaleLine;
+
+/// An amount with VAT under a plan, and its shares. Nothing is rounded.
+struct PlanPrice {
+    Decimal total;
+    Decimal today;
+    Decimal credit;
+    Decimal toExpire; ///< a part of the credit
+};
 
 /// What a due-date profile means at the till. The defaults are those of a profile that does not exist.
 struct ProfileTerms {
@@ -19,17 +28,23 @@ struct ProfileTerms {
     Decimal percentToday = 100;
     Decimal percentFirstPayment = 100;
     Decimal percentToExpire; ///< falls due within 31 days, and so counts against the credit window
+
+    PlanPrice sharesOf(Decimal total) const;
 };
 
 /// The terms of a profile. Only house credit has a schedule here: everything else is wholly paid today.
 ProfileTerms pkplainf(Context& context, int profile);
 
-/// An amount with VAT under a plan, and its shares. Nothing is rounded.
-struct PlanPrice {
-    Decimal total;
-    Decimal today;
-    Decimal credit;
-    Decimal toExpire; ///< a part of the credit
+/// pkplainf() for a walk over many lines: each profile is read once.
+class KnownProfiles {
+public:
+    explicit KnownProfiles(Context& context) : context_(context) {}
+
+    const ProfileTerms& operator[](int profile);
+
+private:
+    Context& context_;
+    std::map<int, ProfileTerms> terms_;
 };
 
 /// Prices a line, with the discount and surcharge that it carries, under a profile's terms.

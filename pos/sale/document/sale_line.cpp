@@ -1,0 +1,94 @@
+#include "pos/sale/document/sale_line.hpp"
+
+#include "pos/sale/document/numbering.hpp"
+#include "shared/db/database.hpp"
+
+namespace pos {
+namespace {
+
+void insertLastLine(Context& context, const OpenDocument& document, const SaleLine& line) {
+    context.db.insert(KVENTA1, {{KVENTA1.kventip, document.key.type},
+                                {KVENTA1.kvennro, document.key.number},
+                                {KVENTA1.kvennrolin, document.lastLine},
+                                {KVENTA1.kvensuculi, document.branch},
+                                {KVENTA1.kvenflag, line.kind},
+                                {KVENTA1.Cod_prod, line.product},
+                                {KVENTA1.kvencantid, line.quantity},
+                                {KVENTA1.klinmoneda, line.currency},
+                                {KVENTA1.kvenprecio, line.price},
+                                {KVENTA1.kPor_iva, line.vatRate},
+                                {KVENTA1.kvenbonili, line.bonus},
+                                {KVENTA1.kvenplazo, line.profile},
+                                {KVENTA1.kvendtolin, line.discount},
+                                {KVENTA1.kvenreclin, line.surcharge},
+                                {KVENTA1.kPrxFlag, line.promotable ? "S" : "N"},
+                                {KVENTA1.kvenlista, line.priceList},
+                                {KVENTA1.kvenusuali, line.vendor},
+                                {KVENTA1.kvenasotip, line.source.type},
+                                {KVENTA1.kvenasonro, line.source.number},
+                                {KVENTA1.MediCod, line.service.doctor},
+                                {KVENTA1.kvenPacien, line.service.patient},
+                                {KVENTA1.MozoCod, line.service.waiter},
+                                {KVENTA1.MesaCod, line.service.table},
+                                {KVENTA1.kvenminuta, line.service.minuta},
+                                {KVENTA1.klinRef, line.reference}});
+}
+
+} // namespace
+
+bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line) {
+    if (!KVENTA1.kvennrolin.holds(document.lastLine + 1))
+        return false;
+
+    OpenDocument extended;
+    context.db.transact([&] {
+        extended = document;
+        if (!extended.key.isNumbered()) {
+            extended.key = pkgetnro(context, document.key.type, document.branch).value_or(document.key);
+            extended.lastLine = 0;
+        }
+        if (extended.key.isNumbered()) {
+            ++extended.lastLine;
+            insertLastLine(context, extended, line);
+        }
+    });
+    document = extended;
+    return document.key.isNumbered();
+}
+
+db::Query linesQuery(Context& context, const DocumentKey& document) {
+    return context.db.from(KVENTA1).key(document.type, document.number);
+}
+
+SaleLines linesOf(Context& context, const DocumentKey& document) {
+    SaleLines lines;
+    for (const db::Row& row : linesQuery(context, document).orderByKey().all())
+        lines.push_back(saleLineFrom(row));
+    return lines;
+}
+
+SaleLine saleLineFrom(const db::Row& row) {
+    return {.number = row[KVENTA1.kvennrolin],
+            .kind = row[KVENTA1.kvenflag],
+            .product = row[KVENTA1.Cod_prod],
+            .quantity = row[KVENTA1.kvencantid],
+            .currency = row[KVENTA1.klinmoneda],
+            .price = row[KVENTA1.kvenprecio],
+            .vatRate = row[KVENTA1.kPor_iva],
+            .bonus = row[KVENTA1.kvenbonili],
+            .profile = row[KVENTA1.kvenplazo],
+            .discount = row[KVENTA1.kvendtolin],
+            .surcharge = row[KVENTA1.kvenreclin],
+            .promotable = row[KVENTA1.kPrxFlag] != u"N",
+            .priceList = row[KVENTA1.kvenlista],
+            .vendor = row[KVENTA1.kvenusuali],
+            .source = {row[KVENTA1.kvenasotip], row[KVENTA1.kvenasonro]},
+            .service = {.doctor = row[KVENTA1.MediCod],
+                        .patient = row[KVENTA1.kvenPacien],
+                        .waiter = row[KVENTA1.MozoCod],
+                        .table = row[KVENTA1.MesaCod],
+                        .minuta = row[KVENTA1.kvenminuta]},
+            .reference = row[KVENTA1.klinRef]};
+}
+
+} // namespace pos

@@ -1,0 +1,131 @@
+#include "pos/sale/document/voiding.hpp"
+
+#include "pos/sale/document/sale_header.hpp"
+#include "pos/sale/document/sale_line.hpp"
+#include "schema/promotions.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/db/database.hpp"
+
+#include <algorithm>
+
+namespace pos {
+namespace {
+
+void setOrderStatus(Context& context, const DocumentKey& order, SaleStatus status) {
+    if (order.isCollectionOrder())
+        context.db.from(KVENTA).key(order.type, order.number).update({{KVENTA.kvenstatus, status}});
+}
+
+void reopenCollectedOrders(Context& context, const DocumentKey& sale) {
+    for (const SaleLine& line : linesOf(context, sale)) {
+        if (line.kind == LineKind::OrderCollection)
+            reopenCollectionOrder(context, line.source);
+    }
+}
+
+void voidLines(Context& context, const DocumentKey& sale) {
+    reopenCollectedOrders(context, sale);
+    linesQuery(context, sale).update({{KVENTA1.kvenflag, LineKind::Voided}});
+}
+
+void removePayments(Context& context, const DocumentKey& sale) {
+    for (const db::Row& payment : context.db.from(KPAGO).key(sale.type, sale.number).orderByKey().forUpdate().all()) {
+        parreglaorden(context, payment[KPAGO.kOpFiNro]);
+        context.db.remove(payment);
+    }
+}
+
+void recordVoid(Context& context, const DocumentKey& sale, const QString& session) {
+    pikventa(context, {.key = sale,
+                       .status = SaleStatus::Voided,
+                       .session = session,
+                       .workstation = context.workstation,
+                       .branch = company::pgetsucu(context),
+                       .observation = "ANULADO"});
+    reopenCollectedOrders(context, sale);
+    removePayments(context, sale);
+}
+
+void givePrizesBack(Context& context, const DocumentKey& ticket) {
+    const auto awards = context.db.from(PRAPOS)
+                            .where(PRAPOS.PromDTip == ticket.type && PRAPOS.PromDNro == ticket.number)
+                            .orderByKey()
+                            .all();
+    for (const db::Row& award : awards) {
+        std::optional<db::Row> prize = context.db.findForUpdate(PREPOS, award[PRAPOS.PromNro], award[PRAPOS.PromLin]);
+        if (!prize)
+            continue;
+        // Coupons and accruals never came out of the stock.
+        const PrizeKind kind = context.db.from(PROPOS).key(award[PRAPOS.PromNro]).value(PROPOS.PromTipo);
+        if (kind != PrizeKind::Coupons && kind != PrizeKind::Accrual) {
+            prize->set(PREPOS.PromLiAsig, std::max(0, (*prize)[PREPOS.PromLiAsig] - award[PRAPOS.PromLiCant]));
+            context.db.update(*prize);
+        }
+        context.db.remove(award);
+    }
+}
+
+bool isIssued(const db::Row& document) {
+    return document[KVENTA.kvenStatDG] == SigningState::Signed || document[KVENTA.kvenstatus] >= SaleStatus::Confirmed;
+}
+
+TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString& session) {
+    std::optional<db::Row> row = context.db.findForUpdate(KVENTA, ticket.type, ticket.number);
+    if (!row || (*row)[KVENTA.kvenstatus] != SaleStatus::Pending || (*row)[KVENTA.ksescod] != session)
+        return TicketVoid::NotPending;
+    const std::vector<db::Row> documents = fiscalDocumentsQuery(context, ticket).forUpdate().all();
+    if (std::ranges::any_of(documents, isIssued))
+        return TicketVoid::AlreadyIssued;
+
+    givePrizesBack(context, ticket);
+    removePayments(context, ticket);
+    voidLines(context, ticket);
+    // A ticket made to collect one order took it from among the waiting ones, so that is where the order goes back.
+    setOrderStatus(context, saleHeaderFrom(*row).owner, SaleStatus::OrderWaiting);
+    for (const db::Row& document : documents) {
+        linesQuery(context, saleHeaderFrom(document).key).remove();
+        context.db.remove(document);
+    }
+    context.db.update(row->set({{KVENTA.kvenstatus, SaleStatus::Voided}, {KVENTA.kvenTimeSt, QDateTime()}}));
+    return TicketVoid::Done;
+}
+
+bool voidTicketOrExplain(Context& context, const DocumentKey& ticket, const QString& session) {
+    const TicketVoid outcome = pkanula2(context, ticket, session);
+    if (outcome == TicketVoid::NotPending)
+        context.person.warn(notPending);
+    if (outcome == TicketVoid::AlreadyIssued)
+        context.person.warn("No se puede anular: la venta ya tiene comprobantes emitidos. Queda pendiente de pago.");
+    return outcome == TicketVoid::Done;
+}
+
+} // namespace
+
+bool pkanular(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage) {
+    if (!sale.isNumbered())
+        return true;
+    switch (stage) {
+    case VoidStage::Entry: context.db.transact([&] { recordVoid(context, sale, session); }); break;
+    case VoidStage::Terms: context.db.transact([&] { voidLines(context, sale); }); break;
+    case VoidStage::Payment: return voidTicketOrExplain(context, sale, session);
+    }
+    return true;
+}
+
+TicketVoid pkanula2(Context& context, const DocumentKey& ticket, const QString& session) {
+    TicketVoid outcome{};
+    context.db.transact([&] { outcome = voidTicket(context, ticket, session); });
+    return outcome;
+}
+
+void parreglaorden(Context& context, const QString& instrumentNumber) {
+    constexpr int fieldWidth = 6; // the order's type with its series, then its number
+    const Decimal number = Decimal::leading(instrumentNumber.mid(fieldWidth, fieldWidth));
+    reopenCollectionOrder(context, {instrumentNumber.left(fieldWidth), number.toInt()});
+}
+
+void reopenCollectionOrder(Context& context, const DocumentKey& order) {
+    setOrderStatus(context, order, SaleStatus::Recorded);
+}
+
+} // namespace pos

@@ -1,0 +1,34 @@
+#include "pos/sale/terms/profile_change.hpp"
+
+#include "pos/sale/document/sale_line.hpp"
+#include "pos/sale/terms/policy.hpp"
+#include "shared/db/database.hpp"
+
+namespace pos {
+namespace {
+
+bool isTiedToEarlierDocument(const SaleLine& line) {
+    const QString kind = line.source.type.left(2);
+    return kind == u"DE" || kind == u"FC" || kind == u"DC";
+}
+
+int newProfile(Context& context, const SaleLine& line, std::optional<int> from, int to) {
+    if (line.kind == LineKind::Gift || line.kind == LineKind::Returned)
+        return line.profile;
+    if (from)
+        return line.profile == *from && !line.isCollection() ? to : line.profile;
+    if (line.isCollection())
+        return pkgetsug(context, defaultPolicy, scopeOf(context, line)).profile;
+    return line.isVoided() || isTiedToEarlierDocument(line) ? line.profile : to;
+}
+
+} // namespace
+
+void pksetpl2(Context& context, const DocumentKey& sale, std::optional<int> from, int to) {
+    context.db.transact([&] {
+        for (db::Row& row : linesQuery(context, sale).orderByKey().forUpdate().all())
+            context.db.update(row.set(KVENTA1.kvenplazo, newProfile(context, saleLineFrom(row), from, to)));
+    });
+}
+
+} // namespace pos

@@ -1,0 +1,37 @@
+#include "shared/numbering/ranges.hpp"
+
+#include "schema/numbering.hpp"
+#include "shared/db/database.hpp"
+
+namespace numbering {
+
+std::optional<int> Range::nextNumber() const {
+    const int next = std::max(lastUsed + 1, first);
+    return next <= last ? std::optional(next) : std::nullopt;
+}
+
+std::vector<Range> validRanges(Context& context, const QString& type, int branch, QDate day, Access access) {
+    db::Query query = context.db.from(VTIPSUC);
+    query.key(type, branch).where(VTIPSUC.CAESDFch <= day && VTIPSUC.CAESHFch >= day).orderByKey();
+    if (access == Access::Update)
+        query.forUpdate();
+
+    std::vector<Range> ranges;
+    for (const db::Row& row : query.all()) {
+        ranges.push_back({.type = type,
+                          .branch = branch,
+                          .validFrom = row[VTIPSUC.CAESDFch],
+                          .series = row[VTIPSUC.CAESSerie],
+                          .first = row[VTIPSUC.CAESInicio],
+                          .last = row[VTIPSUC.CAESFinal],
+                          .lastUsed = row[VTIPSUC.CAESUltNum],
+                          .authorisation = row[VTIPSUC.CAESNro]});
+    }
+    return ranges;
+}
+
+void setLastUsed(Context& context, const Range& range, int number) {
+    context.db.from(VTIPSUC).key(range.type, range.branch, range.validFrom).update({{VTIPSUC.CAESUltNum, number}});
+}
+
+} // namespace numbering
