@@ -18,6 +18,21 @@ QString temporaryPrefix() {
 
 } // namespace
 
+QString locate(const QString& storedPath) {
+    const QString path = QDir::cleanPath(storedPath.trimmed().replace('\\', '/'));
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QFileInfo wanted(path);
+    const QString folder = wanted.path() == path ? QString() : locate(wanted.path());
+    if (folder.isEmpty())
+        return {};
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden)) {
+        if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            return QDir(folder).filePath(name);
+    }
+    return {};
+}
+
 bool WriteFileFromString(const QString& path, const QByteArray& content) {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
