@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <algorithm>
+
 /// Names one document, of the tills or of the back office.
 struct DocumentKey {
     QString type;   ///< the type code followed by the series of its number range: "TICKAB", "FCDOTAB"
@@ -14,7 +16,12 @@ struct DocumentKey {
     bool isContainerReturn() const { return type.startsWith(u"DEVM"); }
     bool isInvoice() const { return type.startsWith(u"FC"); }
     bool isCreditNote() const { return type.startsWith(u"NC"); }
+    bool isCollection() const { return type.startsWith(u"CCDO"); }
+    bool isRefund() const { return type.startsWith(u"DEVO"); }
     bool isFiscal() const { return isInvoice() || isCreditNote(); }
+    bool isOneOf(std::initializer_list<QStringView> prefixes) const {
+        return std::ranges::any_of(prefixes, [this](QStringView prefix) { return type.startsWith(prefix); });
+    }
 
     bool operator==(const DocumentKey&) const = default;
 };
