@@ -1,0 +1,168 @@
+#include "shared/ui/desk.hpp"
+
+#include "shared/ui/showing.hpp"
+#include "shared/ui/window.hpp"
+
+#include <QCoreApplication>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+namespace ui {
+
+Desk::Desk(Clock& clock, QString program, NumberStyle numbers)
+    : clock_(clock), program_(std::move(program)), numbers_(numbers),
+      window_(std::make_unique<Window>(program_, [this](const Keystroke& stroke) { queue_.push_back({stroke}); })) {}
+
+Desk::~Desk() = default;
+
+Desk& Desk::of(Context& context) {
+    auto* desk = dynamic_cast<Desk*>(&context.person);
+    if (!desk)
+        throw std::logic_error("A screen was opened in a context whose person is not a ui::Desk");
+    return *desk;
+}
+
+void Desk::openFullScreen() {
+    // Without a window manager nobody else would give the window its size.
+    window_->setGeometry(window_->screen()->geometry());
+    window_->showFullScreen();
+    window_->activateWindow();
+}
+
+void Desk::open(QSize size) {
+    window_->resize(size);
+    window_->show();
+    window_->activateWindow();
+    catchUp();
+}
+
+QWidget& Desk::window() const {
+    return *window_;
+}
+
+const Screen* Desk::front() const {
+    return stack_.empty() ? nullptr : &stack_.back()->screen();
+}
+
+int Desk::frontSerial() const {
+    return stack_.empty() ? 0 : stack_.back()->serial();
+}
+
+Sight Desk::sight() const {
+    Sight sight;
+    if (stack_.empty())
+        sight.status = window_->status();
+    else
+        stack_.back()->describe(sight);
+    sight.strip = window_->strip();
+    sight.texts << sight.status << sight.strip;
+    sight.texts.removeAll(QString());
+    return sight;
+}
+
+void Desk::msgnw(const QString& text) {
+    if (stack_.empty())
+        window_->setStatus(text);
+    else
+        stack_.back()->screen().status(text);
+    paintNow();
+}
+
+void Desk::notify(const QString& text) {
+    constexpr int seconds = 3;
+    xmsg(text, seconds, 1);
+}
+
+void Desk::xmsg(const QString& text, int seconds, int priority) {
+    if (stripUntil_ && clock_.elapsed() >= *stripUntil_)
+        xhidemsg();
+    if (priority <= stripPriority_)
+        return;
+    stripPriority_ = priority;
+    stripUntil_ = seconds > 0 ? std::optional(clock_.elapsed() + std::chrono::seconds(seconds)) : std::nullopt;
+    window_->setStrip(text);
+    paintNow();
+}
+
+void Desk::xhidemsg() {
+    stripPriority_ = 0;
+    stripUntil_.reset();
+    window_->setStrip({});
+}
+
+void Desk::type(const QString& text) {
+    for (const QChar symbol : QString(text).replace("\r\n", "\r"))
+        queue_.push_back({keystrokeFor(symbol)});
+}
+
+void Desk::pressNext(Key key) {
+    queue_.push_front({{key, {}}});
+}
+
+std::optional<Key> Desk::waitForKey(Duration patience) {
+    const Duration deadline = clock_.elapsed() + patience;
+    paintNow();
+    while (const std::optional<Input> input = take(deadline)) {
+        if (!input->click)
+            return input->stroke.key;
+        if (input->serial == frontSerial())
+            input->click();
+    }
+    return std::nullopt;
+}
+
+bool Desk::escapePressed() {
+    paintNow();
+    const auto escape = std::ranges::find(queue_, Esc, [](const Input& input) { return input.stroke.key; });
+    if (escape == queue_.end())
+        return false;
+    queue_.erase(escape);
+    return true;
+}
+
+std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
+    while (queue_.empty()) {
+        if (stripUntil_ && clock_.elapsed() >= *stripUntil_)
+            xhidemsg();
+        if (deadline && clock_.elapsed() >= *deadline)
+            return std::nullopt;
+        alarm_ = deadline && stripUntil_ ? std::min(deadline, stripUntil_) : deadline ? deadline : stripUntil_;
+        awaitInput();
+        alarm_.reset();
+    }
+    Input input = std::move(queue_.front());
+    queue_.pop_front();
+    return input;
+}
+
+void Desk::awaitInput() {
+    catchUp();
+    if (driver_)
+        return driver_->awaitInput();
+    QTimer alarm;
+    if (alarm_)
+        alarm.start(std::max(Duration::zero(), *alarm_ - clock_.elapsed()));
+    const QSize size = window_->size();
+    while (queue_.empty() && window_->size() == size && !(alarm_ && clock_.elapsed() >= *alarm_))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void Desk::catchUp() {
+    const auto panel = std::find_if(stack_.rbegin(), stack_.rend(),
+                                    [](Showing* showing) { return showing->screen().shape() == Screen::Shape::Panel; });
+    // Whatever lies under the topmost panel cannot be seen.
+    const auto first = panel == stack_.rend() ? stack_.begin() : std::prev(panel.base());
+    for (auto showing = first; showing != stack_.end(); ++showing)
+        (*showing)->refresh(*showing == stack_.back());
+    window_->raiseStrip();
+}
+
+void Desk::paintNow() {
+    if (driver_)
+        return;
+    catchUp();
+    QCoreApplication::processEvents();
+}
+
+} // namespace ui

@@ -1,0 +1,263 @@
+#include "shared/ui/view.hpp"
+
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ui {
+
+View::View(Stage& stage, QWidget* parent) : QWidget(parent), stage_(stage) {
+    stage.views.push_back(this);
+}
+
+namespace {
+
+/// Shows the words of a label and a text.
+class Worded : public View {
+public:
+    Worded(Stage& stage, Words label, Words text) : View(stage), readLabel_(std::move(label)), read_(std::move(text)) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    void refresh() override {
+        const bool newLabel = track(label_, readLabel_());
+        if (track(text_, read_()) || newLabel)
+            updateGeometry();
+    }
+
+    void describe(Sight& sight) const override {
+        sight.texts << label_ << text_;
+        if (!label_.isEmpty())
+            sight.values.push_back({label_, text_});
+    }
+
+protected:
+    QString label_;
+    QString text_;
+
+private:
+    Words readLabel_;
+    Words read_;
+};
+
+class TextView : public Worded {
+public:
+    TextView(Stage& stage, Words label, Words text, Type type, QColor ink, Qt::Alignment alignment, bool wraps)
+        : Worded(stage, std::move(label), std::move(text)), type_(type), ink_(ink), alignment_(alignment),
+          wraps_(wraps) {
+        QSizePolicy policy(QSizePolicy::Preferred, wraps ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+        policy.setHeightForWidth(wraps);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override {
+        if (!wraps_)
+            return {theme().textWidth(type_, text_), theme().lineHeight(type_)};
+        constexpr int comfortableLine = 620;
+        return wrapped(px(comfortableLine));
+    }
+
+    QSize minimumSizeHint() const override { return {0, theme().lineHeight(type_)}; }
+    int heightForWidth(int width) const override { return wraps_ ? wrapped(width).height() : -1; }
+
+private:
+    QSize wrapped(int width) const {
+        const QRect room(0, 0, width, QWIDGETSIZE_MAX);
+        return QFontMetrics(theme().font(type_)).boundingRect(room, Qt::TextWordWrap, text_).size() + QSize(2, 0);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (!wraps_)
+            return theme().drawLine(painter, rect(), text_, type_, ink_, alignment_);
+        painter.setFont(theme().font(type_));
+        painter.setPen(ink_);
+        painter.drawText(rect(), static_cast<int>(alignment_ | Qt::AlignVCenter) | Qt::TextWordWrap, text_);
+    }
+
+    Type type_;
+    QColor ink_;
+    Qt::Alignment alignment_;
+    bool wraps_;
+};
+
+class BadgeView : public Worded {
+public:
+    using Worded::Worded;
+    QSize sizeHint() const override { return {theme().textWidth(Type::Strong, text_) + px(28), px(34)}; }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        theme().drawBox(painter, rect(), colour::amberWash, colour::amber);
+        theme().drawLine(painter, rect(), text_, Type::Strong, colour::onAmber, Qt::AlignHCenter);
+    }
+};
+
+class FigureView : public Worded {
+public:
+    FigureView(Stage& stage, const Node& node)
+        : Worded(stage, node.label, node.text), type_(node.large ? Type::Large : Type::Heading) {}
+
+    QSize sizeHint() const override {
+        return {theme().textWidth(Type::Body, label_) + px(20) + theme().figureWidth(type_, text_),
+                theme().lineHeight(type_)};
+    }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        theme().drawLine(painter, rect(), label_, Type::Body, colour::muted);
+        const int taken = theme().textWidth(Type::Body, label_) + px(8);
+        theme().drawFigure(painter, rect().adjusted(taken, 0, 0, 0), text_, type_, colour::ink);
+    }
+
+    Type type_;
+};
+
+class TotalView : public Worded {
+public:
+    using Worded::Worded;
+    QSize sizeHint() const override { return {px(340), px(128)}; }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        theme().drawBox(painter, rect(), colour::navy, Qt::transparent, 0, 12);
+        QRect inside = rect().adjusted(px(20), px(12), -px(20), -px(8));
+        theme().drawLine(painter, {inside.topLeft(), QSize(inside.width(), px(24))}, label_, Type::Entry,
+                         colour::onNavyMuted);
+        inside.setTop(inside.top() + px(22));
+        // A leading currency symbol is set small, which leaves the room to the digits.
+        const qsizetype split = text_.trimmed().lastIndexOf(' ');
+        const QString symbol = text_.trimmed().left(std::max<qsizetype>(split, 0)).trimmed();
+        theme().drawLine(painter, inside, symbol, Type::Heading, colour::onNavyMuted);
+        inside.setLeft(inside.left() + theme().textWidth(Type::Heading, symbol) + px(8));
+        theme().drawFigure(painter, inside, text_.trimmed().mid(split + 1), Type::Total, colour::onNavy);
+    }
+};
+
+class PictureView : public Worded {
+public:
+    PictureView(Stage& stage, const Node& node) : Worded(stage, "", node.text) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {px(180), px(150)}; }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        if (std::exchange(loadedPath_, text_) != text_)
+            image_ = QImageReader(text_).read();
+        QPainter painter(this);
+        theme().drawBox(painter, rect(), colour::card, colour::line, 1, 12);
+        if (image_.isNull())
+            return drawEmptyFrame(painter);
+        QRect area({}, image_.size().scaled(size() - QSize(px(16), px(16)), Qt::KeepAspectRatio));
+        area.moveCenter(rect().center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(area, image_);
+    }
+
+    void drawEmptyFrame(QPainter& painter) const {
+        painter.translate(rect().center());
+        painter.scale(px(100) / 100.0, px(100) / 100.0);
+        painter.setPen(QPen(colour::line, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawRoundedRect(QRectF(-28, -22, 56, 44), 6, 6);
+        painter.drawEllipse(QPointF(12, -8), 4, 4);
+        painter.drawPolyline(QPolygonF({{-27, 14}, {-10, -3}, {4, 11}, {12, 5}, {27, 17}}));
+    }
+
+    QString loadedPath_;
+    QImage image_;
+};
+
+/// The sign of a message box: "i", "!", "?" or "×" in a disc of its colour.
+class IconView : public View {
+public:
+    IconView(Stage& stage, QString sign) : View(stage), sign_(std::move(sign)) { setFixedSize(px(48), px(48)); }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        const bool warns = sign_ == "!";
+        const QColor ground = warns ? colour::amber : sign_ == "×" ? colour::alert : colour::accent;
+        QPainter painter(this);
+        theme().drawBox(painter, rect(), ground, Qt::transparent, 0, 24);
+        theme().drawLine(painter, rect(), sign_, Type::Heading, warns ? colour::onAmber : colour::onNavy,
+                         Qt::AlignHCenter);
+    }
+
+    QString sign_;
+};
+
+class ButtonView : public Worded {
+public:
+    ButtonView(Stage& stage, const Node& node) : Worded(stage, "", node.text), node_(node) { setToolTip(node.tip); }
+
+    QSize sizeHint() const override { return {theme().textWidth(Type::Strong, text_) + px(28), px(38)}; }
+
+    void refresh() override {
+        Worded::refresh();
+        track(enabled_, !node_.enabled || node_.enabled());
+        track(preferred_, node_.preferred && node_.preferred());
+    }
+
+    void describe(Sight& sight) const override {
+        Worded::describe(sight);
+        if (enabled_)
+            sight.buttons.push_back({text_, const_cast<ButtonView*>(this)});
+    }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QColor border = preferred_ ? colour::accent : enabled_ ? colour::edge : colour::line;
+        const QColor ink = preferred_ ? colour::onNavy : enabled_ ? colour::ink : colour::dimmed;
+        theme().drawBox(painter, rect(), preferred_ ? colour::accent : colour::card, border);
+        theme().drawLine(painter, rect(), text_, Type::Strong, ink, Qt::AlignHCenter);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton)
+            return;
+        stage_.post([enabled = node_.enabled, action = node_.action] {
+            if (!enabled || enabled())
+                action();
+        });
+    }
+
+    Node node_;
+    bool enabled_ = true;
+    bool preferred_ = false;
+};
+
+} // namespace
+
+QWidget* textView(Stage& stage, Words text, Type type, QColor ink, Qt::Alignment alignment, bool wraps) {
+    return new TextView(stage, "", std::move(text), type, ink, alignment, wraps);
+}
+
+QWidget* displayView(const Node& node, Stage& stage) {
+    const Qt::Alignment alignment = node.centred ? Qt::AlignHCenter : Qt::AlignLeft;
+    const auto text = [&](Type type, QColor ink, bool wraps) {
+        return new TextView(stage, node.label, node.text, type, ink, alignment, wraps);
+    };
+    using Kind = Node::Kind;
+    switch (node.kind) {
+    case Kind::Label: return text(node.large ? Type::Entry : Type::Body, colour::ink, true);
+    case Kind::Note: return text(Type::Small, colour::muted, true);
+    case Kind::Heading: return text(node.large ? Type::Large : Type::Heading, colour::ink, false);
+    case Kind::Headline: return text(Type::Headline, colour::navy, false);
+    case Kind::Value: return text(node.large ? Type::Heading : Type::Entry, colour::ink, false);
+    case Kind::Badge: return new BadgeView(stage, "", node.text);
+    case Kind::Figure: return new FigureView(stage, node);
+    case Kind::Total: return new TotalView(stage, node.label, node.text);
+    case Kind::Picture: return new PictureView(stage, node);
+    case Kind::Icon: return new IconView(stage, node.text());
+    case Kind::Button: return new ButtonView(stage, node);
+    case Kind::Custom: return node.make();
+    default: return new QWidget;
+    }
+}
+
+} // namespace ui

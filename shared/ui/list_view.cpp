@@ -1,0 +1,328 @@
+#include "shared/ui/field_view.hpp"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+namespace ui {
+namespace {
+
+constexpr int rowUnits = 33;
+constexpr int headingUnits = 34;
+constexpr int cellPadding = 10;
+constexpr int scrollBarUnits = 13;
+constexpr int measuredRows = 60;
+constexpr int widestColumnUnits = 420;
+constexpr int narrowestTextUnits = 110;
+
+QColor inkOf(Tone tone) {
+    switch (tone) {
+    case Tone::Muted:
+    case Tone::Struck: return colour::muted;
+    case Tone::Good: return colour::good;
+    case Tone::Alert: return colour::alert;
+    default: return colour::ink;
+    }
+}
+
+/// Paints only the rows in view, so a list of ten thousand costs what a list of twenty does.
+class ListView : public View {
+public:
+    ListView(const Node& node, Stage& stage) : View(stage), list_(*node.list), preferredRows_(node.rows) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        for (const ListColumn& column : list_.columns()) {
+            Field* field = column.editor;
+            if (field && !editors_.contains(field))
+                editors_[field] = new FieldView(
+                    stage, *field, [this, field] { return editing() == field; }, this);
+        }
+    }
+
+    const Control* control() const override { return &list_; }
+    QSize minimumSizeHint() const override { return {px(160), headingHeight() + rowHeight()}; }
+
+    QSize sizeHint() const override {
+        const std::vector<int> wanted = wantedWidths();
+        return {std::accumulate(wanted.begin(), wanted.end(), px(scrollBarUnits + 8)),
+                headingHeight() + preferredRows_ * rowHeight() + px(2)};
+    }
+
+    void refresh() override {
+        for (const auto& editor : editors_)
+            editor.second->setVisible(editor.first == editing());
+        if (isVisible())
+            arrange();
+    }
+
+    void describe(Sight& sight) const override {
+        for (const ListColumn& column : list_.columns())
+            sight.texts << column.heading;
+        if (list_.empty())
+            sight.texts << list_.placeholder();
+        QStringList rows;
+        for (int row = 0; row < list_.count(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < columnCount(); ++column)
+                cells << list_.text(row, column, stage_.numbers);
+            rows << cells.join(" | ");
+        }
+        if (sight.lists.empty() || focused())
+            sight.currentRow = rows.value(list_.currentRow());
+        sight.lists << rows;
+        sight.tables.push_back(const_cast<ListView*>(this));
+    }
+
+    bool take(const Keystroke& stroke) override {
+        const Key key = stroke.key;
+        if (key == Up || key == Down)
+            list_.moveTo(list_.currentRow() + (key == Up ? -1 : 1));
+        else if (key == PageUp || key == PageDown)
+            list_.moveTo(list_.currentRow() + (key == PageUp ? -1 : 1) * rowsInView());
+        else if (editing())
+            return editors_.at(editing())->take(stroke);
+        else if (key == Home)
+            list_.moveTo(0);
+        else if (key == End)
+            list_.moveToLast();
+        else if (key == Left || key == Right)
+            shift_ += (key == Left ? -1 : 1) * width() / 4;
+        else
+            return false;
+        return true;
+    }
+
+private:
+    int columnCount() const { return static_cast<int>(list_.columns().size()); }
+    int rowHeight() const { return px(rowUnits); }
+    int headingHeight() const {
+        const auto untitled = [](const ListColumn& column) { return column.heading.isEmpty(); };
+        return std::ranges::all_of(list_.columns(), untitled) ? 0 : px(headingUnits);
+    }
+    bool focused() const { return stage_.chain.current() == &list_; }
+    Field* editing() const { return focused() ? list_.editor() : nullptr; }
+    int rowsInView() const {
+        return isVisible() ? std::max(1, (height() - headingHeight() - px(2) - barRoom_.height()) / rowHeight())
+                           : preferredRows_;
+    }
+
+    std::vector<int> wantedWidths() const {
+        std::vector<int> widths;
+        for (int index = 0; index < columnCount(); ++index) {
+            const ListColumn& column = list_.columns()[index];
+            QString longest(std::max(column.characters, column.editor ? column.editor->width() + 1 : 0), '0');
+            for (int row = top_; row < std::min(list_.count(), top_ + measuredRows); ++row) {
+                if (const QString text = list_.text(row, index, stage_.numbers); text.size() > longest.size())
+                    longest = text;
+            }
+            const int cells =
+                std::max(theme().textWidth(Type::Strong, longest), theme().figureWidth(Type::Body, longest));
+            const int heading = theme().textWidth(Type::Caption, column.heading) + px(4);
+            widths.push_back(std::min(std::max(cells, heading), px(widestColumnUnits)) + px(2 * cellPadding));
+        }
+        return widths;
+    }
+
+    /// Figures keep their width. Text columns share the spare room, or give theirs up before the list must scroll.
+    void fitColumns(int room) {
+        const std::vector<int> wanted = wantedWidths();
+        // Columns only grow while the operator scrolls, so that they do not jitter.
+        if (std::exchange(measuredLoad_, list_.loads()) != list_.loads() || natural_.size() != wanted.size())
+            natural_ = wanted;
+        std::vector<int> give(wanted.size());
+        for (size_t index = 0; index < wanted.size(); ++index)
+            natural_[index] = std::max(natural_[index], wanted[index]);
+        widths_ = natural_;
+        const int spare = room - std::accumulate(widths_.begin(), widths_.end(), 0);
+        for (size_t index = 0; index < widths_.size(); ++index) {
+            const int beyondLeast = std::max(0, widths_[index] - px(narrowestTextUnits + 2 * cellPadding));
+            const bool text = !list_.columns()[index].figure;
+            give[index] = (text ? beyondLeast * 4 : 0) + (spare > 0 ? widths_[index] : 0);
+        }
+        const qint64 allGive = std::accumulate(give.begin(), give.end(), 0);
+        const qint64 change = std::max<qint64>(spare, -allGive / 4);
+        for (size_t index = 0; index < widths_.size() && allGive > 0; ++index)
+            widths_[index] += static_cast<int>(change * give[index] / allGive);
+        overflow_ = static_cast<int>(change - spare);
+    }
+
+    void arrange() {
+        const bool tall = list_.count() > rowsInView();
+        barRoom_.setWidth(tall ? px(scrollBarUnits) : 0);
+        if (const int row = list_.currentRow(); std::exchange(followedRow_, row) != row || editing())
+            top_ = std::clamp(top_, row - rowsInView() + 1, std::max(row, 0));
+        top_ = std::clamp(top_, 0, std::max(0, list_.count() - rowsInView()));
+        fitColumns(width() - barRoom_.width() - px(8));
+        barRoom_.setHeight(overflow_ > 0 ? px(scrollBarUnits) : 0);
+        shift_ = std::clamp(shift_, 0, overflow_);
+
+        const int thickness = px(scrollBarUnits);
+        placeBar(Qt::Vertical, top_, list_.count() - rowsInView(), rowsInView(),
+                 {width() - thickness - px(2), headingHeight(), thickness, height() - headingHeight() - px(4)});
+        placeBar(Qt::Horizontal, shift_, overflow_, width(),
+                 {px(4), height() - thickness - px(2), width() - px(8) - barRoom_.width(), thickness});
+        if (editing())
+            editors_.at(editing())->setGeometry(cellArea(list_.currentRow(), list_.editedColumn()));
+        update();
+    }
+
+    void placeBar(Qt::Orientation direction, int& position, int range, int page, const QRect& area) {
+        QScrollBar*& bar = direction == Qt::Vertical ? rowBar_ : shiftBar_;
+        if (!bar && range <= 0)
+            return;
+        if (!bar) {
+            bar = new QScrollBar(direction, this);
+            theme().dressScrollBars(*this);
+            connect(bar, &QScrollBar::valueChanged, this, [this, &position](int value) { scroll(position, value); });
+        }
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, range);
+        bar->setPageStep(page);
+        bar->setValue(position);
+        bar->setGeometry(area);
+        bar->setVisible(range > 0);
+    }
+
+    /// Computed cells may read the database, so even scrolling waits its turn.
+    void scroll(int& position, int value) {
+        stage_.post([this, &position, value] {
+            position = value;
+            if (top_ + 2 * rowsInView() >= list_.count() && !list_.complete())
+                list_.loadAll();
+        });
+    }
+
+    QRect cellArea(int row, int column) const {
+        const int left = std::accumulate(widths_.begin(), widths_.begin() + column, px(4) - shift_);
+        return {left, headingHeight() + (row - top_) * rowHeight(), widths_[column], rowHeight()};
+    }
+
+    QRect inside(const QRect& cell) const { return cell.adjusted(px(cellPadding), 0, -px(cellPadding), 0); }
+
+    void showEvent(QShowEvent*) override { arrange(); }
+
+    void resizeEvent(QResizeEvent*) override {
+        followedRow_ = -1;
+        arrange();
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        theme().drawBox(painter, rect(), colour::card, Qt::transparent, 0, 12);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), px(12), px(12));
+        painter.setClipPath(outline);
+        if (static_cast<int>(widths_.size()) == columnCount()) {
+            paintHeadings(painter);
+            for (int row = top_; row < std::min(list_.count(), top_ + rowsInView() + 1); ++row)
+                paintRow(painter, row);
+        }
+        if (list_.empty())
+            theme().drawLine(painter, rect(), list_.placeholder(), Type::Entry, colour::dimmed, Qt::AlignHCenter);
+        painter.setClipping(false);
+        theme().drawBox(painter, rect(), Qt::transparent, focused() ? colour::accent : colour::line, focused() ? 2 : 1,
+                        12);
+    }
+
+    void paintHeadings(QPainter& painter) const {
+        painter.fillRect(0, 0, width(), headingHeight(), colour::stripe);
+        painter.fillRect(0, headingHeight() - 1, width(), 1, colour::line);
+        for (int index = 0; index < columnCount(); ++index) {
+            const ListColumn& column = list_.columns()[index];
+            const bool sorted = list_.sorting().column == index;
+            const QString arrow = !sorted ? "" : list_.sorting().ascending ? "↑" : "↓";
+            QRect area = inside(cellArea(top_, index));
+            area = {area.left() - (column.figure ? px(cellPadding) : 0), 0, area.width() + px(cellPadding),
+                    headingHeight()};
+            theme().drawLine(painter, area, column.figure ? arrow + column.heading : column.heading + arrow,
+                             Type::Caption, sorted ? colour::accent : colour::muted,
+                             column.figure ? Qt::AlignRight : Qt::AlignLeft);
+        }
+    }
+
+    void paintRow(QPainter& painter, int row) const {
+        const bool current = row == list_.currentRow() && list_.enabled();
+        const bool lit = current && focused() && !editing();
+        const QRect band(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight());
+        if (current || row % 2 == 1)
+            painter.fillRect(band, lit ? colour::accent : current ? colour::accentWash : colour::stripe);
+        const Tone tone = list_.tone(row);
+        const QColor ink = lit ? colour::onNavy : inkOf(tone);
+        const Type type = lit ? Type::Strong : Type::Body;
+        for (int index = 0; index < columnCount(); ++index) {
+            const QRect area = inside(cellArea(row, index));
+            const QString text = list_.text(row, index, stage_.numbers);
+            const Qt::Alignment alignment = list_.columns()[index].figure ? Qt::AlignRight : Qt::AlignLeft;
+            if (list_.cell(row, index).type() == Value::Type::Text)
+                theme().drawLine(painter, area, text, type, ink, alignment);
+            else
+                theme().drawFigure(painter, area, text, type, ink, alignment);
+        }
+        if (tone == Tone::Struck)
+            painter.fillRect(px(cellPadding), band.center().y() + 1, width() - px(2 * cellPadding), 1, ink);
+    }
+
+    int columnAt(int x) const {
+        for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
+            if (x <= cellArea(top_, column).right())
+                return column;
+        }
+        return columnCount() - 1;
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const int column = columnAt(event->pos().x());
+        if (event->pos().y() < headingHeight()) {
+            if (event->button() == Qt::RightButton)
+                stage_.post([this] { stage_.headingMenu(list_); });
+            else if (column >= 0)
+                stage_.post([this, column] { list_.sortBy(column); });
+            return;
+        }
+        const int row = top_ + (event->pos().y() - headingHeight()) / rowHeight();
+        const bool twice = event->type() == QEvent::MouseButtonDblClick;
+        stage_.post([this, row, column, twice] { clicked(row, column, twice); });
+    }
+
+    void clicked(int row, int column, bool twice) {
+        if (!stage_.moveFocus(list_) || row >= list_.count() || !list_.storeEdit())
+            return;
+        list_.moveTo(row);
+        if (column >= 0 && list_.columns()[column].editor) {
+            while (list_.editedColumn() != column && list_.stepEditor(column > list_.editedColumn() ? 1 : -1)) {
+            }
+        }
+        if (twice)
+            stage_.press(Enter);
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        constexpr int anglePerRow = 40;
+        stage_.post([this, rows = -event->angleDelta().y() / anglePerRow] { scroll(top_, top_ + rows); });
+    }
+
+    ListModel& list_;
+    int preferredRows_;
+    std::map<Field*, FieldView*> editors_;
+    QScrollBar* rowBar_ = nullptr;
+    QScrollBar* shiftBar_ = nullptr;
+    QSize barRoom_{0, 0};
+    std::vector<int> natural_;
+    std::vector<int> widths_;
+    int measuredLoad_ = -1;
+    int followedRow_ = -1;
+    int top_ = 0;
+    int shift_ = 0;
+    int overflow_ = 0;
+};
+
+} // namespace
+
+QWidget* listView(const Node& node, Stage& stage) {
+    return new ListView(node, stage);
+}
+
+} // namespace ui

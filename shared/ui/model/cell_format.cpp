@@ -1,0 +1,21 @@
+#include "shared/ui/model/cell_format.hpp"
+
+#include "shared/core/dates.hpp"
+
+namespace ui {
+
+QString CellFormat::operator()(const Value& value, NumberStyle style) const {
+    switch (value.type()) {
+    case Value::Type::Null: return {};
+    case Value::Type::Logical: return value.logical() ? "S" : "N";
+    case Value::Type::Text: return upperCase ? value.text().toUpper() : value.text();
+    case Value::Type::Date: return fullYear ? dates::formatLong(value.date()) : dates::format(value.date());
+    case Value::Type::DateTime: return dates::format(value.dateTime());
+    case Value::Type::Number: break;
+    }
+    if (blankZero && value.isBlank())
+        return {};
+    return value.number().format(decimals, grouped ? style : style.ungrouped());
+}
+
+} // namespace ui

@@ -1,0 +1,17 @@
+#pragma once
+#include "shared/core/value.hpp"
+
+namespace ui {
+
+/// How the value of a field or of a list's cell is written.
+struct CellFormat {
+    int decimals = 0;
+    bool grouped = false; ///< with a sign between thousands
+    bool upperCase = false;
+    bool fullYear = false;
+    bool blankZero = false;
+
+    QString operator()(const Value& value, NumberStyle style) const;
+};
+
+} // namespace ui

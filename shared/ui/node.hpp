@@ -1,0 +1,56 @@
+#pragma once
+#include "shared/ui/layout.hpp"
+
+#include <QStringList>
+
+namespace ui {
+
+/// What an `Item` declares. Only the kit reads it.
+struct Node {
+    enum class Kind {
+        Column,
+        Row,
+        Form,
+        Group,
+        Tabs,
+        Field,
+        List,
+        Label,
+        Note,
+        Heading,
+        Headline,
+        Badge,
+        Value,
+        Figure,
+        Total,
+        Picture,
+        Icon,
+        Button,
+        Gap,
+        Custom,
+    };
+
+    explicit Node(Kind kind, std::vector<Item> children = {}) : kind(kind), children(std::move(children)) {}
+
+    Kind kind;
+    std::vector<Item> children;
+    QStringList pageTitles;
+    Words label;
+    Words text;
+    Field* field = nullptr;
+    ListModel* list = nullptr;
+    Action action;
+    Condition enabled;
+    Condition preferred; ///< of a button: Enter would press it
+    Condition shown;
+    QString tip;
+    std::function<QWidget*()> make;
+    int stretch = 0;
+    int width = 0;
+    int height = 0;
+    int rows = 9;
+    bool large = false;
+    bool centred = false;
+};
+
+} // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QPainter;
+class QWidget;
+
+namespace ui {
+
+namespace colour {
+inline constexpr QColor page{0xEE, 0xF1, 0xF6}, card{0xFF, 0xFF, 0xFF}, stripe{0xF6, 0xF8, 0xFB};
+inline constexpr QColor line{0xD8, 0xDE, 0xE7}, edge{0xA9, 0xB4, 0xC3};
+inline constexpr QColor ink{0x10, 0x1B, 0x2B}, muted{0x4F, 0x5D, 0x70}, dimmed{0x9A, 0xA5, 0xB4};
+inline constexpr QColor navy{0x12, 0x26, 0x42}, onNavy{0xFF, 0xFF, 0xFF}, onNavyMuted{0xA9, 0xBC, 0xD8};
+inline constexpr QColor accent{0x14, 0x5C, 0xD9}, accentWash{0xDF, 0xEA, 0xFC}, focusGround{0xFF, 0xFC, 0xE8};
+inline constexpr QColor good{0x0B, 0x72, 0x45}, alert{0xB4, 0x23, 0x18};
+inline constexpr QColor amber{0xFF, 0xC9, 0x4D}, amberWash{0xFF, 0xF1, 0xCC}, onAmber{0x4A, 0x30, 0x00};
+inline constexpr QColor scrim{0x0B, 0x16, 0x27, 0x96};
+} // namespace colour
+
+enum class Type { Caption, Small, Body, Strong, Entry, Heading, Large, Headline, Total };
+
+/// The one look of both programs. Every measure is given for 1024 by 768 and grows with the display.
+class Theme {
+public:
+    explicit Theme(QSize display = {1024, 768});
+
+    int px(double units) const { return qRound(units * scale_); }
+    QFont font(Type type) const;
+    int lineHeight(Type type) const;
+    int textWidth(Type type, const QString& text) const;
+    /// Gives the scroll bars inside a widget the theme's look.
+    void dressScrollBars(QWidget& widget) const;
+    /// A rounded rectangle whose border lies inside `area`.
+    void drawBox(QPainter& painter, const QRect& area, QColor fill, QColor border = Qt::transparent,
+                 double thickness = 1, double radius = 8) const;
+    /// One line, cut with an ellipsis when it does not fit.
+    void drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
+                  Qt::Alignment alignment = Qt::AlignLeft) const;
+    /// One line with all digits of one width, so that figures line up. It shrinks to fit: a figure is never cut.
+    void drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
+                    Qt::Alignment alignment = Qt::AlignRight) const;
+    int figureWidth(Type type, const QString& text) const;
+
+    bool operator==(const Theme&) const = default;
+
+private:
+    double scale_;
+};
+
+} // namespace ui

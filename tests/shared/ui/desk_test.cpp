@@ -1,0 +1,119 @@
+#include "tests/shared/ui/desk_test.hpp"
+
+namespace {
+
+TEST_F(DeskTest, TwoHundredKeysSentWhileBusyAndWhileScreensChangeArriveInOrder) {
+    // Every code opens a screen of its own, and more keys come in while each is being worked on.
+    QStringList sent;
+    for (int number = 0; number < 40; ++number)
+        sent << QString::number(1000 + number);
+    QStringList arrived;
+    person.starts([&] {
+        for (int round = 0; round < sent.size(); ++round) {
+            ui::TextField code("Código", 10);
+            ui::Screen screen = round % 2 == 0 ? panel("Entrada") : dialog("Entrada");
+            screen.content(code);
+            screen.onConfirm([&] {
+                if (round + 20 < sent.size())
+                    desk.type(sent[round + 20] + "\r\n");
+                desk.msgnw("Ocupado");
+                return true;
+            });
+            screen.run();
+            arrived << code.value();
+        }
+    });
+    person.sees("Entrada").typesAhead({sent.mid(0, 20).join('\n') + '\n'}).isDone();
+    EXPECT_EQ(arrived, sent);
+}
+
+TEST_F(DeskTest, ACommandNeverReentersItselfAndADimmedKeyDoesNothing) {
+    QString trail;
+    ui::Screen screen = panel("Venta");
+    screen.key(F3, "Anular", [&] {
+        trail += '(';
+        desk.tell("Anulada");
+        trail += ')';
+    });
+    screen.key(F10, "Continuar", [&] { screen.accept(); }).when([&] { return !trail.isEmpty(); });
+    opens(screen).press(F10);
+    EXPECT_FALSE(person.isOffered(F10));
+    person.typesAhead({F3, F3, Enter, F3, Enter, F10}).isDone();
+    EXPECT_EQ(trail, "()()");
+    EXPECT_EQ(accepted, true);
+}
+
+TEST_F(DeskTest, AScanDoesNotDismissABoxAndIsNotLost) {
+    QStringList codes;
+    ui::TextField code("Código", 20);
+    ui::Screen screen = panel("Venta");
+    screen.content(code);
+    code.onLeave([&] {
+        codes << code.value();
+        if (code.value() == "999")
+            desk.tell("No existe el producto");
+    });
+    opens(screen).scans("999").sees("No existe el producto").scans("7730001").reads("lectura en espera").press(Enter);
+    EXPECT_THAT(codes, ElementsAre("999", "7730001"));
+}
+
+TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
+    const std::pair<std::vector<ui::Key>, bool> cases[] = {
+        {{Enter}, false}, {{Left, Enter}, true}, {{character('S')}, true}, {{Left, Esc}, false}};
+    for (const auto& [keys, expected] : cases) {
+        bool answer = !expected;
+        person.starts([&] { answer = desk.confirm("¿Continúa?", "", Answer::No); }).sees("¿Continúa?");
+        for (const ui::Key key : keys)
+            person.press(key);
+        person.isDone();
+        EXPECT_EQ(answer, expected);
+    }
+}
+
+TEST_F(DeskTest, TheStripKeepsTheMoreImportantMessageAndTimersFollowTheClock) {
+    int ticks = 0;
+    ui::Screen screen = panel("Espera");
+    screen.every(2s, [&] { ++ticks; });
+    screen.key(F2, [&] { desk.xmsg("Pendiente", 5, 6); });
+    screen.key(F3, [&] { desk.notify("Puerto"); });
+    opens(screen).press({F2, F3}).waits(4s);
+    EXPECT_EQ(person.strip(), "Pendiente");
+    person.waits(3s);
+    EXPECT_EQ(person.strip(), "");
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(person.press(F3).strip(), "Puerto");
+}
+
+TEST_F(DeskTest, WaitingForAKeyEndsWithTheKeyOrTheTime) {
+    std::vector<std::optional<ui::Key>> got;
+    person.starts([&] { got = {desk.waitForKey(10s), desk.waitForKey(10s)}; });
+    person.waits(9s).types("6").waits(9s);
+    EXPECT_TRUE(person.running());
+    person.waits(1s).isDone();
+    EXPECT_THAT(got, ElementsAre(character('6'), std::nullopt));
+}
+
+TEST_F(DeskTest, TheScriptStopsAtAScreenThatItDidNotExpect) {
+    person.starts([&] { desk.warn("Falla de Numerador"); });
+    EXPECT_THAT([&] { person.press(Enter); },
+                testing::ThrowsMessage<ScriptError>(testing::HasSubstr("Falla de Numerador")));
+    EXPECT_THROW(person.sees("Pago en caja"), ScriptError);
+}
+
+TEST_F(DeskTest, TwoDesksWorkInTurns) {
+    ui::Desk otherDesk(clock, "Noctar", officeNumbers);
+    ScriptedOperator other(otherDesk, clock);
+    ui::NumberField here("Importe", 6, 2);
+    ui::NumberField there("Importe", 6, 2);
+    ui::Screen first = dialog("Caja");
+    ui::Screen second(otherDesk, "Oficina", ui::Screen::Shape::Dialog);
+    first.content(here);
+    second.content(there);
+    opens(first).types("12");
+    other.starts([&] { second.run(); }).sees("Oficina").types("5678,9");
+    person.types("34");
+    EXPECT_EQ(person.field("Importe"), "1.234,00");
+    EXPECT_EQ(other.field("Importe"), "5,678.90");
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#pragma once
+#include "shared/ui/desk.hpp"
+#include "shared/ui/sight.hpp"
+
+#include <set>
+#include <stdexcept>
+#include <variant>
+
+class Fiber;
+
+using namespace ui::keys;
+
+/// The story did not go as written. It says where, and what was on the screen.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// Where in a test a step is written.
+struct Step {
+    Step(const char* file = __builtin_FILE(), int line = __builtin_LINE()) : file(file), line(line) {}
+    const char* file;
+    int line;
+};
+
+/// A person at a desk. Each step sends real key events and returns when the program waits for the next, so a test
+/// may look at the database between any two steps, and several people may work in one test.
+///
+/// Nobody types into a screen or a box that they have not `sees`-n: such a step throws ScriptError, naming it.
+class ScriptedOperator : private ui::Desk::Driver {
+public:
+    using Self = ScriptedOperator;
+
+    /// Showing anything while `database` has a transaction open is an error.
+    ScriptedOperator(ui::Desk& desk, ManualClock& clock, const db::Database* database = nullptr);
+    ~ScriptedOperator() override;
+
+    /// Runs the program until it first waits. What it throws comes out of the step during which it happens.
+    Self& starts(std::function<void()> program, Step step = {});
+    bool running() const;
+    /// The program has returned.
+    Self& isDone(Step step = {});
+    /// Unwinds a program that is still waiting.
+    void walksAway();
+
+    /// The screen in front has that title or heading, or is a box whose text contains it.
+    Self& sees(const QString& title, Step step = {});
+    bool isAt(const QString& title) const;
+    bool isAtBox() const;
+    /// Some text, value or row of the screen in front contains it.
+    Self& reads(const QString& text, Step step = {});
+    Self& doesNotRead(const QString& text, Step step = {});
+
+    Self& types(const QString& text, Step step = {});
+    Self& press(ui::Key key, Step step = {});
+    Self& press(std::initializer_list<ui::Key> keys, Step step = {});
+    /// Types it and presses Enter.
+    Self& enters(const QString& text, Step step = {});
+    /// The code and its Enter in one burst.
+    Self& scans(const QString& code, Step step = {});
+    /// Sends all the keys before the program takes the first, whatever screens they will reach. "\n" is Enter.
+    Self& typesAhead(const std::vector<std::variant<QString, ui::Key>>& burst, Step step = {});
+    /// Sees a box with that text and presses Enter.
+    Self& acknowledges(const QString& text, Step step = {});
+    /// Sees a question with that text and gives that answer.
+    Self& answers(const QString& text, Answer answer, Step step = {});
+    /// Walks the focused list to the first row that contains the text.
+    Self& goesToRow(const QString& text, Step step = {});
+    /// Walks to that row and presses Enter.
+    Self& picks(const QString& text, Step step = {});
+    /// A button, a tab or a box of the key strip.
+    Self& clicks(const QString& caption, Step step = {});
+    /// The heading of the first column of the first list.
+    Self& clicksFirstHeading(Qt::MouseButton button = Qt::LeftButton, Step step = {});
+    /// Moves the clock, stopping wherever the program wants to wake.
+    Self& waits(Clock::Duration duration);
+    /// Lets the program take what has reached the desk by itself, as from a serial scanner.
+    Self& looksAgain();
+
+    Self& snapshot(const QString& pngFile, QSize size = {1024, 768}, Step step = {});
+
+    ui::Sight sight() const { return desk_.sight(); }
+    /// The text of the field or value with that label; a closing colon makes no difference.
+    QString field(const QString& label, Step step = {}) const;
+    /// The label of the field that has the focus.
+    QString focus() const { return sight().focus; }
+    /// Each row's cells joined by " | ".
+    QStringList rows(int list = 0) const { return sight().lists.value(list); }
+    QString currentRow() const { return sight().currentRow; }
+    QString status() const { return sight().status; }
+    QString strip() const { return sight().strip; }
+    /// Whether the key has a box in the strip and is not dimmed.
+    bool isOffered(ui::Key key) const;
+
+private:
+    void awaitInput() override;
+    void aboutToShow(const ui::Screen& screen) override;
+
+    void send(const ui::Keystroke& stroke);
+    void send(const QString& text);
+    void click(QWidget& widget, QPoint where, Qt::MouseButton button);
+    void display(QSize size);
+    void requireKnownScreen(const QString& doing, Step step) const;
+    QString whatIsInFront() const;
+    bool canRead(const QString& text) const;
+    [[noreturn]] void fail(const QString& complaint, Step step) const;
+
+    ui::Desk& desk_;
+    ManualClock& clock_;
+    const db::Database* database_;
+    std::unique_ptr<Fiber> program_;
+    std::set<int> seen_;
+    quint64 keyTime_ = 0;
+    bool programsTurn_ = false;
+};
+
+/// Makes the process's QApplication, off screen, unless there is one. Call it before making a desk.
+void ensureApplication();
