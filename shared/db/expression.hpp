@@ -14,7 +14,7 @@ struct Node;
 
 enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
-/// A column, or something computed from columns. Copies are the same expression, and find its cell in a Row.
+/// A column, or something computed from columns.
 class Expression {
 public:
     Expression(const Column& column);

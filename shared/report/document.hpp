@@ -13,6 +13,8 @@
 /// Lengths are millimetres from the top left corner; type sizes are points.
 namespace report {
 
+inline constexpr double millimetresPerPoint = 25.4 / 72;
+
 enum class Align { Left, Centre, Right };
 
 struct Font {

@@ -1,0 +1,102 @@
+# Every folder with a CMakeLists.txt is a target of its own, named after its path, and is found without being listed.
+#
+#   add_folder([USES ...] [PRIVATE_USES ...])   a library of the folder's .cpp files
+#   add_program(NAME [USES ...])                the same, and a program from its main.cpp
+#   add_tests([USES ...])                       a test program, run once on each database engine
+#   add_benchmarks([USES ...])                  a benchmark program, for ./dev bench
+#
+# USES names other folders by their path (shared/db) and libraries by their target (Qt6::Widgets).
+
+function(add_folders_below)
+    foreach(root ${ARGN})
+        file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${root}/CMakeLists.txt)
+        foreach(list ${lists})
+            cmake_path(GET list PARENT_PATH folder)
+            add_subdirectory(${folder})
+        endforeach()
+    endforeach()
+endfunction()
+
+function(_precompile name library)
+    file(CONFIGURE OUTPUT ${name}.cpp CONTENT "")
+    add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/${name}.cpp)
+    target_link_libraries(${name} PRIVATE ${library})
+    target_precompile_headers(${name} PRIVATE <algorithm> <chrono> <functional> <map> <memory> <optional> <set> <span>
+        <variant> <vector> <QDateTime> <QHash> <QRandomGenerator> <QStringList> ${ARGN})
+endfunction()
+
+_precompile(pch_core Qt6::Core)
+_precompile(pch_widgets Qt6::Widgets <QApplication> <QBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QPainter>)
+_precompile(pch_tests Qt6::Core <gmock/gmock.h> <gtest/gtest.h>)
+
+# Sets `folder`, `target` and `sources`, and reads USES and PRIVATE_USES.
+macro(_read_folder)
+    cmake_parse_arguments(arg "" "" "USES;PRIVATE_USES" ${ARGN})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" target ${folder})
+    file(GLOB sources CONFIGURE_DEPENDS *.cpp)
+endmacro()
+
+function(_link target scope)
+    foreach(used ${ARGN})
+        if(NOT used MATCHES "::" AND NOT IS_ABSOLUTE ${used})
+            string(REPLACE "/" "_" used ${used})
+            set(used folder::${used})
+        endif()
+        target_link_libraries(${target} ${scope} ${used})
+    endforeach()
+endfunction()
+
+function(add_folder)
+    _read_folder(${ARGN})
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    if(NOT sources)
+        add_library(${target} INTERFACE)
+        _link(${target} INTERFACE Qt6::Core ${arg_USES})
+    else()
+        add_library(${target} ${sources})
+        set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+        _link(${target} PUBLIC Qt6::Core ${arg_USES})
+        _link(${target} PRIVATE ${arg_PRIVATE_USES})
+        if("Qt6::Widgets" IN_LIST arg_USES OR "Qt6::Widgets" IN_LIST arg_PRIVATE_USES)
+            target_precompile_headers(${target} REUSE_FROM pch_widgets)
+        elseif(folder MATCHES "^tests/" AND "GTest::gmock" IN_LIST arg_USES)
+            target_precompile_headers(${target} REUSE_FROM pch_tests)
+        else()
+            target_precompile_headers(${target} REUSE_FROM pch_core)
+        endif()
+    endif()
+    add_library(folder::${target} ALIAS ${target})
+endfunction()
+
+function(add_program name)
+    add_folder(${ARGN})
+    _read_folder(${ARGN})
+    add_executable(${name} main.cpp)
+    _link(${name} PRIVATE ${folder})
+    target_precompile_headers(${name} REUSE_FROM pch_core)
+    if(NOT folder MATCHES "^tools/")
+        install(TARGETS ${name})
+    endif()
+endfunction()
+
+function(add_tests)
+    _read_folder(${ARGN})
+    add_executable(${target} ${sources})
+    _link(${target} PRIVATE tests/support tests/support/runner ${arg_USES})
+    target_precompile_headers(${target} REUSE_FROM pch_tests)
+    string(REGEX REPLACE "^tests/" "" subject ${folder})
+    foreach(engine sqlite postgres)
+        add_test(NAME ${subject}@${engine} COMMAND ${target} --gtest_brief=1)
+        set_tests_properties(${subject}@${engine} PROPERTIES LABELS ${engine} ENVIRONMENT TEST_ENGINE=${engine} TIMEOUT 900)
+    endforeach()
+endfunction()
+
+add_custom_target(benchmarks)
+function(add_benchmarks)
+    _read_folder(${ARGN})
+    add_executable(${target} ${sources})
+    _link(${target} PRIVATE tools/bench ${arg_USES})
+    target_precompile_headers(${target} REUSE_FROM pch_core)
+    add_dependencies(benchmarks ${target})
+endfunction()

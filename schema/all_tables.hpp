@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shared/db/table.hpp"
+
+namespace schema {
+
+/// Every table of the shared database, by name.
+std::span<const db::Table* const> allTables();
+
+} // namespace schema

@@ -1,0 +1,271 @@
+#include "shared/core/decimal.hpp"
+
+#include <bid_conf.h>
+#include <bid_functions.h>
+
+#include <algorithm>
+#include <limits>
+#include <ostream>
+
+/// The bridge to the arithmetic library, whose header stays out of ours.
+struct DecimalBits {
+    static BID_UINT128 of(Decimal number) { return {{number.low_, number.high_}}; }
+
+    static Decimal checked(BID_UINT128 bits) {
+        if (bid128_isFinite(bits) == 0)
+            throw Decimal::Error("Resultado numérico fuera de rango");
+        Decimal number;
+        number.low_ = bits.w[0];
+        number.high_ = bits.w[1];
+        return number;
+    }
+
+    static int exponent(Decimal number) {
+        return static_cast<int>((number.high_ & ~Decimal::signBit) >> Decimal::exponentShift) - Decimal::exponentBias;
+    }
+
+    static unsigned __int128 coefficient(Decimal number) {
+        const std::uint64_t high = number.high_ & ((std::uint64_t{1} << Decimal::exponentShift) - 1);
+        return (static_cast<unsigned __int128>(high) << 64) | number.low_;
+    }
+};
+
+namespace {
+
+constexpr int precision = 34;
+constexpr int int64Digits = 18;
+
+template <class Operation>
+Decimal calculate(Operation operation, Decimal a, Decimal b) {
+    _IDEC_flags flags = 0;
+    return DecimalBits::checked(operation(DecimalBits::of(a), DecimalBits::of(b), BID_ROUNDING_TO_NEAREST, &flags));
+}
+
+Decimal quantized(Decimal number, int decimals, _IDEC_round mode) {
+    if (DecimalBits::exponent(number) >= -decimals)
+        return number;
+    _IDEC_flags flags = 0;
+    const BID_UINT128 quantum = DecimalBits::of(Decimal::scaled(1, decimals));
+    return DecimalBits::checked(bid128_quantize(DecimalBits::of(number), quantum, mode, &flags));
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string digitsOf(unsigned __int128 coefficient) {
+    if (coefficient <= std::numeric_limits<std::uint64_t>::max())
+        return std::to_string(static_cast<std::uint64_t>(coefficient));
+    std::string digits;
+    for (; coefficient != 0; coefficient /= 10)
+        digits += static_cast<char>('0' + static_cast<int>(coefficient % 10));
+    std::ranges::reverse(digits);
+    return digits;
+}
+
+void refuseZero(Decimal divisor) {
+    if (divisor.isZero())
+        throw Decimal::Error("División por cero");
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::parse(std::string_view text) {
+    while (text.starts_with(' '))
+        text.remove_prefix(1);
+    while (text.ends_with(' '))
+        text.remove_suffix(1);
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+'))
+        text.remove_prefix(1);
+
+    unsigned __int128 units = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool inFraction = false;
+    bool anyDigit = false;
+    for (const char c : text) {
+        if ((c == '.' || c == ',') && !inFraction) {
+            inFraction = true;
+            continue;
+        }
+        if (!isDigit(c))
+            return std::nullopt;
+        anyDigit = true;
+        if (significant == precision || decimals == exponentBias) {
+            if (!inFraction)
+                return std::nullopt;
+            continue; // decimals beyond what the type can hold
+        }
+        units = units * 10 + static_cast<unsigned>(c - '0');
+        significant += units != 0 ? 1 : 0;
+        decimals += inFraction ? 1 : 0;
+    }
+    if (!anyDigit)
+        return std::nullopt;
+
+    Decimal number;
+    number.low_ = static_cast<std::uint64_t>(units);
+    number.high_ = (negative ? signBit : 0) | exponentBits(-decimals) | static_cast<std::uint64_t>(units >> 64);
+    return number;
+}
+
+std::optional<Decimal> Decimal::parse(QStringView text) {
+    const QByteArray bytes = text.toLatin1();
+    return parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+Decimal Decimal::leading(QStringView text) {
+    text = text.trimmed();
+    qsizetype end = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    for (bool inFraction = false; end < text.size(); ++end) {
+        const char c = text[end].toLatin1();
+        if ((c == '.' || c == ',') && !inFraction)
+            inFraction = true;
+        else if (!isDigit(c))
+            break;
+    }
+    return parse(text.first(end)).value_or(0);
+}
+
+Decimal Decimal::rounded(int decimals) const {
+    return quantized(*this, decimals, BID_ROUNDING_TIES_AWAY);
+}
+
+Decimal Decimal::truncated(int decimals) const {
+    return quantized(*this, decimals, BID_ROUNDING_TO_ZERO);
+}
+
+Decimal Decimal::floor() const {
+    return quantized(*this, 0, BID_ROUNDING_DOWN);
+}
+
+Decimal Decimal::ceiling() const {
+    return quantized(*this, 0, BID_ROUNDING_UP);
+}
+
+Decimal Decimal::abs() const {
+    return sign() < 0 ? -*this : *this;
+}
+
+Decimal Decimal::pow(int exponent) const {
+    Decimal result = 1;
+    Decimal square = *this;
+    for (auto remaining = std::abs(std::int64_t{exponent}); remaining > 0; remaining /= 2) {
+        if (remaining % 2 == 1)
+            result *= square;
+        if (remaining > 1)
+            square *= square;
+    }
+    return exponent < 0 ? 1 / result : result;
+}
+
+Decimal Decimal::pow(Decimal exponent) const {
+    return exponent.isWhole() ? pow(exponent.toInt()) : calculate(bid128_pow, *this, exponent);
+}
+
+int Decimal::sign() const {
+    if (DecimalBits::coefficient(*this) == 0)
+        return 0;
+    return (high_ & signBit) != 0 ? -1 : 1;
+}
+
+bool Decimal::isWhole() const {
+    return truncated() == *this;
+}
+
+bool Decimal::fitsDigits(int wholeDigits) const {
+    return abs() < scaled(1, -wholeDigits);
+}
+
+int Decimal::toInt() const {
+    const std::int64_t whole = toInt64();
+    if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
+        throw Error("Número demasiado grande: " + toStdString());
+    return static_cast<int>(whole);
+}
+
+std::int64_t Decimal::toInt64() const {
+    if (DecimalBits::exponent(*this) == 0 && DecimalBits::coefficient(*this) < std::uint64_t{1} << 63)
+        return sign() * static_cast<std::int64_t>(low_);
+    if (!fitsDigits(int64Digits))
+        throw Error("Número demasiado grande: " + toStdString());
+    _IDEC_flags flags = 0;
+    return bid128_to_int64_int(DecimalBits::of(*this), &flags);
+}
+
+QString Decimal::format(int decimals, NumberStyle style) const {
+    const Decimal shown = rounded(decimals);
+    const QStringList parts = shown.abs().toString().split(u'.');
+    QString text = parts.first();
+    if (style.thousandsSign != 0) {
+        for (qsizetype at = text.size() - 3; at > 0; at -= 3)
+            text.insert(at, QLatin1Char(style.thousandsSign));
+    }
+    if (decimals > 0)
+        text += QLatin1Char(style.decimalSign) + parts.value(1).leftJustified(decimals, u'0');
+    return shown.sign() < 0 ? u'-' + text : text;
+}
+
+QString Decimal::toString() const {
+    return QString::fromStdString(toStdString());
+}
+
+std::string Decimal::toStdString() const {
+    if (isZero())
+        return "0";
+    std::string digits = digitsOf(DecimalBits::coefficient(*this));
+    int exponent = DecimalBits::exponent(*this);
+    for (; exponent < 0 && digits.back() == '0'; ++exponent)
+        digits.pop_back();
+
+    if (exponent >= 0) {
+        digits.append(static_cast<std::size_t>(exponent), '0');
+    } else {
+        const auto decimals = static_cast<std::size_t>(-exponent);
+        if (digits.size() <= decimals)
+            digits.insert(0, decimals + 1 - digits.size(), '0');
+        digits.insert(digits.size() - decimals, 1, '.');
+    }
+    return sign() < 0 ? '-' + digits : digits;
+}
+
+Decimal Decimal::operator-() const {
+    Decimal negated = *this;
+    negated.high_ ^= signBit;
+    return negated;
+}
+
+Decimal& Decimal::operator+=(Decimal other) {
+    return *this = calculate(bid128_add, *this, other);
+}
+
+Decimal& Decimal::operator-=(Decimal other) {
+    return *this = calculate(bid128_sub, *this, other);
+}
+
+Decimal& Decimal::operator*=(Decimal other) {
+    return *this = calculate(bid128_mul, *this, other);
+}
+
+Decimal& Decimal::operator/=(Decimal other) {
+    refuseZero(other);
+    return *this = calculate(bid128_div, *this, other);
+}
+
+Decimal& Decimal::operator%=(Decimal other) {
+    refuseZero(other);
+    _IDEC_flags flags = 0;
+    return *this = DecimalBits::checked(bid128_fmod(DecimalBits::of(*this), DecimalBits::of(other), &flags));
+}
+
+int Decimal::compare(Decimal a, Decimal b) {
+    _IDEC_flags flags = 0;
+    if (bid128_quiet_equal(DecimalBits::of(a), DecimalBits::of(b), &flags) != 0)
+        return 0;
+    return bid128_quiet_less(DecimalBits::of(a), DecimalBits::of(b), &flags) != 0 ? -1 : 1;
+}
+
+std::ostream& operator<<(std::ostream& stream, Decimal number) {
+    return stream << number.toStdString();
+}

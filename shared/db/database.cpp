@@ -1,0 +1,134 @@
+#include "shared/db/database.hpp"
+
+#include "shared/core/text.hpp"
+#include "shared/db/session.hpp"
+
+#include <QCryptographicHash>
+#include <QtEndian>
+
+namespace db {
+namespace {
+
+/// The same in every program and every version, and small enough to be an offset in a file.
+qint64 lockNumber(const QString& name) {
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
+    return static_cast<qint64>(qFromBigEndian<quint64>(digest.constData()) >> 2);
+}
+
+} // namespace
+
+Database::Database(const Source& source, Opening opening)
+    : session_(std::make_unique<Session>(source.isFile() ? openSqlite(source.name, opening) : openOdbc(source))) {}
+
+Database::~Database() = default;
+
+Dialect Database::dialect() const {
+    return session_->dialect();
+}
+
+std::optional<Row> Database::findByKey(const Table& table, const std::vector<Value>& key) {
+    return session_->find(table, key);
+}
+
+bool Database::insert(Row& row) {
+    if (!session_->insert(row))
+        return false;
+    row.markStored();
+    return true;
+}
+
+bool Database::insert(const Table& table, const std::vector<Assignment>& values) {
+    return session_->insert(Row(table, values));
+}
+
+bool Database::update(Row& row) {
+    if (row.isChanged() && from(row.table()).where(hasKey(row.table(), row.storedKey())).update(row.changes()) == 0)
+        return false;
+    row.markStored();
+    return true;
+}
+
+bool Database::remove(const Row& row) {
+    return from(row.table()).where(hasKey(row.table(), row.storedKey())).remove() > 0;
+}
+
+void Database::transact(const std::function<void()>& work) {
+    const bool outermost = !inTransaction();
+    for (;;) {
+        try {
+            Transaction transaction(*this);
+            work();
+            transaction.commit();
+            return;
+        } catch (const Deadlock&) {
+            if (!outermost)
+                throw;
+        }
+    }
+}
+
+bool Database::inTransaction() const {
+    return session_->inTransaction();
+}
+
+std::optional<Reservation> Database::reserve(const QString& name) {
+    const qint64 lock = lockNumber(name);
+    return session_->tryReserve(lock) ? std::optional(Reservation(*this, lock)) : std::nullopt;
+}
+
+std::optional<Reservation> Database::reserve(const Table& table, const std::vector<Value>& key) {
+    QString name = table.tableName();
+    for (const Value& part : key)
+        name += u'\t' + text::withoutTrailingBlanks(part.toString());
+    return reserve(name);
+}
+
+RawResult Database::execSQL(const QString& statement) {
+    return session_->run(statement);
+}
+
+QString Database::quoted(const QString& name) const {
+    return QString::fromStdString(sql::identifier(dialect(), name.toStdString()));
+}
+
+qint64 Database::statementCount() const {
+    return session_->statementCount();
+}
+
+void Database::observe(std::function<void(std::string_view)> observer) {
+    session_->observe(std::move(observer));
+}
+
+Transaction::Transaction(Database& database, Locks locks)
+    : database_(database), writesBefore_(database.session_->writes()) {
+    database_.session_->begin(locks);
+}
+
+Transaction::~Transaction() {
+    if (open_)
+        database_.session_->abandon(writesBefore_);
+}
+
+void Transaction::commit() {
+    if (!open_)
+        throw std::logic_error("a transaction commits once");
+    database_.session_->commit();
+    open_ = false;
+}
+
+Reservation::Reservation(Reservation&& other) noexcept
+    : database_(std::exchange(other.database_, nullptr)), lock_(other.lock_) {}
+
+Reservation& Reservation::operator=(Reservation&& other) noexcept {
+    Reservation taken = std::move(other);
+    std::swap(database_, taken.database_);
+    std::swap(lock_, taken.lock_);
+    return *this;
+}
+
+Reservation::~Reservation() {
+    if (database_)
+        database_->session_->release(lock_);
+}
+
+} // namespace db

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shared/db/database.hpp"
+
+namespace db {
+
+struct Parameter {
+    Kind kind;
+    Value value;
+};
+
+/// A write met a key that is taken. The data layer turns this into a result.
+struct DuplicateKey : Error {
+    using Error::Error;
+};
+
+/// What a back end provides. Failures throw the most specific kind of db::Error.
+class Driver {
+public:
+    /// A statement prepared once and run many times.
+    class Prepared {
+    public:
+        virtual ~Prepared() = default;
+
+        /// Every row of the result, with NULL read as the blank of its kind.
+        virtual std::vector<std::vector<Value>> read(std::span<const Parameter> parameters,
+                                                     std::span<const Kind> columns) = 0;
+        /// The number of rows changed.
+        virtual qint64 write(std::span<const Parameter> parameters) = 0;
+    };
+
+    virtual ~Driver() = default;
+
+    [[nodiscard]] virtual Dialect dialect() const = 0;
+    virtual std::unique_ptr<Prepared> prepare(const std::string& sql) = 0;
+    virtual RawResult run(const QString& sql) = 0;
+
+    virtual void begin(Locks locks) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    virtual bool tryReserve(qint64 lock) = 0;
+    virtual void release(qint64 lock) = 0;
+};
+
+std::unique_ptr<Driver> openSqlite(const QString& path, Database::Opening opening);
+std::unique_ptr<Driver> openOdbc(const Source& source);
+
+/// How long one attempt waits for a lock.
+inline constexpr int lockPatienceMs = 1000;
+
+/// How the empty date is stored.
+QDate emptyDate();
+Value blankOf(Kind kind);
+/// The characters that go to the server for a text or a flag. Those that no server takes become U+FFFD.
+QString wireText(const Parameter& parameter);
+/// A text or a flag as it came from the server.
+Value fromWireText(Kind kind, QString text);
+/// A date or a time stamp as it came from the server.
+Value fromWireDate(Kind kind, QDate date, QTime time);
+
+} // namespace db

@@ -1,0 +1,169 @@
+#include "shared/db/expression.hpp"
+
+#include "shared/core/text.hpp"
+#include "shared/db/node.hpp"
+
+#include <algorithm>
+
+namespace db {
+namespace {
+
+using Form = Node::Form;
+
+Expression make(Node node) {
+    return Expression(std::make_shared<const Node>(std::move(node)));
+}
+
+Condition test(Form form, std::vector<Expression> arguments) {
+    return Condition(make({.form = form, .arguments = std::move(arguments)}));
+}
+
+Condition combine(Form form, const Condition& a, const Condition& b) {
+    if (a.isAbsent() || b.isAbsent())
+        return a.isAbsent() ? b : a;
+    return test(form, {a.test(), b.test()});
+}
+
+Expression constant(int number) {
+    return make({.form = Form::Constant, .kind = Kind::Integer, .value = number});
+}
+
+/// An Or of nothing.
+Condition never() {
+    return test(Form::Or, {});
+}
+
+Kind resultOf(Function function, const std::vector<Expression>& arguments) {
+    if (function == Function::Count || function == Function::CountDistinct)
+        return Kind::Integer;
+    const auto isNumber = [](const Expression& argument) { return argument.node().kind == Kind::Number; };
+    return std::ranges::any_of(arguments, isNumber) ? Kind::Number : arguments.front().node().kind;
+}
+
+} // namespace
+
+Expression::Expression(const Column& column)
+    : node_(std::make_shared<const Node>(Node{.form = Form::Column, .kind = column.kind(), .column = &column})) {}
+
+Condition::Condition(Expression test) : test_(std::move(test)) {}
+
+Condition operator&&(const Condition& a, const Condition& b) {
+    return combine(Form::And, a, b);
+}
+
+Condition operator||(const Condition& a, const Condition& b) {
+    return combine(Form::Or, a, b);
+}
+
+Condition operator!(const Condition& condition) {
+    return condition.isAbsent() ? never() : test(Form::Not, {condition.test()});
+}
+
+Expression parameter(const Value& value, const Expression& sibling) {
+    const Kind kind = sibling.node().kind;
+    const Value bound = kind == Kind::Text ? Value(text::withoutTrailingBlanks(value.text())) : value;
+    return make({.form = Form::Parameter, .kind = kind, .value = bound});
+}
+
+Condition compare(const Expression& left, Comparison comparison, const Expression& right) {
+    return Condition(make({.form = Form::Compare, .arguments = {left, right}, .comparison = comparison}));
+}
+
+Condition compare(const Expression& left, Comparison comparison, const Value& right) {
+    // Other programs leave a flag blank as readily as they write "N", so only "S" can be asked for.
+    const bool isEquality = comparison == Comparison::Equal || comparison == Comparison::NotEqual;
+    if (left.node().kind == Kind::Flag && isEquality && !right.logical())
+        return !compare(left, comparison, Value(true));
+    return compare(left, comparison, parameter(right, left));
+}
+
+Condition equals(const Expression& left, const Value& right) {
+    return compare(left, Comparison::Equal, right);
+}
+
+Condition inValues(const Expression& left, const std::vector<Value>& values) {
+    if (values.empty())
+        return never();
+    std::vector<Expression> arguments{left};
+    for (const Value& value : values)
+        arguments.push_back(parameter(value, left));
+    return test(Form::In, std::move(arguments));
+}
+
+Condition hasKey(const Table& table, const std::vector<Value>& key) {
+    const std::vector<const Column*> columns = table.keyColumns();
+    if (key.empty() || key.size() > columns.size())
+        throw std::logic_error(std::string("not a key of ") + table.tableName());
+    Condition all;
+    for (std::size_t part = 0; part < key.size(); ++part) {
+        checkKeyPart(*columns[part], key[part]);
+        all = all && equals(*columns[part], key[part]);
+    }
+    return all;
+}
+
+Condition like(const Expression& text, const QString& pattern) {
+    QString escaped;
+    for (const QChar c : pattern.toUpper()) {
+        if (c == QLatin1Char(likeEscape) || c == u'[') // a bracket opens a class of characters on SQL Server
+            escaped += QLatin1Char(likeEscape);
+        escaped += c;
+    }
+    return test(Form::Like, {upper(text), parameter(escaped, text)});
+}
+
+Condition contains(const Expression& text, const QString& part) {
+    return like(text, u'%' + part + u'%');
+}
+
+Condition startsWith(const Expression& text, const QString& beginning) {
+    return like(text, beginning + u'%');
+}
+
+Condition sameName(const Expression& text, const QString& name) {
+    return upper(text) == name.toUpper();
+}
+
+Condition hasPrefix(const Expression& text, const QString& prefix) {
+    // The range lets an index narrow the search, and the cut decides.
+    const QString stem = text::withoutTrailingBlanks(prefix);
+    return compare(text, Comparison::GreaterOrEqual, Value(stem)) &&
+           compare(text, Comparison::Less, Value(stem + QChar(QChar::ReplacementCharacter))) &&
+           substring(text, 1, text::length(prefix)) == prefix;
+}
+
+Condition missing(const Table& table) {
+    return test(Form::Missing, {*table.keyColumns().at(0)});
+}
+
+Condition exists(const Query& query) {
+    return Condition(make({.form = Form::Exists, .subquery = std::make_shared<const Selection>(query.selection())}));
+}
+
+Expression apply(Function function, const std::vector<Expression>& arguments) {
+    return make(
+        {.form = Form::Function, .kind = resultOf(function, arguments), .arguments = arguments, .function = function});
+}
+
+Computed<int> count() {
+    return Computed<int>(db::apply(Function::Count, {}));
+}
+
+Computed<int> countDistinct(const Expression& term) {
+    return Computed<int>(db::apply(Function::CountDistinct, {term}));
+}
+
+Computed<QString> upper(const Expression& text) {
+    return Computed<QString>(db::apply(Function::Upper, {text}));
+}
+
+Computed<QString> substring(const Expression& text, int first, int length) {
+    return Computed<QString>(db::apply(Function::Substring, {text, constant(first), constant(length)}));
+}
+
+void checkKeyPart(const Column& column, const Value& part) {
+    if (part.type() != column.blank().type())
+        throw std::logic_error("a key part of the wrong type for " + column.fullName().toStdString());
+}
+
+} // namespace db

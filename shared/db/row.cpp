@@ -1,0 +1,100 @@
+#include "shared/db/row.hpp"
+
+#include "shared/db/driver.hpp"
+#include "shared/db/layout.hpp"
+
+#include <algorithm>
+
+namespace db {
+namespace {
+
+/// Long texts are kept to the last character, so for them a trailing blank is a change.
+bool differ(const Value& a, const Value& b) {
+    return a != b || a.text() != b.text();
+}
+
+} // namespace
+
+Row::Row(const Table& table, const std::vector<Assignment>& values) : layout_(std::make_shared<const Layout>(table)) {
+    cells_.reserve(layout_->kinds().size());
+    for (const Kind kind : layout_->kinds())
+        cells_.push_back(blankOf(kind));
+    set(values);
+}
+
+Row::Row(std::shared_ptr<const Layout> layout, std::vector<Value> cells)
+    : layout_(std::move(layout)), cells_(std::move(cells)) {}
+
+Row& Row::set(const std::vector<Assignment>& values) {
+    for (const Assignment& assignment : values) {
+        if (assignment.expression)
+            throw std::logic_error("a row in memory takes values, not expressions");
+        setValue(*assignment.column, assignment.value);
+    }
+    return *this;
+}
+
+const Value& Row::value(const Column& column) const {
+    if (const std::optional<std::size_t> cell = layout_->cellOf(column))
+        return cells_[*cell];
+    throw std::logic_error("the query did not read " + column.fullName().toStdString());
+}
+
+const Value& Row::value(const Expression& expression) const {
+    if (const std::optional<std::size_t> cell = layout_->cellOf(expression))
+        return cells_[*cell];
+    throw std::logic_error(std::string("the query on ") + table().tableName() + " did not read that expression");
+}
+
+Row& Row::setValue(const Column& column, const Value& value) {
+    const std::optional<std::size_t> cell = layout_->cellOf(column);
+    if (!cell || &column.table() != &table())
+        throw std::logic_error("this row cannot set " + column.fullName().toStdString());
+
+    Value stored = column.stored(value);
+    const auto original = std::ranges::find(originals_, &column, &Original::column);
+    if (original == originals_.end()) {
+        if (differ(cells_[*cell], stored))
+            originals_.push_back({&column, cells_[*cell]});
+    } else if (!differ(original->value, stored)) {
+        originals_.erase(original);
+    }
+    cells_[*cell] = std::move(stored);
+    return *this;
+}
+
+const Table& Row::table() const {
+    return layout_->table();
+}
+
+bool Row::has(const Column& column) const {
+    return layout_->cellOf(column).has_value();
+}
+
+std::vector<Value> Row::key() const {
+    std::vector<Value> parts;
+    for (const Column* column : table().keyColumns())
+        parts.push_back(value(*column));
+    return parts;
+}
+
+std::vector<Assignment> Row::changes() const {
+    std::vector<Assignment> changed;
+    changed.reserve(originals_.size());
+    for (const Original& original : originals_)
+        changed.emplace_back(original.column, value(*original.column));
+    // In the table's order, so that the same changes always make the same statement.
+    std::ranges::sort(changed, {}, [](const Assignment& each) { return each.column->position(); });
+    return changed;
+}
+
+std::vector<Value> Row::storedKey() const {
+    std::vector<Value> parts;
+    for (const Column* column : table().keyColumns()) {
+        const auto original = std::ranges::find(originals_, column, &Original::column);
+        parts.push_back(original == originals_.end() ? value(*column) : original->value);
+    }
+    return parts;
+}
+
+} // namespace db

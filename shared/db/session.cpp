@@ -1,0 +1,259 @@
+#include "shared/db/session.hpp"
+
+#include "shared/db/layout.hpp"
+#include "shared/db/node.hpp"
+
+#include <algorithm>
+#include <thread>
+
+namespace db {
+namespace {
+
+constexpr std::chrono::milliseconds pauseBeforeRetry{20};
+
+/// Filters and changed columns combine into many statements over a long day; the server holds each one.
+constexpr std::size_t mostCachedStatements = 2000;
+
+bool isUnique(const Column& column) {
+    return column.isKey() || std::ranges::any_of(column.table().indexes(), [&](const Index* index) {
+               return index->isUnique() && std::ranges::count(index->columns(), &column) > 0;
+           });
+}
+
+void refuseJoins(const Selection& selection) {
+    if (!selection.joins.empty() || selection.limit)
+        throw std::logic_error("a write takes no join and no limit; use db::exists()");
+}
+
+} // namespace
+
+template <class Step>
+auto Database::Session::patiently(Step step) {
+    for (;;) {
+        try {
+            return step();
+        } catch (const DuplicateKey&) {
+            throw;
+        } catch (const LockTimeout&) {
+            if (locks_ == Locks::GiveUp) {
+                doomed_ = inTransaction();
+                throw;
+            }
+        } catch (const Deadlock&) {
+            if (inTransaction()) {
+                doomed_ = true;
+                throw;
+            }
+        } catch (const Error&) {
+            doomed_ = inTransaction();
+            throw;
+        }
+        std::this_thread::sleep_for(pauseBeforeRetry);
+    }
+}
+
+template <class Prepare>
+Database::Session::Cached& Database::Session::cached(const std::string& key, Prepare prepare) {
+    if (const auto found = statements_.find(key); found != statements_.end())
+        return found->second;
+    if (statements_.size() >= mostCachedStatements && !inTransaction())
+        statements_.clear();
+    return statements_.emplace(key, prepare()).first->second;
+}
+
+std::vector<Row> Database::Session::select(const Selection& selection) {
+    if (selection.forUpdate && !inTransaction())
+        throw std::logic_error(std::string("an update lock outside a transaction on ") + selection.table->tableName());
+    const sql::Statement abridged = sql::select(dialect(), selection, sql::Columns::Abridged);
+    return read(cached(abridged.text, [&] { return prepare(selection); }), abridged.parameters);
+}
+
+std::optional<Row> Database::Session::find(const Table& table, const std::vector<Value>& key) {
+    TableStatements& statements = statementsOf(table);
+    if (key.size() != statements.key.size())
+        throw std::logic_error(std::string("not the whole key of ") + table.tableName());
+
+    std::vector<Parameter> parameters;
+    parameters.reserve(key.size());
+    for (const Column* column : statements.key) {
+        checkKeyPart(*column, key[parameters.size()]);
+        parameters.push_back({column->kind(), key[parameters.size()]});
+    }
+    if (!statements.find.prepared) {
+        Selection byKey{.table = &table};
+        for (const Column* column : statements.key)
+            byKey.where = byKey.where && compare(*column, Comparison::Equal, parameter(column->blank(), *column));
+        statements.find = prepare(byKey);
+    }
+    std::vector<Row> rows = read(statements.find, parameters);
+    return rows.empty() ? std::nullopt : std::optional(std::move(rows.front()));
+}
+
+int Database::Session::count(const Selection& selection) {
+    const sql::Statement statement = sql::count(dialect(), selection);
+    Cached& counting = cached(statement.text, [&] {
+        Cached made = prepare(statement.text);
+        made.layout = std::make_shared<const Layout>(Selection{.table = selection.table, .columns = {db::count()}});
+        return made;
+    });
+    return read(counting, statement.parameters).front()[db::count()];
+}
+
+bool Database::Session::insert(const Row& row) {
+    TableStatements& statements = statementsOf(row.table());
+    if (!statements.insert.prepared)
+        statements.insert = prepare(sql::insert(dialect(), row.table()));
+
+    std::vector<Parameter> parameters;
+    parameters.reserve(statements.columns.size());
+    for (const Column* column : statements.columns) {
+        if (column->kind() != Kind::Serial)
+            parameters.push_back({column->kind(), row.has(*column) ? row.value(*column) : column->blank()});
+    }
+    try {
+        return write(statements.insert, parameters) > 0;
+    } catch (const DuplicateKey&) {
+        return false;
+    }
+}
+
+int Database::Session::update(const Selection& selection, const std::vector<Assignment>& assignments) {
+    refuseJoins(selection);
+    const sql::Statement statement = sql::update(dialect(), selection, assignments);
+
+    // PostgreSQL gives up the whole transaction at a duplicate key, unless there is a point to go back to.
+    const bool guarded = dialect() == Dialect::PostgreSql && inTransaction() &&
+                         std::ranges::any_of(assignments, [](const Assignment& a) { return isUnique(*a.column); });
+    if (guarded)
+        driver_->run("SAVEPOINT before_key_change");
+    try {
+        return write(cached(statement.text, [&] { return prepare(statement.text); }), statement.parameters);
+    } catch (const DuplicateKey&) {
+        if (guarded)
+            driver_->run("ROLLBACK TO SAVEPOINT before_key_change");
+        return 0;
+    }
+}
+
+int Database::Session::remove(const Selection& selection) {
+    refuseJoins(selection);
+    const sql::Statement statement = sql::remove(dialect(), selection);
+    return write(cached(statement.text, [&] { return prepare(statement.text); }), statement.parameters);
+}
+
+RawResult Database::Session::run(const QString& sql) {
+    announce(sql.toStdString());
+    ++writes_; // there is no telling
+    return patiently([&] { return driver_->run(sql); });
+}
+
+void Database::Session::begin(Locks locks) {
+    if (depth_ == 0) {
+        locks_ = locks;
+        try {
+            patiently([&] { driver_->begin(locks); });
+        } catch (...) {
+            locks_ = Locks::Wait;
+            throw;
+        }
+    }
+    ++depth_;
+}
+
+void Database::Session::commit() {
+    if (doomed_)
+        throw std::logic_error("a transaction cannot commit after a part of it failed or was abandoned");
+    if (depth_ == 1) {
+        driver_->commit();
+        locks_ = Locks::Wait;
+    }
+    if (--depth_ == 0)
+        finishReleases();
+}
+
+void Database::Session::abandon(qint64 writesBefore) noexcept {
+    if (--depth_ > 0) {
+        doomed_ = doomed_ || writes_ != writesBefore;
+        return;
+    }
+    doomed_ = false;
+    locks_ = Locks::Wait;
+    try {
+        driver_->rollback();
+    } catch (const Error&) {
+        // The connection is gone, and the server has rolled back by itself. The next statement will say so.
+    }
+    finishReleases();
+}
+
+bool Database::Session::tryReserve(qint64 lock) {
+    if (reservations_.contains(lock) || !patiently([&] { return driver_->tryReserve(lock); }))
+        return false;
+    reservations_.insert(lock);
+    return true;
+}
+
+void Database::Session::release(qint64 lock) noexcept {
+    // Held until the transaction ends: the next holder must find what was written under it, and a transaction that
+    // has failed would refuse the statement.
+    reservations_.erase(lock);
+    pendingReleases_.push_back(lock);
+    if (!inTransaction())
+        finishReleases();
+}
+
+void Database::Session::finishReleases() noexcept {
+    try {
+        for (const qint64 lock : std::exchange(pendingReleases_, {}))
+            driver_->release(lock);
+    } catch (const Error&) {
+        // The connection is gone, and its reservations with it.
+    }
+}
+
+Database::Session::Cached Database::Session::prepare(const std::string& sql) {
+    return {sql, patiently([&] { return driver_->prepare(sql); }), nullptr};
+}
+
+Database::Session::Cached Database::Session::prepare(const Selection& selection) {
+    Cached made = prepare(sql::select(dialect(), selection).text);
+    made.layout = std::make_shared<const Layout>(selection);
+    return made;
+}
+
+Database::Session::TableStatements& Database::Session::statementsOf(const Table& table) {
+    const auto [entry, isNew] = tables_.try_emplace(&table);
+    if (isNew) {
+        entry->second.columns = table.columns();
+        entry->second.key = table.keyColumns();
+    }
+    return entry->second;
+}
+
+std::vector<Row> Database::Session::read(Cached& statement, std::span<const Parameter> parameters) {
+    announce(statement.sql);
+    auto cells = patiently([&] { return statement.prepared->read(parameters, statement.layout->kinds()); });
+    std::vector<Row> rows;
+    rows.reserve(cells.size());
+    for (std::vector<Value>& row : cells)
+        rows.emplace_back(statement.layout, std::move(row));
+    return rows;
+}
+
+int Database::Session::write(Cached& statement, std::span<const Parameter> parameters) {
+    announce(statement.sql);
+    const qint64 rows = patiently([&] { return statement.prepared->write(parameters); });
+    writes_ += rows;
+    return static_cast<int>(rows);
+}
+
+void Database::Session::announce(std::string_view sql) {
+    // Some failures end the transaction on the server, and a later write would then commit on its own.
+    if (doomed_)
+        throw std::logic_error("a statement in a transaction of which a part failed or was abandoned");
+    ++statementCount_;
+    if (observer_)
+        observer_(sql);
+}
+
+} // namespace db

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "shared/db/sql.hpp"
+
+#include <set>
+#include <unordered_map>
+
+namespace db {
+
+/// The state behind a Database: its driver, its prepared statements and its open transaction.
+class Database::Session {
+public:
+    explicit Session(std::unique_ptr<Driver> driver) : driver_(std::move(driver)) {}
+
+    [[nodiscard]] Dialect dialect() const { return driver_->dialect(); }
+
+    std::vector<Row> select(const Selection& selection);
+    std::optional<Row> find(const Table& table, const std::vector<Value>& key);
+    int count(const Selection& selection);
+    bool insert(const Row& row);
+    int update(const Selection& selection, const std::vector<Assignment>& assignments);
+    int remove(const Selection& selection);
+    RawResult run(const QString& sql);
+
+    void begin(Locks locks);
+    void commit();
+    /// Leaves a transaction without committing. `writesBefore` is what writes() was when it began.
+    void abandon(qint64 writesBefore) noexcept;
+    [[nodiscard]] bool inTransaction() const { return depth_ > 0; }
+    [[nodiscard]] qint64 writes() const { return writes_; }
+
+    bool tryReserve(qint64 lock);
+    void release(qint64 lock) noexcept;
+
+    [[nodiscard]] qint64 statementCount() const { return statementCount_; }
+    void observe(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
+
+private:
+    struct Cached {
+        std::string sql;
+        std::unique_ptr<Driver::Prepared> prepared;
+        std::shared_ptr<const Layout> layout;
+    };
+    /// The two statements that every table has and that run most, found without building any text.
+    struct TableStatements {
+        std::vector<const Column*> columns;
+        std::vector<const Column*> key;
+        Cached find;
+        Cached insert;
+    };
+
+    Cached prepare(const std::string& sql);
+    Cached prepare(const Selection& selection);
+    template <class Prepare>
+    Cached& cached(const std::string& key, Prepare prepare);
+    TableStatements& statementsOf(const Table& table);
+    std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);
+    int write(Cached& statement, std::span<const Parameter> parameters);
+    void announce(std::string_view sql);
+    template <class Step>
+    auto patiently(Step step);
+    void finishReleases() noexcept;
+
+    std::unique_ptr<Driver> driver_;
+    std::unordered_map<std::string, Cached> statements_;
+    std::unordered_map<const Table*, TableStatements> tables_;
+
+    int depth_ = 0;
+    Locks locks_ = Locks::Wait;
+    bool doomed_ = false; ///< the open transaction can only roll back
+    qint64 writes_ = 0;
+
+    std::set<qint64> reservations_;
+    std::vector<qint64> pendingReleases_;
+
+    qint64 statementCount_ = 0;
+    std::function<void(std::string_view)> observer_;
+};
+
+} // namespace db

@@ -1,0 +1,338 @@
+#include "shared/db/sql.hpp"
+
+#include "shared/db/layout.hpp"
+#include "shared/db/node.hpp"
+
+#include <algorithm>
+
+namespace db::sql {
+namespace {
+
+using Form = Node::Form;
+
+std::string_view symbolOf(Comparison comparison) {
+    switch (comparison) {
+    case Comparison::NotEqual: return " <> ";
+    case Comparison::Less: return " < ";
+    case Comparison::LessOrEqual: return " <= ";
+    case Comparison::Greater: return " > ";
+    case Comparison::GreaterOrEqual: return " >= ";
+    case Comparison::Equal: break;
+    }
+    return " = ";
+}
+
+/// What goes before, between and after the arguments of a function.
+struct Call {
+    std::string_view before;
+    std::string_view between = ", ";
+    std::string_view after = ")";
+};
+
+/// SQLite has no exact arithmetic of its own: the back end adds these functions.
+std::optional<Call> decimalCall(Function function) {
+    switch (function) {
+    case Function::Add: return Call{"decimal_add("};
+    case Function::Subtract: return Call{"decimal_sub("};
+    case Function::Multiply: return Call{"decimal_mul("};
+    case Function::Sum: return Call{"decimal_sum("};
+    default: return std::nullopt;
+    }
+}
+
+Call callOf(Dialect dialect, const Node& node) {
+    if (dialect == Dialect::Sqlite && node.kind == Kind::Number) {
+        if (const std::optional<Call> call = decimalCall(node.function))
+            return *call;
+    }
+    switch (node.function) {
+    case Function::Add: return {"(", " + "};
+    case Function::Subtract: return {"(", " - "};
+    case Function::Multiply: return {"(", " * "};
+    case Function::Sum: return {"SUM("};
+    case Function::Min: return {"MIN("};
+    case Function::Max: return {"MAX("};
+    case Function::Count: return {"COUNT(*"};
+    case Function::CountDistinct: return {"COUNT(DISTINCT "};
+    case Function::Substring: return {dialect == Dialect::SqlServer ? "SUBSTRING(" : "substr("};
+    case Function::Upper: break;
+    }
+    if (dialect == Dialect::PostgreSql) // under the columns' byte order it would know only the ASCII letters
+        return {"(upper(", "", R"( COLLATE "und-x-icu") COLLATE "C"))"};
+    return {dialect == Dialect::SqlServer ? "UPPER(RTRIM(" : "unicode_upper(rtrim(", "", "))"};
+}
+
+class Writer {
+public:
+    explicit Writer(Dialect dialect) : dialect_(dialect) { statement_.text.reserve(256); }
+
+    Statement done() { return std::move(statement_); }
+
+    Writer& operator<<(std::string_view text) {
+        statement_.text += text;
+        return *this;
+    }
+    Writer& operator<<(int number) { return *this << std::to_string(number); }
+    Writer& operator<<(const Table& table) { return *this << identifier(dialect_, table.tableName()); }
+    Writer& operator<<(const Column& column) {
+        return *this << column.table() << "." << identifier(dialect_, column.name());
+    }
+
+    void select(const Selection& selection, Columns columns) {
+        noteOuterTables(selection);
+        *this << (selection.distinct ? "SELECT DISTINCT " : "SELECT ");
+        if (selection.limit && dialect_ == Dialect::SqlServer)
+            *this << "TOP (" << *selection.limit << ") ";
+        resultColumns(selection, columns);
+        source(selection);
+        if (!selection.order.empty())
+            *this << " ORDER BY ";
+        list(selection.order, ", ", [this](const Order& order) {
+            expression(order.by);
+            *this << (order.descending ? " DESC" : "");
+        });
+        if (selection.limit && dialect_ != Dialect::SqlServer)
+            *this << " LIMIT " << *selection.limit;
+        // SQLite needs no hint: a transaction there holds the whole file.
+        if (selection.forUpdate && dialect_ == Dialect::PostgreSql)
+            *this << " FOR UPDATE OF " << *selection.table;
+    }
+
+    void count(const Selection& selection) {
+        noteOuterTables(selection);
+        *this << "SELECT COUNT(*)";
+        if (!selection.distinct && selection.groups.empty())
+            return source(selection);
+
+        *this << " FROM (SELECT DISTINCT ";
+        int alias = 0;
+        list(selection.distinct ? selection.columns : selection.groups, ", ", [&](const Expression& each) {
+            expression(each);
+            *this << " AS c" << ++alias;
+        });
+        source(selection);
+        *this << ") AS counted";
+    }
+
+    void update(const Selection& selection, const std::vector<Assignment>& assignments) {
+        *this << "UPDATE " << *selection.table << " SET ";
+        list(assignments, ", ", [this](const Assignment& each) { assignment(each); });
+        clause(" WHERE ", selection.where);
+    }
+
+    void remove(const Selection& selection) {
+        *this << "DELETE FROM " << *selection.table;
+        clause(" WHERE ", selection.where);
+    }
+
+    template <class Items, class Write>
+    void list(const Items& items, std::string_view separator, Write write) {
+        std::string_view before;
+        for (const auto& item : items) {
+            *this << std::exchange(before, separator);
+            write(item);
+        }
+    }
+
+private:
+    void noteOuterTables(const Selection& selection) {
+        for (const Selection::Join& join : selection.joins) {
+            if (join.outer)
+                outerTables_.push_back(join.table);
+        }
+    }
+
+    void resultColumns(const Selection& selection, Columns columns) {
+        if (selection.columns.empty()) {
+            usualColumns(*selection.table, columns);
+            for (const Selection::Join& join : selection.joins) {
+                *this << ", ";
+                usualColumns(*join.table, columns);
+            }
+        }
+        expressions(selection.columns, ", ");
+        *this << (selection.extras.empty() ? "" : ", ");
+        expressions(selection.extras, ", ");
+    }
+
+    void usualColumns(const Table& table, Columns columns) {
+        if (columns == Columns::Abridged)
+            *this << "*";
+        else
+            list(Layout::usualColumns(table), ", ", [this](const Column* column) { *this << *column; });
+    }
+
+    void source(const Selection& selection) {
+        *this << " FROM " << *selection.table;
+        if (selection.forUpdate && dialect_ == Dialect::SqlServer)
+            *this << " WITH (UPDLOCK, ROWLOCK)";
+        // A join's own condition must see the plain columns, or no index could serve it.
+        auto outerTables = std::exchange(outerTables_, {});
+        for (const Selection::Join& join : selection.joins) {
+            *this << (join.outer ? " LEFT JOIN " : " INNER JOIN ") << *join.table << " ON ";
+            expression(join.on.test());
+        }
+        outerTables_ = std::move(outerTables);
+        clause(" WHERE ", selection.where);
+        *this << (selection.groups.empty() ? "" : " GROUP BY ");
+        expressions(selection.groups, ", ");
+        clause(" HAVING ", selection.having);
+    }
+
+    void clause(std::string_view keyword, const Condition& condition) {
+        if (condition.isAbsent())
+            return;
+        *this << keyword;
+        expression(condition.test());
+    }
+
+    void assignment(const Assignment& assignment) {
+        const Column& column = *assignment.column;
+        *this << identifier(dialect_, column.name()) << " = ";
+        if (!assignment.expression) {
+            bind(column.kind(), column.stored(assignment.value));
+        } else if (dialect_ == Dialect::Sqlite && column.kind() == Kind::Number) {
+            // The servers round and check what they assign; here that has to be asked for.
+            *this << "decimal_fit(";
+            expression(*assignment.expression);
+            *this << ", " << column.width() << ", " << column.scale() << ", '" << column.fullName().toStdString()
+                  << "')";
+        } else {
+            expression(*assignment.expression);
+        }
+    }
+
+    void bind(Kind kind, Value value) {
+        *this << "?";
+        statement_.parameters.push_back({kind, std::move(value)});
+    }
+
+    void expressions(std::span<const Expression> items, std::string_view separator) {
+        list(items, separator, [this](const Expression& each) { expression(each); });
+    }
+
+    void call(const Call& call, std::span<const Expression> arguments) {
+        *this << call.before;
+        expressions(arguments, call.between);
+        *this << call.after;
+    }
+
+    void expression(const Expression& expression) {
+        const Node& node = expression.node();
+        const std::span<const Expression> arguments = node.arguments;
+        switch (node.form) {
+        case Form::Column: return column(*node.column);
+        case Form::Parameter: return bind(node.kind, node.value);
+        case Form::Constant: *this << node.value.number().toInt(); return;
+        case Form::Function:
+            call(callOf(dialect_, node), arguments);
+            return collation(node.kind);
+        case Form::Compare: return expressions(arguments, symbolOf(node.comparison));
+        case Form::In:
+            this->expression(arguments.front());
+            return call({" IN ("}, arguments.subspan(1));
+        case Form::Like:
+            expressions(arguments, " LIKE ");
+            *this << " ESCAPE '" << std::string_view(&likeEscape, 1) << "'";
+            return;
+        case Form::And: return expressions(arguments, " AND ");
+        case Form::Or: return call({arguments.empty() ? "(1 = 0" : "(", " OR "}, arguments);
+        case Form::Not: return call({"NOT ("}, arguments);
+        case Form::Missing: *this << *arguments.front().node().column << " IS NULL"; return;
+        case Form::Exists:
+            noteOuterTables(*node.subquery);
+            *this << "EXISTS (SELECT 1";
+            source(*node.subquery);
+            *this << ")";
+            return;
+        }
+    }
+
+    void column(const Column& column) {
+        if (std::ranges::find(outerTables_, &column.table()) == outerTables_.end()) {
+            *this << column;
+            return;
+        }
+        *this << "COALESCE(" << column << ", " << blankLiteral(dialect_, column.kind()) << ")";
+        collation(column.kind());
+    }
+
+    /// On SQLite a computed value does not inherit the way in which its columns compare.
+    void collation(Kind kind) {
+        if (dialect_ == Dialect::Sqlite && kind == Kind::Number)
+            *this << " COLLATE decimal";
+        else if (dialect_ == Dialect::Sqlite && kind == Kind::Text)
+            *this << " COLLATE RTRIM";
+    }
+
+    Dialect dialect_;
+    Statement statement_;
+    std::vector<const Table*> outerTables_;
+};
+
+} // namespace
+
+Statement select(Dialect dialect, const Selection& selection, Columns columns) {
+    Writer writer(dialect);
+    writer.select(selection, columns);
+    return writer.done();
+}
+
+Statement count(Dialect dialect, const Selection& selection) {
+    Writer writer(dialect);
+    writer.count(selection);
+    return writer.done();
+}
+
+Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments) {
+    Writer writer(dialect);
+    writer.update(selection, assignments);
+    return writer.done();
+}
+
+Statement remove(Dialect dialect, const Selection& selection) {
+    Writer writer(dialect);
+    writer.remove(selection);
+    return writer.done();
+}
+
+std::string insert(Dialect dialect, const Table& table) {
+    std::vector<const Column*> columns = table.columns();
+    std::erase_if(columns, [](const Column* column) { return column->kind() == Kind::Serial; });
+
+    Writer writer(dialect);
+    writer << "INSERT INTO " << table << " (";
+    writer.list(columns, ", ", [&](const Column* column) { writer << identifier(dialect, column->name()); });
+    writer << ") VALUES (";
+    writer.list(columns, ", ", [&](const Column*) { writer << "?"; });
+    writer << (dialect == Dialect::SqlServer ? ")" : ") ON CONFLICT DO NOTHING");
+    return writer.done().text;
+}
+
+std::string identifier(Dialect dialect, std::string_view name) {
+    const char closing = dialect == Dialect::SqlServer ? ']' : '"';
+    std::string quoted(1, dialect == Dialect::SqlServer ? '[' : '"');
+    for (const char c : name) {
+        if (c == closing)
+            quoted += closing;
+        quoted += dialect == Dialect::PostgreSql && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return quoted += closing;
+}
+
+std::string_view blankLiteral(Dialect dialect, Kind kind) {
+    switch (kind) {
+    case Kind::Text:
+    case Kind::LongText: return "''";
+    case Kind::Flag: return "'N'";
+    case Kind::Number: return dialect == Dialect::Sqlite ? "'0'" : "0";
+    // Only without its hyphens does SQL Server read a date alike in every language.
+    case Kind::Date: return dialect == Dialect::Sqlite ? "'1753-01-01'" : "'17530101'";
+    case Kind::Timestamp: return dialect == Dialect::Sqlite ? "'1753-01-01 00:00:00'" : "'17530101'";
+    case Kind::Integer:
+    case Kind::Serial: break;
+    }
+    return "0";
+}
+
+} // namespace db::sql

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "shared/db/driver.hpp"
+
+/// The text of statements in each dialect. Nothing here touches a database.
+namespace db::sql {
+
+struct Statement {
+    std::string text;
+    std::vector<Parameter> parameters;
+};
+
+enum class Columns {
+    Named,
+    /// One mark in place of each table's usual columns. The text is then no SQL, but it is short and quick to make,
+    /// and tells one statement from another just as well.
+    Abridged,
+};
+
+Statement select(Dialect dialect, const Selection& selection, Columns columns = Columns::Named);
+/// How many rows select() would give.
+Statement count(Dialect dialect, const Selection& selection);
+Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments);
+Statement remove(Dialect dialect, const Selection& selection);
+/// Takes one parameter for each column in the table's order, a Serial apart. Where the dialect allows, a taken key
+/// changes no row instead of failing.
+std::string insert(Dialect dialect, const Table& table);
+
+// Reservations on SQL Server. Each takes the name and gives one number, negative for a refusal. NOCOUNT keeps the
+// procedures' own counts from arriving ahead of it.
+inline constexpr auto sqlServerReserve =
+    "SET NOCOUNT ON; DECLARE @outcome int; EXEC @outcome = sp_getapplock @Resource = ?, @LockMode = 'Exclusive', "
+    "@LockOwner = 'Session', @LockTimeout = 0; SET NOCOUNT OFF; SELECT @outcome";
+inline constexpr auto sqlServerRelease =
+    "SET NOCOUNT ON; DECLARE @outcome int; EXEC @outcome = sp_releaseapplock @Resource = ?, @LockOwner = 'Session'; "
+    "SET NOCOUNT OFF; SELECT @outcome";
+
+/// A name of the schema. PostgreSQL gets it in lower case, so that a person can type it unquoted on every dialect.
+std::string identifier(Dialect dialect, std::string_view name);
+/// The literal for 0, no text or the empty date.
+std::string_view blankLiteral(Dialect dialect, Kind kind);
+
+} // namespace db::sql

@@ -1,0 +1,265 @@
+#include "shared/db/driver.hpp"
+#include "shared/db/sqlite_functions.hpp"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <set>
+#include <thread>
+
+namespace db {
+namespace {
+
+using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
+using Handle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+[[noreturn]] void fail(sqlite3* connection) {
+    const int code = sqlite3_extended_errcode(connection);
+    const QString number = QString::number(code);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(connection));
+    if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
+        throw DuplicateKey(number, text);
+    if (sqlite3_errcode(connection) == SQLITE_BUSY)
+        throw LockTimeout(number, text);
+    if (code == SQLITE_TOOBIG)
+        throw OutOfRange(number, text);
+    throw Error(number, text);
+}
+
+/// Looks again every millisecond. SQLite's own waiting backs off to a tenth of a second, and a till would then lose
+/// every turn to a busy daemon.
+int waitForLock(void*, int attempts) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return attempts < lockPatienceMs ? 1 : 0;
+}
+
+/// "2024-03-15" or "2024-03-15 14:05:09", which sort as they should and which SQLite's date functions read.
+std::string dateText(const Parameter& parameter) {
+    const QDate date = parameter.value.date().isValid() ? parameter.value.date() : emptyDate();
+    const QTime time = parameter.value.time();
+    std::array<char, 80> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                  time.hour(), time.minute(), time.second());
+    return std::string(text.data()).substr(0, parameter.kind == Kind::Date ? 10 : 19);
+}
+
+Value dateFrom(Kind kind, std::string_view text) {
+    const auto digits = [&](std::size_t at, std::size_t length) {
+        int number = 0;
+        if (at + length <= text.size())
+            std::from_chars(text.data() + at, text.data() + at + length, number);
+        return number;
+    };
+    return fromWireDate(kind, QDate(digits(0, 4), digits(5, 2), digits(8, 2)),
+                        QTime(digits(11, 2), digits(14, 2), digits(17, 2)));
+}
+
+class SqliteStatement final : public Driver::Prepared {
+public:
+    /// Takes the first statement off `sql`.
+    SqliteStatement(sqlite3* connection, const char*& sql) : connection_(connection) {
+        sqlite3_stmt* handle = nullptr;
+        if (sqlite3_prepare_v3(connection, sql, -1, SQLITE_PREPARE_PERSISTENT, &handle, &sql) != SQLITE_OK)
+            fail(connection);
+        handle_.reset(handle);
+    }
+
+    std::vector<std::vector<Value>> read(std::span<const Parameter> parameters,
+                                         std::span<const Kind> columns) override {
+        const auto reset = qScopeGuard([this] { sqlite3_reset(handle_.get()); });
+        bind(parameters);
+        std::vector<std::vector<Value>> rows;
+        while (step()) {
+            std::vector<Value>& row = rows.emplace_back();
+            row.reserve(columns.size());
+            for (int column = 0; const Kind kind : columns)
+                row.push_back(cell(column++, kind));
+        }
+        return rows;
+    }
+
+    qint64 write(std::span<const Parameter> parameters) override {
+        read(parameters, {});
+        return sqlite3_changes64(connection_);
+    }
+
+    /// Nothing but blanks and comments.
+    [[nodiscard]] bool isEmpty() const { return !handle_; }
+
+    RawResult run() {
+        RawResult result;
+        for (int column = 0; column < sqlite3_column_count(handle_.get()); ++column)
+            result.columns += QString::fromUtf8(sqlite3_column_name(handle_.get(), column));
+        const qint64 changesBefore = sqlite3_total_changes64(connection_);
+        while (step()) {
+            std::vector<Value>& row = result.rows.emplace_back();
+            for (int column = 0; column < result.columns.size(); ++column)
+                row.push_back(cell(column, kindOf(column)));
+        }
+        result.rowsChanged = sqlite3_total_changes64(connection_) - changesBefore;
+        return result;
+    }
+
+private:
+    void bind(std::span<const Parameter> parameters) {
+        for (int position = 0; const Parameter& parameter : parameters) {
+            ++position;
+            switch (parameter.kind) {
+            case Kind::Integer:
+            case Kind::Serial: sqlite3_bind_int64(handle_.get(), position, parameter.value.number().toInt64()); break;
+            case Kind::Number: bindText(position, parameter.value.number().toStdString()); break;
+            case Kind::Date:
+            case Kind::Timestamp: bindText(position, dateText(parameter)); break;
+            case Kind::Text:
+            case Kind::LongText:
+            case Kind::Flag: bindText(position, wireText(parameter).toStdString()); break;
+            }
+        }
+    }
+
+    void bindText(int position, const std::string& text) {
+        if (sqlite3_bind_text64(handle_.get(), position, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != 0)
+            fail(connection_);
+    }
+
+    bool step() {
+        const int outcome = sqlite3_step(handle_.get());
+        if (outcome != SQLITE_ROW && outcome != SQLITE_DONE)
+            fail(connection_);
+        return outcome == SQLITE_ROW;
+    }
+
+    [[nodiscard]] Value cell(int column, Kind kind) const {
+        sqlite3_value* value = sqlite3_column_value(handle_.get(), column);
+        if (kind == Kind::Integer || kind == Kind::Serial)
+            return static_cast<qint64>(sqlite3_value_int64(value));
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const std::string_view text(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        if (text.empty())
+            return blankOf(kind);
+        if (kind == Kind::Number)
+            return numberFrom(column, text);
+        if (kind == Kind::Date || kind == Kind::Timestamp)
+            return dateFrom(kind, text);
+        return fromWireText(kind, QString::fromUtf8(text.data(), std::ssize(text)));
+    }
+
+    [[nodiscard]] Decimal numberFrom(int column, std::string_view text) const {
+        if (const std::optional<Decimal> number = Decimal::parse(text))
+            return *number;
+        throw Error("22018", QString("%1 no contiene un número").arg(sqlite3_column_name(handle_.get(), column)));
+    }
+
+    /// For a statement that we did not build: by the declared type of the column, else by the value at hand.
+    [[nodiscard]] Kind kindOf(int column) const {
+        const QLatin1String declared(sqlite3_column_decltype(handle_.get(), column));
+        const int storage = sqlite3_column_type(handle_.get(), column);
+        if (storage == SQLITE_INTEGER)
+            return Kind::Integer;
+        if (declared.startsWith(u"DECIMAL"))
+            return Kind::Number;
+        if (declared.startsWith(u"DATE"))
+            return declared.startsWith(u"DATETIME") ? Kind::Timestamp : Kind::Date;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle_.get(), column));
+        return storage == SQLITE_FLOAT && Decimal::parse(std::string_view(text)) ? Kind::Number : Kind::Text;
+    }
+
+    sqlite3* connection_;
+    Handle handle_{nullptr, sqlite3_finalize};
+};
+
+class SqliteDriver final : public Driver {
+public:
+    SqliteDriver(const QString& path, Database::Opening opening) {
+        const int create = opening == Database::Opening::CreateFile ? SQLITE_OPEN_CREATE : 0;
+        sqlite3* connection = nullptr;
+        const int outcome = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
+                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create, nullptr);
+        connection_.reset(connection);
+        if (outcome != SQLITE_OK)
+            fail(connection);
+        sqlite3_busy_handler(connection, waitForLock, nullptr);
+        addSqliteFunctions(connection);
+        run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
+        lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
+    }
+
+    [[nodiscard]] Dialect dialect() const override { return Dialect::Sqlite; }
+
+    std::unique_ptr<Prepared> prepare(const std::string& sql) override {
+        const char* text = sql.c_str();
+        return std::make_unique<SqliteStatement>(connection_.get(), text);
+    }
+
+    RawResult run(const QString& sql) override {
+        const QByteArray text = sql.toUtf8();
+        RawResult last;
+        for (const char* rest = text.constData(); *rest != '\0';) {
+            if (SqliteStatement statement(connection_.get(), rest); !statement.isEmpty())
+                last = statement.run();
+        }
+        return last;
+    }
+
+    // Taking the write lock at the start is what makes every read in a transaction a read for update.
+    void begin(Locks) override { control("BEGIN IMMEDIATE"); }
+    void commit() override { control("COMMIT"); }
+    void rollback() override {
+        if (sqlite3_get_autocommit(connection_.get()) == 0)
+            control("ROLLBACK");
+    }
+
+    bool tryReserve(qint64 lock) override {
+        if (!lockFile_.isOpen() && !lockFile_.open(QIODevice::ReadWrite))
+            throw Error("58030", "No se puede abrir el archivo de reservas: " + lockFile_.errorString());
+        if (!lockByte(lock, F_WRLCK))
+            return false;
+        held_.insert(lock);
+        return true;
+    }
+
+    void release(qint64 lock) override {
+        held_.erase(held_.find(lock));
+        if (!held_.contains(lock))
+            lockByte(lock, F_UNLCK);
+    }
+
+private:
+    void control(const char* sql) {
+        if (sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(connection_.get());
+    }
+
+    /// A lock of this kind belongs to the open file and not to the process, so two connections of one program also
+    /// keep each other out.
+    bool lockByte(qint64 offset, short type) {
+        struct flock request {
+            .l_type = type, .l_whence = SEEK_SET, .l_start = offset, .l_len = 1, .l_pid = 0
+        };
+        return fcntl(lockFile_.handle(), F_OFD_SETLK, &request) == 0;
+    }
+
+    Connection connection_{nullptr, sqlite3_close_v2};
+    QFile lockFile_;
+    std::multiset<qint64> held_; ///< counted, as the servers count theirs
+};
+
+} // namespace
+
+std::unique_ptr<Driver> openSqlite(const QString& path, Database::Opening opening) {
+    try {
+        return std::make_unique<SqliteDriver>(path, opening);
+    } catch (const Error& error) {
+        throw ConnectionError(error.number(),
+                              "No se puede abrir el archivo que nombra la configuración datasource: " + error.text());
+    }
+}
+
+} // namespace db

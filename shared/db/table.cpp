@@ -1,0 +1,89 @@
+#include "shared/db/table.hpp"
+
+#include "shared/core/dates.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/driver.hpp"
+#include "shared/db/error.hpp"
+
+#include <algorithm>
+
+namespace db {
+namespace {
+
+constexpr int lastYear = 9999;
+
+[[noreturn]] void refuse(const Column& column, const QString& shown) {
+    throw OutOfRange("22003", QString("El valor %1 no cabe en %2").arg(shown, column.fullName()));
+}
+
+QDate storedDate(const Column& column, QDate date) {
+    if (date.isValid() && (date < emptyDate() || date.year() > lastYear))
+        refuse(column, dates::formatLong(date));
+    return date == emptyDate() ? QDate() : date;
+}
+
+} // namespace
+
+std::vector<const Column*> Table::columns() const {
+    std::vector<const Column*> all(columnCount_);
+    for (const Column* column = lastColumn_; column; column = column->previous_)
+        all[column->position()] = column;
+    return all;
+}
+
+std::vector<const Column*> Table::keyColumns() const {
+    std::vector<const Column*> key = columns();
+    std::erase_if(key, [](const Column* column) { return !column->isKey(); });
+    return key;
+}
+
+std::vector<const Index*> Table::indexes() const {
+    std::vector<const Index*> all;
+    for (const Index* index = lastIndex_; index; index = index->previous_)
+        all.insert(all.begin(), index);
+    return all;
+}
+
+const Column* Table::columnNamed(QStringView name) const {
+    const Column* column = lastColumn_;
+    while (column && name.compare(QLatin1String(column->name()), Qt::CaseInsensitive) != 0)
+        column = column->previous_;
+    return column;
+}
+
+QString Column::fullName() const {
+    return QString("%1.%2").arg(table_->tableName(), name_);
+}
+
+Value Column::blank() const {
+    return blankOf(kind_);
+}
+
+Value Column::stored(const Value& value) const {
+    if (value.isNull())
+        return blank();
+    const bool isDay = value.type() == Value::Type::Date || value.type() == Value::Type::DateTime;
+    if (kind_ == Kind::Date || kind_ == Kind::Timestamp ? !isDay : value.type() != blank().type())
+        throw std::logic_error("a value of the wrong type for " + fullName().toStdString());
+
+    switch (kind_) {
+    case Kind::Text: return text::withoutTrailingBlanks(text::cut(value.text(), width_));
+    case Kind::Integer:
+    case Kind::Serial:
+    case Kind::Number:
+        if (!holds(value.number()))
+            refuse(*this, value.toString());
+        return value.number().rounded(scale_);
+    case Kind::Date: return storedDate(*this, value.date());
+    case Kind::Timestamp: return {storedDate(*this, value.date()), value.time().addMSecs(-value.time().msec())};
+    case Kind::LongText:
+    case Kind::Flag: break;
+    }
+    return value;
+}
+
+bool Column::holds(Decimal number) const {
+    return number.rounded(scale_).fitsDigits(width_ - scale_);
+}
+
+} // namespace db

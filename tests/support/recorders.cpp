@@ -1,0 +1,37 @@
+#include "tests/support/recorders.hpp"
+
+namespace {
+
+void refuseInTransaction(const db::Database& database, const QString& waitingFor) {
+    if (database.inTransaction())
+        throw std::logic_error("waiting with a transaction open: " + waitingFor.toStdString());
+}
+
+} // namespace
+
+RecordingOperator& RecordingOperator::willAnswer(Answer answer) {
+    answers_.push_back(answer);
+    return *this;
+}
+
+Answer RecordingOperator::show(const Message& message) {
+    refuseInTransaction(database_, message.text);
+    shown += message.text;
+    titles += message.title;
+    if (message.buttons == Message::Buttons::Ok)
+        return Answer::Ok;
+    if (answers_.empty())
+        throw std::logic_error("an unexpected question: " + message.text.toStdString());
+    const Answer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+std::optional<QString> RecordingPrinter::print(const report::Document& document, const QString& printerName) {
+    refuseInTransaction(database_, document.title);
+    if (!failure) {
+        documents.push_back(document);
+        printerNames += printerName;
+    }
+    return failure;
+}

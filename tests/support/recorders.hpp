@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shared/core/operator.hpp"
+#include "shared/db/database.hpp"
+#include "shared/report/printer.hpp"
+
+#include <deque>
+
+// Both throw std::logic_error when they are kept waiting with a transaction open.
+
+/// An operator without a screen, for tests of rules. A question that was given no answer beforehand throws.
+class RecordingOperator final : public Operator {
+public:
+    explicit RecordingOperator(const db::Database& database) : database_(database) {}
+
+    /// The answer to the next question.
+    RecordingOperator& willAnswer(Answer answer);
+
+    Answer show(const Message& message) override;
+    void msgnw(const QString& text) override { status = text; }
+    void notify(const QString& text) override { strip += text; }
+
+    QStringList shown; ///< the text of every box, questions included
+    QStringList titles;
+    QStringList strip;
+    QString status;
+
+private:
+    const db::Database& database_;
+    std::deque<Answer> answers_;
+};
+
+class RecordingPrinter final : public report::Printer {
+public:
+    explicit RecordingPrinter(const db::Database& database) : database_(database) {}
+
+    std::optional<QString> print(const report::Document& document, const QString& printerName) override;
+
+    std::vector<report::Document> documents;
+    QStringList printerNames;
+    std::optional<QString> failure; ///< while set, nothing prints
+
+private:
+    const db::Database& database_;
+};

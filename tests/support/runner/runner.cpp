@@ -1,0 +1,10 @@
+#include <gmock/gmock.h>
+
+#include <QtGlobal>
+
+int main(int argc, char** argv) {
+    qputenv("TZ", "America/Montevideo");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
