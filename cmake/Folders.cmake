@@ -27,7 +27,7 @@ endfunction()
 
 _precompile(pch_core Qt6::Core)
 _precompile(pch_widgets Qt6::Widgets <QApplication> <QBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QPainter>)
-_precompile(pch_tests Qt6::Core <gmock/gmock.h> <gtest/gtest.h>)
+_precompile(pch_tests "Qt6::Core;GTest::gmock" <gmock/gmock.h> <gtest/gtest.h>)
 
 # Sets `folder`, `target` and `sources`, and reads USES and PRIVATE_USES.
 macro(_read_folder)

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::array belowTwenty{"",      "uno",    "dos",       "tres",       "cuatro",    "cinco",     "seis",
-                                 "siete", "ocho",   "nueve",     "diez",       "once",      "doce",      "trece",
+constexpr std::array belowTwenty{"",        "uno",    "dos",       "tres",       "cuatro",    "cinco",     "seis",
+                                 "siete",   "ocho",   "nueve",     "diez",       "once",      "doce",      "trece",
                                  "catorce", "quince", "dieciseis", "diecisiete", "dieciocho", "diecinueve"};
 constexpr std::array tens{"",          "",        "veinte",  "treinta", "cuarenta",
                           "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};

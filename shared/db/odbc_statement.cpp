@@ -32,8 +32,13 @@ SQL_TIMESTAMP_STRUCT toTimestamp(const Value& value) {
     const QDate date = value.date().isValid() ? value.date() : emptyDate();
     const QTime time = value.time();
     const auto part = [](int number) { return static_cast<SQLUSMALLINT>(number); };
-    return {static_cast<SQLSMALLINT>(date.year()), part(date.month()), part(date.day()), part(time.hour()),
-            part(time.minute()), part(time.second()), 0};
+    return {static_cast<SQLSMALLINT>(date.year()),
+            part(date.month()),
+            part(date.day()),
+            part(time.hour()),
+            part(time.minute()),
+            part(time.second()),
+            0};
 }
 
 } // namespace

@@ -66,8 +66,9 @@ std::optional<Row> Query::first() const {
 bool Query::exists() const {
     Query any = *this;
     any.selection_.order.clear();
-    return !any.limit(1).allValues(selection_.groups.empty() ? *selection_.table->columns().front()
-                                                             : selection_.groups.front()).empty();
+    return !any.limit(1)
+                .allValues(selection_.groups.empty() ? *selection_.table->columns().front() : selection_.groups.front())
+                .empty();
 }
 
 int Query::count() const {

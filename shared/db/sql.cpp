@@ -224,13 +224,9 @@ private:
         case Form::Column: return column(*node.column);
         case Form::Parameter: return bind(node.kind, node.value);
         case Form::Constant: *this << node.value.number().toInt(); return;
-        case Form::Function:
-            call(callOf(dialect_, node), arguments);
-            return collation(node.kind);
+        case Form::Function: call(callOf(dialect_, node), arguments); return collation(node.kind);
         case Form::Compare: return expressions(arguments, symbolOf(node.comparison));
-        case Form::In:
-            this->expression(arguments.front());
-            return call({" IN ("}, arguments.subspan(1));
+        case Form::In: this->expression(arguments.front()); return call({" IN ("}, arguments.subspan(1));
         case Form::Like:
             expressions(arguments, " LIKE ");
             *this << " ESCAPE '" << std::string_view(&likeEscape, 1) << "'";

@@ -102,7 +102,8 @@ Block& Block::row(const std::vector<Cell>& cells, std::optional<Font> font) {
     for (const Cell& cell : cells) {
         const double width = cell.width == 0 ? std::max(spare / sharers, 1.0) : cell.width;
         if (!cell.text.isEmpty())
-            items_.emplace_back(Text{{left, height_, width, height}, cell.text, cell.font.value_or(rowFont), cell.align});
+            items_.emplace_back(
+                Text{{left, height_, width, height}, cell.text, cell.font.value_or(rowFont), cell.align});
         left += width + cellGap;
     }
     return space(height);
