@@ -17,6 +17,11 @@ constexpr int cardPadding = 16;
 
 QWidget* buildBare(const Node& node, Stage& stage, bool labelled);
 
+/// A field of one line can only be stretched sideways.
+bool claimsRoom(const Node& node, Qt::Orientation direction) {
+    return node.kind == Kind::Gap || (node.stretch > 0 && (!node.field || direction == Qt::Horizontal));
+}
+
 /// Whether the item, left to itself, takes the spare room in that direction.
 bool grows(const Node& node, Qt::Orientation direction) {
     if (direction == Qt::Vertical ? node.height > 0 : node.width > 0)
@@ -27,13 +32,12 @@ bool grows(const Node& node, Qt::Orientation direction) {
     if (direction == Qt::Horizontal && (node.kind == Kind::Group || node.kind == Kind::Total))
         return true;
     return std::ranges::any_of(node.children, [&](const Item& child) {
-        const bool claims = child.node().stretch > 0 || child.node().kind == Kind::Gap;
-        return (claims && own == direction) || grows(child.node(), direction);
+        return (own == direction && claimsRoom(child.node(), direction)) || grows(child.node(), direction);
     });
 }
 
 int shareOf(const Node& node, Qt::Orientation direction) {
-    return node.stretch > 0 ? node.stretch : node.kind == Kind::Gap || grows(node, direction) ? 1 : 0;
+    return claimsRoom(node, direction) || grows(node, direction) ? std::max(node.stretch, 1) : 0;
 }
 
 QWidget* finish(QWidget* widget, const Node& node, Stage& stage) {

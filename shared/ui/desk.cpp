@@ -92,7 +92,8 @@ void Desk::xhidemsg() {
 }
 
 void Desk::type(const QString& text) {
-    for (const QChar symbol : QString(text).replace("\r\n", "\r"))
+    QString keys = text;
+    for (const QChar symbol : keys.replace("\r\n", "\r"))
         queue_.push_back({keystrokeFor(symbol)});
 }
 

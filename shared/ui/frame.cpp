@@ -144,7 +144,7 @@ private:
             return theme().drawLine(painter, rect().adjusted(cap.right() + px(8), 0, 0, 0), caption_, Type::Small, ink);
         painter.setFont(theme().font(Type::Small));
         painter.setPen(ink);
-        painter.drawText(rect().adjusted(px(9), px(29), -px(4), -px(3)), Qt::AlignVCenter | Qt::TextWordWrap, caption_);
+        painter.drawText(rect().adjusted(px(9), px(30), -px(4), 0), Qt::AlignTop | Qt::TextWordWrap, caption_);
     }
 
     void mousePressEvent(QMouseEvent*) override {

@@ -40,12 +40,15 @@ void Showing::buildFrame() {
         if (desk_.headingMenu_)
             desk_.headingMenu_(list);
     };
-    frame_ = std::make_unique<Frame>(screen_, std::move(stage), *desk_.window_);
+    auto frame = std::make_unique<Frame>(screen_, std::move(stage), *desk_.window_);
+    if (frame_)
+        frame->stackUnder(frame_.get());
+    frame_ = std::move(frame);
 }
 
 void Showing::refresh(bool inFront) {
     // A click refers to the view that took it, so the views are not replaced while one is waiting or running.
-    if (inFront && !clicking_ && desk_.queue_.empty() && frame_->theme() != desk_.window_->theme())
+    if (!clicking_ && desk_.queue_.empty() && frame_->theme() != desk_.window_->theme())
         buildFrame();
     frame_->refresh(inFront);
 }
