@@ -3,6 +3,7 @@
 #include "pos/till/options.hpp"
 #include "pos/till/permission.hpp"
 #include "schema/users.hpp"
+#include "shared/cfe/signer.hpp"
 #include "shared/core/context.hpp"
 
 #include <functional>
@@ -35,6 +36,8 @@ struct Till : Context {
 
     std::unique_ptr<Devices> devices = std::make_unique<Devices>(); ///< never null
     CardTerminal* cardTerminal = nullptr;                           ///< without one, cards are typed by hand
+
+    cfe::Signer signer{cfe::Variant::Till}; ///< keeps the company certificate from the first CFE on
 
     /// What `askSupervisor` runs: the permission dialog, or a script in tests. Without it nothing is granted.
     std::function<std::optional<int>(Permission)> supervisorPrompt;

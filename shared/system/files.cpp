@@ -40,7 +40,7 @@ bool WriteFileFromString(const QString& path, const QByteArray& content) {
 
 QByteArray ReadStringfromFile(const QString& path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool copyfile(const QString& source, const QString& destination) {

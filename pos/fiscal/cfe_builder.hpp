@@ -1,0 +1,22 @@
+#pragma once
+
+#include "schema/document_key.hpp"
+#include "shared/cfe/element.hpp"
+#include "shared/core/context.hpp"
+
+#include <variant>
+
+namespace pos {
+
+/// Why a document got no CFE.
+struct CfeFailure {
+    enum class Code { NoRange = 7, NoCertificate = 8, NotBuilt = 9, NoPrincipal = 10, IncompleteBuyer = 11 };
+
+    Code code;
+    QString reason; ///< in words for the cashier
+};
+
+/// The content of a stored document's CFE, stamped as signed at `timeStamp`. It only reads.
+std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const DocumentKey& key, const QString& timeStamp);
+
+} // namespace pos

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pos/fiscal/lookups.hpp"
+#include "pos/sale/document/sale_header.hpp"
+#include "pos/sale/document/sale_line.hpp"
+
+namespace pos {
+
+/// A line with what the catalogue says of its product; blank where the catalogue says nothing.
+struct DescribedLine : SaleLine {
+    QString description;
+    QString alternativeCode;
+    QString unit; ///< at most four letters
+};
+
+struct Issuer {
+    QString rut;
+    QString name;
+    QString address;
+    QString city;
+    QString department;
+    QString telephone;
+    QString resolution; ///< the one that admitted it to electronic invoicing
+};
+
+/// A stored invoice or credit note with everything that both its CFE and its voucher are made from.
+struct FiscalDocument {
+    SaleHeader header;
+    std::vector<DescribedLine> lines; ///< of every kind, in the order of sale
+    QDate issued;
+    int supplier = 0; ///< the creditor on whose account it sells; 0 for the company's own goods
+    bool onCredit = false;
+    QString currencyCode; ///< the tax authority's
+    Issuer issuer;
+    Authorisation authorisation;
+    VatClasses vat;
+    QString digest; ///< of its signed CFE; empty until it has one
+};
+
+std::optional<FiscalDocument> readFiscalDocument(Context& context, const DocumentKey& key);
+
+/// The type in seven characters and the number in eight, as the status line and the CFE name a document.
+QString columnsOf(const DocumentKey& key);
+
+} // namespace pos

@@ -1,0 +1,101 @@
+#include "pos/fiscal/lookups.hpp"
+
+#include "schema/company.hpp"
+#include "schema/numbering.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/db/database.hpp"
+#include "shared/prices/currency.hpp"
+
+namespace pos {
+namespace {
+
+constexpr int typeCodeLength = 5;
+
+QString typeCode(const QString& type) {
+    return type.left(typeCodeLength).trimmed();
+}
+
+} // namespace
+
+Authorisation pkgetcae(Context& context, const DocumentKey& document, int branch, QDate issued) {
+    const QString series = seriesOf(document.type);
+    const auto type = context.db.find(VDTIPO, typeCode(document.type));
+    if (!type) {
+        return {.series = series};
+    }
+    const db::Row range = context.db.from(VTIPSUC)
+                              .key(typeCode(document.type), branch)
+                              .where(VTIPSUC.CAESHFch >= issued && VTIPSUC.CAESSerie == series)
+                              .where(VTIPSUC.CAESInicio <= document.number && VTIPSUC.CAESFinal >= document.number)
+                              .orderBy(db::descending(VTIPSUC.CAESDFch))
+                              .first()
+                              .value_or(db::Row(VTIPSUC));
+    return {.cfeType = (*type)[VDTIPO.VDocuDGI],
+            .number = range[VTIPSUC.CAESNro],
+            .first = range[VTIPSUC.CAESInicio],
+            .last = range[VTIPSUC.CAESFinal],
+            .series = series,
+            .expiry = range[VTIPSUC.CAESHFch]};
+}
+
+QString pgetvdes(Context& context, const QString& type) {
+    return context.db.findOrBlank(VDTIPO, typeCode(type))[VDTIPO.VDTiDes];
+}
+
+int peqdgi(Context& context, const QString& type) {
+    return context.db.findOrBlank(VDTIPO, typeCode(type))[VDTIPO.VDocuDGI];
+}
+
+QString seriesOf(const QString& type) {
+    return type.mid(typeCodeLength).trimmed();
+}
+
+VatClasses pcargar(Context& context, QDate date) {
+    VatClasses classes;
+    for (const db::Row& row : context.db.from(IVAS)
+                                  .join(IVAHIS, IVAHIS.Cod_iva == IVAS.Cod_iva)
+                                  .where(IVAHIS.IvaFchVig <= date)
+                                  .orderBy(IVAS.Cod_iva, IVAHIS.IvaFchVig)
+                                  .all()) {
+        const QString description = row[IVAS.Des_res_iv];
+        const VatClass inForce{row[IVAS.Cod_iva], row[IVAHIS.IvaPor]};
+        if (description.startsWith(u"BASIC")) {
+            classes.basic = inForce;
+        } else if (description.startsWith(u"MINIM")) {
+            classes.minimum = inForce;
+        } else if (description.startsWith(u"EXENT")) {
+            classes.exempt = inForce;
+        }
+    }
+    return classes;
+}
+
+QString pgetruc(Context& context, int branch) {
+    const QString own = branch == 0 ? QString() : context.db.findOrBlank(SUCU, branch)[SUCU.SucuRuc];
+    return own.isEmpty() ? context.db.findOrBlank(EMPRES, ownRow)[EMPRES.Ruc_empres].trimmed() : own;
+}
+
+Decimal identificationThreshold(Context& context) {
+    const QDate today = context.clock.today();
+    const QDate lowered(2022, 11, 1);
+    const int indexedUnits = today < lowered ? 10'000 : 5'000;
+    return prices::pgetbase(context, indexedUnit, today) * indexedUnits;
+}
+
+QString pdgidate(QDate date) {
+    return dates::dtosx(date);
+}
+
+int pchdced(const QString& identityNumber) {
+    const QString digits = identityNumber.trimmed();
+    auto digit = std::make_reverse_iterator(std::ranges::find_if_not(digits, [](QChar c) { return c.isDigit(); }));
+    int sum = 0;
+    for (const int weight : {4, 3, 6, 7, 8, 9, 2}) {
+        if (digit != digits.rend()) {
+            sum += weight * (digit++)->digitValue();
+        }
+    }
+    return (10 - sum % 10) % 10;
+}
+
+} // namespace pos

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "schema/document_key.hpp"
+#include "shared/core/context.hpp"
+
+namespace pos {
+
+/// The authorisation (CAE) under which a document was numbered.
+struct Authorisation {
+    int cfeType = 0;   ///< the tax authority's code of the document's type, known even without a range
+    qint64 number = 0; ///< 0 when no range holds the document
+    int first = 0;
+    int last = 0;
+    QString series;
+    QDate expiry;
+};
+
+/// The range of a branch that holds a document and had not expired when it was issued; of several, the newest.
+Authorisation pkgetcae(Context& context, const DocumentKey& document, int branch, QDate issued);
+
+/// The description of a document type, given with or without its series.
+QString pgetvdes(Context& context, const QString& type);
+
+/// The tax authority's code of a document type, given with or without its series; 0 when it has none.
+int peqdgi(Context& context, const QString& type);
+
+/// The series in the type of a fiscal document.
+QString seriesOf(const QString& type);
+
+struct VatClass {
+    int code = 0;
+    Decimal rate;
+};
+
+struct VatClasses {
+    VatClass basic;
+    VatClass minimum;
+    VatClass exempt;
+};
+
+/// The three standard VAT rates in force on a date. Of the codes of one class, the highest that has a rate counts.
+VatClasses pcargar(Context& context, QDate date);
+
+/// The tax id that a branch issues under: its own, or else the company's, which is also that of branch 0.
+QString pgetruc(Context& context, int branch);
+
+/// The net amount, in national currency, from which the tax authority wants a buyer named today.
+/// 0 while the indexed unit has no value.
+Decimal identificationThreshold(Context& context);
+
+/// A date as a CFE writes it.
+QString pdgidate(QDate date);
+
+/// The check digit of an identity card, from the digits that the text begins with.
+int pchdced(const QString& identityNumber);
+
+} // namespace pos

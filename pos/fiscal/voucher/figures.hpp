@@ -1,0 +1,26 @@
+#pragma once
+
+#include "pos/fiscal/fiscal_document.hpp"
+
+namespace pos {
+
+/// What a voucher's lines add up to. Every amount but the two taxes includes VAT, and none is rounded.
+struct VoucherFigures {
+    struct Financing {
+        int profile = 0;
+        Decimal amount;
+    };
+
+    explicit VoucherFigures(const FiscalDocument& document);
+
+    std::vector<DescribedLine> lines; ///< those that are printed, by description
+    std::vector<Financing> financing; ///< one for each due-date profile, in the order of sale
+    Decimal gross;
+    Decimal discounts;
+    Decimal surcharges;
+    Decimal total;
+    Decimal minimumVat;
+    Decimal basicVat;
+};
+
+} // namespace pos

@@ -1,0 +1,206 @@
+#include "pos/fiscal/voucher/voucher.hpp"
+
+#include "pos/fiscal/voucher/figures.hpp"
+#include "schema/credit_terms.hpp"
+#include "schema/customers.hpp"
+#include "shared/cfe/qr.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+#include "shared/prices/currency.hpp"
+#include "shared/report/composer.hpp"
+#include "shared/system/files.hpp"
+
+namespace pos {
+namespace {
+
+using report::Align;
+using report::Block;
+
+constexpr report::Font bold{.bold = true};
+constexpr report::Font large{.size = 9, .bold = true};
+constexpr report::Font code{.size = 9, .fixedPitch = true};
+
+// In millimetres.
+constexpr double gap = 2;
+constexpr double amountWidth = 19;
+constexpr QSizeF logoSize(70, 24);
+constexpr QSizeF qrSize(32, 32);
+
+constexpr int descriptionLength = 30;
+constexpr int securityCodeLength = 6;
+
+QString amount(Decimal value) {
+    return value.format(2, tillNumbers.ungrouped());
+}
+
+report::Cell amountCell(Decimal value) {
+    return {amount(value), amountWidth, Align::Right};
+}
+
+report::Cell label(const QString& text, double width) {
+    return {text, width, Align::Left, bold};
+}
+
+class Voucher {
+public:
+    Voucher(Context& context, const FiscalDocument& document)
+        : context_(context), document_(document), header_(document.header), figures_(document),
+          page_("Imprime Comprobante 2015", report::ticketRoll) {}
+
+    report::Document compose() {
+        page_.add(page_.block().image(os::ReadStringfromFile(os::locate("logotick.jpg")), logoSize));
+        page_.add(heading());
+        page_.add(buyer());
+        for (const DescribedLine& line : figures_.lines) {
+            page_.add(item(line));
+        }
+        page_.add(totals());
+        page_.add(addenda());
+        addFinancing();
+        if (!document_.digest.isEmpty()) {
+            page_.add(verification());
+        }
+        return page_.finish();
+    }
+
+private:
+    Block heading() const {
+        const Issuer& issuer = document_.issuer;
+        Block block = page_.block();
+        block.centred(issuer.name, large).text("RUT: " + issuer.rut, bold).text(issuer.address);
+        block.text(issuer.city + ", " + issuer.department).text(issuer.telephone).space(gap);
+        block.row({label(pgetvdes(context_, header_.key.type), 0),
+                   label("Serie", 10),
+                   {document_.authorisation.series, 8},
+                   label("Nro.", 7),
+                   {QString::number(header_.key.number), 14, Align::Right}});
+        return block.row({label("Fecha", 11),
+                          {dates::formatLong(document_.issued)},
+                          label("Moneda", 14),
+                          {document_.currencyCode, 8},
+                          {document_.onCredit ? "CREDITO" : "CONTADO", 17, Align::Right, bold}});
+    }
+
+    Block buyer() const {
+        const InvoiceData& buyer = header_.invoiceData;
+        const auto content = [&buyer](Block& frame) {
+            if (buyer.hasRut()) {
+                frame.centred("RUT COMPRADOR: " + buyer.taxId, bold).paragraph(buyer.name).paragraph(buyer.address);
+            } else {
+                frame.centred("CONSUMO FINAL", bold);
+            }
+        };
+        return page_.block().space(gap).framed(content).space(gap);
+    }
+
+    Block item(const DescribedLine& line) const {
+        const QString description = text::cut(line.description, descriptionLength);
+        if (line.quantity == 1) {
+            return page_.block().row({{description}, amountCell(line.value().amount())});
+        }
+        const QString measure = text::number(line.quantity, 8, 2, tillNumbers.ungrouped()) + ' ' +
+                                text::leftAligned(line.unit, 4) + "  x " +
+                                text::number(line.value().unitAmount(), 10, 2, tillNumbers.ungrouped());
+        return page_.block().text(description).row({{measure}, amountCell(line.value().amount())});
+    }
+
+    Block totals() const {
+        constexpr double indent = 20;
+        Block block = page_.block();
+        const auto figure = [&block](const QString& name, Decimal value) {
+            block.row({{{}, indent}, {name}, amountCell(value)});
+        };
+        const QString total = prices::pgetsimb(context_, header_.currency) + ' ' + amount(figures_.total);
+        block.rule().row({{{}, indent}, {"Total", 12}, {total, 0, Align::Right}}, large);
+        figure("SubTotal", figures_.gross);
+        figure("Descuentos", figures_.discounts);
+        figure("Recargos", figures_.surcharges);
+        block.space(gap);
+        figure("IVA Mínimo", figures_.minimumVat);
+        figure("IVA Básico", figures_.basicVat);
+        return block;
+    }
+
+    Block addenda() const {
+        constexpr double labelWidth = 18;
+        const int cashier = context_.db.findOrBlank(KSESION, header_.session)[KSESION.UsuaCod];
+        const QString customer = context_.db.findOrBlank(DEUDOR, header_.customer)[DEUDOR.Nom_deudor];
+        const QString stamp = header_.stamp.toString("dd/MM/yyyy HH:mm:ss");
+        Block block = page_.block();
+        block.rule().centred("Adenda", bold).paragraph(header_.observation);
+        block.row({{"Cajero", labelWidth},
+                   {QString::number(cashier) + ' ' + company::userName(context_, cashier)},
+                   {"Sesión " + header_.session, 31, Align::Right}});
+        block.row({{"Transacción", labelWidth},
+                   {header_.owner.type + ' ' + QString::number(header_.owner.number)},
+                   {stamp, 31, Align::Right}});
+        return block.row(
+            {{"Cliente", labelWidth}, {Decimal(header_.customer).format(0, tillNumbers) + ' ' + customer}});
+    }
+
+    void addFinancing() {
+        const auto row = [](const QString& profile, const QString& name, const QString& count, const QString& sum) {
+            return std::vector<report::Cell>{
+                {profile, 8, Align::Right}, {{}, gap}, {name}, {count, 11, Align::Right}, {sum, 17, Align::Right}};
+        };
+        page_.add(page_.block()
+                      .space(gap)
+                      .centred("Financiamiento", bold)
+                      .row(row("Perfil", "Descripción", "Cuotas", "Importe")));
+        for (const VoucherFigures::Financing& share : figures_.financing) {
+            const db::Row profile = context_.db.findOrBlank(PERFIL, share.profile);
+            page_.add(page_.block().row(row(QString::number(share.profile), profile[PERFIL.PlazDesc],
+                                            QString::number(profile[PERFIL.MPagCuot]), amount(share.amount))));
+        }
+    }
+
+    Block verification() const {
+        const Authorisation& range = document_.authorisation;
+        Block block = page_.block();
+        block.rule().image(cfe::qrBitmap(qrText()), qrSize, true);
+        block.row({{"Código de Seguridad", 32}, {document_.digest.left(securityCodeLength), 0, Align::Left, code}});
+        block.row({{"Resolución", 32}, {document_.issuer.resolution}});
+        block.row({{"CAE", 10}, {QString::number(range.number)}, {"IVA al Día", 20, Align::Right}});
+        return block.row(
+            {{"Serie", 10}, {range.series, 22}, {"Rango", 11}, {QString("%1 - %2").arg(range.first).arg(range.last)}});
+    }
+
+    /// The total has a decimal point, as commas part the fields.
+    QString qrText() const {
+        const Authorisation& range = document_.authorisation;
+        const QStringList fields = {document_.issuer.rut,
+                                    text::number(range.cfeType, 3),
+                                    range.series,
+                                    QString::number(header_.key.number),
+                                    figures_.total.format(2),
+                                    dates::format(document_.issued),
+                                    document_.digest};
+        if (document_.issuer.resolution.isEmpty()) {
+            return fields.join(',');
+        }
+        const QString host = context_.settings.verbatim("hostQR");
+        return "https://" + (host.isEmpty() ? "www.efactura.dgi.gub.uy" : host) + "/consultaQR/cfe?" + fields.join(',');
+    }
+
+    Context& context_;
+    const FiscalDocument& document_;
+    const SaleHeader& header_;
+    VoucherFigures figures_;
+    report::Composer page_;
+};
+
+} // namespace
+
+void pkimpr(Context& context, const DocumentKey& key) {
+    context.person.msgnw("Imprimiendo...");
+    FiscalDocument blank;
+    blank.header.key = key;
+    const FiscalDocument document = readFiscalDocument(context, key).value_or(blank);
+    context.person.msgnw("Imprimiendo Comprobante " + columnsOf(key));
+    report::print(context, Voucher(context, document).compose());
+    context.person.msgnw({});
+}
+
+} // namespace pos

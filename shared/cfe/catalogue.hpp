@@ -1,0 +1,63 @@
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace cfe {
+
+inline constexpr std::string_view cfeNamespace = "http://cfe.dgi.gub.uy";
+
+/// One child element of a schema class.
+struct Member {
+    enum class Kind { Text, Number, Child, List };
+
+    Kind kind;
+    std::string_view element;        ///< as the authority spells it; of a list, the element of each item
+    std::string_view className = {}; ///< of a child, or of a list's items; none for a list of plain texts
+    std::string_view container = {}; ///< the element that wraps a list's items, when there is one
+    bool required = false;           ///< written even when it is blank or zero
+};
+
+/// One XML type of the authority's schemas. All behaviour is in `Element`: a class is only these data.
+struct SchemaClass {
+    std::string_view name;
+    std::string_view element; ///< the name that it has on its own; an owner gives it another
+    std::vector<Member> members;
+    std::string_view xmlNamespace = {};
+    bool versioned = false; ///< carries the attribute "version"
+};
+
+/// Throws std::logic_error for a name that is not in the catalogue.
+const SchemaClass& schemaClass(std::string_view name);
+
+/// The words in which the catalogue is written, and its chapters.
+namespace catalogue {
+
+using Members = std::vector<Member>;
+
+constexpr Member text(std::string_view element) {
+    return {Member::Kind::Text, element};
+}
+constexpr Member number(std::string_view element) {
+    return {Member::Kind::Number, element};
+}
+constexpr Member child(std::string_view element, std::string_view className) {
+    return {Member::Kind::Child, element, className};
+}
+constexpr Member list(std::string_view element, std::string_view className = {}, std::string_view container = {}) {
+    return {Member::Kind::List, element, className, container};
+}
+constexpr Member required(Member member) {
+    member.required = true;
+    return member;
+}
+
+/// Runs of members that several classes share, one after the other.
+Members joined(std::initializer_list<Members> runs);
+
+/// The tree below `dgi_CFEDefType`.
+std::vector<SchemaClass> documentClasses();
+
+} // namespace catalogue
+} // namespace cfe

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+
+struct evp_pkey_st;
+
+namespace cfe {
+
+/// An RSA key: a public one, or a private one with its public half.
+class RsaKey {
+public:
+    /// Takes the key over. Empty for a null key and for one of another algorithm.
+    static std::optional<RsaKey> adopt(evp_pkey_st* key);
+
+    /// The PKCS#1 v1.5 signature with SHA-1; empty on any failure.
+    QByteArray sign(const QByteArray& message) const;
+    bool hasPublicHalfOf(const RsaKey& other) const;
+    /// The public half as an `RSAKeyValue` element.
+    QString toXml() const;
+    evp_pkey_st* handle() const { return key_.get(); }
+
+private:
+    explicit RsaKey(evp_pkey_st* key);
+
+    std::shared_ptr<evp_pkey_st> key_;
+};
+
+/// What an X.509 certificate says.
+struct Certificate {
+    QString base64; ///< the DER encoding, on one line
+    QString issuerName;
+    QString subjectName;
+    QString serialNumber; ///< decimal
+    QDateTime notBefore;
+    QDateTime notAfter;
+    std::optional<RsaKey> publicKey;
+
+    /// The holder's tax id, "RUC" and its twelve digits; "RUC" alone when the subject has none.
+    QString rut() const;
+};
+
+// The readers take files in PEM or DER form, and give nothing for one that is missing or unreadable.
+
+std::optional<Certificate> readCertificate(const QString& path);
+/// The private key of a PKCS#12 file.
+std::optional<RsaKey> readPfxKey(const QString& path, const QString& password);
+/// The public key of a certificate file.
+std::optional<RsaKey> rsaGetPublicKeyFromCert(const QString& path);
+/// The key of a public-key file.
+std::optional<RsaKey> rsaReadPublicKey(const QString& path);
+/// The key of an encrypted private-key file.
+std::optional<RsaKey> rsaReadPrivateKey(const QString& path, const QString& password);
+/// The key of an unencrypted private-key file.
+std::optional<RsaKey> rsaReadPrivateKeyInfo(const QString& path);
+
+/// The text of the latest failure of a key or certificate operation.
+QString pkiGetLastError();
+/// The text of an error code of the cryptographic library.
+QString pkiErrorLookup(unsigned long code);
+
+// Conversions between the forms in which keys and digests travel. Base64 is always one line.
+
+inline QByteArray ConvertUTF8(const QByteArray& latin1) {
+    return QString::fromLatin1(latin1).toUtf8();
+}
+inline QByteArray ConvertLatin1(const QByteArray& utf8) {
+    return QString::fromUtf8(utf8).toLatin1();
+}
+inline QString cnvB64StrFromBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toBase64());
+}
+inline QByteArray cnvBytesFromB64Str(const QString& base64) {
+    return QByteArray::fromBase64(base64.toLatin1());
+}
+inline QString cnvHexStrFromBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+inline QByteArray cnvBytesFromHexStr(const QString& hex) {
+    return QByteArray::fromHex(hex.toLatin1());
+}
+inline QString cnvB64StrFromHexStr(const QString& hex) {
+    return cnvB64StrFromBytes(cnvBytesFromHexStr(hex));
+}
+inline QString cnvHexStrFromB64Str(const QString& base64) {
+    return cnvHexStrFromBytes(cnvBytesFromB64Str(base64));
+}
+
+} // namespace cfe

@@ -1,0 +1,68 @@
+#include "tools/certificate/self_signed.hpp"
+
+#include "shared/cfe/openssl.hpp"
+#include "shared/cfe/pki.hpp"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <stdexcept>
+
+namespace tools {
+namespace {
+
+using openssl::Owned;
+
+void require(bool done, const QString& what) {
+    if (!done) {
+        throw std::runtime_error(("No se pudo crear " + what + ": " + cfe::pkiGetLastError()).toStdString());
+    }
+}
+
+EVP_PKEY* processKey() {
+    static const Owned<EVP_PKEY> key(EVP_RSA_gen(2048));
+    require(key != nullptr, "la clave");
+    return key.get();
+}
+
+bool addName(X509_NAME* name, const char* field, const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    return X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8,
+                                      reinterpret_cast<const unsigned char*>(utf8.constData()), -1, -1, 0) == 1;
+}
+
+Owned<X509> certify(const SelfSigned& request) {
+    Owned<X509> certificate(X509_new());
+    X509* x509 = certificate.get();
+    X509_NAME* name = X509_get_subject_name(x509);
+    require(addName(name, "C", "UY") && addName(name, "serialNumber", "RUC" + request.rut) &&
+                addName(name, "CN", request.holder) && X509_set_issuer_name(x509, name) == 1 &&
+                ASN1_INTEGER_set_uint64(X509_get_serialNumber(x509), QRandomGenerator::system()->generate64()) == 1 &&
+                ASN1_TIME_set(X509_getm_notBefore(x509), request.notBefore.toSecsSinceEpoch()) != nullptr &&
+                ASN1_TIME_set(X509_getm_notAfter(x509), request.notAfter.toSecsSinceEpoch()) != nullptr &&
+                X509_set_pubkey(x509, processKey()) == 1 && X509_sign(x509, processKey(), EVP_sha256()) > 0,
+            "el certificado");
+    return certificate;
+}
+
+void save(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    require(!bytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
+                file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && file.write(bytes) == bytes.size() &&
+                file.flush(),
+            path);
+}
+
+} // namespace
+
+void SelfSigned::write(const QString& basePath) const {
+    const Owned<X509> certificate = certify(*this);
+    const Owned<PKCS12> bundle(
+        PKCS12_create(password.toUtf8().constData(), nullptr, processKey(), certificate.get(), nullptr, 0, 0, 0, 0, 0));
+    require(bundle != nullptr, "el archivo de clave privada");
+    save(basePath + ".pem", openssl::written([&](BIO* out) { return PEM_write_bio_X509(out, certificate.get()); }));
+    save(basePath + ".pfx", openssl::written([&](BIO* out) { return i2d_PKCS12_bio(out, bundle.get()); }));
+}
+
+} // namespace tools
