@@ -45,6 +45,7 @@ struct DatedPrices : db::Table {
     db::BigInteger Cod_prod{this, "Cod_prod", 15, db::Key};
     db::Date Fecha_prec{this, "Fecha_prec", db::Key};
     db::Number Precio_lis{this, "Precio_lis", 13, 4};
+    db::Index byDate{this, Fecha_prec};
 };
 
 } // namespace schema

@@ -4,6 +4,15 @@
 /// Who holds the goods on one side of a transfer.
 enum class HolderKind : char { None = ' ', Depot = 'D', Customer = 'C', Provider = 'P' };
 
+/// The system that posted a movement of stock or of a payment instrument (`SisCod`).
+namespace systems {
+inline constexpr char sales[] = "VEN";
+inline constexpr char purchases[] = "COM";
+inline constexpr char stock[] = "STK";
+inline constexpr char inventory[] = "STI";
+inline constexpr char transfers[] = "TRA";
+} // namespace systems
+
 namespace schema {
 
 struct Depots : db::Table {
@@ -14,7 +23,7 @@ struct Depots : db::Table {
 /// One line of one document entering or leaving a depot. Never updated or deleted.
 struct StockMovements : db::Table {
     constexpr StockMovements() : Table("STKMOV") {}
-    db::Text SisCod{this, "SisCod", 3, db::Key}; ///< "VEN" sales, "COM" purchases, "STK" and "STI" stock, "TRA" crates
+    db::Text SisCod{this, "SisCod", 3, db::Key};
     db::Text StkMTipo{this, "StkMTipo", 7, db::Key};
     db::Integer StkMNro{this, "StkMNro", 7, db::Key};
     db::Integer StkMCuen{this, "StkMCuen", 6, db::Key}; ///< customer or creditor

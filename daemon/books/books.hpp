@@ -4,9 +4,49 @@
 #include "shared/core/context.hpp"
 #include "shared/prices/currency.hpp"
 
+#include <map>
+#include <optional>
+
 namespace noctar {
 
-/// What one attempt at posting one sale works with.
+/// What a product takes from its subfamily; all blank when that is missing.
+struct Subfamily {
+    bool stocked = false;
+    bool traded = false; ///< bought or sold
+    bool costed = false;
+    bool byLots = false; ///< kept by lots or by piece
+    QString type;
+    QString priority;
+    int vatCode = 0;
+    Decimal stockAccount;
+    Decimal salesAccount;
+    Decimal costAccount;
+
+    bool isReturnableCrate() const { return type == u"CJ"; }
+    /// What is sold on behalf of others, and financial operations, never were our goods.
+    bool hasCostOfSales() const { return type != u"CT" && type != u"OF"; }
+};
+
+struct Product {
+    bool exists = false;
+    QString description;
+    qint64 multipleOf = 0; ///< one unit of this product is `factor` units of that one
+    Decimal factor;
+    Subfamily subfamily;
+};
+
+struct CostCentre {
+    int sector = 0;
+    int section = 0;
+};
+
+struct AutomaticPosting {
+    Decimal account; ///< 0 when the item is not set up
+    CostCentre centre;
+};
+
+/// What one attempt at posting one sale works with. It reads each reference row once and remembers it, so it must not
+/// outlive the attempt: the next sale has to see what was changed meanwhile.
 class Books {
 public:
     /// Without a source, a missing price is 0.
@@ -16,6 +56,42 @@ public:
 
     /// The installation's cost criterion, as its four letters.
     QString pgetcrit();
+    /// Whether costs are replayed from the last inventory instead of read from the movements.
+    bool recomputesCosts();
+
+    const Product& product(qint64 code);
+    /// The currency of the account that carries a product's stock; 0 when there is none.
+    int ownCurrency(qint64 productCode);
+
+    /// The currency of the account behind an imputation code; 0 when either is missing.
+    int pgetmone(Decimal imputation);
+    AutomaticPosting automaticPosting(AutomaticItem item);
+    /// Entries dated before it are locked.
+    QDate pfecbloq();
+    /// The user bound to this workstation; 0 when there is none.
+    int workstationUser();
+
+    /// As prices::pxchange: unrounded, and 0 when a rate is missing.
+    Decimal convert(Decimal amount, int from, int to, QDate date,
+                    prices::RateCriterion criterion = prices::latestOfficial);
+
+    UnitPrice askPrice(const MissingPrice& question) const;
+
+private:
+    struct StockPreferences {
+        QString criterion;
+        bool recomputes = false;
+    };
+    const StockPreferences& stockPreferences();
+
+    MissingPriceSource missingPrices_;
+    prices::Exchange exchange_;
+    std::optional<StockPreferences> stockPreferences_;
+    std::map<qint64, Product> products_;
+    std::map<Decimal, int> accountCurrencies_;
+    std::optional<std::map<AutomaticItem, AutomaticPosting>> automaticPostings_;
+    std::optional<QDate> lockDate_;
+    std::optional<int> workstationUser_;
 };
 
 } // namespace noctar

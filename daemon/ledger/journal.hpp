@@ -1,14 +1,14 @@
 #pragma once
 #include "daemon/books/books.hpp"
 
-#include <optional>
-#include <span>
+#include <vector>
 
 namespace noctar {
 
-enum class Journal { Cash, Sales, CostOfSales };
+/// The journals that we write to, by their stored type.
+enum class Journal { Cash = 2, Sales = 3, CostOfSales = 5 };
 
-/// The header of a journal entry that lines can be posted to.
+/// A journal entry that lines can be posted to.
 struct Entry {
     int number = 0;
     QDate date;
@@ -22,5 +22,42 @@ struct Folder {
     QString type;
     int number = 0;
 };
+
+/// A value that is already known in both currencies.
+struct KnownValue {
+    Decimal national;
+    Decimal dollars;
+};
+
+/// An amount to post. A negative one goes to the other side, and 0 goes nowhere.
+struct JournalLine {
+    Decimal account;
+    Side side = Side::Debit;
+    Decimal amount;
+    int currency = nationalCurrency;
+    std::optional<KnownValue> value; ///< takes the place of amount and currency
+    QDate rateDate;
+    QString caption;
+    QString reference;
+    int branch = 0;
+    std::optional<Folder> folder = Folder{}; ///< empty also joins a line that has a folder type but no number
+    CostCentre centre;
+    bool summarised = true; ///< joins an equal line of the entry, if there is one
+
+    /// This line with another account, side and amount.
+    JournalLine posting(Decimal onAccount, Side onSide, Decimal forAmount) const;
+};
+
+inline Side opposite(Side side) {
+    return side == Side::Debit ? Side::Credit : Side::Debit;
+}
+
+/// Posts lines to an entry, and adds them to its totals and to the monthly totals of their accounts.
+/// Throws Refusal when a foreign amount has no value in national currency.
+void pgrlinew(Books& books, const Entry& entry, const std::vector<JournalLine>& lines);
+
+/// Each line is converted and rounded by itself, so lines that balance can still differ by cents in national currency.
+/// This is the debit that would level them there; a credit when negative.
+Decimal missingDebit(Books& books, const std::vector<JournalLine>& lines);
 
 } // namespace noctar

@@ -2,6 +2,7 @@
 #include "daemon/books/books.hpp"
 #include "daemon/stock/unit_cost.hpp"
 #include "schema/document_key.hpp"
+#include "schema/stock.hpp"
 
 namespace noctar {
 

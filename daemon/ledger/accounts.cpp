@@ -1,0 +1,100 @@
+#include "daemon/ledger/accounts.hpp"
+
+#include "daemon/prices/dated_price.hpp"
+#include "schema/prices.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/db/database.hpp"
+#include "shared/prices/vat.hpp"
+
+namespace noctar {
+namespace {
+
+constexpr int lastPostedVatCode = 20;
+constexpr char salesVatItem[] = "IV";
+constexpr int firstBranch = 1;
+
+// What speaks for a list being the one that a product was sold from.
+constexpr int expectedListPoints = 3;
+constexpr int currencyPoints = 2;
+constexpr int vatRatePoints = 2;
+constexpr int pricePoints = 1;
+constexpr int convincingScore = 5;
+
+SalesAccount accountIn(const db::Row& listed) {
+    return {listed[PRODPR.Lista_impu], listed[PRODPR.Pcod_iva]};
+}
+
+int scoreOf(Context& context, const db::Row& listed, const SoldProduct& sold) {
+    const int list = listed[PRODPR.Cod_lista];
+    int score = 0;
+    if (list == (sold.list != 0 ? sold.list : sold.customerList))
+        score += expectedListPoints;
+    if (listed[LISTA.Cod_moneda] == sold.currency)
+        score += currencyPoints;
+    if (prices::vatRate(context, listed[PRODPR.Pcod_iva], sold.date) == sold.vatRate)
+        score += vatRatePoints;
+    if (listPriceOn(context, list, sold.product, sold.date).value_or(0) > 0)
+        score += pricePoints;
+    return score;
+}
+
+} // namespace
+
+Decimal pauxrub(Context& context, const QString& kind, int subject, int currency, Decimal usual) {
+    const Decimal own = context.db.from(AUXRUB).key(kind, subject, currency).value(AUXRUB.AuxRImputa);
+    return own > 0 ? own : usual;
+}
+
+Folder pcarpaso(Context& context, const Folder& folder) {
+    const db::Row row = context.db.findOrBlank(FOLDER, folder.type, folder.number);
+    return {row[FOLDER.AsoCarpTip], row[FOLDER.AsoCarpNro]};
+}
+
+Decimal pgetvenimp(Books& books, qint64 product) {
+    return books.product(product).subfamily.salesAccount;
+}
+
+int postingBranch(Context& context, int documentBranch) {
+    const int branch = documentBranch != 0 ? documentBranch : company::pgetsucu(context);
+    return branch != 0 ? branch : firstBranch;
+}
+
+VatPosting pcargar2(Context& context, int vatCode, QDate date) {
+    if (vatCode < 1 || vatCode > lastPostedVatCode)
+        return {};
+    return {context.db.from(IVAS2)
+                .key(vatCode, QString(salesVatItem))
+                .join(IVAS, IVAS.Cod_iva == IVAS2.Cod_iva)
+                .value(IVAS2.Cod_imputa),
+            prices::ledgerVatRate(context, vatCode, date)};
+}
+
+SalesAccount pgetivli(Books& books, const SoldProduct& sold) {
+    db::Database& db = books.context.db;
+    if (sold.list != 0)
+        if (const auto listed = db.find(PRODPR, sold.list, sold.product))
+            return accountIn(*listed);
+
+    const std::vector<db::Row> candidates =
+        db.from(PRODPR)
+            .join(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
+            .where(PRODPR.Cod_prod == sold.product && LISTA.ListaTipo == PriceListKind::Sale)
+            .orderBy(PRODPR.Cod_lista)
+            .all();
+    if (candidates.size() == 1)
+        return accountIn(candidates.front());
+
+    const Subfamily& subfamily = books.product(sold.product).subfamily;
+    SalesAccount best{subfamily.salesAccount, subfamily.vatCode};
+    int bestScore = 0;
+    for (const db::Row& listed : candidates) {
+        if (const int score = scoreOf(books.context, listed, sold); score > bestScore) {
+            best = accountIn(listed);
+            bestScore = score;
+        }
+    }
+    best.doubtful = bestScore < convincingScore;
+    return best;
+}
+
+} // namespace noctar

@@ -1,0 +1,139 @@
+#include "daemon/ledger/cash_entries.hpp"
+
+#include "daemon/books/document_text.hpp"
+#include "daemon/history/customer_history.hpp"
+#include "daemon/ledger/accounts.hpp"
+#include "schema/code_tables.hpp"
+#include "schema/customers.hpp"
+#include "schema/documents.hpp"
+#include "schema/instruments.hpp"
+#include "schema/sales.hpp"
+#include "schema/stock.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+
+namespace noctar {
+namespace {
+
+JournalLine automaticLine(Books& books, const JournalLine& common, AutomaticItem item, Side side, Decimal amount) {
+    const AutomaticPosting posting = books.automaticPosting(item);
+    JournalLine line = common.posting(posting.account, side, amount);
+    line.centre = posting.centre;
+    return line;
+}
+
+/// Money that a ticket collected for another entity is owed to that entity: it pays no debt of the customer's.
+std::optional<Decimal> outsideCollectionAccount(Books& books, const db::Row& document) {
+    const DocumentKey ticket = documentNamedIn(document[DOCUME.DocuComent]);
+    if (!text::isBlank(document[DOCUME.DocuAfcTip].left(4)) || !ticket.isTicket())
+        return {};
+    const auto line = books.context.db.from(KVENTA1)
+                          .key(ticket.type, ticket.number)
+                          .where(KVENTA1.kvenflag == LineKind::OutsideCollection)
+                          .orderByKey()
+                          .first();
+    return line ? std::optional(pgetvenimp(books, (*line)[KVENTA1.Cod_prod])) : std::nullopt;
+}
+
+std::vector<db::Row> instrumentsOf(db::Database& db, const DocumentKey& document) {
+    return db.from(OFMOV)
+        .join(OPFI,
+              OPFI.OpFiTipo == OFMOV.OpFiTipo && OPFI.OpFiNro == OFMOV.OpFiNro && OPFI.OpFiEmitNr == OFMOV.OpFiEmitNr)
+        .where(OFMOV.OpFiAsocTi == document.type && OFMOV.OpFiAsocNr == movementKey(document))
+        .where(OFMOV.SisCod == systems::sales)
+        .select(OFMOV.Cod_imputa, OPFI.OpFiTipo, OPFI.OpFiNro, OPFI.OpFiEmitNr, OPFI.OpFiImport, OPFI.Cod_moneda)
+        .orderByKey()
+        .all();
+}
+
+JournalLine instrumentLine(const JournalLine& common, const db::Row& instrument, Side side) {
+    JournalLine line = common.posting(instrument[OFMOV.Cod_imputa], side, instrument[OPFI.OpFiImport]);
+    line.currency = instrument[OPFI.Cod_moneda];
+    line.reference = text::leftAligned(instrument[OPFI.OpFiTipo], typeWidth) +
+                     text::leftAligned(instrument[OPFI.OpFiNro], 14) + text::number(instrument[OPFI.OpFiEmitNr], 6);
+    return line;
+}
+
+AutomaticItem exchangeItem(bool loss) {
+    return loss ? AutomaticItem::ExchangeLoss : AutomaticItem::ExchangeGain;
+}
+
+std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db::Row& document) {
+    Context& context = books.context;
+    const int number = document[DOCUME.Nro_deudor];
+    const db::Row customer = context.db.findOrBlank(DEUDOR, number);
+    JournalLine common{.currency = document[DOCUME.DocuMoneda],
+                       .rateDate = document[DOCUME.DocuFchEmi],
+                       .caption = text::number(number, 6) + ' ' + customer[DEUDOR.Nom_deudor],
+                       .reference = joined(key),
+                       .branch = postingBranch(context, document[DOCUME.SucuCod])};
+    const Side moneySide = key.isRefund() ? Side::Credit : Side::Debit;
+    const Decimal total = document[DOCUME.DocuTotal];
+    const Decimal account = pauxrub(context, customerAccounts, number, common.currency,
+                                    outsideCollectionAccount(books, document).value_or(customer[DEUDOR.Cod_imputa]));
+
+    std::vector<JournalLine> lines{common.posting(account, opposite(moneySide), total)};
+    Decimal paid;
+    for (const db::Row& instrument : instrumentsOf(context.db, key)) {
+        const JournalLine& line = lines.emplace_back(instrumentLine(common, instrument, moneySide));
+        paid += books.convert(line.amount, line.currency, common.currency, common.rateDate);
+    }
+
+    common.caption = "Por Diferencia de Cambio";
+    common.reference = spaced(key, 6);
+    common.folder.reset();
+    // A document without instruments is one half of a settlement in two currencies. It takes the account that the
+    // other half's surplus went to, so that the two cancel there.
+    const Side side = total > paid ? moneySide : opposite(moneySide);
+    const bool loss = (side == Side::Debit) != paid.isZero();
+    lines.push_back(automaticLine(books, common, exchangeItem(loss), side, (total - paid).abs()));
+
+    const Decimal leftOver = missingDebit(books, lines);
+    common.value = KnownValue{.national = leftOver};
+    lines.push_back(automaticLine(books, common, exchangeItem(leftOver > 0), Side::Debit, 0));
+    return lines;
+}
+
+} // namespace
+
+void pjasiven(Books& books, const DocumentKey& document, const Entry& entry) {
+    db::Database& db = books.context.db;
+    db::Transaction transaction(db);
+    if (auto row = db.findForUpdate(DOCUME, document.type, document.number)) {
+        pgrlinew(books, entry, linesOf(books, document, *row));
+        db.update(row->set(DOCUME.DocuNAsie, entry.number));
+    }
+    transaction.commit();
+}
+
+void pjasicuca(Books& books, const Folder& folder, Decimal amount, QDate date, const DocumentKey& document) {
+    Context& context = books.context;
+    const auto found = context.db.from(FOLDER)
+                           .key(folder.type, folder.number)
+                           .join(CARPTI, CARPTI.CarpTipo == FOLDER.CarpTipo)
+                           .first();
+    const int customer = found ? (*found)[FOLDER.CarpCli] : 0;
+    const QString reference = text::leftAligned(document.type, typeWidth) + "  " + text::number(document.number, 6);
+
+    db::Transaction transaction(context.db);
+    context.db.from(DEUDOR).key(customer).update({{DEUDOR.DeudCapInt, DEUDOR.DeudCapInt + amount}});
+    if (amount < 0) {
+        paudideu(context, customer,
+                 "Devuelve capital integrado " + reference.trimmed() + " por " + amount.abs().format(2));
+    } else if (amount > 0) {
+        const JournalLine common{.rateDate = date,
+                                 .caption = "cuota capital",
+                                 .reference = reference,
+                                 .branch = company::pgetsucu(context),
+                                 .folder = Folder{folder.type}};
+        pgrlinew(books, pcassis(books, Journal::Cash, date, common.branch),
+                 {common.posting(pgetvenimp(books, found ? (*found)[CARPTI.CTiPrC1] : 0), Side::Debit, amount),
+                  automaticLine(books, common, AutomaticItem::CapitalSubscribers, Side::Credit, amount),
+                  automaticLine(books, common, AutomaticItem::SubscribedCapital, Side::Debit, amount),
+                  automaticLine(books, common, AutomaticItem::IntegratedCapital, Side::Credit, amount)});
+    }
+    transaction.commit();
+}
+
+} // namespace noctar

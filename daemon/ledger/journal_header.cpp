@@ -1,0 +1,75 @@
+#include "daemon/books/refusal.hpp"
+#include "daemon/ledger/journal.hpp"
+#include "schema/company.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/db/database.hpp"
+
+namespace noctar {
+namespace {
+
+/// Line numbers have five digits, and the document being posted needs room.
+constexpr int lastReusableLine = 99'800;
+constexpr int fallbackUser = 1;
+
+struct JournalTraits {
+    QString status;
+    QString footer;
+};
+
+JournalTraits traitsOf(Journal journal) {
+    switch (journal) {
+    case Journal::Sales:
+        return {"V", "Por las Ventas al "};
+    case Journal::CostOfSales:
+        return {"X", "Por los Costos de Ventas al "};
+    case Journal::Cash:
+        break;
+    }
+    return {"S", "Por los Movimientos de Caja al "};
+}
+
+/// Inserts a header under the next free number. The counter may be behind entries that other programs wrote.
+int pgencab(db::Database& db, db::Row header) {
+    auto counter = db.findForUpdate(NUMAST, ownRow);
+    if (!counter)
+        throw Refusal("Sin numerador de asientos");
+    do {
+        counter->add(NUMAST.Ult_asto, 1);
+    } while (!db.insert(header.set(CABAST.Nro_asient, (*counter)[NUMAST.Ult_asto])));
+    db.update(*counter);
+    return header[CABAST.Nro_asient];
+}
+
+} // namespace
+
+Entry pcassis(Books& books, Journal journal, QDate date, int branch, int user) {
+    db::Database& db = books.context.db;
+    if (user == 0)
+        user = books.workstationUser() != 0 ? books.workstationUser() : fallbackUser;
+    const int type = static_cast<int>(journal);
+    const JournalTraits traits = traitsOf(journal);
+
+    // Not min(): a server may answer that by walking every entry in order of number.
+    const std::vector<int> open = db.from(CABAST)
+                                      .where(CABAST.Tipo_diari == type && CABAST.Fecha_asie == date)
+                                      .where(CABAST.CSucuCod == branch && CABAST.UsuaCod == user)
+                                      .where(CABAST.Asto_actua == traits.status && CABAST.Cult_numer <= lastReusableLine)
+                                      .values(CABAST.Nro_asient);
+    if (!open.empty())
+        return {std::ranges::min(open), date};
+
+    db::Transaction transaction(db);
+    const int number = pgencab(db, db::Row(CABAST, {{CABAST.Fecha_asie, date},
+                                                    {CABAST.Tipo_diari, type},
+                                                    {CABAST.UltPie, 1},
+                                                    {CABAST.UsuaCod, user},
+                                                    {CABAST.CSucuCod, branch},
+                                                    {CABAST.Asto_actua, traits.status}}));
+    db.insert(PIEAST, {{PIEAST.Nro_asient, number},
+                       {PIEAST.Pie_asient, 1},
+                       {PIEAST.Pie_concep, traits.footer + dates::format(date)}});
+    transaction.commit();
+    return {number, date};
+}
+
+} // namespace noctar

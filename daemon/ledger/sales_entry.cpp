@@ -1,0 +1,266 @@
+#include "daemon/ledger/sales_entry.hpp"
+
+#include "daemon/books/document_text.hpp"
+#include "daemon/ledger/accounts.hpp"
+#include "daemon/stock/cost.hpp"
+#include "daemon/stock/movement_cost.hpp"
+#include "schema/code_tables.hpp"
+#include "schema/customers.hpp"
+#include "schema/documents.hpp"
+#include "schema/preferences.hpp"
+#include "shared/company/audit_trail.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+
+namespace noctar {
+namespace {
+
+// The folder types, whole or by their first letters, that change how a document is posted.
+constexpr char workOrderFolder[] = "ORDT";
+constexpr char unnumberedFolders[] = "GE";
+constexpr char ownAccountFolders[] = "CO";
+constexpr char uncostedFolders[] = "CE";
+constexpr char adjustmentFolder[] = "IFIV";
+constexpr char customerFolder[] = "CLIE";
+/// Where this folder type exists, a credit note is valued at its own date instead of its invoice's.
+constexpr char ownDateFolderType[] = "COAC";
+
+constexpr int lastHeaderVatCode = 15;
+
+Decimal afterDiscounts(Decimal first, Decimal second) {
+    return (100 - first) * (100 - second) / 10'000;
+}
+
+QString referenceTo(const db::Row& document, int width) {
+    return spaced({document[DOCUME.DocuTip], document[DOCUME.DocuNro]}, width) + ' ' + text::number(document[DOCUME.Nro_deudor], 6);
+}
+
+/// The date of the rates, the VAT and the costs.
+QDate accountingDate(db::Database& db, const db::Row& document) {
+    const bool corrects = document[DOCUME.DocuTip].startsWith(u'N') && !document[DOCUME.DocuAfcFch].isNull();
+    return corrects && !db.from(CARPTI).key(QString(ownDateFolderType)).exists() ? document[DOCUME.DocuAfcFch]
+                                                                                 : document[DOCUME.DocuFchEmi];
+}
+
+std::optional<Folder> folderOfLines(Context& context, const Folder& folder) {
+    if (folder.type == workOrderFolder)
+        return pcarpaso(context, folder);
+    if (folder.type.startsWith(unnumberedFolders))
+        return Folder{folder.type};
+    if (folder.type.startsWith(ownAccountFolders))
+        return {};
+    return folder;
+}
+
+struct Customer {
+    QString name;
+    int priceList = 0;
+    Decimal account;
+    std::optional<Folder> folder;
+};
+
+Customer customerOf(Context& context, const db::Row& document) {
+    const int number = document[DOCUME.Nro_deudor];
+    Customer customer;
+    if (const auto row = context.db.from(DEUDOR)
+                             .key(number)
+                             .leftJoin(IMPUTA, IMPUTA.Cod_imputa == DEUDOR.Cod_imputa)
+                             .leftJoin(RUBROS, RUBROS.Cod_rubro == IMPUTA.Cod_rubro)
+                             .select(DEUDOR.Nom_deudor, DEUDOR.Cod_lista, DEUDOR.Cod_imputa, RUBROS.CarpTip)
+                             .first()) {
+        const QString folderType = (*row)[RUBROS.CarpTip];
+        customer = {(*row)[DEUDOR.Nom_deudor], (*row)[DEUDOR.Cod_lista], (*row)[DEUDOR.Cod_imputa],
+                    Folder{folderType, folderType == customerFolder ? number : 0}};
+    }
+    const int currency = document[DOCUME.DocuMoneda];
+    customer.account = pauxrub(context, customerAccounts, number, currency, customer.account);
+    if (const QString type = document[DOCUME.CarpTipo]; type.startsWith(ownAccountFolders)) {
+        const int subject = context.db.from(FOLDER).key(type, document[DOCUME.CarpNro]).value(FOLDER.CarpDepo);
+        customer.account = pauxrub(context, type.mid(1), subject, currency, customer.account);
+    }
+    return customer;
+}
+
+class SalesPosting {
+public:
+    SalesPosting(Books& books, const db::Row& document)
+        : books_(books), db_(books.context.db), document_(document), type_(document[DOCUME.DocuTip]),
+          preferences_(db_.findOrBlank(PREFVE, ownRow)), customer_(customerOf(books.context, document)),
+          entry_(entryOf(Journal::Sales)),
+          side_(type_.startsWith(u'F') || type_.startsWith(u'D') ? Side::Credit : Side::Debit),
+          common_{.currency = document[DOCUME.DocuMoneda],
+                  .rateDate = accountingDate(db_, document),
+                  .caption = customer_.name,
+                  .reference = referenceTo(document, numberWidth),
+                  .branch = postingBranch(books.context, document[DOCUME.SucuCod]),
+                  .folder = folderOfLines(books.context, {document[DOCUME.CarpTipo], document[DOCUME.CarpNro]}),
+                  .centre = {document[DOCUME.Cod_sector], document[DOCUME.Cod_seccio]},
+                  .summarised = preferences_[PREFVE.PrefAsient] == u"R"} {}
+
+    /// Gives the number of the sales entry.
+    int post() {
+        if (type_.startsWith(u'F') || (type_.startsWith(u"NC") && !type_.startsWith(u"NCRF")))
+            addItems();
+        else
+            addWholeAmount();
+        addCustomer();
+        addVat();
+        addRounding();
+        pgrlinew(books_, entry_, lines_);
+        return entry_.number;
+    }
+
+private:
+    Entry entryOf(Journal journal) const {
+        return pcassis(books_, journal, document_[DOCUME.DocuFchEmi], document_[DOCUME.SucuCod]);
+    }
+    Decimal accountFor(AutomaticItem item) const { return books_.automaticPosting(item).account; }
+    QString folderType() const { return common_.folder.value_or(Folder{}).type; }
+
+    /// Adds a line to what the customer's line has to balance. A negative amount lands on the customer's side.
+    JournalLine& addIncome(Decimal account, Decimal amount) {
+        income_ += amount;
+        return lines_.emplace_back(common_.posting(account, side_, amount));
+    }
+
+    void addItems() {
+        const bool costed = preferences_[PREFVE.PrefCstVta] && !folderType().startsWith(uncostedFolders);
+        std::vector<JournalLine> costLines;
+        for (db::Row& item : db_.from(DOCULI).key(type_, document_[DOCUME.DocuNro]).orderByKey().forUpdate().all()) {
+            addSale(item);
+            if (costed)
+                addCost(item, costLines);
+        }
+        if (costed)
+            pgrlinew(books_, entryOf(Journal::CostOfSales), costLines);
+    }
+
+    void addSale(const db::Row& item) {
+        const qint64 product = item[DOCULI.Cod_prod];
+        const QString& description = books_.product(product).description;
+        const SalesAccount sales = pgetivli(books_, {.product = product,
+                                                     .list = item[DOCULI.DLinList],
+                                                     .customerList = customer_.priceList,
+                                                     .currency = common_.currency,
+                                                     .vatRate = item[DOCULI.Por_iva],
+                                                     .date = common_.rateDate});
+        if (sales.doubtful)
+            company::paudit(books_.context, company::currentUser,
+                            "Impu dudosa: " + text::number(product, 15) + " en " + text::number(entry_.number, 6));
+
+        const Decimal headerFactor = afterDiscounts(document_[DOCUME.DocuDto1], document_[DOCUME.DocuDto2]);
+        const Decimal net = item[DOCULI.DocuNetoLi] * headerFactor;
+        taxable_[sales.vatCode] += net;
+        if (!preferences_[PREFVE.PrefSepDes]) {
+            addIncome(sales.account, net).caption = description;
+            return;
+        }
+        const Decimal gross = item[DOCULI.DocuCantid] * item[DOCULI.Precio];
+        const Decimal discount =
+            gross * (1 - headerFactor * afterDiscounts(item[DOCULI.DocuDescLi], item[DOCULI.DocuBoniLi]));
+        addIncome(sales.account, gross).caption = description;
+        addIncome(accountFor(discount > 0 ? AutomaticItem::Discounts : AutomaticItem::Surcharges), -discount).caption =
+            description;
+    }
+
+    void addCost(db::Row& item, std::vector<JournalLine>& costLines) {
+        const Product& product = books_.product(item[DOCULI.Cod_prod]);
+        if (!product.subfamily.hasCostOfSales())
+            return;
+        const UnitCost unit = unitCostOf(item);
+        if (unit.national < 0 || unit.dollars < 0)
+            return;
+        JournalLine line = common_;
+        line.caption = product.description;
+        line.value = {unit.national * item[DOCULI.DocuCantid], unit.dollars * item[DOCULI.DocuCantid]};
+        costLines.push_back(line.posting(product.subfamily.stockAccount, side_, 0));
+        costLines.push_back(line.posting(product.subfamily.costAccount, opposite(side_), 0));
+    }
+
+    /// A FIFO cost cannot be told again later, so the line keeps it.
+    UnitCost unitCostOf(db::Row& item) {
+        const qint64 product = item[DOCULI.Cod_prod];
+        const CostCriterion criterion = costCriterion(books_.pgetcrit()).value_or(CostCriterion::Unknown);
+        if (criterion == CostCriterion::Fifo) {
+            const UnitCost cost = pgetfifk(books_, product, common_.rateDate, item[DOCULI.DocuCantid]);
+            if (cost.national > 0 && item[DOCULI.Precio2] <= 0)
+                db_.update(item.set(DOCULI.Precio2, cost.national));
+            return cost;
+        }
+        if (item[DOCULI.LogCosMN] > 0)
+            return {.national = item[DOCULI.LogCosMN], .dollars = item[DOCULI.LogCosUS]};
+        return pgetcosz(books_, {.product = product, .date = common_.rateDate, .criterion = criterion});
+    }
+
+    /// Debit notes and the like, which other programs write, have an amount but no goods.
+    void addWholeAmount() {
+        AutomaticItem item = side_ == Side::Credit ? AutomaticItem::Surcharges : AutomaticItem::Discounts;
+        if (folderType() == adjustmentFolder)
+            item = AutomaticItem::FinancialAdjustments;
+        const Decimal net = document_[DOCUME.DocuTotal] - document_[DOCUME.DocuIva];
+        addIncome(accountFor(item), net);
+        if (document_[DOCUME.DocuCodIva] <= lastHeaderVatCode)
+            taxable_[document_[DOCUME.DocuCodIva]] = net;
+    }
+
+    void addCustomer() {
+        JournalLine& line =
+            lines_.emplace_back(common_.posting(customer_.account, opposite(side_), document_[DOCUME.DocuTotal]));
+        line.folder = customer_.folder;
+        line.centre = {};
+    }
+
+    void addVat() {
+        for (const auto& [code, base] : taxable_) {
+            const VatPosting vat = base > 0 ? pcargar2(books_.context, code, common_.rateDate) : VatPosting{};
+            if (vat.account.isZero())
+                continue;
+            JournalLine& line = addIncome(vat.account, (base * vat.rate / 100).rounded(2));
+            line.folder.reset();
+            line.centre = {};
+        }
+    }
+
+    void addRounding() {
+        const Decimal account = accountFor(AutomaticItem::Rounding);
+        if (account <= 0)
+            return;
+        JournalLine line = common_.posting(account, side_, document_[DOCUME.DocuTotal] - income_.rounded(2));
+        line.caption = "Redondeo";
+        line.summarised = true;
+        lines_.push_back(line);
+
+        line.value = KnownValue{.national = missingDebit(books_, lines_)};
+        line.side = Side::Debit;
+        lines_.push_back(line);
+    }
+
+    Books& books_;
+    db::Database& db_;
+    const db::Row& document_;
+    QString type_;
+    db::Row preferences_;
+    Customer customer_;
+    Entry entry_;
+    Side side_;          ///< of the sales; the customer takes the other
+    JournalLine common_; ///< what most of the document's lines share
+    std::vector<JournalLine> lines_;
+    Decimal income_;
+    std::map<int, Decimal> taxable_; ///< by VAT code
+};
+
+} // namespace
+
+void pasiven2(Books& books, const DocumentKey& document) {
+    db::Database& db = books.context.db;
+    db::Transaction transaction(db);
+    if (auto row = db.findForUpdate(DOCUME, document.type, document.number)) {
+        if ((*row)[DOCUME.DocuNAsie] > 0)
+            company::paudit(books.context, company::currentUser, "(V)Asiento Existente: " + referenceTo(*row, 6));
+        else
+            db.update(row->set(DOCUME.DocuNAsie, SalesPosting(books, *row).post()));
+    }
+    transaction.commit();
+}
+
+} // namespace noctar

@@ -1,0 +1,49 @@
+#include "daemon/prices/current_price.hpp"
+
+#include "daemon/prices/dated_price.hpp"
+#include "schema/prices.hpp"
+#include "shared/db/database.hpp"
+
+#include <set>
+
+namespace noctar {
+namespace {
+
+const QTime refreshDeadline(5, 30);
+
+/// As (product, list): the prices dated yesterday or today, and those whose change an earlier night missed.
+std::set<std::pair<qint64, int>> overtakenPrices(db::Database& db, QDate today) {
+    std::set<std::pair<qint64, int>> pairs;
+    for (const db::Row& row : db.from(FECHAP).where(db::between(FECHAP.Fecha_prec, today.addDays(-1), today)).all())
+        pairs.emplace(row[FECHAP.Cod_prod], row[FECHAP.Cod_lista]);
+    for (const db::Row& row : db.from(PRODPR).where(PRODPR.VigFecha > QDate() && PRODPR.VigFecha <= today).all())
+        pairs.emplace(row[PRODPR.Cod_prod], row[PRODPR.Cod_lista]);
+    return pairs;
+}
+
+} // namespace
+
+void pfixpriz(Context& context, int list, qint64 product) {
+    const QDate today = context.clock.today();
+    context.db.transact([&] {
+        auto listed = context.db.findForUpdate(PRODPR, list, product);
+        const auto price = listPriceOn(context, list, product, today);
+        if (!listed || !price)
+            return;
+        const QDate nextChange = context.db.from(FECHAP)
+                                     .key(list, product)
+                                     .where(FECHAP.Fecha_prec > today)
+                                     .value(db::min(FECHAP.Fecha_prec));
+        context.db.update(listed->set(PRODPR.Precio_vig, *price).set(PRODPR.VigFecha, nextChange));
+    });
+}
+
+void pdaemon6(Context& context, const std::function<bool()>& cancelled) {
+    for (const auto& [product, list] : overtakenPrices(context.db, context.clock.today())) {
+        pfixpriz(context, list, product);
+        if (context.clock.now().time() > refreshDeadline || cancelled())
+            return;
+    }
+}
+
+} // namespace noctar

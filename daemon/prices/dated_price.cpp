@@ -1,0 +1,55 @@
+#include "daemon/prices/dated_price.hpp"
+
+#include "schema/prices.hpp"
+#include "shared/db/database.hpp"
+
+namespace noctar {
+namespace {
+
+/// Empty when that is no sales list holding the product.
+std::optional<UnitPrice> priceInList(Context& context, int list, qint64 product, QDate date) {
+    const auto listed = context.db.from(PRODPR)
+                            .key(list, product)
+                            .join(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
+                            .where(LISTA.ListaTipo == PriceListKind::Sale)
+                            .select(PRODPR.Upre_venta, LISTA.Cod_moneda)
+                            .first();
+    if (!listed)
+        return {};
+    const Decimal units = (*listed)[PRODPR.Upre_venta];
+    const Decimal price = listPriceOn(context, list, product, date).value_or(0);
+    if (units <= 0 || price <= 0)
+        return UnitPrice{};
+    return UnitPrice{price / units, (*listed)[LISTA.Cod_moneda]};
+}
+
+UnitPrice findOrAsk(Books& books, MissingPrice wanted) {
+    const int associated = books.context.db.from(LISTA).key(wanted.list).value(LISTA.CodListAso);
+    for (const int list : {wanted.list, associated}) {
+        const auto price = priceInList(books.context, list, wanted.product, wanted.date);
+        if (price && price->amount > 0)
+            return *price;
+        wanted.listed = wanted.listed || price.has_value();
+    }
+    return books.askPrice(wanted);
+}
+
+} // namespace
+
+std::optional<Decimal> listPriceOn(Context& context, int list, qint64 product, QDate date) {
+    const auto dated = context.db.from(FECHAP)
+                           .key(list, product)
+                           .where(FECHAP.Fecha_prec <= date)
+                           .orderBy(db::descending(FECHAP.Fecha_prec))
+                           .first();
+    return dated ? std::optional((*dated)[FECHAP.Precio_lis]) : std::nullopt;
+}
+
+Decimal pgetpriz(Books& books, int list, qint64 product, int currency, QDate date) {
+    if (product == 0 || !books.product(product).exists)
+        return 0;
+    const UnitPrice price = findOrAsk(books, {list, product, date, currency});
+    return books.convert(price.amount, price.currency, currency, date, prices::sameDayOfficial);
+}
+
+} // namespace noctar

@@ -1,0 +1,67 @@
+#include "daemon/stock/cost.hpp"
+
+#include "daemon/prices/dated_price.hpp"
+#include "daemon/stock/movement_cost.hpp"
+#include "daemon/stock/production_cost.hpp"
+#include "schema/stock.hpp"
+#include "shared/db/database.hpp"
+
+namespace noctar {
+namespace {
+
+/// Asks once for each currency, since asking may trouble the operator.
+UnitCost inEachCurrency(int ownCurrency, const std::function<Decimal(int currency)>& costIn) {
+    UnitCost cost{.national = costIn(nationalCurrency)};
+    cost.own = ownCurrency == nationalCurrency ? cost.national : costIn(ownCurrency);
+    cost.dollars = ownCurrency == dollarCurrency ? cost.own : costIn(dollarCurrency);
+    return cost;
+}
+
+UnitCost listPrice(Books& books, const CostRequest& request) {
+    return inEachCurrency(books.ownCurrency(request.product), [&](int currency) {
+        return pgetpriz(books, request.priceList, request.product, currency, request.date);
+    });
+}
+
+UnitCost replacementValue(Books& books, CostRequest request) {
+    const db::Row value = books.context.db.from(VREPO)
+                              .key(request.product)
+                              .where(VREPO.VRepoFech <= request.date)
+                              .orderBy(db::descending(VREPO.VRepoFech))
+                              .first()
+                              .value_or(db::Row(VREPO));
+    const Decimal amount = value[VREPO.VRepoImpo];
+    if (amount > 0)
+        return inEachCurrency(books.ownCurrency(request.product), [&](int currency) {
+            return books.convert(amount, value[VREPO.VRepoMone], currency, request.date);
+        });
+
+    const bool recordedAsZero = value[VREPO.VRepoMone] > 0;
+    request.criterion = request.fallback.value_or(recordedAsZero ? CostCriterion::LastPurchase : CostCriterion::Unknown);
+    if (amount < 0 || request.criterion == CostCriterion::Replacement)
+        return {};
+    return pgetcosz(books, request);
+}
+
+} // namespace
+
+UnitCost pgetcosz(Books& books, const CostRequest& request) {
+    switch (request.criterion) {
+    case CostCriterion::LastPurchase:
+    case CostCriterion::Average:
+    case CostCriterion::Fifo:
+        return pgetcosy(books, request.product, request.criterion, request.date);
+    case CostCriterion::ListPrice:
+        return listPrice(books, request);
+    case CostCriterion::Production:
+        return rprocost(books, request).value_or(UnitCost{});
+    case CostCriterion::Replacement:
+        return replacementValue(books, request);
+    case CostCriterion::LastImport:
+    case CostCriterion::Unknown:
+        break;
+    }
+    return {};
+}
+
+} // namespace noctar

@@ -1,0 +1,27 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "daemon/stock/criterion.hpp"
+#include "daemon/stock/unit_cost.hpp"
+
+#include <vector>
+
+namespace noctar {
+
+struct CostRequest {
+    qint64 product = 0;
+    QDate date;
+    CostCriterion criterion = CostCriterion::Unknown;
+    /// Serves a product without a replacement value. With Production, Replacement here is tried first on each material.
+    std::optional<CostCriterion> fallback;
+    int priceList = 0; ///< for ListPrice
+
+    // For Production.
+    bool withLabour = false;
+    QDate formulaDate;               ///< chooses the version of the process; empty for the one in force at `date`
+    std::vector<qint64> materialFor; ///< the products, being costed now, that this one goes into
+};
+
+/// What one unit of a product cost at a date under a criterion, unrounded; 0 when that gives no cost.
+UnitCost pgetcosz(Books& books, const CostRequest& request);
+
+} // namespace noctar

@@ -1,0 +1,10 @@
+#pragma once
+#include "shared/core/context.hpp"
+#include "shared/core/decimal.hpp"
+
+namespace noctar {
+
+/// What an hour of a post cost in last month's payroll, in national currency; 0 when no hours were paid.
+Decimal pvalhora(Context& context, int post);
+
+} // namespace noctar

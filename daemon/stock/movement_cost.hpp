@@ -1,0 +1,19 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "daemon/stock/criterion.hpp"
+#include "daemon/stock/unit_cost.hpp"
+
+// The costs that follow from a product's movements. None is rounded, and each is 0 when nothing is found.
+namespace noctar {
+
+/// The last purchase, average or FIFO cost of a product at a date.
+UnitCost pgetcosy(Books& books, qint64 product, CostCriterion criterion, QDate date);
+
+/// The unit cost of a quantity taken from the newest purchases; what they do not cover costs nothing.
+/// A quantity that is not above 0 gets the last purchase cost.
+UnitCost pgetfifk(Books& books, qint64 product, QDate date, Decimal quantity);
+
+/// The FIFO unit cost of the stock on hand at the close of a date.
+UnitCost pgetcosfifo(Books& books, qint64 product, QDate date);
+
+} // namespace noctar

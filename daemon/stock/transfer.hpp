@@ -1,0 +1,28 @@
+#pragma once
+#include "schema/document_key.hpp"
+#include "schema/stock.hpp"
+#include "shared/core/context.hpp"
+
+namespace noctar {
+
+struct Holder {
+    HolderKind kind = HolderKind::None;
+    int number = 0;
+};
+
+/// Goods that pass from one holder to another. A side may be left out.
+struct Transfer {
+    DocumentKey document;
+    int line = 0;
+    qint64 product = 0;
+    QDate date;
+    Decimal quantity;
+    Holder origin;
+    Holder destination;
+};
+
+/// Writes a movement for each side, on consecutive lines. Only a depot's side changes stock; a customer's or a
+/// provider's counts packages alone.
+void pstktras(Context& context, const Transfer& transfer);
+
+} // namespace noctar
