@@ -9,14 +9,14 @@ namespace noctar {
 namespace {
 
 Product readProduct(db::Database& db, qint64 code) {
-    const auto row = db.from(PRODUC)
-                         .key(code)
-                         .leftJoin(SUBFAM, SUBFAM.Cod_famili == PRODUC.Cod_famili && SUBFAM.SFamCod == PRODUC.SFamCod)
-                         .select(PRODUC.Des_prod, PRODUC.ProdMult, PRODUC.ProdFactor, SUBFAM.StkActua, SUBFAM.ComActua,
-                                 SUBFAM.VenActua, SUBFAM.CstActua, SUBFAM.LoteActua, SUBFAM.PiezActua, SUBFAM.SFamTipo,
-                                 SUBFAM.SFamPrior, SUBFAM.ProdIva, SUBFAM.Com_imputa, SUBFAM.Ven_Imputa,
-                                 SUBFAM.Cst_Imputa)
-                         .first();
+    const auto row =
+        db.from(PRODUC)
+            .key(code)
+            .leftJoin(SUBFAM, SUBFAM.Cod_famili == PRODUC.Cod_famili && SUBFAM.SFamCod == PRODUC.SFamCod)
+            .select(PRODUC.Des_prod, PRODUC.ProdMult, PRODUC.ProdFactor, SUBFAM.StkActua, SUBFAM.ComActua,
+                    SUBFAM.VenActua, SUBFAM.CstActua, SUBFAM.LoteActua, SUBFAM.PiezActua, SUBFAM.SFamTipo,
+                    SUBFAM.SFamPrior, SUBFAM.ProdIva, SUBFAM.Com_imputa, SUBFAM.Ven_Imputa, SUBFAM.Cst_Imputa)
+            .first();
     if (!row)
         return {};
     const db::Row& found = *row;

@@ -18,12 +18,9 @@ struct JournalTraits {
 
 JournalTraits traitsOf(Journal journal) {
     switch (journal) {
-    case Journal::Sales:
-        return {"V", "Por las Ventas al "};
-    case Journal::CostOfSales:
-        return {"X", "Por los Costos de Ventas al "};
-    case Journal::Cash:
-        break;
+    case Journal::Sales: return {"V", "Por las Ventas al "};
+    case Journal::CostOfSales: return {"X", "Por los Costos de Ventas al "};
+    case Journal::Cash: break;
     }
     return {"S", "Por los Movimientos de Caja al "};
 }
@@ -50,11 +47,12 @@ Entry pcassis(Books& books, Journal journal, QDate date, int branch, int user) {
     const JournalTraits traits = traitsOf(journal);
 
     // Not min(): a server may answer that by walking every entry in order of number.
-    const std::vector<int> open = db.from(CABAST)
-                                      .where(CABAST.Tipo_diari == type && CABAST.Fecha_asie == date)
-                                      .where(CABAST.CSucuCod == branch && CABAST.UsuaCod == user)
-                                      .where(CABAST.Asto_actua == traits.status && CABAST.Cult_numer <= lastReusableLine)
-                                      .values(CABAST.Nro_asient);
+    const std::vector<int> open =
+        db.from(CABAST)
+            .where(CABAST.Tipo_diari == type && CABAST.Fecha_asie == date)
+            .where(CABAST.CSucuCod == branch && CABAST.UsuaCod == user)
+            .where(CABAST.Asto_actua == traits.status && CABAST.Cult_numer <= lastReusableLine)
+            .values(CABAST.Nro_asient);
     if (!open.empty())
         return {std::ranges::min(open), date};
 

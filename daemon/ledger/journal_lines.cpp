@@ -32,10 +32,13 @@ struct Valued {
 };
 
 Values valuesOfAmount(Books& books, const JournalLine& line, int ownCurrency) {
-    const auto in = [&](int currency) { return books.convert(line.amount.abs(), line.currency, currency, line.rateDate); };
+    const auto in = [&](int currency) {
+        return books.convert(line.amount.abs(), line.currency, currency, line.rateDate);
+    };
     const Decimal national = in(nationalCurrency);
     if (national.isZero())
-        throw Refusal(QString("Sin cotización de la moneda %1 al %2").arg(line.currency).arg(dates::format(line.rateDate)));
+        throw Refusal(
+            QString("Sin cotización de la moneda %1 al %2").arg(line.currency).arg(dates::format(line.rateDate)));
     return {national, ownCurrency == nationalCurrency ? 0 : in(ownCurrency), in(dollarCurrency)};
 }
 

@@ -32,7 +32,8 @@ Decimal afterDiscounts(Decimal first, Decimal second) {
 }
 
 QString referenceTo(const db::Row& document, int width) {
-    return spaced({document[DOCUME.DocuTip], document[DOCUME.DocuNro]}, width) + ' ' + text::number(document[DOCUME.Nro_deudor], 6);
+    return spaced({document[DOCUME.DocuTip], document[DOCUME.DocuNro]}, width) + ' ' +
+           text::number(document[DOCUME.Nro_deudor], 6);
 }
 
 /// The date of the rates, the VAT and the costs.

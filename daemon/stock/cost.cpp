@@ -37,7 +37,8 @@ UnitCost replacementValue(Books& books, CostRequest request) {
         });
 
     const bool recordedAsZero = value[VREPO.VRepoMone] > 0;
-    request.criterion = request.fallback.value_or(recordedAsZero ? CostCriterion::LastPurchase : CostCriterion::Unknown);
+    request.criterion =
+        request.fallback.value_or(recordedAsZero ? CostCriterion::LastPurchase : CostCriterion::Unknown);
     if (amount < 0 || request.criterion == CostCriterion::Replacement)
         return {};
     return pgetcosz(books, request);
@@ -49,17 +50,12 @@ UnitCost pgetcosz(Books& books, const CostRequest& request) {
     switch (request.criterion) {
     case CostCriterion::LastPurchase:
     case CostCriterion::Average:
-    case CostCriterion::Fifo:
-        return pgetcosy(books, request.product, request.criterion, request.date);
-    case CostCriterion::ListPrice:
-        return listPrice(books, request);
-    case CostCriterion::Production:
-        return rprocost(books, request).value_or(UnitCost{});
-    case CostCriterion::Replacement:
-        return replacementValue(books, request);
+    case CostCriterion::Fifo: return pgetcosy(books, request.product, request.criterion, request.date);
+    case CostCriterion::ListPrice: return listPrice(books, request);
+    case CostCriterion::Production: return rprocost(books, request).value_or(UnitCost{});
+    case CostCriterion::Replacement: return replacementValue(books, request);
     case CostCriterion::LastImport:
-    case CostCriterion::Unknown:
-        break;
+    case CostCriterion::Unknown: break;
     }
     return {};
 }

@@ -22,18 +22,13 @@ Pay payOf(const db::Row& item) {
     const Decimal quantity = item[SUEUNI.Liq_cantid];
     const int formula = item[HABYDE.Form_hade];
     switch (formula) {
-    case Months:
-        return {amount, quantity * daysInPayrollMonth * item[HORARI.Hxd_horari]};
-    case Days:
-        return {amount, quantity * item[HORARI.Hxd_horari]};
+    case Months: return {amount, quantity * daysInPayrollMonth * item[HORARI.Hxd_horari]};
+    case Days: return {amount, quantity * item[HORARI.Hxd_horari]};
     case Hours:
     case ExtraHours:
-    case OtherHours:
-        return {amount, quantity};
-    case HoursDeducted:
-        return {-amount, -quantity};
-    default:
-        return {formula > ExtraHours && formula < OtherHours ? amount : 0, 0};
+    case OtherHours: return {amount, quantity};
+    case HoursDeducted: return {-amount, -quantity};
+    default: return {formula > ExtraHours && formula < OtherHours ? amount : 0, 0};
     }
 }
 

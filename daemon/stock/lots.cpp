@@ -22,7 +22,8 @@ std::vector<db::Row> pendingAllocations(db::Database& db, const StockMovement& m
     std::vector<db::Row> rows = pending.orderByKey().forUpdate().all();
     // The two legs of a move between depots share a line, and each is posted by itself.
     if (movement.document.type.startsWith(depotMoveType))
-        std::erase_if(rows, [&](const db::Row& row) { return row[STKLOT.StkLCant].sign() != movement.quantity.sign(); });
+        std::erase_if(rows,
+                      [&](const db::Row& row) { return row[STKLOT.StkLCant].sign() != movement.quantity.sign(); });
     return rows;
 }
 

@@ -100,11 +100,11 @@ Affected affectedBy(db::Database& db, const StockMovement& movement) {
 /// A correction takes the costs of what it corrects. Gives the order key that sorts it right after that document.
 QString followAffected(db::Database& db, StockMovement& movement, Rank rank, const Affected& affected) {
     QString orderKey = orderKeyStem(affected.date, rank, affected.document.number) + "99";
-    for (const db::Row& row : db.from(STKMOV)
-                                  .key(movement.system, affected.document.type, affected.document.number,
-                                       movement.account)
-                                  .orderByKey()
-                                  .all()) {
+    for (const db::Row& row :
+         db.from(STKMOV)
+             .key(movement.system, affected.document.type, affected.document.number, movement.account)
+             .orderByKey()
+             .all()) {
         if (row[STKMOV.Cod_prod] == movement.product) {
             movement.unitAmount = 0;
             movement.cost = costOf(row);

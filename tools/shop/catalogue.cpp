@@ -10,11 +10,13 @@ namespace {
 constexpr int priceAgeDays = 30;
 
 /// Lines that are not goods move no stock and bear no VAT.
-void addServiceProduct(const Shop& shop, qint64 code, const QString& name) {
+void addServiceProduct(const Shop& shop, qint64 code, const QString& name, int subfamily, int account) {
     constexpr int services = 999;
     shop.family(services, "SERVICIOS");
-    shop.subfamily(services, 1, "SERVICIOS").keepsStock(false).set(SUBFAM.ProdIva, shop.vatCode(0));
-    shop.product(code, name).barcode({}).in(services, 1).price(0);
+    shop.subfamily(services, subfamily, name)
+        .keepsStock(false)
+        .set({{SUBFAM.ProdIva, shop.vatCode(0)}, {SUBFAM.Ven_Imputa, account}});
+    shop.product(code, name).barcode({}).in(services, subfamily).price(0);
 }
 
 } // namespace
@@ -128,7 +130,7 @@ void Catalogue::barcodeTemplate(const QString& layout, const QString& dateRule) 
 
 void Catalogue::roundsToPesos() const {
     const Shop shop(context());
-    addServiceProduct(shop, roundingProduct, "REDONDEO");
+    addServiceProduct(shop, roundingProduct, "REDONDEO", 1, accounts::rounding);
     shop.currency(nationalCurrency).roundsTo(1);
     shop.salesPreferences().set(PREFVE.PrefProdDi, roundingProduct);
     shop.setting("PrefProdDif", QString::number(roundingProduct));
@@ -136,7 +138,7 @@ void Catalogue::roundsToPesos() const {
 
 void Catalogue::takesCollections() const {
     const Shop shop(context());
-    addServiceProduct(shop, collectionProduct, "COBRANZA");
+    addServiceProduct(shop, collectionProduct, "COBRANZA", 2, accounts::collectedForOthers);
     shop.setting("ProdCobr", QString::number(collectionProduct));
 }
 

@@ -2,6 +2,7 @@
 
 #include "schema/money.hpp"
 #include "tools/shop/catalogue.hpp"
+#include "tools/shop/ledger.hpp"
 
 namespace seed {
 
@@ -74,6 +75,7 @@ CustomerBuilder Customers::customer(int account, const QString& name) const {
                                {DEUDOR.Cod_dep, montevideo},
                                {DEUDOR.Cod_loc, montevideo},
                                {DEUDOR.PoliCod, cashPolicy},
+                               {DEUDOR.Cod_imputa, accounts::customers},
                                {DEUDOR.Cod_lista, pesoList}})};
 }
 

@@ -86,6 +86,8 @@ void addEssentials(const Shop& shop) {
     addCatalogue(shop);
     addDocumentTypes(shop);
     addPayment(shop);
+    shop.addChartOfAccounts();
+    shop.salesDepot(mainBranch);
     transaction.commit();
 }
 

@@ -120,7 +120,8 @@ void Ledger::postsPaper(const QString& paper, Amount pesoAccount, Amount dollarA
 
 void Ledger::salesDepot(int branch) const {
     put(DEPOSI, {{DEPOSI.Cod_deposi, branch}});
-    put(SISUC, {{SISUC.Global, 0}, {SISUC.SisCod, systems::sales}, {SISUC.SucuCod, branch}, {SISUC.Cod_deposi, branch}});
+    put(SISUC,
+        {{SISUC.Global, 0}, {SISUC.SisCod, systems::sales}, {SISUC.SucuCod, branch}, {SISUC.Cod_deposi, branch}});
 }
 
 void Ledger::costCriterion(const QString& letters) const {
