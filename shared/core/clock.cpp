@@ -2,16 +2,13 @@
 
 #include <thread>
 
-namespace {
-
-QDateTime wholeSeconds(const QDateTime& moment) {
+QDateTime Clock::now() const {
+    const QDateTime moment = instant();
     return moment.addMSecs(-moment.time().msec());
 }
 
-} // namespace
-
-QDateTime SystemClock::now() const {
-    return wholeSeconds(QDateTime::currentDateTime());
+QDateTime SystemClock::instant() const {
+    return QDateTime::currentDateTime();
 }
 
 Clock::Duration SystemClock::elapsed() const {
@@ -20,10 +17,6 @@ Clock::Duration SystemClock::elapsed() const {
 
 void SystemClock::sleep(Duration duration) {
     std::this_thread::sleep_for(duration);
-}
-
-QDateTime ManualClock::now() const {
-    return wholeSeconds(now_);
 }
 
 void ManualClock::advance(Duration duration) {
