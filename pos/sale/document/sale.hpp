@@ -31,4 +31,7 @@ struct Sale : OpenDocument {
 /// How a step that the cashier can abandon ended.
 enum class StepResult { Continue, Void };
 
+/// How the payment of a ticket ended.
+enum class PaymentResult { Paid, Void, LeftPending };
+
 } // namespace pos

@@ -103,6 +103,11 @@ PlanTotals pktotpla(Context& context, const DocumentKey& sale, int policy, int q
     return totalsOf(context, lines, profiles);
 }
 
+PlanTotals storedTotals(Context& context, const DocumentKey& document) {
+    KnownProfiles profiles(context);
+    return totalsOf(context, chargedLines(context, document), profiles);
+}
+
 AmountsDue pkvtainf(Context& context, const DocumentKey& ticket) {
     KnownProfiles profiles(context);
     return amountsDue(chargedLines(context, ticket), profiles);

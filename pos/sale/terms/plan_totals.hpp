@@ -39,6 +39,9 @@ enum class Percentages { Preview, Store };
 /// Percentages::Store also writes on each line the discount and surcharge that were applied to it.
 PlanTotals pktotpla(Context& context, const DocumentKey& sale, int policy, int qualification, Percentages percentages);
 
+/// The totals of a document by the percentages stored on its lines.
+PlanTotals storedTotals(Context& context, const DocumentKey& document);
+
 /// What a stored ticket is to be paid today, by the percentages on its lines; rounded to cents.
 AmountsDue pkvtainf(Context& context, const DocumentKey& ticket);
 

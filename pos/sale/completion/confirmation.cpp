@@ -1,0 +1,97 @@
+#include "pos/sale/completion/confirmation.hpp"
+
+#include "pos/fiscal/issue.hpp"
+#include "pos/fiscal/voucher/voucher.hpp"
+#include "pos/sale/document/sale_header.hpp"
+#include "pos/sale/document/voiding.hpp"
+#include "pos/till/till.hpp"
+#include "shared/db/database.hpp"
+
+namespace pos {
+namespace {
+
+/// The daemon posts in order of time, and must meet a ticket's invoices before the payments that settle them.
+constexpr int ticketDelaySeconds = 10;
+
+db::Condition unconfirmed() {
+    return KVENTA.kvenstatus < SaleStatus::Confirmed;
+}
+
+void confirm(Context& context, db::Row& header, const QDateTime& stamp) {
+    context.db.update(header.set({{KVENTA.kvenstatus, SaleStatus::Confirmed}, {KVENTA.kvenTimeSt, stamp}}));
+}
+
+Confirmed confirmHeaders(Context& context, const DocumentKey& ticket) {
+    std::optional<db::Row> header =
+        context.db.from(KVENTA).key(ticket.type, ticket.number).where(unconfirmed()).forUpdate().first();
+    if (header && (*header)[KVENTA.kvenstatus] == SaleStatus::Voided)
+        return {.ticketWasVoided = true};
+    std::vector<db::Row> documents = fiscalDocumentsQuery(context, ticket).where(unconfirmed()).forUpdate().all();
+
+    // Taken with every lock in hand: a stamp that aged while waiting could fall behind the daemon's window.
+    const QDateTime now = context.clock.now();
+    Confirmed confirmed;
+    for (db::Row& document : documents) {
+        confirm(context, document, now);
+        confirmed.documents.push_back(saleHeaderFrom(document).key);
+    }
+    if (header) {
+        confirm(context, *header, now.addSecs(ticketDelaySeconds));
+        confirmed.financed = (*header)[KVENTA.kvenpagous] > 0;
+    }
+    return confirmed;
+}
+
+void signDocuments(Till& till, const DocumentKey& ticket) {
+    const db::Condition toSign = unconfirmed() && KVENTA.kvenStatDG == SigningState::Unsigned;
+    for (const db::Row& document : fiscalDocumentsQuery(till, ticket).where(toSign).all())
+        issueCfe(till, saleHeaderFrom(document).key);
+}
+
+void print(Till& till, const Confirmed& confirmed) {
+    for (const DocumentKey& document : confirmed.documents)
+        pkimpr(till, document);
+    // PENDING(pkpconf2015): print the ticket's acknowledgment twice if confirmed.financed and till.options.conforme()
+}
+
+} // namespace
+
+Confirmed handOver(Context& context, const DocumentKey& ticket) {
+    Confirmed confirmed;
+    context.db.transact([&] { confirmed = confirmHeaders(context, ticket); });
+    return confirmed;
+}
+
+bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers) {
+    signDocuments(till, ticket);
+    const Confirmed confirmed = handOver(till, ticket);
+    if (confirmed.ticketWasVoided) {
+        till.person.warn(notPending);
+        return false;
+    }
+    if (vouchers == Vouchers::Print)
+        print(till, confirmed);
+    return true;
+}
+
+bool concludePayment(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result,
+                     Vouchers vouchers) {
+    if (result == PaymentResult::Void)
+        return pkanular(till, ticket, session, VoidStage::Payment);
+    if (result == PaymentResult::LeftPending || !pkconf(till, ticket, vouchers))
+        return false;
+    // PENDING(pkinterv2015): print the collection receipt twice if pinterv2015(linesOf(till, ticket))
+    return true;
+}
+
+void moveToSession(Context& context, const DocumentKey& ticket, const QString& session) {
+    context.db.transact([&] {
+        context.db.from(KVENTA)
+            .key(ticket.type, ticket.number)
+            .where(unconfirmed())
+            .update({{KVENTA.ksescod, session}});
+        fiscalDocumentsQuery(context, ticket).where(unconfirmed()).update({{KVENTA.ksescod, session}});
+    });
+}
+
+} // namespace pos

@@ -1,0 +1,170 @@
+#include "pos/sale/completion/fiscal_split.hpp"
+
+#include "pos/fiscal/lookups.hpp"
+#include "pos/sale/document/numbering.hpp"
+#include "pos/sale/document/sale_line.hpp"
+#include "pos/sale/terms/profile_terms.hpp"
+#include "schema/products.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+#include "shared/prices/currency.hpp"
+
+#include <algorithm>
+
+namespace pos {
+namespace {
+
+/// What sets the lines of one fiscal document apart from those of another.
+struct Grouping {
+    int supplier = 0;
+    bool sold = true; ///< false for goods taken back
+    int currency = 0;
+
+    bool operator==(const Grouping&) const = default;
+};
+
+/// A fiscal document about to be written.
+struct Draft {
+    Grouping grouping;
+    QString type;
+    InvoiceData buyer;
+    SaleLines lines;
+    Decimal total; ///< net of VAT, and negative on a credit note
+    bool onCredit = false;
+    bool refundsVat = false;
+    DocumentKey key;
+};
+
+QString fiscalType(const Grouping& grouping, bool buyerHasRut) {
+    const QString kind = grouping.sold ? "FC" : "NC";
+    if (grouping.supplier > 0)
+        return kind + (buyerHasRut ? "REJ" : "DOJ");
+    return kind + (buyerHasRut ? "REF" : "DOT");
+}
+
+/// A final consumer gets part of the VAT back when he pays in one instalment under one of two profiles.
+bool refundsVat(const Draft& draft, const SaleLine& line, const ProfileTerms& terms) {
+    constexpr std::array refundingProfiles{101, 141};
+    return draft.type.startsWith(u"FCD") && terms.instalments == 1 &&
+           std::ranges::count(refundingProfiles, line.profile) > 0;
+}
+
+void add(Draft& draft, SaleLine line, const ProfileTerms& terms) {
+    draft.total += line.value().net();
+    draft.onCredit = draft.onCredit || terms.instalments > 0;
+    draft.refundsVat = draft.refundsVat || refundsVat(draft, line, terms);
+    line.quantity = line.quantity.abs();
+    line.reference.clear();
+    draft.lines.push_back(std::move(line));
+}
+
+std::vector<Draft> draftsOf(Context& context, const SaleHeader& ticket) {
+    const auto rows = linesQuery(context, ticket.key)
+                          .leftJoin(PRODUC, PRODUC.Cod_prod == KVENTA1.Cod_prod)
+                          .leftJoin(SUBFAM, SUBFAM.Cod_famili == PRODUC.Cod_famili && SUBFAM.SFamCod == PRODUC.SFamCod)
+                          .orderByKey()
+                          .all();
+    KnownProfiles profiles(context);
+    std::vector<Draft> drafts;
+    for (const db::Row& row : rows) {
+        const SaleLine line = saleLineFrom(row);
+        if (line.isVoided() || line.isCollection())
+            continue;
+        const Grouping grouping{row[SUBFAM.SFamCodPro], line.quantity > 0, line.currency};
+        auto draft = std::ranges::find(drafts, grouping, &Draft::grouping);
+        if (draft == drafts.end()) {
+            const QString type = fiscalType(grouping, ticket.invoiceData.hasRut());
+            draft = drafts.insert(draft, {.grouping = grouping, .type = type, .buyer = ticket.invoiceData});
+        }
+        add(*draft, line, profiles[line.profile]);
+    }
+    return drafts;
+}
+
+Decimal nationalTotal(Context& context, const Draft& draft) {
+    if (draft.grouping.currency != dollarCurrency)
+        return draft.total;
+    return prices::pxchange(context, draft.total, dollarCurrency, nationalCurrency, context.clock.today());
+}
+
+/// What the cashier gives for one document holds for it and for those that follow.
+void identifyLargeBuyers(Context& context, InvoiceData buyer, std::vector<Draft>& drafts, const AskInvoiceData& ask) {
+    const Decimal threshold = identificationThreshold(context);
+    if (threshold <= 0)
+        return;
+    const QString ticketTaxId = buyer.taxId;
+    for (Draft& draft : drafts) {
+        if (nationalTotal(context, draft) >= threshold)
+            buyer = ask(buyer).value_or(buyer);
+        if (buyer.taxId.isEmpty())
+            buyer.taxId = ticketTaxId;
+        draft.buyer = buyer;
+    }
+}
+
+/// Every till takes the ranges in the order of their types, so two of them never wait for each other's.
+bool drawNumbers(Context& context, std::vector<Draft>& drafts, int branch) {
+    std::multimap<QString, Draft*> byType;
+    for (Draft& draft : drafts)
+        byType.emplace(draft.type, &draft);
+    for (const auto& [type, draft] : byType) {
+        const std::optional<DocumentKey> key = pkgetnro(context, type, branch);
+        if (!key)
+            return false;
+        draft->key = *key;
+    }
+    return true;
+}
+
+void recordHeader(Context& context, const SaleHeader& ticket, const Draft& draft) {
+    SaleHeader header = ticket;
+    header.key = draft.key;
+    header.status = SaleStatus::Pending;
+    header.owner = ticket.key;
+    header.invoiceData = draft.buyer;
+    header.currency = draft.grouping.currency;
+    header.amount = draft.total;
+    header.financed = 0;
+    pikventa(context, header);
+
+    const QString vatRefundNote = "\r\nAplica Devolucion IVA Ley 19.210\r\nSólo para Ventas Retencion 1 cuota.";
+    context.db.from(KVENTA)
+        .key(draft.key.type, draft.key.number)
+        .update({{KVENTA.kvenProvee, draft.grouping.supplier},
+                 {KVENTA.kvenRollSe, draft.onCredit ? "CR" : "CO"},
+                 {KVENTA.kvenAdenda, draft.refundsVat ? vatRefundNote : QString()}});
+}
+
+/// A failure takes back the numbers drawn so far, which nobody has seen, so it leaves no gap in any range.
+bool record(Context& context, const SaleHeader& ticket, std::vector<Draft>& drafts) {
+    db::Transaction transaction(context.db);
+    if (!drawNumbers(context, drafts, ticket.branch))
+        return false;
+    for (const Draft& draft : drafts) {
+        OpenDocument document{draft.key, ticket.branch};
+        if (!std::ranges::all_of(draft.lines, [&](const SaleLine& line) { return pikvent6(context, document, line); }))
+            return false;
+        if (!draft.total.isZero())
+            recordHeader(context, ticket, draft);
+    }
+    transaction.commit();
+    return true;
+}
+
+} // namespace
+
+bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData& ask) {
+    const std::optional<SaleHeader> header = headerOf(context, ticket);
+    if (!header)
+        return true;
+
+    context.person.msgnw("KAVPOS procesando comprobantes de " + ticket.type + " " + text::number(ticket.number, 6));
+    std::vector<Draft> drafts = draftsOf(context, *header);
+    if (!header->invoiceData.hasRut())
+        identifyLargeBuyers(context, header->invoiceData, drafts, ask);
+    const bool recorded = record(context, *header, drafts);
+    context.person.msgnw({});
+    return recorded;
+}
+
+} // namespace pos

@@ -1,0 +1,194 @@
+#include "pos/sale/pipeline/pipeline.hpp"
+
+#include "pos/sale/completion/confirmation.hpp"
+#include "pos/sale/completion/fiscal_split.hpp"
+#include "pos/sale/document/classification.hpp"
+#include "pos/sale/document/numbering.hpp"
+#include "pos/sale/document/voiding.hpp"
+#include "pos/sale/slip/order_slip.hpp"
+#include "pos/sale/terms/profile_change.hpp"
+#include "pos/till/till.hpp"
+#include "schema/numbering.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+
+namespace pos {
+namespace {
+
+class Pipeline {
+public:
+    Pipeline(Till& till, SaleScreens& screens) : till_(till), screens_(screens) {
+        sale_.key.type = isTicket() ? "TICK" : "PEDI";
+        sale_.branch = till.branch;
+    }
+
+    bool run() {
+        if (identifyBuyer() == StepResult::Void || enterLines() == StepResult::Void || !sale_.key.isNumbered())
+            return false;
+        addGifts();
+        settleTerms();
+        if (pesnula(lines())) {
+            screens_.thank();
+            return false;
+        }
+        if (isTicket())
+            completeTicket();
+        else
+            completeOrder();
+        return true;
+    }
+
+private:
+    void completeTicket() {
+        addRoundingLine();
+        recordHeader(SaleStatus::Recorded, sale_.key, ticketObservation());
+        if (!finishTicket())
+            return;
+        // PENDING(ppromopos): draw the prizes of sale_.key
+        takePayment();
+    }
+
+    void completeOrder() {
+        till_.db.transact([&] {
+            recordHeader(SaleStatus::Confirmed, {}, pkobsbld(till_, lines()));
+            pkfinish2(till_, sale_.key, SaleStatus::OrderWaiting);
+        });
+        printOrderSlips();
+        screens_.thank();
+    }
+
+    StepResult identifyBuyer() {
+        const StepResult result = screens_.identifyBuyer(sale_);
+        if (till_.mode == TillMode::MedicalService || till_.mode == TillMode::FoodCourt)
+            askService();
+        const Decimal allowancePercent = isTicket() ? till_.options.prefpctaut() : 0;
+        sale_.creditAvailable = sale_.buyer.creditWindow + sale_.buyer.windowCeiling * allowancePercent / 100;
+        return result;
+    }
+
+    void askService() {
+        constexpr int nameInInfo = 24;
+        sale_.buyer.invoiceData.name = text::cut(sale_.buyer.info, nameInInfo);
+        screens_.askService(sale_);
+        const Service& service = sale_.service;
+        sale_.buyer.info += till_.mode == TillMode::MedicalService
+                                ? "MC" + text::number(service.doctor, 6) + text::number(service.patient, 8)
+                                : "PC" + text::number(service.waiter, 6) + text::number(service.table, 6);
+        sale_.buyer.info += text::number(service.minuta, 8);
+    }
+
+    StepResult enterLines() {
+        const StepResult result = screens_.enterLines(sale_);
+        if (result == StepResult::Void)
+            pkanular(till_, sale_.key, till_.session, VoidStage::Entry);
+        return result;
+    }
+
+    void addGifts() {
+        const bool wanted = isTicket() ? till_.options.giftsAtTill()
+                                       : till_.options.giftsOnOrders() && till_.mode != TillMode::FoodCourt;
+        if (wanted) {
+            // PENDING(pkpromox): append the gift lines to sale_, in the currency of sale_.buyer.priceList
+        }
+    }
+
+    bool isFinanced() {
+        if (sale_.buyer.quickSale)
+            return false;
+        const SaleLines entered = lines();
+        return !pescobranza(entered) && !pesdevo2015(entered) && screens_.wantsHouseCredit();
+    }
+
+    void settleTerms() {
+        const bool financed = isFinanced();
+        if (!financed) {
+            pksetpl2(till_, sale_.key, everyProfile, cashProfile);
+        } else if (screens_.agreeTerms(sale_) == StepResult::Void) {
+            pkanular(till_, sale_.key, till_.session, VoidStage::Terms);
+            return;
+        }
+        totals_ = pktotpla(till_, sale_.key, sale_.buyer.policy, sale_.buyer.qualification, Percentages::Store);
+        financed_ = financed ? totals_.credit : 0;
+        due_ = roundedForPayment(till_, totals_.due);
+    }
+
+    void addRoundingLine() {
+        const Decimal difference = due_.national - totals_.due.national;
+        const qint64 product = till_.options.PrefProdDif();
+        if (difference.isZero() || product <= 0 || pescobranza(lines()))
+            return;
+        // A ticket with no room for another line is still charged the rounded amount.
+        std::ignore =
+            pikvent6(till_, sale_,
+                     {.kind = LineKind::Rounding, .product = product, .price = difference, .profile = cashProfile});
+    }
+
+    QString ticketObservation() const {
+        if (sale_.buyer.wantsInvoice || till_.options.facturas())
+            return sale_.buyer.info;
+        return till_.db.from(VTSUC).key(QString("TICK"), sale_.branch).value(VTSUC.VDTiMsg);
+    }
+
+    void recordHeader(SaleStatus status, const DocumentKey& owner, const QString& observation) {
+        pikventa(till_, {.key = sale_.key,
+                         .status = status,
+                         .customer = sale_.buyer.customer,
+                         .subCustomer = sale_.buyer.subCustomer,
+                         .invoiceData = sale_.buyer.invoiceData,
+                         .session = till_.session,
+                         .workstation = till_.workstation,
+                         .branch = sale_.branch,
+                         .currency = nationalCurrency,
+                         .observation = observation,
+                         .owner = owner,
+                         .amount = totals_.payToday,
+                         .financed = financed_});
+    }
+
+    /// The ticket becomes pending only once it has its fiscal documents, so that it can never be picked up without.
+    bool finishTicket() {
+        const bool split =
+            pkfin2015(till_, sale_.key, [&](const auto& known) { return screens_.askInvoiceData(known); });
+        till_.db.transact([&] {
+            pkfinish2(till_, sale_.key, SaleStatus::Pending);
+            if (!split)
+                pkanula2(till_, sale_.key, till_.session);
+        });
+        if (!split)
+            till_.person.error(numberingFailure);
+        return split;
+    }
+
+    void takePayment() {
+        const PaymentResult result = screens_.takePayment(sale_.key, due_);
+        if (concludePayment(till_, sale_.key, till_.session, result, Vouchers::Print) && result == PaymentResult::Paid)
+            screens_.thank();
+    }
+
+    void printOrderSlips() {
+        if (till_.mode == TillMode::MedicalService) {
+            rkorden(till_, sale_.key);
+        } else {
+            rkorden(till_, sale_.key, "CLIENTE");
+            rkorden(till_, sale_.key, "EMPAQUE");
+        }
+    }
+
+    bool isTicket() const { return till_.mode == TillMode::Cashier; }
+    SaleLines lines() const { return linesOf(till_, sale_.key); }
+
+    Till& till_;
+    SaleScreens& screens_;
+    Sale sale_;
+    PlanTotals totals_;
+    Decimal financed_;
+    AmountsDue due_; ///< rounded for payment
+};
+
+} // namespace
+
+bool runSale(Till& till, SaleScreens& screens) {
+    return Pipeline(till, screens).run();
+}
+
+} // namespace pos

@@ -1,0 +1,233 @@
+#include "pos/sale/slip/order_slip.hpp"
+
+#include "pos/sale/document/sale_header.hpp"
+#include "pos/sale/document/sale_line.hpp"
+#include "pos/sale/terms/profile_terms.hpp"
+#include "schema/company.hpp"
+#include "schema/customers.hpp"
+#include "schema/products.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+#include "shared/prices/currency.hpp"
+#include "shared/report/composer.hpp"
+
+#include <algorithm>
+
+namespace pos {
+namespace {
+
+using report::Align;
+
+constexpr report::Font plain{.size = 10};
+constexpr report::Font bold{.size = 10, .bold = true};
+constexpr report::Font large{.size = 16, .bold = true};
+constexpr double labelWidth = 24;
+constexpr double codeWidth = 36;
+constexpr double amountWidth = 38;
+constexpr int bottomMarginLines = 6;
+
+QString figure(Decimal value, int decimals = 2) {
+    return value.format(decimals, tillNumbers.ungrouped());
+}
+
+struct Financing {
+    int profile = 0;
+    int currency = 0;
+    Decimal amount;
+};
+
+class OrderSlip {
+public:
+    OrderSlip(Context& context, const DocumentKey& key)
+        : context_(context), key_(key), header_(headerOf(context, key)),
+          page_("Imprime Boleto de Orden", report::a4, plain) {
+        if (header_)
+            readLines();
+        page_.setFooter(
+            [](report::Block& block, int) { block.space(bottomMarginLines * plain.lineHeight() - report::a4.margin); });
+    }
+
+    report::Document compose(const QString& copyLabel) {
+        if (header_) {
+            addHeading();
+            if (key_.isOrder())
+                addOrigin();
+            addLines();
+        }
+        addTotals();
+        if (isMedical()) {
+            addSignature();
+        } else {
+            addFinancing();
+            if (!text::isBlank(copyLabel))
+                page_.add(page_.block().space(8).centred(copyLabel, large));
+        }
+        return page_.finish();
+    }
+
+private:
+    /// The last line speaks for the document, even when it was voided.
+    void readLines() {
+        lines_ = linesOf(context_, key_);
+        currency_ = lines_.empty() ? header_->currency : lines_.back().currency;
+        if (!lines_.empty())
+            service_ = lines_.back().service;
+        std::erase_if(lines_, std::mem_fn(&SaleLine::isVoided));
+        for (const SaleLine& line : lines_)
+            totals_[line.currency] += line.value().amount();
+    }
+
+    bool isMedical() const { return service_.doctor > 0; }
+
+    QString title() const {
+        if (key_.isOrder())
+            return isMedical() ? "Medicamentos" : "Orden de Facturación";
+        if (key_.isContainerReturn())
+            return "Devolución de Envases";
+        return key_.isCollectionOrder() ? "Orden de Cobranza" : "Devolución de Venta";
+    }
+
+    /// Amounts name their currency when the slip has more than one.
+    QString money(Decimal amount, int currency) const {
+        return totals_.size() > 1 ? prices::pgetsimb(context_, currency) + " " + figure(amount) : figure(amount);
+    }
+
+    static std::vector<report::Cell> labelled(const QString& label, const QString& value) {
+        return {{label, labelWidth, Align::Left, bold}, {value}};
+    }
+
+    void addHeading() {
+        const db::Row branch = context_.db.findOrBlank(SUCU, header_->branch);
+        const QString currencyCode = context_.db.from(MONEDA).key(currency_).value(MONEDA.MonEquDGI);
+        page_.add(page_.block()
+                      .text(company::pgetnemp(context_), bold)
+                      .text(branch[SUCU.SucuNom])
+                      .text(branch[SUCU.SucuDir])
+                      .space(3)
+                      .text(title(), large)
+                      .space(3)
+                      .row(labelled("Cliente", Decimal(header_->customer).format(0, tillNumbers)))
+                      .row(labelled("", context_.db.from(DEUDOR).key(header_->customer).value(DEUDOR.Nom_deudor)))
+                      .row({{"Referencia", labelWidth, Align::Left, bold},
+                            {key_.type + " " + QString::number(key_.number), 50},
+                            {"Mon.", 16, Align::Left, bold},
+                            {currencyCode}})
+                      .row(labelled("Emitida", dates::format(context_.clock.now()))));
+    }
+
+    QString patientName() const {
+        const std::optional<db::Row> account = context_.db.find(DEUDOR, header_->customer);
+        if (!account)
+            return {};
+        if ((*account)[DEUDOR.Ruc_deudor].trimmed() == QString::number(service_.patient))
+            return (*account)[DEUDOR.Nom_deudor];
+        return context_.db.from(SUBCLI)
+            .key(header_->customer)
+            .where(SUBCLI.SCliCed == service_.patient)
+            .orderByKey()
+            .value(SUBCLI.SCliNom);
+    }
+
+    /// Who took the order and, for a prescription, from whom and for whom.
+    void addOrigin() {
+        report::Block block = page_.block();
+        if (isMedical()) {
+            block.row(labelled("Médico", QString::number(service_.doctor)))
+                .row(labelled("", context_.db.from(MEDICO).key(service_.doctor).value(MEDICO.MediNom)))
+                .row(labelled("Paciente", QString::number(service_.patient)))
+                .row(labelled("", patientName()))
+                .row(labelled("", header_->invoiceData.address))
+                .row(labelled("TRM", QString::number(service_.minuta)));
+        }
+        const int user = context_.db.from(KSESION).key(header_->session).value(KSESION.UsuaCod);
+        page_.add(block.row({{isMedical() ? "Idoneo" : "Vendedor", labelWidth, Align::Left, bold},
+                             {QString::number(user) + " " + company::userName(context_, user), 50},
+                             {"Sesión", 16, Align::Left, bold},
+                             {header_->session}}));
+    }
+
+    void addLines() {
+        page_.add(page_.block()
+                      .space(4)
+                      .row({{"Producto", codeWidth}, {"Descripción"}, {"Importe", amountWidth, Align::Right}}, bold)
+                      .rule());
+        for (const SaleLine& line : lines_) {
+            const QString description = context_.db.from(PRODUC).key(line.product).value(PRODUC.Des_prod);
+            page_.add(page_.block()
+                          .text(QString::number(line.product))
+                          .row({{"", codeWidth}, {description}})
+                          .row({{"", codeWidth},
+                                {figure(line.quantity, 4) + " X " + figure(line.value().unitAmount())},
+                                {money(line.value().amount(), line.currency), amountWidth, Align::Right}})
+                          .space(1));
+        }
+    }
+
+    void addTotals() {
+        const std::map<int, Decimal> nothing{{currency_, 0}};
+        report::Block block = page_.block();
+        block.rule();
+        for (const auto& [currency, total] : totals_.empty() ? nothing : totals_) {
+            const QString amount = (prices::pgetsimb(context_, currency) + " " + figure(total)).trimmed();
+            block.figure("Total", amount, report::Font{.size = 12, .bold = true});
+        }
+        page_.add(block);
+    }
+
+    /// By profile and currency, in the order in which they first appear.
+    std::vector<Financing> financing() const {
+        std::vector<Financing> rows;
+        for (const SaleLine& line : lines_) {
+            auto row = std::ranges::find_if(rows, [&](const Financing& each) {
+                return each.profile == line.profile && each.currency == line.currency;
+            });
+            if (row == rows.end())
+                row = rows.insert(row, {line.profile, line.currency, 0});
+            row->amount += line.value().amount();
+        }
+        return rows;
+    }
+
+    void addFinancing() {
+        if (lines_.empty())
+            return;
+        const auto cells = [](const QString& profile, const QString& name, const QString& count,
+                              const QString& amount) {
+            return std::vector<report::Cell>{
+                {profile, codeWidth}, {name}, {count, labelWidth, Align::Right}, {amount, amountWidth, Align::Right}};
+        };
+        page_.add(page_.block()
+                      .space(6)
+                      .text("Financiamiento", bold)
+                      .row(cells("Perfil", "Descripción", "Cuotas", "Importe"), bold)
+                      .rule());
+        for (const Financing& row : financing()) {
+            const ProfileTerms terms = pkplainf(context_, row.profile);
+            page_.add(page_.block().row(cells(QString::number(row.profile), terms.description,
+                                              QString::number(terms.instalments), money(row.amount, row.currency))));
+        }
+    }
+
+    void addSignature() { page_.add(page_.block().space(20).text("Firma").rule().space(24).text("Sello").rule()); }
+
+    Context& context_;
+    DocumentKey key_;
+    std::optional<SaleHeader> header_;
+    report::Composer page_;
+    SaleLines lines_;               ///< without the voided ones
+    std::map<int, Decimal> totals_; ///< by currency
+    Service service_;
+    int currency_ = 0;
+};
+
+} // namespace
+
+void rkorden(Context& context, const DocumentKey& document, const QString& copyLabel) {
+    context.person.msgnw("Imprimiendo...");
+    report::print(context, OrderSlip(context, document).compose(copyLabel));
+    context.person.msgnw({});
+}
+
+} // namespace pos

@@ -1,0 +1,10 @@
+#pragma once
+#include "schema/document_key.hpp"
+#include "shared/core/context.hpp"
+
+namespace pos {
+
+/// Prints one copy of the slip of an order or a container return. The label tells the copies apart.
+void rkorden(Context& context, const DocumentKey& document, const QString& copyLabel = {});
+
+} // namespace pos
