@@ -54,7 +54,10 @@ Call callOf(Dialect dialect, const Node& node) {
     case Function::Max: return {"MAX("};
     case Function::Count: return {"COUNT(*"};
     case Function::CountDistinct: return {"COUNT(DISTINCT "};
-    case Function::Substring: return {dialect == Dialect::SqlServer ? "SUBSTRING(" : "substr("};
+    case Function::Substring:
+        if (dialect == Dialect::PostgreSql) // the cast keeps trailing blanks from counting
+            return {"CAST(substr(", ", ", ") AS bpchar)"};
+        return {dialect == Dialect::SqlServer ? "SUBSTRING(" : "substr("};
     case Function::Upper: break;
     }
     if (dialect == Dialect::PostgreSql) // under the columns' byte order it would know only the ASCII letters

@@ -1,0 +1,72 @@
+#include "shared/core/amount_words.hpp"
+#include "shared/core/decimal.hpp"
+#include "tests/support/printers.hpp"
+
+namespace {
+
+TEST(Decimal, RoundsHalvesAwayFromZeroAndCutsTowardsIt) {
+    EXPECT_EQ((28.215_dec).rounded(2), 28.22_dec);
+    EXPECT_EQ((-2.5_dec).rounded(), -3);
+    EXPECT_EQ((1250_dec).rounded(-2), 1300);
+    EXPECT_EQ(xround(-7.30009_dec), -7.3001_dec);
+    EXPECT_EQ(xtrunc(-1.239_dec), -1.23_dec);
+    EXPECT_EQ((-1.2_dec).floor(), -2);
+    EXPECT_EQ((1.2_dec).ceiling(), 2);
+    EXPECT_EQ((-7.9_dec).toInt(), -7);
+}
+
+TEST(Decimal, KeepsIntermediatesUnrounded) {
+    EXPECT_EQ(0.1_dec + 0.2_dec, 0.3_dec);
+    EXPECT_EQ((100_dec / 1.22_dec).toString(), "81.96721311475409836065573770491803");
+    EXPECT_EQ((100_dec / 3 * 3).rounded(20), 100);
+    EXPECT_EQ((1.05_dec).pow(3), 1.157625_dec);
+    EXPECT_EQ((2_dec).pow(-2), 0.25_dec);
+    EXPECT_EQ((1.21_dec).pow(0.5_dec).rounded(20), 1.1_dec);
+}
+
+TEST(Decimal, RefusesWhatHasNoAnswer) {
+    EXPECT_THROW(1_dec / 0, Decimal::Error);
+    EXPECT_THROW(0_dec % 0.00_dec, Decimal::Error);
+    EXPECT_THROW(std::ignore = (3'000'000'000_dec).toInt(), Decimal::Error);
+    EXPECT_THROW(std::ignore = (10_dec).pow(7000), Decimal::Error);
+}
+
+TEST(Decimal, ReadsEitherDecimalSignAndNothingElse) {
+    EXPECT_EQ(Decimal::parse(u" -12,50 "), -12.5_dec);
+    EXPECT_EQ(Decimal::parse(u".5"), 0.5_dec);
+    EXPECT_EQ(Decimal::parse(u"123456789012345678901234.5678")->toString(), "123456789012345678901234.5678");
+    for (const QString bad : {"", "-", ".", "1.234,5", "1e5", "NaN", "1 2", "１"})
+        EXPECT_EQ(Decimal::parse(bad), std::nullopt) << bad.toStdString();
+    EXPECT_EQ(Decimal::parse(QString(40, u'9')), std::nullopt);
+    EXPECT_EQ(Decimal::leading(u" 12.5.6abc"), 12.5_dec);
+    EXPECT_EQ(Decimal::leading(u"abc"), 0);
+}
+
+TEST(Decimal, FormatsForEachProgram) {
+    EXPECT_EQ((-1234567.005_dec).format(2, tillNumbers), "-1.234.567,01");
+    EXPECT_EQ((999.995_dec).format(2, officeNumbers), "1,000.00");
+    EXPECT_EQ((-0.004_dec).format(2), "0.00");
+    EXPECT_EQ((0.05_dec).format(4), "0.0500");
+    EXPECT_EQ((1200.00_dec).toString(), "1200");
+}
+
+TEST(AmountInWords, ReadsAsReceiptsPrintIt) {
+    const std::vector<std::pair<Decimal, QString>> cases{
+        {0, "cero con  0/100."},
+        {0.5_dec, "cero con 50/100."},
+        {0.999_dec, "uno con  0/100."},
+        {16.07_dec, "dieciseis con  7/100."},
+        {100, "cien con  0/100."},
+        {21'101, "veintiun mil ciento uno con  0/100."},
+        {1234.56_dec, "un mil doscientos treinta y cuatro con 56/100."},
+        {1'001'000'000, "un mil un millon, con  0/100."},
+        {2'500'000'000'000, "dos billones, quinientos mil millones, con  0/100."},
+    };
+    for (const auto& [amount, words] : cases)
+        EXPECT_EQ(xLetra(amount), words);
+    EXPECT_EQ(xLetter(1'000'020), "un millón, veinte con  0/100.");
+    EXPECT_EQ(xUpperLetter(31'000'000), "TREINTA Y UN MILLONES, CON  0/100.");
+    EXPECT_THROW(xLetra(-1), Decimal::Error);
+}
+
+} // namespace

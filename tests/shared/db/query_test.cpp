@@ -1,0 +1,91 @@
+#include "tests/shared/db/sample_tables.hpp"
+
+namespace {
+
+using testing::ElementsAre;
+
+using Queries = SampleTablesTest;
+
+TEST_F(Queries, KeysCompareInByteOrderWithoutTrailingBlanks) {
+    for (const char* code : {"a", "Ñ", "B", "A-1", "A", "A 1"})
+        article(code);
+    db.execSQL("INSERT INTO ARTICLE (Code, Weighed) VALUES ('Z  ', ' ')"); // as another program might
+    EXPECT_EQ(codes(), "A A 1 A-1 B Z a Ñ");
+    EXPECT_EQ(db.find(ARTICLE, "Z").value()[ARTICLE.Code], "Z");
+    EXPECT_TRUE(db.find(ARTICLE, "B    "));
+    EXPECT_FALSE(db.find(ARTICLE, "b"));
+    EXPECT_FALSE(db.find(ARTICLE, "B, and longer than the column"));
+    EXPECT_EQ(codes(ARTICLE.Weighed == false), codes());
+    EXPECT_EQ(codes(db::hasPrefix(ARTICLE.Code, "A")), "A A 1 A-1");
+    EXPECT_EQ(codes(db::hasPrefix(ARTICLE.Code, "A ")), "A A 1");
+}
+
+TEST_F(Queries, NameSearchesIgnoreCaseAndKnowTwoWildcards) {
+    article("A", "Muñoz Pérez");
+    article("B", "MUÑOZ");
+    article("C", R"([x]!\' --)");
+    EXPECT_EQ(codes(db::startsWith(ARTICLE.Name, "muñ")), "A B");
+    EXPECT_EQ(codes(db::contains(ARTICLE.Name, "PÉR")), "A");
+    EXPECT_EQ(codes(db::like(ARTICLE.Name, "mu_oz")), "B");
+    EXPECT_EQ(codes(db::like(ARTICLE.Name, "%z%z")), "A");
+    EXPECT_EQ(codes(db::contains(ARTICLE.Name, R"([x]!\')")), "C");
+    EXPECT_EQ(codes(db::sameName(ARTICLE.Name, "muñoz  ")), "B");
+    EXPECT_EQ(codes(db::sameName(ARTICLE.Name, "mu%")), "");
+}
+
+TEST_F(Queries, NumbersCompareSortAndAddUpExactly) {
+    article("A", "", 9, 1);
+    article("B", "", 10.1_dec, 1);
+    article("C", "", -0.3_dec, 2);
+    article("D", "", 0.2_dec, 2);
+    EXPECT_EQ(codes(ARTICLE.Price > 9), "B");
+    EXPECT_EQ(codes(ARTICLE.Price == 10.10_dec), "B");
+    EXPECT_EQ(codes(ARTICLE.Price + 0.1_dec == 0.3_dec), "D");
+    EXPECT_EQ(codes(ARTICLE.Price > ARTICLE.Maker), "A B");
+    EXPECT_EQ(codes(db::between(ARTICLE.Price, -1, 1) || db::in(ARTICLE.Code, {"A", "X"})), "A C D");
+    EXPECT_EQ(codes(!db::in(ARTICLE.Maker, {})), "A B C D");
+    EXPECT_THAT(db.from(ARTICLE).orderBy(db::descending(ARTICLE.Price)).limit(3).values(ARTICLE.Code),
+                ElementsAre("B", "A", "D"));
+    EXPECT_EQ(db.from(ARTICLE).value(db::max(ARTICLE.Price)), 10.1_dec);
+    EXPECT_EQ(db.from(ARTICLE).value(db::sum(ARTICLE.Price * ARTICLE.Maker)), 18.9_dec);
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Maker == 9).value(db::sum(ARTICLE.Price)), 0);
+    EXPECT_EQ(db.from(ARTICLE).select(ARTICLE.Maker).distinct().count(), 2);
+
+    const std::vector<db::Row> groups = db.from(ARTICLE)
+                                            .select(ARTICLE.Maker, db::sum(ARTICLE.Price), db::count())
+                                            .groupBy(ARTICLE.Maker)
+                                            .having(db::sum(ARTICLE.Price) < 3)
+                                            .all();
+    ASSERT_EQ(groups.size(), 1U);
+    EXPECT_EQ(groups[0][db::sum(ARTICLE.Price)], -0.1_dec);
+    EXPECT_EQ(groups[0][db::count()], 2);
+}
+
+TEST_F(Queries, AMissingOuterRowReadsComparesAndSortsAsBlank) {
+    db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "CONAPRO"}, {MAKER.Discount, 5}});
+    db.insert(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "RECARGO"}, {MAKER.Discount, -5}});
+    article("A", "", 0, 1);
+    article("B", "", 0, 2);
+    article("C", "", 0, 3);
+    const auto withMakers = [&] { return db.from(ARTICLE).leftJoin(MAKER, MAKER.Maker == ARTICLE.Maker); };
+
+    const db::Row orphan = withMakers().where(db::missing(MAKER)).first().value();
+    EXPECT_EQ(orphan[ARTICLE.Code], "C");
+    EXPECT_EQ(orphan[MAKER.Name], "");
+    EXPECT_THAT(withMakers().orderBy(MAKER.Discount).values(ARTICLE.Code), ElementsAre("B", "C", "A"));
+    EXPECT_EQ(withMakers().where(MAKER.Name != "CONAPRO").count(), 2);
+    EXPECT_EQ(db.from(ARTICLE).join(MAKER, MAKER.Maker == ARTICLE.Maker).count(), 2);
+    EXPECT_EQ(codes(db::exists(db.from(MAKER).where(MAKER.Maker == ARTICLE.Maker && MAKER.Discount > 0))), "A");
+}
+
+TEST_F(Queries, ACallerMayWriteWhileItWalksAResult) {
+    article("A", "", 1);
+    article("B", "", 2);
+    const qint64 before = db.statementCount();
+    for (db::Row& row : db.from(ARTICLE).all())
+        db.transact([&] { db.update(row.add(ARTICLE.Price, priceOf(row[ARTICLE.Code]))); });
+    EXPECT_EQ(db.statementCount() - before, 5);
+    EXPECT_EQ(db.from(ARTICLE).value(db::sum(ARTICLE.Price)), 6);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "tests/shared/db/sample_tables.hpp"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+using Rows = SampleTablesTest;
+
+TEST_F(Rows, EveryKindComesBackAsItWasWritten) {
+    const QString leaflet = QString("<a>ñ'\"\r\n😀?</a> ").repeated(2000);
+    const Decimal account = *Decimal::parse(u"12345678901234567890.1234");
+    db.insert(ARTICLE, {{ARTICLE.Code, "A"},
+                        {ARTICLE.Name, " Ñandú ' %"},
+                        {ARTICLE.Barcode, 7730000000017},
+                        {ARTICLE.Price, -0.05_dec},
+                        {ARTICLE.Account, account},
+                        {ARTICLE.Weighed, true},
+                        {ARTICLE.Since, today},
+                        {ARTICLE.Changed, clock.now()},
+                        {ARTICLE.Place, Shelf::Back},
+                        {ARTICLE.State, Stage::Withdrawn},
+                        {ARTICLE.Leaflet, leaflet}});
+
+    const db::Row row = db.from(ARTICLE).with(ARTICLE.Leaflet).first().value();
+    EXPECT_EQ(row[ARTICLE.Name], " Ñandú ' %");
+    EXPECT_EQ(row[ARTICLE.Barcode], 7730000000017);
+    EXPECT_EQ(row[ARTICLE.Price], -0.05_dec);
+    EXPECT_EQ(row[ARTICLE.Account], account);
+    EXPECT_TRUE(row[ARTICLE.Weighed]);
+    EXPECT_EQ(row[ARTICLE.Since], today);
+    EXPECT_EQ(row[ARTICLE.Changed], clock.now());
+    EXPECT_EQ(row[ARTICLE.Place], Shelf::Back);
+    EXPECT_EQ(row[ARTICLE.State], Stage::Withdrawn);
+    EXPECT_TRUE(row[ARTICLE.Leaflet] == leaflet);
+    EXPECT_FALSE(db.find(ARTICLE, "A")->has(ARTICLE.Leaflet));
+    EXPECT_EQ(codes(ARTICLE.Account == account + 0.0001_dec), "");
+}
+
+TEST_F(Rows, WhatWasNotWrittenIsBlankAndCanBeAskedFor) {
+    article("A");
+    const db::Row row = db.find(ARTICLE, "A").value();
+    EXPECT_TRUE(row[ARTICLE.Since].isNull());
+    EXPECT_TRUE(row[ARTICLE.Changed].isNull());
+    EXPECT_EQ(row[ARTICLE.Place], Shelf::None);
+    EXPECT_EQ(codes(ARTICLE.Since == QDate() && ARTICLE.Changed == QDateTime() && ARTICLE.Since < today &&
+                    ARTICLE.Name == "" && ARTICLE.Place == Shelf::None && ARTICLE.Weighed == false),
+              "A");
+    EXPECT_EQ(db.execSQL("SELECT Code FROM ARTICLE WHERE Since = '1753-01-01'").rows.size(), 1U);
+}
+
+TEST_F(Rows, WritesCutTextAndRoundHalvesAwayFromZero) {
+    article("A", "ÁÉÍÓÚÑáéíóú😀xyz", 28.215_dec);
+    article("B", QString("a") + QChar(0) + QChar(0xD800), -28.215_dec);
+    EXPECT_EQ(db.find(ARTICLE, "A").value()[ARTICLE.Name], "ÁÉÍÓÚÑáéíóú😀");
+    EXPECT_EQ(db.find(ARTICLE, "B").value()[ARTICLE.Name], "a\uFFFD\uFFFD");
+    EXPECT_EQ(priceOf("A"), 28.22_dec);
+    EXPECT_EQ(priceOf("B"), -28.22_dec);
+
+    db.from(ARTICLE).update({{ARTICLE.Price, ARTICLE.Price * 0.25_dec}}); // 7.055
+    EXPECT_EQ(priceOf("A"), 7.06_dec);
+    EXPECT_EQ(priceOf("B"), -7.06_dec);
+}
+
+TEST_F(Rows, ANumberTooLargeIsRefusedByName) {
+    article("A", "", 999999.99_dec);
+    EXPECT_THAT([&] { article("B", "", 999999.995_dec); }, ThrowsMessage<db::OutOfRange>(HasSubstr("ARTICLE.Price")));
+    EXPECT_THAT([&] { article("B", "", 0, 1000); }, ThrowsMessage<db::OutOfRange>(HasSubstr("ARTICLE.Maker")));
+    EXPECT_THROW(db.from(ARTICLE).update({{ARTICLE.Price, ARTICLE.Price + 1}}), db::OutOfRange);
+    EXPECT_THROW(db.from(ARTICLE).update({{ARTICLE.Since, QDate(1700, 1, 1)}}), db::OutOfRange);
+    EXPECT_EQ(codes(), "A");
+    EXPECT_EQ(priceOf("A"), 999999.99_dec);
+}
+
+TEST_F(Rows, AnUpdateWritesOnlyWhatChanged) {
+    article("A", "YERBA", 100);
+    db::Row mine = db.find(ARTICLE, "A").value();
+    db.from(ARTICLE).update({{ARTICLE.Name, "THEIRS"}});
+
+    EXPECT_TRUE(db.update(mine.set(ARTICLE.Name, "YERBA").add(ARTICLE.Price, 5)));
+    EXPECT_EQ(codes(ARTICLE.Name == "THEIRS" && ARTICLE.Price == 105), "A");
+
+    EXPECT_TRUE(db.update(mine.set(ARTICLE.Code, "B")));
+    EXPECT_TRUE(db.remove(mine));
+    EXPECT_FALSE(db.remove(mine));
+    EXPECT_FALSE(db.update(mine.set(ARTICLE.Price, 1)));
+}
+
+TEST_F(Rows, ATakenKeyIsAResultAndTheTransactionGoesOn) {
+    db::Transaction transaction(db);
+    article("A");
+    article("B");
+    EXPECT_FALSE(db.insert(ARTICLE, {{ARTICLE.Code, "A  "}}));
+    EXPECT_FALSE(db.update(db.find(ARTICLE, "B")->set(ARTICLE.Code, "A")));
+    EXPECT_TRUE(db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "SAME"}}));
+    EXPECT_FALSE(db.insert(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "SAME"}}));
+    article("C");
+    transaction.commit();
+    EXPECT_EQ(codes(), "A B C");
+}
+
+TEST_F(Rows, TheDatabaseNumbersSerialRows) {
+    db.insert(VISIT, {{VISIT.Who, "ANA"}});
+    db.insert(VISIT, {{VISIT.Who, "ANA"}});
+    EXPECT_THAT(db.from(VISIT).orderByKey().values(VISIT.Id), ElementsAre(1, 2));
+}
+
+TEST_F(Rows, RawTextGivesTypedCellsCountsAndErrors) {
+    article("A", "YERBA", 12.5_dec, 7);
+    const db::RawResult result = db.execSQL("SELECT Name, Price, Maker, Since FROM ARTICLE");
+    EXPECT_EQ(result.columns.join(u' ').toLower(), "name price maker since");
+    EXPECT_THAT(result.rows, ElementsAre(ElementsAre("YERBA", 12.5_dec, 7, QDate())));
+    EXPECT_EQ(db.execSQL("UPDATE ARTICLE SET Maker = 8").rowsChanged, 1);
+    EXPECT_THROW(db.execSQL("SELECT * FROM " + db.quoted(R"(ARTICLE"; DELETE FROM ARTICLE; --)")), db::Error);
+    EXPECT_EQ(codes(), "A");
+}
+
+TEST(Connecting, AFailureNamesTheSettingAndNoSecret) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {"/nowhere/secret.db", "No se puede abrir el archivo"},
+        {"secret", "ODBC no conoce el origen de datos"},
+        {"Driver=secret", "Falta el controlador"},
+        {"Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=1;Database=secret;CommLog=0", "configuración datasource"},
+    };
+    for (const auto& [name, expected] : cases) {
+        const db::Source source{name, "secret", "secret;}"};
+        EXPECT_THAT([&] { db::Database database(source); },
+                    ThrowsMessage<db::ConnectionError>(
+                        testing::AllOf(HasSubstr(expected.toStdString()), testing::Not(HasSubstr("secret")))));
+    }
+}
+
+} // namespace

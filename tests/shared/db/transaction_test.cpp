@@ -1,0 +1,142 @@
+#include "tests/shared/db/sample_tables.hpp"
+#include "tests/support/child_process.hpp"
+
+#include <list>
+
+namespace {
+
+using Transactions = SampleTablesTest;
+
+TEST_F(Transactions, OnlyTheOutermostCommits) {
+    db::Database other(scratch.source());
+    db::Transaction outer(db);
+    db.transact([&] { article("A"); });
+    EXPECT_FALSE(other.find(ARTICLE, "A"));
+    outer.commit();
+    EXPECT_TRUE(other.find(ARTICLE, "A"));
+}
+
+TEST_F(Transactions, AnExceptionTakesBackWhatInnerOnesCommitted) {
+    EXPECT_THROW(db.transact([&] {
+        db.transact([&] { article("A"); });
+        db.execSQL("SELECT nothing FROM nowhere");
+    }),
+                 db::Error);
+    EXPECT_FALSE(db.inTransaction());
+    article("B");
+    EXPECT_EQ(codes(), "B");
+}
+
+TEST_F(Transactions, AnAbandonedInnerOneStopsTheCommitOnlyIfItWrote) {
+    db.transact([&] {
+        article("A");
+        const db::Transaction inner(db);
+        EXPECT_FALSE(db.findForUpdate(ARTICLE, "X"));
+    });
+    EXPECT_THROW(db.transact([&] {
+        const db::Transaction inner(db);
+        article("B");
+    }),
+                 std::logic_error);
+    EXPECT_EQ(codes(), "A");
+}
+
+TEST_F(Transactions, ProcessesThatShareACounterLoseNoCount) {
+    article("A");
+    std::list<ChildProcess> tills;
+    for (int till = 0; till < 4; ++till) {
+        tills.emplace_back([&](const Channel&) {
+            db::Database mine(scratch.source());
+            for (int sale = 0; sale < 50; ++sale)
+                mine.transact([&] { mine.update(mine.findForUpdate(ARTICLE, "A")->add(ARTICLE.Price, 1)); });
+        });
+    }
+    for (ChildProcess& till : tills)
+        EXPECT_TRUE(till.succeeded());
+    EXPECT_EQ(priceOf("A"), 200);
+}
+
+TEST_F(Transactions, ALockIsWaitedForOrHandedBackAndNeverStopsARead) {
+    article("A", "", 1);
+    ChildProcess holder([&](const Channel& test) {
+        db::Database mine(scratch.source());
+        mine.transact([&] {
+            mine.from(ARTICLE).update({{ARTICLE.Price, 10}});
+            test.send("locked");
+            test.receive();
+        });
+    });
+    ASSERT_EQ(holder.receive(), "locked");
+    ChildProcess patient([&](const Channel&) {
+        db::Database mine(scratch.source());
+        mine.transact([&] { mine.update(mine.findForUpdate(ARTICLE, "A")->add(ARTICLE.Price, 5)); });
+    });
+
+    EXPECT_EQ(priceOf("A"), 1);
+    // Twice, which keeps the patient one waiting for longer than one time-out.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(
+            {
+                const db::Transaction form(db, db::Locks::GiveUp);
+                std::ignore = db.findForUpdate(ARTICLE, "A");
+            },
+            db::LockTimeout);
+    }
+    holder.send("finish");
+    EXPECT_TRUE(patient.succeeded());
+    EXPECT_EQ(priceOf("A"), 15);
+}
+
+TEST_F(Transactions, TheLoserOfADeadlockStartsAgain) {
+    SKIP_UNLESS_ON_SERVER();
+    article("A");
+    article("B");
+    const auto crosswise = [](db::Database& mine, const Channel& other, const char* first, const char* second) {
+        bool met = false;
+        mine.transact([&] {
+            mine.from(ARTICLE).key(first).update({{ARTICLE.Price, ARTICLE.Price + 1}});
+            if (!std::exchange(met, true)) {
+                other.send("I hold my first row");
+                other.receive();
+            }
+            mine.from(ARTICLE).key(second).update({{ARTICLE.Price, ARTICLE.Price + 1}});
+        });
+    };
+    ChildProcess child([&](const Channel& test) {
+        db::Database mine(scratch.source());
+        crosswise(mine, test, "B", "A");
+    });
+    crosswise(db, child, "A", "B");
+    EXPECT_TRUE(child.succeeded());
+    EXPECT_EQ(codes(ARTICLE.Price == 2), "A B");
+}
+
+TEST_F(Transactions, AReservationKeepsOutOnlyOtherReservationsAndDiesWithItsProcess) {
+    article("A");
+    ChildProcess form([&](const Channel& test) {
+        db::Database mine(scratch.source());
+        const auto held = mine.reserve(ARTICLE, {"A"});
+        test.send(held ? "reserved" : "refused");
+        test.receive();
+    });
+    ASSERT_EQ(form.receive(), "reserved");
+    EXPECT_FALSE(db.reserve(ARTICLE, {"A  "}));
+    EXPECT_TRUE(db.reserve(ARTICLE, {"B"}));
+    EXPECT_EQ(db.from(ARTICLE).update({{ARTICLE.Price, 1}}), 1);
+
+    form.kill();
+    // A server takes a moment to notice that a connection is gone.
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
+    std::optional<db::Reservation> mine;
+    while (!mine && QDateTime::currentDateTime() < deadline)
+        mine = db.reserve(ARTICLE, {"A"});
+    ASSERT_TRUE(mine);
+
+    db::Database other(scratch.source());
+    EXPECT_FALSE(db.reserve(ARTICLE, {"A"}));
+    EXPECT_FALSE(other.reserve(ARTICLE, {"A"}));
+    mine.reset();
+    EXPECT_TRUE(other.reserve(ARTICLE, {"A"}));
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "shared/report/composer.hpp"
+#include "shared/report/output/drawing.hpp"
+#include "shared/report/output/workstation_printer.hpp"
+#include "tests/support/database_test.hpp"
+#include "tests/support/judge.hpp"
+
+#include <QDir>
+#include <QGuiApplication>
+
+namespace {
+
+using namespace report;
+using testing::ElementsAre;
+
+TEST(Composer, MovesABlockWholeToTheNextPageUnderItsHeader) {
+    Composer composer("Listado", {100, 50, 5});
+    composer.setHeader([](Block& block, int page) { block.text(QString("Hoja %1").arg(page)); });
+    composer.setFooter([](Block& block, int) { block.text("pie"); });
+    composer.add(composer.block().text("uno").space(10));
+    composer.add(composer.block().figure("dos", "2,00").space(15).text("sigue"));
+    composer.add(composer.block().space(100).text("alto"));
+
+    const Document document = composer.finish();
+    EXPECT_THAT(document.lines(),
+                ElementsAre("Hoja 1", "uno", "pie", "Hoja 2", "dos 2,00", "sigue", "pie", "Hoja 3", "alto", "pie"));
+    EXPECT_EQ(document.pages[1].size, QSizeF(100, 50));
+    EXPECT_GT(document.pages[2].size.height(), 110);
+}
+
+TEST(Composer, AParagraphLosesNothing) {
+    const QString words = QString("artículo ").repeated(20) + QString(90, u'W');
+    Composer composer("Nota", ticketRoll);
+    composer.add(composer.block().paragraph(words + "\r\nfin"));
+    const QStringList lines = composer.finish().lines();
+    EXPECT_GT(lines.size(), 5);
+    EXPECT_EQ(lines.last(), "fin");
+    EXPECT_EQ(lines.join("").remove(u' '), QString(words).remove(u' ') + "fin");
+}
+
+class Printing : public DatabaseTest {
+protected:
+    static Document slip() {
+        Composer composer("../Retiro 12", ticketRoll);
+        composer.add(composer.block().centred("RETIRO DE CAJA", Font{.size = 11, .bold = true}).rule());
+        composer.add(composer.block().framed([](Block& inner) { inner.figure("Año 2026-03 10:05", "1.500,00"); }));
+        composer.breakPage();
+        composer.add(composer.block().text(QString("largo ").repeated(14) + "FIN").image("no picture", {20, 20}));
+        return composer.finish();
+    }
+
+    int argc = 0;
+    QGuiApplication application{argc, nullptr};
+    WorkstationPrinter workstation{settings, clock};
+};
+
+TEST_F(Printing, EachDocumentBecomesAPdfOfItsOwnInTheFolder) {
+    settings.setLocals("pdffolder", scratch.path("printed"));
+    EXPECT_EQ(workstation.print(slip()), std::nullopt);
+    EXPECT_EQ(workstation.print(slip()), std::nullopt);
+
+    const QDir folder(scratch.path("printed"));
+    ASSERT_THAT(folder.entryList(QDir::Files),
+                testing::UnorderedElementsAre("20260316-100000--Retiro-12.pdf", "20260316-100000--Retiro-12-2.pdf"));
+    const Verdict read = judge("pdftotext", {"-layout", folder.filePath("20260316-100000--Retiro-12.pdf"), "-"});
+    EXPECT_THAT(read.output.simplified(),
+                testing::AllOf(HasText("RETIRO DE CAJA Año 2026-03 10:05 1.500,00"), HasText("FIN")));
+    EXPECT_EQ(read.output.count(u'\f'), 2);
+}
+
+TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {
+    EXPECT_THAT(workstation.print(slip(), "ninguna").value(), HasText("ninguna"));
+    settings.setLocals("pdffolder", "/dev/null/printed");
+    EXPECT_FALSE(print({db, clock, settings, person, workstation, random, "CAJA1"}, slip()));
+    EXPECT_THAT(person.shown, ElementsAre(HasText("/dev/null/printed")));
+}
+
+} // namespace

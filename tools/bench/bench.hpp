@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tools/scratch/scratch_database.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+/// A benchmark program prints one `name value unit` line for each figure that its benchmarks give.
+namespace bench {
+
+inline void figure(benchmark::State& state, const QString& name, double value, const QString& unit) {
+    state.counters[(name + u' ' + unit).toStdString()] = value;
+}
+
+/// How long `work` takes, in milliseconds.
+template <class Work>
+double milliseconds(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The sample that `percent` of them do not exceed; 50 is the median.
+double percentile(std::vector<double> samples, int percent);
+
+} // namespace bench
