@@ -21,6 +21,7 @@ std::vector<Range> validRanges(Context& context, const QString& type, int branch
         ranges.push_back({.type = type,
                           .branch = branch,
                           .validFrom = row[VTIPSUC.CAESDFch],
+                          .validUntil = row[VTIPSUC.CAESHFch],
                           .series = row[VTIPSUC.CAESSerie],
                           .first = row[VTIPSUC.CAESInicio],
                           .last = row[VTIPSUC.CAESFinal],

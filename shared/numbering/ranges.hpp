@@ -13,6 +13,7 @@ struct Range {
     QString type;
     int branch = 0;
     QDate validFrom;
+    QDate validUntil;
     QString series;
     int first = 0;
     int last = 0;

@@ -228,10 +228,10 @@ private:
 };
 
 QWidget* withLabel(QWidget* widget, const Node& node, Stage& stage) {
-    const bool above = node.field && node.field->kind() == Field::Kind::Memo;
+    const bool above = node.field && (node.large || node.field->kind() == Field::Kind::Memo);
     auto* holder = new QWidget;
     QBoxLayout* layout = boxLayout(holder, above ? Qt::Vertical : Qt::Horizontal, stage);
-    layout->setSpacing(stage.theme.px(above ? 4 : 10));
+    layout->setSpacing(stage.theme.px(above ? 6 : 10));
     layout->addWidget(labelView(node, stage));
     layout->addWidget(widget, 1);
     return holder;

@@ -39,7 +39,7 @@ public:
     Item height(int units);
     /// For a list in a dialog: how many rows it has room for.
     Item rows(int count);
-    /// A size up: for the one field, figure or text that matters most.
+    /// A size up: for the field, figure, text or list that matters most. Outside a form, its label goes above it.
     Item large();
     Item centred();
 

@@ -12,6 +12,7 @@ namespace ui {
 namespace {
 
 constexpr int rowUnits = 33;
+constexpr int largeRowUnits = 48;
 constexpr int headingUnits = 34;
 constexpr int cellPadding = 10;
 constexpr int scrollBarUnits = 13;
@@ -32,7 +33,8 @@ QColor inkOf(Tone tone) {
 /// Paints only the rows in view, so a list of ten thousand costs what a list of twenty does.
 class ListView : public View {
 public:
-    ListView(const Node& node, Stage& stage) : View(stage), list_(*node.list), preferredRows_(node.rows) {
+    ListView(const Node& node, Stage& stage)
+        : View(stage), list_(*node.list), preferredRows_(node.rows), large_(node.large) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         for (const ListColumn& column : list_.columns()) {
             Field* field = column.editor;
@@ -97,7 +99,8 @@ public:
 
 private:
     int columnCount() const { return static_cast<int>(list_.columns().size()); }
-    int rowHeight() const { return px(rowUnits); }
+    int rowHeight() const { return px(large_ ? largeRowUnits : rowUnits); }
+    Type rowType(bool lit) const { return large_ ? Type::Entry : lit ? Type::Strong : Type::Body; }
     int headingHeight() const {
         const auto untitled = [](const ListColumn& column) { return column.heading.isEmpty(); };
         return std::ranges::all_of(list_.columns(), untitled) ? 0 : px(headingUnits);
@@ -119,7 +122,7 @@ private:
                     longest = text;
             }
             const int cells =
-                std::max(theme().textWidth(Type::Strong, longest), theme().figureWidth(Type::Body, longest));
+                std::max(theme().textWidth(rowType(true), longest), theme().figureWidth(rowType(true), longest));
             const int heading = theme().textWidth(Type::Caption, column.heading) + px(4);
             widths.push_back(std::min(std::max(cells, heading), px(widestColumnUnits)) + px(2 * cellPadding));
         }
@@ -251,7 +254,7 @@ private:
             painter.fillRect(band, lit ? colour::accent : current ? colour::accentWash : colour::stripe);
         const Tone tone = list_.tone(row);
         const QColor ink = lit ? colour::onNavy : inkOf(tone);
-        const Type type = lit ? Type::Strong : Type::Body;
+        const Type type = rowType(lit);
         for (int index = 0; index < columnCount(); ++index) {
             const QRect area = inside(cellArea(row, index));
             const QString text = list_.text(row, index, stage_.numbers);
@@ -306,6 +309,7 @@ private:
 
     ListModel& list_;
     int preferredRows_;
+    bool large_;
     std::map<Field*, FieldView*> editors_;
     QScrollBar* rowBar_ = nullptr;
     QScrollBar* shiftBar_ = nullptr;

@@ -1,0 +1,37 @@
+#pragma once
+#include "pos/till/till.hpp"
+
+/// A cash session is one user's spell of work. Its key is the day as yyyymmdd, the user in three digits and an index
+/// digit, so a user has at most ten a day and they sort in the order in which they were opened.
+namespace pos {
+
+/// The day on which a session was opened; the empty date for a blank key.
+QDate sessionDate(const QString& session);
+
+struct LastSession {
+    QString key; ///< blank when there is none
+    bool open = false;
+};
+
+/// Of a user's sessions of a day and of the day before, the first that is open, or else the latest.
+LastSession psksesion(Context& context, QDate day, int user);
+
+/// The key of the session that follows `last`, which may be blank. Blank when the day's ten are used up.
+QString pnewses(const QString& last, int user, QDate today);
+
+/// Stores a session that opens now. False when its key is taken.
+bool piksesion(Context& context, const QString& session, int branch, int user);
+
+/// Stores the opening float.
+void pkfondo(Context& context, const QString& session, Decimal amount);
+
+struct SessionOpening {
+    QString key{}; ///< the session to work in; blank when the user may not work now, and has been told why
+    bool isNew = false;
+    QString toClose{}; ///< yesterday's session, which the cashier must close before logging in again
+};
+
+/// Continues or opens the session of the user who has just logged in at a till.
+SessionOpening popensesion(Till& till);
+
+} // namespace pos

@@ -1,0 +1,97 @@
+#include "pos/session/checks.hpp"
+
+#include "schema/numbering.hpp"
+#include "schema/preferences.hpp"
+#include "schema/prices.hpp"
+#include "shared/db/database.hpp"
+#include "shared/numbering/ranges.hpp"
+#include "shared/prices/currency.hpp"
+
+#include <algorithm>
+
+namespace pos {
+namespace {
+
+const char* const blankLine = "\n\n";
+
+/// The invoices and credit notes that sales are split into.
+bool isIssuedByTills(const QString& type) {
+    return (type.startsWith("FC") || type.startsWith("NC")) && type.size() == 5 && QString("TJF").contains(type[4]);
+}
+
+/// A range on its last day counts as missing, which gives the shop a day's notice.
+bool hasAuthorisedRange(Context& context, const QString& type, int branch) {
+    const QDate today = context.clock.today();
+    std::vector<numbering::Range> ranges = validRanges(context, type, branch, today, numbering::Access::Read);
+    std::erase_if(ranges, [](const numbering::Range& range) { return !range.nextNumber(); });
+    if (ranges.empty() || ranges.front().authorisation == 0)
+        return false;
+    std::erase_if(ranges, [&](const numbering::Range& range) { return range.validUntil <= today; });
+    return !ranges.empty() && ranges.back().authorisation != 0;
+}
+
+/// List 1 is expected in currency 1, and list 2 in currency 2.
+QStringList misplacedPriceLists(Context& context) {
+    QStringList complaints;
+    for (const int currency : {nationalCurrency, dollarCurrency}) {
+        const std::optional<db::Row> list = context.db.find(LISTA, currency);
+        if (list && (*list)[LISTA.Cod_moneda] != currency)
+            complaints << QString("Lista %1 no tiene moneda %1").arg(currency, 3);
+    }
+    return complaints;
+}
+
+bool hasTodaysDollarRates(Context& context) {
+    return std::ranges::none_of(std::array{prices::sameDaySelling, prices::sameDayBuying}, [&](auto criterion) {
+        return prices::pxchange(context, 1, nationalCurrency, dollarCurrency, context.clock.today(), criterion)
+            .isZero();
+    });
+}
+
+} // namespace
+
+void pkerror(Till& till) {
+    QStringList complaints;
+    if (till.options.ErrorMonLista())
+        complaints << misplacedPriceLists(till);
+    if (!hasTodaysDollarRates(till))
+        complaints << "Falta cotización de moneda extranjera. Sólo puede vender en moneda nacional. ";
+    if (const QString ranges = pkerrorcaes(till, till.branch); !ranges.isEmpty())
+        complaints << ranges;
+    if (till.options.ProdCobr() == 0)
+        complaints << "No existe Definición de Producto de Cobranza";
+    // The preferences reach the settings only at a login, and nobody has logged in yet.
+    if (till.options.PrefProdDif() == 0 && till.db.findOrBlank(PREFVE, ownRow)[PREFVE.PrefProdDi] == 0)
+        complaints << "No existe Definición de Producto de Redondeo";
+    if (!complaints.isEmpty())
+        till.person.warn(complaints.join(blankLine), "Control de errores de definición");
+}
+
+QString pkerrorcaes(Context& context, int branch) {
+    constexpr int firstDomesticCfeType = 101;
+    constexpr int lastDomesticCfeType = 199;
+    const std::vector<db::Row> types = context.db.from(VTSUC)
+                                           .join(VDTIPO, VDTIPO.VDTiTip == VTSUC.VDTiTip)
+                                           .where(VTSUC.SucuCod == branch)
+                                           .where(VDTIPO.VDocuDGI >= firstDomesticCfeType)
+                                           .where(VDTIPO.VDocuDGI <= lastDomesticCfeType)
+                                           .select(VDTIPO.VDTiTip, VDTIPO.VDTiDes)
+                                           .orderByKey()
+                                           .all();
+    QStringList complaints;
+    for (const db::Row& row : types) {
+        const QString type = row[VDTIPO.VDTiTip];
+        if (isIssuedByTills(type) && !hasAuthorisedRange(context, type, branch))
+            complaints << "No existe CAE para " + type + ' ' + row[VDTIPO.VDTiDes];
+    }
+    return complaints.join(blankLine);
+}
+
+bool pfechavalida(Context& context) {
+    const bool believable = context.clock.today() >= QDate(2003, 1, 1);
+    if (!believable)
+        context.person.warn("Verifique la fecha del puesto, no puede facturar en estas condiciones.");
+    return believable;
+}
+
+} // namespace pos

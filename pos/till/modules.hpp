@@ -1,0 +1,13 @@
+#pragma once
+#include "pos/till/till.hpp"
+#include "shared/ui/registry.hpp"
+
+namespace pos {
+
+/// What can be started by name at a till. A feature joins with a file `modules.cpp` in its folder, which the build
+/// finds by a line of this form:
+///
+///     void addClosingModules(Modules& modules) {
+using Modules = ui::Registry<Till>;
+
+} // namespace pos
