@@ -11,7 +11,7 @@ namespace os {
 namespace {
 
 QFileInfo executable() {
-    return QFileInfo(QCoreApplication::applicationFilePath());
+    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")); // known even before there is an application object
 }
 
 } // namespace

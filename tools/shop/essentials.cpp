@@ -10,7 +10,7 @@ void addCompany(const Shop& shop) {
     shop.put(DEPART, {{DEPART.Cod_dep, montevideo}, {DEPART.Des_dep, "MONTEVIDEO"}});
     shop.put(LOCALI, {{LOCALI.Cod_loc, montevideo}, {LOCALI.Des_loc, "MONTEVIDEO"}});
     shop.company().set({{EMPRES.Des_empres, "ALMACENES EL CEIBO S.A."},
-                        {EMPRES.Ruc_empres, "219990010019"},
+                        {EMPRES.Ruc_empres, companyRut},
                         {EMPRES.Dir_empres, "AV. 18 DE JULIO 1450"},
                         {EMPRES.Tel_empres, "2400 0000"},
                         {EMPRES.Cod_dep, montevideo},

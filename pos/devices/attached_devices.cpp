@@ -1,0 +1,93 @@
+#include "pos/devices/attached_devices.hpp"
+
+#include "pos/devices/raw_printing.hpp"
+
+#include <utility>
+
+namespace pos {
+namespace {
+
+constexpr const char* serialFailure = "Error de comunicación con el puerto serial";
+
+} // namespace
+
+AttachedDevices::AttachedDevices(Context& context, Keyboard keyboard)
+    : context_(context), keyboard_(std::move(keyboard)),
+      scanner_(configCom("scanner", "scannerset", "4800,e,7,1", SerialLine::Handshake::None)),
+      printer_(configCom("impresora", "printerset", "9600,n,8,1", SerialLine::Handshake::HardwareAndSoftware)) {
+    if (scanner_) {
+        scanner_->onReceived = [this](const QByteArray& bytes) { typeScanned(bytes); };
+        scanner_->onLost = [this] { reportScannerDown(); };
+    }
+}
+
+std::unique_ptr<SerialLine> AttachedDevices::configCom(const QString& portKey, const QString& lineKey,
+                                                       const QString& usualLine, SerialLine::Handshake handshake) {
+    const Settings& settings = context_.settings;
+    if (!settings.is(portKey, "COM"))
+        return nullptr;
+
+    const QString port = settings.getLocals(portKey).left(4);
+    const int number = port.back().digitValue();
+    const QString chosenLine = settings.getLocals(lineKey);
+    const std::optional<LineSettings> line = parseLineSettings(chosenLine.isEmpty() ? usualLine : chosenLine);
+    if (number < 1 || !line) {
+        context_.person.notify("El valor de " + (line ? portKey : lineKey) + " no es válido");
+        return nullptr;
+    }
+    const QString device = settings.verbatim(port);
+    return std::make_unique<SerialLine>(device.isEmpty() ? "/dev/ttyS" + QString::number(number - 1) : device, *line,
+                                        handshake);
+}
+
+void AttachedDevices::openScanner() {
+    ++scannerHolders_;
+    if (!scanner_)
+        return;
+    if (scanner_->open())
+        scannerDown_ = false;
+    else
+        reportScannerDown();
+}
+
+bool AttachedDevices::closeScanner() {
+    if (scannerHolders_ == 0)
+        return false;
+    if (--scannerHolders_ == 0 && scanner_)
+        scanner_->close();
+    return true;
+}
+
+void AttachedDevices::typeScanned(const QByteArray& bytes) {
+    QString keys;
+    for (const char byte : bytes) {
+        // A scanner ends a code with CR, LF or both, and any of them is one Enter.
+        const char previous = std::exchange(lastScanned_, byte);
+        if (byte != '\n' || previous != '\r')
+            keys += QLatin1Char(byte == '\n' ? '\r' : byte);
+    }
+    keyboard_(keys);
+}
+
+void AttachedDevices::reportScannerDown() {
+    // Every sale opens the port again. Once is enough to hear that it is not there.
+    if (!std::exchange(scannerDown_, true))
+        context_.person.notify(serialFailure);
+}
+
+void AttachedDevices::xoutput(const QString& text) {
+    if (!printer_ || text.isEmpty())
+        return;
+    // The port is held only while printing: a card terminal may print its vouchers through it too.
+    const bool sent = printer_->open() && printer_->send(text.toLatin1());
+    printer_->close();
+    if (!sent)
+        context_.person.notify(serialFailure);
+}
+
+void AttachedDevices::xPrint(const QString& text, const QString& printer) {
+    if (!printRaw(context_, text.toLatin1(), printer))
+        context_.person.notify("No se pudo enviar el texto a la impresora");
+}
+
+} // namespace pos

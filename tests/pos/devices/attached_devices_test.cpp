@@ -1,0 +1,177 @@
+#include "pos/devices/attached_devices.hpp"
+
+#include "shared/system/files.hpp"
+#include "tests/support/database_test.hpp"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace pos;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr const char* serialFailure = "Error de comunicación con el puerto serial";
+
+/// The device at the far end of a serial cable.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : end_(posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK)) { unlockpt(end_); }
+    Q_DISABLE_COPY_MOVE(PseudoTerminal)
+    ~PseudoTerminal() { unplug(); }
+
+    QString port() const { return ptsname(end_); }
+    void send(const QByteArray& bytes) const { ASSERT_EQ(write(end_, bytes.data(), bytes.size()), bytes.size()); }
+    void unplug() { close(std::exchange(end_, -1)); }
+
+    QByteArray received() const {
+        QByteArray bytes;
+        std::array<char, 1024> buffer{};
+        for (ssize_t count = 0; (count = read(end_, buffer.data(), buffer.size())) > 0;)
+            bytes.append(buffer.data(), count);
+        return bytes;
+    }
+
+    termios line() const {
+        termios settings{};
+        tcgetattr(end_, &settings);
+        return settings;
+    }
+
+private:
+    int end_;
+};
+
+struct SerialDevices : DatabaseTest {
+    SerialDevices() {
+        settings.setLocals("scanner", "com1");
+        settings.setLocals("COM1", scanner.port());
+        settings.setLocals("impresora", "COM2");
+        settings.setLocals("COM2", ticketPrinter.port());
+    }
+
+    AttachedDevices attach() {
+        return {context, [this](const QString& keys) { typed += keys; }};
+    }
+
+    bool comesToType(const QString& keys) {
+        return QTest::qWaitFor([&] { return typed.size() >= keys.size(); }) && typed == keys;
+    }
+
+    int argumentCount = 0;
+    QCoreApplication application{argumentCount, nullptr};
+    PseudoTerminal scanner;
+    PseudoTerminal ticketPrinter;
+    QString typed;
+};
+
+} // namespace
+
+TEST(LineSettings, AreReadOrRefused) {
+    EXPECT_EQ(parseLineSettings("4800,e,7,1"),
+              (LineSettings{4800, QSerialPort::EvenParity, QSerialPort::Data7, QSerialPort::OneStop}));
+    EXPECT_EQ(parseLineSettings("19200, O, 8, 2"),
+              (LineSettings{19200, QSerialPort::OddParity, QSerialPort::Data8, QSerialPort::TwoStop}));
+    for (const char* malformed : {"9600", "9600,x,8,1", "9600,n,9,1", "0,n,8,1", "9600,n,8,1,p"})
+        EXPECT_EQ(parseLineSettings(malformed), std::nullopt) << malformed;
+}
+
+TEST_F(SerialDevices, TheScannerTypesEachCodeWithOneEnter) {
+    AttachedDevices devices = attach();
+    const ScannerOn listening(devices);
+    const termios line = scanner.line();
+    EXPECT_EQ(cfgetispeed(&line), B4800);
+
+    scanner.send("773\r");
+    EXPECT_TRUE(comesToType("773\r"));
+    scanner.send("\n100\n200\r\n");
+    EXPECT_TRUE(comesToType("773\r100\r200\r"));
+    EXPECT_THAT(person.strip, IsEmpty());
+}
+
+TEST_F(SerialDevices, TheScannerIsDeafOnlyWhileNoScreenHoldsIt) {
+    AttachedDevices devices = attach();
+    const ScannerOn console(devices);
+    {
+        const ScannerOff quantityDialog(devices);
+        {
+            const ScannerOn permissionDialog(devices);
+            scanner.send("1");
+            EXPECT_TRUE(comesToType("1"));
+        }
+        scanner.send("2");
+    }
+    { const ScannerOn permissionDialog(devices); }
+    scanner.send("3");
+    EXPECT_TRUE(comesToType("13")) << typed.toStdString();
+}
+
+TEST_F(SerialDevices, AnUnpluggedScannerIsReportedOnce) {
+    AttachedDevices devices = attach();
+    {
+        const ScannerOn listening(devices);
+        scanner.unplug();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !person.strip.isEmpty(); }));
+    }
+    const ScannerOn nextSale(devices);
+    EXPECT_THAT(person.strip, ElementsAre(serialFailure));
+}
+
+TEST_F(SerialDevices, ThePrinterGetsEveryByteBlankLinesIncluded) {
+    AttachedDevices devices = attach();
+    devices.xoutput("Año\r\n" + QString(1200, '\n') + "\x1bi");
+
+    EXPECT_EQ(ticketPrinter.received(), "A\xf1o\r\n" + QByteArray(1200, '\n') + "\x1bi");
+    EXPECT_THAT(person.strip, IsEmpty());
+}
+
+TEST_F(SerialDevices, EveryLostTicketIsReported) {
+    settings.setLocals("COM2", "/dev/no-such-port");
+    AttachedDevices devices = attach();
+    devices.xoutput("uno");
+    devices.xoutput("dos");
+    EXPECT_THAT(person.strip, ElementsAre(serialFailure, serialFailure));
+}
+
+TEST_F(SerialDevices, ABadSettingIsNamedAndLeavesItsDeviceOut) {
+    settings.setLocals("scanner", "COMX");
+    settings.setLocals("printerset", "rápido");
+    AttachedDevices devices = attach();
+    const ScannerOn listening(devices);
+    devices.xoutput("uno");
+
+    EXPECT_THAT(person.strip, ElementsAre(HasText("scanner"), HasText("printerset")));
+    EXPECT_EQ(ticketPrinter.received(), "");
+}
+
+TEST_F(SerialDevices, RawTextGoesToTheSpoolerAndAFailureIsReported) {
+    const QTemporaryDir programs;
+    const auto install = [&](const QString& name, const QByteArray& script) {
+        os::WriteFileFromString(programs.filePath(name), "#!/bin/sh\n" + script);
+        QFile::setPermissions(programs.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const auto restorePath = qScopeGuard([path = qgetenv("PATH")] { qputenv("PATH", path); });
+    qputenv("PATH", programs.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+    install("lpstat", "echo Oficina; echo Caja");
+    install("lp", R"({ echo "$@"; cat; } >>"$0.jobs")");
+
+    AttachedDevices devices = attach();
+    devices.xPrint("uno\n", "CAJA");
+    devices.xPrint("dos\n", "otra");
+    EXPECT_EQ(os::ReadStringfromFile(programs.filePath("lp.jobs")), "-d Caja -o raw\nuno\n-o raw\ndos\n");
+    EXPECT_THAT(person.strip, IsEmpty());
+
+    install("lp", "exit 1");
+    devices.xPrint("tres\n");
+    EXPECT_EQ(person.strip.size(), 1);
+}

@@ -1,0 +1,64 @@
+#include "shared/system/files.hpp"
+
+#include "tests/support/printers.hpp"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace os;
+using testing::ElementsAre;
+using testing::Field;
+
+namespace {
+
+struct Files : testing::Test {
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(Files, ACopyReplacesItsDestinationOnlyWhenItCan) {
+    ASSERT_TRUE(WriteFileFromString(path("a.txt"), "uno"));
+    ASSERT_TRUE(WriteFileFromString(path("b.txt"), "un texto más largo"));
+    EXPECT_FALSE(WriteFileFromString(path("no/such/folder.txt"), "uno"));
+
+    EXPECT_TRUE(copyfile(path("a.txt"), path("b.txt")));
+    EXPECT_FALSE(copyfile(path("missing.txt"), path("b.txt")));
+    EXPECT_EQ(ReadStringfromFile(path("b.txt")), "uno");
+}
+
+TEST_F(Files, RenamingKeepsAnEarlierBackup) {
+    WriteFileFromString(path("clientes.dbf"), "vieja");
+    EXPECT_TRUE(xrename(path("clientes.dbf")));
+    WriteFileFromString(path("clientes.dbf"), "recién");
+    EXPECT_FALSE(xrename(path("clientes.dbf")));
+
+    EXPECT_EQ(ReadStringfromFile(path("clientes.bak")), "vieja");
+    EXPECT_THAT(xadir(path("*.BAK")), ElementsAre(Field(&DirectoryEntry::size, 5)));
+}
+
+TEST_F(Files, AnExtensionIsAddedOnce) {
+    EXPECT_EQ(xgetFullName(" /tmp/Ventas ", "xlsx"), "/tmp/Ventas.xlsx");
+    EXPECT_EQ(xgetFullName("ventas.XLSX", "xlsx"), "ventas.XLSX");
+}
+
+TEST_F(Files, TemporaryFilesArePrivateAndLeaveEachOtherAlone) {
+    const QString first = getTempFile("xml");
+    const QString second = getTempFile("xml");
+
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.endsWith(".xml") && QFile::exists(first) && QFile::exists(second));
+    EXPECT_FALSE(QFileInfo(getTempDir()).permissions().testAnyFlags(QFile::ExeGroup | QFile::ExeOther));
+
+    cleanTempFiles();
+    EXPECT_FALSE(QFile::exists(first));
+}
+
+TEST_F(Files, ACommandLineMeetsNoShell) {
+    EXPECT_TRUE(xrun("touch \"" + path("a b;$HOME") + '"'));
+    EXPECT_THAT(xadir(path("*")), ElementsAre(Field(&DirectoryEntry::name, "a b;$HOME")));
+    EXPECT_FALSE(xrun("false"));
+    EXPECT_FALSE(xrun("no-such-program"));
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include "pos/till/till.hpp"
+#include "tests/support/shop/shop_test.hpp"
+
+#include <deque>
+
+/// Leaves a till as a login would: its workstation bound to the user, the preferences loaded and a session open.
+void logIn(pos::Till& till, int user, TillMode mode);
+
+/// Answers a till's requests for permission in place of the dialog. A request that was not expected throws.
+class ScriptedSupervisor {
+public:
+    explicit ScriptedSupervisor(pos::Till& till);
+    Q_DISABLE_COPY_MOVE(ScriptedSupervisor)
+    ~ScriptedSupervisor();
+
+    /// `staff::supervisor` grants the next request, which must be for that permission. The grant is audited.
+    ScriptedSupervisor& grants(pos::Permission permission) { return expect(permission, true); }
+    ScriptedSupervisor& refuses(pos::Permission permission) { return expect(permission, false); }
+
+private:
+    struct Reply {
+        pos::Permission permission;
+        bool granted;
+    };
+
+    ScriptedSupervisor& expect(pos::Permission permission, bool granted);
+    std::optional<int> answer(pos::Permission permission);
+
+    pos::Till& till_;
+    std::deque<Reply> replies_;
+};
+
+/// Devices that keep what they are sent.
+struct RecordingDevices final : pos::Devices {
+    /// Gives a till these in place of its own.
+    static RecordingDevices& attachTo(pos::Till& till);
+
+    void openScanner() override { ++scannerHolders; }
+    bool closeScanner() override;
+    void xoutput(const QString& text) override { serialOutput += text; }
+    void xPrint(const QString& text, const QString& /*printer*/) override { rawJobs += text; }
+
+    int scannerHolders = 0;
+    QString serialOutput;
+    QStringList rawJobs;
+};
+
+/// The texts of the tills' audit trail, oldest first.
+std::vector<QString> auditTrail(db::Database& db);
+
+/// A test of a till's rules: the cashier is logged in at a till that has no screens.
+class TillTest : public ShopTest {
+protected:
+    TillTest() { logIn(till, staff::cashier, TillMode::Cashier); }
+
+    pos::Till till{context};
+    ScriptedSupervisor supervisor{till};
+    RecordingDevices& devices = RecordingDevices::attachTo(till);
+};

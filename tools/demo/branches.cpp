@@ -1,0 +1,58 @@
+#include "schema/geography.hpp"
+#include "tools/demo/demo.hpp"
+
+namespace demo {
+namespace {
+
+void addPlaces(const seed::Shop& shop) {
+    struct Place {
+        const char* department;
+        const char* town;
+    };
+    int code = seed::montevideo;
+    for (const Place& place : {Place{"CANELONES", "CIUDAD DE LA COSTA"}, Place{"MALDONADO", "MALDONADO"},
+                               Place{"COLONIA", "COLONIA DEL SACRAMENTO"}, Place{"SAN JOSÉ", "SAN JOSÉ DE MAYO"},
+                               Place{"PAYSANDÚ", "PAYSANDÚ"}, Place{"SALTO", "SALTO"}}) {
+        ++code;
+        shop.put(DEPART, {{DEPART.Cod_dep, code}, {DEPART.Des_dep, place.department}});
+        shop.put(LOCALI, {{LOCALI.Cod_loc, code}, {LOCALI.Des_loc, place.town}});
+    }
+    shop.put(PAISES, {{PAISES.Cod_pais, 2}, {PAISES.Des_pais, "ARGENTINA"}, {PAISES.PaisSufijo, "AR"}});
+    shop.put(PAISES, {{PAISES.Cod_pais, 3}, {PAISES.Des_pais, "BRASIL"}, {PAISES.PaisSufijo, "BR"}});
+    shop.put(ZONAS, {{ZONAS.ZonaCod, "MVD"}, {ZONAS.ZonaDesc, "MONTEVIDEO"}});
+    shop.put(ZONAS, {{ZONAS.ZonaCod, "INT"}, {ZONAS.ZonaDesc, "INTERIOR"}});
+}
+
+void addPaymentPapers(const seed::Shop& shop) {
+    shop.put(OFTIP, {{OFTIP.OpFiTipo, "TALI"}, {OFTIP.OpFiDesc, "Vale de comida"}});
+    shop.put(OFTIP, {{OFTIP.OpFiTipo, paper::refund}, {OFTIP.OpFiDesc, "Devolución"}});
+    shop.put(OFTIP, {{OFTIP.OpFiTipo, paper::containers}, {OFTIP.OpFiDesc, "Envases"}});
+    for (const QString& voucher : {QString("TALI"), paper::refund, paper::containers})
+        shop.postsPaper(voucher, seed::accounts::vouchers, seed::accounts::vouchers);
+
+    int code = 0;
+    for (const char* bank : {"BANCO ORIENTAL", "BANCO DEL LITORAL", "BANCO DE LA COSTA", "COOPERATIVA DEL SUR"})
+        shop.put(DBBANC, {{DBBANC.Bco_cod, ++code}, {DBBANC.Bco_des, bank}});
+}
+
+} // namespace
+
+void addBranches(const seed::Shop& shop) {
+    addPlaces(shop);
+    addPaymentPapers(shop);
+
+    shop.branch(coastBranch, "POCITOS").set(SUCU.SucuDir, "AV. BRASIL 2750");
+    shop.authorise(coastBranch);
+    shop.salesDepot(coastBranch);
+    shop.db().from(VTSUC).key(QString("TICK")).update({{VTSUC.VDTiMsg, "Gracias por elegirnos"}});
+
+    for (const char* name : {"CAJA1", "CAJA2", "SERVIDOR"})
+        shop.workstation(name).set({{LOGIN.WkStDesc, "CASA CENTRAL"}, {LOGIN.WksSeNr, name}});
+    shop.workstation("POCITOS1").branch(coastBranch).set({{LOGIN.WkStDesc, "POCITOS"}, {LOGIN.WksSeNr, "POCITOS1"}});
+
+    shop.salesPreferences().set({{PREFVE.PrefPctAut, 10}, {PREFVE.PrefCantMa, 20}});
+    shop.put(SISIMP, {{SISIMP.Global, 0}, {SISIMP.SisCod, "POS"}});
+    shop.put(VIAS, {{VIAS.viacod, 1}, {VIAS.viadesc, "Original"}});
+}
+
+} // namespace demo

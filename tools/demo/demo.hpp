@@ -1,0 +1,31 @@
+#pragma once
+#include "tools/shop/shop.hpp"
+
+#include <QDir>
+
+/// A chain of two grocery shops with everything that the programs can do something with. The company, its people,
+/// brands and tax numbers are made up.
+namespace demo {
+
+inline constexpr int coastBranch = 2;
+
+/// Fills an empty database. Files that go with it, such as the certificate, are written into `folder`.
+void create(const seed::Shop& shop, const QDir& folder);
+
+/// Whether a database holds the demo's company. Made-up rates must never reach a real one.
+bool isDemo(const seed::Shop& shop);
+
+/// Gives the shop what the days since it was last used would have brought: exchange rates and number ranges.
+void bringUpToDate(const seed::Shop& shop);
+
+/// The settings files of a till and of the daemon, for a shop kept in `folder`.
+QString tillSettings(const QDir& folder);
+QString daemonSettings(const QDir& folder);
+
+// The steps of create(), one file each, in the order in which they run.
+void addBranches(const seed::Shop& shop);
+void addStaff(const seed::Shop& shop);
+void addCatalogue(const seed::Shop& shop);
+void addCustomers(const seed::Shop& shop);
+
+} // namespace demo

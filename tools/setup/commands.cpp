@@ -1,0 +1,134 @@
+#include "tools/setup/commands.hpp"
+
+#include "schema/all_tables.hpp"
+#include "shared/core/scramble.hpp"
+#include "shared/db/ddl.hpp"
+#include "shared/report/printer.hpp"
+#include "shared/system/files.hpp"
+#include "tools/demo/demo.hpp"
+
+#include <QFileInfo>
+
+namespace tools {
+namespace {
+
+constexpr const char* usage = R"(Usage: setup COMMAND
+
+  ddl sqlserver|postgresql|sqlite   prints the statements that create the tables
+  create SETTINGS                   creates the tables in the data source of a settings file
+  scramble [SETTINGS]               reads a password from the standard input and prints it as it is stored
+  demo FOLDER                       creates the demo shop, or brings its rates up to today
+
+The demo shop goes into FOLDER/demo.db, unless a FOLDER/kavpos.ini names another data source.
+)";
+
+struct Failure : std::runtime_error {
+    explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+/// Setting up asks nobody and prints nothing.
+struct Unattended final : Operator, report::Printer {
+    Answer show(const Message& message) override { throw Failure(message.text); }
+    void msgnw(const QString& /*text*/) override {}
+    void notify(const QString& /*text*/) override {}
+    std::optional<QString> print(const report::Document& /*document*/, const QString& /*printerName*/) override {
+        return "there is no printer";
+    }
+};
+
+Settings readSettings(const QString& path) {
+    if (!QFileInfo(path).isReadable())
+        throw Failure("cannot read " + path);
+    Settings settings;
+    if (const QStringList malformed = settings.loadLocals(path); !malformed.isEmpty())
+        throw Failure(malformed.join('\n'));
+    return settings;
+}
+
+db::Database open(const Settings& settings) {
+    return db::Database(db::Source::from(settings, "possql"), db::Database::Opening::CreateFile);
+}
+
+void printDdl(const QString& dialect, QTextStream& out) {
+    const std::map<QString, db::Dialect> dialects{{"sqlserver", db::Dialect::SqlServer},
+                                                  {"postgresql", db::Dialect::PostgreSql},
+                                                  {"sqlite", db::Dialect::Sqlite}};
+    if (!dialects.contains(dialect))
+        throw Failure("unknown dialect " + dialect);
+    for (const QString& statement : db::ddl(dialects.at(dialect), schema::allTables()))
+        out << statement << ";\n";
+}
+
+void createTables(const Settings& settings) {
+    db::Database database = open(settings);
+    db::createTables(database, schema::allTables());
+}
+
+void scramble(const Settings& settings, const Console& console) {
+    console.out << xencripta(settings, console.in.readLine()) << '\n';
+}
+
+bool hasTables(db::Database& database) {
+    try {
+        return database.from(EMPRES).count() >= 0;
+    } catch (const db::Error&) {
+        return false; // whatever else is wrong, creating them will say
+    }
+}
+
+void writeUnlessPresent(const QString& path, const QString& content) {
+    if (!QFileInfo::exists(path) && !os::WriteFileFromString(path, content.toUtf8()))
+        throw Failure("cannot write " + path);
+}
+
+void setUpDemo(const QDir& folder, Clock& clock) {
+    folder.mkpath(".");
+    writeUnlessPresent(folder.filePath("kavpos.ini"), demo::tillSettings(folder));
+    writeUnlessPresent(folder.filePath("noctar.ini"), demo::daemonSettings(folder));
+
+    Settings settings = readSettings(folder.filePath("kavpos.ini"));
+    db::Database database = open(settings);
+    Unattended nobody;
+    Random random(1);
+    Context context{database, clock, settings, nobody, nobody, random, {}};
+    const seed::Shop shop(context);
+
+    if (!hasTables(database))
+        db::createTables(database, schema::allTables());
+    if (!database.from(EMPRES).exists())
+        demo::create(shop, folder);
+    else if (demo::isDemo(shop))
+        demo::bringUpToDate(shop);
+    else
+        throw Failure("the database holds another company, and was left as it is");
+}
+
+bool runCommand(const QString& command, const QString& argument, const Console& console, Clock& clock) {
+    if (command == "scramble")
+        scramble(argument.isEmpty() ? Settings() : readSettings(argument), console);
+    else if (command == "ddl" && !argument.isEmpty())
+        printDdl(argument, console.out);
+    else if (command == "create" && !argument.isEmpty())
+        createTables(readSettings(argument));
+    else if (command == "demo" && !argument.isEmpty())
+        setUpDemo(QDir(argument).absolutePath(), clock);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+int runSetup(const QStringList& arguments, const Console& console, Clock& clock) {
+    try {
+        if (arguments.size() <= 2 && runCommand(arguments.value(0), arguments.value(1), console, clock))
+            return 0;
+        console.errors << usage;
+        return 2;
+    } catch (const std::exception& failure) {
+        console.errors << "setup: " << QString(failure.what()) << '\n';
+        return 1;
+    }
+}
+
+} // namespace tools
