@@ -1,0 +1,29 @@
+#pragma once
+#include "shared/ui/desk.hpp"
+
+/// What both programs do before and after their own work.
+namespace program {
+
+struct Definition {
+    QString name;
+    NumberStyle numbers;
+    QString dataSource; ///< unless the setting `datasource` names another
+    bool fullScreen = false;
+    /// Is given the program's first argument, or blank. Returns a message for each malformed line.
+    std::function<QStringList(Settings&, const QString& path)> loadSettings;
+    /// Returns false when the program could not do its work.
+    std::function<bool(Context&)> body;
+};
+
+/// The whole of a `main`: makes the application and its desk, and runs the program there. Returns the exit status.
+int run(int argc, char** argv, const Definition& definition);
+
+/// Loads the settings, connects and runs the body. An error that nobody handled is shown, after its transaction has
+/// been rolled back, and ends the program. False when it ended so, or the body failed.
+bool runAt(ui::Desk& desk, const Definition& definition, const QString& settingsFile);
+
+/// The machine's network name, cut to the width that `LOGIN` gives it. The setting `workstation` overrides it, so
+/// that several programs can share a machine.
+QString workstationName(const Settings& settings);
+
+} // namespace program
