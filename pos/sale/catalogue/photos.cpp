@@ -1,0 +1,51 @@
+#include "pos/sale/catalogue/photos.hpp"
+
+#include "schema/company.hpp"
+#include "shared/db/database.hpp"
+#include "shared/system/files.hpp"
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace pos {
+namespace {
+
+struct Folder {
+    const char* name;
+    const db::Text* ofWorkstation;
+    const db::Text* ofBranch;
+};
+
+/// In the order of ImageFolder.
+constexpr std::array folders{Folder{"FOTOPER", &LOGIN.WkStFPerPa, &SUCU.SucuFPerPa},
+                             Folder{"FOTOPRO", &LOGIN.WkStFProPa, &SUCU.SucuFProPa},
+                             Folder{"EFACTUR", &LOGIN.WkstDGIPat, &SUCU.SucuDGIPat}};
+
+} // namespace
+
+QString ppathimag(Context& context, ImageFolder kind) {
+    const Folder& folder = folders.at(static_cast<size_t>(kind));
+    const db::Row workstation = context.db.findOrBlank(LOGIN, context.workstation);
+    QString base = workstation[*folder.ofWorkstation].trimmed();
+    if (base.isEmpty() && workstation[LOGIN.SucuCod] > 0)
+        base = context.db.from(SUCU).key(workstation[LOGIN.SucuCod]).value(*folder.ofBranch).trimmed();
+
+    base.replace('\\', '/');
+    return base + (base.endsWith('/') ? "" : "/") + folder.name + '/';
+}
+
+QString pgetfprod(Context& context, qint64 product) {
+    const QString folder = os::locate(ppathimag(context, ImageFolder::Products));
+    if (folder.isEmpty() || product == 0)
+        return {};
+    // Both spellings are tried by name: searching a folder of many photos would hold up every scan.
+    for (const char* extension : {"bmp", "BMP", "jpg", "JPG", "gif", "GIF"}) {
+        const QFileInfo photo(folder + '/' + QString::number(product) + '.' + extension);
+        if (photo.isFile())
+            return photo.absoluteFilePath();
+    }
+    return {};
+}
+
+} // namespace pos

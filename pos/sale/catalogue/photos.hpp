@@ -1,0 +1,14 @@
+#pragma once
+#include "shared/core/context.hpp"
+
+namespace pos {
+
+enum class ImageFolder { People, Products, Invoices };
+
+/// Where this workstation keeps one kind of files: under its own base folder, or else under its branch's.
+QString ppathimag(Context& context, ImageFolder kind);
+
+/// The file with the photo of a product; blank when it has none.
+QString pgetfprod(Context& context, qint64 product);
+
+} // namespace pos

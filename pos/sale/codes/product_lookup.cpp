@@ -1,0 +1,43 @@
+#include "pos/sale/codes/product_lookup.hpp"
+
+#include "pos/till/options.hpp"
+#include "schema/products.hpp"
+#include "schema/stock.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+
+namespace pos {
+namespace {
+
+std::optional<Product> firstProductOf(db::Query query) {
+    const auto row = query.select(PRODUC.Cod_prod, PRODUC.Des_prod).first();
+    if (!row)
+        return std::nullopt;
+    return Product{(*row)[PRODUC.Cod_prod], (*row)[PRODUC.Des_prod]};
+}
+
+/// The product of a batch.
+std::optional<Product> pgetalternativo(Context& context, const QString& batch) {
+    return firstProductOf(context.db.from(LOTES)
+                              .join(PRODUC, PRODUC.Cod_prod == LOTES.Cod_prod)
+                              .where(LOTES.LoteCod == batch)
+                              .orderBy(LOTES.Cod_prod));
+}
+
+} // namespace
+
+std::optional<Product> productByInternalCode(Context& context, Decimal code) {
+    if (!PRODUC.Cod_prod.holds(code))
+        return std::nullopt;
+    return firstProductOf(context.db.from(PRODUC).key(code.toInt64()));
+}
+
+std::optional<Product> pgetproducto(Context& context, const QString& code) {
+    if (text::isBlank(code)) // it would match every product that has no alternative code
+        return std::nullopt;
+    if (auto product = firstProductOf(context.db.from(PRODUC).where(PRODUC.ProdCodAlt == code).orderByKey()))
+        return product;
+    return TillOptions(context.settings).CodigoAlternativo() ? pgetalternativo(context, code) : std::nullopt;
+}
+
+} // namespace pos

@@ -1,0 +1,232 @@
+#include "pos/sale/console/product_entry.hpp"
+
+#include "pos/sale/document/numbering.hpp"
+#include "pos/sale/pricing/conversion.hpp"
+#include "pos/till/audit.hpp"
+#include "pos/till/permission.hpp"
+#include "pos/till/till.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/text.hpp"
+
+#include <utility>
+
+namespace pos {
+namespace {
+
+const QString stopTitle = QStringLiteral("KAVPOS 2015");
+
+/// The fiscal document of a company holds fewer lines than that of a final consumer.
+int lineLimitFor(const Buyer& buyer) {
+    return buyer.invoiceData.hasRut() ? 200 : 700;
+}
+
+/// A barcode can carry more digits than the columns of a line.
+bool canBeStored(const SaleLine& line) {
+    return KVENTA1.kvenprecio.holds(line.price) && KVENTA1.kvencantid.holds(line.quantity);
+}
+
+} // namespace
+
+ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
+    : till_(till), sale_(sale), ask_(std::move(dialogs)), lineLimit_(lineLimitFor(sale.buyer)) {
+    if (sale.key.isNumbered() || sale.lastLine > 0) {
+        sale.key.number = 0;
+        sale.lastLine = 0;
+        till.person.warn("Error solucionado, se quiso tomar venta anterior");
+    }
+}
+
+void ProductEntry::enterCode(const QString& code) {
+    if (!storeCurrent() || text::isBlank(code))
+        return;
+    if (till_.options.codBarras())
+        charge(pgetinf(till_, code, sale_.buyer, ask_.code));
+    else
+        charge(pgetinf2(till_, Decimal::leading(code.trimmed().left(15)), sale_.buyer.priceList, ask_.code.price));
+}
+
+void ProductEntry::enterProduct(qint64 internalCode) {
+    if (storeCurrent())
+        charge(pgetinf2(till_, internalCode, sale_.buyer.priceList, ask_.code.price));
+}
+
+void ProductEntry::changePrice() {
+    if (!current_ || !mayChangeCurrent("No puede cambiar el precio a una factura a cobrar"))
+        return;
+    if (const auto price = pkmodprc(till_, *current_, ask_.change)) {
+        current_->line.price = *price;
+        valueCurrent();
+    }
+}
+
+void ProductEntry::changeQuantity() {
+    if (!current_ || !mayChangeCurrent("No puede cambiar la cantidad de una factura a cobrar"))
+        return;
+    if (const auto changed = pkmodcant(till_, *current_, ask_.change)) {
+        current_->line = *changed;
+        valueCurrent();
+    }
+}
+
+void ProductEntry::toggleSingleCurrency(int currency) {
+    if (currency == singleCurrency_) {
+        if (hasStoredLines_ || (current_ && !current_->line.price.isZero()))
+            tell("Ha pasado productos, anule las líneas y vuelva a intentarlo");
+        else
+            singleCurrency_ = 0;
+    } else if ((currency == dollarCurrency && hasStoredLines_) || (current_ && current_->line.currency != currency)) {
+        tell("Ha pasado productos en una moneda diferente, anule las líneas y vuelva a intentarlo");
+    } else if (!sellsIn(currency)) {
+        refuse(Refusal::NationalCurrencyOnly);
+    } else {
+        singleCurrency_ = currency;
+    }
+}
+
+void ProductEntry::editLines(const std::function<void()>& edit) {
+    if (!storeCurrent())
+        return;
+    if (!sale_.key.isNumbered())
+        return tell("No hay líneas en esta venta");
+    edit();
+    storedAmount_ = 0;
+    hasStoredLines_ = false;
+    countLinesAfter(0);
+}
+
+void ProductEntry::pickUpOrder(const std::function<std::optional<int>()>& choose, const std::function<PickUp()>& take) {
+    const std::optional<int> currency = storeCurrent() ? choose() : std::nullopt;
+    if (!currency)
+        return;
+    if (!sellsIn(*currency))
+        return refuse(Refusal::NationalCurrencyOnly);
+
+    const int lastLine = sale_.lastLine;
+    const PickUp outcome = take();
+    if (outcome.refusal)
+        return refuse(*outcome.refusal);
+    if (outcome.numberingFailed)
+        return endUnnumbered();
+    if (subtotalCurrency_ == 0)
+        subtotalCurrency_ = *currency;
+    countLinesAfter(lastLine);
+}
+
+void ProductEntry::voidSale() {
+    const std::optional<int> supervisor = askSupervisor(till_, Permission::VoidSale);
+    if (!supervisor)
+        return;
+    if (sale_.key.isNumbered())
+        pkaudito(till_, *supervisor, "Anula venta " + auditedDocument(sale_.key));
+    result_ = StepResult::Void;
+    over_ = true;
+}
+
+StepResult ProductEntry::finish() {
+    storeCurrent();
+    over_ = true;
+    return result_;
+}
+
+/// False when the entry cannot go on.
+bool ProductEntry::storeCurrent() {
+    if (!current_)
+        return !over_;
+    Candidate stored = *std::exchange(current_, std::nullopt);
+    const Decimal amount = std::exchange(currentAmount_, 0);
+    stored.line.service = sale_.service;
+    stored.line.price = stored.line.price.rounded(2);
+
+    if (pikvent6(till_, sale_, stored.line)) {
+        storedAmount_ += amount;
+        hasStoredLines_ = true;
+        if (onStored_)
+            onStored_(stored);
+    } else if (stored.order) {
+        putBack(till_, *stored.order);
+    }
+
+    if (!sale_.key.isNumbered()) {
+        endUnnumbered();
+    } else if (sale_.lastLine >= lineLimit_) {
+        till_.person.error("Tope de Líneas alcanzado. No es posible Ingresar más líneas en esta Venta.", stopTitle);
+        over_ = true;
+    }
+    return !over_;
+}
+
+void ProductEntry::charge(const OrRefusal<Candidate>& read) {
+    if (const auto* refusal = std::get_if<Refusal>(&read))
+        return refuse(*refusal);
+    Candidate candidate = std::get<Candidate>(read);
+    if (const std::optional<Refusal> refusal = admit(candidate.line)) {
+        if (candidate.order)
+            putBack(till_, *candidate.order);
+        return refuse(*refusal);
+    }
+
+    if (subtotalCurrency_ == 0)
+        subtotalCurrency_ = candidate.line.currency;
+    current_ = candidate;
+    valueCurrent();
+    if (candidate.line.kind == LineKind::Sale && till_.options.pregCant())
+        changeQuantity();
+}
+
+/// Brings a line into the single currency, if one is set, and checks that the sale can take it.
+std::optional<Refusal> ProductEntry::admit(SaleLine& line) {
+    if (!sellsIn(line.currency))
+        return Refusal::NationalCurrencyOnly;
+    if (singleCurrency_ != 0) {
+        const Decimal converted = convertedToday(till_, line.price, line.currency, singleCurrency_);
+        if (converted.isZero() && !line.price.isZero())
+            return Refusal::NationalCurrencyOnly;
+        line.price = converted;
+        line.currency = singleCurrency_;
+    }
+    return canBeStored(line) ? std::nullopt : std::optional(Refusal::NoProduct);
+}
+
+void ProductEntry::valueCurrent() {
+    currentAmount_ = current_ ? shownAmount(till_, current_->line, subtotalCurrency_) : 0;
+}
+
+/// Adds to the subtotal lines that were stored or changed by somebody else.
+void ProductEntry::countLinesAfter(int lineNumber) {
+    for (const ListedLine& listed : listedLines(till_, sale_.key)) {
+        if (listed.line.number > lineNumber) {
+            storedAmount_ += shownAmount(till_, listed.line, subtotalCurrency_);
+            hasStoredLines_ = true;
+        }
+    }
+}
+
+bool ProductEntry::sellsIn(int currency) {
+    return currency == nationalCurrency || ppuedovm1(till_);
+}
+
+bool ProductEntry::mayChangeCurrent(const QString& refusal) {
+    const bool isGoods = current_ && current_->line.kind == LineKind::Sale;
+    if (!isGoods)
+        tell(refusal);
+    return isGoods;
+}
+
+void ProductEntry::refuse(Refusal refusal) {
+    if (refusal == Refusal::NationalCurrencyOnly)
+        till_.person.warn(refusalText(refusal));
+    else
+        tell(refusalText(refusal));
+}
+
+void ProductEntry::endUnnumbered() {
+    till_.person.error(numberingFailure, stopTitle);
+    result_ = StepResult::Void;
+    over_ = true;
+}
+
+void ProductEntry::tell(const QString& text) {
+    till_.person.tell(text, company::pkgettit(till_));
+}
+
+} // namespace pos

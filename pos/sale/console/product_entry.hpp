@@ -1,0 +1,81 @@
+#pragma once
+#include "pos/sale/codes/interpretation.hpp"
+#include "pos/sale/lines/line_changes.hpp"
+
+namespace pos {
+
+/// What the entry of products asks the cashier midway.
+struct EntryDialogs {
+    CodeDialogs code;
+    ChangeDialogs change;
+};
+
+/// How the lines of an order went into a sale.
+struct PickUp {
+    std::optional<Refusal> refusal; ///< of a collection order; nothing was added then
+    bool numberingFailed = false;
+};
+
+/// The entry of one sale's products, without widgets.
+///
+/// The product charged last is the current line. It is held in memory, where its price and quantity can still change,
+/// and is stored when the next one comes, before any command that works on stored lines, and at the end.
+class ProductEntry {
+public:
+    ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs);
+
+    /// A scanned or typed code. A blank one only stores the current line.
+    void enterCode(const QString& code);
+    void enterProduct(qint64 internalCode);
+    void changePrice();
+    void changeQuantity();
+    /// Has every further product converted into a currency, or stops that when it is the one already set.
+    void toggleSingleCurrency(int currency);
+    /// `edit` works on the stored lines.
+    void editLines(const std::function<void()>& edit);
+    /// `choose` gives the currency of the order that the cashier picks, if any; `take` adds its lines to the sale.
+    void pickUpOrder(const std::function<std::optional<int>()>& choose, const std::function<PickUp()>& take);
+    void voidSale();
+    /// Ends the entry, storing the current line even of a sale that is to be voided.
+    StepResult finish();
+
+    /// Runs after each line stored from here, with the line as it was stored.
+    void onStored(std::function<void(const ListedLine&)> action) { onStored_ = std::move(action); }
+
+    /// No more products can be entered: the sale is to be voided, or it is full.
+    bool isOver() const { return over_; }
+    const std::optional<Candidate>& current() const { return current_; }
+    Decimal subtotal() const { return storedAmount_ + currentAmount_; }
+    /// That of the first product; 0 until then.
+    int subtotalCurrency() const { return subtotalCurrency_; }
+    /// 0 while each product keeps its own.
+    int singleCurrency() const { return singleCurrency_; }
+
+private:
+    bool storeCurrent();
+    void charge(const OrRefusal<Candidate>& read);
+    std::optional<Refusal> admit(SaleLine& line);
+    void valueCurrent();
+    void countLinesAfter(int lineNumber);
+    bool sellsIn(int currency);
+    bool mayChangeCurrent(const QString& refusal);
+    void refuse(Refusal refusal);
+    void endUnnumbered();
+    void tell(const QString& text);
+
+    Till& till_;
+    Sale& sale_;
+    EntryDialogs ask_;
+    std::function<void(const ListedLine&)> onStored_;
+    int lineLimit_;
+    std::optional<Candidate> current_;
+    Decimal storedAmount_;
+    Decimal currentAmount_;
+    int subtotalCurrency_ = 0;
+    int singleCurrency_ = 0;
+    bool hasStoredLines_ = false;
+    bool over_ = false;
+    StepResult result_ = StepResult::Continue;
+};
+
+} // namespace pos

@@ -1,0 +1,33 @@
+#include "pos/sale/lines/listed_line.hpp"
+
+#include "pos/sale/pricing/conversion.hpp"
+#include "schema/money.hpp"
+#include "schema/products.hpp"
+#include "shared/db/database.hpp"
+
+namespace pos {
+
+std::vector<ListedLine> listedLines(Context& context, const DocumentKey& sale) {
+    const auto rows = linesQuery(context, sale)
+                          .leftJoin(PRODUC, PRODUC.Cod_prod == KVENTA1.Cod_prod)
+                          .where(KVENTA1.kvenflag != LineKind::Voided && KVENTA1.kvenflag != LineKind::Gift)
+                          .all();
+    std::vector<ListedLine> lines;
+    lines.reserve(rows.size());
+    for (const db::Row& row : rows)
+        lines.push_back({saleLineFrom(row), row[PRODUC.Des_prod]});
+    return lines;
+}
+
+Decimal shownPrice(Context& context, const SaleLine& line, int currency) {
+    const bool isOtherCurrency = (line.currency == nationalCurrency && currency == dollarCurrency) ||
+                                 (line.currency == dollarCurrency && currency == nationalCurrency);
+    const Decimal price = line.value().unitAmount();
+    return isOtherCurrency ? convertedToday(context, price, line.currency, currency) : price;
+}
+
+Decimal shownAmount(Context& context, const SaleLine& line, int currency) {
+    return xround(shownPrice(context, line, currency)) * line.quantity;
+}
+
+} // namespace pos

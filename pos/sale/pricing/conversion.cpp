@@ -1,0 +1,17 @@
+#include "pos/sale/pricing/conversion.hpp"
+
+#include "shared/prices/currency.hpp"
+
+namespace pos {
+
+Decimal convertedToday(Context& context, Decimal amount, int from, int to) {
+    const auto criterion = from == nationalCurrency ? prices::sameDayBuying : prices::sameDaySelling;
+    return prices::pxchange(context, amount, from, to, context.clock.today(), criterion);
+}
+
+bool ppuedovm1(Context& context) {
+    return convertedToday(context, 1, dollarCurrency, nationalCurrency) > 0 &&
+           convertedToday(context, 1, nationalCurrency, dollarCurrency) > 0;
+}
+
+} // namespace pos

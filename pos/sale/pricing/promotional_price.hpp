@@ -1,0 +1,23 @@
+#pragma once
+#include "shared/core/context.hpp"
+
+namespace db {
+class Row;
+}
+
+namespace pos {
+
+/// Whether a KPRX row's weekdays and hours hold a moment. Past midnight it is the new day's flag that counts.
+bool isOnAt(const db::Row& promotion, const QDateTime& moment);
+
+struct PromotionalPrice {
+    Decimal quantity;
+    Decimal unitPrice; ///< with VAT, to 4 decimals; 0 when there is no promotion
+
+    bool applies() const { return !unitPrice.isZero(); }
+};
+
+/// The promotional price of a quantity of a product right now. Quantity 0 asks for the promotion's base quantity.
+PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity);
+
+} // namespace pos

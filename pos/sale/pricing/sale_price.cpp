@@ -1,0 +1,119 @@
+#include "pos/sale/pricing/sale_price.hpp"
+
+#include "pos/sale/pricing/promotional_price.hpp"
+#include "pos/till/options.hpp"
+#include "schema/prices.hpp"
+#include "shared/db/database.hpp"
+#include "shared/prices/currency.hpp"
+#include "shared/prices/vat.hpp"
+
+namespace pos {
+namespace {
+
+constexpr int lastGeneralList = 5;
+
+db::Query usableRowsOf(Context& context, qint64 product) {
+    return context.db.from(PRODPR)
+        .join(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
+        .select(PRODPR.Cod_lista, PRODPR.Precio_vig, PRODPR.Upre_venta, PRODPR.Pcod_iva, PRODPR.PromAble,
+                LISTA.Cod_moneda)
+        .where(PRODPR.Cod_prod == product && PRODPR.Upre_venta > 0);
+}
+
+Price priceOf(Context& context, const db::Row& row) {
+    return {.net = row[PRODPR.Precio_vig] / row[PRODPR.Upre_venta],
+            .currency = row[LISTA.Cod_moneda],
+            .vatRate = prices::vatRate(context, row[PRODPR.Pcod_iva], context.clock.today()),
+            .promotable = row[PRODPR.PromAble],
+            .list = row[PRODPR.Cod_lista]};
+}
+
+std::optional<Price> inList(Context& context, qint64 product, int list) {
+    const auto row = usableRowsOf(context, product).where(PRODPR.Cod_lista == list).first();
+    return row ? std::optional(priceOf(context, *row)) : std::nullopt;
+}
+
+std::optional<Price> inListOrAssociated(Context& context, qint64 product, int list) {
+    const std::optional<Price> own = inList(context, product, list);
+    if (own && (!own->net.isZero() || TillOptions(context.settings).PrecioCero()))
+        return own;
+
+    const int associatedList = context.db.from(LISTA).key(list).value(LISTA.CodListAso);
+    const auto associated = associatedList == 0 ? std::nullopt : inList(context, product, associatedList);
+    return associated && (!own || associated->net > 0) ? associated : own;
+}
+
+std::optional<Price> inGeneralLists(Context& context, qint64 product) {
+    const auto rows = usableRowsOf(context, product)
+                          .where(db::between(PRODPR.Cod_lista, 1, lastGeneralList))
+                          .where(LISTA.ListaTipo == PriceListKind::Sale)
+                          .orderBy(PRODPR.Cod_lista)
+                          .all();
+    for (const db::Row& row : rows) {
+        if (row[PRODPR.Precio_vig] > 0)
+            return priceOf(context, row);
+    }
+    if (rows.empty())
+        return std::nullopt;
+
+    Price unpriced = priceOf(context, rows.back());
+    unpriced.currency = nationalCurrency;
+    unpriced.promotable = false;
+    return unpriced;
+}
+
+} // namespace
+
+QString refusalText(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::NoProduct: return "No existe el producto";
+    case Refusal::NoPrice: return "Producto no tiene precio";
+    case Refusal::NotInSaleList: return "Producto no se encuentra en lista de ventas";
+    case Refusal::NoReference: return "No se especificó referencia de cobro";
+    case Refusal::OutOfDate: return "Recibo fuera de fecha";
+    case Refusal::OrderAlreadyTaken: return "La orden de cobro ya fue levantada";
+    case Refusal::OrderNotOfToday: return "La orden de cobro debe ser del día de hoy";
+    case Refusal::NoSuchOrder: return "No existe la orden de cobro indicada";
+    case Refusal::OrderOfAnotherCustomer: return "La orden de cobro debe corresponder al socio en el puesto";
+    case Refusal::NationalCurrencyOnly: return "Sólo está habilitada la venta en moneda nacional.";
+    }
+    return {};
+}
+
+std::optional<Price> listPrice(Context& context, qint64 product, int list) {
+    auto price = list == 0 ? inGeneralLists(context, product) : inListOrAssociated(context, product, list);
+    if (price && price->currency > dollarCurrency) {
+        const Decimal converted = prices::pxchange(context, price->net, price->currency, nationalCurrency,
+                                                   context.clock.today(), prices::sameDayOfficial);
+        price->lacksRate = price->net > 0 && converted.isZero();
+        price->net = converted;
+        price->currency = nationalCurrency;
+    }
+    return price;
+}
+
+OrRefusal<Price> pkgetprc(Context& context, qint64 product, const QString& description, int list,
+                          const AskPrice& askPrice) {
+    const std::optional<Price> listed = listPrice(context, product, list);
+    if (!listed)
+        return Refusal::NotInSaleList;
+
+    Price price = *listed;
+    if (price.currency == 0) // a line in no currency would count towards no amount to pay
+        price.currency = nationalCurrency;
+    if (price.promotable) {
+        if (const PromotionalPrice promotion = pkgetpromo(context, product, price.currency, 1); promotion.applies())
+            price.net = prices::withoutVat(promotion.unitPrice, price.vatRate);
+    }
+    if (price.net > 0 || (TillOptions(context.settings).PrecioCero() && !price.lacksRate))
+        return price;
+
+    const std::optional<Decimal> typed = askPrice(description, nationalCurrency);
+    if (!typed)
+        return Refusal::NoPrice;
+    price.net = prices::withoutVat(*typed, price.vatRate);
+    price.currency = nationalCurrency;
+    return price;
+}
+
+} // namespace pos

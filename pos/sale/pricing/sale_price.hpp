@@ -1,0 +1,51 @@
+#pragma once
+#include "schema/money.hpp"
+#include "shared/core/context.hpp"
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace pos {
+
+/// Why a code does not become a line.
+enum class Refusal {
+    NoProduct = 1,
+    NoPrice,
+    NotInSaleList,
+    NoReference,
+    OutOfDate,
+    OrderAlreadyTaken,
+    OrderNotOfToday,
+    NoSuchOrder,
+    OrderOfAnotherCustomer,
+    NationalCurrencyOnly,
+};
+
+/// What the cashier is told.
+QString refusalText(Refusal refusal);
+
+template <class Result>
+using OrRefusal = std::variant<Result, Refusal>;
+
+struct Price {
+    Decimal net; ///< of one unit, unrounded
+    int currency = nationalCurrency;
+    Decimal vatRate;
+    bool promotable = false;
+    int list = 0; ///< the one whose row gave the price
+    bool lacksRate = false; ///< `net` is 0 only because the list's currency has no exchange rate
+};
+
+/// Has the cashier type a unit price with VAT, above 0. Empty when none is given.
+using AskPrice = std::function<std::optional<Decimal>(const QString& description, int currency)>;
+
+/// A product's price in force in a list or, failing that, in its associated list; in national currency or dollars.
+/// List 0 stands for the first of the sale lists 1 to 5 that prices it. Empty when no list searched holds the product.
+std::optional<Price> listPrice(Context& context, qint64 product, int list);
+
+/// The price at which a product is sold: that of its list, that of its promotion, or one typed for the occasion.
+OrRefusal<Price> pkgetprc(Context& context, qint64 product, const QString& description, int list,
+                          const AskPrice& askPrice);
+
+} // namespace pos
