@@ -1,0 +1,203 @@
+#include "pos/sale/console/screens/console.hpp"
+
+#include "pos/sale/catalogue/photos.hpp"
+#include "pos/sale/catalogue/screens/product_browser.hpp"
+#include "pos/sale/console/product_entry.hpp"
+#include "pos/sale/lines/screens/change_dialogs.hpp"
+#include "pos/sale/lines/screens/line_work_screen.hpp"
+#include "pos/sale/pricing/screens/price_dialog.hpp"
+#include "pos/till/till.hpp"
+#include "shared/core/text.hpp"
+#include "shared/prices/currency.hpp"
+#include "shared/ui/kit.hpp"
+
+#include <algorithm>
+
+namespace pos {
+namespace {
+
+using namespace ui::keys;
+
+/// Asks for the reference of a bill whose barcode carries none. Blank when the dialog is left.
+QString waskref(Till& till) {
+    ui::TextField reference("", KVENTA1.klinRef);
+
+    ui::Dialog dialog(till, "Referencia de cobro");
+    dialog.setHeading("Cobranza de facturas");
+    dialog.content(ui::Column{ui::label("Indique referencia de cobro de la factura"), reference});
+    dialog.onConfirm([&] { return !reference.value().isEmpty(); });
+    return dialog.run() ? reference.value() : QString();
+}
+
+QString modeName(TillMode mode) {
+    switch (mode) {
+    case TillMode::Cashier: return "Cajero";
+    case TillMode::MedicalService:
+    case TillMode::MedicalServiceAlias: return "Servicio Médico";
+    case TillMode::FoodCourt: return "Plaza de Comidas";
+    default: return "Vendedor";
+    }
+}
+
+QString statusText(TillMode mode, const Buyer& buyer) {
+    return QString("Modo: %1      Cliente: %2 %3      Política: %4      Lista: %5")
+        .arg(modeName(mode), QString::number(buyer.customer), buyer.info.simplified(), QString::number(buyer.policy),
+             QString::number(buyer.priceList));
+}
+
+class Console {
+public:
+    Console(Till& till, Sale& sale)
+        : till_(till), sale_(sale),
+          entry_(till, sale, {{priceDialog(till), [&till] { return waskref(till); }}, changeDialogs(till)}),
+          panel_(till, "Pasar los productos 2015") {
+        for (const int currency : {nationalCurrency, dollarCurrency})
+            currencies_[currency] = {prices::pgetsimb(till, currency), prices::currencyName(till, currency)};
+        declareLines();
+        declareContent();
+        declareCommands();
+        declareNavigation();
+    }
+
+    StepResult run() {
+        const ScannerOn scannerOn(*till_.devices);
+        panel_.status(statusText(till_.mode, sale_.buyer));
+        panel_.focus(code_);
+        panel_.run();
+        return entry_.finish();
+    }
+
+private:
+    struct Currency {
+        QString symbol;
+        QString name;
+    };
+
+    void declareLines() {
+        lines_.setPlaceholder("No hay registros que cumplan la condición");
+        lines_.column("Producto", &ListedLine::description).width(40).upperCase();
+        lines_.column("Cantidad", [](const ListedLine& row) { return row.line.quantity; }).width(7);
+        lines_.column("% IVA", [](const ListedLine& row) { return row.line.vatRate.toInt(); }).width(2);
+        lines_.column("Mon", [this](const ListedLine& row) { return currencies_[row.line.currency].symbol; }).width(3);
+        lines_.column("Precio", [](const ListedLine& row) { return row.line.value().unitAmount(); }).width(10);
+        lines_.source([this] {
+            std::vector<ListedLine> newestFirst = listedLines(till_, sale_.key);
+            std::ranges::reverse(newestFirst);
+            return newestFirst;
+        });
+        // Reading the lines back after each scan would slow down as the sale grows.
+        entry_.onStored([this](const ListedLine& stored) { lines_.prepend(stored); });
+    }
+
+    void declareContent() {
+        const auto singleCurrency = [this] { return currencies_[entry_.singleCurrency()].name; };
+        const auto subtotal = [this] { return money(entry_.subtotal(), entry_.subtotalCurrency()); };
+
+        const ui::Group currentProduct{ui::headline([this] { return currentDescription(); }),
+                                       ui::heading([this] { return currentFigures(); }).large()};
+        const ui::Column side{ui::total("Sub Total", subtotal),
+                              ui::badge(singleCurrency).when([this] { return entry_.singleCurrency() != 0; }),
+                              ui::picture([this] { return photo(); }).stretch()};
+        panel_.setHeading("");
+        panel_.content(ui::Column{currentProduct, ui::Row{ui::Item(lines_).stretch(2), ui::Item(side).stretch()},
+                                  ui::Item(code_).large()});
+    }
+
+    void declareCommands() {
+        const auto hasCurrent = [this] { return entry_.current().has_value(); };
+        // PENDING(waskped2015): F2 "Levantar Orden" for a cashier: entry_.pickUpOrder(choose, pksumped), lines_.reload()
+        // PENDING(wkenvase): F2 "Devolución de Envases" in the other modes, with till_.session and sale_.buyer.customer
+        command(F3, "Anular venta", [this] { entry_.voidSale(); });
+        command(F4, "Cambiar precio", [this] { entry_.changePrice(); }).when(hasCurrent);
+        command(F5, "Cambiar cantidad", [this] { entry_.changeQuantity(); }).when(hasCurrent);
+        command(F6, "Modificar Líneas", [this] { editLines(); });
+        command(F8, "Por código interno", [this] { enterProduct(); });
+        panel_.key(F10, "Continuar", [this] { panel_.close(); });
+        panel_.key(F11, [this] { entry_.toggleSingleCurrency(nationalCurrency); });
+        panel_.key(F12, [this] { entry_.toggleSingleCurrency(dollarCurrency); });
+        panel_.key(Enter, [this] { enterCode(); });
+        panel_.key(Tab, [this] { enterCode(); });
+        lines_.onChoose([this](const ListedLine&) { enterCode(); });
+    }
+
+    /// The cursor never leaves the code field, so that a scan made while looking through the lines is not lost.
+    void declareNavigation() {
+        lines_.onFocus([this] { panel_.focus(code_); });
+        for (const ui::Key key : {Up, F7, ctrl(PageUp)})
+            panel_.key(key, [this] { lines_.moveTo(lines_.currentRow() - 1); });
+        for (const ui::Key key : {Down, ctrl(PageDown)})
+            panel_.key(key, [this] { lines_.moveTo(lines_.currentRow() + 1); });
+    }
+
+    ui::Command& command(ui::Key key, const char* caption, const ui::Action& action) {
+        return panel_.key(key, caption, [this, action] {
+            action();
+            closeWhenOver();
+        });
+    }
+
+    void enterCode() {
+        entry_.enterCode(code_.value());
+        code_.clear();
+        closeWhenOver();
+    }
+
+    void enterProduct() {
+        if (const std::optional<qint64> product = waskcod(till_, sale_.buyer.priceList))
+            entry_.enterProduct(*product);
+        code_.clear();
+    }
+
+    void editLines() {
+        entry_.editLines([this] { wklineas(till_, sale_.key, entry_.subtotalCurrency()); });
+        lines_.reload();
+    }
+
+    void closeWhenOver() {
+        if (entry_.isOver())
+            panel_.close();
+    }
+
+    QString currentDescription() const {
+        const auto& current = entry_.current();
+        return current ? current->description.toUpper() : "Siguiente Producto";
+    }
+
+    QString currentFigures() {
+        const auto& current = entry_.current();
+        if (!current)
+            return {};
+        const SaleLine& line = current->line;
+        return text::strx(line.quantity, 4, tillNumbers) + "  x  " + money(line.value().unitAmount(), line.currency);
+    }
+
+    QString money(Decimal amount, int currency) { return currencies_[currency].symbol + ' ' + panel_.amount(amount); }
+
+    /// That of the product just charged, unless the cashier has moved down the lines.
+    QString photo() {
+        const auto& current = entry_.current();
+        const ListedLine* shown = current && lines_.currentRow() <= 0 ? &*current : lines_.current();
+        const qint64 product = shown ? shown->line.product : 0;
+        if (std::exchange(photoProduct_, product) != product)
+            photoPath_ = pgetfprod(till_, product);
+        return photoPath_;
+    }
+
+    Till& till_;
+    Sale& sale_;
+    ProductEntry entry_;
+    std::map<int, Currency> currencies_;
+    qint64 photoProduct_ = 0;
+    QString photoPath_;
+    ui::TextField code_{"Código de Barras", 50, ui::Letters::Capitals};
+    ui::List<ListedLine> lines_;
+    ui::Panel panel_;
+};
+
+} // namespace
+
+StepResult wkprod2015(Till& till, Sale& sale) {
+    return Console(till, sale).run();
+}
+
+} // namespace pos

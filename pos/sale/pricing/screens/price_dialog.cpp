@@ -1,0 +1,23 @@
+#include "pos/sale/pricing/screens/price_dialog.hpp"
+
+#include "pos/till/till.hpp"
+#include "shared/prices/currency.hpp"
+#include "shared/ui/kit.hpp"
+
+namespace pos {
+
+std::optional<Decimal> wkingprc(Till& till, const QString& description, int currency) {
+    const QString instruction = "Ingrese precio unitario en " + prices::currencyName(till, currency) + " ( IVA incluido)";
+    ui::NumberField price(instruction, 8, 4);
+
+    ui::Dialog dialog(till, "Ingreso ocasional de precio");
+    dialog.content(ui::Column{ui::heading(description.toUpper()), ui::Form{price}});
+    dialog.onConfirm([&] { return price.value() > 0; });
+    return dialog.run() ? std::optional(price.value()) : std::nullopt;
+}
+
+AskPrice priceDialog(Till& till) {
+    return [&till](const QString& description, int currency) { return wkingprc(till, description, currency); };
+}
+
+} // namespace pos
