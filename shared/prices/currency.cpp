@@ -107,6 +107,10 @@ QString pgetsimb(Context& context, int currency) {
     return context.db.findOrBlank(MONEDA, currency)[MONEDA.Simbolo_mo];
 }
 
+QString currencyName(Context& context, int currency) {
+    return context.db.findOrBlank(MONEDA, currency)[MONEDA.Nom_moneda];
+}
+
 Decimal pgetbase(Context& context, int currency, QDate date) {
     return context.db.from(COTIZA)
         .where(COTIZA.Cod_moneda == currency && COTIZA.Fecha_coti <= date)

@@ -68,6 +68,9 @@ Decimal pgetredondeo(Context& context, int currency);
 /// The symbol of a currency; blank for an unknown one.
 QString pgetsimb(Context& context, int currency);
 
+/// The name of a currency; blank for an unknown one.
+QString currencyName(Context& context, int currency);
+
 /// The newest index value of a currency on or before a date, even when it is 0; 0 when there is none.
 Decimal pgetbase(Context& context, int currency, QDate date);
 

@@ -29,7 +29,7 @@ std::optional<Product> pgetalternativo(Context& context, const QString& batch) {
 std::optional<Product> productByInternalCode(Context& context, Decimal code) {
     if (!PRODUC.Cod_prod.holds(code))
         return std::nullopt;
-    return firstProductOf(context.db.from(PRODUC).key(code.toInt64()));
+    return firstProductOf(context.db.from(PRODUC).key(code));
 }
 
 std::optional<Product> pgetproducto(Context& context, const QString& code) {
