@@ -69,7 +69,9 @@ const auto functions = std::to_array<Function>({
     {u"abs", "N", [](Arguments a) -> Value { return a[0].number().abs(); }},
     {u"round", "NN", [](Arguments a) -> Value { return a[0].number().rounded(width(a[1])); }},
     {u"str", "NNN",
-     [](Arguments a) -> Value { return text::number(a[0].number(), width(a[1]), width(a[2]), tillNumbers.ungrouped()); }},
+     [](Arguments a) -> Value {
+         return text::number(a[0].number(), width(a[1]), width(a[2]), tillNumbers.ungrouped());
+     }},
     {u"upper", "C", [](Arguments a) -> Value { return a[0].text().toUpper(); }},
     {u"alltrim", "C", [](Arguments a) -> Value { return a[0].text().trimmed(); }},
     {u"substr", "CNN", [](Arguments a) -> Value { return a[0].text().mid(width(a[1]) - 1, width(a[2])); }},

@@ -5,12 +5,13 @@
 #include "tools/shop/ledger.hpp"
 #include "tools/shop/money.hpp"
 #include "tools/shop/numbering.hpp"
+#include "tools/shop/promotions.hpp"
 #include "tools/shop/sessions.hpp"
 
 namespace seed {
 
 /// The builders of every area, on one database. A new area is a file of its own and one more base here.
-struct Shop : Catalogue, Company, Customers, Ledger, Money, Numbering, Sessions {
+struct Shop : Catalogue, Company, Customers, Ledger, Money, Numbering, Promotions, Sessions {
     explicit Shop(Context& context) : Area(context) {}
 };
 

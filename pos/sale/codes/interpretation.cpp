@@ -21,11 +21,11 @@ OrRefusal<Candidate> priced(Context& context, const std::optional<Product>& prod
         return *refusal;
     const auto& price = std::get<Price>(found);
     const SaleLine line{.product = product->code,
-                              .currency = price.currency,
-                              .price = price.net,
-                              .vatRate = price.vatRate,
-                              .promotable = price.promotable,
-                              .priceList = price.list};
+                        .currency = price.currency,
+                        .price = price.net,
+                        .vatRate = price.vatRate,
+                        .promotable = price.promotable,
+                        .priceList = price.list};
     return Candidate{{line, product->description}, std::nullopt};
 }
 
@@ -42,10 +42,10 @@ OrRefusal<Candidate> bill(const Product& product, const DecodedBarcode& barcode)
     if (barcode.currency > dollarCurrency) // no amount to pay would count it
         return Refusal::NoProduct;
     const SaleLine line{.kind = LineKind::OutsideCollection,
-                              .product = product.code,
-                              .currency = std::max(barcode.currency, nationalCurrency),
-                              .price = barcode.amount,
-                              .reference = barcode.reference};
+                        .product = product.code,
+                        .currency = std::max(barcode.currency, nationalCurrency),
+                        .price = barcode.amount,
+                        .reference = barcode.reference};
     return Candidate{{line, product.description}, std::nullopt};
 }
 
@@ -56,11 +56,11 @@ OrRefusal<Candidate> collectionOrder(Context& context, const Product& product, c
         return *refusal;
     const auto& order = std::get<TakenOrder>(taken);
     const SaleLine line{.kind = LineKind::OrderCollection,
-                              .product = product.code,
-                              .currency = order.currency,
-                              .price = order.amount,
-                              .source = order.key,
-                              .reference = id};
+                        .product = product.code,
+                        .currency = order.currency,
+                        .price = order.amount,
+                        .source = order.key,
+                        .reference = id};
     return Candidate{{line, product.description}, order};
 }
 

@@ -33,7 +33,7 @@ struct Price {
     int currency = nationalCurrency;
     Decimal vatRate;
     bool promotable = false;
-    int list = 0; ///< the one whose row gave the price
+    int list = 0;           ///< the one whose row gave the price
     bool lacksRate = false; ///< `net` is 0 only because the list's currency has no exchange rate
 };
 

@@ -105,8 +105,9 @@ private:
 
     void declareCommands() {
         const auto hasCurrent = [this] { return entry_.current().has_value(); };
-        // PENDING(waskped2015): F2 "Levantar Orden" for a cashier: entry_.pickUpOrder(choose, pksumped), lines_.reload()
-        // PENDING(wkenvase): F2 "Devolución de Envases" in the other modes, with till_.session and sale_.buyer.customer
+        // PENDING(waskped2015): F2 "Levantar Orden" for a cashier: entry_.pickUpOrder(choose, pksumped),
+        // lines_.reload() PENDING(wkenvase): F2 "Devolución de Envases" in the other modes, with till_.session and
+        // sale_.buyer.customer
         command(F3, "Anular venta", [this] { entry_.voidSale(); });
         command(F4, "Cambiar precio", [this] { entry_.changePrice(); }).when(hasCurrent);
         command(F5, "Cambiar cantidad", [this] { entry_.changeQuantity(); }).when(hasCurrent);

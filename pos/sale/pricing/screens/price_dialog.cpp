@@ -7,7 +7,8 @@
 namespace pos {
 
 std::optional<Decimal> wkingprc(Till& till, const QString& description, int currency) {
-    const QString instruction = "Ingrese precio unitario en " + prices::currencyName(till, currency) + " ( IVA incluido)";
+    const QString instruction =
+        "Ingrese precio unitario en " + prices::currencyName(till, currency) + " ( IVA incluido)";
     ui::NumberField price(instruction, 8, 4);
 
     ui::Dialog dialog(till, "Ingreso ocasional de precio");
