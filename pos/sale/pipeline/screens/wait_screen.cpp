@@ -1,0 +1,141 @@
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
+
+#include "pos/sale/pending/pending_check.hpp"
+#include "pos/sale/pipeline/screens/sale_screens.hpp"
+#include "pos/session/checks.hpp"
+#include "pos/till/till.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/ui/kit.hpp"
+
+namespace pos {
+namespace {
+
+const QString idleText = QStringLiteral("Siguiente cliente...");
+
+QString modeCaption(TillMode mode) {
+    switch (mode) {
+    case TillMode::Cashier: return "Modo caja";
+    case TillMode::MedicalService: return "Modo Vendedor Especial";
+    case TillMode::FoodCourt: return "Modo Vendedor Especial 8";
+    default: return "Modo vendedor";
+    }
+}
+
+class WaitScreen {
+public:
+    explicit WaitScreen(Till& till) : till_(till), panel_(till, "Espera por nuevo cliente") {
+        panel_.setHeading(modeCaption(till.mode));
+        panel_.content(
+            ui::Group{ui::gap(), ui::headline([this] { return message_; }).centred(),
+                      ui::note("Enter comienza una venta. F9 o Esc cierra la sesión.").centred().when([this] {
+                          return isIdle();
+                      }),
+                      ui::gap()});
+        panel_.keyStripWhen([this] { return isIdle(); });
+        addCommands();
+    }
+
+    void run() { panel_.run(); }
+
+private:
+    void addCommands() {
+        const bool atTill = till_.mode == TillMode::Cashier;
+        const bool closesOwnTill = atTill && till_.options.cajaSupervisor() == CashPolicy::PerCashier;
+
+        offer(ui::F2, "Lista de precios", [this] { queryPrices(); });
+        offerWithValidDate(ui::F7, "Venta pendiente", &WaitScreen::pickUpPending, atTill);
+        offerWithValidDate(ui::F8, "Retiro de efectivo", &WaitScreen::withdrawCash, atTill);
+        offerWithValidDate(ui::F10, "Nueva venta", &WaitScreen::sell, true);
+        offerWithValidDate(ui::F11, "Cobranza", &WaitScreen::collectOrders, atTill);
+        offerWithValidDate(ui::F12, "Cerrar caja", &WaitScreen::closeTill, closesOwnTill);
+        panel_.key(ui::Enter, withValidDate(&WaitScreen::sell));
+
+        const ui::Action leave = [this] { panel_.close(); };
+        panel_.key(ui::F9, leave);
+        menu_.push_back({"Cerrar Sesión", leave});
+        panel_.menu("Acciones", ui::alt('A'), menu_);
+    }
+
+    using Job = void (WaitScreen::*)();
+
+    ui::Action withValidDate(Job job) {
+        return [this, job] {
+            if (pfechavalida(till_) && job)
+                (this->*job)();
+        };
+    }
+
+    ui::Command& offer(ui::Key key, const QString& caption, const ui::Action& action) {
+        menu_.push_back({caption, action});
+        return panel_.key(key, caption, action);
+    }
+
+    /// A key that is dimmed still complains about a wrong clock.
+    void offerWithValidDate(ui::Key key, const QString& caption, Job job, bool available) {
+        const ui::Action action = withValidDate(available ? job : nullptr);
+        offer(key, caption, action).when([available] { return available; });
+        if (!available)
+            panel_.key(key, action);
+    }
+
+    void sell() {
+        if (const QString missing = pkerrorcaes(till_, till_.branch); !missing.isEmpty()) {
+            till_.person.warn(missing + "\n\nImposible Continuar", "Zorvik");
+            panel_.close();
+            return;
+        }
+        message_ = "Venta en proceso...";
+        DeskSaleScreens screens(till_, message_);
+        if (runSale(till_, screens) && leavesAfterEachSale())
+            panel_.close();
+        message_ = idleText;
+    }
+
+    bool leavesAfterEachSale() const {
+        return till_.options.volver().value_or(till_.mode == TillMode::Vendor ||
+                                               till_.mode == TillMode::MedicalService);
+    }
+
+    void queryPrices() {
+        // PENDING(wklista): open the price query
+    }
+
+    void pickUpPending() { ppend(till_, till_.session, PendingCheck::PickUp); }
+
+    void withdrawCash() {
+        if (const std::optional<int> supervisor = askSupervisor(till_, Permission::CashWithdrawal)) {
+            // PENDING(pkretiro): take the withdrawal that *supervisor has allowed
+        }
+    }
+
+    void collectOrders() {
+        // PENDING(wcobranza): list the collection orders that wait
+    }
+
+    void closeTill() {
+        if (ppend(till_, till_.session, PendingCheck::BeforeClosing) && askSupervisor(till_, Permission::CloseTill)) {
+            // PENDING(wkclose): take the cashier's declaration, and close panel_ when it is confirmed
+        }
+    }
+
+    bool isIdle() const { return message_ == idleText; }
+
+    Till& till_;
+    ui::Panel panel_;
+    std::vector<ui::MenuEntry> menu_;
+    QString message_ = idleText;
+};
+
+} // namespace
+
+void wkwait2015(Till& till) {
+    const company::Identity identity = company::puspusu(till);
+    if (identity.branch == 0)
+        till.person.warn("El puesto ha perdido la Sucursal, Imposible Continuar");
+    else if (identity.user == 0)
+        till.person.warn("El puesto ha perdido el Usuario, Imposible Continuar");
+    else
+        WaitScreen(till).run();
+}
+
+} // namespace pos

@@ -1,0 +1,71 @@
+#include "pos/sale/completion/confirmation.hpp"
+
+#include "pos/sale/document/voiding.hpp"
+#include "tests/support/shop/till_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+namespace pos {
+namespace {
+
+using testing::Each;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct Confirmation : TillTest {
+    Confirmation() {
+        shop.product(100, "YERBA 1KG");
+        ticket = StoredSale(till, till.session).sells(100, 1, 100).sells(100, 1, 5, dollarCurrency).pending();
+        clock.advance(std::chrono::minutes(20));
+    }
+
+    void expectSignedAndConfirmedAt(const QDateTime& moment) {
+        const db::Query documents = fiscalDocumentsQuery(till, ticket);
+        EXPECT_THAT(documents.values(KVENTA.kvenStatDG), Each(SigningState::Signed));
+        EXPECT_THAT(documents.values(KVENTA.kvenstatus), Each(SaleStatus::Confirmed));
+        EXPECT_THAT(documents.values(KVENTA.kvenTimeSt), ElementsAre(moment, moment));
+        EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+        EXPECT_EQ(storedHeader(till, ticket).stamp, moment.addSecs(10));
+    }
+
+    DocumentKey ticket;
+};
+
+TEST_F(Confirmation, SignsStampsAndPrintsEachDocumentOnlyOnce) {
+    const QDateTime paidAt = clock.now();
+    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+    clock.advance(std::chrono::minutes(1));
+    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+
+    expectSignedAndConfirmedAt(paidAt);
+    EXPECT_EQ(printer.documents.size(), 2);
+    EXPECT_THAT(person.shown, IsEmpty());
+}
+
+TEST_F(Confirmation, APickedUpTicketIsSignedThoughNothingPrints) {
+    pkconf(till, ticket, Vouchers::Omit);
+    expectSignedAndConfirmedAt(clock.now());
+    EXPECT_THAT(printer.documents, IsEmpty());
+}
+
+TEST_F(Confirmation, AFailingPrinterIsReportedAndCostsTheSaleNothing) {
+    printer.failure = "Sin papel";
+    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+    expectSignedAndConfirmedAt(clock.now());
+    EXPECT_THAT(person.shown, ElementsAre(HasText("Sin papel"), HasText("Sin papel")));
+}
+
+TEST_F(Confirmation, ATicketVoidedAtAnotherTillStaysVoided) {
+    pkanula2(till, ticket, till.session);
+    EXPECT_FALSE(pkconf(till, ticket, Vouchers::Print));
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Voided);
+    EXPECT_THAT(person.shown, ElementsAre(notPending));
+}
+
+TEST_F(Confirmation, AMoveToAnotherSessionTakesTheDocumentsAlongAndConfirmsNothing) {
+    moveToSession(till, ticket, "202603160090");
+    EXPECT_THAT(db.from(KVENTA).values(KVENTA.ksescod), Each("202603160090"));
+    EXPECT_THAT(pendingTickets(till, "202603160090"), ElementsAre(ticket));
+}
+
+} // namespace
+} // namespace pos

@@ -1,0 +1,145 @@
+#include "pos/sale/completion/fiscal_split.hpp"
+
+#include "tests/support/shop/shop_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+namespace pos {
+namespace {
+
+using testing::ElementsAre;
+using testing::FieldsAre;
+
+constexpr int ownGoods = 100;
+constexpr int consignedBy70 = 170;
+constexpr int consignedBy80 = 180;
+
+struct FiscalSplit : ShopTest {
+    FiscalSplit() {
+        shop.subfamily(1, 7).onAccountOf(70);
+        shop.subfamily(1, 8).onAccountOf(80);
+        shop.product(ownGoods);
+        shop.product(consignedBy70).in(1, 7);
+        shop.product(consignedBy80).in(1, 8);
+    }
+
+    StoredSale sale() { return {context, "202603160020"}; }
+
+    bool split(const DocumentKey& ticket) {
+        return pkfin2015(context, ticket, [&](const InvoiceData& known) {
+            EXPECT_FALSE(db.inTransaction());
+            asked.push_back(known);
+            return answers.at(asked.size() - 1);
+        });
+    }
+
+    /// Type and number, supplier, currency and total of each document.
+    QStringList documents(const DocumentKey& ticket) {
+        QStringList texts;
+        for (const db::Row& row : fiscalDocumentsQuery(context, ticket).all()) {
+            texts << QString("%1 %2 | %3 | %4 | %5")
+                         .arg(row[KVENTA.kventip])
+                         .arg(row[KVENTA.kvennro])
+                         .arg(row[KVENTA.kvenProvee])
+                         .arg(row[KVENTA.kvenmoneda])
+                         .arg(row[KVENTA.kvenpagomn].format(2));
+        }
+        return texts;
+    }
+
+    std::vector<InvoiceData> asked;
+    std::vector<std::optional<InvoiceData>> answers;
+};
+
+TEST_F(FiscalSplit, MakesOneDocumentForEachSupplierSignAndCurrency) {
+    const DocumentKey ticket =
+        sale()
+            .sells(consignedBy80, 1, 80)
+            .line({.product = ownGoods, .quantity = 3, .price = 10, .bonus = 10, .discount = 5, .surcharge = 20})
+            .sells(consignedBy70, 1, 70)
+            .sells(ownGoods, -2, 15)
+            .sells(ownGoods, 1, 5, dollarCurrency)
+            .line({.kind = LineKind::Voided, .product = ownGoods, .price = 1})
+            .line({.kind = LineKind::OutsideCollection, .price = 500})
+            .line({.kind = LineKind::Referenced, .product = ownGoods, .price = 1})
+            .line({.kind = LineKind::Rounding, .product = 404, .price = -0.28_dec})
+            .recorded();
+
+    ASSERT_TRUE(split(ticket));
+
+    EXPECT_THAT(documents(ticket),
+                ElementsAre("FCDOJAA 1 | 80 | 1 | 80.00", "FCDOJAA 2 | 70 | 1 | 70.00", "FCDOTAA 1 | 0 | 1 | 31.50",
+                            "FCDOTAA 2 | 0 | 2 | 5.00", "NCDOTAA 1 | 0 | 1 | -30.00"));
+    EXPECT_EQ(lineKindsOf(context, {"FCDOTAA", 1}), "VMR");
+    const SaleLine returned = linesOf(context, {"NCDOTAA", 1}).at(0);
+    EXPECT_THAT(std::tie(returned.number, returned.quantity), FieldsAre(1, 2));
+    EXPECT_EQ(statusOf(context, {"NCDOTAA", 1}), SaleStatus::Pending);
+}
+
+TEST_F(FiscalSplit, ABuyerWithARutGetsInvoicesAndIsAskedNothing) {
+    const InvoiceData company{"ACME", "COLONIA 900", "100000000"};
+    const DocumentKey ticket = sale().to(5, company).sells(ownGoods, 1, 90000).sells(consignedBy70, -1, 70).recorded();
+
+    ASSERT_TRUE(split(ticket));
+
+    EXPECT_THAT(documents(ticket), ElementsAre("FCREFAA 1 | 0 | 1 | 90000.00", "NCREJAA 1 | 70 | 1 | -70.00"));
+    EXPECT_EQ(storedHeader(context, {"FCREFAA", 1}).invoiceData, company);
+}
+
+TEST_F(FiscalSplit, ALargeDocumentAsksForTheBuyerAndTheAnswerHoldsFromThereOn) {
+    const InvoiceData unknown{"PUBLICO", "", "99999999"};
+    const InvoiceData ana{"ANA", "RIVERA 1", "12345672"};
+    answers = {ana, std::nullopt};
+    // 5000 indexed units at 6 are 30000 pesos, or 750 dollars at the official 40.
+    const DocumentKey ticket = sale()
+                                   .to(5, unknown)
+                                   .sells(consignedBy70, 1, "29999.99")
+                                   .sells(ownGoods, 1, 30000)
+                                   .sells(ownGoods, 1, 750, dollarCurrency)
+                                   .sells(ownGoods, -1, 40000)
+                                   .recorded();
+
+    ASSERT_TRUE(split(ticket));
+
+    EXPECT_THAT(asked, ElementsAre(unknown, ana));
+    EXPECT_THAT(fiscalDocumentsQuery(context, ticket).values(KVENTA.kvenCedula),
+                ElementsAre(unknown.taxId, ana.taxId, ana.taxId, ana.taxId));
+    EXPECT_EQ(storedHeader(context, {"FCDOTAA", 2}).invoiceData, ana);
+}
+
+TEST_F(FiscalSplit, InstalmentsMakeADocumentCreditAndOneUnderProfile101RefundsVat) {
+    shop.profile(101).monthly(1);
+    shop.profile(141).monthly(2);
+    const DocumentKey ticket = sale()
+                                   .finances(consignedBy70, 1, 10, 141)
+                                   .sells(consignedBy80, 1, 10)
+                                   .finances(ownGoods, 1, 10, 101)
+                                   .finances(ownGoods, -1, 5, 101)
+                                   .recorded();
+
+    ASSERT_TRUE(split(ticket));
+
+    const db::Query made = fiscalDocumentsQuery(context, ticket);
+    EXPECT_THAT(made.values(KVENTA.kvenRollSe), ElementsAre("CR", "CO", "CR", "CR"));
+    EXPECT_THAT(made.values(KVENTA.kvenAdenda),
+                ElementsAre("", "", "\r\nAplica Devolucion IVA Ley 19.210\r\nSólo para Ventas Retencion 1 cuota.", ""));
+}
+
+TEST_F(FiscalSplit, AGroupThatTotalsNothingUsesANumberAndGetsNoHeader) {
+    const DocumentKey ticket =
+        sale().line({.kind = LineKind::Gift, .product = consignedBy70}).sells(consignedBy80, 1, 80).recorded();
+    ASSERT_TRUE(split(ticket));
+    EXPECT_THAT(documents(ticket), ElementsAre("FCDOJAA 2 | 80 | 1 | 80.00"));
+}
+
+TEST_F(FiscalSplit, OneDocumentWithoutANumberStoresNoneAndWastesNoNumber) {
+    shop.withoutRanges("NCDOT");
+    const DocumentKey ticket = sale().sells(ownGoods, 1, 100).sells(ownGoods, -1, 10).recorded();
+
+    EXPECT_FALSE(split(ticket));
+
+    EXPECT_EQ(db.from(KVENTA1).count(), 2);
+    EXPECT_EQ(db.from(VTIPSUC).key(QString("FCDOT")).value(VTIPSUC.CAESUltNum), 0);
+}
+
+} // namespace
+} // namespace pos

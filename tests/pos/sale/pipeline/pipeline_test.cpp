@@ -1,0 +1,209 @@
+#include "pos/sale/pipeline/pipeline.hpp"
+
+#include "pos/sale/document/numbering.hpp"
+#include "tests/support/shop/till_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+namespace pos {
+namespace {
+
+using testing::ElementsAre;
+using testing::FieldsAre;
+using testing::IsEmpty;
+
+const DocumentKey ticket{"TICKAA", 1};
+const DocumentKey order{"PEDIAA", 1};
+const SaleLine yerba{.product = 100, .price = 100.5_dec, .vatRate = 22}; // 122.61
+
+/// A cashier who has made up his mind beforehand. `steps` tells what he was asked.
+struct Cashier final : SaleScreens {
+    explicit Cashier(Till& own) : till(own) {}
+
+    StepResult identifyBuyer(Sale& sale) override {
+        sale.buyer = buyer;
+        return take("buyer");
+    }
+    void askService(Sale& sale) override {
+        sale.service = {.doctor = 33, .patient = 4123456, .minuta = 77};
+        take("service");
+    }
+    StepResult enterLines(Sale& sale) override {
+        for (const SaleLine& line : lines)
+            EXPECT_TRUE(pikvent6(till, sale, line));
+        entered = sale;
+        return take("lines");
+    }
+    bool wantsHouseCredit() override {
+        take("credit?");
+        return finances;
+    }
+    StepResult agreeTerms(const Sale& /*sale*/) override { return take("terms"); }
+    std::optional<InvoiceData> askInvoiceData(const InvoiceData& /*known*/) override {
+        take("invoice data");
+        return std::nullopt;
+    }
+    PaymentResult takePayment(const DocumentKey& key, const AmountsDue& due) override {
+        EXPECT_EQ(statusOf(till, key), SaleStatus::Pending);
+        charged = due;
+        return take("payment") == StepResult::Void ? PaymentResult::Void : payment;
+    }
+    void thank() override { take("thanks"); }
+
+    StepResult take(const QString& step) {
+        EXPECT_FALSE(till.db.inTransaction());
+        steps << step;
+        return step == voidsAt ? StepResult::Void : StepResult::Continue;
+    }
+
+    Till& till;
+    Buyer buyer{.customer = seed::generalPublic, .info = " ANA", .policy = seed::cashPolicy};
+    SaleLines lines{yerba};
+    bool finances = false;
+    QString voidsAt;
+    PaymentResult payment = PaymentResult::Paid;
+
+    QStringList steps;
+    Sale entered;
+    AmountsDue charged;
+};
+
+struct SalePipeline : TillTest {
+    SalePipeline() {
+        shop.product(100, "YERBA 1KG");
+        shop.roundsToPesos();
+        pcargaglobales(till);
+    }
+
+    bool sell() { return runSale(till, cashier); }
+
+    Cashier cashier{till};
+};
+
+TEST_F(SalePipeline, AQuickSaleIsRoundedPaidConfirmedAndPrinted) {
+    shop.put(VTSUC, {{VTSUC.VDTiTip, "TICK"}, {VTSUC.SucuCod, 1}, {VTSUC.VDTiMsg, "VUELVA PRONTO"}});
+    cashier.buyer.quickSale = true;
+
+    EXPECT_TRUE(sell());
+
+    EXPECT_THAT(cashier.steps, ElementsAre("buyer", "lines", "payment", "thanks"));
+    EXPECT_THAT(cashier.charged, FieldsAre(123, 0));
+    const SaleHeader header = storedHeader(till, ticket);
+    EXPECT_THAT(std::tie(header.status, header.amount, header.financed, header.observation, header.owner),
+                FieldsAre(SaleStatus::Confirmed, 122.61_dec, 0, "VUELVA PRONTO", ticket));
+    EXPECT_EQ(lineKindsOf(till, ticket), "VR");
+    EXPECT_EQ(linesOf(till, ticket).at(0).profile, cashProfile);
+    EXPECT_EQ(storedHeader(till, {"FCDOTAA", 1}).amount, 100.89_dec);
+    ASSERT_EQ(printer.documents.size(), 1);
+    EXPECT_THAT(printer.documents[0].text(), HasText("123,00"));
+}
+
+TEST_F(SalePipeline, AFinancedTicketLeftPendingIsLaterDueWhatWasAskedForIt) {
+    shop.medium(1, "CRÉDITO", MediumType::HouseCredit);
+    shop.profile(4).medium(1).due(0, 25).due(30, 75);
+    cashier.buyer.wantsInvoice = true;
+    cashier.lines = {{.product = 100, .price = 1001, .profile = 4},
+                     {.product = 100, .currency = dollarCurrency, .price = 10, .profile = 4}};
+    cashier.finances = true;
+    cashier.payment = PaymentResult::LeftPending;
+
+    EXPECT_TRUE(sell());
+
+    EXPECT_THAT(cashier.steps, ElementsAre("buyer", "lines", "credit?", "terms", "payment"));
+    EXPECT_THAT(cashier.charged, FieldsAre(250, 2.5_dec));
+    EXPECT_EQ(roundedForPayment(till, pkvtainf(till, ticket)), cashier.charged);
+    const SaleHeader header = storedHeader(till, ticket);
+    EXPECT_THAT(std::tie(header.status, header.amount, header.financed, header.observation, header.stamp),
+                FieldsAre(SaleStatus::Pending, 352.75_dec, 1058.25_dec, " ANA", QDateTime()));
+}
+
+TEST_F(SalePipeline, ReturnsAndCollectionsAreNeverFinancedAndCollectionsNotRounded) {
+    cashier.lines = {{.kind = LineKind::OutsideCollection, .price = 10.4_dec}};
+    sell();
+    EXPECT_EQ(lineKindsOf(till, ticket), "C");
+    EXPECT_THAT(fiscalDocumentsOf(till, ticket), IsEmpty());
+
+    cashier.lines = {{.product = 100, .quantity = -1, .price = 50}};
+    sell();
+    EXPECT_THAT(cashier.charged, FieldsAre(-50, 0));
+    EXPECT_FALSE(cashier.steps.contains("credit?"));
+}
+
+TEST_F(SalePipeline, EachStageOfVoidingLeavesItsOwnTrace) {
+    struct Case {
+        const char* stage;
+        const char* lastStep;
+        const char* lines;
+        std::optional<QString> voidedHeaderSays;
+    };
+    cashier.finances = true;
+    int number = 0;
+    for (const Case& each : {Case{"lines", "lines", "V", "ANULADO"},
+                             {"terms", "thanks", "A", std::nullopt},
+                             {"payment", "payment", "AA", ""},
+                             {"buyer", "buyer", "", std::nullopt}}) {
+        SCOPED_TRACE(each.stage);
+        cashier.voidsAt = each.stage;
+        const DocumentKey key{"TICKAA", ++number};
+
+        EXPECT_EQ(sell(), cashier.voidsAt == u"payment");
+
+        EXPECT_EQ(cashier.steps.last(), each.lastStep);
+        EXPECT_EQ(lineKindsOf(till, key), each.lines);
+        const std::optional<SaleHeader> header = headerOf(till, key);
+        EXPECT_EQ(header ? std::optional(header->observation) : std::nullopt, each.voidedHeaderSays);
+    }
+    EXPECT_THAT(db.from(KVENTA).values(KVENTA.kvenstatus), ElementsAre(SaleStatus::Voided, SaleStatus::Voided));
+    EXPECT_THAT(printer.documents, IsEmpty());
+}
+
+TEST_F(SalePipeline, ASaleWithoutLinesEndsInSilence) {
+    cashier.lines.clear();
+    EXPECT_FALSE(sell());
+    EXPECT_THAT(cashier.steps, ElementsAre("buyer", "lines"));
+}
+
+TEST_F(SalePipeline, ATicketThatCannotBeInvoicedIsVoidedBeforeAnyPayment) {
+    shop.withoutRanges("FCDOT");
+    sell();
+    EXPECT_THAT(person.shown, ElementsAre(numberingFailure));
+    EXPECT_FALSE(cashier.steps.contains("payment"));
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Voided);
+}
+
+TEST_F(SalePipeline, OnlyACashierMayGoBeyondTheCreditWindow) {
+    shop.setting("prefpctaut", "10");
+    cashier.buyer.creditWindow = 300;
+    cashier.buyer.windowCeiling = 1000;
+    cashier.voidsAt = "lines";
+    sell();
+    EXPECT_EQ(cashier.entered.creditAvailable, 400);
+    till.mode = TillMode::Vendor;
+    sell();
+    EXPECT_EQ(cashier.entered.creditAvailable, 300);
+}
+
+TEST_F(SalePipeline, AVendorsOrderWaitsUnroundedAndPrintsTwoSlips) {
+    till.mode = TillMode::Vendor;
+    cashier.lines.insert(cashier.lines.begin(), {.kind = LineKind::Voided, .product = seed::roundingProduct});
+
+    EXPECT_TRUE(sell());
+
+    EXPECT_THAT(cashier.steps, ElementsAre("buyer", "lines", "credit?", "thanks"));
+    const SaleHeader header = storedHeader(till, order);
+    EXPECT_THAT(std::tie(header.status, header.observation, header.owner, header.stamp),
+                FieldsAre(SaleStatus::OrderWaiting, "YERBA 1KG", DocumentKey{}, clock.now().addSecs(1)));
+    EXPECT_EQ(lineKindsOf(till, order), "AV");
+    ASSERT_EQ(printer.documents.size(), 2);
+    EXPECT_EQ(printer.documents[0].lines().last(), "CLIENTE");
+    EXPECT_EQ(printer.documents[1].lines().last(), "EMPAQUE");
+}
+
+TEST_F(SalePipeline, TheMedicalServiceAsksForThePrescriptionAndPrintsOneSlip) {
+    till.mode = TillMode::MedicalService;
+    sell();
+    EXPECT_EQ(cashier.entered.buyer.info, " ANAMC    33 4123456      77");
+    EXPECT_EQ(printer.documents.size(), 1);
+}
+
+} // namespace
+} // namespace pos
