@@ -1,0 +1,94 @@
+#pragma once
+#include "daemon/ledger/journal.hpp"
+#include "schema/users.hpp"
+#include "shared/core/dates.hpp"
+#include "tests/support/shop/shop_test.hpp"
+
+namespace noctar {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using namespace seed::accounts;
+
+/// A journal line in national currency.
+struct Posted {
+    Decimal account;
+    Side side;
+    Decimal amount;
+
+    bool operator==(const Posted&) const = default;
+};
+
+inline void PrintTo(const Posted& line, std::ostream* out) {
+    *out << line.account << ' ' << static_cast<char>(line.side) << ' ' << line.amount;
+}
+
+inline Posted debit(Decimal account, Decimal amount) {
+    return {account, Side::Debit, amount};
+}
+inline Posted credit(Decimal account, Decimal amount) {
+    return {account, Side::Credit, amount};
+}
+
+/// Whatever a test posts, the totals of the entries and of the months must end as the sums of their lines.
+struct LedgerTest : ShopTest {
+    LedgerTest() { shop.workstation().set(LOGIN.WkstUsua, daemonUser); }
+
+    void TearDown() override {
+        for (const db::Row& entry : db.from(CABAST).all()) {
+            const db::Condition lines = LINAST.Nro_asient == entry[CABAST.Nro_asient];
+            EXPECT_EQ(entry[CABAST.Tmn_debe], sum(LINAST.Imp_mn, Side::Debit, lines));
+            EXPECT_EQ(entry[CABAST.Tmn_haber], sum(LINAST.Imp_mn, Side::Credit, lines));
+            EXPECT_EQ(entry[CABAST.Tda_debe], sum(LINAST.Dol_ajusta, Side::Debit, lines));
+            EXPECT_EQ(entry[CABAST.Tda_haber], sum(LINAST.Dol_ajusta, Side::Credit, lines));
+            if (mustBalance) {
+                EXPECT_EQ(entry[CABAST.Tmn_debe], entry[CABAST.Tmn_haber]);
+            }
+        }
+        for (const db::Row& line : db.from(LINAST).where(LINAST.Cod_imputa != 0 && LINAST.RengSucu != 0).all())
+            expectMonthlyTotalsOf(line);
+    }
+
+    /// Each use sees the rows as they are by then.
+    Books& books() { return books_.emplace(context); }
+
+    std::vector<db::Row> rowsOf(Journal journal) {
+        return db.from(LINAST)
+            .join(CABAST, CABAST.Nro_asient == LINAST.Nro_asient)
+            .where(CABAST.Tipo_diari == static_cast<int>(journal))
+            .orderByKey()
+            .all();
+    }
+    std::vector<Posted> linesOf(Journal journal) {
+        std::vector<Posted> lines;
+        for (const db::Row& row : rowsOf(journal))
+            lines.push_back({row[LINAST.Cod_imputa], row[LINAST.Debe_haber], row[LINAST.Imp_mn]});
+        return lines;
+    }
+    std::vector<QString> audited() { return db.from(AUDITO).orderByKey().values(AUDITO.AudiTexto); }
+
+    bool mustBalance = true;
+
+private:
+    Decimal sum(const db::Number& column, Side side, const db::Condition& lines) {
+        return db.from(LINAST).where(lines && LINAST.Debe_haber == side).value(db::sum(column));
+    }
+
+    void expectMonthlyTotalsOf(const db::Row& line) {
+        const QDate last = dates::lastOfMonth(line[LINAST.FechaAsien]);
+        const db::Row month = db.findOrBlank(COSAME, line[LINAST.Cod_imputa], last, line[LINAST.RengSucu]);
+        const db::Condition lines = LINAST.Cod_imputa == line[LINAST.Cod_imputa] &&
+                                    LINAST.RengSucu == line[LINAST.RengSucu] &&
+                                    db::between(LINAST.FechaAsien, dates::firstOfMonth(last), last);
+        EXPECT_EQ(month[COSAME.RubMnD], sum(LINAST.Imp_mn, Side::Debit, lines));
+        EXPECT_EQ(month[COSAME.RubMeD], sum(LINAST.Imp_me, Side::Debit, lines));
+        EXPECT_EQ(month[COSAME.RubDaD], sum(LINAST.Dol_ajusta, Side::Debit, lines));
+        EXPECT_EQ(month[COSAME.RubMnC], sum(LINAST.Imp_mn, Side::Credit, lines));
+        EXPECT_EQ(month[COSAME.RubMeC], sum(LINAST.Imp_me, Side::Credit, lines));
+        EXPECT_EQ(month[COSAME.RubDaC], sum(LINAST.Dol_ajusta, Side::Credit, lines));
+    }
+
+    std::optional<Books> books_;
+};
+
+} // namespace noctar

@@ -1,0 +1,160 @@
+#include "daemon/stock/average_cost.hpp"
+#include "daemon/stock/cost.hpp"
+#include "daemon/stock/movement_cost.hpp"
+#include "schema/preferences.hpp"
+#include "tests/daemon/stock/stock_test.hpp"
+
+namespace noctar {
+namespace {
+
+using enum CostCriterion;
+
+struct Cost : StockTest {
+    UnitCost by(QStringView criterion, QStringView fallback = {}) {
+        return pgetcosz(books(),
+                        {yerba, today, costCriterion(criterion).value(), costCriterion(fallback), seed::pesoList});
+    }
+    seed::RowBuilder count(int depot, QDate date, Decimal quantity, int state = 2) {
+        return shop.put(INVFIS, {{INVFIS.Cod_deposi, depot},
+                                 {INVFIS.InvFFch, date},
+                                 {INVFIS.Cod_prod, yerba},
+                                 {INVFIS.InvFCant, quantity},
+                                 {INVFIS.InvFStat, state}});
+    }
+    void generalInventory(QDate date, Decimal quantity, Decimal cost) {
+        shop.put(INVEFI, {{INVEFI.Cod_deposi, allDepots}, {INVEFI.InvFFch, date}});
+        count(1, date, quantity);
+        count(allDepots, date, quantity).set({{INVFIS.InvFPondMN, cost}, {INVFIS.InvFPondMC, cost / 40}});
+    }
+    void replacementValue(QDate from, Decimal dollars) {
+        shop.put(VREPO, {{VREPO.Cod_prod, yerba},
+                         {VREPO.VRepoFech, from},
+                         {VREPO.VRepoMone, dollarCurrency},
+                         {VREPO.VRepoImpo, dollars}});
+    }
+    void sellMany(int sales, QDate date) {
+        db.transact([&] {
+            for (int done = 0; done < sales; ++done)
+                post(sale(1, date));
+        });
+    }
+    Decimal onHand(QDate day, DepotRange depots = {}) { return pstkprod(books(), yerba, day, depots).quantity; }
+};
+
+TEST_F(Cost, ByEveryCriterionOnOneHistory) {
+    post(purchase(50, 1, daysAgo(45)));
+    generalInventory(daysAgo(40), 10, 4);
+    post(purchase(10, 8, daysAgo(20))); // 20 at 6
+    post(sale(14, daysAgo(15)));
+    post(purchase(4, 16, daysAgo(10))); // 10 at (36 + 64) / 10
+    post(purchase(9, 99, today.addDays(1)));
+    replacementValue(today, 0.5_dec);
+    replacementValue(today.addDays(1), 9);
+    shop.product(yerba).price(24);
+
+    EXPECT_EQ(by(u"UCOM"), pesos(16));
+    EXPECT_EQ(by(u"FIFO"), pesos(11.2_dec)); // (4 × 16 + 6 × 8) / 10
+    EXPECT_EQ(by(u"VREP"), pesos(20));
+    EXPECT_EQ(by(u"PREC"), pesos(24));
+    EXPECT_EQ(by(u"POND"), UnitCost{}) << "our movements store no average";
+    EXPECT_EQ(by(u"PROD"), UnitCost{});
+    EXPECT_EQ(by(u"ZZZZ"), UnitCost{});
+
+    shop.put(SPRF, {{SPRF.SPrfCod, ownRow}, {SPRF.SPrfAbrDsc, "X"}});
+    EXPECT_EQ(by(u"POND"), pesos(10));
+    EXPECT_EQ(by(u"HIST"), pesos(10));
+    EXPECT_EQ(by(u"UCOM"), pesos(16));
+}
+
+TEST_F(Cost, WithoutAReplacementValueFallsBack) {
+    post(purchase(1, 8));
+    shop.product(yerba).price(24);
+    EXPECT_EQ(by(u"VREP"), UnitCost{});
+    EXPECT_EQ(by(u"VREP", u"PREC"), pesos(24));
+    replacementValue(today, 0);
+    EXPECT_EQ(by(u"VREP"), pesos(8));
+}
+
+TEST_F(Cost, OfTheLastPurchasePassesOverWhatIsNone) {
+    post(purchase(1, 12, daysAgo(9)));
+    post(movement(systems::stock, "TINGA", 1, 14, daysAgo(8)));
+    post(purchase(1, 0, daysAgo(7)));
+    post(purchase(-1, 30, daysAgo(6)));
+    post(sale(-1, daysAgo(5)));
+    EXPECT_EQ(by(u"UCOM"), pesos(14));
+
+    EXPECT_EQ(pgetcosy(books(), yerba, LastImport, today), pesos(12));
+    shop.put(TRASIE, {{TRASIE.RasiTip, "TINGA"}, {TRASIE.RasiNro, 2}, {TRASIE.CarpTipo, "CIMP"}});
+    EXPECT_EQ(pgetcosy(books(), yerba, LastImport, today), pesos(14));
+}
+
+TEST_F(Cost, SearchGivesUpAfterSoManyMovements) {
+    const std::tuple<int, int, int> cases[] = {{60, 150, 1}, {300, 300, 60}, {700, 450, 300}};
+    for (const auto& [purchaseAge, patience, salesAge] : cases) {
+        db.from(STKMOV).remove();
+        post(purchase(1, 12, daysAgo(purchaseAge)));
+        sellMany(patience, daysAgo(salesAge));
+        EXPECT_EQ(by(u"UCOM").national, 12) << patience;
+        sellMany(1, daysAgo(salesAge));
+        EXPECT_EQ(by(u"UCOM").national, 0) << patience;
+    }
+}
+
+TEST_F(Cost, StoredAverageIsTheNewestPositiveOne) {
+    for (const int age : {70, 50, 3})
+        post(sale(1, daysAgo(age)));
+    db.from(STKMOV).where(STKMOV.StkMFech < daysAgo(3)).update({{STKMOV.StkMCMNPon, STKMOV.StkMNro * 10}});
+    EXPECT_EQ(by(u"POND").national, 20);
+}
+
+TEST_F(Cost, FifoTakesTheNewestPurchasesAndValuesTheUncoveredRestAtNothing) {
+    post(purchase(50, 8, daysAgo(9)));
+    for (int delivery = 0; delivery < 6; ++delivery)
+        post(purchase(5, 10, daysAgo(2)));
+    EXPECT_EQ(pgetfifk(books(), yerba, today, 40), pesos(9.5_dec));
+    EXPECT_EQ(pgetfifk(books(), yerba, today, 100), pesos(7));
+    EXPECT_EQ(pgetfifk(books(), yerba, today, -1), pesos(10));
+}
+
+TEST_F(Cost, AverageRestartsAtTheLastPurchaseOnceStockRunsOut) {
+    generalInventory(daysAgo(9), 10, 4);
+    post(purchase(99, 99, daysAgo(9)));
+    post(purchase(10, 5, daysAgo(8)));
+    post(movement(systems::stock, "TMOV", 5, 50, daysAgo(7)));
+    post(sale(30, daysAgo(6)));
+    post(purchase(10, 6, daysAgo(5)));
+    post(purchase(5, 12, daysAgo(4)));
+    post(sale(5, daysAgo(4))); // replayed before that day's purchase
+
+    const std::tuple<int, int, Decimal> expected[] = {{9, 10, 4}, {8, 20, 4.5_dec}, {7, 25, 4.5_dec},
+                                                      {6, -5, 5}, {5, 5, 6},        {4, 5, 12}};
+    for (const auto& [age, quantity, average] : expected) {
+        const StockValuation valuation = pcalc2015(context, yerba, daysAgo(age));
+        EXPECT_EQ(valuation.stock.quantity, quantity) << age;
+        EXPECT_EQ(valuation.average, (PesosAndDollars{average, average / 40})) << age;
+    }
+}
+
+TEST_F(Cost, StockIsCountedFromTheLastInventory) {
+    post(purchase(20, 1, daysAgo(9)));
+    post(sale(1, daysAgo(7)));
+    post(sale(2, daysAgo(3)));
+    count(2, daysAgo(8), 100);
+    EXPECT_EQ(onHand(today), 17) << "depot 2 is not on record";
+    EXPECT_EQ(onHand(today, {2, 2}), 100);
+    EXPECT_EQ(pstkprod(books(), 555, today), OnHand{});
+
+    shop.salesDepot(2);
+    count(1, daysAgo(7), 15, 4);
+    count(1, daysAgo(6), 99, 1);
+    EXPECT_EQ(onHand(today), 113);
+
+    generalInventory(daysAgo(5), 30, 1);
+    EXPECT_EQ(onHand(daysAgo(5)), 30) << "depot 2 had no count in it";
+    generalInventory(today, 7, 1);
+    EXPECT_EQ(onHand(today), 28) << "the day's own inventory yields to an earlier one";
+    EXPECT_EQ(onHand(today.addDays(1)), 7);
+}
+
+} // namespace
+} // namespace noctar
