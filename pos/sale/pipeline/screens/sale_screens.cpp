@@ -1,5 +1,6 @@
 #include "pos/sale/pipeline/screens/sale_screens.hpp"
 
+#include "pos/sale/console/screens/console.hpp"
 #include "pos/till/till.hpp"
 #include "shared/ui/kit.hpp"
 
@@ -14,9 +15,8 @@ void DeskSaleScreens::askService(Sale& /*sale*/) {
     // PENDING(wkventa5): fill in sale.service; wkventa6 in its place when till_.mode is TillMode::FoodCourt
 }
 
-StepResult DeskSaleScreens::enterLines(Sale& /*sale*/) {
-    // PENDING(wkprod2015): open the console
-    return StepResult::Continue;
+StepResult DeskSaleScreens::enterLines(Sale& sale) {
+    return wkprod2015(till_, sale);
 }
 
 bool DeskSaleScreens::wantsHouseCredit() {

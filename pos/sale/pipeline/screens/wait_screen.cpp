@@ -1,5 +1,6 @@
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 
+#include "pos/sale/catalogue/screens/price_query.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "pos/sale/pipeline/screens/sale_screens.hpp"
 #include "pos/session/checks.hpp"
@@ -42,7 +43,7 @@ private:
         const bool atTill = till_.mode == TillMode::Cashier;
         const bool closesOwnTill = atTill && till_.options.cajaSupervisor() == CashPolicy::PerCashier;
 
-        offer(ui::F2, "Lista de precios", [this] { queryPrices(); });
+        offer(ui::F2, "Lista de precios", [this] { wklista(till_); });
         offerWithValidDate(ui::F7, "Venta pendiente", &WaitScreen::pickUpPending, atTill);
         offerWithValidDate(ui::F8, "Retiro de efectivo", &WaitScreen::withdrawCash, atTill);
         offerWithValidDate(ui::F10, "Nueva venta", &WaitScreen::sell, true);
@@ -94,10 +95,6 @@ private:
     bool leavesAfterEachSale() const {
         return till_.options.volver().value_or(till_.mode == TillMode::Vendor ||
                                                till_.mode == TillMode::MedicalService);
-    }
-
-    void queryPrices() {
-        // PENDING(wklista): open the price query
     }
 
     void pickUpPending() { ppend(till_, till_.session, PendingCheck::PickUp); }
