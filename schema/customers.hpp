@@ -24,6 +24,7 @@ struct Customers : db::Table {
     db::Integer Cod_loc{this, "Cod_loc", 3};
     db::Integer Cod_dep{this, "Cod_dep", 3};
     db::Integer Cod_pais{this, "Cod_pais", 3};
+    db::Integer Cod_ramo{this, "Cod_ramo", 3}; ///< line of business
     db::Text Tel_fax_de{this, "Tel_fax_de", 30};
     db::BigInteger DeudCobNro{this, "DeudCobNro", 10}; ///< collection number; accounts may share one
     db::Flag DeudAbre{this, "DeudAbre"};               ///< has authorised persons in `SUBCLI`

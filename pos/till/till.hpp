@@ -1,4 +1,5 @@
 #pragma once
+#include "pos/till/cached_tables.hpp"
 #include "pos/till/devices.hpp"
 #include "pos/till/options.hpp"
 #include "pos/till/permission.hpp"
@@ -28,6 +29,7 @@ struct Till : Context {
     ui::Desk& desk() const;
 
     const TillOptions options{settings};
+    CachedTables cached; ///< as `xconnect` gave them at start-up
 
     int branch = 0;                 ///< the workstation's, from start-up on
     int user = 0;                   ///< 0 between logins

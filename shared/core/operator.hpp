@@ -37,4 +37,13 @@ public:
         const int button = preselected == Answer::Yes ? 0 : 1;
         return show({text, title, Message::Tone::Question, Message::Buttons::YesNo, button}) == Answer::Yes;
     }
+
+    /// The two standard questions, with No preselected.
+    bool askYN(const QString& text) { return confirm(text, confirmationTitle, Answer::No); }
+    Answer askYNC(const QString& text) {
+        return show({text, confirmationTitle, Message::Tone::Question, Message::Buttons::YesNoCancel, 1});
+    }
+
+private:
+    static constexpr const char* confirmationTitle = "Confirmación de usuario";
 };

@@ -1,0 +1,33 @@
+#include "pos/till/cached_tables.hpp"
+
+#include "schema/preferences.hpp"
+#include "shared/db/database.hpp"
+
+namespace pos {
+namespace {
+
+bool load(Context& context, std::vector<db::Row>& rows, const db::Table& table, const QString& subject) {
+    for (;;) {
+        try {
+            rows = context.db.from(table).orderByKey().all();
+            return true;
+        } catch (const db::Error&) {
+            if (!context.person.confirm("Hubo un error al traer la información " + subject + ", ¿desea reintentar?",
+                                        "Puesto de ventas"))
+                return false;
+        }
+    }
+}
+
+} // namespace
+
+std::optional<CachedTables> xconnect(Context& context) {
+    CachedTables tables;
+    const bool loaded = load(context, tables.empres, EMPRES, "de la empresa") &&
+                        load(context, tables.kavdef, KAVDEF, "del KAVDEF") &&
+                        load(context, tables.prefve, PREFVE, "de preferencias de ventas") &&
+                        load(context, tables.vias, VIAS, "de las vías de impresión");
+    return loaded ? std::optional(std::move(tables)) : std::nullopt;
+}
+
+} // namespace pos
