@@ -44,6 +44,7 @@ void create(const seed::Shop& shop, const QDir& folder) {
     addCustomers(shop);
     addCertificate(shop, folder);
     bringUpToDate(shop);
+    addOpeningStock(shop);
     transaction.commit();
 }
 

@@ -27,5 +27,6 @@ void addBranches(const seed::Shop& shop);
 void addStaff(const seed::Shop& shop);
 void addCatalogue(const seed::Shop& shop);
 void addCustomers(const seed::Shop& shop);
+void addOpeningStock(const seed::Shop& shop);
 
 } // namespace demo
