@@ -45,8 +45,8 @@ public:
           principal_(readPrincipal(context, document)), cfeType_(cfeType), kind_(kind), lines_(document, kind) {}
 
     std::optional<CfeFailure> objection() const {
-        if (!buyer_.isComplete(kind_)) {
-            return CfeFailure{Code::IncompleteBuyer, "Faltan datos del cliente o no son válidos"};
+        if (const QString reason = buyer_.objection(kind_); !reason.isEmpty()) {
+            return CfeFailure{Code::IncompleteBuyer, reason};
         }
         if (sellsOnAnothersAccount(cfeType_) && !principal_) {
             return CfeFailure{Code::NoPrincipal, "Falta el proveedor de la venta por cuenta ajena"};

@@ -72,14 +72,20 @@ bool Receptor::isBusiness() const {
     return !taxId.isEmpty() && category != CustomerCategory::Person && category != CustomerCategory::Consumer;
 }
 
-bool Receptor::isComplete(CfeKind kind) const {
+bool Receptor::isAbroad() const {
+    return !countryCode.isEmpty() && !country.startsWith(u"URUGUAY", Qt::CaseInsensitive);
+}
+
+QString Receptor::objection(CfeKind kind) const {
     const bool lacksData =
         taxId.isEmpty() || name.isEmpty() || address.isEmpty() || city.isEmpty() || countryCode.isEmpty();
     if (lacksData && (category == CustomerCategory::Company || category == CustomerCategory::Foreign)) {
-        return false;
+        return "Faltan datos del cliente: RUT, razón social, dirección, localidad o país";
     }
-    const QString& document = isBusiness() ? taxId : identityCard;
-    return kind != CfeKind::Invoice || (!document.isEmpty() && document.size() <= longestDocument);
+    if (kind == CfeKind::Invoice && (!isBusiness() || isAbroad() || taxId.size() > longestDocument)) {
+        return "Una e-Factura requiere un comprador con RUT uruguayo";
+    }
+    return {};
 }
 
 void Receptor::fill(cfe::Element& receptor, CfeKind kind) const {
@@ -88,14 +94,13 @@ void Receptor::fill(cfe::Element& receptor, CfeKind kind) const {
         receptor.set(identityCard.size() > longestDocument ? "DocRecepExt" : "DocRecep", identityCard);
         return;
     }
-    const bool abroad = !countryCode.isEmpty() && !country.startsWith(u"URUGUAY", Qt::CaseInsensitive);
-    const int documentKind = abroad ? otherDocument : isBusiness() ? rutDocument : identityCardDocument;
-    const QString& document = isBusiness() ? taxId : identityCard;
-    const bool foreignDocument = kind == CfeKind::Export && (abroad || document.size() > longestDocument);
-    receptor.set("TipoDocRecep", documentKind).set("CodPaisRecep", firstOf(countryCode, uruguayCode));
-    receptor.set(foreignDocument ? "DocRecepExt" : "DocRecep", document);
+    if (isAbroad() || taxId.size() > longestDocument) {
+        receptor.set("TipoDocRecep", otherDocument).set("CodPaisRecep", countryCode).set("DocRecepExt", taxId);
+    } else {
+        receptor.set("TipoDocRecep", rutDocument).set("CodPaisRecep", uruguayCode).set("DocRecep", taxId);
+    }
     receptor.set("RznSocRecep", name).set("DirRecep", address).set("CiudadRecep", city);
-    if (abroad || kind == CfeKind::Export) {
+    if (kind == CfeKind::Export) {
         receptor.set("DeptoRecep", department).set("PaisRecep", country);
     }
 }

@@ -21,8 +21,9 @@ struct Receptor {
 
     /// Whether `taxId` is a business's, at home or abroad.
     bool isBusiness() const;
-    /// Whether there is enough for a CFE of that kind.
-    bool isComplete(CfeKind kind) const;
+    bool isAbroad() const;
+    /// Why a CFE of that kind cannot be made out to him, in words for the cashier; empty when it can.
+    QString objection(CfeKind kind) const;
     void fill(cfe::Element& receptor, CfeKind kind) const;
 };
 

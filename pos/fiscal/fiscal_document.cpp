@@ -39,10 +39,8 @@ Issuer readIssuer(Context& context) {
             .resolution = company[EMPRES.EmprResolD]};
 }
 
-/// Confirming a document renews its time stamp, perhaps past midnight; once it is signed, its CFE has the last word.
-QDate issueDate(const SaleHeader& header, const QString& storedCfe) {
-    const QDate signedDate = QDate::fromString(xmltext::getValue(xmltext::gettoken(storedCfe, "FchEmis")), Qt::ISODate);
-    return signedDate.isValid() ? signedDate : header.stamp.date();
+QString valueIn(const QString& storedCfe, const QString& element) {
+    return xmltext::getValue(xmltext::gettoken(storedCfe, element));
 }
 
 } // namespace
@@ -53,7 +51,14 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
         return std::nullopt;
     }
     const SaleHeader header = saleHeaderFrom(*row);
-    const QDate issued = issueDate(header, (*row)[KVENTA.kvenXML]);
+    // Once signed, the CFE has the last word on date and type: confirming renews the time stamp, perhaps past midnight.
+    const QString storedCfe = (*row)[KVENTA.kvenXML];
+    const QDate signedDate = QDate::fromString(valueIn(storedCfe, "FchEmis"), Qt::ISODate);
+    const QDate issued = signedDate.isValid() ? signedDate : header.stamp.date();
+    Authorisation authorisation = pkgetcae(context, key, header.branch, issued);
+    if (const int signedType = valueIn(storedCfe, "TipoCFE").toInt(); signedType != 0) {
+        authorisation.cfeType = signedType;
+    }
     return FiscalDocument{
         .header = header,
         .lines = describedLines(context, key),
@@ -62,7 +67,7 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
         .onCredit = (*row)[KVENTA.kvenRollSe] == u"CR",
         .currencyCode = context.db.findOrBlank(MONEDA, header.currency)[MONEDA.MonEquDGI].trimmed(),
         .issuer = readIssuer(context),
-        .authorisation = pkgetcae(context, key, header.branch, issued),
+        .authorisation = authorisation,
         .vat = pcargar(context, issued),
         .digest = (*row)[KVENTA.kvenStatDG] == SigningState::Signed ? (*row)[KVENTA.KvenDigest] : QString(),
     };

@@ -3,9 +3,9 @@
 #include "schema/all_tables.hpp"
 #include "shared/core/scramble.hpp"
 #include "shared/db/ddl.hpp"
-#include "shared/report/printer.hpp"
 #include "shared/system/files.hpp"
 #include "tools/demo/demo.hpp"
+#include "tools/shop/unattended.hpp"
 
 #include <QFileInfo>
 
@@ -24,16 +24,6 @@ The demo shop goes into FOLDER/demo.db, unless a FOLDER/kavpos.ini names another
 
 struct Failure : std::runtime_error {
     explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
-
-/// Setting up asks nobody and prints nothing.
-struct Unattended final : Operator, report::Printer {
-    Answer show(const Message& message) override { throw Failure(message.text); }
-    void msgnw(const QString& /*text*/) override {}
-    void notify(const QString& /*text*/) override {}
-    std::optional<QString> print(const report::Document& /*document*/, const QString& /*printerName*/) override {
-        return "there is no printer";
-    }
 };
 
 Settings readSettings(const QString& path) {

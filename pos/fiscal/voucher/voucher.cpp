@@ -72,15 +72,16 @@ private:
         block.centred(issuer.name, large).text("RUT: " + issuer.rut, bold).text(issuer.address);
         block.text(issuer.city + ", " + issuer.department).text(issuer.telephone).space(gap);
         block.row({label(pgetvdes(context_, header_.key.type), 0),
-                   label("Serie", 10),
-                   {document_.authorisation.series, 8},
-                   label("Nro.", 7),
-                   {QString::number(header_.key.number), 14, Align::Right}});
-        return block.row({label("Fecha", 11),
+                   label("Serie", 12),
+                   {document_.authorisation.series, 7},
+                   label("Nro.", 6),
+                   {QString::number(header_.key.number), 12, Align::Right}});
+        return block.row({label("Fecha", 9),
                           {dates::formatLong(document_.issued)},
-                          label("Moneda", 14),
-                          {document_.currencyCode, 8},
-                          {document_.onCredit ? "CREDITO" : "CONTADO", 17, Align::Right, bold}});
+                          label("Moneda", 12),
+                          {document_.currencyCode, 7},
+                          {{}, 2},
+                          {document_.onCredit ? "CREDITO" : "CONTADO", 16, Align::Right, bold}});
     }
 
     Block buyer() const {
@@ -162,9 +163,8 @@ private:
         block.rule().image(cfe::qrBitmap(qrText()), qrSize, true);
         block.row({{"Código de Seguridad", 32}, {document_.digest.left(securityCodeLength), 0, Align::Left, code}});
         block.row({{"Resolución", 32}, {document_.issuer.resolution}});
-        block.row({{"CAE", 10}, {QString::number(range.number)}, {"IVA al Día", 20, Align::Right}});
-        return block.row(
-            {{"Serie", 10}, {range.series, 22}, {"Rango", 11}, {QString("%1 - %2").arg(range.first).arg(range.last)}});
+        block.figure("CAE " + QString::number(range.number), "IVA al Día");
+        return block.row({{"Serie " + range.series, 32}, {QString("Rango %1 - %2").arg(range.first).arg(range.last)}});
     }
 
     /// The total has a decimal point, as commas part the fields.

@@ -5,9 +5,10 @@
 #include "shared/system/files.hpp"
 #include "tests/support/database_test.hpp"
 #include "tests/support/fiscal/judges.hpp"
+#include "tests/support/judge.hpp"
 #include "tools/certificate/self_signed.hpp"
 
-#include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace cfe {
@@ -36,7 +37,7 @@ protected:
         return root.toXml();
     }
 
-    static void openssl(const QStringList& arguments) { ASSERT_EQ(QProcess::execute("openssl", arguments), 0); }
+    static void openssl(const QStringList& arguments) { ASSERT_TRUE(judge("openssl", arguments).accepted); }
 
     QTemporaryDir folder;
     const QString base = folder.filePath("Empresa");

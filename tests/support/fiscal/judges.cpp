@@ -1,27 +1,10 @@
 #include "tests/support/fiscal/judges.hpp"
 
 #include "shared/system/files.hpp"
-
-#include <QProcess>
+#include "tests/support/judge.hpp"
 
 namespace judges {
 namespace {
-
-struct Verdict {
-    bool passed;
-    QString output;
-    QString complaints;
-};
-
-/// Throws when the judge is missing, which must not pass for a rejection.
-Verdict ask(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit) {
-        throw std::runtime_error("Could not run " + program.toStdString());
-    }
-    return {process.exitCode() == 0, process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 QString asFile(const QString& xml) {
     QString path = os::getTempFile("xml");
@@ -30,7 +13,7 @@ QString asFile(const QString& xml) {
 }
 
 testing::AssertionResult judged(const Verdict& verdict, const QString& xml) {
-    return testing::AssertionResult(verdict.passed) << verdict.complaints.toStdString() << xml.toStdString();
+    return testing::AssertionResult(verdict.accepted) << verdict.complaints.toStdString() << xml.toStdString();
 }
 
 } // namespace
@@ -41,19 +24,19 @@ QString cfeSchema() {
 }
 
 testing::AssertionResult obeysSchema(const QString& xml) {
-    return judged(ask("xmllint", {"--nonet", "--noout", "--schema", cfeSchema(), asFile(xml)}), xml);
+    return judged(judge("xmllint", {"--nonet", "--noout", "--schema", cfeSchema(), asFile(xml)}), xml);
 }
 
 testing::AssertionResult signatureHolds(const QString& xml, const QString& certificateFile) {
-    return judged(ask("xmlsec1", {"--verify", "--trusted-pem", certificateFile, asFile(xml)}), xml);
+    return judged(judge("xmlsec1", {"--verify", "--trusted-pem", certificateFile, asFile(xml)}), xml);
 }
 
 QString canonical(const QString& xml) {
-    return ask("xmllint", {"--c14n", asFile(xml)}).output;
+    return judge("xmllint", {"--c14n", asFile(xml)}).output;
 }
 
 QString readCode(const QString& pictureFile) {
-    return ask("zbarimg", {"--quiet", "--raw", "--nodbus", "-Sdisable", "-Sqrcode.enable", pictureFile})
+    return judge("zbarimg", {"--quiet", "--raw", "--nodbus", "-Sdisable", "-Sqrcode.enable", pictureFile})
         .output.trimmed();
 }
 

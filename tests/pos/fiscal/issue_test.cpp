@@ -1,0 +1,142 @@
+#include "tests/pos/fiscal/fiscal_test.hpp"
+#include "tools/certificate/self_signed.hpp"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+namespace pos {
+namespace {
+
+using Code = CfeFailure::Code;
+
+class CfeIssue : public FiscalTest {
+protected:
+    DocumentKey ticket() { return store("FCDOT", {line(yerba, 100, 22)}); }
+
+    void expectRefused(const DocumentKey& key, Code code) {
+        const auto failure = penviacfe2(till, key);
+        EXPECT_TRUE(failure && failure->code == code) << key.type.toStdString() << ' ' << key.number;
+        EXPECT_EQ(rowOf(key).value(KVENTA.kvenStatDG), SigningState::Unsigned);
+        EXPECT_EQ(rowOf(key).value(KVENTA.kvenXML), "");
+    }
+};
+
+TEST_F(CfeIssue, EveryTypeInBothCurrenciesPassesTheOutsideJudges) {
+    shop.company().set(EMPRES.Des_empres, "PEÑA & \"CÍA\" <S.A.>");
+    const SaleLines lines = {line(yerba, 81.97_dec, 22, 3), line(rice, 45.45_dec, 10, 0.3335_dec), line(milk, 43, 0),
+                             rounding(-0.32_dec)};
+    const std::pair<QString, QString> types[] = {{"FCDOT", "101"}, {"NCDOT", "102"}, {"FCREF", "111"},
+                                                 {"NCREF", "112"}, {"FCDOJ", "131"}, {"NCDOJ", "132"},
+                                                 {"FCREJ", "141"}, {"NCREJ", "142"}};
+    for (const auto& [type, code] : types) {
+        for (const int currency : {nationalCurrency, dollarCurrency}) {
+            const InvoiceData buyer{"ÑANDUBAY & \"Hijos\" <Ltda>", "Av. Bolívar 1", type[2] == 'R' ? buyersRut : ""};
+            const DocumentKey key = store(type, lines, {.invoiceData = buyer, .currency = currency});
+            rowOf(key).update({{KVENTA.kvenProvee, type.endsWith('J') ? supplier : 0}});
+            QString xml = issued(key);
+            EXPECT_EQ(xml.toUtf8().size(), xml.size());
+            EXPECT_EQ(xml.contains("<Compl_Fiscal_Data>"), type.endsWith('J'));
+            EXPECT_TRUE(judges::signatureHolds(xml, certificate));
+            EXPECT_FALSE(judges::signatureHolds(xml.replace("ARROZ", "ARROS"), certificate));
+            EXPECT_EQ(scanned(key).section('?', 1),
+                      QString("219990010019,%1,AA,%2,359.36,16/03/26,%3").arg(code).arg(key.number).arg(digestOf(key)));
+        }
+    }
+    if (judges::cfeSchema().isEmpty()) {
+        GTEST_SKIP() << "DGI_SCHEMAS is not set: no CFE was checked against the authority's schema";
+    }
+}
+
+TEST_F(CfeIssue, StoresALongDocumentWholeAndSignsItOnce) {
+    const DocumentKey key = store("FCDOT", SaleLines(400, line(yerba, 1, 22)));
+    const QString xml = issued(key);
+    EXPECT_GT(xml.size(), 95'232);
+    EXPECT_TRUE(judges::signatureHolds(xml, certificate));
+
+    clock.advance(std::chrono::hours(24));
+    EXPECT_EQ(issued(key), xml);
+    const db::Row row = rowOf(key).first().value();
+    EXPECT_EQ(row[KVENTA.kvenStatDG], SigningState::Signed);
+    EXPECT_THAT(xml, HasText("<DigestValue>" + row[KVENTA.KvenDigest] + "</DigestValue>"));
+    EXPECT_THAT(xml, HasText("<TmstFirma>" + row[KVENTA.kvenFirmaT] + "</TmstFirma>"));
+    EXPECT_THAT(row[KVENTA.kvenFirmaT], HasText("2026-03-16T10:00:00"));
+    EXPECT_EQ(row[KVENTA.kvenFirmaF], today);
+    EXPECT_EQ(row[KVENTA.kvenIdResp], key.number);
+}
+
+TEST_F(CfeIssue, ASignatureStoredMeanwhileStands) {
+    const DocumentKey key = ticket();
+    bool rivalSigned = false;
+    db.observe([&](std::string_view sql) {
+        if (QString::fromUtf8(sql).contains("IVAHIS", Qt::CaseInsensitive) && !std::exchange(rivalSigned, true)) {
+            db::Database rival(scratch.source());
+            rival.from(KVENTA).update({{KVENTA.kvenStatDG, SigningState::Signed}, {KVENTA.KvenDigest, "rival"}});
+        }
+    });
+    EXPECT_TRUE(issueCfe(till, key));
+    db.observe({});
+    EXPECT_EQ(rowOf(key).value(KVENTA.KvenDigest), "rival");
+}
+
+TEST_F(CfeIssue, RefusesWhatTheAuthorityWouldReject) {
+    const SaleLines one = {line(yerba, 100, 22)};
+    expectRefused({"FCDOTAA", 999}, Code::NotBuilt);
+    expectRefused(store("FCDOT", {ofKind(LineKind::Gift, one[0])}), Code::NotBuilt);
+    expectRefused(store("FCDOT", {line(yerba, -100, 22)}), Code::NotBuilt);
+    expectRefused(store("FCREF", SaleLines(201, one[0]), {.invoiceData = {.taxId = buyersRut}}), Code::NotBuilt);
+    expectRefused(store("FCDOJ", one), Code::NoPrincipal);
+    expectRefused(store("FCREF", one), Code::IncompleteBuyer);
+    shop.customer(5, "SIN DIRECCION").rut(buyersRut);
+    expectRefused(store("FCREF", one, {.customer = 5}), Code::IncompleteBuyer);
+
+    shop.documentType("REMIT", "e-Remito", 181);
+    shop.range("REMIT");
+    expectRefused(store("REMIT", one), Code::NotBuilt);
+    shop.company().set(EMPRES.Ruc_empres, "");
+    expectRefused(ticket(), Code::NotBuilt);
+}
+
+TEST_F(CfeIssue, ARangeHoldsThroughItsLastDayAndAFailureNamesTheDocument) {
+    shop.range("FCDOT").numbers(10, 20).until(today).cae(90160001234);
+    EXPECT_EQ(valuesOf(issued(ticket()), "CAEData"), "CAE_ID=90160001234 DNro=10 HNro=20 FecVenc=2026-03-16");
+
+    const DocumentKey late = ticket();
+    shop.range("FCDOT").until(today.addDays(-1));
+    EXPECT_FALSE(issueCfe(till, late));
+    EXPECT_THAT(person.shown,
+                testing::ElementsAre("No se Encontró CAE\nNo se emitió el CFE del comprobante FCDOTAA 11"));
+}
+
+TEST_F(CfeIssue, AnUnusableCertificateSignsNothing) {
+    const DocumentKey key = ticket();
+    const QString password = db.findOrBlank(EMPRES, ownRow)[EMPRES.EmprCertPw];
+    shop.company().set(EMPRES.EmprCertPw, "otra");
+    expectRefused(key, Code::NoCertificate);
+
+    shop.company().set(EMPRES.EmprCertPw, password);
+    ASSERT_TRUE(pgetcertemp(till));
+    clock.set(QDateTime(QDate(2050, 6, 1), QTime(10, 0)));
+    expectRefused(key, Code::NoCertificate);
+
+    shop.company().set(EMPRES.EmprCertif, "c:\\no\\existe");
+    expectRefused(key, Code::NoCertificate);
+    EXPECT_THAT(person.shown,
+                testing::ElementsAre("No es válida la contraseña", "Este Certificado caducó en 2050-01-01T00:00:00Z"));
+}
+
+TEST_F(CfeIssue, FallsBackOnTheCertificateNamedAfterTheCompany) {
+    const QTemporaryDir folder;
+    const auto goBack = qScopeGuard([before = QDir::currentPath()] { QDir::setCurrent(before); });
+    QDir::setCurrent(folder.path());
+    tools::SelfSigned{"EL CEIBO", "219990010027", "ALMACENES"}.write("almacenes");
+    const auto loadedRut = [&](const QString& configured) {
+        shop.company().set(EMPRES.EmprCertif, configured);
+        return pgetcertemp(till) ? till.signer.credentials().value().certificate.rut() : "none";
+    };
+    EXPECT_EQ(loadedRut(certificate.toUpper().replace('/', '\\')), "RUC219990010019");
+    EXPECT_EQ(loadedRut(""), "RUC219990010027");
+}
+
+} // namespace
+} // namespace pos

@@ -1,0 +1,98 @@
+#include "tests/pos/fiscal/fiscal_test.hpp"
+
+namespace pos {
+namespace {
+
+class Voucher : public FiscalTest {
+protected:
+    /// The lines of the printed voucher, each run of blanks as one.
+    QStringList printed(const DocumentKey& key) {
+        pkimpr(context, key);
+        QStringList lines = printer.documents.back().lines();
+        for (QString& each : lines) {
+            each = each.simplified();
+        }
+        return lines;
+    }
+};
+
+TEST_F(Voucher, ShowsTheWholeDocument) {
+    shop.range("FCREF").numbers(482, 900).cae(90160001234);
+    shop.profile(3, "TRES CUOTAS").monthly(3);
+    SaleLine reduced = line(yerba, 100, 22, 2);
+    reduced.bonus = 10;
+    SaleLine financed = line(rice, 1000, 10);
+    financed.profile = 3;
+    financed.discount = 10;
+    financed.surcharge = 5;
+    const DocumentKey key = store(
+        "FCREF",
+        {reduced, financed, ofKind(LineKind::Voided, line(milk, 999, 0)), line(milk, 40, 0, 1.5_dec),
+         rounding(-0.10_dec)},
+        {.invoiceData = {"ÑANDUBAY & HIJOS", "AV. BOLÍVAR 1", buyersRut}, .observation = "GRACIAS POR SU COMPRA"});
+    rowOf(key).update({{KVENTA.kvenRollSe, "CR"}});
+    issued(key);
+
+    const QStringList expected = {"ALMACENES EL CEIBO S.A.",
+                                  "RUT: 219990010019",
+                                  "AV. 18 DE JULIO 1450",
+                                  "MONTEVIDEO, MONTEVIDEO",
+                                  "2400 0000",
+                                  "e-Factura Serie AA Nro. 482",
+                                  "Fecha 16/03/2026 Moneda UYU CREDITO",
+                                  "RUT COMPRADOR: 214567890018",
+                                  "ÑANDUBAY & HIJOS",
+                                  "AV. BOLÍVAR 1",
+                                  "ARROZ 1039,50",
+                                  "LECHE",
+                                  "1,50 x 40,00 60,00",
+                                  "REDONDEO -0,10",
+                                  "YERBA \"ÑANDÚ\" <1KG> & MÁS",
+                                  "2,00 x 109,80 219,60",
+                                  "Total $ 1319,00",
+                                  "SubTotal 1403,90",
+                                  "Descuentos 134,40",
+                                  "Recargos 49,50",
+                                  "IVA Mínimo 94,50",
+                                  "IVA Básico 39,60",
+                                  "Adenda",
+                                  "GRACIAS POR SU COMPRA",
+                                  "Cajero 2 CAJERA Sesión " + till.session,
+                                  "Transacción TICKAA 5 16/03/2026 10:00:00",
+                                  "Cliente 100.001 PUBLICO EN GENERAL",
+                                  "Financiamiento",
+                                  "Perfil Descripción Cuotas Importe",
+                                  "999 CONTADO 0 279,50",
+                                  "3 TRES CUOTAS 3 1039,50",
+                                  "Código de Seguridad " + digestOf(key).left(6),
+                                  "Resolución 1234/2019",
+                                  "CAE 90160001234 IVA al Día",
+                                  "Serie AA Rango 482 - 900"};
+    EXPECT_EQ(printed(key).join('\n'), expected.join('\n'));
+}
+
+TEST_F(Voucher, ItsCodeLeadsToTheCfeAsSigned) {
+    const DocumentKey key = store("FCDOT", {line(yerba, 1000.40_dec, 22)});
+    issued(key);
+    rowOf(key).update({{KVENTA.kvenTimeSt, clock.now().addDays(1)}}); // as a confirmation past midnight does
+    shop.documentType("FCDOT", "e-Ticket", 111);
+    const QString data = "219990010019,101,AA,1,1220.49,16/03/26," + digestOf(key);
+    EXPECT_EQ(scanned(key), "https://www.efactura.dgi.gub.uy/consultaQR/cfe?" + data);
+
+    shop.setting("hostQR", "prueba.example");
+    EXPECT_EQ(scanned(key), "https://prueba.example/consultaQR/cfe?" + data);
+    shop.company().set(EMPRES.EmprResolD, "");
+    EXPECT_EQ(scanned(key), data);
+}
+
+TEST_F(Voucher, WithoutACfeItEndsAtTheFinancingTable) {
+    SaleLine unknownProfile = line(rice, 10, 10);
+    unknownProfile.profile = 55;
+    const QStringList lines =
+        printed(store("FCDOT", {unknownProfile, unknownProfile}, {.invoiceData = {"ANA", "", "99999999"}}));
+    EXPECT_TRUE(lines.contains("CONSUMO FINAL") && !lines.contains("ANA"));
+    EXPECT_EQ(lines.back(), "55 0 22,00");
+}
+
+} // namespace
+} // namespace pos
