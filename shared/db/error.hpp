@@ -31,6 +31,11 @@ struct OutOfRange : Error {
     using Error::Error;
 };
 
+/// The statement names a table that the database does not have.
+struct MissingTable : Error {
+    using Error::Error;
+};
+
 /// Somebody else holds the rows. The whole transaction may be tried again.
 struct Contention : Error {
     using Error::Error;

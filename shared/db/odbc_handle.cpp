@@ -21,6 +21,8 @@ constexpr SQLINTEGER sqlServerDuplicateKey = 2627;
         throw LockTimeout(number, text);
     if (state == "40P01" || state == "40001" || native == sqlServerDeadlock)
         throw Deadlock(number, text);
+    if (state == "42P01" || state == "42S02")
+        throw MissingTable(number, text);
     if (state == "22003")
         throw OutOfRange(number, text);
     throw Error(number, text);

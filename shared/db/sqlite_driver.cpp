@@ -28,6 +28,8 @@ using Handle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
         throw DuplicateKey(number, text);
     if (sqlite3_errcode(connection) == SQLITE_BUSY)
         throw LockTimeout(number, text);
+    if (text.startsWith("no such table"))
+        throw MissingTable(number, text);
     if (code == SQLITE_TOOBIG)
         throw OutOfRange(number, text);
     throw Error(number, text);

@@ -294,10 +294,8 @@ private:
         if (!stage_.moveFocus(list_) || row >= list_.count() || !list_.storeEdit())
             return;
         list_.moveTo(row);
-        if (column >= 0 && list_.columns()[column].editor) {
-            while (list_.editedColumn() != column && list_.stepEditor(column > list_.editedColumn() ? 1 : -1)) {
-            }
-        }
+        if (column >= 0 && list_.columns()[column].editor)
+            list_.editColumn(column);
         if (twice)
             stage_.press(Enter);
     }

@@ -213,7 +213,7 @@ int ListModel::editedColumn() const {
 }
 
 Field* ListModel::editor() const {
-    return editedColumn() < 0 ? nullptr : columns_[editedColumn_].editor;
+    return editedColumn() < 0 ? nullptr : columns_[editedColumn()].editor;
 }
 
 void ListModel::fillEditor() {
@@ -243,6 +243,13 @@ bool ListModel::storeEdit() {
         cells_[record].clear();
     fillEditor();
     return stored;
+}
+
+void ListModel::editColumn(int column) {
+    if (editedColumn() < 0)
+        return;
+    editedColumn_ = column;
+    fillEditor();
 }
 
 bool ListModel::stepEditor(int direction) {

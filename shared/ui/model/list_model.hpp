@@ -50,12 +50,12 @@ public:
     bool empty() const { return order_.empty(); }
     /// -1 when the list is empty.
     int currentRow() const { return empty() ? -1 : row_; }
-    void moveTo(int row);
+    virtual void moveTo(int row);
     void moveToLast();
     /// Reads the rows that a paged source has not delivered yet, up to the limit.
     void loadAll();
     /// Ascending at first, then alternating.
-    void sortBy(int column);
+    virtual void sortBy(int column);
 
     const std::deque<ListColumn>& columns() const { return columns_; }
     const Value& cell(int row, int column) const;
@@ -80,12 +80,14 @@ public:
     bool choose();
 
     /// The column whose cell is being edited, or -1.
-    int editedColumn() const;
+    virtual int editedColumn() const;
     Field* editor() const;
     /// Hands a changed cell to its column's `store`; false when that refuses it.
-    bool storeEdit();
+    virtual bool storeEdit();
     /// Moves along the editable cells of the row; false when there is none in that direction.
-    bool stepEditor(int direction);
+    virtual bool stepEditor(int direction);
+    /// Moves to that editable cell of the row.
+    virtual void editColumn(int column);
     QString flaw() const override;
 
 protected:
@@ -108,7 +110,7 @@ private:
     const Value& recordCell(int record, int column) const;
     bool filtersChanged(const Control* focused) const;
     void arriveAt(int row);
-    void fillEditor();
+    virtual void fillEditor();
 
     std::deque<ListColumn> columns_;
     std::deque<int> order_;

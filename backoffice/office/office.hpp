@@ -1,0 +1,33 @@
+#pragma once
+#include "shared/core/context.hpp"
+#include "shared/core/value.hpp"
+#include "shared/ui/registry.hpp"
+
+namespace backoffice {
+
+class Office;
+using Modules = ui::Registry<Office>;
+
+/// The context of the back office's screens. Forms call their prompts directly; a prompt reaches its form by name,
+/// through here, so the two never depend on each other.
+class Office : public Context {
+public:
+    Office(const Context& context, const Modules& modules) : Context(context), modules_(modules) {}
+
+    /// Runs a module and waits for it, or says that there is no such module.
+    void open(const QString& module, const Value& argument = {});
+    /// Whether the module is waiting beneath the screen in front.
+    bool isOpen(const QString& module) const { return open_.contains(module, Qt::CaseInsensitive); }
+    /// What the module in front was opened on; null for nothing in particular.
+    const Value& argument() const { return argument_; }
+
+private:
+    const Modules& modules_;
+    QStringList open_;
+    Value argument_;
+};
+
+/// Whether the sales preferences force prices, so that none may be added from a prompt.
+bool pvprepre(Context& context);
+
+} // namespace backoffice

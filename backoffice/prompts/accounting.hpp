@@ -1,0 +1,41 @@
+#pragma once
+#include "backoffice/office/office.hpp"
+#include "shared/ui/model/fields.hpp"
+
+// Each prompt gives the key of the row chosen, or nothing when the operator leaves it.
+namespace backoffice {
+
+/// Picks a tax code.
+std::optional<int> wseliva(Office& office);
+/// Picks a price list, of sales or of purchases.
+std::optional<int> wselprec(Office& office);
+/// Picks a creditor.
+std::optional<int> wselacre(Office& office);
+/// Picks a folder type.
+std::optional<QString> wselctipo(Office& office);
+
+/// Asks where to start looking and then picks an imputation from one of the two account lists.
+std::optional<Decimal> wselimpu(Office& office);
+
+struct AccountSearch {
+    int fromAccount = 0;
+    Decimal fromImputation;
+    QString name; ///< how the account's name begins
+};
+
+/// Picks an imputation from a list in the order of the accounts; 0 when none is chosen.
+Decimal wrplan(Office& office, const AccountSearch& search);
+/// Picks an imputation from a list in the order of the imputations; 0 when none is chosen.
+Decimal wiplan(Office& office, const AccountSearch& search);
+
+/// An account's code with a comma after each of its levels: 1,1,01,02,003.
+QString accountCode(int account);
+
+/// Takes an account's code and shows it by levels.
+class AccountField : public ui::NumberField {
+public:
+    explicit AccountField(QString label);
+    QString shownText(NumberStyle) const override { return accountCode(integer()); }
+};
+
+} // namespace backoffice

@@ -1,0 +1,28 @@
+#pragma once
+#include "backoffice/office/office.hpp"
+#include "shared/ui/forms/prompt.hpp"
+
+namespace backoffice {
+
+/// A selection prompt whose Agregar opens a form of the back office.
+class Prompt : public forms::Prompt {
+public:
+    Prompt(Office& office, const QString& title, QString program, const db::Table& table);
+
+    /// When that form is the one waiting beneath, Agregar goes back to it instead of opening a second.
+    void addsThrough(const QString& form, const Value& argument = {}, const QString& tip = "Ingresar Datos");
+
+    /// The filters and columns of a table that is just a code and a name.
+    template <class Code>
+    void codeAndName(const Code& code, const db::Text& name) {
+        from("Código >=", code);
+        beginning("Nombre ::", name);
+        column("Código", code);
+        column("Descripción", name).upperCase();
+    }
+
+private:
+    Office& office_;
+};
+
+} // namespace backoffice

@@ -1,0 +1,138 @@
+#include "shared/ui/forms/form_window.hpp"
+
+namespace forms {
+
+using namespace ui::keys;
+
+namespace {
+
+QString modeName(Mode mode) {
+    switch (mode) {
+    case Mode::Insert: return "Insertar";
+    case Mode::Update: return "Modificar";
+    case Mode::Delete: return "Eliminar";
+    case Mode::Display: break;
+    }
+    return "Consultar";
+}
+
+/// Gathers a form's entries and grids, in the order declared, into cards and tab pages.
+class Arrangement {
+public:
+    explicit Arrangement(const Level& top) { add(top); }
+
+    ui::Item item() const {
+        std::vector<ui::Item> column = loose_;
+        std::vector<ui::Tabs::Page> tabs;
+        for (const auto& page : pages_)
+            tabs.emplace_back(page.first, page.second.size() == 1 ? page.second.front() : ui::Column(page.second));
+        if (!tabs.empty())
+            column.push_back(ui::Tabs(tabs));
+        return ui::Column(column);
+    }
+
+private:
+    void add(const Level& level) {
+        if (const auto* grid = dynamic_cast<const Grid*>(&level)) {
+            const ui::Item list = grid->list();
+            place(grid->page(), grid->title().isEmpty() ? list : ui::Column{ui::heading(grid->title()), list});
+            return;
+        }
+        const std::deque<Entry>& entries = level.entries();
+        for (auto first = entries.begin(); first != entries.end();) {
+            const QString& page = first->page();
+            const auto end = std::find_if(first, entries.end(), [&](const Entry& next) { return next.page() != page; });
+            const ui::Item fields = aligned(first, end);
+            place(page, page.isEmpty() ? ui::Group{fields} : fields);
+            first = end;
+        }
+        for (const auto& child : level.children())
+            add(*child);
+    }
+
+    static ui::Item aligned(std::deque<Entry>::const_iterator entry, const std::deque<Entry>::const_iterator& end) {
+        std::vector<ui::Item> lines;
+        while (entry != end) {
+            std::vector<ui::Item> line{ui::Item(entry->field())};
+            while (++entry != end && entry->standsBeside())
+                line.emplace_back(entry->field());
+            lines.push_back(ui::Row(line));
+        }
+        return ui::Form(lines);
+    }
+
+    void place(const QString& page, const ui::Item& item) {
+        if (page.isEmpty())
+            loose_.push_back(item);
+        else if (pages_.empty() || pages_.back().first != page)
+            pages_.push_back({page, {item}});
+        else
+            pages_.back().second.push_back(item);
+    }
+
+    std::vector<ui::Item> loose_;
+    std::vector<std::pair<QString, std::vector<ui::Item>>> pages_;
+};
+
+} // namespace
+
+FormWindow::FormWindow(Form& form, QString program, Shape shape)
+    : Window(form.context(), form.title(), std::move(program), shape), form_(form) {
+    addActions();
+    addBrowsing();
+    explain(Enter, "Pasa al campo siguiente; en el último, graba");
+    explain(F4, "Abre la lista de valores del campo que tiene lupa");
+}
+
+void FormWindow::addActions() {
+    const auto editable = [this] { return !form_.displaysOnly(); };
+    command({"Confirmar", "Confirma la Información Ingresada", {alt('C')}, [this] { form_.confirm(); }, editable});
+    command({"Cerrar", "Vuelve al Dialogo Anterior", {Esc}, [this] { form_.back(); }});
+    command({"Eliminar",
+             "Elimina Información",
+             {},
+             [this] { form_.remove(); },
+             [this, editable] { return editable() && (!deletable_ || deletable_()); }});
+}
+
+void FormWindow::addBrowsing() {
+    const auto moving = [this](Move move) { return [this, move] { form_.move(move); }; };
+    const auto inFields = [this] { return !dynamic_cast<const Grid*>(&form_.current()); };
+    viewCommand({"Primero", "Va al Primer Registro", {ctrl(Home)}, moving(Move::First), inFields});
+    viewCommand({"Anterior", "Va al Registro Anterior", {F7, ctrl(PageUp)}, moving(Move::Previous), inFields});
+    viewCommand({"Siguiente", "Va al Siguiente Registro", {F8, ctrl(PageDown)}, moving(Move::Next), inFields});
+    viewCommand({"Ultimo", "Va al Ultimo Registro", {ctrl(End)}, moving(Move::Last), inFields});
+    viewCommand({"Seleccionar", "Panel de Selección", {}, [this] { form_.select(); }, inFields});
+}
+
+ui::Item FormWindow::toolbar() {
+    const QStringList faces{"|<", "<", ">", ">|"};
+    std::vector<ui::Item> bar;
+    for (const Command& browse : viewCommands())
+        bar.push_back(buttonFor(browse, faces.value(std::ssize(bar), browse.caption)));
+    bar.push_back(ui::gap());
+    bar.push_back(ui::badge([this] { return modeName(form_.mode()); }));
+    return ui::Row(bar);
+}
+
+void FormWindow::edit() {
+    edit(Arrangement(form_.top()).item());
+}
+
+void FormWindow::edit(const ui::Item& body) {
+    if (closesOnEscape_)
+        key(Esc, [this] { form_.close(); });
+    key(F5, [] {}); // a grid is read with its parent's row, never by itself
+    onOpen([this] { form_.open(chain(), [this] { close(); }); });
+    onConfirm([this] {
+        form_.passedEnd();
+        return false;
+    });
+    show(ui::Column{toolbar(), body});
+}
+
+void edit(Form& form, const QString& program) {
+    FormWindow(form, program).edit();
+}
+
+} // namespace forms

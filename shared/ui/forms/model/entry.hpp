@@ -1,0 +1,85 @@
+#pragma once
+#include "shared/db/row.hpp"
+#include "shared/ui/model/fields.hpp"
+
+#include <memory>
+
+namespace forms {
+
+class Level;
+
+/// One value of a level on the screen: a field over a column with its rules, or a value that is only shown.
+/// The setters chain, and rules run in the order in which they were declared.
+class Entry {
+public:
+    using Source = std::function<Value()>;
+
+    /// `source` makes it a value that is only shown, and `column` then gives just its type.
+    Entry(Level& level, std::unique_ptr<ui::Field> field, const db::Column& column, Source source = {});
+
+    /// A rule that shows its own message.
+    Entry& rule(ui::Condition passes);
+    Entry& require(ui::Condition holds, const QString& message);
+    /// The name that the out-of-range message gives it, in place of its column's.
+    Entry& titled(const QString& title);
+    Entry& atLeast(Decimal lowest);
+    Entry& between(Decimal lowest, Decimal highest);
+    Entry& oneOf(const QStringList& texts);
+    /// The value must be the key of a row of `table`.
+    Entry& refersTo(const db::Table& table, const QString& entity);
+
+    /// `choose` runs on F4 and gives an optional; what it holds counts as typed.
+    template <class Choose>
+    Entry& prompt(Choose choose) {
+        field_->prompt([this, choose] {
+            if (!mayPrompt())
+                return;
+            if (const auto chosen = choose())
+                take(db::toValue(*chosen));
+        });
+        return *this;
+    }
+
+    /// It takes no input while the condition fails, but its rules still run when the focus passes over it.
+    Entry& openWhen(ui::Condition open);
+    Entry& readOnly();
+    Entry& withoutSign();
+    /// Stands on the line of the entry before it.
+    Entry& beside();
+
+    Value value() const;
+    ui::Field& field() const { return *field_; }
+    const db::Column& column() const { return column_; }
+    bool isStored() const { return !source_; }
+    bool isKey() const { return isStored() && column_.isKey(); }
+    bool standsBeside() const { return beside_; }
+    const QString& page() const { return page_; }
+
+private:
+    friend class Level;
+    friend class Grid;
+
+    bool isOpen() const { return isStored() && (!open_ || open_()); }
+    Entry& inRange(ui::Condition holds);
+    void show(const Value& value);
+    void take(const Value& value);
+    bool mayPrompt();
+    bool fitsColumn();
+    bool passesRules();
+
+    Level& level_;
+    std::unique_ptr<ui::Field> field_;
+    const db::Column& column_;
+    Source source_;
+    std::vector<ui::Condition> rules_;
+    ui::Condition open_;
+    QString title_;
+    QString page_;
+    bool beside_ = false;
+    bool changed_ = false;
+};
+
+/// What a field holds, as a value of the column's type.
+Value valueFor(const db::Column& column, const ui::Field& field);
+
+} // namespace forms

@@ -1,0 +1,69 @@
+#pragma once
+#include "shared/ui/forms/model/level.hpp"
+#include "shared/ui/model/list.hpp"
+
+namespace forms {
+
+/// A level that lists all the rows under its parent's and edits them in place, each entry a column. The last line is
+/// blank and takes a new row. Only a row that was changed is checked and written, and a stored row never changes its
+/// key: typing another key goes to the row that has it, or starts a new one.
+class Grid : public Level {
+public:
+    Grid(Form& form, Level* parent, const db::Table& table);
+    ~Grid() override;
+
+    /// The rows listed, with those whose write is being held back.
+    std::vector<db::Row> rows() const;
+    /// The caption of the card around it.
+    void setTitle(const QString& title) { title_ = title; }
+
+    ui::ListModel& list() const;
+    const QString& title() const { return title_; }
+    const QString& page() const { return page_; }
+
+    /// Checks the cells not yet passed, which writes the row.
+    bool complete();
+
+private:
+    struct Line {
+        db::Row row;
+        std::vector<Value> cells;
+        bool stored = false; ///< the database has it
+    };
+    class Sheet;
+
+    void load() override;
+    ui::Control* firstControl() override;
+    bool begin() override;
+    bool leave() override;
+    void move(Move) override {}
+    void select() override {}
+    bool remove() override;
+    bool hasChanges() const override { return false; }
+    QString storeHeldRows() override;
+    void wire(Entry& entry) override;
+    bool beginsEdit(Entry& entry) override;
+    void edited(Entry& entry) override;
+    bool lookUpKey() override;
+
+    bool checkCell(Entry& entry);
+    bool writeLine();
+    bool leaveLine();
+    void standOn(int line);
+    void revert();
+    void mirror();
+    Line lineOf(const db::Row& row, Mode mode);
+    std::vector<Value> shownCells() const;
+    void insertLine(Line line);
+    int find(const Key& key) const;
+    int blankLine() const;
+
+    std::unique_ptr<Sheet> sheet_;
+    ui::FocusChain cells_;
+    std::vector<db::Row> heldRemovals_;
+    QString title_;
+    QString page_;
+    bool lineChanged_ = false;
+};
+
+} // namespace forms

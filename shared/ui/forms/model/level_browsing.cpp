@@ -1,0 +1,103 @@
+// Which row a level shows when nobody has typed its key.
+#include "shared/ui/forms/model/form.hpp"
+
+namespace forms {
+
+namespace {
+
+using db::Comparison;
+
+bool looksForward(Comparison comparison) {
+    return comparison == Comparison::Greater || comparison == Comparison::GreaterOrEqual;
+}
+
+/// The rows whose key, from its part `first` on, compares so with `key`.
+db::Condition keyCompares(const db::Table& table, Comparison comparison, const Key& key, std::size_t first) {
+    const db::Column& column = *table.keyColumns()[first];
+    if (first + 1 == key.size())
+        return db::compare(column, comparison, key[first]);
+    const Comparison strictly = looksForward(comparison) ? Comparison::Greater : Comparison::Less;
+    return db::compare(column, strictly, key[first]) ||
+           (db::equals(column, key[first]) && keyCompares(table, comparison, key, first + 1));
+}
+
+} // namespace
+
+/// The fixed key, or else the blank one.
+Key Level::startKey() const {
+    Key key = parentKey();
+    if (fixedKey_)
+        key.insert(key.end(), fixedKey_->begin(), fixedKey_->end());
+    return blankRow(key).key();
+}
+
+/// The nearest row, among those of the parent's row, whose key compares so. Without a key: the last row.
+std::optional<db::Row> Level::seek(Comparison comparison, const Key& key) const {
+    const Key parent = parentKey();
+    db::Query query = database().from(table_);
+    if (!parent.empty())
+        query.where(db::hasKey(table_, parent));
+    query.where(keyCompares(table_, Comparison::GreaterOrEqual, blankRow(parent).key(), parent.size()));
+    if (!key.empty())
+        query.where(keyCompares(table_, comparison, key, parent.size()));
+    for (const db::Column* column : table_.keyColumns())
+        query.orderBy(db::Order(*column, !looksForward(comparison)));
+    return query.first();
+}
+
+bool Level::showFrom(const Key& key) {
+    const std::optional<db::Row> row = seek(Comparison::GreaterOrEqual, key);
+    if (row)
+        show(*row, Mode::Update);
+    return row.has_value();
+}
+
+void Level::showStart() {
+    const Key key = startKey();
+    const std::optional<db::Row> stored = database().findByKey(table_, key);
+    if (stored && form_.fixedMode() != Mode::Insert)
+        show(*stored, Mode::Update);
+    else
+        showNew(key);
+}
+
+void Level::load() {
+    if (form_.displaysOnly() && showFrom(startKey()))
+        return;
+    if (fixedKey_)
+        showStart();
+    else if (form_.fixedMode() || (form_.style().opensBlank && !parent_) || !showFrom(startKey()))
+        showNew(startKey());
+}
+
+void Level::move(Move move) {
+    form_.focus(*this);
+    if ((fixedKey_ && !form_.displaysOnly()) || !mayDiscard())
+        return;
+    std::optional<db::Row> row;
+    switch (move) {
+    case Move::First: row = seek(Comparison::Greater, {}); break;
+    case Move::Previous: row = seek(Comparison::Less, key()); break;
+    case Move::Next: row = seek(Comparison::Greater, key()); break;
+    case Move::Last: row = seek(Comparison::Less, {}); break;
+    }
+    if (row && form_.fixedMode() == Mode::Insert)
+        showNew(row->key());
+    else if (row)
+        show(*row, Mode::Update);
+}
+
+void Level::select() {
+    if (select_ && !fixedKey_) {
+        Key wanted = key();
+        if (const std::optional<Value> chosen = select_())
+            wanted.back() = *chosen;
+        if (!showFrom(wanted))
+            std::ranges::find_if(entries_, [this](const Entry& entry) {
+                return completesKey(entry);
+            })->show(wanted.back());
+    }
+    form_.focus(*this);
+}
+
+} // namespace forms

@@ -1,0 +1,119 @@
+#include "shared/ui/forms/prompt.hpp"
+
+#include "shared/core/text.hpp"
+#include "shared/ui/forms/model/entry.hpp"
+
+namespace forms {
+
+using namespace ui::keys;
+
+db::Condition beginsWith(const db::Column& column, const QString& typed) {
+    if (typed.isEmpty())
+        return {};
+    return db::like(column, text::length(typed) < column.width() ? typed + '%' : typed);
+}
+
+Prompt::Prompt(Context& context, const QString& title, QString program, const db::Table& table)
+    : Window(context, title, std::move(program)), query_(context.db.from(table)) {
+    list_.source([this](int limit) { return read(limit); });
+    list_.onFocus([this] {
+        if (std::ranges::any_of(filters_, [](const Filter& filter) { return filter.field->cell() != filter.applied; }))
+            renew();
+    });
+}
+
+void Prompt::filter(ui::Field& field, std::function<db::Condition()> condition) {
+    filters_.push_back({&field, std::move(condition), field.cell()});
+    lines_.push_back(ui::Row{field});
+}
+
+void Prompt::from(const QString& label, const db::Column& column) {
+    ui::Field& field = *ownFields_.emplace_back(fieldFor(label, column, ui::Letters::Capitals));
+    filter(field,
+           [&field, &column] { return db::compare(column, db::Comparison::GreaterOrEqual, valueFor(column, field)); });
+}
+
+void Prompt::beginning(const QString& label, const db::Column& column, ui::Letters letters) {
+    ui::Field& field = *ownFields_.emplace_back(fieldFor(label, column, letters));
+    filter(field, [&field, &column] { return beginsWith(column, valueFor(column, field).text()); });
+}
+
+void Prompt::given(const QString& label, const QString& text) {
+    lines_.push_back(ui::value(label, text));
+}
+
+void Prompt::onAdd(ui::Condition add, QString tip) {
+    add_ = std::move(add);
+    addTip_ = std::move(tip);
+}
+
+void Prompt::openEmpty() {
+    opensEmpty_ = true;
+    list_.loadOnDemand();
+}
+
+/// The later pages of a list are read with the filters of its first, whatever has been typed since.
+void Prompt::applyFilters() {
+    filtered_ = query_;
+    for (Filter& filter : filters_) {
+        filtered_->where(filter.condition());
+        filter.applied = filter.field->cell();
+    }
+    filtered_->orderByKey();
+}
+
+std::vector<db::Row> Prompt::read(int limit) {
+    return filtered_->limit(limit).all();
+}
+
+void Prompt::renew() {
+    applyFilters();
+    list_.reload();
+}
+
+void Prompt::add() {
+    if (!add_())
+        return;
+    applyFilters();
+    if (keepsRow_)
+        list_.reloadKeepingRow();
+    else
+        list_.reload();
+}
+
+void Prompt::addCommands() {
+    command({"Confirmar", confirmTip_, {alt('C')}, [this] { accept(); }});
+    command({"Cerrar", "Vuelve al Dialogo Anterior", {Esc}, [this] { close(); }});
+    command({"Renovar", "Refrescar Pantalla", {F5}, [this] { renew(); }});
+    if (add_)
+        command({"Agregar", addTip_, {F6}, [this] { add(); }});
+
+    const auto inList = [this](ui::Action move) {
+        return [this, move = std::move(move)] {
+            focus(list_);
+            move();
+        };
+    };
+    const auto step = [this](ui::Key arrow) { return [this, arrow] { desk().pressNext(arrow); }; };
+    viewCommand({"Primero", "Va a la primera fila", {ctrl(Home)}, inList([this] { list_.moveTo(0); })});
+    viewCommand({"Anterior", "Va a la fila anterior", {F7, ctrl(PageUp)}, step(Up)});
+    viewCommand({"Siguiente", "Va a la fila siguiente", {F8, ctrl(PageDown)}, step(Down)});
+    viewCommand({"Ultimo", "Va a la última fila", {ctrl(End)}, inList([this] { list_.moveToLast(); })});
+
+    explain(Enter, "En la lista, elige la fila; en un filtro, pasa al siguiente");
+    explain(ShiftTab, "Sube a los filtros, donde % vale por cualquier texto");
+    const auto listHasFocus = [this] { return hasFocus(list_); };
+    key(Enter, [this] { accept(); }).when(listHasFocus);
+    key(Tab, [] {}).when(listHasFocus);
+}
+
+bool Prompt::choose() {
+    addCommands();
+    applyFilters();
+    if (!opensEmpty_)
+        focus(list_);
+    const ui::Item list = list_;
+    return show(lines_.empty() ? list : ui::Column{ui::Group{ui::Form(lines_)}, list});
+}
+
+} // namespace forms

@@ -1,0 +1,103 @@
+#include "shared/ui/forms/window.hpp"
+
+namespace forms {
+
+using namespace ui::keys;
+
+namespace {
+
+constexpr int buttonColumnUnits = 132;
+constexpr auto panelId = "Panel Id On/Off";
+
+std::vector<ui::MenuEntry> menuOf(const std::vector<Window::Command>& commands) {
+    std::vector<ui::MenuEntry> entries;
+    entries.reserve(commands.size() + 1);
+    for (const Window::Command& command : commands)
+        entries.push_back({command.caption, command.action, command.available});
+    return entries;
+}
+
+QString keyNames(const std::vector<ui::Key>& keys) {
+    QStringList names;
+    for (const ui::Key key : keys)
+        names << ui::keyName(key);
+    return names.join(", ");
+}
+
+} // namespace
+
+Window::Window(Context& context, const QString& title, QString program, Shape shape)
+    : Screen(ui::Desk::of(context), title, shape), context_(context), program_(std::move(program)) {}
+
+ui::Item Window::buttonFor(const Command& command, const QString& caption) const {
+    return ui::button(caption, command.action, command.available, command.tip);
+}
+
+ui::Item Window::buttonColumn() {
+    std::vector<ui::Item> buttons;
+    for (const Command& command : actions_)
+        buttons.push_back(buttonFor(command, command.caption));
+    buttons.push_back(ui::gap());
+    buttons.push_back(ui::button(
+        "Ayuda", [this] { showHelp(); }, {}, "Ayuda sobre este Dialogo"));
+    return ui::Column(buttons).width(buttonColumnUnits);
+}
+
+void Window::bind() {
+    const ui::Action toggleProgram = [this] { programShown_ = !programShown_; };
+    const ui::Action help = [this] { showHelp(); };
+
+    std::map<int, const Command*> byKey;
+    for (const auto* commands : {&views_, &actions_}) {
+        for (const Command& command : *commands) {
+            for (const ui::Key pressed : command.keys)
+                byKey[pressed.toCombined()] = &command;
+        }
+    }
+    for (const auto* commands : {&actions_, &views_}) {
+        for (const Command& command : *commands) {
+            for (const ui::Key pressed : command.keys) {
+                const bool inStrip =
+                    pressed == command.keys.front() && pressed.keyboardModifiers() != Qt::ControlModifier;
+                if (byKey[pressed.toCombined()] == &command)
+                    key(pressed, inStrip ? command.caption : QString(), command.action).when(command.available);
+            }
+        }
+    }
+    key(F1, help);
+    key(F2, toggleProgram);
+
+    std::vector<ui::MenuEntry> actions = menuOf(actions_);
+    actions.push_back({panelId, toggleProgram});
+    menu("Acciones", alt('A'), actions);
+    if (!views_.empty())
+        menu("Ver", alt('V'), menuOf(views_));
+    menu("Ayuda", alt('Y'), {{"Contenido", help}});
+}
+
+bool Window::show(const ui::Item& body) {
+    bind();
+    content(ui::Column{ui::Row{ui::Item(body).stretch(), buttonColumn()},
+                       ui::note(program_).when([this] { return programShown_; })});
+    return run();
+}
+
+void Window::showHelp() {
+    std::vector<ui::Item> lines;
+    for (const auto& explained : explained_)
+        lines.push_back(ui::value(ui::keyName(explained.first), explained.second));
+    for (const auto* commands : {&actions_, &views_}) {
+        for (const Command& command : *commands) {
+            const QString how = command.keys.empty() ? "Menú" : keyNames(command.keys);
+            lines.push_back(ui::value(how, command.caption + ": " + command.tip));
+        }
+    }
+    lines.push_back(ui::value(ui::keyName(F2), "Muestra u oculta el nombre del programa"));
+
+    ui::Dialog page(context_, "Ayuda: " + title());
+    page.content(ui::Group{ui::Form(lines)});
+    page.hint(Esc, "Cerrar");
+    page.run();
+}
+
+} // namespace forms

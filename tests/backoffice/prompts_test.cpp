@@ -1,0 +1,95 @@
+#include "backoffice/prompts/accounting.hpp"
+#include "backoffice/prompts/catalogue.hpp"
+#include "schema/creditors.hpp"
+#include "schema/ledger.hpp"
+#include "schema/maps.hpp"
+#include "schema/models.hpp"
+#include "schema/money.hpp"
+#include "schema/preferences.hpp"
+#include "schema/prices.hpp"
+#include "schema/products.hpp"
+#include "tests/support/office/office_test.hpp"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+using Prompts = OfficeTest;
+
+TEST_F(Prompts, EveryModuleOpensAndCloses) {
+    for (const QString& module : modules.names())
+        clerk.starts([&] { office.open(module); }).sees(desk.front()->title()).press(Esc).isDone();
+    clerk.starts([&] { office.open("tnada"); }).acknowledges("Módulo no Definido").isDone();
+}
+
+TEST_F(Prompts, SubfamiliesAndYearsAreThoseOfOneParent) {
+    db.insert(SUBFAM, {{SUBFAM.Cod_famili, 1}, {SUBFAM.SFamCod, 1}});
+    db.insert(SUBFAM, {{SUBFAM.Cod_famili, 2}, {SUBFAM.SFamCod, 5}, {SUBFAM.VenActua, true}, {SUBFAM.CstActua, true}});
+    Value opened;
+    modules.add("tfamipa", [&](backoffice::Office& inner) { opened = inner.argument(); });
+    clerk.starts([&] { EXPECT_EQ(backoffice::wselsfam(office, 2), 5); }).sees("Seleccionar SubFamilia");
+    EXPECT_THAT(clerk.rows(), ElementsAre("5 |  |  |  V  T"));
+    clerk.press({F6, Enter}).isDone();
+    EXPECT_EQ(opened, Value(2));
+
+    db.insert(ANIOS, {{ANIOS.Cod_modelo, "A"}, {ANIOS.ModeAnio, 1999}});
+    db.insert(ANIOS, {{ANIOS.Cod_modelo, "AB"}, {ANIOS.ModeAnio, 2005}});
+    clerk.starts([&] { backoffice::wselanio(office, "A"); }).sees("Seleccionar Año de Variante");
+    EXPECT_THAT(clerk.rows(), ElementsAre("1999"));
+}
+
+TEST_F(Prompts, MapsOfOtherKindsAreHiddenAndAddingKeepsTheRow) {
+    int code = 0;
+    for (const char kind : {'S', 'I', 'E', 'P'})
+        db.insert(MAPA, {{MAPA.MapaCod, ++code}, {MAPA.MapaTipo, static_cast<MapKind>(kind)}});
+    modules.add("tmapa", [](backoffice::Office&) {});
+    opens("wselmapa", "SelMapa").press({Down, F6});
+    EXPECT_THAT(clerk.rows(), ElementsAre("1 |  | Simple", "3 |  | Escala", "4 |  | Personalizado"));
+    EXPECT_EQ(clerk.currentRow(), "3 |  | Escala");
+}
+
+TEST_F(Prompts, PriceListsAreOfOneKindAndForcedPricesRefuseAdding) {
+    db.insert(MONEDA, {{MONEDA.Cod_moneda, 1}, {MONEDA.Simbolo_mo, "$"}});
+    db.insert(LISTA, {{LISTA.Cod_lista, 1}, {LISTA.Cod_moneda, 1}});
+    db.insert(LISTA, {{LISTA.Cod_lista, 2}, {LISTA.ListaTipo, PriceListKind::Purchase}});
+    db.insert(PREFVE, {{PREFVE.PrefBeHave, "F"}});
+    EXPECT_THAT(opens("wselprec", "Seleccionar Lista de Precios").rows(), ElementsAre("1 |  | $"));
+    EXPECT_THAT(clerk.press({ShiftTab, Space, Enter}).rows(), ElementsAre("2 |  | "));
+    clerk.press(F6).acknowledges("No Permite Igresar Precio si es Forzado");
+}
+
+TEST_F(Prompts, CreditorsAreReadOnlyOnceTheFiltersArePassed) {
+    db.insert(ACREED, {{ACREED.Nro_acreed, 1200}, {ACREED.Nom_acreed, "MOLINO"}, {ACREED.Ruc_acreed, "21"}});
+    db.insert(ACREED, {{ACREED.Nro_acreed, 1300}, {ACREED.Nom_acreed, "MOTOR"}, {ACREED.Ruc_acreed, "10"}});
+    EXPECT_THAT(opens("wselacre", "Seleccionar Acreedores").rows(), IsEmpty());
+    EXPECT_EQ(clerk.status(), "");
+    EXPECT_THAT(clerk.enters("mo").press(Enter).enters("2").rows(), ElementsAre("1,200 | MOLINO | 21"));
+}
+
+TEST_F(Prompts, ImputationsAreListedByAccountUnlessOnlyAnImputationIsGiven) {
+    db.insert(RUBROS, {{RUBROS.Cod_rubro, 110101001}, {RUBROS.Nom_rubro, "CAJA"}});
+    db.insert(RUBROS, {{RUBROS.Cod_rubro, 110101002}});
+    db.insert(RUBROS, {{RUBROS.Cod_rubro, 410101001}, {RUBROS.Nom_rubro, "VENTAS"}});
+    for (const auto& [code, account] : {std::pair{1101, 110101001}, {20, 110101002}, {10, 410101001}, {30, 999}})
+        db.insert(IMPUTA, {{IMPUTA.Cod_imputa, code}, {IMPUTA.Cod_rubro, account}});
+    std::optional<Decimal> chosen;
+    const auto search = [&](const QString& name, const QString& imputation, const QString& account) -> auto& {
+        clerk.starts([&] { chosen = backoffice::wselimpu(office); }).sees("Seleccionar Imputación");
+        return clerk.enters(name).enters(imputation).enters(account);
+    };
+
+    EXPECT_THAT(search("", "", "").sees("Seleccionar por Rubros").rows(),
+                ElementsAre("1101.00 | 1,1,01,01,001 | CAJA | ", "10.00 | 4,1,01,01,001 | VENTAS | "));
+    clerk.press(Esc).isDone();
+    EXPECT_EQ(chosen, std::nullopt);
+
+    search("", "15", "").sees("Selección por Imputación").press(Enter).isDone();
+    EXPECT_EQ(chosen, 20);
+    search("", "15", "400000000").sees("Seleccionar por Rubros").press(Enter).isDone();
+    EXPECT_EQ(chosen, 10);
+    search("ve", "", "").sees("Seleccionar por Rubros").press(Enter).isDone();
+    EXPECT_EQ(chosen, 10);
+}
+
+} // namespace
