@@ -27,7 +27,7 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     desk.msgnw({});
 
     report::WorkstationPrinter printer(settings, desk.clock());
-    Random random(QRandomGenerator::system()->generate());
+    Random random;
     Context context{database, desk.clock(), settings, desk, printer, random, workstationName(settings)};
     return definition.body(context);
 }

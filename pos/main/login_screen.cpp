@@ -1,0 +1,94 @@
+#include "pos/main/login_screen.hpp"
+
+#include "pos/menu/screens/menu_screen.hpp"
+#include "pos/session/cash_session.hpp"
+#include "pos/session/login.hpp"
+#include "pos/session/screens/session_screens.hpp"
+#include "shared/system/program.hpp"
+#include "shared/ui/kit.hpp"
+
+namespace pos {
+namespace {
+
+void askOpeningFloat(Till& till) {
+    const bool keepsCash = till.mode == TillMode::Supervisor ||
+                           (till.mode == TillMode::Cashier && till.options.cajaSupervisor() == CashPolicy::PerCashier);
+    if (!keepsCash)
+        return;
+    if (const std::optional<Decimal> amount = waskcaja(till, till.mode))
+        pkfondo(till, till.session, *amount);
+}
+
+void runMode(Till& till, const Modules& modules) {
+    switch (till.mode) {
+    case TillMode::Supervisor: return runSupervisorMenus(till, modules);
+    case TillMode::Cashier:
+    case TillMode::Vendor:
+    case TillMode::MedicalService:
+    case TillMode::FoodCourt:
+        // PENDING(wkwait2015): return wkwait2015(till);
+        return;
+    case TillMode::PriceQuery:
+        // PENDING(wklista): return wklista(till);
+        return;
+    case TillMode::Containers: return;
+    default: return till.person.warn("Modo desconocido");
+    }
+}
+
+void work(Till& till, const Modules& modules) {
+    const SessionOpening opening = popensesion(till);
+    // PENDING(wkclose): when opening.toClose is not blank, run ppend in its closing mode and then wkclose on it.
+    if (opening.key.isEmpty())
+        return;
+    till.session = opening.key;
+    if (opening.isNew)
+        askOpeningFloat(till);
+    runMode(till, modules);
+}
+
+} // namespace
+
+void serveLogins(Till& till, const Modules& modules) {
+    const ScannerOn scanner(*till.devices);
+    ui::TextField name("Nombre de Usuario", USUARI.UsuaNom, ui::Letters::Capitals);
+    ui::PasswordField password("Clave de Usuario", USUARI.UsuaPwd, ui::Letters::Capitals);
+    name.set(os::xgetusername());
+
+    ui::Panel panel(till, "Abrir sesión de Caja");
+    const auto attempt = [&](TillMode mode) {
+        const ScannerOff busy(*till.devices);
+        if (signIn(till, name.value(), password.value(), mode)) {
+            password.clear();
+            showIdentity(till);
+            work(till, modules);
+            signOut(till);
+            showIdentity(till);
+        }
+        panel.focus(password);
+    };
+
+    panel.setHeading("");
+    panel.content(ui::Column{
+        ui::gap(),
+        ui::headline([&] { return till.desk().banner().company; }).centred(),
+        ui::label("Abrir sesión de Caja").large().centred(),
+        ui::gap().height(8),
+        ui::Group{ui::Item(name).large(), ui::gap().height(2), ui::Item(password).large()}.width(420).centred(),
+        ui::gap(),
+    });
+    panel.onConfirm([&] {
+        attempt(TillMode::None);
+        return false;
+    });
+    panel.hint(ui::Enter, "Ingresar");
+    panel.key(ui::F4, "Menú del Supervisor", [&] { attempt(TillMode::Supervisor); });
+    panel.key(ui::F5, "Modo Caja", [&] { attempt(TillMode::Cashier); });
+    panel.key(ui::F6, "Modo Vendedor", [&] { attempt(TillMode::Vendor); });
+    panel.key(ui::F8, "Consulta de precios", [&] { attempt(TillMode::PriceQuery); });
+    panel.key(ui::F7, [] {}); // not "previous field" here
+    panel.hint(ui::Esc, "Salir");
+    panel.run();
+}
+
+} // namespace pos

@@ -1,0 +1,77 @@
+#include "pos/main/tillor.hpp"
+
+#include "pos/devices/attached_devices.hpp"
+#include "pos/main/login_screen.hpp"
+#include "pos/session/checks.hpp"
+#include "pos/session/screens/session_screens.hpp"
+#include "pos/session/workstation.hpp"
+
+#include <array>
+
+namespace pos {
+
+#include "declared_modules.inc" // made by the build
+
+namespace {
+
+void startCardTerminal(Till& till) {
+    if (!till.options.Transact())
+        till.cardTerminal = nullptr;
+    else if (till.cardTerminal == nullptr)
+        till.person.tell("No se pudo Cargar el Componente Transact", "Kav POS");
+}
+
+void identifyWorkstation(Till& till) {
+    till.branch = pchkwkst(till, [&] {
+        till.desk().xmsg("Reconociendo nuevo puesto...", 0, 1);
+        const std::optional<int> branch = wkselsuc(till);
+        till.desk().xhidemsg();
+        return branch;
+    });
+    showIdentity(till);
+}
+
+} // namespace
+
+program::Definition tillor() {
+    return {
+        .name = "Tillor",
+        .numbers = tillNumbers,
+        .dataSource = "possql",
+        .fullScreen = true,
+        .loadSettings = pcargalocales,
+        .body =
+            [](Context& context) {
+                Till till(context, &ui::Desk::of(context));
+                return runTill(till);
+            },
+    };
+}
+
+bool runTill(Till& till) {
+    showIdentity(till);
+    startCardTerminal(till);
+    identifyWorkstation(till);
+    pkerror(till);
+    if (!pfechavalida(till))
+        return false;
+    equip(till);
+    serveLogins(till, allModules());
+    return true;
+}
+
+void equip(Till& till) {
+    ui::Desk& desk = till.desk();
+    till.supervisorPrompt = [&till](Permission permission) { return wasksup(till, permission); };
+    till.devices = std::make_unique<AttachedDevices>(till, [&desk](const QString& scanned) { desk.type(scanned); });
+    // PENDING(wexpxls): desk.onHeadingMenu([&till](ui::ListModel& list) { the grid export menu })
+}
+
+Modules allModules() {
+    Modules modules;
+    for (const auto add : declaredModules)
+        add(modules);
+    return modules;
+}
+
+} // namespace pos

@@ -1,0 +1,93 @@
+#include "shared/ui/viewers/browse.hpp"
+
+#include "schema/all_tables.hpp"
+#include "schema/company.hpp"
+#include "schema/users.hpp"
+#include "shared/ui/kit.hpp"
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+using Cells = const std::vector<Value>*;
+
+/// They are stored under a scramble that anybody can undo.
+bool holdsPasswords(const QString& column) {
+    return column.compare(USUARI.UsuaPwd.name(), Qt::CaseInsensitive) == 0 ||
+           column.compare(EMPRES.EmprCertPw.name(), Qt::CaseInsensitive) == 0;
+}
+
+/// The most decimals that any number of the column has.
+int decimalsIn(const db::RawResult& result, int column) {
+    constexpr int most = 8;
+    int decimals = 0;
+    for (const std::vector<Value>& row : result.rows) {
+        while (decimals < most && row[column].number().rounded(decimals) != row[column].number())
+            ++decimals;
+    }
+    return decimals;
+}
+
+db::RawResult readTable(Context& context, const db::Table& table) {
+    db::RawResult result;
+    db::Query query = context.db.from(table);
+    const std::vector<const db::Column*> columns = table.columns();
+    for (const db::Column* column : columns) {
+        result.columns << column->name();
+        if (column->kind() == db::Kind::LongText)
+            query.with(*column);
+    }
+    for (const db::Row& row : query.orderByKey().limit(listRowLimit + 1).all()) {
+        std::vector<Value>& cells = result.rows.emplace_back();
+        for (const db::Column* column : columns)
+            cells.push_back(row.value(*column));
+    }
+    return result;
+}
+
+} // namespace
+
+void browse(Context& context, const QString& title, const db::RawResult& result) {
+    List<Cells> list;
+    list.source([&] {
+        std::vector<Cells> rows;
+        for (const std::vector<Value>& row : result.rows)
+            rows.push_back(&row);
+        return rows;
+    });
+    for (int index = 0; index < result.columns.size(); ++index) {
+        const bool secret = holdsPasswords(result.columns[index]);
+        const auto isNumber = [index](const std::vector<Value>& row) { return row[index].type() == Value::Type::Number; };
+        ListColumn& column = list.column(result.columns[index], [index, secret](Cells row) {
+            return secret ? Value("********") : (*row)[index];
+        });
+        if (std::ranges::any_of(result.rows, isNumber))
+            column.decimals(decimalsIn(result, index)).grouped(false).alignRight();
+    }
+
+    Panel panel(context, title);
+    panel.content(list);
+    panel.hint(Left, "Columnas anteriores");
+    panel.hint(Right, "Columnas siguientes");
+    panel.hint(Esc, "Cerrar");
+    panel.run();
+}
+
+void xbrowse(Context& context, const QString& table) {
+    const QString name = table.trimmed();
+    for (const db::Table* declared : schema::allTables()) {
+        if (name.compare(declared->tableName(), Qt::CaseInsensitive) == 0)
+            return browse(context, declared->tableName(), readTable(context, *declared));
+    }
+    // The database is shared with other programs, whose tables are not declared here.
+    db::RawResult result;
+    try {
+        result = context.db.execSQL("SELECT * FROM " + context.db.quoted(name));
+    } catch (const db::Error&) {
+        return context.person.warn("No se puede abrir la tabla " + name);
+    }
+    browse(context, name, result);
+}
+
+} // namespace ui

@@ -1,0 +1,14 @@
+#pragma once
+#include "shared/db/database.hpp"
+
+struct Context;
+
+namespace ui {
+
+/// Shows the rows that a statement gave, read-only. Columns that hold passwords are hidden behind asterisks.
+void browse(Context& context, const QString& title, const db::RawResult& result);
+
+/// Shows every column of a table. The name reaches the database only as a quoted identifier.
+void xbrowse(Context& context, const QString& table);
+
+} // namespace ui

@@ -1,0 +1,110 @@
+#include "pos/main/tillor.hpp"
+
+#include "schema/sales.hpp"
+#include "tests/support/till/counter_test.hpp"
+
+#include <QTemporaryFile>
+
+namespace {
+
+const char* const login = "Abrir sesión de Caja";
+
+class Tillor : public ShopTest {
+protected:
+    Tillor() {
+        shop.setting("ProdCobr", "900");
+        shop.salesPreferences().set(PREFVE.PrefProdDi, 901);
+        shop.menu(supervisorMenu, "Principal").option("Prueba", "").openTo(staff::supervisor);
+    }
+
+    ScriptedOperator& starts(Counter& at) {
+        return at.person.starts([this, &at] { ranToItsEnd = pos::runTill(at.till); });
+    }
+
+    static ScriptedOperator& identifies(Counter& at, const QString& name, const QString& password = staff::password) {
+        if (at.person.sees(login).focus() != "Nombre de Usuario")
+            at.person.press(Up);
+        return at.person.enters(name).types(password);
+    }
+
+    int boundAt(const QString& workstation) { return db.findOrBlank(LOGIN, workstation)[LOGIN.WkstUsua]; }
+
+    bool ranToItsEnd = false;
+    Counter counter{context, clock, "CAJA1"};
+    ScriptedOperator& user = counter.person;
+};
+
+TEST_F(Tillor, ASupervisorLogsInGivesTheFloatOnceAndLeaves) {
+    starts(counter);
+    identifies(counter, "super", "clave").doesNotRead("CLAVE").press(Enter);
+    user.sees("Creación de sesión de supervisor").enters("0").enters("1500,50").sees("Principal").reads("SUPER");
+    EXPECT_EQ(boundAt("CAJA1"), staff::supervisor);
+    EXPECT_EQ(db.findOrBlank(KSESION, "202603160010")[KSESION.ksesmntini], 1500.50_dec);
+
+    user.press(Esc).sees(login);
+    EXPECT_EQ(boundAt("CAJA1"), 0);
+    EXPECT_EQ(user.focus(), "Clave de Usuario");
+    EXPECT_EQ(user.field("Clave de Usuario"), "");
+    user.types("clave").press(F4).sees("Principal").press({Esc, Esc}).isDone();
+    EXPECT_TRUE(ranToItsEnd);
+}
+
+TEST_F(Tillor, ARefusedLoginSaysWhyAndBindsNobody) {
+    shop.user(7, "NADIE").password(staff::password);
+    shop.user(8, "RARO").password(staff::password).right(tillModesMenu, 9);
+    starts(counter);
+    identifies(counter, "OTRO").press(F5).acknowledges("Usuario desconocido");
+    identifies(counter, "CAJERA", "MAL").press(F5).acknowledges("Clave incorrecta");
+    identifies(counter, "CAJERA").press(F4).acknowledges("No tiene permiso para trabajar en el modo indicado");
+    identifies(counter, "NADIE").press(Enter).acknowledges("No tiene permiso para trabajar en el puesto de ventas");
+    EXPECT_FALSE(db.from(KSESION).exists());
+    identifies(counter, "RARO").press(Enter).acknowledges("Modo desconocido");
+    EXPECT_EQ(boundAt("CAJA1"), 0);
+}
+
+TEST_F(Tillor, AUserWorksAtOneTillAtATimeAndMayTakeOverOneLeftBound) {
+    shop.workstation("CAJA2").boundTo(staff::cashier);
+    Counter second(context, clock, "CAJA2");
+    starts(counter);
+    starts(second);
+    identifies(counter, "SUPER").press(F4).sees("Creación de sesión de supervisor").press(Esc).sees("Principal");
+    identifies(second, "SUPER").press(F4).acknowledges("registrado en el puesto CAJA1.Nota");
+
+    user.press(Esc);
+    second.person.press(F4).acknowledges("Hay un usuario registrado en este puesto"); // Enter cancels
+    EXPECT_EQ(boundAt("CAJA2"), staff::cashier);
+    second.person.press(F4).answers("Hay un usuario registrado", Answer::Ok).sees("Principal");
+    EXPECT_EQ(boundAt("CAJA2"), staff::supervisor);
+}
+
+TEST_F(Tillor, ANewWorkstationIsRegisteredOnlyOnceItsBranchIsChosen) {
+    shop.branch(2, "Costa");
+    Counter fresh(context, clock, "NUEVA");
+    starts(fresh).sees("Selección de sucursal").reads("Reconociendo nuevo puesto...").press(Esc);
+    identifies(fresh, "SUPER").press(F4).acknowledges("Puesto de trabajo no detectado").press(Esc).isDone();
+    EXPECT_FALSE(db.find(LOGIN, "NUEVA"));
+
+    starts(fresh).sees("Selección de sucursal").picks("COSTA").sees(login).reads("Costa").doesNotRead("Reconociendo");
+    EXPECT_EQ(db.findOrBlank(LOGIN, "NUEVA")[LOGIN.SucuCod], 2);
+}
+
+TEST_F(Tillor, AMissingCardTerminalOnlyWarnsButAWrongClockEndsIt) {
+    shop.setting("Transact", "S");
+    clock.set({QDate(2002, 12, 31), QTime(23, 0)});
+    starts(counter).acknowledges("No se pudo Cargar el Componente Transact").acknowledges("Falta cotización");
+    user.acknowledges("Verifique la fecha del puesto").isDone();
+    EXPECT_FALSE(ranToItsEnd);
+}
+
+TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("datasource=ninguna\ndbuser=caja\ndbpassword=Secreta9\n");
+    file.close();
+    ranToItsEnd = true;
+    user.starts([&] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), file.fileName()); });
+    user.doesNotRead("Secreta9").acknowledges("La conexión con el servidor ha fallado, es imposible continuar").isDone();
+    EXPECT_FALSE(ranToItsEnd);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#include "tests/support/counter/counter.hpp"
+
+#include "pos/session/screens/session_screens.hpp"
+
+namespace {
+
+Clock& withApplication(Clock& clock) {
+    ensureApplication();
+    return clock;
+}
+
+} // namespace
+
+Counter::Counter(const Context& shop, ManualClock& clock, const QString& workstation)
+    : desk(withApplication(clock), "Tillor", tillNumbers),
+      till({shop.db, clock, shop.settings, desk, shop.printer, shop.random, workstation}, &desk),
+      person(desk, clock, &shop.db) {
+    till.supervisorPrompt = [this](pos::Permission permission) { return pos::wasksup(till, permission); };
+}
+
+ScriptedOperator& Counter::authorise(pos::Permission permission, const QString& name, const QString& password,
+                                     Step step) {
+    person.sees("Permiso de supervisor", step).reads(pos::permissionText(permission), step);
+    return person.enters(name, step).enters(password, step);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "pos/till/till.hpp"
+#include "tests/support/operator/scripted_operator.hpp"
+
+/// A till with its screens and somebody at it. It needs no test framework, and a shop may have any number of them.
+struct Counter {
+    /// Takes the database, settings, printer and chance of `shop`. Nobody is logged in yet.
+    Counter(const Context& shop, ManualClock& clock, const QString& workstation);
+
+    /// A supervisor types into the permission dialog, which must be asking for that permission.
+    ScriptedOperator& authorise(pos::Permission permission, const QString& name, const QString& password,
+                                Step step = {});
+
+    ui::Desk desk;
+    pos::Till till;
+    ScriptedOperator person;
+};
