@@ -1,6 +1,8 @@
 #include "pos/main/login_screen.hpp"
 
 #include "pos/menu/screens/menu_screen.hpp"
+#include "pos/sale/catalogue/screens/price_query.hpp"
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "pos/session/cash_session.hpp"
 #include "pos/session/login.hpp"
 #include "pos/session/screens/session_screens.hpp"
@@ -25,12 +27,8 @@ void runMode(Till& till, const Modules& modules) {
     case TillMode::Cashier:
     case TillMode::Vendor:
     case TillMode::MedicalService:
-    case TillMode::FoodCourt:
-        // PENDING(wkwait2015): return wkwait2015(till);
-        return;
-    case TillMode::PriceQuery:
-        // PENDING(wklista): return wklista(till);
-        return;
+    case TillMode::FoodCourt: return wkwait2015(till);
+    case TillMode::PriceQuery: return wklista(till);
     case TillMode::Containers: return;
     default: return till.person.warn("Modo desconocido");
     }

@@ -19,7 +19,7 @@ QWidget* buildBare(const Node& node, Stage& stage, bool labelled);
 
 /// A field of one line can only be stretched sideways.
 bool claimsRoom(const Node& node, Qt::Orientation direction) {
-        if (direction == Qt::Vertical ? node.height > 0 : node.width > 0)
+    if (direction == Qt::Vertical ? node.height > 0 : node.width > 0)
         return false;
     return node.kind == Kind::Gap || (node.stretch > 0 && (!node.field || direction == Qt::Horizontal));
 }

@@ -58,10 +58,11 @@ void browse(Context& context, const QString& title, const db::RawResult& result)
     });
     for (int index = 0; index < result.columns.size(); ++index) {
         const bool secret = holdsPasswords(result.columns[index]);
-        const auto isNumber = [index](const std::vector<Value>& row) { return row[index].type() == Value::Type::Number; };
-        ListColumn& column = list.column(result.columns[index], [index, secret](Cells row) {
-            return secret ? Value("********") : (*row)[index];
-        });
+        const auto isNumber = [index](const std::vector<Value>& row) {
+            return row[index].type() == Value::Type::Number;
+        };
+        ListColumn& column = list.column(
+            result.columns[index], [index, secret](Cells row) { return secret ? Value("********") : (*row)[index]; });
         if (std::ranges::any_of(result.rows, isNumber))
             column.decimals(decimalsIn(result, index)).grouped(false).alignRight();
     }

@@ -49,6 +49,17 @@ TEST_F(Tillor, ASupervisorLogsInGivesTheFloatOnceAndLeaves) {
     EXPECT_TRUE(ranToItsEnd);
 }
 
+TEST_F(Tillor, OnlyThoseWhoKeepCashAreAskedForAFloat) {
+    starts(counter);
+    identifies(counter, "VENDEDOR").press(Enter).sees("Espera por nuevo cliente").reads("Modo vendedor").press(Esc);
+    identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+    user.sees("Espera por nuevo cliente").reads("Modo caja").press(Esc);
+    EXPECT_EQ(db.find(KSESION, "202603160020").value()[KSESION.ksesmntini], 0);
+
+    shop.setting("cajaSupervisor", "C");
+    identifies(counter, "SUPER").press(F5).sees("Espera por nuevo cliente");
+}
+
 TEST_F(Tillor, ARefusedLoginSaysWhyAndBindsNobody) {
     shop.user(7, "NADIE").password(staff::password);
     shop.user(8, "RARO").password(staff::password).right(tillModesMenu, 9);
@@ -103,7 +114,9 @@ TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
     file.close();
     ranToItsEnd = true;
     user.starts([&] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), file.fileName()); });
-    user.doesNotRead("Secreta9").acknowledges("La conexión con el servidor ha fallado, es imposible continuar").isDone();
+    user.doesNotRead("Secreta9")
+        .acknowledges("La conexión con el servidor ha fallado, es imposible continuar")
+        .isDone();
     EXPECT_FALSE(ranToItsEnd);
 }
 
