@@ -115,9 +115,10 @@ void addPackagedGoods(const seed::Shop& shop) {
     }
 }
 
-/// Typed by their short code, or scanned from the scale's label.
+/// Typed by their short code, or scanned from the scale's label, which carries either the weight or the price.
 void addWeighedGoods(const seed::Shop& shop) {
     shop.barcodeTemplate("20&&&&&##.###?");
+    shop.barcodeTemplate("68&&&&&$$$$$?");
     qint64 code = 100;
     for (const Shelf& shelf : weighedGoods()) {
         const int subfamily = addSubfamily(shop, shelf.family, shelf.name, Kilogram);
@@ -157,6 +158,15 @@ void addContainers(const seed::Shop& shop) {
             .priceWithVat(article.price);
 }
 
+void addOffers(const seed::Shop& shop) {
+    const auto offerOn = [&](const QString& name) {
+        return shop.promotion(shop.db().from(PRODUC).where(PRODUC.Des_prod == name).first().value()[PRODUC.Cod_prod]);
+    };
+    offerOn("YERBA SERRANÍA 1KG").offers(1, 179, 179);
+    offerOn("ALFAJOR DE CHOCOLATE DOÑA CLARA 60G").offers(3, 99, 33);
+    offerOn("CERVEZA RUBIA LOS CEIBOS 1L").offers(2, 270, 135).hours(18, "21.30");
+}
+
 } // namespace
 
 void addCatalogue(const seed::Shop& shop) {
@@ -174,6 +184,7 @@ void addCatalogue(const seed::Shop& shop) {
     addWeighedGoods(shop);
     addAppliances(shop);
     addContainers(shop);
+    addOffers(shop);
     shop.roundsToPesos();
     shop.takesCollections();
 }
