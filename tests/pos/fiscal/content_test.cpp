@@ -44,7 +44,7 @@ TEST_F(CfeContent, EveryListedLineReachesOneTotal) {
                                      {
                                          ofKind(LineKind::Referenced, line(rice, 100, 10)),
                                          ofKind(LineKind::Voided, line(rice, 999, 10)),
-                                         ofKind(LineKind::ReturnedContainer, line(1'000'001, 30, 0)),
+                                         ofKind(LineKind::ReturnedContainer, line(1'000'000, 30, 0)),
                                          line(rice, 200, 5),
                                          line(rice, 70, 99.99_dec),
                                          line(rice, 50, 99.98_dec),
@@ -58,8 +58,7 @@ TEST_F(CfeContent, EveryListedLineReachesOneTotal) {
               "MntIVATasaMin=8 MntIVAOtra=10 MntTotal=328 CantLinDet=7 MontoNF=19.7 MntPagar=347.7");
     const QStringList items = {
         "NroLinDet=1 IndFact=2 NomItem=ARROZ Cantidad=1 UniMed=N/A PrecioUnitario=100 MontoItem=100",
-        "NroLinDet=3 TpoCod=Interno Cod=1000001 IndFact=1 NomItem= Cantidad=1 UniMed=N/A PrecioUnitario=30 "
-        "MontoItem=30",
+        "NroLinDet=3 IndFact=1 NomItem= Cantidad=1 UniMed=N/A PrecioUnitario=30 MontoItem=30",
         "NroLinDet=4 IndFact=4 NomItem=ARROZ Cantidad=1 UniMed=N/A PrecioUnitario=200 MontoItem=200",
         "NroLinDet=5 IndFact=6 NomItem=ARROZ Cantidad=1 UniMed=N/A PrecioUnitario=70 MontoItem=70",
         "NroLinDet=6 IndFact=7 NomItem=ARROZ Cantidad=1 UniMed=N/A PrecioUnitario=50 MontoItem=50",
@@ -72,7 +71,9 @@ TEST_F(CfeContent, EveryListedLineReachesOneTotal) {
 
 TEST_F(CfeContent, ExemptLinesStayExemptWhenARateIsMissingAndRoundingMayStandAlone) {
     db.from(IVAHIS).where(IVAHIS.IvaPor == 10).remove();
-    EXPECT_THAT(valuesOf(issued(store("FCDOT", {line(milk, 43, 0)})), "Totales"), HasText("UYU MntNoGrv=43 IVATasaB"));
+    const QString exempt = issued(store("FCDOT", {line(1'000'001, 43, 0)}));
+    EXPECT_THAT(valuesOf(exempt, "Totales"), HasText("UYU MntNoGrv=43 IVATasaB"));
+    EXPECT_THAT(valuesOf(exempt, "Item"), HasText("TpoCod=Interno Cod=1000001 IndFact=1 "));
     EXPECT_THAT(valuesOf(issued(store("FCDOT", {rounding(0.40_dec)})), "Totales"),
                 HasText("MntTotal=0 CantLinDet=1 MontoNF=0.4 MntPagar=0.4"));
 }
