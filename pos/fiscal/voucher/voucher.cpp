@@ -50,7 +50,7 @@ public:
           page_("Imprime Comprobante 2015", report::ticketRoll) {}
 
     report::Document compose() {
-        page_.add(page_.block().image(os::ReadStringfromFile(os::locate("logotick.jpg")), logoSize));
+        page_.add(page_.block().image(os::ReadStringfromFile(os::locate("logotick.jpg")), logoSize).space(gap));
         page_.add(heading());
         page_.add(buyer());
         for (const DescribedLine& line : figures_.lines) {
