@@ -1,4 +1,4 @@
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport SerialPort Network Test)
+find_package(Qt6 6.4 REQUIRED QUIET COMPONENTS Core Gui Widgets PrintSupport SerialPort Network Test)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(PkgConfig REQUIRED)
