@@ -26,13 +26,14 @@ class WaitScreen {
 public:
     explicit WaitScreen(Till& till) : till_(till), panel_(till, "Espera por nuevo cliente") {
         panel_.setHeading(modeCaption(till.mode));
-        panel_.content(
-            ui::Group{ui::gap(), ui::headline([this] { return message_; }).centred(),
-                      ui::note("Enter comienza una venta. F9 o Esc cierra la sesión.").centred().when([this] {
-                          return isIdle();
-                      }),
-                      ui::gap()});
-        panel_.keyStripWhen([this] { return isIdle(); });
+        const auto idle = [this] { return message_ == idleText; };
+        panel_.content(ui::Group{
+            ui::gap(),
+            ui::headline([this] { return message_; }).centred(),
+            ui::note("Enter para comenzar una venta, F9 o Esc para salir").centred().when(idle),
+            ui::gap(),
+        });
+        panel_.keyStripWhen(idle);
         addCommands();
     }
 
@@ -66,15 +67,15 @@ private:
         };
     }
 
-    ui::Command& offer(ui::Key key, const QString& caption, const ui::Action& action) {
+    void offer(ui::Key key, const QString& caption, const ui::Action& action, bool available = true) {
         menu_.push_back({caption, action});
-        return panel_.key(key, caption, action);
+        panel_.key(key, caption, action).when([available] { return available; });
     }
 
     /// A key that is dimmed still complains about a wrong clock.
     void offerWithValidDate(ui::Key key, const QString& caption, Job job, bool available) {
         const ui::Action action = withValidDate(available ? job : nullptr);
-        offer(key, caption, action).when([available] { return available; });
+        offer(key, caption, action, available);
         if (!available)
             panel_.key(key, action);
     }
@@ -114,8 +115,6 @@ private:
             // PENDING(wkclose): take the cashier's declaration, and close panel_ when it is confirmed
         }
     }
-
-    bool isIdle() const { return message_ == idleText; }
 
     Till& till_;
     ui::Panel panel_;

@@ -1,0 +1,71 @@
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
+
+#include "tests/support/till/counter_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+namespace pos {
+namespace {
+
+const QString title = "Espera por nuevo cliente";
+
+struct WaitScreen : CounterTest {
+    ScriptedOperator& open() {
+        return cashier.starts([&] { wkwait2015(till); });
+    }
+
+    QString offeredKeys() const {
+        QStringList names;
+        for (const ui::Key key : {F2, F7, F8, F10, F11, F12}) {
+            if (cashier.isOffered(key))
+                names << ui::keyName(key);
+        }
+        return names.join(u' ');
+    }
+};
+
+TEST_F(WaitScreen, OffersEachModeItsOwnKeys) {
+    open().sees(title).reads("Modo caja").reads("Siguiente cliente...");
+    EXPECT_EQ(offeredKeys(), "F2 F7 F8 F10 F11 F12");
+    cashier.press(F9).isDone();
+
+    shop.setting("cajaSupervisor", "C");
+    open().sees(title).press(F12).sees(title);
+    EXPECT_EQ(offeredKeys(), "F2 F7 F8 F10 F11");
+    cashier.press(Esc).isDone();
+
+    logInAs(staff::vendor, TillMode::Vendor);
+    open().sees(title).reads("Modo vendedor").press({F7, F8, F11, F12}).sees(title);
+    EXPECT_EQ(offeredKeys(), "F2 F10");
+}
+
+TEST_F(WaitScreen, AWrongClockStopsEveryJobEvenTheDimmedOnes) {
+    logInAs(staff::vendor, TillMode::Vendor);
+    clock.set(QDateTime(QDate(2002, 12, 31), QTime(10, 0)));
+    open().sees(title);
+    for (const ui::Key key : {Enter, F7, F8, F10, F11, F12})
+        cashier.press(key).acknowledges("Verifique la fecha del puesto").sees(title);
+}
+
+TEST_F(WaitScreen, ClosesWhenAFiscalTypeHasNoRange) {
+    shop.withoutRanges("NCDOT");
+    open().sees(title).press(Enter).sees("No existe CAE para NCDOT").acknowledges("Imposible Continuar").isDone();
+}
+
+TEST_F(WaitScreen, DoesNotOpenOnAWorkstationThatLostItsUserOrBranch) {
+    shop.workstation().boundTo(0);
+    open().acknowledges("El puesto ha perdido el Usuario").isDone();
+    shop.workstation().branch(0);
+    open().acknowledges("El puesto ha perdido la Sucursal").isDone();
+}
+
+TEST_F(WaitScreen, OnlyTheSessionsOwnTicketsCountAsPending) {
+    StoredSale(till, "202603160090").sells(100, 1, 10).pending();
+    open().sees(title).press(F7).acknowledges("No hay ventas pendientes").press(F12);
+    supervisorRefuses(Permission::CloseTill).sees(title);
+
+    StoredSale(till, till.session).sells(100, 1, 10).pending();
+    cashier.press(F12).sees("Existen ventas pendientes sin confirmar ó anular");
+}
+
+} // namespace
+} // namespace pos
