@@ -21,6 +21,15 @@ void startCardTerminal(Till& till) {
         till.person.tell("No se pudo Cargar el Componente Transact", "Kav POS");
 }
 
+bool cacheTables(Till& till) {
+    std::optional<CachedTables> tables = xconnect(till);
+    if (tables)
+        till.cached = std::move(*tables);
+    else
+        till.person.tell(program::connectionFailed);
+    return tables.has_value();
+}
+
 void identifyWorkstation(Till& till) {
     till.branch = pchkwkst(till, [&] {
         till.desk().xmsg("Reconociendo nuevo puesto...", 0, 1);
@@ -51,6 +60,8 @@ program::Definition tillor() {
 bool runTill(Till& till) {
     showIdentity(till);
     startCardTerminal(till);
+    if (!cacheTables(till))
+        return false;
     identifyWorkstation(till);
     pkerror(till);
     if (!pfechavalida(till))

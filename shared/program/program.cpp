@@ -55,7 +55,7 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
     try {
         return connectAndRun(desk, definition, settingsFile);
     } catch (const db::ConnectionError& error) {
-        reportFatal(desk, "La conexión con el servidor ha fallado, es imposible continuar\n\n" + error.text());
+        reportFatal(desk, connectionFailed + ("\n\n" + error.text()));
     } catch (const db::Error& error) {
         reportFatal(desk, "Error " + error.number() + " de la base de datos\n\n" + error.text());
     } catch (const std::exception& error) {

@@ -4,6 +4,8 @@
 /// What both programs do before and after their own work.
 namespace program {
 
+inline constexpr const char* connectionFailed = "La conexión con el servidor ha fallado, es imposible continuar";
+
 struct Definition {
     QString name;
     NumberStyle numbers;

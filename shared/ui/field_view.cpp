@@ -89,7 +89,10 @@ void FieldView::makeEditor() {
         line_->setFrame(false);
         line_->setTextMargins(-2, 0, -2, 0);
         line_->setAlignment(field_.kind() == Kind::Figure ? Qt::AlignRight : Qt::AlignLeft);
-        line_->setEchoMode(field_.kind() == Kind::Password ? QLineEdit::Password : QLineEdit::Normal);
+    }
+    if (field_.kind() == Kind::Password) {
+        line_->setEchoMode(QLineEdit::Password);
+        line_->setStyleSheet(QString("lineedit-password-character: %1; background: transparent").arg(int{'*'}));
     }
     QPalette colours;
     colours.setColor(QPalette::Base, Qt::transparent);

@@ -77,7 +77,7 @@ std::optional<QString> TextField::admit(const QString& text, NumberStyle) const 
 }
 
 QString PasswordField::shownText(NumberStyle) const {
-    return {value().size(), QChar(u'●')};
+    return {value().size(), QChar('*')};
 }
 
 NumberField::NumberField(QString label, int integerDigits, int decimals)

@@ -21,7 +21,7 @@ TEST_F(Fields, MasksTakeWhatFitsAndRefuseTheRest) {
         {amount, "1x2-", "12,00"},      {code, "12,345", "123"},
         {name, "ñandúes", "ÑANDÚ"},     {date, "010239", "01/02/39"},
         {date, "1/2/2024", "01/02/24"}, {time, "930", "93:0"},
-        {time, "0930", "09:30"},        {password, "abc", "●●●"},
+        {time, "0930", "09:30"},        {password, "abc", "***"},
     };
     for (const auto& entry : cases) {
         ui::Screen screen = dialog("Campo");

@@ -98,6 +98,10 @@ bool ScriptedOperator::isAt(const QString& title) const {
 ScriptedOperator& ScriptedOperator::sees(const QString& title, Step step) {
     if (!isAt(title))
         fail("Expected to see \"" + title + '"', step);
+    return seesWhateverIsThere();
+}
+
+ScriptedOperator& ScriptedOperator::seesWhateverIsThere() {
     seen_.insert(desk_.frontSerial());
     return *this;
 }

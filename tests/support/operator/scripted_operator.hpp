@@ -44,6 +44,8 @@ public:
 
     /// The screen in front has that title or heading, or is a box whose text contains it.
     Self& sees(const QString& title, Step step = {});
+    /// For a tool that follows no story.
+    Self& seesWhateverIsThere();
     bool isAt(const QString& title) const;
     bool isAtBox() const;
     /// Some text, value or row of the screen in front contains it.
