@@ -128,6 +128,8 @@ private:
             panel_.key(key, [this] { lines_.moveTo(lines_.currentRow() - 1); });
         for (const ui::Key key : {Down, ctrl(PageDown)})
             panel_.key(key, [this] { lines_.moveTo(lines_.currentRow() + 1); });
+        panel_.key(ctrl(Home), [this] { lines_.moveTo(0); });
+        panel_.key(ctrl(End), [this] { lines_.moveToLast(); });
     }
 
     ui::Command& command(ui::Key key, const char* caption, const ui::Action& action) {

@@ -1,0 +1,213 @@
+#include "pos/sale/console/product_entry.hpp"
+#include "pos/sale/document/numbering.hpp"
+#include "pos/sale/lines/line_work.hpp"
+#include "tests/support/shop/till_test.hpp"
+
+namespace pos {
+namespace {
+
+using testing::ElementsAre;
+
+struct Entry : TillTest {
+    Entry() {
+        shop.product(1, "YERBA").price(100).vat(22);
+        shop.product(2, "WHISKY").inList(seed::dollarList).price(10).vat(0);
+        shop.priceList(seed::pesoList).fallsBackOn(seed::dollarList);
+        shop.barcodeTemplate("*90&@@@@@@@");
+    }
+
+    ProductEntry open() { return {till, sale, {{changes.price, [] { return QString(); }}, changes}}; }
+    SaleLines stored() { return linesOf(till, sale.key); }
+
+    /// Scans as "9010000125".
+    void addCollectionOrder(int currency) {
+        shop.put(KVENTA, {{KVENTA.kventip, "OCOB"},
+                          {KVENTA.kvennro, 125},
+                          {KVENTA.kvenstatus, SaleStatus::OrderWaiting},
+                          {KVENTA.kvenTimeSt, clock.now()},
+                          {KVENTA.kvenmoneda, currency},
+                          {KVENTA.kvenpagomn, 900}});
+    }
+    SaleStatus orderStatus() { return headerOf(till, {"OCOB", 125})->status; }
+
+    Sale sale{{{"TICK"}, seed::mainBranch}, {.priceList = seed::pesoList}, {.waiter = 4}};
+    Decimal typed;
+    ChangeDialogs changes{[this](const QString&, int) { return typed; }, [this](const QString&, Decimal) { return typed; },
+                          [this](const QString&) { return typed; }};
+    const QString onlyPesos = "Sólo está habilitada la venta en moneda nacional.";
+};
+
+TEST_F(Entry, StoresEachProductWhenTheNextCodeComes) {
+    ProductEntry entry = open();
+    entry.enterCode("1");
+    EXPECT_FALSE(sale.key.isNumbered());
+    entry.enterCode("2");
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(entry.subtotal(), 122 + 410);
+
+    entry.enterCode("404");
+    entry.enterCode(" ");
+    EXPECT_EQ(entry.finish(), StepResult::Continue);
+    EXPECT_THAT(person.shown, ElementsAre("No existe el producto"));
+    EXPECT_EQ(sale.key, (DocumentKey{"TICKAA", 1}));
+    ASSERT_EQ(stored().size(), 2);
+    EXPECT_EQ(stored()[1].currency, dollarCurrency);
+    EXPECT_EQ(stored()[1].priceList, seed::dollarList);
+    EXPECT_EQ(stored()[1].service.waiter, 4);
+}
+
+TEST_F(Entry, ObeysTheSettingsForInternalCodesAndQuantities) {
+    shop.product(1).barcode("OTHER");
+    settings.setLocals("codBarras", "I");
+    settings.setLocals("pregCant", "S");
+    typed = 3;
+    ProductEntry entry = open();
+    entry.enterCode("0001");
+    EXPECT_EQ(entry.subtotal(), 366);
+}
+
+TEST_F(Entry, ABulkPriceGoesWithItsQuantityButATypedPriceStays) {
+    shop.product(1).promotable();
+    shop.promotion(1).offers(3, 300, 100);
+    ProductEntry entry = open();
+    entry.enterCode("1");
+    const auto subtotalFor = [&](Decimal quantity) {
+        typed = quantity;
+        entry.changeQuantity();
+        return entry.subtotal();
+    };
+    EXPECT_EQ(subtotalFor(4), 400);
+    EXPECT_EQ(subtotalFor(2), 244);
+
+    subtotalFor(4);
+    supervisor.grants(Permission::OccasionalPrice);
+    typed = 61;
+    entry.changePrice();
+    EXPECT_EQ(subtotalFor(2), 122);
+}
+
+TEST_F(Entry, ConvertsIntoTheSingleCurrencyAndNeverIntoNothing) {
+    shop.product(1).price(78);
+    ProductEntry entry = open();
+    entry.toggleSingleCurrency(dollarCurrency);
+    entry.enterCode("1");
+    entry.toggleSingleCurrency(nationalCurrency);
+    entry.toggleSingleCurrency(dollarCurrency);
+    EXPECT_THAT(person.shown,
+                ElementsAre("Ha pasado productos en una moneda diferente, anule las líneas y vuelva a intentarlo",
+                            "Ha pasado productos, anule las líneas y vuelva a intentarlo"));
+
+    clock.set(clock.now().addDays(1));
+    entry.enterCode("1");
+    entry.finish();
+    EXPECT_EQ(person.shown.back(), onlyPesos);
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored()[0].price, 2);
+    EXPECT_EQ(stored()[0].currency, dollarCurrency);
+}
+
+TEST_F(Entry, WithoutRatesRefusesDollarsAndLeavesTheirOrderCollectable) {
+    shop.withoutRates();
+    addCollectionOrder(dollarCurrency);
+    ProductEntry entry = open();
+    entry.toggleSingleCurrency(dollarCurrency);
+    entry.enterCode("2");
+    entry.enterCode("9010000125");
+    EXPECT_THAT(person.shown, ElementsAre(onlyPesos, onlyPesos, onlyPesos));
+    EXPECT_EQ(orderStatus(), SaleStatus::OrderWaiting);
+}
+
+TEST_F(Entry, ASaleThatGetsNoNumberIsVoidAndLeavesItsOrderCollectable) {
+    shop.withoutRanges("TICK");
+    addCollectionOrder(nationalCurrency);
+    ProductEntry entry = open();
+    entry.enterCode("9010000125");
+    entry.enterCode("1");
+    EXPECT_TRUE(entry.isOver());
+    EXPECT_EQ(entry.finish(), StepResult::Void);
+    EXPECT_THAT(person.shown, ElementsAre(numberingFailure));
+    EXPECT_EQ(orderStatus(), SaleStatus::OrderWaiting);
+}
+
+TEST_F(Entry, ACompanysSaleEndsAtTwoHundredLines) {
+    sale.buyer.invoiceData.taxId = "219990010019";
+    ProductEntry entry = open();
+    for (int scans = 0; scans < 205 && !entry.isOver(); ++scans)
+        entry.enterCode("1");
+    EXPECT_EQ(entry.finish(), StepResult::Continue);
+    EXPECT_EQ(stored().size(), 200);
+    EXPECT_THAT(person.shown, ElementsAre("Tope de Líneas alcanzado. No es posible Ingresar más líneas en esta Venta."));
+}
+
+TEST_F(Entry, RefusesAnAmountThatNoLineCanHold) {
+    shop.barcodeTemplate("68&$$$$$$$$$$$$");
+    ProductEntry entry = open();
+    entry.enterCode("681999999999999");
+    entry.finish();
+    EXPECT_THAT(person.shown, ElementsAre("No existe el producto"));
+}
+
+TEST_F(Entry, APickedOrderCountsInTheSubtotalsCurrency) {
+    ProductEntry entry = open();
+    entry.enterCode("2");
+    const auto inPesos = [] { return nationalCurrency; };
+    entry.pickUpOrder(inPesos, [&] { return PickUp{.numberingFailed = !pikvent6(till, sale, {.price = 78})}; });
+    entry.pickUpOrder(inPesos, [] { return PickUp{Refusal::OrderAlreadyTaken}; });
+    EXPECT_EQ(entry.subtotal(), 10 + 2);
+    EXPECT_THAT(person.shown, ElementsAre("La orden de cobro ya fue levantada"));
+}
+
+TEST_F(Entry, ACollectionCannotChangeAndVoidingItReopensItsOrder) {
+    addCollectionOrder(nationalCurrency);
+    ProductEntry entry = open();
+    entry.enterCode("9010000125");
+    entry.changePrice();
+    entry.finish();
+    shop.put(KPAGO, {{KPAGO.kventip, "TICKAA"},
+                     {KPAGO.kvennro, 1},
+                     {KPAGO.OpFiTipo, "COBR"},
+                     {KPAGO.kOpFiNro, "X"},
+                     {KPAGO.kOpFiEmitN, 1},
+                     {KPAGO.kCod_moned, nationalCurrency},
+                     {KPAGO.kOpfiCobro, 900}});
+
+    LineWork work(till, sale.key, nationalCurrency, changes);
+    EXPECT_FALSE(work.changeQuantity(work.lines()[0]));
+    supervisor.refuses(Permission::VoidLine);
+    EXPECT_FALSE(work.voidLine(work.lines()[0]));
+    EXPECT_EQ(orderStatus(), SaleStatus::Confirmed);
+    settings.setLocals("seguridad", "I");
+    EXPECT_TRUE(work.voidLine(work.lines()[0]));
+
+    EXPECT_EQ(orderStatus(), SaleStatus::Recorded);
+    EXPECT_FALSE(db.from(KPAGO).exists());
+    EXPECT_THAT(person.shown, ElementsAre("No puede cambiar el precio a una factura a cobrar",
+                                          "No puede cambiar la cantidad de esa línea"));
+}
+
+TEST_F(Entry, AVendorVoidsGoodsAloneButNoCollection) {
+    sale.key.type = "PEDI";
+    ASSERT_TRUE(pikvent6(till, sale, {.kind = LineKind::OutsideCollection, .price = 5}));
+    ASSERT_TRUE(pikvent6(till, sale, {.price = 7}));
+    LineWork work(till, sale.key, nationalCurrency, changes);
+    EXPECT_FALSE(work.voidLine(work.lines()[0]));
+    EXPECT_TRUE(work.voidLine(work.lines()[1]));
+    EXPECT_EQ(work.subtotal(), 5);
+}
+
+TEST_F(Entry, UnderCreditControlEachChangeMovesTheWindow) {
+    shop.medium(5, "CRÉDITO", MediumType::HouseCredit, "CRED");
+    shop.profile(2, "2 CUOTAS").medium(5).due(30, 50).due(60, 50);
+    ASSERT_TRUE(pikvent6(till, sale, {.product = 1, .price = 100, .vatRate = 22, .profile = 2}));
+    supervisor.grants(Permission::VoidLine);
+    LineWork work(till, sale.key, nationalCurrency, changes, CreditControl{.window = 1000});
+
+    typed = 3;
+    work.changeQuantity(work.lines()[0]);
+    EXPECT_EQ(work.credit()->window, 1000 + 61 - 183);
+    work.voidLine(work.lines()[0]);
+    EXPECT_EQ(work.credit()->window, 1000 + 61);
+}
+
+} // namespace
+} // namespace pos
