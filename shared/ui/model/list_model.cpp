@@ -108,7 +108,7 @@ void ListModel::load(int limit) {
 }
 
 void ListModel::sortBy(int column) {
-    if (!storeEdit())
+    if (!sortable_ || !storeEdit())
         return;
     loadAll();
     sorting_ = {column, sorting_.column != column || !sorting_.ascending};

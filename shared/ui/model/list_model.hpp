@@ -56,6 +56,8 @@ public:
     void loadAll();
     /// Ascending at first, then alternating.
     virtual void sortBy(int column);
+    /// For a list whose order means something: its headings do not sort it.
+    void keepOrder() { sortable_ = false; }
 
     const std::deque<ListColumn>& columns() const { return columns_; }
     const Value& cell(int row, int column) const;
@@ -119,6 +121,7 @@ private:
     QString placeholder_;
     Action onCurrent_;
     Sorting sorting_;
+    bool sortable_ = true;
     int row_ = 0;
     int editedColumn_ = -1;
     int loads_ = 0;

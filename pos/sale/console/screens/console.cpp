@@ -74,6 +74,7 @@ private:
     };
 
     void declareLines() {
+        lines_.keepOrder();
         lines_.setPlaceholder("No hay registros que cumplan la condición");
         lines_.column("Producto", &ListedLine::description).width(40).upperCase();
         lines_.column("Cantidad", [](const ListedLine& row) { return row.line.quantity; }).width(7);

@@ -1,0 +1,128 @@
+#include "pos/sale/console/screens/console.hpp"
+#include "tests/support/till/counter_test.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace pos {
+namespace {
+
+using testing::ElementsAre;
+
+const QString console = "Pasar los productos 2015";
+const QString lineWork = "Trabajar líneas de la venta";
+
+struct Console : CounterTest {
+    Console() {
+        shop.product(100, "YERBA 1KG").barcode("7730000001001").price(100).vat(22);
+        shop.product(101, "QUESO COLONIA").price(400).vat(10);
+        shop.barcodeTemplate("20&&&&&##.###?");
+        shop.barcodeTemplate("68&&&&&$$$$$?");
+    }
+
+    ScriptedOperator& opens() { return cashier.starts([this] { result = wkprod2015(till, sale); }).sees(console); }
+    ScriptedOperator& authorised(const QString& what) {
+        return cashier.sees("Permiso de supervisor").reads(what).enters("SUPER").enters(staff::password);
+    }
+
+    /// "flag product: quantity x net price - discount".
+    QStringList stored() {
+        QStringList lines;
+        for (const SaleLine& line : linesOf(till, sale.key))
+            lines << QString("%1 %2: %3 x %4 - %5")
+                         .arg(QChar(static_cast<char>(line.kind)), QString::number(line.product),
+                              line.quantity.toString(), line.price.toString(), line.bonus.toString());
+        return lines;
+    }
+
+    Sale sale{{{"TICK"}, seed::mainBranch}, {.customer = 55, .priceList = seed::pesoList}};
+    std::optional<StepResult> result;
+};
+
+TEST_F(Console, ScansEveryKindOfCodeAndCorrectsTheLines) {
+    opens().reads("Siguiente Producto");
+    EXPECT_THAT(cashier.status(), HasText("Modo: Cajero"));
+    cashier.scans("7730000001001").reads("YERBA 1KG").reads("1  x  $ 122,00");
+    cashier.press(F5).sees("Modificar cantidad de producto").enters("3");
+    cashier.sees(console).scans("2000101012509").reads("1,25  x  $ 440,00");
+    cashier.scans("6800101002209").press(F8).sees("Pide código interno").enters("100");
+    cashier.sees(console).press(F4);
+    authorised("Modificación ocasional de precio").sees("Ingreso ocasional de precio").press(Enter).enters("100");
+
+    cashier.sees(console);
+    EXPECT_EQ(cashier.field("Sub Total"), "$ 1.236,00");
+    EXPECT_THAT(cashier.rows(), ElementsAre("QUESO COLONIA | 1,00 | 10 | $ | 220,00",
+                                            "QUESO COLONIA | 1,25 | 10 | $ | 440,00", "YERBA 1KG | 3,00 | 22 | $ | 122,00"));
+
+    cashier.press(F6).sees(lineWork).press(F6);
+    authorised("Cambiar porcentaje de descuento").sees("Cambiar descuento de línea");
+    cashier.enters("-5").acknowledges("descuento negativo").press(Home).press(Delete).press(Enter);
+    cashier.sees(lineWork).press(Down).press(F8);
+    authorised("Anulación de línea en venta").sees(lineWork).press(F10).sees(console);
+    EXPECT_EQ(cashier.field("Sub Total"), "$ 667,70");
+    EXPECT_EQ(cashier.rows().size(), 3);
+    cashier.press(F10).isDone();
+
+    EXPECT_EQ(result, StepResult::Continue);
+    EXPECT_THAT(stored(), ElementsAre("V 100: 3 x 100 - 5", "A 101: 1.25 x 400 - 0", "V 101: 1 x 200 - 0",
+                                      "V 100: 1 x 81.97 - 0"));
+    EXPECT_THAT(auditTrail(db),
+                ElementsAre("Modificación ocasional de precio", "PRECIO YERBA 1KG                100,0000",
+                            "Cambiar porcentaje de descuento", "Cambia descuento en TICKAA      1",
+                            "Anulación de línea en venta", "Anulación de linea en TICKAA      1"));
+}
+
+TEST_F(Console, LosesNoScanToARefusalOrWhileTheCashierLooksThroughTheLines) {
+    opens().scans("101").scans("101").scans("101").press(ctrl(End)).press(Up).clicksFirstHeading();
+    cashier.typesAhead({"404\n7730000001001\n"}).acknowledges("No existe el producto");
+    cashier.sees(console).reads("YERBA 1KG").press(Esc).isDone();
+    EXPECT_EQ(stored().size(), 4);
+}
+
+TEST_F(Console, TakesGoodsBackOnlyWithASupervisor) {
+    opens().scans("101").press(F5).sees("Modificar cantidad de producto");
+    cashier.enters("10000").acknowledges("no puede ser mayor que 9999.9999").press(Esc).sees(console);
+    cashier.press(F5).sees("Modificar cantidad de producto").enters("-1").sees("Permiso de supervisor").press(Esc);
+    cashier.acknowledges("La cantidad no puede ser negativa").press(Enter);
+    authorised("Devolución de mercadería sin factura").sees(console);
+    EXPECT_EQ(cashier.field("Sub Total"), "$ -440,00");
+}
+
+TEST_F(Console, AVoidedSaleKeepsItsLinesAndItsWholeNumberInTheAudit) {
+    shop.range("TICK").numbers(1'234'567, 2'000'000);
+    opens().press(F6).acknowledges("No hay líneas en esta venta").scans("101").scans("101").press(F3);
+    authorised("Anulación de venta").isDone();
+    EXPECT_EQ(result, StepResult::Void);
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de venta", "Anula venta TICKAA 1234567"));
+}
+
+TEST_F(Console, AsksForWhatACodeDoesNotSay) {
+    shop.product(7, "VARIOS").price(0);
+    shop.barcodeTemplate("+55&");
+    opens().scans("557").sees("Referencia de cobro").press(Enter).enters("12345678901234567890123");
+    cashier.sees("Ingreso ocasional de precio").reads("PESO URUGUAYO").enters("61").sees(console);
+    cashier.scans("7").sees("Ingreso ocasional de precio").press(Esc).acknowledges("Producto no tiene precio");
+    EXPECT_THAT(stored(), ElementsAre("M 7: 1 x 50 - 0"));
+    EXPECT_EQ(linesOf(till, sale.key)[0].reference, "12345678901234567890");
+}
+
+TEST_F(Console, ShowsThePhotoOfTheWorkstationsFolderOrElseTheBranchs) {
+    const QTemporaryDir base;
+    for (const QString photo : {"branch/fotopro/101.gif", "branch/fotopro/101.jpg", "own/FOTOPRO/101.BMP"}) {
+        QDir(base.path()).mkpath(photo.section('/', 0, 1));
+        QFile(base.filePath(photo)).open(QFile::WriteOnly);
+    }
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(base.path()); // the columns are too narrow for a temporary folder's whole path
+    shop.branch(seed::mainBranch).set(SUCU.SucuFProPa, ".\\Branch\\");
+    opens().scans("101").reads("branch/fotopro/101.jpg");
+
+    shop.workstation().set(LOGIN.WkStFProPa, "own");
+    cashier.scans("101").scans("7730000001001").doesNotRead("101.").press(Down).reads("own/FOTOPRO/101.BMP");
+    QDir::setCurrent(workingFolder);
+}
+
+} // namespace
+} // namespace pos
