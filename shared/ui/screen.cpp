@@ -49,6 +49,11 @@ Command& Screen::hint(Key key, Words caption) {
     return this->key(key, std::move(caption), {});
 }
 
+void Screen::hintConfirmAndCancel() {
+    hint(Enter, "Confirmar");
+    hint(Esc, "Cancelar");
+}
+
 void Screen::menu(const QString& caption, Key key, std::vector<MenuEntry> entries) {
     menus_.push_back({caption, key});
     this->key(key, [this, caption, entries = std::move(entries)] {

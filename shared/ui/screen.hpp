@@ -50,6 +50,8 @@ public:
     Command& key(Key key, Action action);
     /// A box in the strip for a key that keeps its ordinary meaning, such as Enter or Esc.
     Command& hint(Key key, Words caption);
+    /// The two boxes that most dialogs want: Enter "Confirmar" and Esc "Cancelar".
+    void hintConfirmAndCancel();
     /// Hides the whole key strip while the condition does not hold.
     void keyStripWhen(Condition condition) { keyStripShown_ = std::move(condition); }
     /// A pad of the menu bar.

@@ -29,6 +29,7 @@ void wklista(Till& till) {
                            finder.description};
     panel.content(ui::Column{ui::Group{filters}, finder.list});
     finder.leadsBackTo(panel, priceList);
+    panel.hint(ui::Esc, "Salir");
     panel.run();
 }
 

@@ -28,6 +28,8 @@ std::optional<qint64> wkselpro(Till& till, int priceList) {
     ui::Panel panel(till, "Selección de productos");
     panel.content(ui::Column{ui::Group{ui::Form{finder.lowestCode, finder.barcode, finder.description}}, finder.list});
     finder.leadsBackTo(panel, finder.lowestCode);
+    panel.hint(ui::Enter, "Seleccionar");
+    panel.hint(ui::Esc, "Salir");
     const std::optional<db::Row> chosen = ui::pick(panel, finder.list);
     return chosen ? std::optional((*chosen)[PRODUC.Cod_prod]) : std::nullopt;
 }
@@ -39,6 +41,7 @@ std::optional<qint64> waskcod(Till& till, int priceList) {
     dialog.setHeading("Identificación de producto por código interno");
     dialog.content(ui::Form{code});
     dialog.key(ui::F4, "Seleccionar producto", [&] { code.set(wkselpro(till, priceList).value_or(0)); });
+    dialog.hintConfirmAndCancel();
     return dialog.run() && code.value() > 0 ? std::optional(code.bigInteger()) : std::nullopt;
 }
 

@@ -25,6 +25,7 @@ QString waskref(Till& till) {
     ui::Dialog dialog(till, "Referencia de cobro");
     dialog.setHeading("Cobranza de facturas");
     dialog.content(ui::Column{ui::label("Indique referencia de cobro de la factura"), reference});
+    dialog.hintConfirmAndCancel();
     dialog.onConfirm([&] { return !reference.value().isEmpty(); });
     return dialog.run() ? reference.value() : QString();
 }

@@ -13,6 +13,7 @@ std::optional<Decimal> waskcant(Till& till, const QString& description, Decimal 
 
     ui::Dialog dialog(till, "Modificar cantidad de producto");
     dialog.content(ui::Column{ui::heading(description.toUpper()), ui::Form{typed}});
+    dialog.hintConfirmAndCancel();
     dialog.onConfirm([&] { return acceptsQuantity(till, typed.value()); });
     return dialog.run() ? std::optional(typed.value()) : std::nullopt;
 }
@@ -22,6 +23,7 @@ std::optional<Decimal> wcambiadto(Till& till, const QString& description) {
 
     ui::Dialog dialog(till, "Cambiar descuento de línea");
     dialog.content(ui::Column{ui::heading(description.toUpper()), ui::Form{percentage}});
+    dialog.hintConfirmAndCancel();
     dialog.onConfirm([&] {
         if (percentage.value() < 0)
             till.person.warn("No puede indicar un porcentaje de descuento negativo");

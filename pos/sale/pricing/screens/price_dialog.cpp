@@ -13,6 +13,7 @@ std::optional<Decimal> wkingprc(Till& till, const QString& description, int curr
 
     ui::Dialog dialog(till, "Ingreso ocasional de precio");
     dialog.content(ui::Column{ui::heading(description.toUpper()), ui::Form{price}});
+    dialog.hintConfirmAndCancel();
     dialog.onConfirm([&] { return price.value() > 0; });
     return dialog.run() ? std::optional(price.value()) : std::nullopt;
 }
