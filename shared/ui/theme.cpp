@@ -106,7 +106,12 @@ void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor bo
 
 void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                      Qt::Alignment alignment) const {
-    painter.setFont(font(type));
+    QFont face = font(type);
+    if (type == Type::Headline) { // large enough to give up some size before it gives up its end
+        const int fitting = face.pixelSize() * area.width() / std::max(textWidth(type, text), 1) - 1;
+        face.setPixelSize(std::clamp(fitting, face.pixelSize() / 2, face.pixelSize()));
+    }
+    painter.setFont(face);
     painter.setPen(ink);
     painter.drawText(area, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip,
                      painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()));

@@ -35,9 +35,22 @@ std::vector<db::Row> findInList(Context& context, int list, const ProductFilter&
         .all();
 }
 
+void Quoter::startLoad() {
+    moment_ = context_.clock.now();
+    quotes_.clear();
+}
+
 Quote Quoter::quote(const db::Row& listed) {
+    const auto [known, isNew] = quotes_.try_emplace(listed[PRODUC.Cod_prod]);
+    if (isNew)
+        known->second = workOut(listed);
+    return known->second;
+}
+
+Quote Quoter::workOut(const db::Row& listed) {
     if (listed[PRODPR.PromAble]) {
-        const PromotionalPrice promotion = pkgetpromo(context_, listed[PRODUC.Cod_prod], listed[LISTA.Cod_moneda], 0);
+        const PromotionalPrice promotion =
+            pkgetpromo(context_, listed[PRODUC.Cod_prod], listed[LISTA.Cod_moneda], 0, moment_);
         if (promotion.applies())
             return {promotion.quantity, promotion.unitPrice * promotion.quantity};
     }

@@ -18,24 +18,30 @@ std::vector<db::Row> findProducts(Context& context, const ProductFilter& filter,
 /// The same among the products of a price list, with their PRODPR and LISTA columns.
 std::vector<db::Row> findInList(Context& context, int list, const ProductFilter& filter, int limit);
 
-/// What a quantity of a product costs right now, with VAT, in its list's currency.
+/// What a quantity of a product costs, with VAT, in its list's currency.
 struct Quote {
     Decimal quantity = 1;
     Decimal total;
 };
 
-/// Prices the rows of findInList. It reads the rate of each VAT code once.
+/// Prices the rows of findInList. It prices each row once per load, and reads the rate of each VAT code once.
 class Quoter {
 public:
     explicit Quoter(Context& context) : context_(context) {}
+
+    /// The quotes that follow are all of this moment.
+    void startLoad();
 
     /// The base quantity of the promotion that applies, or else one unit at the list's price.
     Quote quote(const db::Row& listed);
 
 private:
+    Quote workOut(const db::Row& listed);
     Decimal vatRate(int vatCode);
 
     Context& context_;
+    QDateTime moment_;
+    std::map<qint64, Quote> quotes_;
     std::map<int, Decimal> vatRates_;
 };
 

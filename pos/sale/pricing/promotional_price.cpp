@@ -42,12 +42,11 @@ bool isOnAt(const db::Row& promotion, const QDateTime& moment) {
     return from <= until ? from <= time && time <= until : from <= time || time <= until;
 }
 
-PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity) {
-    const QDateTime now = context.clock.now();
+PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity, const QDateTime& moment) {
     // Only the first row in force is examined, even when its hours or weekdays rule it out.
     const auto promotion = context.db.from(KPRX)
                                .where(KPRX.kPrxProd == product && KPRX.kPrxTipo != giftsOnly)
-                               .where(KPRX.kPrxInicio <= now.date() && KPRX.kPrxFinal >= now.date())
+                               .where(KPRX.kPrxInicio <= moment.date() && KPRX.kPrxFinal >= moment.date())
                                .orderByKey()
                                .first();
     if (!promotion)
@@ -55,10 +54,14 @@ PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Deci
     if (quantity.isZero())
         quantity = (*promotion)[KPRX.kPrxPrev];
 
-    const Decimal total = quantity > 0 && isOnAt(*promotion, now) ? totalFor(*promotion, quantity) : 0;
+    const Decimal total = quantity > 0 && isOnAt(*promotion, moment) ? totalFor(*promotion, quantity) : 0;
     if (total <= 0)
         return {quantity, 0};
     return {quantity, xround(convertedToday(context, total, (*promotion)[KPRX.kPrxMoneda], currency) / quantity)};
+}
+
+PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity) {
+    return pkgetpromo(context, product, currency, quantity, context.clock.now());
 }
 
 } // namespace pos

@@ -17,7 +17,10 @@ struct PromotionalPrice {
     bool applies() const { return !unitPrice.isZero(); }
 };
 
-/// The promotional price of a quantity of a product right now. Quantity 0 asks for the promotion's base quantity.
+/// The promotional price of a quantity of a product at a moment. Quantity 0 asks for the promotion's base quantity.
+PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity, const QDateTime& moment);
+
+/// The same right now.
 PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity);
 
 } // namespace pos

@@ -15,6 +15,7 @@ void wklista(Till& till) {
     ProductFinder finder;
     finder.list.filters({&priceList});
     finder.list.source([&](int limit) {
+        quoter.startLoad();
         std::vector<db::Row> rows = findInList(till, priceList.integer(), finder.filter(), limit);
         listName = rows.empty() ? QString()
                                 : prices::pgetsimb(till, rows.front()[LISTA.Cod_moneda]) + "  " +

@@ -39,7 +39,7 @@ std::optional<qint64> waskcod(Till& till, int priceList) {
 
     ui::Dialog dialog(till, "Pide código interno");
     dialog.setHeading("Identificación de producto por código interno");
-    dialog.content(ui::Form{code});
+    dialog.content(ui::Item(code).large());
     dialog.key(ui::F4, "Seleccionar producto", [&] { code.set(wkselpro(till, priceList).value_or(0)); });
     dialog.hintConfirmAndCancel();
     return dialog.run() && code.value() > 0 ? std::optional(code.bigInteger()) : std::nullopt;

@@ -20,11 +20,11 @@ using namespace ui::keys;
 
 /// Asks for the reference of a bill whose barcode carries none. Blank when the dialog is left.
 QString waskref(Till& till) {
-    ui::TextField reference("", KVENTA1.klinRef);
+    ui::TextField reference("Indique referencia de cobro de la factura", KVENTA1.klinRef);
 
     ui::Dialog dialog(till, "Referencia de cobro");
     dialog.setHeading("Cobranza de facturas");
-    dialog.content(ui::Column{ui::label("Indique referencia de cobro de la factura"), reference});
+    dialog.content(ui::Item(reference).large());
     dialog.hintConfirmAndCancel();
     dialog.onConfirm([&] { return !reference.value().isEmpty(); });
     return dialog.run() ? reference.value() : QString();
@@ -78,10 +78,11 @@ private:
         lines_.keepOrder();
         lines_.setPlaceholder("No hay registros que cumplan la condición");
         lines_.column("Producto", &ListedLine::description).width(40).upperCase();
-        lines_.column("Cantidad", [](const ListedLine& row) { return row.line.quantity; }).width(7);
-        lines_.column("% IVA", [](const ListedLine& row) { return row.line.vatRate.toInt(); }).width(2);
-        lines_.column("Mon", [this](const ListedLine& row) { return currencies_[row.line.currency].symbol; }).width(3);
-        lines_.column("Precio", [](const ListedLine& row) { return row.line.value().unitAmount(); }).width(10);
+        lines_.column("Cantidad", [](const ListedLine& row) { return row.line.quantity; }).width(5);
+        lines_.column("% IVA", [](const ListedLine& row) { return row.line.vatRate.toInt(); });
+        lines_.column("Mon", [this](const ListedLine& row) { return currencies_[row.line.currency].symbol; })
+            .alignRight();
+        lines_.column("Precio", [](const ListedLine& row) { return row.line.value().unitAmount(); }).width(8);
         lines_.source([this] {
             std::vector<ListedLine> newestFirst = listedLines(till_, sale_.key);
             std::ranges::reverse(newestFirst);
@@ -95,24 +96,36 @@ private:
         const auto singleCurrency = [this] { return currencies_[entry_.singleCurrency()].name; };
         const auto subtotal = [this] { return money(entry_.subtotal(), entry_.subtotalCurrency()); };
 
-        const ui::Group currentProduct{ui::headline([this] { return currentDescription(); }),
-                                       ui::heading([this] { return currentFigures(); }).large()};
-        const ui::Column side{ui::total("Sub Total", subtotal),
-                              ui::badge(singleCurrency).when([this] { return entry_.singleCurrency() != 0; }),
-                              ui::picture([this] { return photo(); }).stretch()};
+        const ui::Column side{ui::picture([this] { return photo(); }).stretch(),
+                              ui::badge(singleCurrency).when([this] { return entry_.singleCurrency() != 0; })};
         panel_.setHeading("");
-        panel_.content(ui::Column{currentProduct, ui::Row{ui::Item(lines_).stretch(2), ui::Item(side).stretch()},
-                                  ui::Item(code_).large()});
+        panel_.content(ui::Column{
+            currentProductCard(),
+            ui::Row{lines_, ui::Item(side).width(220)},
+            ui::Row{ui::Group{ui::Item(code_).large()}, ui::total("Sub Total", subtotal).width(440)},
+        });
+    }
+
+    ui::Item currentProductCard() {
+        const auto description = [this] { return entry_.current().value_or(Candidate()).description.toUpper(); };
+        const auto figures = [this] {
+            const SaleLine line = entry_.current().value_or(Candidate()).line;
+            return QString(text::strx(line.quantity, 4, tillNumbers) + "  x  " +
+                           money(line.value().unitAmount(), line.currency));
+        };
+        ui::Column charged{ui::headline(description), ui::heading(figures).large()};
+        ui::Column waiting{ui::gap(), ui::headline("Siguiente Producto").centred(), ui::gap()};
+        return ui::Group{charged.when([this] { return hasCurrent(); }), waiting.when([this] { return !hasCurrent(); })}
+            .height(140);
     }
 
     void declareCommands() {
-        const auto hasCurrent = [this] { return entry_.current().has_value(); };
         // PENDING(waskped2015): F2 "Levantar Orden" for a cashier: entry_.pickUpOrder(choose, pksumped),
         // lines_.reload() PENDING(wkenvase): F2 "Devolución de Envases" in the other modes, with till_.session and
         // sale_.buyer.customer
         command(F3, "Anular venta", [this] { entry_.voidSale(); });
-        command(F4, "Cambiar precio", [this] { entry_.changePrice(); }).when(hasCurrent);
-        command(F5, "Cambiar cantidad", [this] { entry_.changeQuantity(); }).when(hasCurrent);
+        command(F4, "Cambiar precio", [this] { entry_.changePrice(); }).when([this] { return hasCurrent(); });
+        command(F5, "Cambiar cantidad", [this] { entry_.changeQuantity(); }).when([this] { return hasCurrent(); });
         command(F6, "Modificar Líneas", [this] { editLines(); });
         command(F8, "Por código interno", [this] { enterProduct(); });
         panel_.key(F10, "Continuar", [this] { panel_.close(); });
@@ -163,18 +176,7 @@ private:
             panel_.close();
     }
 
-    QString currentDescription() const {
-        const auto& current = entry_.current();
-        return current ? current->description.toUpper() : "Siguiente Producto";
-    }
-
-    QString currentFigures() {
-        const auto& current = entry_.current();
-        if (!current)
-            return {};
-        const SaleLine& line = current->line;
-        return text::strx(line.quantity, 4, tillNumbers) + "  x  " + money(line.value().unitAmount(), line.currency);
-    }
+    bool hasCurrent() const { return entry_.current().has_value(); }
 
     QString money(Decimal amount, int currency) { return currencies_[currency].symbol + ' ' + panel_.amount(amount); }
 

@@ -12,7 +12,7 @@ std::optional<Decimal> waskcant(Till& till, const QString& description, Decimal 
     typed.set(quantity);
 
     ui::Dialog dialog(till, "Modificar cantidad de producto");
-    dialog.content(ui::Column{ui::heading(description.toUpper()), ui::Form{typed}});
+    dialog.content(ui::Column{ui::label(description.toUpper()).large(), ui::Item(typed).large()});
     dialog.hintConfirmAndCancel();
     dialog.onConfirm([&] { return acceptsQuantity(till, typed.value()); });
     return dialog.run() ? std::optional(typed.value()) : std::nullopt;
@@ -22,7 +22,7 @@ std::optional<Decimal> wcambiadto(Till& till, const QString& description) {
     ui::NumberField percentage("Indique el porcentaje de descuento", 2, 2);
 
     ui::Dialog dialog(till, "Cambiar descuento de línea");
-    dialog.content(ui::Column{ui::heading(description.toUpper()), ui::Form{percentage}});
+    dialog.content(ui::Column{ui::label(description.toUpper()).large(), ui::Item(percentage).large()});
     dialog.hintConfirmAndCancel();
     dialog.onConfirm([&] {
         if (percentage.value() < 0)

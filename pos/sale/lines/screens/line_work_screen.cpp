@@ -27,7 +27,7 @@ std::optional<CreditControl> wklineas(Till& till, const DocumentKey& sale, int c
     const auto subtotal = [&] { return QString(symbol + ' ' + panel.amount(work.subtotal())); };
     panel.setHeading("Productos");
     panel.content(ui::Column{list, ui::Row{ui::heading(window).when([&] { return windowShown; }), ui::gap(),
-                                           ui::total("Sub Total", subtotal).width(380)}});
+                                           ui::total("Sub Total", subtotal).width(440)}});
 
     const auto command = [&](ui::Key key, const char* caption, bool (LineWork::*change)(const ListedLine&)) {
         const auto run = [&, change] {

@@ -12,7 +12,7 @@ std::optional<Decimal> wkingprc(Till& till, const QString& description, int curr
     ui::NumberField price(instruction, 8, 4);
 
     ui::Dialog dialog(till, "Ingreso ocasional de precio");
-    dialog.content(ui::Column{ui::heading(description.toUpper()), ui::Form{price}});
+    dialog.content(ui::Column{ui::label(description.toUpper()).large(), ui::Item(price).large()});
     dialog.hintConfirmAndCancel();
     dialog.onConfirm([&] { return price.value() > 0; });
     return dialog.run() ? std::optional(price.value()) : std::nullopt;

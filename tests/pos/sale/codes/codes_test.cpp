@@ -11,8 +11,9 @@ TEST(BarcodeTemplate, ReadsEachFieldOfACodeThatFits) {
         const auto found = decodeBarcode(layout, code);
         if (!found)
             return "no";
-        return QStringList{found->product.toString(), found->quantity.toString(), found->amount.toString(),
-                           QString::number(found->currency), found->reference, found->date.toString(Qt::ISODate)}
+        return QStringList{found->product.toString(), found->quantity.toString(),
+                           found->amount.toString(),  QString::number(found->currency),
+                           found->reference,          found->date.toString(Qt::ISODate)}
             .join('|');
     };
     EXPECT_EQ(read(u" 20&&&&&##.###? ", u"200012301250X"), "123|1.25|0|0||");
@@ -120,8 +121,15 @@ TEST_F(Codes, TakesACollectionOrderOnlyOnceAndOnlyForItsCustomer) {
 
 TEST_F(Codes, RefusesRubbish) {
     shop.barcodeTemplate(QString(30, '&'));
-    const QStringList rubbish{"",  "%", "77300000010_", "' OR ''='", QString(200, '9'), QString(30, '9'),
-                              "ñ€", QString("773000000100") + QChar(0), QString(QChar(0xD800))};
+    const QStringList rubbish{"",
+                              "%",
+                              "77300000010_",
+                              "' OR ''='",
+                              QString(200, '9'),
+                              QString(30, '9'),
+                              "ñ€",
+                              QString("773000000100") + QChar(0),
+                              QString(QChar(0xD800))};
     for (const QString& code : rubbish)
         EXPECT_EQ(scan(code), noProduct) << qPrintable(code);
 }

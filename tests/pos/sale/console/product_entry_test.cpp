@@ -16,7 +16,9 @@ struct Entry : TillTest {
         shop.barcodeTemplate("*90&@@@@@@@");
     }
 
-    ProductEntry open() { return {till, sale, {{changes.price, [] { return QString(); }}, changes}}; }
+    ProductEntry open() {
+        return {till, sale, {{changes.price, [] { return QString(); }}, changes}};
+    }
     SaleLines stored() { return linesOf(till, sale.key); }
 
     /// Scans as "9010000125".
@@ -32,8 +34,8 @@ struct Entry : TillTest {
 
     Sale sale{{{"TICK"}, seed::mainBranch}, {.priceList = seed::pesoList}, {.waiter = 4}};
     Decimal typed;
-    ChangeDialogs changes{[this](const QString&, int) { return typed; }, [this](const QString&, Decimal) { return typed; },
-                          [this](const QString&) { return typed; }};
+    ChangeDialogs changes{[this](const QString&, int) { return typed; },
+                          [this](const QString&, Decimal) { return typed; }, [this](const QString&) { return typed; }};
     const QString onlyPesos = "Sólo está habilitada la venta en moneda nacional.";
 };
 
@@ -136,7 +138,8 @@ TEST_F(Entry, ACompanysSaleEndsAtTwoHundredLines) {
         entry.enterCode("1");
     EXPECT_EQ(entry.finish(), StepResult::Continue);
     EXPECT_EQ(stored().size(), 200);
-    EXPECT_THAT(person.shown, ElementsAre("Tope de Líneas alcanzado. No es posible Ingresar más líneas en esta Venta."));
+    EXPECT_THAT(person.shown,
+                ElementsAre("Tope de Líneas alcanzado. No es posible Ingresar más líneas en esta Venta."));
 }
 
 TEST_F(Entry, RefusesAnAmountThatNoLineCanHold) {

@@ -24,7 +24,8 @@ struct Pricing : TillTest {
 };
 
 TEST(LineValue, AppliesEveryPercentageWithoutRounding) {
-    const prices::LineValue line{.price = 100, .quantity = -3, .vatRate = 22, .bonus = 10, .discount = 5, .surcharge = 1};
+    const prices::LineValue line{
+        .price = 100, .quantity = -3, .vatRate = 22, .bonus = 10, .discount = 5, .surcharge = 1};
     EXPECT_EQ(line.unitAmount(), 105.3531_dec);
     EXPECT_EQ(line.net(), -259.065_dec);
     EXPECT_EQ(line.vat(), -56.9943_dec);
@@ -85,9 +86,10 @@ TEST_F(Pricing, APromotionReplacesTheListPriceOnlyWherePromotable) {
 }
 
 TEST_F(Pricing, APromotionStepsUpAndDownFromItsBaseQuantity) {
-    shop.promotion(1).offers(3, 100, 30).set(
-        {{KPRX.kPrxxMenos, 35}, {KPRX.kPrxPisoCa, 2}, {KPRX.kPrxPisoVa, 40}, {KPRX.kPrxUndMen, 10}});
-    const std::pair<Decimal, Decimal> unitPrices[] = {{5, 32}, {3, 33.3333_dec}, {2, 32.5_dec}, {1, 40},
+    shop.promotion(1)
+        .offers(3, 100, 30)
+        .set({{KPRX.kPrxxMenos, 35}, {KPRX.kPrxPisoCa, 2}, {KPRX.kPrxPisoVa, 40}, {KPRX.kPrxUndMen, 10}});
+    const std::pair<Decimal, Decimal> unitPrices[] = {{5, 32},       {3, 33.3333_dec}, {2, 32.5_dec}, {1, 40},
                                                       {0.5_dec, 70}, {0, 33.3333_dec}, {-1, 0}};
     for (const auto& [quantity, price] : unitPrices)
         EXPECT_EQ(promotional(quantity), price) << quantity;

@@ -41,8 +41,9 @@ TEST_F(Catalogue, TheBrowserFiltersAndHandsItsChoiceToTheCodeDialog) {
 TEST_F(Catalogue, ThePriceQueryShowsThePromotionsOfTheMoment) {
     cashier.starts([&] { wklista(till); }).sees("Lista de Precios").enters("1").press({Enter, Enter, Enter});
     cashier.reads("PESOS");
-    EXPECT_THAT(cashier.rows(), ElementsAre("1 | ARROZ BLANCO | 111 | 1,0000 | 12,20",
-                                            "2 | HARINA DE ARROZ | 222 | 3,0000 | 100,00", "4 | SAL | 444 | 1,0000 | 0,00"));
+    EXPECT_THAT(cashier.rows(),
+                ElementsAre("1 | ARROZ BLANCO | 111 | 1,0000 | 12,20", "2 | HARINA DE ARROZ | 222 | 3,0000 | 100,00",
+                            "4 | SAL | 444 | 1,0000 | 0,00"));
 
     clock.set(QDateTime(today, QTime(12, 1)));
     cashier.press(F5).reads("2 | HARINA DE ARROZ | 222 | 1,0000 | 55,00");

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace pos {
@@ -21,9 +22,8 @@ struct Console : CounterTest {
         shop.barcodeTemplate("68&&&&&$$$$$?");
     }
 
-    ScriptedOperator& opens() { return cashier.starts([this] { result = wkprod2015(till, sale); }).sees(console); }
-    ScriptedOperator& authorised(const QString& what) {
-        return cashier.sees("Permiso de supervisor").reads(what).enters("SUPER").enters(staff::password);
+    ScriptedOperator& opens() {
+        return cashier.starts([this] { result = wkprod2015(till, sale); }).sees(console);
     }
 
     /// "flag product: quantity x net price - discount".
@@ -48,18 +48,19 @@ TEST_F(Console, ScansEveryKindOfCodeAndCorrectsTheLines) {
     cashier.sees(console).scans("2000101012509").reads("1,25  x  $ 440,00");
     cashier.scans("6800101002209").press(F8).sees("Pide código interno").enters("100");
     cashier.sees(console).press(F4);
-    authorised("Modificación ocasional de precio").sees("Ingreso ocasional de precio").press(Enter).enters("100");
+    supervisorGrants(Permission::OccasionalPrice).sees("Ingreso ocasional de precio").press(Enter).enters("100");
 
     cashier.sees(console);
     EXPECT_EQ(cashier.field("Sub Total"), "$ 1.236,00");
-    EXPECT_THAT(cashier.rows(), ElementsAre("QUESO COLONIA | 1,00 | 10 | $ | 220,00",
-                                            "QUESO COLONIA | 1,25 | 10 | $ | 440,00", "YERBA 1KG | 3,00 | 22 | $ | 122,00"));
+    EXPECT_THAT(cashier.rows(),
+                ElementsAre("QUESO COLONIA | 1,00 | 10 | $ | 220,00", "QUESO COLONIA | 1,25 | 10 | $ | 440,00",
+                            "YERBA 1KG | 3,00 | 22 | $ | 122,00"));
 
     cashier.press(F6).sees(lineWork).press(F6);
-    authorised("Cambiar porcentaje de descuento").sees("Cambiar descuento de línea");
+    supervisorGrants(Permission::ChangeDiscount).sees("Cambiar descuento de línea");
     cashier.enters("-5").acknowledges("descuento negativo").press(Home).press(Delete).press(Enter);
     cashier.sees(lineWork).press(Down).press(F8);
-    authorised("Anulación de línea en venta").sees(lineWork).press(F10).sees(console);
+    supervisorGrants(Permission::VoidLine).sees(lineWork).press(F10).sees(console);
     EXPECT_EQ(cashier.field("Sub Total"), "$ 667,70");
     EXPECT_EQ(cashier.rows().size(), 3);
     cashier.press(F10).isDone();
@@ -83,16 +84,16 @@ TEST_F(Console, LosesNoScanToARefusalOrWhileTheCashierLooksThroughTheLines) {
 TEST_F(Console, TakesGoodsBackOnlyWithASupervisor) {
     opens().scans("101").press(F5).sees("Modificar cantidad de producto");
     cashier.enters("10000").acknowledges("no puede ser mayor que 9999.9999").press(Esc).sees(console);
-    cashier.press(F5).sees("Modificar cantidad de producto").enters("-1").sees("Permiso de supervisor").press(Esc);
-    cashier.acknowledges("La cantidad no puede ser negativa").press(Enter);
-    authorised("Devolución de mercadería sin factura").sees(console);
+    cashier.press(F5).sees("Modificar cantidad de producto").enters("-1");
+    supervisorRefuses(Permission::ReturnWithoutInvoice).acknowledges("La cantidad no puede ser negativa").press(Enter);
+    supervisorGrants(Permission::ReturnWithoutInvoice).sees(console);
     EXPECT_EQ(cashier.field("Sub Total"), "$ -440,00");
 }
 
 TEST_F(Console, AVoidedSaleKeepsItsLinesAndItsWholeNumberInTheAudit) {
     shop.range("TICK").numbers(1'234'567, 2'000'000);
     opens().press(F6).acknowledges("No hay líneas en esta venta").scans("101").scans("101").press(F3);
-    authorised("Anulación de venta").isDone();
+    supervisorGrants(Permission::VoidSale).isDone();
     EXPECT_EQ(result, StepResult::Void);
     EXPECT_EQ(stored().size(), 2);
     EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de venta", "Anula venta TICKAA 1234567"));
@@ -114,14 +115,13 @@ TEST_F(Console, ShowsThePhotoOfTheWorkstationsFolderOrElseTheBranchs) {
         QDir(base.path()).mkpath(photo.section('/', 0, 1));
         QFile(base.filePath(photo)).open(QFile::WriteOnly);
     }
-    const QString workingFolder = QDir::currentPath();
+    const auto goBack = qScopeGuard([folder = QDir::currentPath()] { QDir::setCurrent(folder); });
     QDir::setCurrent(base.path()); // the columns are too narrow for a temporary folder's whole path
     shop.branch(seed::mainBranch).set(SUCU.SucuFProPa, ".\\Branch\\");
     opens().scans("101").reads("branch/fotopro/101.jpg");
 
     shop.workstation().set(LOGIN.WkStFProPa, "own");
     cashier.scans("101").scans("7730000001001").doesNotRead("101.").press(Down).reads("own/FOTOPRO/101.BMP");
-    QDir::setCurrent(workingFolder);
 }
 
 } // namespace
