@@ -1,6 +1,12 @@
 #pragma once
 #include "shared/db/table.hpp"
 
+/// The account of a buyer who gives no name.
+inline constexpr int generalPublic = 100001;
+
+/// Each user has an account for quick sales, whose number is this plus the user's code.
+inline constexpr int quickSaleAccounts = 498000;
+
 /// What kind of buyer an account is, and so what `Ruc_deudor` holds.
 enum class CustomerCategory {
     None = 0,

@@ -10,9 +10,6 @@ namespace seed {
 inline constexpr const char* companyRut = "219990010019"; ///< made up, with a valid check digit
 inline constexpr int mainBranch = 1;
 
-/// Each user has an account for quick sales, whose number is this plus the user's code.
-inline constexpr int quickSaleAccounts = 498000;
-
 struct UserBuilder : Builder<UserBuilder> {
     using Builder::Builder;
 

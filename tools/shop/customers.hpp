@@ -6,8 +6,8 @@
 
 namespace seed {
 
-/// The account of a buyer who gives no name.
-inline constexpr int generalPublic = 100001;
+using ::generalPublic;
+using ::quickSaleAccounts;
 
 /// The policy of new accounts: it offers cash and nothing else.
 inline constexpr int cashPolicy = 1;
