@@ -35,8 +35,8 @@ struct Documents : db::Table {
     db::Integer SucuCod{this, "SucuCod", 3};
     db::Integer DocuCorr{this, "DocuCorr", 3}; ///< user of the cash session
     db::Integer DocuSCli{this, "DocuSCli", 4}; ///< sub-customer
-    db::Integer Cod_sector{this, "Cod_sector", 3};
-    db::Integer Cod_seccio{this, "Cod_seccio", 3};
+    db::Integer Cod_sector{this, "Cod_sector", 9};
+    db::Integer Cod_seccio{this, "Cod_seccio", 9};
     db::Text DocuCedula{this, "DocuCedula", 14};   ///< the buyer's identity or tax number
     db::Integer DocuStatDG{this, "DocuStatDG", 2}; ///< signing state of the fiscal document
     db::Text DocuFirmaT{this, "DocuFirmaT", 25};   ///< signing time as the fiscal document spells it

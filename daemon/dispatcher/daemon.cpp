@@ -1,0 +1,86 @@
+#include "daemon/dispatcher/daemon.hpp"
+
+#include "schema/company.hpp"
+#include "schema/users.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+#include "shared/system/program.hpp"
+
+namespace noctar {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString title = "Demonio";
+constexpr int nobody = 0;
+constexpr int firstBranch = 1;
+
+/// True when the workstation was known.
+bool bindWorkstation(Context& context, int user) {
+    return context.db.from(LOGIN).key(context.workstation).update({{LOGIN.WkstUsua, user}}) > 0;
+}
+
+/// True when the person logged on to the system was known. If not, `user` takes that person's name.
+bool bindLogonName(Context& context, int user) {
+    const QString logon = os::xgetusername();
+    if (context.db.from(USUARI).where(USUARI.UsuaWNom == logon).update({{USUARI.UsuaWkSt, context.workstation}}) > 0)
+        return true;
+    context.db.from(USUARI).key(user).update(
+        {{USUARI.UsuaWNom, logon}, {USUARI.UsuaWkSt, context.workstation}, {USUARI.UsuaDefSuc, firstBranch}});
+    return false;
+}
+
+/// Binds the daemon's user unless a daemon is running, or was killed and left it bound. The reservation is what keeps
+/// two that start together from both finding nobody there.
+std::optional<db::Reservation> takeOffice(Context& context) {
+    std::optional<db::Reservation> office = context.db.reserve("Noctar");
+    if (!office)
+        context.clock.sleep(1s); // lets a holder that has just started say where it is
+    const std::optional<db::Row> holder = context.db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).first();
+    if (office && !holder) {
+        plogin(context, daemonUser);
+        return office;
+    }
+    office.reset();
+    context.person.error("El demonio ha sido detectado en Puesto " + (holder ? (*holder)[LOGIN.LogiWkSt] : QString()),
+                         title);
+    return std::nullopt;
+}
+
+bool operatorResumes(Context& context) {
+    return context.person.show({"Este Programa no debe ser Detenido\nContinuar ?", title, Message::Tone::Warning,
+                                Message::Buttons::YesNo}) == Answer::Yes;
+}
+
+} // namespace
+
+bool runDaemon(Context& context, Console& console, const RunMode& mode) {
+    context.person.msgnw("El Demonio es Convocado...");
+    const std::optional<db::Reservation> office = takeOffice(context);
+    if (!office)
+        return false;
+    do {
+        pdem2015(context, console, mode);
+    } while (!mode.onePass && !console.terminating() && operatorResumes(context));
+
+    context.person.msgnw("El Demonio es Expulsado...");
+    console.waitForKey(3s);
+    plogin(context, nobody);
+    return true;
+}
+
+void plogin(Context& context, int user) {
+    db::Transaction transaction(context.db);
+    const bool known = company::ploginw(context) == company::LoginMode::Workstation ? bindWorkstation(context, user)
+                                                                                    : bindLogonName(context, user);
+    if (!known && user != nobody && !text::isBlank(context.workstation)) {
+        context.db.insert(LOGIN, {{LOGIN.LogiWkSt, context.workstation},
+                                  {LOGIN.WkStDesc, "DETECTADA POR Kav"},
+                                  {LOGIN.WkstUsua, user},
+                                  {LOGIN.SucuCod, firstBranch}});
+    }
+    transaction.commit();
+}
+
+} // namespace noctar

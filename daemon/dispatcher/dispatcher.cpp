@@ -1,0 +1,160 @@
+#include "daemon/dispatcher/dispatcher.hpp"
+
+#include "daemon/prices/current_price.hpp"
+#include "schema/sales.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/db/database.hpp"
+
+#include <map>
+
+namespace noctar {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto loopReach = 8h;
+constexpr auto onePassReach = 16h;
+constexpr auto pauseLength = 10s;
+constexpr auto restLength = 60s;
+constexpr auto retryMargin = 5min;
+constexpr char16_t stopKey = u'6';
+
+QDateTime before(const QDateTime& moment, std::chrono::seconds span) {
+    return moment.addSecs(-span.count());
+}
+
+QDateTime firstScanStart(const RunMode& mode, const QDateTime& now) {
+    if (mode.day.isValid())
+        return mode.day.startOfDay();
+    return mode.onePass ? mode.start.value_or(before(now, onePassReach)) : before(now, loopReach);
+}
+
+class Dispatcher {
+public:
+    Dispatcher(Context& context, Console& console, const RunMode& mode)
+        : context_(context), console_(console), mode_(mode), scanFrom_(firstScanStart(mode, context.clock.now())),
+          retryFrom_(scanFrom_) {}
+
+    void run() {
+        State state = State::Scanning;
+        while (state != State::Done && !console_.terminating())
+            state = step(state);
+    }
+
+private:
+    enum class State { Scanning, Pausing, Resting, RefreshingPrices, Done };
+
+    State step(State state) {
+        switch (state) {
+        case State::Scanning:
+            return scan();
+        case State::Pausing:
+            return pause();
+        case State::Resting:
+            return rest();
+        case State::RefreshingPrices:
+            return refreshPrices();
+        case State::Done:
+            break;
+        }
+        return State::Done;
+    }
+
+    State scan() {
+        context_.person.msgnw("El Demonio Despierta . . .");
+        const QDateTime started = context_.clock.now();
+        QDateTime firstMark;
+        QDateTime lastMark;
+        for (const db::Row& row : confirmedSales()) {
+            if (console_.terminating())
+                return State::Done;
+            if (!offer({row[KVENTA.kventip], row[KVENTA.kvennro]}, row[KVENTA.kvenTimeSt]))
+                continue;
+            lastMark = row[KVENTA.kvenTimeSt];
+            if (!firstMark.isValid())
+                firstMark = before(lastMark, 1s);
+        }
+
+        const QDateTime ended = context_.clock.now();
+        if (!firstMark.isValid()) {
+            retryFrom_ = before(ended, retryMargin);
+            return State::Resting;
+        }
+        const bool fallingBehind = started.secsTo(ended) > firstMark.secsTo(lastMark);
+        retryFrom_ = before(firstMark, fallingBehind ? retryMargin : 2 * retryMargin);
+        return fallingBehind ? State::Scanning : State::Pausing;
+    }
+
+    [[nodiscard]] std::vector<db::Row> confirmedSales() const {
+        db::Query sales = context_.db.from(KVENTA);
+        sales.where(KVENTA.kvenstatus == SaleStatus::Confirmed && KVENTA.kvenTimeSt >= scanFrom_)
+            .where(db::in(db::substring(KVENTA.kventip, 1, 2), {"FC", "NC", "TI"}));
+        if (mode_.onePass && mode_.day.isValid())
+            sales.where(KVENTA.kvenTimeSt <= mode_.day.addDays(1).startOfDay());
+        return sales.select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenTimeSt)
+            .orderBy(KVENTA.kvenTimeSt)
+            .orderByKey()
+            .all();
+    }
+
+    /// True when the sale was posted. However old, a sale is offered once; a refused one only while it is recent.
+    bool offer(const DocumentKey& sale, const QDateTime& stamp) {
+        const auto refusal = refused_.find({sale.type, sale.number});
+        if (refusal != refused_.end() && refusal->second == stamp && stamp < retryFrom_)
+            return false;
+        const PostingResult result =
+            pdaem2015(context_, sale, [this](const MissingPrice& question) { return console_.askPrice(question); });
+        if (result != PostingResult::Posted && result != PostingResult::NotConfirmed)
+            refused_[{sale.type, sale.number}] = stamp;
+        console_.report(sale, result);
+        return result == PostingResult::Posted;
+    }
+
+    State pause() {
+        context_.person.msgnw("El Demonio hace una Pausa . . .");
+        console_.waitForKey(pauseLength);
+        return State::Scanning;
+    }
+
+    State rest() {
+        context_.person.msgnw("El Demonio Descansa . . .");
+        if (console_.waitForKey(restLength) == stopKey && console_.waitForKey(1s) == stopKey &&
+            console_.waitForKey(1s) == stopKey)
+            return State::Done;
+        const QTime time = context_.clock.now().time();
+        return QTime(2, 0) < time && time < QTime(5, 0) ? State::RefreshingPrices : afterIdlePass();
+    }
+
+    State refreshPrices() {
+        context_.person.msgnw("El Demonio 6 está actualizando Precios Vigentes");
+        pdaemon6(context_, [this] {
+            return console_.terminating() || (console_.waitForKey(0s) == Console::escape &&
+                                              context_.person.confirm("¿Cancela el programa? (S/N)", {}, Answer::No));
+        });
+        return afterIdlePass();
+    }
+
+    [[nodiscard]] State afterIdlePass() const { return mode_.onePass ? State::Done : State::Scanning; }
+
+    Context& context_;
+    Console& console_;
+    const RunMode& mode_;
+    const QDateTime scanFrom_;
+    QDateTime retryFrom_;
+    std::map<std::pair<QString, int>, QDateTime> refused_; ///< with its stamp: confirmed anew, a sale starts afresh
+};
+
+} // namespace
+
+RunMode RunMode::from(const QString& daemon, const QString& timeStart) {
+    RunMode mode{.onePass = daemon.startsWith(u"FUGAZ")};
+    if (!timeStart.isEmpty())
+        mode.start = dates::parseDateTime(timeStart).value_or(QDateTime());
+    return mode;
+}
+
+void pdem2015(Context& context, Console& console, const RunMode& mode) {
+    Dispatcher(context, console, mode).run();
+}
+
+} // namespace noctar

@@ -1,0 +1,213 @@
+#include "daemon/posting/document.hpp"
+
+#include "daemon/receivables/planning.hpp"
+#include "daemon/settlement/cancellation_text.hpp"
+#include "daemon/stock/movement.hpp"
+#include "schema/company.hpp"
+#include "schema/documents.hpp"
+#include "schema/products.hpp"
+#include "schema/sales.hpp"
+#include "shared/prices/line_value.hpp"
+
+namespace noctar {
+namespace {
+
+// The fiscal document's billing indicators for an amount that is not billed.
+constexpr int unbilledCharge = 6;
+constexpr int unbilledCredit = 7;
+
+bool isRounding(const db::Row& line) {
+    return line[KVENTA1.kvenflag] == LineKind::Rounding;
+}
+
+bool movesStock(const db::Row& line) {
+    return !isRounding(line) && line[KVENTA1.kvencantid] != 0;
+}
+
+prices::LineValue valueOf(const db::Row& line) {
+    prices::LineValue value = prices::lineValueOf(line);
+    if (isRounding(line))
+        value.vatRate = 0;
+    return value;
+}
+
+/// A session's key holds its user after the date.
+int userInSessionKey(const QString& session) {
+    return Decimal::leading(session.mid(8, 3)).toInt();
+}
+
+void moveStock(Books& books, const ConfirmedSale& sale, int number, const db::Row& line) {
+    const prices::LineValue value = valueOf(line);
+    pstock2015(books, {.document = sale.key,
+                       .line = number,
+                       .account = sale.header[KVENTA.Nro_deudor],
+                       .date = sale.date,
+                       .depot = sale.depot,
+                       .product = line[KVENTA1.Cod_prod],
+                       .quantity = sale.key.isCreditNote() ? value.quantity : -value.quantity,
+                       .unitAmount = value.unitNet(),
+                       .currency = sale.header[KVENTA.kvenmoneda],
+                       .cost = {}});
+}
+
+void insertLine(Books& books, const ConfirmedSale& sale, int number, const db::Row& line) {
+    const prices::LineValue value = valueOf(line);
+    db::Row row(DOCULI, {{DOCULI.DocuTip, sale.key.type},
+                         {DOCULI.DocuNro, sale.key.number},
+                         {DOCULI.DocuNroLin, number},
+                         {DOCULI.Cod_prod, line[KVENTA1.Cod_prod]},
+                         {DOCULI.DocuCantid, value.quantity},
+                         {DOCULI.Cod_deposi, sale.depot},
+                         {DOCULI.DocuNetoLi, value.net()},
+                         {DOCULI.Por_iva, value.vatRate},
+                         {DOCULI.Precio, value.price},
+                         {DOCULI.LogFecha, sale.date},
+                         {DOCULI.LogCantida, value.quantity},
+                         {DOCULI.LogCriteri, books.pgetcrit()},
+                         {DOCULI.DocuORDEN, line[KVENTA1.kvenplazo]},
+                         {DOCULI.DLinVend, line[KVENTA1.kvenusuali]},
+                         {DOCULI.DLinList, line[KVENTA1.kvenlista]},
+                         {DOCULI.MediCod, line[KVENTA1.MediCod]},
+                         {DOCULI.MozoCod, line[KVENTA1.MozoCod]},
+                         {DOCULI.MesaCod, line[KVENTA1.MesaCod]}});
+    if (isRounding(line)) {
+        row.set(DOCULI.DLinIndFac, value.price > 0 ? unbilledCharge : unbilledCredit);
+    } else {
+        row.set({{DOCULI.DocuBoniLi, -value.surcharge},
+                 {DOCULI.DocuDescLi, value.discount + value.bonus - value.discount * value.bonus / 100},
+                 {DOCULI.DLinPacien, line[KVENTA1.kvenPacien]},
+                 {DOCULI.DLinMinuta, line[KVENTA1.kvenminuta]}});
+    }
+    books.context.db.insert(row);
+}
+
+/// Notes what a credit note's line refers to, and returns the invoice that it credits, if any.
+DocumentKey noteCredit(LineTotals& totals, const ConfirmedSale& sale, const db::Row& line) {
+    if (!sale.key.isCreditNote())
+        return {};
+    DocumentKey source{line[KVENTA1.kvenasotip], line[KVENTA1.kvenasonro]};
+    if (!isRounding(line))
+        totals.cancellation = cancellationText(source, sale.ticket);
+    // A line picked up from an order or a container return names that, which owes nothing.
+    if (!source.isInvoice() || !source.isNumbered())
+        return {};
+    std::erase(totals.creditedInvoices, source);
+    totals.creditedInvoices.push_back(source);
+    return source;
+}
+
+void insertHeader(Context& context, const ConfirmedSale& sale, const LineTotals& totals, const DocumentKey& affected,
+                  Decimal pending, DocumentStatus status) {
+    const db::Row& from = sale.header;
+    context.db.insert(DOCUME,
+                      {{DOCUME.DocuTip, sale.key.type},
+                       {DOCUME.DocuNro, sale.key.number},
+                       {DOCUME.DocuStatus, status},
+                       {DOCUME.DocuFchEmi, sale.date},
+                       {DOCUME.DocuAfcTip, affected.type},
+                       {DOCUME.DocuAfcNro, affected.number},
+                       {DOCUME.DocuAfcFch, sale.date},
+                       {DOCUME.DocuMoneda, from[KVENTA.kvenmoneda]},
+                       {DOCUME.Nro_deudor, from[KVENTA.Nro_deudor]},
+                       {DOCUME.DocuDeposi, sale.depot},
+                       {DOCUME.DocuUltLin, totals.lines},
+                       {DOCUME.DocuNeto, totals.net},
+                       {DOCUME.DocuIva, totals.vat},
+                       {DOCUME.DocuMerca, totals.net},
+                       {DOCUME.DocuComent, totals.cancellation.isEmpty() ? from[KVENTA.kvenobs] : totals.cancellation},
+                       {DOCUME.DocuPend, pending},
+                       {DOCUME.DocuTotal, totals.net + totals.vat},
+                       {DOCUME.SucuCod, from[KVENTA.kvensucu]},
+                       {DOCUME.DocuCorr, sale.user},
+                       {DOCUME.DocuSCli, from[KVENTA.SCliNro]},
+                       {DOCUME.Cod_sector, sale.sector},
+                       {DOCUME.Cod_seccio, sale.section},
+                       {DOCUME.DocuCedula, from[KVENTA.kvenCedula]},
+                       {DOCUME.DocuStatDG, static_cast<int>(from[KVENTA.kvenStatDG])},
+                       {DOCUME.DocuFirmaT, from[KVENTA.kvenFirmaT]},
+                       {DOCUME.DocuFirmaF, from[KVENTA.kvenFirmaF]},
+                       {DOCUME.DocuIdResp, from[KVENTA.kvenIdResp]},
+                       {DOCUME.DocuEntrDi, from[KVENTA.kvenDir]},
+                       {DOCUME.DocuCotiza, from[KVENTA.kvenCotiza]},
+                       {DOCUME.DocuAdenda, from[KVENTA.kvenAdenda].trimmed()},
+                       {DOCUME.DocuSobre, from[KVENTA.kvenSobre]},
+                       {DOCUME.DocuProvee, from[KVENTA.kvenProvee]},
+                       {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
+                       {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
+}
+
+} // namespace
+
+ConfirmedSale describeSale(Context& context, const db::Row& header) {
+    const int branch = header[KVENTA.kvensucu];
+    const db::Row workstation = context.db.findOrBlank(LOGIN, header[KVENTA.LogiWkSt]);
+    const db::Row session = context.db.findOrBlank(KSESION, header[KVENTA.ksescod]);
+    const std::optional<db::Row> salesSystem = context.db.find(SISUC, ownRow, systems::sales, branch);
+    const QDateTime opened = session[KSESION.ksesini];
+    return {.key = {header[KVENTA.kventip], header[KVENTA.kvennro]},
+            .header = header,
+            .ticket = {header[KVENTA.kvenafctip], header[KVENTA.kvenafcnro]},
+            .date = (opened.isValid() ? opened : header[KVENTA.kvenTimeSt]).date(),
+            .user = session[KSESION.UsuaCod] != 0 ? session[KSESION.UsuaCod] : userInSessionKey(header[KVENTA.ksescod]),
+            .depot = salesSystem ? (*salesSystem)[SISUC.Cod_deposi] : 0,
+            .sector = workstation[LOGIN.Cod_sector],
+            .section = workstation[LOGIN.Cod_seccio],
+            .stampedBranch = salesSystem ? branch : session[KSESION.SucuCod]};
+}
+
+std::vector<db::Row> postableLines(Context& context, const DocumentKey& sale) {
+    return context.db.from(KVENTA1)
+        .key(sale.type, sale.number)
+        .where(db::in(KVENTA1.kvenflag, {LineKind::Sale, LineKind::OutsideCollection, LineKind::Referenced,
+                                         LineKind::ReturnedContainer, LineKind::Rounding}))
+        .orderByKey()
+        .all();
+}
+
+bool isRoundingOnly(std::span<const db::Row> lines) {
+    Decimal total;
+    for (const db::Row& line : lines)
+        total += valueOf(line).amount();
+    return total <= 0.1_dec && std::ranges::none_of(lines, movesStock);
+}
+
+LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
+    LineTotals totals;
+    DueDatePlan plan(books.context, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
+    for (const db::Row& line : lines) {
+        const int number = ++totals.lines;
+        if (movesStock(line))
+            moveStock(books, sale, number, line);
+        insertLine(books, sale, number, line);
+
+        const prices::LineValue value = valueOf(line);
+        totals.net += value.net();
+        totals.vat += value.vat();
+        const DocumentKey credited = noteCredit(totals, sale, line);
+        if (line[KVENTA1.kvenflag] != LineKind::ReturnedContainer) {
+            plan.pkplanif({.amount = value.amount(),
+                           .profile = line[KVENTA1.kvenplazo],
+                           .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
+                           .credited = credited});
+        }
+    }
+    plan.store();
+    return totals;
+}
+
+Decimal pdaemcab(Context& context, const ConfirmedSale& sale, const LineTotals& totals) {
+    const Decimal total = totals.net + totals.vat;
+    if (totals.creditedInvoices.empty()) {
+        insertHeader(context, sale, totals, sale.ticket, total, DocumentStatus::Open);
+        return 0;
+    }
+    for (const DocumentKey& invoice : totals.creditedInvoices)
+        pajust2(context, invoice);
+    const Decimal applied = pgetpagad(context, sale.key);
+    const Decimal pending = (total - applied).rounded(1);
+    insertHeader(context, sale, totals, totals.creditedInvoices.back(), pending,
+                 pending == 0 ? DocumentStatus::Settled : DocumentStatus::Open);
+    return applied;
+}
+
+} // namespace noctar

@@ -1,0 +1,47 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "schema/document_key.hpp"
+#include "shared/db/row.hpp"
+
+#include <span>
+
+// How an invoice or credit note of the tills becomes the back-office document of the same key.
+namespace noctar {
+
+/// A sale's header, with what the posting derives from its session, workstation and branch.
+struct ConfirmedSale {
+    DocumentKey key;
+    db::Row header; ///< of KVENTA, long texts included
+    DocumentKey ticket;
+    QDate date; ///< the day on which its cash session opened
+    int user = 0;
+    int depot = 0;
+    int sector = 0;
+    int section = 0;
+    int stampedBranch = 0;
+};
+
+struct LineTotals {
+    int lines = 0;
+    Decimal net; ///< not rounded, nor is the VAT
+    Decimal vat;
+    std::vector<DocumentKey> creditedInvoices; ///< each once, ending with the one named last
+    QString cancellation;                      ///< the comment of a credit note
+};
+
+ConfirmedSale describeSale(Context& context, const db::Row& header);
+
+/// The lines that a document takes, in their order: goods and rounding, but no voided lines and no gifts.
+std::vector<db::Row> postableLines(Context& context, const DocumentKey& sale);
+
+/// Lines that move no stock and are worth ten cents at most make no document.
+bool isRoundingOnly(std::span<const db::Row> lines);
+
+/// Stores the document's lines, with their stock movements and due dates.
+LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines);
+
+/// Stores the document's header, and brings up to date the invoices that a credit note has been applied to.
+/// Returns the amount so applied.
+Decimal pdaemcab(Context& context, const ConfirmedSale& sale, const LineTotals& totals);
+
+} // namespace noctar

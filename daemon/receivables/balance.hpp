@@ -1,0 +1,12 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "schema/document_key.hpp"
+
+namespace noctar {
+
+/// Brings a customer's balance and closing window up to date with one new document.
+/// The balance moves by the document's pending amount and by `applied`: what of it has already been set against the
+/// customer's other documents, and so is no longer pending.
+void psaldos(Books& books, const DocumentKey& document, Decimal applied = 0);
+
+} // namespace noctar

@@ -1,0 +1,91 @@
+#include "daemon/receivables/closing_window.hpp"
+
+#include "daemon/receivables/calendar.hpp"
+#include "daemon/receivables/due_rows.hpp"
+#include "schema/documents.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/core/text.hpp"
+
+#include <algorithm>
+
+namespace noctar {
+namespace {
+
+bool matches(const QString& pattern, const QString& dueType) {
+    return std::ranges::equal(text::leftAligned(pattern, 3), text::leftAligned(dueType, 3),
+                              [](QChar wanted, QChar actual) { return wanted == u'?' || wanted == actual; });
+}
+
+/// The window as it stands for one document.
+class Window {
+public:
+    Window(Context& context, const db::Row& document)
+        : context_(context), customer_(document[DOCUME.Nro_deudor]), currency_(document[DOCUME.DocuMoneda]),
+          issued_(document[DOCUME.DocuFchEmi]) {}
+
+    [[nodiscard]] QDate plainEnd() const { return issued_.addMonths(1); }
+    [[nodiscard]] bool plainlyHolds(const Due& due) const { return issued_ <= due.date && due.date <= plainEnd(); }
+
+    bool goesByCalendar(const Due& due) {
+        if (!termTypes_.contains(due.profile))
+            termTypes_[due.profile] = pgetplaztip(context_, due.profile);
+        return termTypes_[due.profile] == TermType::ByClosing;
+    }
+
+    bool calendarHolds(const Due& due) {
+        if (!rules_)
+            rules_ = readRules();
+        return std::ranges::any_of(*rules_, [&](const WindowRule& rule) {
+            const bool inRange = rule.plainWindow ? plainlyHolds(due) : rule.from <= due.date && due.date <= rule.to;
+            return inRange && (rule.currency == 0 || rule.currency == currency_) &&
+                   matches(rule.dueTypePattern, due.type);
+        });
+    }
+
+private:
+    [[nodiscard]] std::vector<WindowRule> readRules() const {
+        const ClosingCalendar calendar = calendarOf(context_, customer_);
+        const QDate closes = closingDate(issued_, closingDay(context_, calendar.code, issued_).value_or(0));
+        const int months = calendar.monthsToPay + (issued_ <= closes ? 0 : 1);
+        return pcieinfo(context_, calendar.code, dates::lastOfMonth(issued_.addMonths(months)));
+    }
+
+    Context& context_;
+    int customer_;
+    int currency_;
+    QDate issued_;
+    QHash<int, TermType> termTypes_;
+    std::optional<std::vector<WindowRule>> rules_;
+};
+
+} // namespace
+
+Decimal pwindebe(Context& context, const db::Row& debit) {
+    Window window(context, debit);
+    Decimal share;
+    for (const db::Row& row : rowsOf(context, {debit[DOCUME.DocuTip], debit[DOCUME.DocuNro]}).all()) {
+        const Due due = dueOf(row);
+        if (window.goesByCalendar(due) ? window.calendarHolds(due) : window.plainlyHolds(due))
+            share += row[VENCIM.DocuMonto] - std::min(row[VENCIM.DocuPagado], Decimal());
+    }
+    return share;
+}
+
+Decimal pwincred(Context& context, const db::Row& credit) {
+    const std::vector<db::Row> applications = rowsNaming(context, {credit[DOCUME.DocuTip], credit[DOCUME.DocuNro]})
+                                                  .orderBy(VENCIM.DocuFchVto)
+                                                  .orderByKey()
+                                                  .all();
+    Window window(context, credit);
+    // The earliest application decides by which window all of them are judged.
+    const bool byCalendar = !applications.empty() && window.goesByCalendar(dueOf(applications.front()));
+    Decimal share = credit[DOCUME.DocuTotal];
+    for (const db::Row& row : applications) {
+        const Due due = dueOf(row);
+        if (byCalendar ? !window.calendarHolds(due) : due.date > window.plainEnd())
+            share -= row[VENCIM.DocuPagado];
+    }
+    return share;
+}
+
+} // namespace noctar

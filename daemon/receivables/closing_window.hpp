@@ -1,0 +1,16 @@
+#pragma once
+#include "shared/core/context.hpp"
+#include "shared/db/row.hpp"
+
+// A customer's closing window is the stretch of due dates that the current statement covers: the month after a
+// document's issue or, for instalments that go by the closing calendar, what that calendar's rules say.
+// Both shares take a row of DOCUME, and are in its currency.
+namespace noctar {
+
+/// The part of a debit that falls due inside the window.
+Decimal pwindebe(Context& context, const db::Row& debit);
+
+/// A credit's total, less what it pays of instalments outside the window.
+Decimal pwincred(Context& context, const db::Row& credit);
+
+} // namespace noctar

@@ -1,0 +1,176 @@
+#include "daemon/receivables/due_rows.hpp"
+
+#include "daemon/ledger/cash_entries.hpp"
+#include "schema/documents.hpp"
+#include "shared/core/text.hpp"
+
+namespace noctar {
+namespace {
+
+const QString capitalFolder = "GECT";
+constexpr int unusedWithholding = -8;
+constexpr Decimal settledBelow = 0.5_dec;
+constexpr int yearsAhead = 30;
+
+/// Paying a document of a capital folder is paying in capital.
+void postCapitalPayment(Books& books, const db::Row& paid, const DocumentKey& paying, Decimal amount) {
+    if (amount <= 0 || paid[DOCUME.CarpTipo] != capitalFolder || !paying.isOneOf({u"PA", u"CC", u"DEVO"}))
+        return;
+    const QDate issued = books.context.db.from(DOCUME).key(paying.type, paying.number).value(DOCUME.DocuFchEmi);
+    pjasicuca(books, {capitalFolder, paid[DOCUME.CarpNro]}, paying.isRefund() ? -amount : amount,
+              issued.isValid() ? issued : books.context.clock.today(), paying);
+}
+
+/// The same payment seen from the other side: an invoice of a capital folder that uses up an earlier credit.
+void postCapitalInvoice(Books& books, const DocumentKey& credit, const DocumentKey& invoice, Decimal amount) {
+    if (amount <= 0 || !invoice.isInvoice() || !credit.isOneOf({u"PA", u"CC"}))
+        return;
+    const db::Row header = books.context.db.findOrBlank(DOCUME, invoice.type, invoice.number);
+    if (header[DOCUME.CarpTipo] == capitalFolder)
+        pjasicuca(books, {capitalFolder, header[DOCUME.CarpNro]}, amount, books.context.clock.today(), invoice);
+}
+
+bool withholds(const db::Row& link, const QString& dueType) {
+    const QString withheld = text::leftAligned(link[RETVEN.VenRVTip], 3);
+    const QString wanted = text::leftAligned(dueType, 3);
+    return wanted == withheld || wanted == QString(withheld[0]) + withheld[2] + '$';
+}
+
+/// Adds a payment to the first withholding that covers its instalment.
+void payWithholding(Context& context, const DocumentKey& debit, const Due& due, Decimal amount) {
+    const db::Condition sameDocument = RETVEN.ReteFEmi == RETDOC.ReteFEmi && RETVEN.HabiCod == RETDOC.HabiCod &&
+                                       RETVEN.CliNro == RETDOC.CliNro && RETVEN.VDocTip == RETDOC.VDocTip &&
+                                       RETVEN.VDocNro == RETDOC.VDocNro;
+    for (db::Row& link : context.db.from(RETDOC)
+                             .join(RETVEN, sameDocument)
+                             .join(RETENC, RETENC.ReteFEmi == RETDOC.ReteFEmi && RETENC.HabiCod == RETDOC.HabiCod)
+                             .where(RETVEN.VDocTip == debit.type && RETVEN.VDocNro == debit.number)
+                             .where(RETVEN.VenrATip == debit.type && RETVEN.VenrANro == debit.number)
+                             .where(RETVEN.VenRFVto == due.date && RETVEN.HabiCod != unusedWithholding)
+                             .where(RETDOC.RetDMonto > 0)
+                             .orderByKey()
+                             .orderBy(RETVEN.VenRVTip)
+                             .forUpdate()
+                             .all()) {
+        if (!withholds(link, due.type))
+            continue;
+        link.add(RETDOC.RetDOrig, link[RETVEN.VenRMone] == dollarCurrency ? amount * link[RETENC.ReteCoti] : amount);
+        context.db.update(link.set(RETDOC.RetDPrior, due.type));
+        return;
+    }
+}
+
+Decimal applyToDebit(Books& books, const DocumentKey& debit, const DocumentKey& credit, const Due& due,
+                     Decimal amount) {
+    Context& context = books.context;
+    Due counted = due;
+    if (const std::optional<db::Row> header = context.db.find(DOCUME, debit.type, debit.number)) {
+        counted.date = std::max(due.date, (*header)[DOCUME.DocuFchEmi]);
+        if (const Decimal owed = outstanding(rowsOf(context, debit)); owed < amount)
+            amount = std::max(owed, Decimal());
+        postCapitalPayment(books, *header, credit, amount);
+    }
+    if (amount > 0) {
+        accumulate(context, dueRow(debit, credit, counted).set(VENCIM.DocuPagado, amount));
+        payWithholding(context, debit, due, amount);
+    }
+    return amount;
+}
+
+Decimal recomputedPending(Context& context, const DocumentKey& document, const db::Row& header) {
+    if (document.isOneOf({u"FC", u"DC", u"DE"}))
+        return prices::pround(context, outstanding(rowsOf(context, document)), header[DOCUME.DocuMoneda]);
+    if (document.isOneOf({u"NC", u"SE", u"PA", u"CC"}))
+        return pgetcred(context, document, context.clock.today().addYears(yearsAhead));
+    return header[DOCUME.DocuPend];
+}
+
+} // namespace
+
+db::Query rowsOf(Context& context, const DocumentKey& document) {
+    return context.db.from(VENCIM).key(document.type, document.number);
+}
+
+db::Query rowsNaming(Context& context, const DocumentKey& document) {
+    return context.db.from(VENCIM).where(VENCIM.DocuAsoTip == document.type && VENCIM.DocuAsoNro == document.number);
+}
+
+DocumentKey ownerOf(const db::Row& dueRow) {
+    return {dueRow[VENCIM.DocuTip], dueRow[VENCIM.DocuNro]};
+}
+
+DocumentKey associatedOf(const db::Row& dueRow) {
+    return {dueRow[VENCIM.DocuAsoTip], dueRow[VENCIM.DocuAsoNro]};
+}
+
+Due dueOf(const db::Row& dueRow) {
+    return {dueRow[VENCIM.DocuFchVto], dueRow[VENCIM.VencTipo], dueRow[VENCIM.VencPlazCo]};
+}
+
+Decimal outstanding(const db::Query& rows) {
+    return rows.value(db::sum(VENCIM.DocuMonto - VENCIM.DocuPagado));
+}
+
+db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Due& due) {
+    return db::Row(VENCIM, {{VENCIM.DocuTip, owner.type},
+                            {VENCIM.DocuNro, owner.number},
+                            {VENCIM.DocuFchVto, due.date},
+                            {VENCIM.DocuAsoTip, associated.type},
+                            {VENCIM.DocuAsoNro, associated.number},
+                            {VENCIM.VencTipo, due.type},
+                            {VENCIM.VencPlazCo, due.profile}});
+}
+
+void accumulate(Context& context, db::Row row) {
+    if (context.db.insert(row))
+        return;
+    context.db.from(VENCIM)
+        .where(db::hasKey(VENCIM, row.key()))
+        .update({{VENCIM.DocuMonto, VENCIM.DocuMonto + row[VENCIM.DocuMonto]},
+                 {VENCIM.DocuPagado, VENCIM.DocuPagado + row[VENCIM.DocuPagado]}});
+}
+
+bool pesdeb(const QString& type) {
+    return DocumentKey{type}.isOneOf({u"FC", u"DC", u"DEVO"});
+}
+
+Decimal pvencim(Books& books, const DocumentKey& affected, const DocumentKey& applying, const Due& due,
+                Decimal amount) {
+    if (!applying.isNumbered())
+        return amount;
+    Context& context = books.context;
+    const bool ownRow = affected.type == applying.type;
+    if (!ownRow && (pesdeb(affected.type) || affected.isOrder()))
+        return applyToDebit(books, affected, applying, due, amount);
+
+    if (amount > 0) {
+        postCapitalPayment(books, context.db.findOrBlank(DOCUME, affected.type, affected.number), applying, amount);
+        postCapitalInvoice(books, affected, applying, amount);
+    }
+    const db::Number& column = ownRow && !affected.isRefund() ? VENCIM.DocuMonto : VENCIM.DocuPagado;
+    accumulate(context, (ownRow ? dueRow(affected, applying, due) : dueRow(applying, affected, due)).set(column, amount));
+    return amount;
+}
+
+Decimal pgetpagad(Context& context, const DocumentKey& document) {
+    return rowsNaming(context, document).value(db::sum(VENCIM.DocuPagado));
+}
+
+Decimal pgetcred(Context& context, const DocumentKey& credit, QDate date) {
+    return context.db.from(DOCUME).key(credit.type, credit.number).value(DOCUME.DocuTotal) -
+           rowsNaming(context, credit).where(VENCIM.DocuFchVto <= date).value(db::sum(VENCIM.DocuPagado));
+}
+
+void pajust2(Context& context, const DocumentKey& document) {
+    db::Transaction transaction(context.db);
+    std::optional<db::Row> header = context.db.findForUpdate(DOCUME, document.type, document.number);
+    if (header && (*header)[DOCUME.DocuStatus] == DocumentStatus::Open) {
+        const Decimal pending = std::max(recomputedPending(context, document, *header), Decimal());
+        header->set(DOCUME.DocuPend, pending);
+        header->set(DOCUME.DocuStatus, pending < settledBelow ? DocumentStatus::Settled : DocumentStatus::Open);
+        context.db.update(*header);
+    }
+    transaction.commit();
+}
+
+} // namespace noctar

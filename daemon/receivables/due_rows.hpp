@@ -1,0 +1,49 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "schema/document_key.hpp"
+#include "schema/receivables.hpp"
+#include "shared/db/database.hpp"
+
+namespace noctar {
+
+/// Where an amount stands among a document's due dates.
+struct Due {
+    QDate date;
+    QString type = {}; ///< the subfamily's priority letter, a blank and the class of the payment medium
+    int profile = 0;
+};
+
+/// A document's instalments, and the applications that pay them.
+db::Query rowsOf(Context& context, const DocumentKey& document);
+/// The rows that name a document as the associated one: what it paid, or what an order collects.
+db::Query rowsNaming(Context& context, const DocumentKey& document);
+
+DocumentKey ownerOf(const db::Row& dueRow);
+DocumentKey associatedOf(const db::Row& dueRow);
+Due dueOf(const db::Row& dueRow);
+
+/// What is due less what is paid, over some rows of VENCIM.
+Decimal outstanding(const db::Query& rows);
+
+/// A row of VENCIM without amounts.
+db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Due& due);
+/// Stores a new row, or adds its two amounts to the row that already has its key.
+void accumulate(Context& context, db::Row row);
+
+/// Whether documents of this type are owed by the customer.
+bool pesdeb(const QString& type);
+
+/// Records a document's own due date, when both keys are of one type, or else applies one document to the other.
+/// Returns the amount recorded: an application to a debit is capped at what that debit still owes.
+Decimal pvencim(Books& books, const DocumentKey& affected, const DocumentKey& applying, const Due& due, Decimal amount);
+
+/// All that has been paid or credited through a document.
+Decimal pgetpagad(Context& context, const DocumentKey& document);
+
+/// A credit's total less what it has paid of instalments due up to a date. It can be negative.
+Decimal pgetcred(Context& context, const DocumentKey& credit, QDate date);
+
+/// Works out again the pending amount and the status of an open document from its rows.
+void pajust2(Context& context, const DocumentKey& document);
+
+} // namespace noctar

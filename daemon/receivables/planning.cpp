@@ -1,0 +1,122 @@
+#include "daemon/receivables/planning.hpp"
+
+#include "schema/documents.hpp"
+#include "schema/payments.hpp"
+#include "shared/core/text.hpp"
+
+#include <algorithm>
+
+namespace noctar {
+namespace {
+
+/// Whether part of an invoice was paid on the day of its issue under a profile.
+bool hadDownPayment(Context& context, const DocumentKey& invoice, const db::Row& header, int profile) {
+    return header[DOCUME.DocuPend].rounded(1) < header[DOCUME.DocuTotal].rounded(1) &&
+           rowsOf(context, invoice)
+               .where(VENCIM.DocuFchVto == header[DOCUME.DocuFchEmi] && VENCIM.DocuPagado > 0)
+               .where(VENCIM.VencPlazCo == profile)
+               .exists();
+}
+
+} // namespace
+
+QString pgetclase(Context& context, int profile) {
+    return context.db.from(PERFIL).key(profile).join(KMPAG, KMPAG.MPagCod == PERFIL.MPagCod).value(KMPAG.MPagClase);
+}
+
+DueDatePlan::DueDatePlan(Context& context, DocumentKey document, int customer, QDate date)
+    : context_(context), document_(std::move(document)), customer_(customer), date_(date) {}
+
+void DueDatePlan::pkplanif(const PlannedLine& line) {
+    if (!document_.isCreditNote() || !line.credited.isNumbered()) {
+        spread(line, document_, false);
+        return;
+    }
+    const std::optional<db::Row> invoice = context_.db.find(DOCUME, line.credited.type, line.credited.number);
+    if (invoice) {
+        const Decimal owed = (*invoice)[DOCUME.DocuPend] - plannedUnder(line.credited);
+        if (owed.rounded(1) + 1 < line.amount.rounded(1))
+            return;
+    }
+    spread(line, line.credited, invoice && hadDownPayment(context_, line.credited, *invoice, line.profile));
+}
+
+void DueDatePlan::spread(const PlannedLine& line, const DocumentKey& owner, bool skipDownPayment) {
+    const Profile& terms = profile(line.profile);
+    const QString dueType = text::leftAligned(line.priority, 2) + terms.paymentClass;
+    Decimal percentage;
+    Decimal planned;
+    for (const Instalment& instalment : terms.instalments) {
+        if (instalment.percentage <= 0)
+            break;
+        if (skipDownPayment && instalment.days == 0)
+            continue;
+        percentage += instalment.percentage;
+        const bool takesTheRest = percentage >= 100 && line.amount.rounded() != planned.rounded();
+        const Decimal amount = takesTheRest ? line.amount - planned : line.amount * instalment.percentage / 100;
+        planned += amount;
+        const QDate date =
+            dueDate(terms.type, date_, instalment.days, terms.type == TermType::ByClosing ? statement() : Statement());
+        add({owner, {date, dueType, line.profile}, amount});
+    }
+}
+
+void DueDatePlan::add(const Share& share) {
+    const auto same = std::ranges::find_if(shares_, [&](const Share& other) {
+        return other.owner == share.owner && other.due.date == share.due.date && other.due.type == share.due.type;
+    });
+    if (same == shares_.end())
+        shares_.push_back(share);
+    else
+        same->amount += share.amount;
+}
+
+Decimal DueDatePlan::plannedUnder(const DocumentKey& owner) const {
+    Decimal total;
+    for (const Share& share : shares_) {
+        if (share.owner == owner)
+            total += share.amount;
+    }
+    return total;
+}
+
+void DueDatePlan::store() {
+    for (const Share& share : shares_) {
+        const db::Number& column = share.owner == document_ ? VENCIM.DocuMonto : VENCIM.DocuPagado;
+        accumulate(context_, dueRow(share.owner, document_, share.due).set(column, share.amount));
+    }
+    shares_.clear();
+}
+
+const DueDatePlan::Profile& DueDatePlan::profile(int code) {
+    const auto [place, isNew] = profiles_.try_emplace(code);
+    Profile& profile = place->second;
+    if (!isNew)
+        return profile;
+
+    profile.paymentClass = pgetclase(context_, code);
+    for (const db::Row& row : context_.db.from(PLAZOS)
+                                  .key(code)
+                                  .join(PERFIL, PERFIL.PlazCod == PLAZOS.PlazCod)
+                                  .select(PLAZOS.PlazDias, PLAZOS.PlazPorcen, PERFIL.PlazTip)
+                                  .orderByKey()
+                                  .all()) {
+        profile.type = row[PERFIL.PlazTip];
+        profile.instalments.push_back({row[PLAZOS.PlazDias], row[PLAZOS.PlazPorcen]});
+    }
+    if (profile.instalments.empty())
+        profile.instalments.push_back({0, 100});
+    return profile;
+}
+
+const Statement& DueDatePlan::statement() {
+    if (!statement_) {
+        const ClosingCalendar calendar = calendarOf(context_, customer_);
+        const std::optional<int> day = closingDay(context_, calendar.code, date_);
+        // A month that the calendar does not list takes its default day, and no months to pay.
+        statement_ = {closingDate(date_, day.value_or(calendar.defaultDay)), day ? calendar.monthsToPay : 0};
+    }
+    return *statement_;
+}
+
+} // namespace noctar

@@ -1,0 +1,151 @@
+#include "daemon/settlement/application.hpp"
+
+#include "daemon/books/document_text.hpp"
+#include "daemon/ledger/sales_entry.hpp"
+#include "daemon/receivables/balance.hpp"
+#include "daemon/receivables/due_rows.hpp"
+#include "schema/documents.hpp"
+#include "schema/sales.hpp"
+#include "shared/company/audit_trail.hpp"
+
+#include <map>
+
+namespace noctar {
+namespace {
+
+Decimal owedBy(const db::Row& dueRow) {
+    return dueRow[VENCIM.DocuMonto] - dueRow[VENCIM.DocuPagado];
+}
+
+void setPending(Context& context, db::Row& header, Decimal pending) {
+    header.set(DOCUME.DocuPend, std::max(pending, Decimal()));
+    header.set(DOCUME.DocuStatus, pending > 0 ? DocumentStatus::Open : DocumentStatus::Settled);
+    context.db.update(header);
+}
+
+/// Pays the instalments among some rows of a debit, in their order, and returns how much that took.
+Decimal payInstalments(Context& context, std::span<const db::Row> rows, const DocumentKey& credit, Decimal amount) {
+    // An instalment keeps its full amount for good; its payments are the rows of the same date and due type.
+    std::map<std::pair<QDate, QString>, Decimal> unpaid;
+    const auto unpaidOf = [&unpaid](const db::Row& row) -> Decimal& {
+        return unpaid[{row[VENCIM.DocuFchVto], row[VENCIM.VencTipo]}];
+    };
+    for (const db::Row& row : rows)
+        unpaidOf(row) += owedBy(row);
+
+    Decimal applied;
+    for (const db::Row& row : rows) {
+        const Decimal share = std::min({owedBy(row), unpaidOf(row), amount - applied});
+        if (share <= 0)
+            continue;
+        accumulate(context, dueRow(ownerOf(row), credit, dueOf(row))
+                                .set({{VENCIM.DocuPagado, share},
+                                      {VENCIM.VencOrden, row[VENCIM.VencOrden]},
+                                      {VENCIM.VencDocum, row[VENCIM.VencDocum]},
+                                      {VENCIM.VencEfect, row[VENCIM.VencEfect]}}));
+        unpaidOf(row) -= share;
+        applied += share;
+    }
+    return applied;
+}
+
+Decimal payDebit(Context& context, const DocumentKey& debit, Decimal pending, const DocumentKey& credit, QDate date,
+                 Decimal amount) {
+    const std::vector<db::Row> rows = rowsOf(context, debit).where(VENCIM.DocuFchVto >= date).orderByKey().all();
+    std::span<const db::Row> payable(rows.begin(), std::ranges::find_if(rows, [date](const db::Row& row) {
+                                         return row[VENCIM.DocuFchVto] > date;
+                                     }));
+    Decimal limit;
+    if (credit.isCreditNote() && debit.type.startsWith(u"DE")) {
+        limit = pgetcred(context, credit, date);
+    } else {
+        for (const db::Row& row : payable)
+            limit += owedBy(row);
+    }
+    if (credit.isCreditNote() && limit == 0) {
+        limit = pending;
+        payable = rows;
+    }
+    return payInstalments(context, payable, credit, std::min(amount, limit));
+}
+
+/// Adds what a credit note gives back to the lines of an invoice. Only the lines of other programs keep that count.
+void countCreditedQuantities(Context& context, const DocumentKey& debit, const DocumentKey& note) {
+    DocumentKey invoice = debit;
+    if (debit.type.startsWith(u"DE")) {
+        const db::Row header = context.db.findOrBlank(DOCUME, note.type, note.number);
+        invoice = {header[DOCUME.DocuAfcTip], header[DOCUME.DocuAfcNro]};
+    }
+    if (!invoice.isInvoice())
+        return;
+    for (db::Row& line : context.db.from(DOCULI)
+                             .key(invoice.type, invoice.number)
+                             .where(DOCULI.DocuBrutoL > 0 && DOCULI.LogCosMO < DOCULI.DocuCantid)
+                             .forUpdate()
+                             .all()) {
+        const Decimal returned =
+            context.db.from(KVENTA1)
+                .key(note.type, note.number)
+                .where(KVENTA1.kvenasotip == invoice.type && KVENTA1.kvenasonro == invoice.number)
+                .where(KVENTA1.Cod_prod == line[DOCULI.Cod_prod] && KVENTA1.MediCod == line[DOCULI.MediCod])
+                .where(KVENTA1.MozoCod == line[DOCULI.MozoCod] && KVENTA1.MesaCod == line[DOCULI.MesaCod])
+                .value(db::sum(KVENTA1.kvencantid));
+        context.db.update(line.add(DOCULI.LogCosMO, returned));
+    }
+}
+
+} // namespace
+
+Decimal pdaemon3(Context& context, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount) {
+    db::Transaction transaction(context.db);
+    Decimal applied;
+    if (std::optional<db::Row> header = context.db.findForUpdate(DOCUME, debit.type, debit.number)) {
+        const Decimal pending = (*header)[DOCUME.DocuPend];
+        applied = payDebit(context, debit, pending, credit, date, amount);
+        if (pending - applied < 1) // less than one unit is written off
+            setPending(context, *header, 0);
+        else
+            context.db.update(header->set(DOCUME.DocuPend, pending - applied));
+    }
+    if (applied > 0) {
+        company::paudit(context, company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
+        if (std::optional<db::Row> header = context.db.findForUpdate(DOCUME, credit.type, credit.number))
+            setPending(context, *header, (*header)[DOCUME.DocuPend] - applied);
+    }
+    if (credit.isCreditNote())
+        countCreditedQuantities(context, debit, credit);
+    transaction.commit();
+    return amount - applied;
+}
+
+Decimal pdaemon8(Books& books, const DocumentKey& collection, std::span<const DocumentKey> orders) {
+    Context& context = books.context;
+    Decimal applied;
+    for (const DocumentKey& order : orders) {
+        for (const db::Row& listed : rowsNaming(context, order).orderByKey().all()) {
+            const Decimal ordered = listed[VENCIM.VencOrden];
+            pdaemon4(books, ownerOf(listed), ordered);
+            pdaemon4(books, collection, ordered);
+            applied += pvencim(books, ownerOf(listed), collection, dueOf(listed), ordered);
+        }
+        context.db.from(DOCUME).key(order.type, order.number).update({{DOCUME.DocuStatus, DocumentStatus::Settled}});
+    }
+    return applied;
+}
+
+void pdaemon4(Books& books, const DocumentKey& document, Decimal amount) {
+    Context& context = books.context;
+    std::optional<db::Row> found = context.db.findForUpdate(DOCUME, document.type, document.number);
+    if (!found)
+        return;
+    db::Row& header = *found;
+    if (header[DOCUME.DocuStatus] == DocumentStatus::Unconfirmed) {
+        company::paudit(context, company::currentUser,
+                        "Confirma y Cancela " + joined(document) + header[DOCUME.DocuComent]);
+        psaldos(books, document);
+        pasiven2(books, document);
+    }
+    setPending(context, header, prices::pround(context, header[DOCUME.DocuPend] - amount, header[DOCUME.DocuMoneda]));
+}
+
+} // namespace noctar

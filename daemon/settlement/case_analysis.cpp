@@ -1,0 +1,288 @@
+#include "daemon/settlement/case_analysis.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace noctar {
+namespace {
+
+/// Totals below one unit are noise of the till's rounding.
+Decimal significant(Decimal amount) {
+    return amount.abs() < 1 ? Decimal() : amount;
+}
+
+/// The working figures of one currency. `paid` is what no request has accounted for yet.
+struct Purse {
+    explicit Purse(const CurrencySums& sums)
+        : hasDocuments(sums.hasDocuments), due(sums.due), lines(significant(sums.lines)),
+          paid(significant(sums.paidIn - sums.paidOut)) {}
+
+    bool hasDocuments;
+    Decimal due;
+    Decimal lines;
+    Decimal paid;
+};
+
+using RequestSlot = std::optional<DocumentRequest> CurrencyRequests::*;
+
+class CaseAnalysis {
+public:
+    CaseAnalysis(const TicketSums& sums, const DollarRates& rates)
+        : sums_(sums), rates_(rates), pesos_(sums.national), dollars_(sums.dollar) {}
+
+    std::optional<SettlementPlan> run() {
+        note(" /");
+        if (pesos_.hasDocuments || pesos_.lines > 0 || pesos_.paid < 0)
+            collectPesos();
+        if (hasDollarDebts())
+            collectDollars();
+        if (pesos_.paid < 0)
+            refundPesos();
+        if (dollars_.paid < 0)
+            refundDollars();
+        // Money that pays for nothing has no customer's debt to be recorded against.
+        if (plan_.trace != " /") {
+            coverPayments(sums_.national, plan_.national, plan_.dollar);
+            coverPayments(sums_.dollar, plan_.dollar, plan_.national);
+        }
+        return rateMissing_ ? std::nullopt : std::optional(plan_);
+    }
+
+private:
+    bool hasDollarDebts() const { return dollars_.hasDocuments || dollars_.lines > 0; }
+
+    void collectPesos() {
+        note("a");
+        if ((pesos_.hasDocuments && pesos_.paid > 0) || pesos_.lines > 0) {
+            DocumentRequest request = pesos_.paid > 0 ? shareOutPesosPaid() : collectLinesWithoutPesos();
+            request.withLines = pesos_.lines > 0;
+            note(request.withLines ? "h" : "i");
+            requestPesos(request);
+        } else if (pesos_.hasDocuments && dollars_.paid > 0 && !dollars_.hasDocuments) {
+            note("j");
+            requestPesos(allMoneyPaidIn());
+        } else if (pesos_.paid < 0 && dollars_.paid > 0 && dollars_.hasDocuments) {
+            collectChangeOfDollars();
+        } else if (pesos_.hasDocuments && dollars_.paid > 0) {
+            note("m");
+            dollars_.paid -= inDollars(pesos_.due, rates_.buying).rounded(1);
+            pesosDueCounted_ = true;
+            add(pesos_.due < 0 ? plan_.national.refund : plan_.national.collection, {.amount = pesos_.due.abs()});
+        }
+    }
+
+    /// Splits the pesos paid between the national collection and the debts in dollars.
+    DocumentRequest shareOutPesosPaid() {
+        note("b");
+        DocumentRequest request{.amount = pesos_.paid};
+        Decimal leftForDollars;
+        if (dollars_.paid == 0 && dollars_.lines > 0) {
+            request.amount = std::max(pesos_.paid - inPesos(dollars_.lines, rates_.selling), Decimal());
+            note(request.amount > 0 ? "c" : "d");
+            if (request.amount == 0)
+                leftForDollars = pesos_.paid;
+        } else if (dollars_.hasDocuments && dollars_.paid == 0) {
+            note("e");
+            leftForDollars = inPesos(dollars_.due, rates_.selling);
+            request.amount -= leftForDollars;
+            pesosDueCounted_ = true;
+        } else if (dollars_.hasDocuments && dollars_.paid > 0) {
+            note("E");
+            dollars_.paid += inDollars(pesos_.paid - pesos_.due, rates_.selling);
+            request.amount = pesos_.due;
+            pesosDueCounted_ = true;
+        } else if (pesos_.lines > 0 && !pesos_.hasDocuments) {
+            note("F");
+            request = dollarsPayOnlyPesos() ? allMoneyPaidIn() : DocumentRequest{.amount = pesos_.lines};
+        } else {
+            if (dollarsPayOnlyPesos()) {
+                note("F+");
+                request = allMoneyPaidIn();
+            }
+            note("f");
+        }
+        pesos_.paid = leftForDollars;
+        return request;
+    }
+
+    DocumentRequest collectLinesWithoutPesos() {
+        if (pesos_.paid < 0 && !pesos_.hasDocuments) {
+            note("G+");
+            return {.amount = pesos_.lines - pesos_.paid, .bothCurrencies = true};
+        }
+        note(pesos_.paid < 0 ? "G" : "g");
+        if (dollarsPayOnlyPesos())
+            return allMoneyPaidIn();
+        if (pesos_.paid < 0)
+            pesos_.paid -= pesos_.lines;
+        return {.amount = pesos_.lines};
+    }
+
+    /// Change in pesos for dollars is collected too, so that its refund has something to be set against.
+    void collectChangeOfDollars() {
+        note("k");
+        if (!pesos_.hasDocuments) {
+            requestPesos({.amount = -pesos_.paid});
+            return;
+        }
+        note("l");
+        dollars_.paid = dollars_.due;
+        pesosDueCounted_ = true;
+        requestPesos({.amount = pesos_.due - pesos_.paid});
+    }
+
+    bool dollarsPayOnlyPesos() const { return dollars_.paid > 0 && !hasDollarDebts(); }
+
+    /// A national collection of everything that came in; change given stays for the refund.
+    DocumentRequest allMoneyPaidIn() {
+        const Decimal amount = std::max(pesos_.paid, Decimal()) + inPesos(dollars_.paid, rates_.buying);
+        dollars_.paid = 0;
+        return {.amount = amount, .bothCurrencies = true};
+    }
+
+    /// A negative amount is a national credit note spent on debts in dollars: it is refunded, to be used up.
+    void requestPesos(DocumentRequest request) {
+        if (request.amount > 0)
+            add(plan_.national.collection, request);
+        else if (request.amount < 0 && pesos_.due < 0)
+            add(plan_.national.refund, {.amount = -request.amount});
+    }
+
+    void collectDollars() {
+        note("n");
+        if ((dollars_.hasDocuments && dollars_.paid > 0) || dollars_.lines > 0) {
+            collectDollarsPaidAndLines();
+        } else if (pesos_.paid > 0 && !pesos_.hasDocuments) {
+            note("t");
+            requestDollars({.amount = inDollars(pesos_.paid, rates_.selling), .bothCurrencies = true});
+        } else if (pesos_.paid > 0) {
+            note("u");
+            requestDollars({.amount = dollars_.due});
+        }
+    }
+
+    void collectDollarsPaidAndLines() {
+        DocumentRequest request{.amount = takeDollarsPaid(), .withLines = dollars_.lines > 0};
+        if (pesos_.paid < 0 && pesos_.due == 0) {
+            note(dollars_.due != 0 ? "q" : "Q");
+            if (dollars_.due != 0)
+                request.amount += inDollars(pesos_.paid, rates_.buying);
+        }
+        if (request.withLines) {
+            request.bothCurrencies = pesos_.paid > 0;
+            note(request.bothCurrencies ? "r" : "s");
+        } else if (pesos_.paid > 0 && !plan_.national.collection) {
+            note("R");
+            request.amount += inDollars(pesos_.paid, rates_.buying);
+            request.bothCurrencies = true;
+        }
+        requestDollars(request);
+    }
+
+    Decimal takeDollarsPaid() {
+        if (dollars_.paid <= 0) {
+            note("p");
+            return dollars_.lines;
+        }
+        const Decimal paid = std::exchange(dollars_.paid, 0);
+        if (dollars_.hasDocuments && dollars_.lines > 0 && dollars_.due > 0) {
+            note(":");
+            return dollars_.due + dollars_.lines;
+        }
+        note(dollars_.hasDocuments ? "o" : "O");
+        return paid;
+    }
+
+    void requestDollars(DocumentRequest request) {
+        if (request.amount < 0)
+            note("?");
+        request.amount = request.amount.abs();
+        add(plan_.dollar.collection, request);
+    }
+
+    void refundPesos() {
+        Decimal amount = pesos_.paid;
+        if (dollars_.paid < 0 || dollars_.due < 0) {
+            note("V");
+            amount = pesosDueCounted_ ? Decimal() : pesos_.due;
+            dollars_.paid += inDollars(pesos_.paid - amount, rates_.selling);
+            if (amount > 0 && !plan_.national.collection)
+                requestPesos({.amount = amount});
+            if (amount >= -1) {
+                note(";");
+                pesosRefundedAsDollars_ = true;
+                return;
+            }
+        } else {
+            note("v");
+        }
+        add(plan_.national.refund, {.amount = -amount});
+    }
+
+    void refundDollars() {
+        note("w");
+        add(plan_.dollar.refund, {.amount = -dollars_.paid, .bothCurrencies = pesosRefundedAsDollars_});
+    }
+
+    /// The cases above look at net sums. This sees to it that each payment also has a document to be recorded under.
+    void coverPayments(const CurrencySums& sums, CurrencyRequests& own, CurrencyRequests& other) {
+        const auto isCovered = [&](RequestSlot slot) {
+            return own.*slot || (other.*slot && (other.*slot)->bothCurrencies);
+        };
+        const Decimal net = sums.paidIn - sums.paidOut;
+        const RequestSlot larger = net >= 0 ? &CurrencyRequests::collection : &CurrencyRequests::refund;
+        const RequestSlot smaller = net >= 0 ? &CurrencyRequests::refund : &CurrencyRequests::collection;
+        if (significant(net) != 0 && !isCovered(larger)) {
+            if (other.*larger)
+                (other.*larger)->bothCurrencies = true;
+            else
+                add(own.*larger, {.amount = net.abs()});
+        }
+        // Money that went both ways, such as cash change for a cheque, cancels out in the customer's account.
+        const Decimal bothWays = significant(std::min(sums.paidIn, sums.paidOut));
+        if (bothWays > 0 && !(isCovered(larger) && isCovered(smaller))) {
+            add(own.collection, {.amount = bothWays});
+            add(own.refund, {.amount = bothWays});
+        }
+    }
+
+    /// A ticket has at most one document of each kind and currency, so a second request enlarges the first.
+    void add(std::optional<DocumentRequest>& slot, DocumentRequest request) const {
+        request.trace = plan_.trace;
+        if (slot)
+            slot->amount += request.amount;
+        else
+            slot = request;
+    }
+
+    Decimal inPesos(Decimal dollars, Decimal rate) { return canConvert(dollars, rate) ? dollars * rate : Decimal(); }
+    Decimal inDollars(Decimal pesos, Decimal rate) { return canConvert(pesos, rate) ? pesos / rate : Decimal(); }
+
+    bool canConvert(Decimal amount, Decimal rate) {
+        rateMissing_ |= amount != 0 && rate == 0;
+        return rate != 0;
+    }
+
+    void note(const char* letters) { plan_.trace += letters; }
+
+    const TicketSums& sums_;
+    const DollarRates& rates_;
+    Purse pesos_;
+    Purse dollars_;
+    SettlementPlan plan_;
+    bool pesosDueCounted_ = false; ///< a request already stands for what the national documents ask
+    bool pesosRefundedAsDollars_ = false;
+    bool rateMissing_ = false;
+};
+
+} // namespace
+
+bool TicketSums::returnsCollections() const {
+    return significant(national.lines) < 0 || significant(dollar.lines) < 0;
+}
+
+std::optional<SettlementPlan> planSettlement(const TicketSums& sums, const DollarRates& rates) {
+    return CaseAnalysis(sums, rates).run();
+}
+
+} // namespace noctar

@@ -1,0 +1,198 @@
+#include "daemon/settlement/cash_document.hpp"
+
+#include "daemon/ledger/cash_entries.hpp"
+#include "daemon/receivables/balance.hpp"
+#include "daemon/receivables/due_rows.hpp"
+#include "daemon/settlement/application.hpp"
+#include "daemon/settlement/cancellation_text.hpp"
+#include "daemon/settlement/instruments.hpp"
+#include "daemon/settlement/numbering.hpp"
+#include "schema/documents.hpp"
+
+namespace noctar {
+namespace {
+
+constexpr int shownNumberWidth = 10;
+
+void showProgress(Context& context, const DocumentKey& document, const QString& target) {
+    context.person.msgnw("Confirmando: " + joined(document, shownNumberWidth) + " contra " + target);
+}
+
+/// It begins with the ticket, which the journal reads back from there.
+QString commentFor(const Ticket& ticket, const QString& trace, const QString& remark) {
+    return joined(ticket.key) + trace + text::cut(remark, 35);
+}
+
+/// A refund owes its amount until credits are applied to it.
+void recordOwnDueDate(Books& books, const DocumentKey& refund, QDate date, Decimal amount) {
+    pvencim(books, refund, refund, {date}, -amount);
+}
+
+void countAndPost(Books& books, const Ticket& ticket, const DrawnNumber& drawn) {
+    psumdnum(books.context, drawn.document);
+    pjasiven(books, drawn.document, pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier));
+}
+
+/// The ticket's invoices for a collection, its credit notes for a refund.
+std::vector<DocumentKey> counterpartsOf(const Ticket& ticket, const CashDocument& wanted) {
+    std::vector<DocumentKey> keys;
+    for (const FiscalDocument& document : ticket.documents) {
+        if (document.currency == wanted.currency &&
+            (wanted.typeCode == refundType ? document.key.isCreditNote() : document.key.isInvoice()))
+            keys.push_back(document.key);
+    }
+    return keys;
+}
+
+QString targetText(const DocumentKey& affected, bool withLines) {
+    if (!affected.isNumbered())
+        return withLines ? "Orden de Cobranza" : "Comprobante Desconocido";
+    return joined(affected, shownNumberWidth) + (withLines ? " y Orden de Cobranza" : "");
+}
+
+/// The collection behind the last of some rows of VENCIM, by due date.
+DocumentKey lastCollectionIn(db::Query rows) {
+    const std::vector<db::Row> payments = rows.where(db::hasPrefix(VENCIM.DocuAsoTip, collectionType)).orderByKey().all();
+    return payments.empty() ? DocumentKey() : associatedOf(payments.back());
+}
+
+/// The collection that paid the invoice which a credit note cancels.
+DocumentKey payingCollection(Context& context, const DocumentKey& note) {
+    if (!note.isCreditNote())
+        return {};
+    const DocumentKey invoice =
+        cancelledInvoice(context.db.from(DOCUME).key(note.type, note.number).value(DOCUME.DocuComent));
+    return invoice.isNumbered() ? lastCollectionIn(rowsOf(context, invoice)) : DocumentKey();
+}
+
+void insertHeader(Context& context, const Ticket& ticket, const CashDocument& wanted, const DrawnNumber& drawn,
+                  const DocumentKey& affected) {
+    context.db.insert(DOCUME, {{DOCUME.DocuTip, drawn.document.type},
+                               {DOCUME.DocuNro, drawn.document.number},
+                               {DOCUME.DocuStatus, DocumentStatus::Open},
+                               {DOCUME.DocuFchEmi, ticket.date},
+                               {DOCUME.DocuAfcTip, affected.type},
+                               {DOCUME.DocuAfcNro, affected.number},
+                               {DOCUME.DocuAfcFch, ticket.date},
+                               {DOCUME.DocuMoneda, wanted.currency},
+                               {DOCUME.Nro_deudor, ticket.customer},
+                               {DOCUME.DocuNeto, wanted.request.amount},
+                               {DOCUME.DocuMerca, wanted.request.amount},
+                               {DOCUME.DocuTotal, wanted.request.amount},
+                               {DOCUME.DocuComent, commentFor(ticket, wanted.request.trace, ticket.observation)},
+                               {DOCUME.SucuCod, drawn.branch},
+                               {DOCUME.Cod_sector, ticket.sector},
+                               {DOCUME.Cod_seccio, ticket.section}});
+}
+
+/// The collection that paid a collection order, known by the amount that it applied to the order's last debit.
+DocumentKey collectionOf(Context& context, const DocumentKey& order) {
+    std::optional<db::Row> listed;
+    for (const db::Row& row : rowsNaming(context, order).orderByKey().all()) {
+        if (ownerOf(row).isOneOf({u"FC", u"DC", u"PE"}))
+            listed = row;
+    }
+    if (!listed)
+        return {};
+    return lastCollectionIn(rowsOf(context, ownerOf(*listed)).where(VENCIM.DocuPagado == (*listed)[VENCIM.VencOrden]));
+}
+
+std::vector<DocumentKey> ordersGivenBack(const Ticket& ticket) {
+    std::vector<DocumentKey> orders;
+    for (const Payment& payment : ticket.payments) {
+        if (payment.isForCollectionOrder())
+            orders = {documentNamedIn(payment.number)};
+    }
+    for (const CollectionLine& line : ticket.lines) {
+        if (line.order.isNumbered() && line.amount < 0)
+            orders.push_back(line.order);
+    }
+    return orders;
+}
+
+/// Takes back all that a collection paid, and returns how much that was.
+Decimal unapply(Context& context, const DocumentKey& collection) {
+    Decimal total;
+    for (const db::Row& row : rowsNaming(context, collection).orderByKey().forUpdate().all()) {
+        const DocumentKey paid = ownerOf(row);
+        total += row[VENCIM.DocuPagado];
+        context.db.remove(row);
+        context.db.from(DOCUME).key(paid.type, paid.number).update({{DOCUME.DocuStatus, DocumentStatus::Open}});
+        pajust2(context, paid);
+    }
+    return total;
+}
+
+/// The refund is a copy of the collection's header.
+void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
+    Context& context = books.context;
+    const DocumentKey collection{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
+    const DrawnNumber drawn = pgetdnum(context, refundType, 0);
+    const DocumentKey& refund = drawn.document;
+    showProgress(context, refund, spaced(collection, 6));
+
+    context.db.insert(header.set({{DOCUME.DocuTip, refund.type},
+                                  {DOCUME.DocuNro, refund.number},
+                                  {DOCUME.DocuFchEmi, ticket.date},
+                                  {DOCUME.DocuAfcTip, collection.type},
+                                  {DOCUME.DocuAfcNro, collection.number},
+                                  {DOCUME.DocuAfcFch, ticket.date},
+                                  {DOCUME.DocuComent, commentFor(ticket, "/#", header[DOCUME.DocuComent])}}));
+    recordOwnDueDate(books, refund, ticket.date, header[DOCUME.DocuTotal]);
+    const Decimal owedAgain = unapply(context, collection);
+    pvencim(books, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
+    psaldos(books, refund, owedAgain);
+    reverseMovements(context, collection, refund);
+    countAndPost(books, ticket, drawn);
+}
+
+} // namespace
+
+IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& wanted) {
+    Context& context = books.context;
+    const std::vector<DocumentKey> counterparts = counterpartsOf(ticket, wanted);
+    const DocumentKey affected = counterparts.empty() ? DocumentKey() : counterparts.front();
+    const DrawnNumber drawn = pgetdnum(context, wanted.typeCode, ticket.branch);
+    const DocumentKey& document = drawn.document;
+    showProgress(context, document, targetText(affected, wanted.request.withLines));
+
+    const Decimal total = wanted.request.amount.rounded(2);
+    insertHeader(context, ticket, wanted, drawn, affected);
+    if (document.isRefund())
+        recordOwnDueDate(books, document, ticket.date, total);
+    const DocumentKey paidBy = payingCollection(context, affected);
+    for (const Payment& payment : wanted.payments)
+        recordInstrument(context, ticket, payment, document, paidBy);
+
+    Decimal left = total - pdaemon8(books, document, wanted.orders);
+    for (const DocumentKey& counterpart : counterparts) {
+        if (left <= 0)
+            break;
+        left = document.isRefund() ? pdaemon3(context, document, counterpart, ticket.date, left)
+                                   : pdaemon3(context, counterpart, document, ticket.date, left);
+    }
+    psaldos(books, document, total - left);
+    context.person.msgnw({});
+    countAndPost(books, ticket, drawn);
+    return {document, left};
+}
+
+void pdaem98(Books& books, const Ticket& ticket) {
+    Context& context = books.context;
+    bool refunded = false;
+    for (const DocumentKey& order : ordersGivenBack(ticket)) {
+        // A collection that paid several of these orders is not found again once it has been taken back.
+        const DocumentKey collection = collectionOf(context, order);
+        if (const std::optional<db::Row> header = context.db.from(DOCUME)
+                                                      .key(collection.type, collection.number)
+                                                      .with(DOCUME.DocuAdenda, DOCUME.DocuXML)
+                                                      .first()) {
+            refundWhole(books, ticket, *header);
+            refunded = true;
+        }
+    }
+    if (!refunded)
+        throw Refusal("Sin cobranza que devolver");
+}
+
+} // namespace noctar

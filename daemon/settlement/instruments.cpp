@@ -1,0 +1,182 @@
+#include "daemon/settlement/instruments.hpp"
+
+#include "daemon/books/document_text.hpp"
+#include "schema/customers.hpp"
+#include "schema/payments.hpp"
+#include "shared/db/database.hpp"
+
+#include <QSet>
+
+namespace noctar {
+namespace {
+
+constexpr int stemWidth = 11; ///< of an instrument's number; a marker follows when the number is repeated
+constexpr QStringView couponPrefix = u"MK";
+
+QString stemOf(const QString& number) {
+    return text::leftAligned(number, stemWidth);
+}
+
+/// "!" to "~", then "!!" and onwards.
+QString marker(int ordinal) {
+    constexpr int symbols = '~' - '!' + 1;
+    QString text;
+    for (; ordinal > 0; ordinal = (ordinal - 1) / symbols)
+        text.prepend(QChar('!' + (ordinal - 1) % symbols));
+    return text;
+}
+
+QString freeVariant(Context& context, const Payment& payment) {
+    const QString stem = stemOf(payment.number);
+    const std::vector<QString> numbers =
+        context.db.from(OPFI)
+            .key(payment.type)
+            .where(db::between(OPFI.OpFiNro, stem + '!', stem + "~~~") && OPFI.OpFiEmitNr == payment.issuer)
+            .values(OPFI.OpFiNro);
+    const QSet<QString> held(numbers.begin(), numbers.end());
+    int ordinal = 1;
+    while (held.contains(stem + marker(ordinal)))
+        ++ordinal;
+    return stem + marker(ordinal);
+}
+
+/// The journal posts an instrument's own amount, so only an equal sum can move under it.
+bool isSameSum(const db::Row& instrument, const Payment& payment) {
+    return instrument[OPFI.OpFiImport] == payment.amount.abs() && instrument[OPFI.Cod_moneda] == payment.currency;
+}
+
+db::Query movementsOf(Context& context, const DocumentKey& document) {
+    return context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type && OFMOV.OpFiAsocNr == movementKey(document));
+}
+
+std::optional<db::Row> lockedInstrument(Context& context, const db::Row& movement) {
+    return context.db.findForUpdate(OPFI, movement[OFMOV.OpFiTipo], movement[OFMOV.OpFiNro],
+                                    movement[OFMOV.OpFiEmitNr]);
+}
+
+void advance(Context& context, db::Row& instrument, InstrumentStatus status) {
+    context.db.update(instrument.add(OPFI.OpfiUltMov, 1).set(OPFI.OpfiUltSta, status));
+}
+
+std::optional<db::Row> instrumentGivenBack(Context& context, const Payment& payment, const DocumentKey& paidBy) {
+    if (std::optional<db::Row> collected = pdaem771(context, paidBy, payment))
+        return collected;
+    std::optional<db::Row> namesake = context.db.findForUpdate(OPFI, payment.type, payment.number, payment.issuer);
+    return namesake && isSameSum(*namesake, payment) ? namesake : std::nullopt;
+}
+
+db::Row newInstrument(Context& context, const Ticket& ticket, const Payment& payment, InstrumentStatus status) {
+    db::Row instrument(
+        OPFI, {{OPFI.OpFiTipo, payment.type},
+               {OPFI.OpFiNro, payment.number},
+               {OPFI.OpFiEmitNr, payment.issuer},
+               {OPFI.OpFiEmitNo, status == InstrumentStatus::Cash ? QString() : pgetbcod(context, payment.issuer)},
+               {OPFI.OpFiImport, payment.amount.abs()},
+               {OPFI.Cod_moneda, payment.currency},
+               {OPFI.OpFiLibrad, context.db.from(DEUDOR).key(ticket.customer).value(DEUDOR.Nom_deudor)},
+               {OPFI.OpFiLibrFe, ticket.date},
+               {OPFI.OpFiVencFe, payment.dueDate},
+               {OPFI.OpfiUltMov, 1},
+               {OPFI.OpfiUltSta, status}});
+    while (!context.db.insert(instrument))
+        instrument.set(OPFI.OpFiNro, freeVariant(context, payment));
+    return instrument;
+}
+
+/// The row for an instrument's last movement.
+db::Row movementRow(const db::Row& instrument, const DocumentKey& document) {
+    return db::Row(OFMOV, {{OFMOV.OpFiTipo, instrument[OPFI.OpFiTipo]},
+                           {OFMOV.OpFiNro, instrument[OPFI.OpFiNro]},
+                           {OFMOV.OpFiEmitNr, instrument[OPFI.OpFiEmitNr]},
+                           {OFMOV.OpFiMovimi, instrument[OPFI.OpfiUltMov]},
+                           {OFMOV.OpFiStatus, instrument[OPFI.OpfiUltSta]},
+                           {OFMOV.OpFiAsocTi, document.type},
+                           {OFMOV.OpFiAsocNr, movementKey(document)}});
+}
+
+} // namespace
+
+void recordInstrument(Context& context, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
+                      const DocumentKey& paidBy) {
+    InstrumentStatus status = document.isRefund() ? InstrumentStatus::PaidBack : InstrumentStatus::TakenIn;
+    if (payment.type.startsWith(paper::cash))
+        status = InstrumentStatus::Cash;
+
+    std::optional<db::Row> instrument;
+    if (document.isRefund())
+        instrument = instrumentGivenBack(context, payment, paidBy);
+    if (instrument)
+        advance(context, *instrument, status);
+    else
+        instrument = newInstrument(context, ticket, payment, status);
+
+    if (const QString number = (*instrument)[OPFI.OpFiNro]; number.startsWith(couponPrefix))
+        pfixcupo(context, number, payment.amount.abs(), ticket);
+
+    context.db.insert(
+        movementRow(*instrument, document)
+            .set({{OFMOV.OpFiMoviFe, ticket.date},
+                  {OFMOV.SisCod, systems::sales},
+                  {OFMOV.OpFiAsocEm, ticket.customer},
+                  {OFMOV.Cod_imputa, pofstimp(context, status, payment.type, payment.currency, payment.issuer)}}));
+}
+
+void reverseMovements(Context& context, const DocumentKey& collection, const DocumentKey& refund) {
+    for (const db::Row& movement : movementsOf(context, collection).orderByKey().all()) {
+        std::optional<db::Row> instrument = lockedInstrument(context, movement);
+        if (!instrument)
+            continue;
+        advance(context, *instrument, InstrumentStatus::Cash);
+        context.db.insert(movementRow(*instrument, refund)
+                              .set({{OFMOV.OpFiMoviFe, movement[OFMOV.OpFiMoviFe]},
+                                    {OFMOV.SisCod, movement[OFMOV.SisCod]},
+                                    {OFMOV.OpFiAsocEm, movement[OFMOV.OpFiAsocEm]},
+                                    {OFMOV.Cod_imputa, movement[OFMOV.Cod_imputa]},
+                                    {OFMOV.OFMvImport, movement[OFMOV.OFMvImport]}}));
+    }
+}
+
+std::optional<db::Row> pdaem771(Context& context, const DocumentKey& collection, const Payment& payment) {
+    if (!collection.isNumbered())
+        return std::nullopt;
+    for (const db::Row& movement : movementsOf(context, collection).orderByKey().all()) {
+        if (movement[OFMOV.OpFiTipo] != payment.type || stemOf(movement[OFMOV.OpFiNro]) != stemOf(payment.number))
+            continue;
+        if (std::optional<db::Row> instrument = lockedInstrument(context, movement);
+            instrument && isSameSum(*instrument, payment))
+            return instrument;
+    }
+    return std::nullopt;
+}
+
+QString pgetbcod(Context& context, int bank) {
+    return context.db.from(DBBANC).key(bank).value(DBBANC.Bco_des);
+}
+
+Decimal pofstimp(Context& context, InstrumentStatus status, const QString& type, int currency, int bank,
+                 const QString& bankAccount) {
+    if (bank != 0 || !text::isBlank(bankAccount)) {
+        const Decimal own = context.db.from(BANTSI).key(bank, bankAccount, type.left(4), status).value(BANTSI.ImpuCHEQ);
+        if (own != 0)
+            return own;
+    }
+    return context.db.from(OFSTIM).key(status, type, currency).value(OFSTIM.OFSt_imput);
+}
+
+void pfixcupo(Context& context, const QString& number, Decimal paid, const Ticket& ticket) {
+    for (db::Row& coupon : context.db.from(CUPONES)
+                               .where(CUPONES.CupNro == number && CUPONES.CupStat == CouponStatus::Available)
+                               .forUpdate()
+                               .all()) {
+        if (coupon[CUPONES.CupkImp].rounded() != paid.rounded())
+            continue;
+        context.db.update(coupon.set({{CUPONES.CupStat, CouponStatus::Used},
+                                      {CUPONES.CupCajero, ticket.cashier},
+                                      {CUPONES.CupStamp2, ticket.stamp},
+                                      {CUPONES.CupkFch2, ticket.stamp.date()},
+                                      {CUPONES.CupkTip2, ticket.key.type},
+                                      {CUPONES.CupkNro2, ticket.key.number}}));
+    }
+}
+
+} // namespace noctar

@@ -1,0 +1,28 @@
+#pragma once
+#include "daemon/settlement/ticket.hpp"
+#include "schema/instruments.hpp"
+
+namespace noctar {
+
+/// Records a payment as an instrument, with a movement that ties it to a collection or a refund.
+/// A refund gives back the very instrument that `paidBy` took in, when it is the same sum of the same paper.
+void recordInstrument(Context& context, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
+                      const DocumentKey& paidBy = {});
+
+/// Gives each movement of a collection its reverse, on the same account, under the refund that cancels it.
+void reverseMovements(Context& context, const DocumentKey& collection, const DocumentKey& refund);
+
+/// The instrument of a collection that a refund's payment gives back.
+std::optional<db::Row> pdaem771(Context& context, const DocumentKey& collection, const Payment& payment);
+
+/// A bank's name; blank for an unknown one.
+QString pgetbcod(Context& context, int bank);
+
+/// The account that an instrument is posted to in a status: its bank's own, else its type's, else 0.
+Decimal pofstimp(Context& context, InstrumentStatus status, const QString& type, int currency, int bank,
+                 const QString& bankAccount = {});
+
+/// Marks as used by a ticket the available coupons of a number whose amount, in whole units, is the one paid.
+void pfixcupo(Context& context, const QString& number, Decimal paid, const Ticket& ticket);
+
+} // namespace noctar

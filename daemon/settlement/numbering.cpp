@@ -1,0 +1,104 @@
+#include "daemon/settlement/numbering.hpp"
+
+#include "schema/company.hpp"
+#include "schema/documents.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+#include "shared/numbering/ranges.hpp"
+
+namespace noctar {
+namespace {
+
+constexpr int typeCodeWidth = 5;
+
+int numberingBranch(Context& context, int branch) {
+    constexpr int aliasBranch = 100;
+    constexpr int aliasedBranch = 99;
+    if (branch <= 0)
+        return company::pgetsucu(context);
+    return branch == aliasBranch ? aliasedBranch : branch;
+}
+
+/// The search starts a few numbers back, so that one which was drawn but never stored is handed out again.
+int lookedBack(const numbering::Range& range, int next) {
+    constexpr int lookBack = 4;
+    if (next <= lookBack + 1)
+        return std::max(range.first, 1);
+    return next % 1000 > lookBack + 1 && next > range.first + lookBack ? next - lookBack : next;
+}
+
+int firstNotStored(Context& context, const QString& type, int number) {
+    // The page grows because a range whose counter never moves has all its numbers to be passed over.
+    for (int page = 8;; page *= 2) {
+        const int pageEnd = number + page;
+        for (const int stored : context.db.from(DOCUME)
+                                    .key(type)
+                                    .where(db::between(DOCUME.DocuNro, number, pageEnd - 1))
+                                    .orderByKey()
+                                    .values(DOCUME.DocuNro)) {
+            if (stored == number)
+                ++number;
+        }
+        if (number < pageEnd)
+            return number;
+    }
+}
+
+int firstFree(Context& context, const QString& type, int number) {
+    const std::vector<int> reserved = context.db.from(LOGIN)
+                                          .where(LOGIN.WkstDTip == type && LOGIN.LogiWkSt != context.workstation)
+                                          .values(LOGIN.WkstDNro);
+    for (;;) {
+        number = firstNotStored(context, type, number);
+        const auto holders = static_cast<int>(std::ranges::count(reserved, number));
+        if (holders == 0)
+            return number;
+        number += holders;
+    }
+}
+
+} // namespace
+
+DrawnNumber pgetdnum(Context& context, const QString& typeCode, int branch) {
+    branch = numberingBranch(context, branch);
+    bool authorisationSpent = false;
+    for (const numbering::Range& range :
+         numbering::validRanges(context, typeCode, branch, context.clock.today(), numbering::Access::Read)) {
+        const std::optional<int> next = range.nextNumber();
+        if (!next)
+            continue;
+        const QString type = (text::leftAligned(typeCode, typeCodeWidth) + range.series).trimmed();
+        const DocumentKey document{type, firstFree(context, type, lookedBack(range, *next))};
+        if (range.contains(document.number)) {
+            preservar(context, document);
+            return {document, branch};
+        }
+        authorisationSpent = range.authorisation > 0;
+    }
+    throw OutOfNumbers(authorisationSpent ? "CAE Agotado, Imposible Generar Comprobantes"
+                                          : "No se encontró CAE, Imposible Generar Comprobantes");
+}
+
+void preservar(Context& context, const DocumentKey& document) {
+    context.db.from(LOGIN)
+        .key(context.workstation)
+        .update({{LOGIN.WkstDTip, document.type}, {LOGIN.WkstDNro, document.number}});
+}
+
+void psumdnum(Context& context, const DocumentKey& document) {
+    db::Transaction transaction(context.db);
+    const std::optional<db::Row> header =
+        context.db.from(DOCUME).key(document.type, document.number).select(DOCUME.DocuFchEmi, DOCUME.SucuCod).first();
+    const QDate day = header ? (*header)[DOCUME.DocuFchEmi] : context.clock.today();
+    const int branch = numberingBranch(context, header ? (*header)[DOCUME.SucuCod] : 0);
+    const QString typeCode = document.type.left(typeCodeWidth).trimmed();
+    for (const numbering::Range& range :
+         numbering::validRanges(context, typeCode, branch, day, numbering::Access::Update)) {
+        if (range.authorisation > 0 && range.contains(document.number))
+            numbering::setLastUsed(context, range, document.number);
+    }
+    transaction.commit();
+}
+
+} // namespace noctar

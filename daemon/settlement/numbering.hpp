@@ -1,0 +1,31 @@
+#pragma once
+#include "daemon/books/refusal.hpp"
+#include "schema/document_key.hpp"
+#include "shared/core/context.hpp"
+
+namespace noctar {
+
+inline const QString collectionType = "CCDO";
+inline const QString refundType = "DEVO";
+
+/// No range can give a number. Only a person can mend that, so the reason is shown as well as audited.
+struct OutOfNumbers : Refusal {
+    using Refusal::Refusal;
+};
+
+struct DrawnNumber {
+    DocumentKey document; ///< its type is the code, filled to five characters, and the range's series: "CCDO AA"
+    int branch = 0;       ///< whose range gave it
+};
+
+/// Draws and reserves the first free number of a type. Branch 0 is this workstation's. Throws OutOfNumbers.
+/// The range's counter stays where it is until psumdnum() is told of the stored document.
+DrawnNumber pgetdnum(Context& context, const QString& typeCode, int branch);
+
+/// Records a number on this workstation's row, so that the draws of others pass over it.
+void preservar(Context& context, const DocumentKey& document);
+
+/// Makes a stored document's number the last one used of the authorised ranges that contain it.
+void psumdnum(Context& context, const DocumentKey& document);
+
+} // namespace noctar

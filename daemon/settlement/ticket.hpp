@@ -1,0 +1,60 @@
+#pragma once
+#include "schema/document_key.hpp"
+#include "shared/core/context.hpp"
+#include "shared/db/row.hpp"
+
+#include <QDateTime>
+
+namespace noctar {
+
+/// An invoice, credit note or debit document issued against a ticket.
+struct FiscalDocument {
+    DocumentKey key;
+    int currency = 0; ///< 0 when it did not become a back-office document
+    Decimal pending;  ///< before the settlement
+    bool awaitsPosting = false;
+};
+
+/// A row of KPAGO.
+struct Payment {
+    QString type;
+    QString number;
+    int issuer = 0;
+    int currency = 0;
+    Decimal amount; ///< negative when paid out
+    QDate dueDate;
+
+    /// Such a row names an order in its number, and is no instrument.
+    [[nodiscard]] bool isForCollectionOrder() const;
+};
+
+/// A line that collects money instead of selling goods.
+struct CollectionLine {
+    int currency = 0;
+    Decimal amount;
+    DocumentKey order; ///< not numbered when the money is an outside entity's
+    bool counts = true; ///< false for a line that names something other than a collection order
+};
+
+/// A confirmed ticket, as its settlement needs it.
+struct Ticket {
+    DocumentKey key;
+    QDate date; ///< of the settlement: the day on which its cash session opened
+    QDateTime stamp;
+    int branch = 0;
+    int customer = 0;
+    int cashier = 0;
+    int sector = 0;
+    int section = 0;
+    QString observation;
+    std::vector<FiscalDocument> documents;
+    std::vector<Payment> payments;
+    std::vector<CollectionLine> lines;
+};
+
+std::optional<Ticket> readTicket(Context& context, const DocumentKey& key, QDate date);
+
+/// The fiscal documents issued against a ticket, whatever their status.
+std::vector<FiscalDocument> pdaem915(Context& context, const DocumentKey& ticket);
+
+} // namespace noctar
