@@ -1,0 +1,86 @@
+#include "daemon/window/status_window.hpp"
+
+#include "daemon/dispatcher/daemon.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/system/files.hpp"
+#include "shared/ui/kit.hpp"
+
+namespace noctar {
+namespace {
+
+class StatusWindow final : public Console {
+public:
+    StatusWindow(Context& context, const std::function<bool()>& terminating)
+        : context_(context), desk_(ui::Desk::of(context)), terminating_(terminating),
+          panel_(context, "Demonio del Zorvik") {}
+
+    bool run(const RunMode& mode) {
+        const QString picture = os::locate("diabo.gif");
+        const QString started = dates::format(context_.clock.now());
+        panel_.content(ui::Row{
+            ui::picture(picture).width(300).when([&] { return !picture.isEmpty(); }),
+            ui::Column{ui::total("Comprobantes procesados", [this] { return panel_.amount(posted_, 0); }),
+                       ui::Group{ui::figure("En marcha desde", started),
+                                 ui::figure("Último procesado", [this] { return lastPosted_; })},
+                       ui::badge([this] { return "Sin procesar: " + refused_.join(", "); }).when([this] {
+                           return !refused_.isEmpty();
+                       }),
+                       ui::gap(), ui::note("Para detenerlo, pulse 6 tres veces seguidas mientras descansa.")}
+                .stretch()});
+        bool ran = false;
+        panel_.onOpen([&] {
+            ran = runDaemon(context_, *this, mode);
+            panel_.close();
+        });
+        panel_.run();
+        return ran;
+    }
+
+    std::optional<char16_t> waitForKey(Clock::Duration limit) override {
+        const std::optional<ui::Key> key = terminating() ? std::nullopt : desk_.waitForKey(limit);
+        if (!key)
+            return std::nullopt;
+        if (*key == ui::Esc)
+            return escape;
+        return key->key() <= Qt::Key_AsciiTilde ? static_cast<char16_t>(key->key()) : u'\0';
+    }
+
+    [[nodiscard]] bool terminating() const override { return terminating_(); }
+
+    UnitPrice askPrice(const MissingPrice& /*question*/) override {
+        // PENDING(wnewpriz): open the missing-price prompt on context_ for the question, and return its answer.
+        return {};
+    }
+
+    void report(const DocumentKey& sale, PostingResult result) override {
+        const QString name = sale.type + ' ' + QString::number(sale.number);
+        refused_.removeAll(name);
+        if (result == PostingResult::Posted) {
+            ++posted_;
+            lastPosted_ = name + ", a las " + context_.clock.now().time().toString("HH:mm:ss");
+        } else if (result != PostingResult::NotConfirmed) {
+            refused_.prepend(name);
+        }
+    }
+
+private:
+    Context& context_;
+    ui::Desk& desk_;
+    const std::function<bool()>& terminating_;
+    ui::Panel panel_;
+    int posted_ = 0;
+    QString lastPosted_ = "ninguno";
+    QStringList refused_; ///< the newest first
+};
+
+} // namespace
+
+bool runInWindow(Context& context, const RunMode& mode, const std::function<bool()>& terminating) {
+    const company::Identity identity = company::puspusu(context);
+    ui::Desk::of(context).setBanner(
+        {.company = identity.title, .workstation = identity.workstation, .branch = identity.branchName});
+    return StatusWindow(context, terminating).run(mode);
+}
+
+} // namespace noctar

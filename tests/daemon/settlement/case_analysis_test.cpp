@@ -1,0 +1,112 @@
+#include "daemon/settlement/case_analysis.hpp"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace noctar {
+namespace {
+
+constexpr DollarRates rates{.buying = 40, .selling = 41};
+
+/// One currency of a ticket. `due` is absent when the ticket has no document in it.
+struct Side {
+    std::optional<Decimal> due;
+    Decimal lines;
+    Decimal in;
+    Decimal out;
+
+    operator CurrencySums() const { return {due.has_value(), due.value_or(0), lines, in, out}; }
+};
+
+/// "C$ 100" collects pesos and "RU 10" refunds dollars; "*" marks both currencies, "L" collection lines.
+std::string requestsOf(const SettlementPlan& plan) {
+    QStringList requests;
+    const auto add = [&requests](const char* kind, const std::optional<DocumentRequest>& request) {
+        if (request) {
+            requests << kind + (' ' + request->amount.rounded(2).toString()) + (request->bothCurrencies ? "*" : "") +
+                            (request->withLines ? "L" : "");
+        }
+    };
+    add("C$", plan.national.collection);
+    add("CU", plan.dollar.collection);
+    add("R$", plan.national.refund);
+    add("RU", plan.dollar.refund);
+    return requests.join(", ").toStdString();
+}
+
+struct Case {
+    const char* story;
+    Side pesos;
+    Side dollars;
+    std::string trace;
+    std::string requests;
+};
+
+const Case cases[] = {
+    {"cash sale", {.due = 100, .in = 100}, {}, "abfi", "C$ 100"},
+    {"credit sale", {.due = 0}, {}, "a", ""},
+    {"less than a peso is no payment", {.due = 0, .in = 0.8_dec}, {}, "a", ""},
+    {"money for nothing", {.in = 100}, {}, "", ""},
+    {"return", {.due = -100, .out = 100}, {}, "av", "R$ 100"},
+    {"cash change for a cheque", {.due = 800, .in = 1000, .out = 200}, {}, "abfi", "C$ 1000, R$ 200"},
+    {"collection line", {.lines = 500, .in = 500}, {}, "abFh", "C$ 500L"},
+    {"line paid out of a return", {.due = -800, .lines = 500, .out = 300}, {}, "aGhv", "C$ 500L, R$ 800"},
+
+    {"pesos invoice in dollars", {.due = 400}, {.in = 10}, "aj", "C$ 400*"},
+    {"... with change", {.due = 500, .out = 300}, {.in = 20}, "ajv", "C$ 800*, R$ 300"},
+    {"... and pesos", {.due = 500, .in = 100}, {.in = 10}, "abF+fi", "C$ 500*"},
+    {"line in dollars", {.lines = 400}, {.in = 10}, "agh", "C$ 400*L"},
+    {"... with change", {.lines = 300, .out = 100}, {.in = 10}, "aG+hv", "C$ 400*L, R$ 100"},
+    {"... and pesos", {.lines = 500, .in = 100}, {.in = 10}, "abFh", "C$ 500*L"},
+    {"... and an invoice", {.due = 200, .lines = 500, .out = 100}, {.in = 20}, "aGhv", "C$ 800*L, R$ 100"},
+
+    {"dollar invoice", {}, {.due = 10, .in = 10}, "no", "CU 10"},
+    {"... in pesos", {.in = 410}, {.due = 10}, "nt", "CU 10*"},
+    {"... in both", {.in = 200}, {.due = 10, .in = 5}, "noR", "CU 10*"},
+    {"... with change", {.out = 400}, {.due = 10, .in = 20}, "aknoqv", "C$ 400, CU 10, R$ 400"},
+    {"... and a line", {}, {.due = 10, .lines = 5, .in = 15}, "n:s", "CU 15L"},
+    {"dollar line in pesos", {.in = 410}, {.lines = 10}, "npr", "CU 10*L"},
+    {"... in dollars with change", {.out = 400}, {.lines = 10, .in = 20}, "anOQsv", "CU 20L, R$ 400"},
+    {"dollar return", {}, {.due = -10, .out = 10}, "nw", "RU 10"},
+    {"... in pesos", {.out = 410}, {.due = -10}, "anV;w", "RU 10*"},
+    {"more change than dollars", {.out = 440}, {.due = -10, .in = 1}, "aknoq?V;w", "C$ 440, CU 10*, RU 10.73*"},
+
+    {"both invoices in pesos", {.due = 500, .in = 910}, {.due = 10}, "abeinu", "C$ 500, CU 10"},
+    {"... in dollars", {.due = 400}, {.due = 10, .in = 20}, "amno", "C$ 400, CU 10"},
+    {"... in both", {.due = 500, .in = 705}, {.due = 10, .in = 5}, "abEino", "C$ 500, CU 10"},
+    {"... with change", {.due = 300, .out = 100}, {.due = 10, .in = 20}, "aklnov", "C$ 400, CU 10, R$ 100"},
+    {"invoice and dollar line in pesos", {.due = 500, .in = 910}, {.lines = 10}, "abcinps", "C$ 500, CU 10L"},
+    {"... the invoice on credit", {.due = 0, .in = 410}, {.lines = 10}, "abdinpr", "CU 10*L"},
+    {"... each in its money", {.due = 500, .in = 500}, {.lines = 10, .in = 10}, "abfinOs", "C$ 500, CU 10L"},
+
+    {"invoice less dollar note", {.due = 500, .in = 90}, {.due = -10}, "abeinV;w", "C$ 500, RU 10*"},
+    {"... the net paid out", {.due = 100, .out = 310}, {.due = -10}, "anV;w", "C$ 100, RU 10*"},
+    {"both notes in pesos", {.due = -100, .out = 510}, {.due = -10}, "anVw", "R$ 100, RU 10"},
+    {"dollar invoice less note", {.due = -200}, {.due = 10, .in = 5}, "amno", "CU 10, R$ 200"},
+    {"... in pesos", {.due = -100, .in = 310}, {.due = 10}, "abeinu", "CU 10*, R$ 100"},
+};
+
+TEST(CaseAnalysis, TurnsSumsIntoRequestsAndTraceLetters) {
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.story);
+        const std::optional<SettlementPlan> plan = planSettlement({each.pesos, each.dollars}, rates);
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->trace.toStdString(), " /" + each.trace);
+        EXPECT_EQ(requestsOf(*plan), each.requests);
+    }
+}
+
+TEST(CaseAnalysis, ARequestCarriesTheTraceReachedByThen) {
+    const auto plan = planSettlement({Side{.due = 500, .out = 300}, Side{.in = 20}}, rates);
+    EXPECT_EQ(plan->national.collection->trace, " /aj");
+    EXPECT_EQ(plan->national.refund->trace, " /ajv");
+}
+
+TEST(CaseAnalysis, NeedsARateOnlyToConvertMoney) {
+    EXPECT_FALSE(planSettlement({Side{.due = 400}, Side{.in = 10}}, {}));
+    EXPECT_TRUE(planSettlement({Side{.due = 400, .in = 400}, Side{.due = 0}}, {}));
+    EXPECT_TRUE(planSettlement({Side{}, Side{.due = 10, .in = 10}}, {}));
+}
+
+} // namespace
+} // namespace noctar
