@@ -37,12 +37,19 @@ public:
 
     void run() {
         State state = State::Scanning;
-        while (state != State::Done && !console_.terminating())
-            state = step(state);
+        try {
+            while (state != State::Done && !console_.terminating())
+                state = step(state);
+        } catch (const Terminated&) {
+            return;
+        }
     }
 
 private:
     enum class State { Scanning, Pausing, Resting, RefreshingPrices, Done };
+
+    /// A question was closed by the program's end, not answered: its sale stays for the next run.
+    struct Terminated : std::exception {};
 
     State step(State state) {
         switch (state) {
@@ -103,11 +110,18 @@ private:
         if (refusal != refused_.end() && refusal->second == stamp && stamp < retryFrom_)
             return false;
         const PostingResult result =
-            pdaem2015(context_, sale, [this](const MissingPrice& question) { return console_.askPrice(question); });
+            pdaem2015(context_, sale, [this](const MissingPrice& question) { return askPrice(question); });
         if (result != PostingResult::Posted && result != PostingResult::NotConfirmed)
             refused_[{sale.type, sale.number}] = stamp;
         console_.report(sale, result);
         return result == PostingResult::Posted;
+    }
+
+    UnitPrice askPrice(const MissingPrice& question) {
+        const UnitPrice answer = console_.askPrice(question);
+        if (console_.terminating())
+            throw Terminated();
+        return answer;
     }
 
     State pause() {

@@ -3,6 +3,7 @@
 #include "daemon/books/document_text.hpp"
 #include "schema/customers.hpp"
 #include "schema/payments.hpp"
+#include "schema/stock.hpp"
 #include "shared/db/database.hpp"
 
 #include <QSet>

@@ -1,0 +1,265 @@
+#include "tests/support/daemon/posting_test.hpp"
+
+namespace noctar {
+namespace {
+
+using Posting = PostingTest;
+
+TEST_F(Posting, ACashSaleBecomesAPaidInvoiceWithItsStockAndJournal) {
+    const DocumentKey ticket = post(sale().sells(yerba, 2, "100.00").paid(paper::cash, 244));
+
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 244, settled", "FCDOTAA 1: 244, settled"));
+    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 244", "16/03/26 -244 CCDO AA 1"));
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC 244"));
+    EXPECT_THAT(audit(), ElementsAre("Confirma: FCDOTAA      1      7", "Cancel: FCDOTAA       1 con CCDO AA      1"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(window(), 10'000);
+    EXPECT_EQ(db.from(STKMOV).value(STKMOV.StkMLogCan), -2);
+    EXPECT_EQ(ledger(seed::accounts::cash), 244);
+    EXPECT_EQ(ledger(seed::accounts::sales), -200);
+    EXPECT_EQ(ledger(seed::accounts::customers), 0);
+
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Posted);
+    EXPECT_EQ(statusOf(context, firstInvoice), SaleStatus::Posted);
+    EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenobs], " /abfi");
+    EXPECT_EQ(header(firstCollection)[DOCUME.DocuComent], "TICKAA       1 /abfi");
+    EXPECT_EQ(header(firstInvoice)[DOCUME.DocuAfcTip], ticket.type);
+    EXPECT_EQ(db.findOrBlank(SUCU, seed::mainBranch)[SUCU.SucuTime], clock.now());
+    EXPECT_EQ(person.status, "");
+}
+
+TEST_F(Posting, LinesAreRenumberedAndValuedAndTheSignedDocumentIsCopiedWhole) {
+    const DocumentKey ticket =
+        sale()
+            .line({.product = yerba, .quantity = 2, .price = 100, .vatRate = 10, .bonus = 10, .discount = 5})
+            .line({.kind = LineKind::Gift, .product = yerba})
+            .line({.product = yerba, .price = 100, .surcharge = 3})
+            .line({.kind = LineKind::Rounding, .product = yerba, .price = -0.1_dec})
+            .confirmed();
+    const QString xml(95'000, u'ñ');
+    db.from(KVENTA).update({{KVENTA.kvenXML, xml}, {KVENTA.kvenAdenda, "  " + QString(4000, u'a')}});
+    ASSERT_EQ(pdaem2015(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
+
+    const db::Query lines = db.from(DOCULI).orderByKey();
+    EXPECT_THAT(lines.values(DOCULI.DocuNroLin), ElementsAre(1, 2, 3));
+    EXPECT_THAT(lines.values(DOCULI.DocuNetoLi), ElementsAre(171, 103, -0.1_dec));
+    EXPECT_THAT(lines.values(DOCULI.DocuDescLi), ElementsAre(14.5_dec, 0, 0));
+    EXPECT_THAT(lines.values(DOCULI.DocuBoniLi), ElementsAre(0, -3, 0));
+    EXPECT_THAT(lines.values(DOCULI.DLinIndFac), ElementsAre(0, 0, 7));
+    EXPECT_THAT(db.from(STKMOV).orderByKey().values(STKMOV.StkMPrec), ElementsAre(85.5_dec, 103));
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1: 291, 291 pending"));
+    EXPECT_TRUE(db.from(DOCUME).value(DOCUME.DocuXML) == xml);
+    EXPECT_EQ(db.from(DOCUME).value(DOCUME.DocuAdenda).size(), 4000);
+}
+
+TEST_F(Posting, ASaleTakesTheDayAndUserOfItsSessionOrElseItsOwn) {
+    clock.set({today.addDays(1), QTime(0, 30)});
+    post(sale().line(goods(100)).paid(paper::cash, 100));
+    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1"));
+    EXPECT_EQ(header(firstInvoice)[DOCUME.DocuCorr], staff::cashier);
+
+    post(StoredSale(context, "202603160451").line(goods(100)).paid(paper::cash, 100));
+    EXPECT_EQ(header({"FCDOTAA", 2})[DOCUME.DocuFchEmi], today.addDays(1));
+    EXPECT_EQ(header({"FCDOTAA", 2})[DOCUME.DocuCorr], 45);
+}
+
+TEST_F(Posting, RoundingAloneLeavesNothingBehind) {
+    shop.range("FCDOT").numbers(1'234'567, 2'000'000);
+    post(sale().line({.kind = LineKind::Rounding, .product = yerba, .price = 0.1_dec}).paid(paper::cash, "0.10"));
+
+    EXPECT_THAT(audit(), ElementsAre("Solo Redondeo: FCDOTAA 1234567"));
+    EXPECT_EQ(statusOf(context, {"FCDOTAA", 1'234'567}), SaleStatus::Posted);
+    EXPECT_EQ(db.from(DOCUME).count() + db.from(DOCULI).count() + db.from(VENCIM).count(), 0);
+}
+
+class CreditNotes : public PostingTest {
+protected:
+    static constexpr int in30Days = 30;
+
+    CreditNotes() { shop.profile(in30Days).due(30, 100); }
+
+    void invoiceOnCredit(Decimal amount) { post(sale().line(goods(amount, nationalCurrency, in30Days))); }
+};
+
+TEST_F(CreditNotes, PayEveryInvoiceThatALineNamesAndKeepTheRest) {
+    invoiceOnCredit(200);
+    invoiceOnCredit(400);
+    const DocumentKey second{"FCDOTAA", 2};
+    post(sale().line(credit(200, firstInvoice, in30Days)).line(credit(120, second, in30Days)).line(goods(-80)));
+
+    EXPECT_THAT(documents(),
+                ElementsAre("FCDOTAA 1: 200, settled", "FCDOTAA 2: 400, 280 pending", "NCDOTAA 1: 400, 80 pending"));
+    EXPECT_THAT(dueDates(second), ElementsAre("16/04/26 400", "16/04/26 -120 NCDOTAA 1"));
+    EXPECT_EQ(header(firstNote)[DOCUME.DocuAfcNro], 2);
+    EXPECT_EQ(balance(), 5); // (600 - 400) / 40
+    EXPECT_EQ(db.from(STKMOV).value(db::sum(STKMOV.StkMLogCan)), 1);
+}
+
+TEST_F(CreditNotes, NeverPayMoreThanTheInvoiceOwes) {
+    invoiceOnCredit(200);
+    post(sale().line(credit(150, firstInvoice, in30Days)).line(credit(150, firstInvoice, in30Days)));
+
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1: 200, 50 pending", "NCDOTAA 1: 300, 150 pending"));
+    EXPECT_EQ(header(firstNote)[DOCUME.DocuComent], "Anulación de Venta FCDOTAA       1 (TICKAA        2)");
+}
+
+TEST_F(CreditNotes, LeaveADownPaymentToBeRefunded) {
+    shop.profile(50).due(0, 50).due(30, 50);
+    post(sale().line(goods(200, nationalCurrency, 50)).paid(paper::cash, 100));
+    post(sale().line(credit(100, firstInvoice, 50)).paid(paper::cash, -50));
+
+    EXPECT_THAT(dueDates(firstInvoice),
+                ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1", "16/04/26 100", "16/04/26 -50 NCDOTAA 1"));
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "DEVO AA 1: 50, settled",
+                                         "FCDOTAA 1: 200, 50 pending", "NCDOTAA 1: 100, settled"));
+    EXPECT_EQ(balance(), 1.25_dec);
+}
+
+TEST_F(CreditNotes, ForReturnedContainersAreSettledByTheirRefund) {
+    post(sale().line(credit(80, {"DEVMAA", 5})).paid(paper::cash, -80));
+    EXPECT_THAT(documents(), ElementsAre("DEVO AA 1: 80, settled", "NCDOTAA 1: 80, settled"));
+    EXPECT_EQ(balance(), 0);
+}
+
+TEST_F(Posting, ARefusalChangesNothingButTheAuditTrail) {
+    struct Case {
+        std::function<void(const DocumentKey& ticket)> spoil;
+        PostingResult result;
+        QString audited;
+    };
+    const auto setOn = [this](const db::Assignment& value) {
+        return [this, value](const DocumentKey& key) { db.from(KVENTA).key(key.type, key.number).update({value}); };
+    };
+    const Case cases[] = {
+        {setOn({KVENTA.kvensucu, 0}), PostingResult::NoBranch, ""},
+        {setOn({KVENTA.kvenstatus, SaleStatus::Pending}), PostingResult::NotConfirmed, ""},
+        {[this](const DocumentKey&) { db.from(KPAGO).remove(); }, PostingResult::NoPayments,
+         "El Demonio NO procesó TICKAA       3      7 Sin KPAGO"},
+        {[this](const DocumentKey&) { shop.dollar().buying(0); }, PostingResult::Refused,
+         "El Demonio NO procesó TICKAA       4      7 Sin cotización del dólar"},
+        {[this](const DocumentKey&) { shop.dollar().buying(39), shop.withoutRanges("DEVO"); }, PostingResult::Refused,
+         "El Demonio NO procesó TICKAA       5      7 No se encontró CAE, Imposible Genera"},
+    };
+    for (const Case& each : cases) {
+        const DocumentKey ticket =
+            sale().line(goods(300)).paid(paper::cash, 10, dollarCurrency).paid(paper::cash, -90).confirmed();
+        ASSERT_EQ(pdaem2015(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
+        each.spoil(ticket);
+        db.from(AUDITO).remove();
+        const QStringList before = everything(false);
+
+        EXPECT_EQ(pdaem2015(context, ticket), each.result);
+        EXPECT_EQ(everything(false), before);
+        EXPECT_EQ(audit().join(""), each.audited);
+    }
+    EXPECT_THAT(person.shown, ElementsAre("No se encontró CAE, Imposible Generar Comprobantes"));
+}
+
+TEST_F(Posting, ADocumentIsMadeOnlyOnce) {
+    post(sale().line(goods(100)).paid(paper::cash, 100));
+    EXPECT_EQ(pdaem2015(context, firstInvoice), PostingResult::NotConfirmed);
+
+    db.from(KVENTA).update({{KVENTA.kvenstatus, SaleStatus::Confirmed}});
+    EXPECT_EQ(pdaem2015(context, firstInvoice), PostingResult::Duplicate);
+    EXPECT_EQ(audit().back(), "No se procesó FCDOTAA       1 DUPLICADO");
+    EXPECT_EQ(db.from(STKMOV).count(), 1);
+}
+
+TEST_F(Posting, ATicketWaitsForADocumentThatCannotBePosted) {
+    const DocumentKey ticket = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+    // Its value has more digits than a document can hold.
+    db.from(KVENTA1).key(firstInvoice.type).update({{KVENTA1.kvenprecio, 90'000'000}, {KVENTA1.kvencantid, 9000}});
+
+    EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Refused);
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Confirmed);
+    EXPECT_THAT(documents(), IsEmpty());
+    EXPECT_THAT(audit(), ElementsAre(HasText("El Demonio NO procesó FCDOTAA      1")));
+}
+
+TEST_F(Posting, AMissingPriceIsAskedOnceWithNoTransactionOpen) {
+    shop.costCriterion("PREC");
+    shop.product(200, "SIN PRECIO");
+    const DocumentKey ticket = sale().sells(200, 1, 50).sells(200, 1, 50).paid(paper::cash, 122).confirmed();
+
+    int asked = 0;
+    const auto declines = [&](const MissingPrice& question) {
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(question.product, 200);
+        EXPECT_THAT(documents(), IsEmpty());
+        ++asked;
+        return UnitPrice{};
+    };
+    EXPECT_EQ(pdaem2015(context, ticket, declines), PostingResult::Posted);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(db.from(STKMOV).count(), 2);
+}
+
+/// A day that goes down every road: instalments, two currencies, change, a return, an order collected and given back.
+class InterruptedPosting : public PostingTest {
+protected:
+    InterruptedPosting() {
+        shop.profile(3).monthly(3);
+        confirm(sale().finances(yerba, 3, 100, 3).sells(yerba, 1, 10, dollarCurrency).paid(paper::cash, 20, dollarCurrency).paid(paper::cash, -304));
+        confirm(sale().line(credit(100, firstInvoice, 3)).line(goods(-50)).line(goods(30)).paid(paper::cash, -20));
+        const DocumentKey order = orderToCollect(firstInvoice, today.addMonths(1), 80);
+        confirm(sale().collects(order).paid(paper::cheque, 80, nationalCurrency, "777", 5));
+        confirm(sale().line(givenBack(order, 80)).paid(paper::cash, -80));
+        undisturbed_ = tablesAfterUndisturbedRun();
+    }
+
+    /// Has the nth statement from now throw.
+    template <class Failure> void failAt(int statement, const Failure& failure) {
+        db.observe([left = statement, failure](std::string_view) mutable {
+            if (left-- == 0)
+                throw failure;
+        });
+    }
+
+    std::vector<DocumentKey> sales_;
+    QStringList undisturbed_;
+
+private:
+    void confirm(StoredSale& sale) {
+        const DocumentKey ticket = sale.confirmed();
+        std::ranges::copy(fiscalDocumentsOf(context, ticket), std::back_inserter(sales_));
+        sales_.push_back(ticket);
+    }
+
+    QStringList tablesAfterUndisturbedRun() {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& each : sales_)
+            EXPECT_EQ(pdaem2015(context, each), PostingResult::Posted) << audit().back().toStdString();
+        return everything();
+    }
+};
+
+TEST_F(InterruptedPosting, StoppedAtEachStatementInTurnEndsAsIfUndisturbed) {
+    struct PowerCut : std::exception {};
+    int stops = 0;
+    for (const DocumentKey& each : sales_) {
+        for (int statement = 0;; ++statement, ++stops) {
+            failAt(statement, PowerCut());
+            try {
+                ASSERT_EQ(pdaem2015(context, each), PostingResult::Posted);
+                break;
+            } catch (const PowerCut&) {
+                continue;
+            }
+        }
+    }
+    db.observe({});
+    EXPECT_GT(stops, 300);
+    EXPECT_EQ(everything(), undisturbed_);
+}
+
+TEST_F(InterruptedPosting, ADeadlockRepeatsTheWholeSale) {
+    for (const DocumentKey& each : sales_) {
+        failAt(25, db::Deadlock("40P01", "deadlock"));
+        EXPECT_EQ(pdaem2015(context, each), PostingResult::Posted);
+    }
+    db.observe({});
+    EXPECT_EQ(everything(), undisturbed_);
+}
+
+} // namespace
+} // namespace noctar

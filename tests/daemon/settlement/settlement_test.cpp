@@ -1,0 +1,172 @@
+#include "daemon/receivables/due_rows.hpp"
+#include "daemon/settlement/application.hpp"
+#include "tests/support/daemon/posting_test.hpp"
+
+namespace noctar {
+namespace {
+
+namespace accounts = seed::accounts;
+using Settlement = PostingTest;
+
+TEST_F(Settlement, DollarsForAPesoInvoiceAreCollectedAndTheChangeRefunded) {
+    const DocumentKey ticket = post(sale().line(goods(500)).paid(paper::cash, 20, dollarCurrency).paid(paper::cash, -280));
+
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 780, settled", "DEVO AA 1: 280, settled", "FCDOTAA 1: 500, settled"));
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC U$S 20", "DEVO AA 1: EFEC 280"));
+    EXPECT_THAT(dueDates(firstRefund), ElementsAre("16/03/26 280", "16/03/26 -280 CCDO AA 1"));
+    EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenobs], " /ajvx");
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
+    EXPECT_EQ(ledger(accounts::exchangeGains), -20); // bought at 39, worth 40
+}
+
+TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
+    post(sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680));
+
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 680, settled", "FCDOTAA 1: 1000, settled", "NCDOTAA 1: 320, settled"));
+    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 1000", "16/03/26 -320 NCDOTAA 1", "16/03/26 -680 CCDO AA 1"));
+    EXPECT_EQ(balance(), 0);
+}
+
+TEST_F(Settlement, ACreditNoteSkipsAPaidInstalmentAndRemembersWhatItHasSpent) {
+    shop.profile(3).due(0, 20).due(30, 40).due(60, 40);
+    post(sale().line(goods(-1000)));
+    post(sale().line(goods(500, nationalCurrency, 3)).paid(paper::cash, 100));
+
+    EXPECT_EQ(pdaemon3(context, firstInvoice, firstNote, today, 250), 0);
+    EXPECT_EQ(pdaemon3(context, firstInvoice, firstNote, today, 750), 600);
+    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1", "16/04/26 200",
+                                                    "16/04/26 -200 NCDOTAA 1", "16/05/26 200", "16/05/26 -200 NCDOTAA 1"));
+    EXPECT_EQ(header(firstNote)[DOCUME.DocuPend], 600);
+}
+
+TEST_F(Settlement, LessThanOnePesoLeftIsWrittenOff) {
+    post(sale().line(goods(100.99_dec)).paid(paper::cash, 100));
+    post(sale().line(goods(101)).paid(paper::cash, 100));
+    EXPECT_THAT(documents().filter("FCDOT"), ElementsAre("FCDOTAA 1: 100.99, settled", "FCDOTAA 2: 101, 1 pending"));
+}
+
+TEST_F(Settlement, ACreditNoteCountsWhatItGivesBackOnTheLinesOfAnOutsideInvoice) {
+    post(sale().sells(yerba, 5, 100).paid(paper::cash, 610));
+    db.from(DOCULI).update({{DOCULI.DocuBrutoL, 500}});
+    post(sale().line(credit(100, firstInvoice)).paid(paper::cash, -100));
+    EXPECT_EQ(db.from(DOCULI).key(firstInvoice.type).value(DOCULI.LogCosMO), 1);
+}
+
+TEST_F(Settlement, MoneyForAnOutsideEntityLeavesTheBalanceAlone) {
+    post(sale().line({.kind = LineKind::OutsideCollection, .product = seed::collectionProduct, .price = 400}).paid(paper::cash, 400));
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC 400"));
+    EXPECT_EQ(balance(), 0);
+}
+
+TEST_F(Settlement, WhateverTheMixOfCurrenciesTheInstrumentsAreTheMoneyTaken) {
+    shop.dollar().buying(40).selling(40);
+    const auto recorded = [this](int currency) {
+        Decimal total;
+        for (const QString& each : instruments()) {
+            if (each.contains("U$S") == (currency == dollarCurrency))
+                total += Decimal::leading(each.section(' ', -1)) * (each.startsWith("DEVO") ? -1 : 1);
+        }
+        return total;
+    };
+    const auto settle = [&](int pesos, int dollars, int pesoLine, int dollarLine, int dollarsPaid, int cheque) {
+        SCOPED_TRACE(testing::PrintToString(std::vector{pesos, dollars, pesoLine, dollarLine, dollarsPaid, cheque}));
+        const db::Transaction neverCommitted(db);
+        StoredSale ticket = sale();
+        for (const auto& [currency, amount, line] :
+             {std::tuple{nationalCurrency, pesos, pesoLine}, {dollarCurrency, dollars, dollarLine}}) {
+            if (amount != 0)
+                ticket.line(goods(amount, currency));
+            if (line != 0)
+                ticket.line({.kind = LineKind::OutsideCollection, .product = yerba, .currency = currency, .price = line});
+        }
+        const int pesosPaid = pesos + pesoLine + 40 * (dollars + dollarLine - dollarsPaid);
+        ticket.paid(paper::cash, dollarsPaid, dollarCurrency).paid(paper::cheque, cheque);
+        post(ticket.paid(paper::cash, pesosPaid - cheque));
+        EXPECT_EQ(recorded(nationalCurrency), pesosPaid);
+        EXPECT_EQ(recorded(dollarCurrency), dollarsPaid);
+        // With one rate for buying and selling there is nothing to gain or lose on the exchange.
+        EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), 0) << db.from(KVENTA).key("TICKAA").value(KVENTA.kvenobs).toStdString();
+    };
+    for (const int pesos : {0, 480, -200})
+        for (const int dollars : {0, 10, -10})
+            for (const auto& [pesoLine, dollarLine] : {std::pair{0, 0}, {320, 0}, {0, 5}, {320, 5}})
+                for (const auto& [dollarsPaid, cheque] : {std::pair{0, 0}, {3, 0}, {50, 0}, {0, 2000}, {50, 100}})
+                    if (pesos != 0 || dollars != 0 || pesoLine != 0 || dollarLine != 0)
+                        settle(pesos, dollars, pesoLine, dollarLine, dollarsPaid, cheque);
+}
+
+class CollectionOrders : public PostingTest {
+protected:
+    CollectionOrders() {
+        shop.profile(30).due(30, 100);
+        post(sale().line(goods(400, nationalCurrency, 30)));
+    }
+
+    const QDate due = today.addMonths(1);
+};
+
+TEST_F(CollectionOrders, PayTheirDocumentsAndAGivingBackUndoesIt) {
+    const DocumentKey order = orderToCollect(firstInvoice, due, 400);
+    EXPECT_EQ(balance(), 10);
+    EXPECT_EQ(window(), 9600);
+
+    post(sale().collects(order).paid(paper::cheque, 400, nationalCurrency, "777", 5));
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 400, settled", "FCDOTAA 1: 400, settled"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(window(), 10'000);
+
+    post(sale().line(givenBack(order, 400)).paid(paper::cash, -400));
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 400, settled", "DEVO AA 1: 400, settled", "FCDOTAA 1: 400, 400 pending"));
+    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/04/26 400"));
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: CHEQ 400", "DEVO AA 1: CHEQ 400"));
+    EXPECT_EQ(header(firstRefund)[DOCUME.DocuComent], "TICKAA       3/#TICKAA       2 /abFh");
+    EXPECT_EQ(db.from(OPFI).value(OPFI.OpfiUltMov), 2);
+    EXPECT_EQ(balance(), 10);
+    EXPECT_EQ(window(), 9600);
+    EXPECT_EQ(ledger(accounts::cheques), 0);
+    EXPECT_EQ(ledger(accounts::customers), 400);
+}
+
+TEST_F(CollectionOrders, OnlyACollectionCanBeGivenBack) {
+    const DocumentKey order = orderToCollect(firstInvoice, due, 400);
+    post(sale().line(credit(400, firstInvoice, 30)));
+    const DocumentKey ticket = sale().line(givenBack(order, 400)).paid(paper::cash, -400).confirmed();
+    const QStringList before = everything(false);
+
+    EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Refused);
+    EXPECT_EQ(everything(false), before);
+    EXPECT_THAT(audit().back(), HasText("Sin cobranza que devolver"));
+}
+
+TEST_F(CollectionOrders, EachIsAppliedOnceByTheCollectionOfItsCurrency) {
+    post(sale().line(goods(50, dollarCurrency, 30)));
+    const DocumentKey inDollars{"FCDOTAA", 2};
+    StoredSale ticket = sale().collects(orderToCollect(inDollars, due, 20, dollarCurrency));
+    for (int order = 0; order < 12; ++order)
+        ticket.collects(orderToCollect(firstInvoice, due, 10));
+    post(ticket.paid(paper::cash, 120).paid(paper::cash, 20, dollarCurrency));
+
+    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/04/26 400", "16/04/26 -120 CCDO AA 1"));
+    EXPECT_THAT(dueDates(inDollars), ElementsAre("16/04/26 50", "16/04/26 -20 CCDO AA 2"));
+    EXPECT_EQ(balance(), 37); // 280 / 40 + 30
+}
+
+TEST_F(CollectionOrders, ConfirmADocumentThatWasOnlyRecorded) {
+    const DocumentKey recorded{"FCREFXX", 9};
+    db.insert(header(firstInvoice).set({{DOCUME.DocuTip, recorded.type}, {DOCUME.DocuNro, recorded.number},
+                                        {DOCUME.DocuStatus, DocumentStatus::Unconfirmed}, {DOCUME.DocuNAsie, 0}}));
+    db.insert(dueRow(recorded, recorded, {due}).set(VENCIM.DocuMonto, 400));
+    const DocumentKey order = orderToCollect(recorded, due, 80);
+    db.insert(DOCUME, {{DOCUME.DocuTip, order.type}, {DOCUME.DocuNro, order.number}});
+    post(sale().collects(order).paid(paper::cash, 80));
+
+    EXPECT_THAT(audit(), testing::Contains("Confirma y Cancela FCREFXX      9"));
+    EXPECT_EQ(header(recorded)[DOCUME.DocuStatus], DocumentStatus::Open);
+    EXPECT_NE(header(recorded)[DOCUME.DocuNAsie], 0);
+    EXPECT_EQ(header(order)[DOCUME.DocuStatus], DocumentStatus::Settled);
+    EXPECT_EQ(balance(), 18); // (400 + 400 - 80) / 40
+}
+
+} // namespace
+} // namespace noctar
