@@ -2,7 +2,6 @@
 
 #include "daemon/window/status_window.hpp"
 #include "shared/program/program.hpp"
-#include "shared/ui/desk.hpp"
 
 #include <QTimer>
 
@@ -13,7 +12,7 @@ namespace {
 
 volatile std::sig_atomic_t terminating = 0;
 
-int serve(Context& context) {
+bool serve(Context& context) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         std::signal(signal, [](int) { terminating = 1; });
     // A handler may do no more than set the flag. This ends whatever wait or box the daemon is in when it does.
@@ -25,19 +24,19 @@ int serve(Context& context) {
     watch.start(std::chrono::milliseconds(200));
 
     const RunMode mode = RunMode::from(qEnvironmentVariable("DAEMON"), qEnvironmentVariable("TIMESTART"));
-    return runInWindow(context, mode, [] { return terminating != 0; }) ? EXIT_SUCCESS : EXIT_FAILURE;
+    return runInWindow(context, mode, [] { return terminating != 0; });
 }
 
 } // namespace
 
 int run(int argc, char** argv) {
-    return program::run(argc, argv,
-                        {.title = "Demonio",
-                         .settingsFile = "noctar.ini",
-                         .dataSource = "kavsql",
-                         .numbers = officeNumbers,
-                         .windowSize = {1024, 768}},
-                        serve);
+    return program::run(
+        argc, argv,
+        {.name = "Demonio",
+         .numbers = officeNumbers,
+         .dataSource = "kavsql",
+         .loadSettings = [](Settings& settings, const QString&) { return settings.loadLocals("noctar.ini"); },
+         .body = serve});
 }
 
 } // namespace noctar

@@ -53,16 +53,11 @@ private:
 
     State step(State state) {
         switch (state) {
-        case State::Scanning:
-            return scan();
-        case State::Pausing:
-            return pause();
-        case State::Resting:
-            return rest();
-        case State::RefreshingPrices:
-            return refreshPrices();
-        case State::Done:
-            break;
+        case State::Scanning: return scan();
+        case State::Pausing: return pause();
+        case State::Resting: return rest();
+        case State::RefreshingPrices: return refreshPrices();
+        case State::Done: break;
         }
         return State::Done;
     }

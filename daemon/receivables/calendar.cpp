@@ -39,20 +39,13 @@ QDate fixedClosing(Context& context, int calendar, QDate month) {
 
 QDate ruleDate(Context& context, int calendar, QDate reference, const QString& mode, int days) {
     switch (static_cast<BaseDate>(mode.isEmpty() ? u' ' : mode.front().unicode())) {
-    case BaseDate::Reference:
-        return afterTerm(reference, days);
-    case BaseDate::Closing:
-        return afterTerm(fixedClosing(context, calendar, reference), days);
-    case BaseDate::PreviousClosing:
-        return afterTerm(fixedClosing(context, calendar, monthEnd(reference, -1)), days);
-    case BaseDate::PreviousMonthEnd:
-        return afterTerm(monthEnd(reference, -1), days);
-    case BaseDate::NextMonthEnd:
-        return afterTerm(monthEnd(reference, 1), days);
-    case BaseDate::SecondMonthEnd:
-        return afterTerm(monthEnd(reference, 2), days);
-    case BaseDate::FixedDay:
-        return monthEnd(reference, days / daysPerMonth - 1).addDays(std::abs(days) % daysPerMonth);
+    case BaseDate::Reference: return afterTerm(reference, days);
+    case BaseDate::Closing: return afterTerm(fixedClosing(context, calendar, reference), days);
+    case BaseDate::PreviousClosing: return afterTerm(fixedClosing(context, calendar, monthEnd(reference, -1)), days);
+    case BaseDate::PreviousMonthEnd: return afterTerm(monthEnd(reference, -1), days);
+    case BaseDate::NextMonthEnd: return afterTerm(monthEnd(reference, 1), days);
+    case BaseDate::SecondMonthEnd: return afterTerm(monthEnd(reference, 2), days);
+    case BaseDate::FixedDay: return monthEnd(reference, days / daysPerMonth - 1).addDays(std::abs(days) % daysPerMonth);
     }
     return {2000, 1, 1};
 }
@@ -85,16 +78,14 @@ QDate dueDate(TermType type, QDate issued, int days, const Statement& statement)
     switch (type) {
     case TermType::ByClosing:
         return monthEnd(issued, months + statement.monthsToPay - (issued <= statement.closes ? 1 : 0));
-    case TermType::MonthEnd:
-        return monthEnd(issued, months);
+    case TermType::MonthEnd: return monthEnd(issued, months);
     case TermType::FixedDay: {
         const QDate fixed = monthEnd(issued, months - 1).addDays(days % daysPerMonth);
         if (fixed >= issued)
             return fixed;
         return days == 0 ? issued : fixed.addMonths(1);
     }
-    default:
-        return afterTerm(issued, days);
+    default: return afterTerm(issued, days);
     }
 }
 

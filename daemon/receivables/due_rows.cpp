@@ -148,7 +148,8 @@ Decimal pvencim(Books& books, const DocumentKey& affected, const DocumentKey& ap
         postCapitalInvoice(books, affected, applying, amount);
     }
     const db::Number& column = ownRow && !affected.isRefund() ? VENCIM.DocuMonto : VENCIM.DocuPagado;
-    accumulate(context, (ownRow ? dueRow(affected, applying, due) : dueRow(applying, affected, due)).set(column, amount));
+    accumulate(context,
+               (ownRow ? dueRow(affected, applying, due) : dueRow(applying, affected, due)).set(column, amount));
     return amount;
 }
 

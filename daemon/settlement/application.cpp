@@ -52,9 +52,8 @@ Decimal payInstalments(Context& context, std::span<const db::Row> rows, const Do
 Decimal payDebit(Context& context, const DocumentKey& debit, Decimal pending, const DocumentKey& credit, QDate date,
                  Decimal amount) {
     const std::vector<db::Row> rows = rowsOf(context, debit).where(VENCIM.DocuFchVto >= date).orderByKey().all();
-    std::span<const db::Row> payable(rows.begin(), std::ranges::find_if(rows, [date](const db::Row& row) {
-                                         return row[VENCIM.DocuFchVto] > date;
-                                     }));
+    std::span<const db::Row> payable(
+        rows.begin(), std::ranges::find_if(rows, [date](const db::Row& row) { return row[VENCIM.DocuFchVto] > date; }));
     Decimal limit;
     if (credit.isCreditNote() && debit.type.startsWith(u"DE")) {
         limit = pgetcred(context, credit, date);

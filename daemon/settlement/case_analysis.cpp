@@ -23,6 +23,15 @@ struct Purse {
     Decimal paid;
 };
 
+Decimal amountOf(const std::optional<DocumentRequest>& request) {
+    return request ? request->amount : Decimal();
+}
+
+/// The money taken in one currency, less what its requests stand for.
+Decimal unrequested(const CurrencySums& sums, const CurrencyRequests& requests) {
+    return sums.paidIn - sums.paidOut - amountOf(requests.collection) + amountOf(requests.refund);
+}
+
 using RequestSlot = std::optional<DocumentRequest> CurrencyRequests::*;
 
 class CaseAnalysis {
@@ -40,6 +49,8 @@ public:
             refundPesos();
         if (dollars_.paid < 0)
             refundDollars();
+        if (hasDollarDebts())
+            matchMoneyTaken();
         // Money that pays for nothing has no customer's debt to be recorded against.
         if (plan_.trace != " /") {
             coverPayments(sums_.national, plan_.national, plan_.dollar);
@@ -222,6 +233,30 @@ private:
     void refundDollars() {
         note("w");
         add(plan_.dollar.refund, {.amount = -dollars_.paid, .bothCurrencies = pesosRefundedAsDollars_});
+    }
+
+    /// Some mixes, such as collection lines in one currency paid partly in the other, come out of the cases above worth
+    /// more or less than the money taken. What the spread between the rates cannot explain is no exchange difference:
+    /// it corrects the documents in dollars.
+    void matchMoneyTaken() {
+        constexpr Decimal roundingInDollars = 0.1_dec;
+        const Decimal pesos = significant(unrequested(sums_.national, plan_.national));
+        if (pesos == 0)
+            return;
+        const Decimal turnover = sums_.national.paidIn + sums_.national.paidOut + pesos_.due.abs() + pesos_.lines;
+        const Decimal spread = (inDollars(turnover, rates_.buying) - inDollars(turnover, rates_.selling)).abs();
+        const Decimal gap = unrequested(sums_.dollar, plan_.dollar) + inDollars(pesos, rates_.buying);
+        if (gap.abs() <= spread + roundingInDollars)
+            return;
+        std::optional<DocumentRequest>& collection = plan_.dollar.collection;
+        const Decimal corrected = amountOf(collection) + gap;
+        if (corrected > 0) {
+            add(collection, {.amount = gap});
+        } else {
+            collection.reset();
+            if (corrected < 0)
+                add(plan_.dollar.refund, {.amount = -corrected});
+        }
     }
 
     /// The cases above look at net sums. This sees to it that each payment also has a document to be recorded under.

@@ -52,7 +52,8 @@ QString targetText(const DocumentKey& affected, bool withLines) {
 
 /// The collection behind the last of some rows of VENCIM, by due date.
 DocumentKey lastCollectionIn(db::Query rows) {
-    const std::vector<db::Row> payments = rows.where(db::hasPrefix(VENCIM.DocuAsoTip, collectionType)).orderByKey().all();
+    const std::vector<db::Row> payments =
+        rows.where(db::hasPrefix(VENCIM.DocuAsoTip, collectionType)).orderByKey().all();
     return payments.empty() ? DocumentKey() : associatedOf(payments.back());
 }
 

@@ -78,7 +78,8 @@ std::vector<FiscalDocument> pdaem915(Context& context, const DocumentKey& ticket
          context.db.from(KVENTA)
              .where(KVENTA.kvenafctip == ticket.type && KVENTA.kvenafcnro == ticket.number)
              .leftJoin(DOCUME, DOCUME.DocuTip == KVENTA.kventip && DOCUME.DocuNro == KVENTA.kvennro)
-             .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenstatus, DOCUME.DocuTip, DOCUME.DocuMoneda, DOCUME.DocuPend)
+             .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenstatus, DOCUME.DocuTip, DOCUME.DocuMoneda,
+                     DOCUME.DocuPend)
              .orderByKey()
              .all()) {
         const DocumentKey key{row[KVENTA.kventip], row[KVENTA.kvennro]};

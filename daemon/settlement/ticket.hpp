@@ -32,7 +32,7 @@ struct Payment {
 struct CollectionLine {
     int currency = 0;
     Decimal amount;
-    DocumentKey order; ///< not numbered when the money is an outside entity's
+    DocumentKey order;  ///< not numbered when the money is an outside entity's
     bool counts = true; ///< false for a line that names something other than a collection order
 };
 

@@ -18,16 +18,16 @@ public:
     bool run(const RunMode& mode) {
         const QString picture = os::locate("diabo.gif");
         const QString started = dates::format(context_.clock.now());
-        panel_.content(ui::Row{
-            ui::picture(picture).width(300).when([&] { return !picture.isEmpty(); }),
-            ui::Column{ui::total("Comprobantes procesados", [this] { return panel_.amount(posted_, 0); }),
-                       ui::Group{ui::figure("En marcha desde", started),
-                                 ui::figure("Último procesado", [this] { return lastPosted_; })},
-                       ui::badge([this] { return "Sin procesar: " + refused_.join(", "); }).when([this] {
-                           return !refused_.isEmpty();
-                       }),
-                       ui::gap(), ui::note("Para detenerlo, pulse 6 tres veces seguidas mientras descansa.")}
-                .stretch()});
+        panel_.content(
+            ui::Row{ui::picture(picture).width(300).when([&] { return !picture.isEmpty(); }),
+                    ui::Column{ui::total("Comprobantes procesados", [this] { return panel_.amount(posted_, 0); }),
+                               ui::Group{ui::figure("En marcha desde", started),
+                                         ui::figure("Último procesado", [this] { return lastPosted_; })},
+                               ui::badge([this] { return "Sin procesar: " + refused_.join(", "); }).when([this] {
+                                   return !refused_.isEmpty();
+                               }),
+                               ui::gap(), ui::note("Para detenerlo, pulse 6 tres veces seguidas mientras descansa.")}
+                        .stretch()});
         bool ran = false;
         panel_.onOpen([&] {
             ran = runDaemon(context_, *this, mode);

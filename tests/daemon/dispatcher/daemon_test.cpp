@@ -94,7 +94,8 @@ TEST_F(Daemon, FindsASaleStampedLongAgoButGivesUpOnOneThatItRefused) {
     sold(3min);
     pdem2015(context, console.idles().idles().idles().idles([this] { sold(2h); }).idles(), {});
 
-    EXPECT_THAT(console.offered, ElementsAre("FC1", "TI1!", "FC2", "TI2", "TI1!", "TI1!", "TI1!", "FC3", "TI3", "TI1!"));
+    EXPECT_THAT(console.offered,
+                ElementsAre("FC1", "TI1!", "FC2", "TI2", "TI1!", "TI1!", "TI1!", "FC3", "TI3", "TI1!"));
 }
 
 TEST_F(Daemon, AOnePassRunReachesBackSixteenHoursOrToItsStartAndAsksNothing) {

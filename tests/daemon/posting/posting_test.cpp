@@ -199,7 +199,11 @@ class InterruptedPosting : public PostingTest {
 protected:
     InterruptedPosting() {
         shop.profile(3).monthly(3);
-        confirm(sale().finances(yerba, 3, 100, 3).sells(yerba, 1, 10, dollarCurrency).paid(paper::cash, 20, dollarCurrency).paid(paper::cash, -304));
+        confirm(sale()
+                    .finances(yerba, 3, 100, 3)
+                    .sells(yerba, 1, 10, dollarCurrency)
+                    .paid(paper::cash, 20, dollarCurrency)
+                    .paid(paper::cash, -304));
         confirm(sale().line(credit(100, firstInvoice, 3)).line(goods(-50)).line(goods(30)).paid(paper::cash, -20));
         const DocumentKey order = orderToCollect(firstInvoice, today.addMonths(1), 80);
         confirm(sale().collects(order).paid(paper::cheque, 80, nationalCurrency, "777", 5));
@@ -208,7 +212,8 @@ protected:
     }
 
     /// Has the nth statement from now throw.
-    template <class Failure> void failAt(int statement, const Failure& failure) {
+    template <class Failure>
+    void failAt(int statement, const Failure& failure) {
         db.observe([left = statement, failure](std::string_view) mutable {
             if (left-- == 0)
                 throw failure;

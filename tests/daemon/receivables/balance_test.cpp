@@ -20,9 +20,13 @@ protected:
     }
 
     seed::RowBuilder document(const DocumentKey& key, Decimal total, int currency = nationalCurrency) {
-        return shop.put(DOCUME, {{DOCUME.DocuTip, key.type}, {DOCUME.DocuNro, key.number}, {DOCUME.Nro_deudor, ana},
-                                 {DOCUME.DocuMoneda, currency}, {DOCUME.DocuFchEmi, today},
-                                 {DOCUME.DocuTotal, total}, {DOCUME.DocuPend, total}});
+        return shop.put(DOCUME, {{DOCUME.DocuTip, key.type},
+                                 {DOCUME.DocuNro, key.number},
+                                 {DOCUME.Nro_deudor, ana},
+                                 {DOCUME.DocuMoneda, currency},
+                                 {DOCUME.DocuFchEmi, today},
+                                 {DOCUME.DocuTotal, total},
+                                 {DOCUME.DocuPend, total}});
     }
     void owes(const Due& due, Decimal amount) { pvencim(books, firstInvoice, firstInvoice, due, amount); }
     Decimal pays(const Due& due, Decimal amount) {
@@ -34,7 +38,8 @@ protected:
         return shop.put(CIEPAU, {{CIEPAU.CierCod, calendar}, {CIEPAU.CiePCod, number}});
     }
     void closesOn(QDate day) {
-        shop.put(CIEFCH, {{CIEFCH.CierCod, calendar}, {CIEFCH.CierFch, QDate(day.year(), day.month(), day.daysInMonth())},
+        shop.put(CIEFCH, {{CIEFCH.CierCod, calendar},
+                          {CIEFCH.CierFch, QDate(day.year(), day.month(), day.daysInMonth())},
                           {CIEFCH.CierFDay, day.day()}});
     }
     void count(const DocumentKey& key) {
@@ -53,7 +58,7 @@ TEST_F(Receivables, WindowRulesCountTheirDatesFromTheirBase) {
         int days;
         QDate date;
     } cases[] = {
-        {"R", 45, {2026, 7, 15}}, {"R", -45, {2026, 4, 15}}, {"A", 10, {2026, 5, 10}}, {"S", 0, {2026, 6, 30}},
+        {"R", 45, {2026, 7, 15}}, {"R", -45, {2026, 4, 15}}, {"A", 10, {2026, 5, 10}},  {"S", 0, {2026, 6, 30}},
         {"U", 0, {2026, 7, 31}},  {"F", 40, {2026, 6, 10}},  {"F", -40, {2026, 4, 10}}, {"C", 1, {2026, 5, 21}},
         {"H", 1, {2026, 4, 19}},  {"0", 9, {2000, 1, 1}},    {"", 9, {2000, 1, 1}},
     };
@@ -122,14 +127,23 @@ TEST_F(Receivables, TheWindowIsCappedAndItsChangesOfSignGoToTheHistory) {
 TEST_F(Receivables, APaymentIsCappedAtTheDebtForItsRowItsWithholdingAndItsCapital) {
     const QDate due = today.addDays(-5);
     document(firstInvoice, 100).set({{DOCUME.CarpTipo, "GECT"}, {DOCUME.CarpNro, 3}});
-    shop.put(FOLDER, {{FOLDER.CarpTipo, "GECT"}, {FOLDER.CarpNro, 3}, {FOLDER.Nro_deudor, ana}});
+    shop.put(FOLDER, {{FOLDER.CarpTipo, "GECT"}, {FOLDER.CarpNro, 3}, {FOLDER.CarpCli, ana}});
     owes({due, "A C"}, 100);
     shop.put(RETENC, {{RETENC.ReteFEmi, today}, {RETENC.HabiCod, 2}, {RETENC.ReteCoti, 40}});
-    db.insert(RETDOC, {{RETDOC.ReteFEmi, today}, {RETDOC.HabiCod, 2}, {RETDOC.VDocTip, firstInvoice.type},
-                       {RETDOC.VDocNro, 1}, {RETDOC.RetDMonto, 1}});
-    db.insert(RETVEN, {{RETVEN.ReteFEmi, today}, {RETVEN.HabiCod, 2}, {RETVEN.VDocTip, firstInvoice.type},
-                       {RETVEN.VDocNro, 1}, {RETVEN.VenRFVto, due}, {RETVEN.VenrATip, firstInvoice.type},
-                       {RETVEN.VenrANro, 1}, {RETVEN.VenRVTip, "A C"}, {RETVEN.VenRMone, dollarCurrency}});
+    db.insert(RETDOC, {{RETDOC.ReteFEmi, today},
+                       {RETDOC.HabiCod, 2},
+                       {RETDOC.VDocTip, firstInvoice.type},
+                       {RETDOC.VDocNro, 1},
+                       {RETDOC.RetDMonto, 1}});
+    db.insert(RETVEN, {{RETVEN.ReteFEmi, today},
+                       {RETVEN.HabiCod, 2},
+                       {RETVEN.VDocTip, firstInvoice.type},
+                       {RETVEN.VDocNro, 1},
+                       {RETVEN.VenRFVto, due},
+                       {RETVEN.VenrATip, firstInvoice.type},
+                       {RETVEN.VenrANro, 1},
+                       {RETVEN.VenRVTip, "A C"},
+                       {RETVEN.VenRMone, dollarCurrency}});
 
     EXPECT_EQ(pays({due, "AC$"}, 60), 60);
     EXPECT_EQ(pays({due, "AC$"}, 60), 40);

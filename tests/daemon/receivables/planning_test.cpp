@@ -50,7 +50,8 @@ TEST_F(Planning, TheInstalmentThatCompletesTheHundredTakesTheRest) {
 TEST_F(Planning, LinesShareARowByDateAndDueTypeAndAreRoundedOnce) {
     shop.medium(4, "CASA", MediumType::HouseCredit).set(KMPAG.MPagClase, "X");
     shop.profile(1).medium(4).due(0, 100);
-    EXPECT_THAT(planned({{10.005_dec, 1, "A"}, {10.005_dec, 1, "A"}, {5, 1}}), ElementsAre("16/03/26 20.01", "16/03/26 5"));
+    EXPECT_THAT(planned({{10.005_dec, 1, "A"}, {10.005_dec, 1, "A"}, {5, 1}}),
+                ElementsAre("16/03/26 20.01", "16/03/26 5"));
     EXPECT_THAT(db.from(VENCIM).orderByKey().values(VENCIM.VencTipo), ElementsAre("  X", "A X"));
 }
 

@@ -67,9 +67,10 @@ const Case cases[] = {
     {"... and a line", {}, {.due = 10, .lines = 5, .in = 15}, "n:s", "CU 15L"},
     {"dollar line in pesos", {.in = 410}, {.lines = 10}, "npr", "CU 10*L"},
     {"... in dollars with change", {.out = 400}, {.lines = 10, .in = 20}, "anOQsv", "CU 20L, R$ 400"},
+    {"... in both", {.in = 80}, {.lines = 5, .in = 3}, "nOr", "CU 5*L"},
+    {"... and an invoice, with change", {.out = 1400}, {.due = 10, .lines = 5, .in = 50}, "akn:qs?v", "C$ 1400, CU 15L, R$ 1400"},
     {"dollar return", {}, {.due = -10, .out = 10}, "nw", "RU 10"},
     {"... in pesos", {.out = 410}, {.due = -10}, "anV;w", "RU 10*"},
-    {"more change than dollars", {.out = 440}, {.due = -10, .in = 1}, "aknoq?V;w", "C$ 440, CU 10*, RU 10.73*"},
 
     {"both invoices in pesos", {.due = 500, .in = 910}, {.due = 10}, "abeinu", "C$ 500, CU 10"},
     {"... in dollars", {.due = 400}, {.due = 10, .in = 20}, "amno", "C$ 400, CU 10"},

@@ -37,8 +37,11 @@ TEST_F(Instruments, ARefundGivesBackAnInstrumentOnlyForItsWholeAmount) {
 
 TEST_F(Instruments, ABanksOwnAccountGoesBeforeThatOfTheType) {
     const auto bankAccount = [this](int bank, Decimal account) {
-        shop.put(BANTSI, {{BANTSI.Bco_cod, bank}, {BANTSI.BCtaNro, ""}, {BANTSI.OfBcTipo, "CHEQ"},
-                          {BANTSI.OfBcStat, InstrumentStatus::TakenIn}, {BANTSI.ImpuCHEQ, account}});
+        shop.put(BANTSI, {{BANTSI.Bco_cod, bank},
+                          {BANTSI.BCtaNro, ""},
+                          {BANTSI.OfBcTipo, "CHEQ"},
+                          {BANTSI.OfBcStat, InstrumentStatus::TakenIn},
+                          {BANTSI.ImpuCHEQ, account}});
     };
     bankAccount(5, 1150);
     bankAccount(6, 0);
@@ -49,11 +52,16 @@ TEST_F(Instruments, ABanksOwnAccountGoesBeforeThatOfTheType) {
 
 TEST_F(Instruments, ACouponIsUsedWhenItsWholeAmountIsPaid) {
     for (const auto& [number, amount] : {std::pair{"MK1", 100.4_dec}, {"MK2", 100.5_dec}}) {
-        shop.put(CUPONES, {{CUPONES.FichaCod, "A"}, {CUPONES.CupNro, number}, {CUPONES.CupkImp, amount},
+        shop.put(CUPONES, {{CUPONES.FichaCod, "A"},
+                           {CUPONES.CupNro, number},
+                           {CUPONES.CupkImp, amount},
                            {CUPONES.CupStat, CouponStatus::Available}});
     }
     shop.range("TICK").numbers(1'234'567, 2'000'000);
-    post(sale().line(goods(200)).paid(paper::card, 100, nationalCurrency, "MK1").paid(paper::card, 100, nationalCurrency, "MK2"));
+    post(sale()
+             .line(goods(200))
+             .paid(paper::card, 100, nationalCurrency, "MK1")
+             .paid(paper::card, 100, nationalCurrency, "MK2"));
 
     const db::Query coupons = db.from(CUPONES).orderByKey();
     EXPECT_THAT(coupons.values(CUPONES.CupStat), ElementsAre(CouponStatus::Used, CouponStatus::Available));

@@ -8,7 +8,9 @@ class DocumentNumbers : public ShopTest {
 protected:
     void stored(int first, int last) {
         for (int number = first; number <= last; ++number) {
-            db.insert(DOCUME, {{DOCUME.DocuTip, "CCDO AA"}, {DOCUME.DocuNro, number}, {DOCUME.DocuFchEmi, today},
+            db.insert(DOCUME, {{DOCUME.DocuTip, "CCDO AA"},
+                               {DOCUME.DocuNro, number},
+                               {DOCUME.DocuFchEmi, today},
                                {DOCUME.SucuCod, seed::mainBranch}});
         }
     }

@@ -9,9 +9,11 @@ namespace accounts = seed::accounts;
 using Settlement = PostingTest;
 
 TEST_F(Settlement, DollarsForAPesoInvoiceAreCollectedAndTheChangeRefunded) {
-    const DocumentKey ticket = post(sale().line(goods(500)).paid(paper::cash, 20, dollarCurrency).paid(paper::cash, -280));
+    const DocumentKey ticket =
+        post(sale().line(goods(500)).paid(paper::cash, 20, dollarCurrency).paid(paper::cash, -280));
 
-    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 780, settled", "DEVO AA 1: 280, settled", "FCDOTAA 1: 500, settled"));
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 780, settled", "DEVO AA 1: 280, settled", "FCDOTAA 1: 500, settled"));
     EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC U$S 20", "DEVO AA 1: EFEC 280"));
     EXPECT_THAT(dueDates(firstRefund), ElementsAre("16/03/26 280", "16/03/26 -280 CCDO AA 1"));
     EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenobs], " /ajvx");
@@ -23,8 +25,10 @@ TEST_F(Settlement, DollarsForAPesoInvoiceAreCollectedAndTheChangeRefunded) {
 TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
     post(sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680));
 
-    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 680, settled", "FCDOTAA 1: 1000, settled", "NCDOTAA 1: 320, settled"));
-    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 1000", "16/03/26 -320 NCDOTAA 1", "16/03/26 -680 CCDO AA 1"));
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 680, settled", "FCDOTAA 1: 1000, settled", "NCDOTAA 1: 320, settled"));
+    EXPECT_THAT(dueDates(firstInvoice),
+                ElementsAre("16/03/26 1000", "16/03/26 -320 NCDOTAA 1", "16/03/26 -680 CCDO AA 1"));
     EXPECT_EQ(balance(), 0);
 }
 
@@ -35,8 +39,9 @@ TEST_F(Settlement, ACreditNoteSkipsAPaidInstalmentAndRemembersWhatItHasSpent) {
 
     EXPECT_EQ(pdaemon3(context, firstInvoice, firstNote, today, 250), 0);
     EXPECT_EQ(pdaemon3(context, firstInvoice, firstNote, today, 750), 600);
-    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1", "16/04/26 200",
-                                                    "16/04/26 -200 NCDOTAA 1", "16/05/26 200", "16/05/26 -200 NCDOTAA 1"));
+    EXPECT_THAT(dueDates(firstInvoice),
+                ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1", "16/04/26 200", "16/04/26 -200 NCDOTAA 1",
+                            "16/05/26 200", "16/05/26 -200 NCDOTAA 1"));
     EXPECT_EQ(header(firstNote)[DOCUME.DocuPend], 600);
 }
 
@@ -54,7 +59,9 @@ TEST_F(Settlement, ACreditNoteCountsWhatItGivesBackOnTheLinesOfAnOutsideInvoice)
 }
 
 TEST_F(Settlement, MoneyForAnOutsideEntityLeavesTheBalanceAlone) {
-    post(sale().line({.kind = LineKind::OutsideCollection, .product = seed::collectionProduct, .price = 400}).paid(paper::cash, 400));
+    post(sale()
+             .line({.kind = LineKind::OutsideCollection, .product = seed::collectionProduct, .price = 400})
+             .paid(paper::cash, 400));
     EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC 400"));
     EXPECT_EQ(balance(), 0);
 }
@@ -78,7 +85,8 @@ TEST_F(Settlement, WhateverTheMixOfCurrenciesTheInstrumentsAreTheMoneyTaken) {
             if (amount != 0)
                 ticket.line(goods(amount, currency));
             if (line != 0)
-                ticket.line({.kind = LineKind::OutsideCollection, .product = yerba, .currency = currency, .price = line});
+                ticket.line(
+                    {.kind = LineKind::OutsideCollection, .product = yerba, .currency = currency, .price = line});
         }
         const int pesosPaid = pesos + pesoLine + 40 * (dollars + dollarLine - dollarsPaid);
         ticket.paid(paper::cash, dollarsPaid, dollarCurrency).paid(paper::cheque, cheque);
@@ -86,7 +94,8 @@ TEST_F(Settlement, WhateverTheMixOfCurrenciesTheInstrumentsAreTheMoneyTaken) {
         EXPECT_EQ(recorded(nationalCurrency), pesosPaid);
         EXPECT_EQ(recorded(dollarCurrency), dollarsPaid);
         // With one rate for buying and selling there is nothing to gain or lose on the exchange.
-        EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), 0) << db.from(KVENTA).key("TICKAA").value(KVENTA.kvenobs).toStdString();
+        EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), 0)
+            << db.from(KVENTA).key("TICKAA").value(KVENTA.kvenobs).toStdString();
     };
     for (const int pesos : {0, 480, -200})
         for (const int dollars : {0, 10, -10})
@@ -117,7 +126,8 @@ TEST_F(CollectionOrders, PayTheirDocumentsAndAGivingBackUndoesIt) {
     EXPECT_EQ(window(), 10'000);
 
     post(sale().line(givenBack(order, 400)).paid(paper::cash, -400));
-    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 400, settled", "DEVO AA 1: 400, settled", "FCDOTAA 1: 400, 400 pending"));
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 400, settled", "DEVO AA 1: 400, settled", "FCDOTAA 1: 400, 400 pending"));
     EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/04/26 400"));
     EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: CHEQ 400", "DEVO AA 1: CHEQ 400"));
     EXPECT_EQ(header(firstRefund)[DOCUME.DocuComent], "TICKAA       3/#TICKAA       2 /abFh");
@@ -154,8 +164,11 @@ TEST_F(CollectionOrders, EachIsAppliedOnceByTheCollectionOfItsCurrency) {
 
 TEST_F(CollectionOrders, ConfirmADocumentThatWasOnlyRecorded) {
     const DocumentKey recorded{"FCREFXX", 9};
-    db.insert(header(firstInvoice).set({{DOCUME.DocuTip, recorded.type}, {DOCUME.DocuNro, recorded.number},
-                                        {DOCUME.DocuStatus, DocumentStatus::Unconfirmed}, {DOCUME.DocuNAsie, 0}}));
+    db.insert(header(firstInvoice)
+                  .set({{DOCUME.DocuTip, recorded.type},
+                        {DOCUME.DocuNro, recorded.number},
+                        {DOCUME.DocuStatus, DocumentStatus::Unconfirmed},
+                        {DOCUME.DocuNAsie, 0}}));
     db.insert(dueRow(recorded, recorded, {due}).set(VENCIM.DocuMonto, 400));
     const DocumentKey order = orderToCollect(recorded, due, 80);
     db.insert(DOCUME, {{DOCUME.DocuTip, order.type}, {DOCUME.DocuNro, order.number}});

@@ -21,15 +21,12 @@ PostingTest::PostingTest() {
     shop.product(yerba, "YERBA 1KG").price("100.00");
     shop.customer(ana, "ANA").credit(50'000, 10'000);
     shop.takesCollections();
-    shop.put(KSESION, {{KSESION.ksescod, session},
-                       {KSESION.ksesini, QDateTime(today, QTime(9, 0))},
-                       {KSESION.UsuaCod, staff::cashier},
-                       {KSESION.SucuCod, seed::mainBranch}});
     transaction.commit();
 }
 
 pos::SaleLine PostingTest::goods(Decimal amount, int currency, int profile) {
-    return {.product = yerba, .quantity = amount.sign(), .currency = currency, .price = amount.abs(), .profile = profile};
+    return {
+        .product = yerba, .quantity = amount.sign(), .currency = currency, .price = amount.abs(), .profile = profile};
 }
 
 pos::SaleLine PostingTest::credit(Decimal amount, const DocumentKey& invoice, int profile) {
@@ -39,7 +36,11 @@ pos::SaleLine PostingTest::credit(Decimal amount, const DocumentKey& invoice, in
 }
 
 pos::SaleLine PostingTest::givenBack(const DocumentKey& order, Decimal amount) {
-    return {.kind = LineKind::OrderCollection, .product = seed::collectionProduct, .price = -amount, .profile = cashProfile, .source = order};
+    return {.kind = LineKind::OrderCollection,
+            .product = seed::collectionProduct,
+            .price = -amount,
+            .profile = cashProfile,
+            .source = order};
 }
 
 DocumentKey PostingTest::orderToCollect(const DocumentKey& debit, QDate due, Decimal amount, int currency) {
@@ -68,7 +69,7 @@ QStringList PostingTest::documents() {
 QStringList PostingTest::dueDates(const DocumentKey& document) {
     QStringList list;
     for (const db::Row& row : noctar::rowsOf(context, document)
-.where(VENCIM.DocuMonto != VENCIM.DocuPagado)
+                                  .where(VENCIM.DocuMonto != VENCIM.DocuPagado)
                                   .orderBy(VENCIM.DocuFchVto, db::descending(VENCIM.DocuMonto - VENCIM.DocuPagado))
                                   .all()) {
         const DocumentKey associated = noctar::associatedOf(row);

@@ -9,14 +9,14 @@
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-/// A shop with a cash session open since nine, a product and a customer with credit, and the back office in words.
+/// A shop with an open cash session, a product and a customer with credit, and the back office in words.
 class PostingTest : public ShopTest {
 protected:
     PostingTest();
 
     static constexpr int yerba = 100;
     static constexpr int ana = 7; ///< has a window of 10,000 pesos
-    static inline const QString session = "202603160021";
+    const QString session = shop.session(staff::cashier).key();
     static inline const DocumentKey firstInvoice{"FCDOTAA", 1};
     static inline const DocumentKey firstNote{"NCDOTAA", 1};
     static inline const DocumentKey firstCollection{"CCDO AA", 1};
