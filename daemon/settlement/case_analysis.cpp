@@ -237,26 +237,31 @@ private:
 
     /// Some mixes, such as collection lines in one currency paid partly in the other, come out of the cases above worth
     /// more or less than the money taken. What the spread between the rates cannot explain is no exchange difference:
-    /// it corrects the documents in dollars.
+    /// it corrects the requests.
     void matchMoneyTaken() {
         constexpr Decimal roundingInDollars = 0.1_dec;
-        const Decimal pesos = significant(unrequested(sums_.national, plan_.national));
-        if (pesos == 0)
-            return;
         const Decimal turnover = sums_.national.paidIn + sums_.national.paidOut + pesos_.due.abs() + pesos_.lines;
-        const Decimal spread = (inDollars(turnover, rates_.buying) - inDollars(turnover, rates_.selling)).abs();
-        const Decimal gap = unrequested(sums_.dollar, plan_.dollar) + inDollars(pesos, rates_.buying);
-        if (gap.abs() <= spread + roundingInDollars)
+        const Decimal pesos = significant(unrequested(sums_.national, plan_.national));
+        const Decimal dollars = unrequested(sums_.dollar, plan_.dollar);
+        if (turnover == 0 || (pesos == 0 && significant(dollars) == 0))
             return;
+        const Decimal spread = (inDollars(turnover, rates_.buying) - inDollars(turnover, rates_.selling)).abs();
+        const Decimal gap = dollars + inDollars(pesos, rates_.buying);
+        if (gap.abs() > spread + roundingInDollars)
+            correctBy(gap);
+    }
+
+    /// The dollar collection never falls below its lines, which are paid in any case; the rest came from a credit.
+    void correctBy(Decimal dollars) {
         std::optional<DocumentRequest>& collection = plan_.dollar.collection;
-        const Decimal corrected = amountOf(collection) + gap;
-        if (corrected > 0) {
-            add(collection, {.amount = gap});
-        } else {
+        const Decimal collected = std::max(dollars, dollars_.lines - amountOf(collection));
+        add(collection, {.amount = collected});
+        if (collection->amount == 0)
             collection.reset();
-            if (corrected < 0)
-                add(plan_.dollar.refund, {.amount = -corrected});
-        }
+        if (const Decimal credited = collected - dollars; credited > 0 && pesos_.due < 0)
+            add(plan_.national.refund, {.amount = inPesos(credited, rates_.buying)});
+        else if (credited > 0)
+            add(plan_.dollar.refund, {.amount = credited});
     }
 
     /// The cases above look at net sums. This sees to it that each payment also has a document to be recorded under.

@@ -179,7 +179,8 @@ TEST_F(Daemon, OfTwoStartedTogetherOneRuns) {
         RecordingOperator nobody(own);
         Context elsewhere{own, clock, settings, nobody, printer, random, "OTRO"};
         own.observe([&, statements = 0](std::string_view sql) mutable {
-            if (sql.find("LOGIN") != std::string_view::npos && ++statements == 2) {
+            if (QLatin1String(sql.data(), std::ssize(sql)).contains(QLatin1String("LOGIN"), Qt::CaseInsensitive) &&
+                ++statements == 2) {
                 test.send("checked");
                 test.receive();
             }

@@ -28,6 +28,18 @@ TEST_F(Posting, ACashSaleBecomesAPaidInvoiceWithItsStockAndJournal) {
     EXPECT_EQ(person.status, "");
 }
 
+TEST_F(Posting, AFiveLineCashSaleTakesAtMost200Statements) {
+    StoredSale ticket = sale();
+    for (int product = 1; product <= 5; ++product) {
+        shop.product(product, "FIDEOS");
+        ticket.sells(product, 1, 100);
+    }
+    const DocumentKey key = ticket.paid(paper::cash, 610).confirmed();
+    const qint64 before = db.statementCount();
+    ASSERT_EQ(pdaem2015(context, key), PostingResult::Posted);
+    EXPECT_LE(db.statementCount() - before, 200);
+}
+
 TEST_F(Posting, LinesAreRenumberedAndValuedAndTheSignedDocumentIsCopiedWhole) {
     const DocumentKey ticket =
         sale()
@@ -74,10 +86,6 @@ TEST_F(Posting, RoundingAloneLeavesNothingBehind) {
 
 class CreditNotes : public PostingTest {
 protected:
-    static constexpr int in30Days = 30;
-
-    CreditNotes() { shop.profile(in30Days).due(30, 100); }
-
     void invoiceOnCredit(Decimal amount) { post(sale().line(goods(amount, nationalCurrency, in30Days))); }
 };
 
@@ -181,16 +189,16 @@ TEST_F(Posting, AMissingPriceIsAskedOnceWithNoTransactionOpen) {
     shop.product(200, "SIN PRECIO");
     const DocumentKey ticket = sale().sells(200, 1, 50).sells(200, 1, 50).paid(paper::cash, 122).confirmed();
 
-    int asked = 0;
+    std::vector<int> askedIn;
     const auto declines = [&](const MissingPrice& question) {
         EXPECT_FALSE(db.inTransaction());
         EXPECT_EQ(question.product, 200);
         EXPECT_THAT(documents(), IsEmpty());
-        ++asked;
+        askedIn.push_back(question.wantedCurrency);
         return UnitPrice{};
     };
     EXPECT_EQ(pdaem2015(context, ticket, declines), PostingResult::Posted);
-    EXPECT_EQ(asked, 1);
+    EXPECT_THAT(askedIn, ElementsAre(nationalCurrency, dollarCurrency));
     EXPECT_EQ(db.from(STKMOV).count(), 2);
 }
 

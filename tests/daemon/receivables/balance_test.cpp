@@ -2,6 +2,7 @@
 #include "daemon/receivables/calendar.hpp"
 #include "daemon/receivables/closing_window.hpp"
 #include "daemon/receivables/due_rows.hpp"
+#include "schema/code_tables.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 
 namespace noctar {
@@ -127,6 +128,7 @@ TEST_F(Receivables, TheWindowIsCappedAndItsChangesOfSignGoToTheHistory) {
 TEST_F(Receivables, APaymentIsCappedAtTheDebtForItsRowItsWithholdingAndItsCapital) {
     const QDate due = today.addDays(-5);
     document(firstInvoice, 100).set({{DOCUME.CarpTipo, "GECT"}, {DOCUME.CarpNro, 3}});
+    shop.put(CARPTI, {{CARPTI.CarpTipo, "GECT"}});
     shop.put(FOLDER, {{FOLDER.CarpTipo, "GECT"}, {FOLDER.CarpNro, 3}, {FOLDER.CarpCli, ana}});
     owes({due, "A C"}, 100);
     shop.put(RETENC, {{RETENC.ReteFEmi, today}, {RETENC.HabiCod, 2}, {RETENC.ReteCoti, 40}});

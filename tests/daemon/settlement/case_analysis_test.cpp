@@ -68,7 +68,11 @@ const Case cases[] = {
     {"dollar line in pesos", {.in = 410}, {.lines = 10}, "npr", "CU 10*L"},
     {"... in dollars with change", {.out = 400}, {.lines = 10, .in = 20}, "anOQsv", "CU 20L, R$ 400"},
     {"... in both", {.in = 80}, {.lines = 5, .in = 3}, "nOr", "CU 5*L"},
-    {"... and an invoice, with change", {.out = 1400}, {.due = 10, .lines = 5, .in = 50}, "akn:qs?v", "C$ 1400, CU 15L, R$ 1400"},
+    {"... and an invoice, with change",
+     {.out = 1400},
+     {.due = 10, .lines = 5, .in = 50},
+     "akn:qs?v",
+     "C$ 1400, CU 15L, R$ 1400"},
     {"dollar return", {}, {.due = -10, .out = 10}, "nw", "RU 10"},
     {"... in pesos", {.out = 410}, {.due = -10}, "anV;w", "RU 10*"},
 

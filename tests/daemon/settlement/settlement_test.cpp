@@ -107,10 +107,7 @@ TEST_F(Settlement, WhateverTheMixOfCurrenciesTheInstrumentsAreTheMoneyTaken) {
 
 class CollectionOrders : public PostingTest {
 protected:
-    CollectionOrders() {
-        shop.profile(30).due(30, 100);
-        post(sale().line(goods(400, nationalCurrency, 30)));
-    }
+    CollectionOrders() { post(sale().line(goods(400, nationalCurrency, in30Days))); }
 
     const QDate due = today.addMonths(1);
 };
@@ -140,7 +137,7 @@ TEST_F(CollectionOrders, PayTheirDocumentsAndAGivingBackUndoesIt) {
 
 TEST_F(CollectionOrders, OnlyACollectionCanBeGivenBack) {
     const DocumentKey order = orderToCollect(firstInvoice, due, 400);
-    post(sale().line(credit(400, firstInvoice, 30)));
+    post(sale().line(credit(400, firstInvoice, in30Days)));
     const DocumentKey ticket = sale().line(givenBack(order, 400)).paid(paper::cash, -400).confirmed();
     const QStringList before = everything(false);
 
@@ -150,7 +147,7 @@ TEST_F(CollectionOrders, OnlyACollectionCanBeGivenBack) {
 }
 
 TEST_F(CollectionOrders, EachIsAppliedOnceByTheCollectionOfItsCurrency) {
-    post(sale().line(goods(50, dollarCurrency, 30)));
+    post(sale().line(goods(50, dollarCurrency, in30Days)));
     const DocumentKey inDollars{"FCDOTAA", 2};
     StoredSale ticket = sale().collects(orderToCollect(inDollars, due, 20, dollarCurrency));
     for (int order = 0; order < 12; ++order)

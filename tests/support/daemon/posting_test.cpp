@@ -21,6 +21,8 @@ PostingTest::PostingTest() {
     shop.product(yerba, "YERBA 1KG").price("100.00");
     shop.customer(ana, "ANA").credit(50'000, 10'000);
     shop.takesCollections();
+    shop.medium(1, "CRÉDITO DE LA CASA", MediumType::HouseCredit);
+    shop.profile(in30Days).medium(1).due(30, 100);
     transaction.commit();
 }
 

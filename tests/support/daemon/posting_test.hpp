@@ -17,6 +17,7 @@ protected:
     static constexpr int yerba = 100;
     static constexpr int ana = 7; ///< has a window of 10,000 pesos
     const QString session = shop.session(staff::cashier).key();
+    static constexpr int in30Days = 30; ///< a profile of house credit
     static inline const DocumentKey firstInvoice{"FCDOTAA", 1};
     static inline const DocumentKey firstNote{"NCDOTAA", 1};
     static inline const DocumentKey firstCollection{"CCDO AA", 1};
