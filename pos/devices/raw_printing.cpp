@@ -37,8 +37,10 @@ QStringList destinationArguments(const QString& printer) {
 
 bool saveInFolder(const QDir& folder, const QDateTime& now, const QByteArray& bytes) {
     QTemporaryFile file(folder.absoluteFilePath(dates::xttoc(now) + "-texto-XXXXXX.txt"));
+    if (!folder.mkpath(".") || !file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
     file.setAutoRemove(false);
-    return folder.mkpath(".") && file.open() && file.write(bytes) == bytes.size() && file.flush();
+    return !file.fileName().isEmpty(); // a temporary file has no name, and cannot last, until it is asked for one
 }
 
 } // namespace

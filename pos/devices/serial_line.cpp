@@ -20,7 +20,7 @@ constexpr qsizetype burstSize = 500;
 
 /// A device that takes nothing for this long is off, out of paper or unplugged.
 constexpr auto stallLimit = 3s;
-constexpr unsigned long pollMilliseconds = 5;
+constexpr int pollMilliseconds = 5;
 
 /// Qt offers the two kinds of flow control only as alternatives.
 bool addSoftwareFlowControl(int descriptor) {
@@ -107,7 +107,8 @@ bool SerialLine::waitUntilSent() {
     QDeadlineTimer patience(stallLimit);
     qint64 unsent = burstSize;
     while (port_.isOpen() && !patience.hasExpired()) {
-        port_.flush();
+        if (port_.bytesToWrite() > 0)
+            port_.waitForBytesWritten(pollMilliseconds);
         const qint64 left = port_.bytesToWrite() + bytesInDriver(port_.handle());
         if (left == 0)
             return port_.isOpen();

@@ -175,3 +175,15 @@ TEST_F(SerialDevices, RawTextGoesToTheSpoolerAndAFailureIsReported) {
     devices.xPrint("tres\n");
     EXPECT_EQ(person.strip.size(), 1);
 }
+
+TEST_F(SerialDevices, RawTextGoesToTheFolderWhenDocumentsDo) {
+    const QTemporaryDir folder;
+    settings.setLocals("pdffolder", folder.filePath("impresos"));
+    AttachedDevices devices = attach();
+    devices.xPrint("uno\n");
+    devices.xPrint("dos\n");
+
+    EXPECT_THAT(
+        os::xadir(folder.filePath("impresos/*.txt")),
+        ElementsAre(testing::Field(&os::DirectoryEntry::size, 4), testing::Field(&os::DirectoryEntry::size, 4)));
+}
