@@ -1,5 +1,7 @@
 #include "pos/fiscal/cfe_lines.hpp"
 
+#include "pos/sale/document/sale_header.hpp"
+
 #include <algorithm>
 
 namespace pos {
@@ -10,8 +12,6 @@ constexpr Decimal notBilledMark = 99.99_dec;
 constexpr Decimal notBilledNegativeMark = 99.98_dec;
 constexpr Decimal lowestMark = 99;
 
-constexpr int mostTicketLines = 700;
-constexpr int mostInvoiceLines = 200;
 /// Shorter codes are the shop's own shorthand, and stay out of the CFE.
 constexpr int highestShortCode = 1'000'000;
 

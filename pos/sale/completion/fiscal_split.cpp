@@ -10,6 +10,8 @@
 #include "shared/prices/currency.hpp"
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace pos {
 namespace {
@@ -28,11 +30,16 @@ struct Draft {
     Grouping grouping;
     QString type;
     InvoiceData buyer;
-    SaleLines lines;
-    Decimal total; ///< net of VAT, and negative on a credit note
-    bool onCredit = false;
-    bool refundsVat = false;
+    SaleLines lines; ///< as the ticket has them
     DocumentKey key;
+
+    /// Net of VAT, and negative on a credit note.
+    Decimal total() const {
+        Decimal sum;
+        for (const SaleLine& line : lines)
+            sum += line.value().net();
+        return sum;
+    }
 };
 
 QString fiscalType(const Grouping& grouping, bool buyerHasRut) {
@@ -42,29 +49,12 @@ QString fiscalType(const Grouping& grouping, bool buyerHasRut) {
     return kind + (buyerHasRut ? "REF" : "DOT");
 }
 
-/// A final consumer gets part of the VAT back when he pays in one instalment under one of two profiles.
-bool refundsVat(const Draft& draft, const SaleLine& line, const ProfileTerms& terms) {
-    constexpr std::array refundingProfiles{101, 141};
-    return draft.type.startsWith(u"FCD") && terms.instalments == 1 &&
-           std::ranges::count(refundingProfiles, line.profile) > 0;
-}
-
-void add(Draft& draft, SaleLine line, const ProfileTerms& terms) {
-    draft.total += line.value().net();
-    draft.onCredit = draft.onCredit || terms.instalments > 0;
-    draft.refundsVat = draft.refundsVat || refundsVat(draft, line, terms);
-    line.quantity = line.quantity.abs();
-    line.reference.clear();
-    draft.lines.push_back(std::move(line));
-}
-
 std::vector<Draft> draftsOf(Context& context, const SaleHeader& ticket) {
     const auto rows = linesQuery(context, ticket.key)
                           .leftJoin(PRODUC, PRODUC.Cod_prod == KVENTA1.Cod_prod)
                           .leftJoin(SUBFAM, SUBFAM.Cod_famili == PRODUC.Cod_famili && SUBFAM.SFamCod == PRODUC.SFamCod)
                           .orderByKey()
                           .all();
-    KnownProfiles profiles(context);
     std::vector<Draft> drafts;
     for (const db::Row& row : rows) {
         const SaleLine line = saleLineFrom(row);
@@ -76,15 +66,15 @@ std::vector<Draft> draftsOf(Context& context, const SaleHeader& ticket) {
             const QString type = fiscalType(grouping, ticket.invoiceData.hasRut());
             draft = drafts.insert(draft, {.grouping = grouping, .type = type, .buyer = ticket.invoiceData});
         }
-        add(*draft, line, profiles[line.profile]);
+        draft->lines.push_back(line);
     }
     return drafts;
 }
 
 Decimal nationalTotal(Context& context, const Draft& draft) {
     if (draft.grouping.currency != dollarCurrency)
-        return draft.total;
-    return prices::pxchange(context, draft.total, dollarCurrency, nationalCurrency, context.clock.today());
+        return draft.total();
+    return prices::pxchange(context, draft.total(), dollarCurrency, nationalCurrency, context.clock.today());
 }
 
 /// What the cashier gives for one document holds for it and for those that follow.
@@ -102,6 +92,19 @@ void identifyLargeBuyers(Context& context, InvoiceData buyer, std::vector<Draft>
     }
 }
 
+/// A group too long for one CFE is shared evenly among several, so that a rounding line is not left on its own.
+std::vector<Draft> withinLineLimit(const std::vector<Draft>& drafts, int mostLines) {
+    std::vector<Draft> fitting;
+    for (const Draft& draft : drafts) {
+        const auto count = std::ssize(draft.lines);
+        const auto shares = (count + mostLines - 1) / mostLines;
+        const auto startOf = [&](auto share) { return draft.lines.begin() + count * share / shares; };
+        for (int share = 0; share < shares; ++share)
+            fitting.push_back({draft.grouping, draft.type, draft.buyer, {startOf(share), startOf(share + 1)}});
+    }
+    return fitting;
+}
+
 /// Every till takes the ranges in the order of their types, so two of them never wait for each other's.
 bool drawNumbers(Context& context, std::vector<Draft>& drafts, int branch) {
     std::multimap<QString, Draft*> byType;
@@ -116,6 +119,29 @@ bool drawNumbers(Context& context, std::vector<Draft>& drafts, int branch) {
     return true;
 }
 
+bool recordLines(Context& context, const Draft& draft, int branch) {
+    OpenDocument document{draft.key, branch};
+    return std::ranges::all_of(draft.lines, [&](SaleLine line) {
+        line.quantity = line.quantity.abs();
+        line.reference.clear();
+        return pikvent6(context, document, line);
+    });
+}
+
+bool isOnCredit(const Draft& draft, KnownProfiles& profiles) {
+    return std::ranges::any_of(draft.lines,
+                               [&](const SaleLine& line) { return profiles[line.profile].instalments > 0; });
+}
+
+/// A final consumer gets part of the VAT back when he pays in one instalment under one of two profiles.
+bool refundsVat(const Draft& draft, KnownProfiles& profiles) {
+    constexpr std::array refundingProfiles{101, 141};
+    return draft.type.startsWith(u"FCD") && std::ranges::any_of(draft.lines, [&](const SaleLine& line) {
+               return std::ranges::count(refundingProfiles, line.profile) > 0 &&
+                      profiles[line.profile].instalments == 1;
+           });
+}
+
 void recordHeader(Context& context, const SaleHeader& ticket, const Draft& draft) {
     SaleHeader header = ticket;
     header.key = draft.key;
@@ -123,16 +149,17 @@ void recordHeader(Context& context, const SaleHeader& ticket, const Draft& draft
     header.owner = ticket.key;
     header.invoiceData = draft.buyer;
     header.currency = draft.grouping.currency;
-    header.amount = draft.total;
+    header.amount = draft.total();
     header.financed = 0;
     pikventa(context, header);
 
+    KnownProfiles profiles(context);
     const QString vatRefundNote = "\r\nAplica Devolucion IVA Ley 19.210\r\nSólo para Ventas Retencion 1 cuota.";
     context.db.from(KVENTA)
         .key(draft.key.type, draft.key.number)
         .update({{KVENTA.kvenProvee, draft.grouping.supplier},
-                 {KVENTA.kvenRollSe, draft.onCredit ? "CR" : "CO"},
-                 {KVENTA.kvenAdenda, draft.refundsVat ? vatRefundNote : QString()}});
+                 {KVENTA.kvenRollSe, isOnCredit(draft, profiles) ? "CR" : "CO"},
+                 {KVENTA.kvenAdenda, refundsVat(draft, profiles) ? vatRefundNote : QString()}});
 }
 
 /// A failure takes back the numbers drawn so far, which nobody has seen, so it leaves no gap in any range.
@@ -141,10 +168,9 @@ bool record(Context& context, const SaleHeader& ticket, std::vector<Draft>& draf
     if (!drawNumbers(context, drafts, ticket.branch))
         return false;
     for (const Draft& draft : drafts) {
-        OpenDocument document{draft.key, ticket.branch};
-        if (!std::ranges::all_of(draft.lines, [&](const SaleLine& line) { return pikvent6(context, document, line); }))
+        if (!recordLines(context, draft, ticket.branch))
             return false;
-        if (!draft.total.isZero())
+        if (!draft.total().isZero())
             recordHeader(context, ticket, draft);
     }
     transaction.commit();
@@ -162,6 +188,7 @@ bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData
     std::vector<Draft> drafts = draftsOf(context, *header);
     if (!header->invoiceData.hasRut())
         identifyLargeBuyers(context, header->invoiceData, drafts, ask);
+    drafts = withinLineLimit(drafts, header->invoiceData.mostLines());
     const bool recorded = record(context, *header, drafts);
     context.person.msgnw({});
     return recorded;

@@ -15,11 +15,6 @@ namespace {
 
 const QString stopTitle = QStringLiteral("KAVPOS 2015");
 
-/// The fiscal document of a company holds fewer lines than that of a final consumer.
-int lineLimitFor(const Buyer& buyer) {
-    return buyer.invoiceData.hasRut() ? 200 : 700;
-}
-
 /// A barcode can carry more digits than the columns of a line.
 bool canBeStored(const SaleLine& line) {
     return KVENTA1.kvenprecio.holds(line.price) && KVENTA1.kvencantid.holds(line.quantity);
@@ -28,7 +23,7 @@ bool canBeStored(const SaleLine& line) {
 } // namespace
 
 ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
-    : till_(till), sale_(sale), ask_(std::move(dialogs)), lineLimit_(lineLimitFor(sale.buyer)) {
+    : till_(till), sale_(sale), ask_(std::move(dialogs)), lineLimit_(sale.buyer.invoiceData.mostLines()) {
     if (sale.key.isNumbered() || sale.lastLine > 0) {
         sale.key.number = 0;
         sale.lastLine = 0;

@@ -8,6 +8,10 @@
 
 namespace pos {
 
+// The most lines that the tax authority admits in a CFE.
+inline constexpr int mostTicketLines = 700;
+inline constexpr int mostInvoiceLines = 200;
+
 /// The buyer as a document names him.
 struct InvoiceData {
     QString name;
@@ -16,6 +20,8 @@ struct InvoiceData {
 
     /// A RUT has nine digits or more; a shorter number is a person's identity document.
     bool hasRut() const;
+    /// How many lines a fiscal document in his name can hold.
+    int mostLines() const { return hasRut() ? mostInvoiceLines : mostTicketLines; }
 
     bool operator==(const InvoiceData&) const = default;
 };

@@ -54,6 +54,19 @@ TEST_F(Confirmation, AFailingPrinterIsReportedAndCostsTheSaleNothing) {
     EXPECT_THAT(person.shown, ElementsAre(HasText("Sin papel"), HasText("Sin papel")));
 }
 
+TEST_F(Confirmation, AnInvoiceTooLongForOneCfeIsIssuedAsTwo) {
+    shop.customer(5, "ACME").rut("219990010019").address("COLONIA 900");
+    StoredSale sale = StoredSale(till, till.session).to(5, {"ACME", "COLONIA 900", "219990010019"});
+    for (int line = 0; line <= mostInvoiceLines; ++line)
+        sale.sells(100, 1, 10);
+    ticket = sale.pending();
+
+    pkconf(till, ticket, Vouchers::Omit);
+
+    expectSignedAndConfirmedAt(clock.now());
+    EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.kvenpagomn), ElementsAre(1000, 1010));
+}
+
 TEST_F(Confirmation, ATicketVoidedAtAnotherTillStaysVoided) {
     pkanula2(till, ticket, till.session);
     EXPECT_FALSE(pkconf(till, ticket, Vouchers::Print));
