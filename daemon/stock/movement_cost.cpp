@@ -47,21 +47,31 @@ private:
         return db_.from(STKMOV).where(STKMOV.Cod_prod == product_ && condition);
     }
 
+    // Only the few rows that can decide the result are fetched; the sales between them are just counted.
     bool endsInWindow(QDate from, QDate to, int patience) {
         const db::Condition window = db::between(STKMOV.StkMFech, from, to);
-        walk(decisiveRows(window));
-        if (!cost_.national.isZero())
-            return true;
-        examined_ += movements(window).count();
-        return examined_ > patience;
+        if (criterion_ == CostCriterion::Average)
+            searchAverages(window);
+        else
+            searchPurchases(window);
+        return !cost_.national.isZero() || examined_ > patience;
     }
 
-    /// The few rows of a window that can decide the result. The sales between them are only counted, never fetched.
-    std::vector<db::Row> decisiveRows(const db::Condition& window) const {
-        if (criterion_ != CostCriterion::Average)
-            return newestFirst(movements(window && STKMOV.StkMLogCan > 0)).all();
-        const std::vector<db::Row> found = newestFirst(movements(window && STKMOV.StkMCMNPon > 0)).limit(1).all();
-        return found.empty() ? oldestFirst(movements(window)).limit(1).all() : found;
+    void searchPurchases(const db::Condition& window) {
+        walk(newestFirst(movements(window && STKMOV.StkMLogCan > 0)).all());
+        if (cost_.national.isZero())
+            examined_ += movements(window).count();
+    }
+
+    void searchAverages(const db::Condition& window) {
+        const auto rows = db::count();
+        const auto highest = db::max(STKMOV.StkMCMNPon);
+        const db::Row summary = movements(window).select(rows, highest).first().value();
+        examined_ += summary[rows];
+        if (summary[highest] > 0)
+            walk(newestFirst(movements(window && STKMOV.StkMCMNPon > 0)).limit(1).all());
+        else if (summary[rows] > 0)
+            walk(oldestFirst(movements(window)).limit(1).all());
     }
 
     void walk(const std::vector<db::Row>& rows) {
@@ -112,21 +122,23 @@ UnitCost pgetfifk(Books& books, qint64 product, QDate date, Decimal quantity) {
     if (quantity <= 0)
         return pgetcosy(books, product, CostCriterion::LastPurchase, date);
 
-    db::Query entries = newestFirst(books.context.db.from(STKMOV).where(
-        STKMOV.Cod_prod == product && STKMOV.StkMFech <= date && STKMOV.StkMLogCan > 0));
-    // The newest purchase or two nearly always do, so the older ones are fetched only when they fall short.
-    for (int depth = 4;; depth *= 16) {
-        const std::vector<db::Row> rows = entries.limit(depth).all();
-        UnitCost total;
-        Decimal uncovered = quantity;
-        for (const db::Row& movement : rows) {
+    UnitCost total;
+    Decimal uncovered = quantity;
+    QDate until = date;
+    // Recent purchases nearly always do, so the older history is read only when they fall short.
+    for (const QDate after : {date.addMonths(-1), date.addMonths(-6), QDate()}) {
+        const db::Query entries = books.context.db.from(STKMOV).where(
+            STKMOV.Cod_prod == product && STKMOV.StkMFech > after && STKMOV.StkMFech <= until && STKMOV.StkMLogCan > 0);
+        for (const db::Row& movement : newestFirst(entries).all()) {
             const Decimal portion = isPurchase(movement) ? std::min(uncovered, movement[STKMOV.StkMLogCan]) : 0;
             total = total + costOf(movement) * portion;
             uncovered -= portion;
         }
-        if (uncovered.isZero() || std::ssize(rows) < depth)
-            return total / quantity;
+        if (uncovered.isZero())
+            break;
+        until = after;
     }
+    return total / quantity;
 }
 
 UnitCost pgetcosfifo(Books& books, qint64 product, QDate date) {

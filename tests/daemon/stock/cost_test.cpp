@@ -108,9 +108,11 @@ TEST_F(Cost, StoredAverageIsTheNewestPositiveOne) {
 }
 
 TEST_F(Cost, FifoTakesTheNewestPurchasesAndValuesTheUncoveredRestAtNothing) {
-    post(purchase(50, 8, daysAgo(9)));
-    for (int delivery = 0; delivery < 6; ++delivery)
-        post(purchase(5, 10, daysAgo(2)));
+    shop.dollar(daysAgo(400)).official(40);
+    post(purchase(50, 8, daysAgo(400)));
+    post(purchase(20, 10, today.addMonths(-1)));
+    post(sale(-7, daysAgo(3)));
+    post(purchase(10, 10, daysAgo(2)));
     EXPECT_EQ(pgetfifk(books(), yerba, today, 40), pesos(9.5_dec));
     EXPECT_EQ(pgetfifk(books(), yerba, today, 100), pesos(7));
     EXPECT_EQ(pgetfifk(books(), yerba, today, -1), pesos(10));
