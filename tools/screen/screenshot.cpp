@@ -1,6 +1,6 @@
 #include "tools/screen/screenshot.hpp"
 
-#include "backoffice/modules.hpp"
+#include "backoffice/registry.hpp"
 #include "pos/main/tillor.hpp"
 #include "pos/session/cash_session.hpp"
 #include "pos/session/login.hpp"

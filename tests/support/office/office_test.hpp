@@ -1,5 +1,5 @@
 #pragma once
-#include "backoffice/modules.hpp"
+#include "backoffice/registry.hpp"
 #include "shared/ui/kit.hpp"
 #include "tests/support/database_test.hpp"
 #include "tests/support/operator/scripted_operator.hpp"

@@ -1,27 +1,9 @@
-#include "backoffice/modules.hpp"
-
-#include "backoffice/code_tables/code_tables.hpp"
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
 
 namespace backoffice {
 
-namespace {
-
-void addForms(Modules& modules) {
-    modules.add("tcarpti", [](Office& office) { tcarpti(office, {}, forms::Mode::Insert); });
-    modules.add("tcolor", tcolor);
-    modules.add("telabor", telabor);
-    modules.add("tempaqu", tempaqu);
-    modules.add("tmarcas", tmarcas);
-    modules.add("tmedida", tmedida);
-    modules.add("torigen", torigen);
-    modules.add("tprodgr", tprodgr);
-    modules.add("ttalles", ttalles);
-    modules.add("tvarian", tvarian);
-}
-
-void addPrompts(Modules& modules) {
+void addPromptModules(Modules& modules) {
     modules.add("wselacre", wselacre);
     modules.add("wselcolr", wselcolr);
     modules.add("wselctipo", wselctipo);
@@ -39,15 +21,6 @@ void addPrompts(Modules& modules) {
     modules.add("wselprec", wselprec);
     modules.add("wseltalle", wseltalle);
     modules.add("wselvari", wselvari);
-}
-
-} // namespace
-
-Modules modules() {
-    Modules all;
-    addForms(all);
-    addPrompts(all);
-    return all;
 }
 
 } // namespace backoffice
