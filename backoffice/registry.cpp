@@ -19,6 +19,7 @@ Modules modules() {
 void runModule(Context& context, const QString& module) {
     const company::Identity identity = company::puspusu(context);
     ui::Desk::of(context).setBanner({identity.title, identity.userName, identity.workstation, identity.branchName});
+    // PENDING(wexpxls): onHeadingMenu of the desk, with the back office's grid export menu
     const Modules all = modules();
     Office(context, all).open(module);
 }

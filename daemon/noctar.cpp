@@ -1,11 +1,13 @@
 #include "daemon/noctar.hpp"
 
+#include "backoffice/registry.hpp"
 #include "daemon/window/status_window.hpp"
 #include "shared/program/program.hpp"
 
 #include <QTimer>
 
 #include <csignal>
+#include <iostream>
 
 namespace noctar {
 namespace {
@@ -27,16 +29,41 @@ bool serve(Context& context) {
     return runInWindow(context, mode, [] { return terminating != 0; });
 }
 
+void showUsage(std::ostream& out) {
+    out << "Uso: Noctar          procesa las ventas de las cajas\n"
+           "     Noctar MÓDULO   abre un formulario o una lista y termina al cerrarlo\n\nMódulos:\n";
+    for (const QString& module : backoffice::modules().names())
+        out << "  " << module.toStdString() << '\n';
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (first == "--help") {
+        showUsage(std::cout);
+        return EXIT_SUCCESS;
+    }
+    // Options with a single dash are Qt's own.
+    const QString module = first.startsWith('-') && !first.startsWith("--") ? QString() : first;
+    if (!module.isEmpty() && !backoffice::modules().find(module)) {
+        std::cerr << "Módulo no Definido: " << module.toStdString() << "\n\n";
+        showUsage(std::cerr);
+        return EXIT_FAILURE;
+    }
+    const auto body = [&module](Context& context) {
+        if (module.isEmpty())
+            return serve(context);
+        backoffice::runModule(context, module);
+        return true;
+    };
     return program::run(
         argc, argv,
         {.name = "Demonio",
          .numbers = officeNumbers,
          .dataSource = "kavsql",
          .loadSettings = [](Settings& settings, const QString&) { return settings.loadLocals("noctar.ini"); },
-         .body = serve});
+         .body = body});
 }
 
 } // namespace noctar

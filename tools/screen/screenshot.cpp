@@ -88,12 +88,9 @@ void photographTill(DemoShop& shop, const QString& module, const QString& pngFil
 void photographOffice(DemoShop& shop, const QString& module, const QString& pngFile, const QStringList& script) {
     ensureApplication();
     ui::Desk desk(shop.clock, "Noctar", officeNumbers);
-    desk.setBanner({.company = company::pgetnemp(shop.context)});
-    const backoffice::Modules modules = backoffice::modules();
-    backoffice::Office office({shop.db, shop.clock, shop.settings, desk, shop.printer, shop.random, "SERVIDOR"},
-                              modules);
+    Context context{shop.db, shop.clock, shop.settings, desk, shop.printer, shop.random, "SERVIDOR"};
     ScriptedOperator person(desk, shop.clock, &shop.db);
-    person.starts([&] { office.open(module); });
+    person.starts([&] { backoffice::runModule(context, module); });
     follow(person, script, pngFile);
 }
 
