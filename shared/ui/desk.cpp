@@ -142,10 +142,13 @@ void Desk::awaitInput() {
     if (driver_)
         return driver_->awaitInput();
     QTimer alarm;
+    alarm.setSingleShot(true);
+    alarm.setTimerType(Qt::PreciseTimer);
     if (alarm_)
         alarm.start(std::max(Duration::zero(), *alarm_ - clock_.elapsed()));
-    const QSize size = window_->size();
-    while (queue_.empty() && window_->size() == size && !(alarm_ && clock_.elapsed() >= *alarm_))
+    // A device may put a message on the strip meanwhile, which calls for another alarm.
+    const std::pair before(window_->size(), stripUntil_);
+    while (queue_.empty() && std::pair(window_->size(), stripUntil_) == before && (!alarm_ || alarm.isActive()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -22,6 +22,26 @@ void send(QWidget& editor, const Keystroke& stroke) {
     static_cast<QObject&>(editor).event(&event);
 }
 
+/// A line editor that never has the windowing system's focus, and behaves as if it had.
+class LineEditor : public QLineEdit {
+public:
+    explicit LineEditor(QWidget* parent) : QLineEdit(parent) {
+        // Whenever a selection goes, QLineEdit puts out the cursor of an editor without that focus.
+        connect(this, &QLineEdit::selectionChanged, this, [this] {
+            QFocusEvent again(QEvent::FocusIn, Qt::PopupFocusReason);
+            focusInEvent(&again);
+        });
+    }
+
+private:
+    bool event(QEvent* event) override {
+        // Activation would drop the selection, and the middle button would paste round the mask.
+        const bool pastes = event->type() == QEvent::MouseButtonRelease &&
+                            static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+        return event->type() == QEvent::WindowActivate || pastes || QLineEdit::event(event);
+    }
+};
+
 bool movesFocus(Key key) {
     return key == Enter || key == Tab || key == ShiftTab || key == Up || key == Down || key == PageUp ||
            key == PageDown;
@@ -85,7 +105,7 @@ void FieldView::makeEditor() {
         memo_->setFrameShape(QFrame::NoFrame);
         theme().dressScrollBars(*memo_);
     } else {
-        editor_ = line_ = new QLineEdit(this);
+        editor_ = line_ = new LineEditor(this);
         line_->setFrame(false);
         line_->setTextMargins(-2, 0, -2, 0);
         line_->setAlignment(field_.kind() == Kind::Figure ? Qt::AlignRight : Qt::AlignLeft);

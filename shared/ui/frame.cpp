@@ -279,8 +279,12 @@ bool Frame::offer(const Control& control, const Keystroke& stroke) {
 void Frame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), isPanel() ? colour::page : colour::scrim);
-    if (!isPanel())
-        theme().drawBox(painter, sheet_->geometry().adjusted(0, 1, 0, 0), colour::card, Qt::transparent, 0, cardRadius);
+    if (isPanel())
+        return;
+    const int rim = theme().px(1.5);
+    theme().drawBox(painter, sheet_->geometry().adjusted(-rim, -rim, rim, rim), colour::halo, Qt::transparent, 0,
+                    cardRadius + 1.5);
+    theme().drawBox(painter, sheet_->geometry().adjusted(0, 1, 0, 0), colour::card, Qt::transparent, 0, cardRadius);
 }
 
 } // namespace ui

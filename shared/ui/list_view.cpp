@@ -143,7 +143,7 @@ private:
         for (size_t index = 0; index < widths_.size(); ++index) {
             const int beyondLeast = std::max(0, widths_[index] - px(narrowestTextUnits + 2 * cellPadding));
             const bool text = !list_.columns()[index].figure;
-            give[index] = (text ? beyondLeast * 4 : 0) + (spare > 0 ? widths_[index] : 0);
+            give[index] = (text ? beyondLeast * 4 : 0) + (spare > 0 ? widths_[index] * (text ? 4 : 1) : 0);
         }
         const qint64 allGive = std::accumulate(give.begin(), give.end(), 0);
         const qint64 change = std::max<qint64>(spare, -allGive / 4);

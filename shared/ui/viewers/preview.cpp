@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
+#include <QWidget>
 #include <algorithm>
 
 namespace ui {

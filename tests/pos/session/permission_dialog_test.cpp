@@ -27,4 +27,13 @@ TEST_F(PermissionDialog, GrantsNothingWhenItIsLeftAfterARefusal) {
     EXPECT_TRUE(auditTrail(db).empty());
 }
 
+TEST_F(PermissionDialog, FailsTheTestThatAsksInsideATransaction) {
+    cashier.walksAway();
+    const auto askWhileWriting = [this] {
+        const db::Transaction transaction(db);
+        pos::askSupervisor(till, pos::Permission::VoidSale);
+    };
+    EXPECT_THROW(cashier.starts(askWhileWriting), ScriptError);
+}
+
 } // namespace

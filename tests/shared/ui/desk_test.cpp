@@ -1,5 +1,7 @@
 #include "tests/shared/ui/desk_test.hpp"
 
+#include <QTimer>
+
 namespace {
 
 TEST_F(DeskTest, TwoHundredKeysSentWhileBusyAndWhileScreensChangeArriveInOrder) {
@@ -91,6 +93,15 @@ TEST_F(DeskTest, WaitingForAKeyEndsWithTheKeyOrTheTime) {
     EXPECT_TRUE(person.running());
     person.waits(1s).isDone();
     EXPECT_THAT(got, ElementsAre(character('6'), std::nullopt));
+}
+
+TEST(RealDesk, WakesByItselfWhenNobodyTypes) {
+    ensureApplication();
+    SystemClock clock;
+    ui::Desk desk(clock, "Noctar", officeNumbers);
+    EXPECT_EQ(desk.waitForKey(5ms), std::nullopt);
+    QTimer::singleShot(0, [&] { desk.type("6"); });
+    EXPECT_EQ(desk.waitForKey(1min), character('6'));
 }
 
 TEST_F(DeskTest, TheScriptStopsAtAScreenThatItDidNotExpect) {

@@ -1,5 +1,7 @@
 #include "tests/shared/ui/desk_test.hpp"
 
+#include <QTemporaryDir>
+
 namespace {
 
 using Fields = DeskTest;
@@ -32,6 +34,16 @@ TEST_F(Fields, MasksTakeWhatFitsAndRefuseTheRest) {
     }
     EXPECT_EQ(password.value(), "abc");
     EXPECT_EQ(date.value(), QDate(2024, 2, 1));
+}
+
+TEST_F(Fields, TypingReplacesTheTextEvenAfterTheWindowIsActivated) {
+    ui::TextField name("Nombre", 10);
+    name.set("ROOT");
+    ui::Screen screen = dialog("Usuario");
+    screen.content(name);
+    const QTemporaryDir folder;
+    opens(screen).snapshot(folder.filePath("shown.png")).types("ANA");
+    EXPECT_EQ(name.value(), "ANA");
 }
 
 TEST_F(Fields, AnImpossibleDateHoldsTheFocus) {
