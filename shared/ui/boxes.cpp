@@ -25,6 +25,13 @@ std::vector<Reply> repliesOf(Message::Buttons buttons) {
     }
 }
 
+/// A warning without a title of its own says which screen it is about. A blank title shows as the company's name.
+QString titleOf(const Message& message, const Screen* behind) {
+    if (!message.title.isEmpty() || message.tone != Message::Tone::Warning || !behind)
+        return message.title;
+    return behind->heading().isEmpty() ? behind->title() : behind->heading();
+}
+
 Item iconOf(Message::Tone tone) {
     using Tone = Message::Tone;
     Node icon(Node::Kind::Icon);
@@ -67,7 +74,7 @@ Answer Desk::show(const Message& message) {
     const std::vector<Reply> replies = repliesOf(message.buttons);
     const int count = static_cast<int>(replies.size());
     int chosen = std::clamp(message.preselected, 0, count - 1);
-    Screen box(*this, message.title, Screen::Shape::Box);
+    Screen box(*this, titleOf(message, front()), Screen::Shape::Box);
     const auto reply = [&](int index) {
         chosen = index;
         box.accept();

@@ -33,7 +33,8 @@ Window::Window(const QString& program, std::function<void(const Keystroke&)> enq
     QPainter painter(&icon);
     drawMark(painter, icon.rect());
     painter.end();
-    setWindowIcon(icon);
+    const QPixmap shopsOwn("class.ico");
+    setWindowIcon(shopsOwn.isNull() ? icon : shopsOwn);
 }
 
 void Window::setStatus(const QString& text) {

@@ -27,7 +27,9 @@ public:
     QStringList running(const QStringList& command) const {
         return QStringList{"DISPLAY=" + name_, "QT_QPA_PLATFORM=xcb", "timeout", "60"} + command;
     }
-    bool xdotool(const QString& command) const { return judge("env", running(("xdotool " + command).split(' '))).accepted; }
+    bool xdotool(const QString& command) const {
+        return judge("env", running(("xdotool " + command).split(' '))).accepted;
+    }
 
 private:
     QProcess server_;

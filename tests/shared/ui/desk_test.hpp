@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/ui/kit.hpp"
 #include "tests/support/operator/scripted_operator.hpp"
+#include "tests/support/printers.hpp"
 
 #include <gmock/gmock.h>
 
