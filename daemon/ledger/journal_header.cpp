@@ -4,6 +4,8 @@
 #include "shared/core/dates.hpp"
 #include "shared/db/database.hpp"
 
+#include <algorithm>
+
 namespace noctar {
 namespace {
 

@@ -4,6 +4,8 @@
 #include "daemon/stock/movement_kinds.hpp"
 #include "shared/db/database.hpp"
 
+#include <algorithm>
+
 namespace noctar {
 namespace {
 
