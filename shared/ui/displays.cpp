@@ -118,24 +118,29 @@ private:
 
 class TotalView : public Worded {
 public:
-    using Worded::Worded;
-    QSize sizeHint() const override { return {px(340), px(128)}; }
+    TotalView(Stage& stage, const Node& node)
+        : Worded(stage, node.label, node.text), zoom_(node.large ? 1.6 : 1), paidOut_(node.paidOut) {}
+    QSize sizeHint() const override { return {px(340), px(128 * zoom_)}; }
 
 private:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        theme().drawBox(painter, rect(), colour::navy, Qt::transparent, 0, 12);
-        QRect inside = rect().adjusted(px(20), px(12), -px(20), -px(8));
-        theme().drawLine(painter, {inside.topLeft(), QSize(inside.width(), px(24))}, label_, Type::Entry,
-                         colour::onNavyMuted);
+        theme().drawBox(painter, rect(), paidOut_ ? colour::good : colour::navy, Qt::transparent, 0, 12);
+        painter.scale(zoom_, zoom_);
+        const QColor quiet = paidOut_ ? colour::onNavy : colour::onNavyMuted;
+        QRect inside = QRect({}, size() / zoom_).adjusted(px(20), px(12), -px(20), -px(8));
+        theme().drawLine(painter, {inside.topLeft(), QSize(inside.width(), px(24))}, label_, Type::Entry, quiet);
         inside.setTop(inside.top() + px(22));
         // A leading currency symbol is set small, which leaves the room to the digits.
         const qsizetype split = text_.trimmed().lastIndexOf(' ');
         const QString symbol = text_.trimmed().left(std::max<qsizetype>(split, 0)).trimmed();
-        theme().drawLine(painter, inside, symbol, Type::Heading, colour::onNavyMuted);
+        theme().drawLine(painter, inside, symbol, Type::Heading, quiet);
         inside.setLeft(inside.left() + theme().textWidth(Type::Heading, symbol) + px(8));
         theme().drawFigure(painter, inside, text_.trimmed().mid(split + 1), Type::Total, colour::onNavy);
     }
+
+    double zoom_;
+    bool paidOut_;
 };
 
 class PictureView : public Worded {
@@ -231,6 +236,35 @@ private:
     bool preferred_ = false;
 };
 
+class KeyButtonView : public Worded {
+public:
+    KeyButtonView(Stage& stage, const Node& node) : Worded(stage, node.label, node.text), key_(node.key) {}
+
+    QSize sizeHint() const override { return {theme().textWidth(Type::Entry, text_) + px(88), px(50)}; }
+
+    void describe(Sight& sight) const override {
+        Worded::describe(sight);
+        sight.keys << label_ + ' ' + text_;
+        sight.buttons.push_back({text_, const_cast<KeyButtonView*>(this)});
+    }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect cap(px(12), (height() - px(26)) / 2, px(46), px(26));
+        theme().drawBox(painter, rect(), colour::stripe, colour::line, 1, 10);
+        theme().drawBox(painter, cap, colour::navy, Qt::transparent, 0, 5);
+        theme().drawLine(painter, cap, label_, Type::Caption, colour::onNavy, Qt::AlignHCenter);
+        theme().drawLine(painter, rect().adjusted(cap.right() + px(14), 0, -px(8), 0), text_, Type::Entry, colour::ink);
+    }
+
+    void mousePressEvent(QMouseEvent*) override {
+        stage_.post([this] { stage_.press(key_); });
+    }
+
+    Key key_;
+};
+
 } // namespace
 
 QWidget* textView(Stage& stage, Words text, Type type, QColor ink, Qt::Alignment alignment, bool wraps) {
@@ -251,10 +285,11 @@ QWidget* displayView(const Node& node, Stage& stage) {
     case Kind::Value: return text(node.large ? Type::Heading : Type::Entry, colour::ink, false);
     case Kind::Badge: return new BadgeView(stage, "", node.text);
     case Kind::Figure: return new FigureView(stage, node);
-    case Kind::Total: return new TotalView(stage, node.label, node.text);
+    case Kind::Total: return new TotalView(stage, node);
     case Kind::Picture: return new PictureView(stage, node);
     case Kind::Icon: return new IconView(stage, node.text());
     case Kind::Button: return new ButtonView(stage, node);
+    case Kind::KeyButton: return new KeyButtonView(stage, node);
     case Kind::Custom: return node.make();
     default: return new QWidget;
     }

@@ -82,6 +82,11 @@ Item Item::centred() {
     return *this;
 }
 
+Item Item::withoutLabel() {
+    node_->label = "";
+    return *this;
+}
+
 Column::Column(std::vector<Item> items) : Item(Node(Kind::Column, std::move(items))) {}
 Row::Row(std::vector<Item> items) : Item(Node(Kind::Row, std::move(items))) {}
 Form::Form(std::vector<Item> items) : Item(Node(Kind::Form, std::move(items))) {}
@@ -122,6 +127,18 @@ Item figure(Words label, Words text) {
 
 Item total(Words label, Words text) {
     return Item(captioned(Kind::Total, std::move(label), std::move(text)));
+}
+
+Item payout(Words label, Words text) {
+    Node node = captioned(Kind::Total, std::move(label), std::move(text));
+    node.paidOut = true;
+    return Item(std::move(node));
+}
+
+Item keyButton(Key key, Words caption) {
+    Node node = captioned(Kind::KeyButton, keyName(key), std::move(caption));
+    node.key = key;
+    return Item(std::move(node));
 }
 
 Item button(Words caption, Action action, Condition enabled, const QString& tip) {

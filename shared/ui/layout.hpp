@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/ui/model/keys.hpp"
 #include "shared/ui/model/list_model.hpp"
 
 #include <memory>
@@ -42,6 +43,8 @@ public:
     /// A size up: for the field, figure, text or list that matters most. Outside a form, its label goes above it.
     Item large();
     Item centred();
+    /// For a field that the items beside it already name.
+    Item withoutLabel();
 
     const Node& node() const { return *node_; }
 
@@ -95,10 +98,14 @@ Item value(Words label, Words text);
 Item figure(Words label, Words text);
 /// The amount that matters, readable from two metres.
 Item total(Words label, Words text);
+/// A total that the operator hands out, in a colour that cannot be taken for one to be collected.
+Item payout(Words label, Words text);
 /// The picture in a file; a missing one leaves an empty frame.
 Item picture(Words path);
 /// For the mouse. Buttons stay out of the tab order: give the command a key as well.
 Item button(Words caption, Action action, Condition enabled = {}, const QString& tip = {});
+/// Shows a key of the screen among the content, in place of the key strip. A click presses it.
+Item keyButton(Key key, Words caption);
 /// Empty room that pushes its neighbours apart.
 Item gap();
 /// A widget of the screen's own, made each time the screen is built.

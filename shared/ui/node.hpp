@@ -26,6 +26,7 @@ struct Node {
         Picture,
         Icon,
         Button,
+        KeyButton,
         Gap,
         Custom,
     };
@@ -44,6 +45,7 @@ struct Node {
     Condition preferred; ///< of a button: Enter would press it
     Condition shown;
     QString tip;
+    Key key;
     std::function<QWidget*()> make;
     int stretch = 0;
     int width = 0;
@@ -51,6 +53,7 @@ struct Node {
     int rows = 9;
     bool large = false;
     bool centred = false;
+    bool paidOut = false;
 };
 
 } // namespace ui

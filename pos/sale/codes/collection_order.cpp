@@ -13,7 +13,7 @@ constexpr int typeWidth = 7;
 std::optional<Refusal> objectionTo(Context& context, const db::Row& order, int customer) {
     if (order[KVENTA.kvenstatus] >= SaleStatus::Confirmed)
         return Refusal::OrderAlreadyTaken;
-    if (TillOptions(context.settings).CobrDeHoy() && order[KVENTA.kvenTimeSt].date() != context.clock.today())
+    if (isTooOldToCollect(context, order[KVENTA.kvenTimeSt].date()))
         return Refusal::OrderNotOfToday;
     if (order[KVENTA.Nro_deudor] != customer)
         return Refusal::OrderOfAnotherCustomer;
@@ -21,6 +21,10 @@ std::optional<Refusal> objectionTo(Context& context, const db::Row& order, int c
 }
 
 } // namespace
+
+bool isTooOldToCollect(Context& context, QDate issued) {
+    return TillOptions(context.settings).CobrDeHoy() && issued != context.clock.today();
+}
 
 QString collectionId(const QString& reference) {
     return "OCOB" + text::rightAligned(text::withoutTrailingBlanks(reference), referenceWidth);

@@ -12,6 +12,9 @@ struct TakenOrder {
     int currency = 0;
 };
 
+/// Whether the shop collects orders only on their own day, and this is another.
+bool isTooOldToCollect(Context& context, QDate issued);
+
 /// The 14 characters that name the order whose barcode carries a reference: 7 of type and 7 of number.
 QString collectionId(const QString& reference);
 

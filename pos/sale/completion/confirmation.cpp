@@ -2,8 +2,10 @@
 
 #include "pos/fiscal/issue.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
+#include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/voiding.hpp"
+#include "pos/sale/receipt/collection_receipt.hpp"
 #include "pos/till/till.hpp"
 #include "shared/db/database.hpp"
 
@@ -12,6 +14,7 @@ namespace {
 
 /// The daemon posts in order of time, and must meet a ticket's invoices before the payments that settle them.
 constexpr int ticketDelaySeconds = 10;
+constexpr int receiptCopies = 2;
 
 db::Condition unconfirmed() {
     return KVENTA.kvenstatus < SaleStatus::Confirmed;
@@ -80,7 +83,10 @@ bool concludePayment(Till& till, const DocumentKey& ticket, const QString& sessi
         return pkanular(till, ticket, session, VoidStage::Payment);
     if (result == PaymentResult::LeftPending || !pkconf(till, ticket, vouchers))
         return false;
-    // PENDING(pkinterv2015): print the collection receipt twice if pinterv2015(linesOf(till, ticket))
+    if (pinterv2015(linesOf(till, ticket))) {
+        for (int copy = 0; copy < receiptCopies; ++copy)
+            pkinterv2015(till, ticket);
+    }
     return true;
 }
 

@@ -1,25 +1,36 @@
 #include "pos/sale/pending/pending_check.hpp"
 
 #include "pos/sale/document/sale_header.hpp"
+#include "pos/sale/pending/pending_list.hpp"
+#include "pos/sale/pending/pick_up.hpp"
 #include "pos/till/till.hpp"
 #include "shared/ui/kit.hpp"
 
 namespace pos {
 namespace {
 
+constexpr int warningPriority = 6;
+
 void pickUp(Till& till, const QString& session) {
     const std::vector<DocumentKey> tickets = pendingTickets(till, session);
     if (tickets.empty())
         till.person.tell("No hay ventas pendientes", "Levantar venta pendiente");
-    // PENDING(pklevantar): with exactly one, resume tickets.front(); with more, open wpend once
+    else if (tickets.size() == 1)
+        pklevantar(till, tickets.front(), session);
+    else
+        wpend(till, session);
 }
 
 void settleAll(Till& till, const QString& session) {
     if (pendingTickets(till, session).empty())
         return;
     till.person.tell("Existen ventas pendientes sin confirmar ó anular", "Aviso");
-    // PENDING(wpend): while it is left with tickets listed, xmsg("No puede quedar ninguna venta pendiente", 0, 6) and
-    // reopen it
+    // Whoever insists may give the closing up: a ticket in dollars cannot be settled on a day without rates.
+    for (bool warned = false; !wpend(till, session); warned = true) {
+        if (warned && till.person.confirm("¿Cancela el programa? (S/N)", {}, Answer::No))
+            break;
+        till.desk().xmsg("No puede quedar ninguna venta pendiente", 0, warningPriority);
+    }
     till.desk().xhidemsg();
 }
 

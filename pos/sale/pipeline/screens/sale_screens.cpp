@@ -1,6 +1,7 @@
 #include "pos/sale/pipeline/screens/sale_screens.hpp"
 
 #include "pos/sale/console/screens/console.hpp"
+#include "pos/sale/payment/screens/payment_screen.hpp"
 #include "pos/till/till.hpp"
 #include "shared/ui/kit.hpp"
 
@@ -35,10 +36,9 @@ std::optional<InvoiceData> DeskSaleScreens::askInvoiceData(const InvoiceData& /*
     return std::nullopt;
 }
 
-PaymentResult DeskSaleScreens::takePayment(const DocumentKey& /*ticket*/, const AmountsDue& /*due*/) {
+PaymentResult DeskSaleScreens::takePayment(const DocumentKey& ticket, const AmountsDue& due) {
     message_.clear();
-    // PENDING(wkpago): run the payment screen until the ticket is paid, voided or left pending
-    return PaymentResult::LeftPending;
+    return wkpago(till_, ticket, due);
 }
 
 void DeskSaleScreens::thank() {

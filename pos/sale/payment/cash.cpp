@@ -1,0 +1,51 @@
+#include "pos/sale/payment/cash.hpp"
+
+#include "pos/till/till.hpp"
+#include "schema/sales.hpp"
+#include "shared/db/database.hpp"
+
+#include <algorithm>
+
+namespace pos {
+namespace {
+
+Decimal storedAmount(Till& till, const DocumentKey& ticket, const PaymentRow& row) {
+    const std::optional<db::Row> stored = paymentQuery(till, ticket, row).forUpdate().first();
+    return stored ? (*stored)[KPAGO.kOpFiImpor] : 0;
+}
+
+void payOutPesos(Till& till, const DocumentKey& ticket, Decimal amount) {
+    PaymentRow pesos = cashRow(ticket, nationalCurrency, 0, till.clock.today());
+    pesos.amount = storedAmount(till, ticket, pesos) - amount;
+    pikpago(till, ticket, pesos, till.branch);
+}
+
+CashOutcome recordTender(Till& till, const DocumentKey& ticket, const Tender& tender, const DayRates& rates) {
+    PaymentRow row = tender.row;
+    const Decimal owed = tender.missing + storedAmount(till, ticket, row);
+    const Decimal excess = std::max<Decimal>(row.amount - owed, 0);
+
+    Change change;
+    if (tender.delivered) {
+        change = {row.amount - *tender.delivered, row.currency};
+        row.amount = *tender.delivered;
+    } else if (row.currency == nationalCurrency) {
+        change.amount = excess;
+        row.amount -= excess;
+    } else if (excess > 0) {
+        change.amount = rates.toNational(excess, rates.buying);
+        payOutPesos(till, ticket, change.amount);
+    }
+    row.dueDate = till.clock.today();
+    return {change, !pikpago(till, ticket, row, till.branch)};
+}
+
+} // namespace
+
+CashOutcome piefec(Till& till, const DocumentKey& ticket, const Tender& tender, const DayRates& rates) {
+    CashOutcome outcome;
+    till.db.transact([&] { outcome = recordTender(till, ticket, tender, rates); });
+    return outcome;
+}
+
+} // namespace pos

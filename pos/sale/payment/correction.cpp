@@ -1,0 +1,43 @@
+#include "pos/sale/payment/correction.hpp"
+
+#include "pos/sale/document/sale_header.hpp"
+#include "schema/payments.hpp"
+#include "shared/db/database.hpp"
+
+namespace pos {
+namespace {
+
+bool resetIfConfirmed(Context& context, const DocumentKey& ticket) {
+    std::optional<db::Row> header = context.db.findForUpdate(KVENTA, ticket.type, ticket.number);
+    if (!header || (*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed)
+        return false;
+    context.db.update(header->set(KVENTA.kvenstatus, SaleStatus::Pending));
+    fiscalDocumentsQuery(context, ticket)
+        .where(KVENTA.kvenstatus == SaleStatus::Confirmed)
+        .update({{KVENTA.kvenstatus, SaleStatus::Pending}});
+    context.db.from(KPAGO).key(ticket.type, ticket.number).where(KPAGO.OpFiTipo != paper::collectionOrder).remove();
+    return true;
+}
+
+} // namespace
+
+bool pesdevolucion(Context& context, const DocumentKey& ticket) {
+    const std::optional<SaleHeader> header = headerOf(context, ticket);
+    return ticket.isTicket() && header && header->owner != ticket;
+}
+
+bool reopenPayment(Context& context, const DocumentKey& ticket) {
+    const auto refuse = [&](const QString& reason) {
+        context.person.tell(reason, "Kav");
+        return false;
+    };
+    if (!ticket.isTicket())
+        return refuse("El procedimiento espera un ticket");
+    if (pesdevolucion(context, ticket))
+        return refuse("No se puede corregir el pago de una devolución");
+    bool reset = false;
+    context.db.transact([&] { reset = resetIfConfirmed(context, ticket); });
+    return reset || refuse("No se puede corregir el pago: la venta ya fue procesada o no está confirmada");
+}
+
+} // namespace pos

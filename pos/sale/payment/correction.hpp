@@ -1,0 +1,14 @@
+#pragma once
+#include "schema/document_key.hpp"
+#include "shared/core/context.hpp"
+
+namespace pos {
+
+/// Whether a ticket counts as a return: it belongs to a document other than itself.
+bool pesdevolucion(Context& context, const DocumentKey& ticket);
+
+/// Makes a confirmed ticket and its fiscal documents pending again, without the payments that a till recorded, in one
+/// commit. False, and the person is told why, for a return, for anything but a ticket, and once it has been posted.
+bool reopenPayment(Context& context, const DocumentKey& ticket);
+
+} // namespace pos

@@ -1,0 +1,23 @@
+#pragma once
+#include "schema/money.hpp"
+#include "shared/prices/currency.hpp"
+
+namespace pos {
+
+/// Writes amounts in pesos or dollars with their symbols, which it reads once.
+class MoneyText {
+public:
+    explicit MoneyText(Context& context)
+        : national_(prices::pgetsimb(context, nationalCurrency)), dollar_(prices::pgetsimb(context, dollarCurrency)) {}
+
+    const QString& symbol(int currency) const { return currency == nationalCurrency ? national_ : dollar_; }
+    QString operator()(Decimal amount, int currency) const {
+        return symbol(currency) + ' ' + amount.format(2, tillNumbers);
+    }
+
+private:
+    QString national_;
+    QString dollar_;
+};
+
+} // namespace pos

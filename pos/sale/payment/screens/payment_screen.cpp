@@ -1,0 +1,226 @@
+#include "pos/sale/payment/screens/payment_screen.hpp"
+
+#include "pos/sale/payment/instruments.hpp"
+#include "pos/sale/payment/payment.hpp"
+#include "pos/sale/payment/screens/money_text.hpp"
+#include "pos/sale/payment/screens/paper_dialog.hpp"
+#include "pos/sale/payment/screens/payment_list.hpp"
+#include "pos/sale/pricing/sale_price.hpp"
+#include "pos/till/audit.hpp"
+#include "pos/till/till.hpp"
+#include "shared/core/text.hpp"
+#include "shared/ui/kit.hpp"
+
+#include <array>
+
+namespace pos {
+namespace {
+
+using Stage = Payment::Stage;
+
+const QString title = QStringLiteral("Pago en caja");
+constexpr std::array paperKeys{ui::F8, ui::F9, ui::F10, ui::F11};
+
+/// Asks how much of the cash handed over in a larger delivery is recorded as paid.
+std::optional<Decimal> waskentr(Till& till, Decimal tendered) {
+    ui::NumberField amount("¿Cuánto desea entregar de lo ingresado?", 9, 2);
+    amount.set(tendered);
+
+    ui::Dialog dialog(till, "Pregunta por entrega mayor");
+    dialog.setHeading("Aceptar entrega mayor");
+    dialog.content(ui::Item(amount).large());
+    dialog.hint(ui::Enter, "Confirmar");
+    dialog.hint(ui::Esc, "Cancelar");
+    dialog.onConfirm([&] {
+        if (amount.value() > 0 && amount.value() <= tendered)
+            return true;
+        till.person.tell("No puede ingresar un monto igual a cero o mayor de lo dicho antes");
+        dialog.focus(amount);
+        return false;
+    });
+    if (!dialog.run())
+        return std::nullopt;
+    pkaudito(till, till.user, "Acepta entrega " + text::number(amount.value(), 12, 2, tillNumbers.ungrouped()));
+    return amount.value();
+}
+
+class PaymentScreen {
+public:
+    PaymentScreen(Till& till, Payment& payment)
+        : till_(till), payment_(payment), money_(till), papers_(paperTypes(till)), panel_(till, title) {
+        panel_.content(ui::Column{ui::Row{amounts().stretch(5), otherMeans().stretch(3)}.stretch().when(collecting_),
+                                  changeDisplay().stretch().when(std::not_fn(collecting_))});
+        declareCommands();
+        proposeMissing();
+    }
+
+    /// Empty when it is left with something still to pay.
+    std::optional<PaymentResult> run() {
+        panel_.status("Venta " + payment_.ticket().type + ' ' + QString::number(payment_.ticket().number));
+        panel_.run();
+        if (!result_ && (!collecting_() || payment_.missing().isZero()))
+            return PaymentResult::Paid;
+        return result_;
+    }
+
+private:
+    ui::Words current(std::function<Decimal()> amount) {
+        return [this, amount = std::move(amount)] { return money_(amount(), payment_.currency()); };
+    }
+
+    ui::Item amounts() {
+        const auto symbol = [this] { return money_.symbol(payment_.currency()); };
+        const auto covered = [this] { return payment_.missing().isZero(); };
+        return ui::Column{
+            ui::total("Total a pagar", current([this] { return payment_.total(); })).large(),
+            ui::Group{ui::heading(cash_.label()),
+                      ui::Row{ui::heading(symbol).large(), ui::Item(cash_).withoutLabel().large().stretch()}},
+            ui::Group{ui::figure("Pagado", current([this] { return payment_.total() - payment_.missing(); })),
+                      ui::figure("Falta", current([this] { return payment_.missing(); })).large()}
+                .when([this] { return !payment_.rows().empty(); }),
+            ui::badge("Mayor entrega autorizada").when([this] { return payment_.acceptsLargerDelivery(); }),
+            ui::badge("La venta ya está paga: Esc la confirma").when(covered),
+        };
+    }
+
+    ui::Item otherMeans() {
+        std::vector<ui::Item> buttons;
+        for (size_t place = 0; place < std::min(papers_.size(), paperKeys.size()); ++place)
+            buttons.push_back(ui::keyButton(paperKeys.at(place), papers_[place].description));
+        buttons.push_back(ui::keyButton(ui::F12, "OTROS..."));
+        const DayRates& rates = payment_.rates();
+        return ui::Column{
+            ui::Group("Cotización del dólar", {ui::figure("Venta", money_(rates.selling, nationalCurrency)),
+                                               ui::figure("Compra", money_(rates.buying, nationalCurrency))}),
+            ui::Group("Otras formas de pago", buttons),
+        };
+    }
+
+    ui::Item changeDisplay() {
+        const auto change = [this] { return money_(payment_.change().amount, payment_.change().currency); };
+        const auto howToGoOn = [this] {
+            const int times = payment_.acknowledgmentsDue();
+            return times == 1 ? QString("Enter para continuar") : QString("Enter %1 veces para continuar").arg(times);
+        };
+        return ui::Column{ui::gap(), ui::payout("Devolver", change).large().width(760).centred(),
+                          ui::label(howToGoOn).large().centred(), ui::gap()};
+    }
+
+    void declareCommands() {
+        const auto deliveryCaption = [this] {
+            return QString(payment_.acceptsLargerDelivery() ? "Entrega justa" : "Mayor entrega");
+        };
+        panel_.key(ui::Enter, "Cobrar efectivo", [this] { enter(); });
+        panel_.key(ui::Tab, [this] { enter(); }).when(collecting_);
+        command(ui::F2, "Cambiar moneda", [this] { switchCurrency(); });
+        command(ui::F3, "Anular la venta", [this] { voidSale(); });
+        command(ui::F4, "Ver todo el pago", [this] { review(); });
+        command(ui::F6, deliveryCaption, [this] { payment_.toggleLargerDelivery(); });
+        if (till_.options.VentaPendiente())
+            command(ui::F7, "Venta pendiente", [this] { leavePending(); });
+        else
+            panel_.key(ui::F7, [this] { till_.person.warn("No se Permite Dejar la Venta Pendiente", title); });
+        for (size_t place = 0; place < paperKeys.size(); ++place)
+            command(paperKeys.at(place), "", [this, place] { payWithPaperAt(place); });
+        command(ui::F12, "", [this] { payWithOtherPaper(); });
+        panel_.keyStripWhen(collecting_);
+    }
+
+    void command(ui::Key key, ui::Words caption, ui::Action action) {
+        panel_.key(key, std::move(caption), std::move(action)).when(collecting_);
+    }
+
+    void enter() {
+        if (collecting_())
+            payment_.payCash(cash_.value());
+        else
+            payment_.acknowledgeChange();
+        follow();
+    }
+
+    void switchCurrency() {
+        payment_.switchCurrency();
+        follow();
+    }
+
+    void review() {
+        wkpago2(till_, payment_);
+        follow();
+    }
+
+    void voidSale() {
+        if (payment_.authoriseVoid())
+            leave(PaymentResult::Void);
+    }
+
+    void leavePending() {
+        if (till_.person.confirm("Dejar la Venta Pendiente ?", title, Answer::No))
+            leave(PaymentResult::LeftPending);
+    }
+
+    void payWithPaperAt(size_t place) {
+        if (place < papers_.size())
+            payWith(papers_[place].code);
+        else
+            till_.person.tell("Opción no válida");
+    }
+
+    void payWithOtherPaper() {
+        if (const std::optional<QString> type = wkselopf(till_))
+            payWith(*type);
+    }
+
+    void payWith(const QString& type) {
+        const std::optional<PaymentRow> instrument =
+            waskpapel(till_, payment_.ticket(), payment_.missingInBoth(),
+                      {.type = type, .currency = payment_.currency()}, PaperEntry::New);
+        if (instrument) {
+            payment_.payWith(*instrument);
+            follow();
+        }
+    }
+
+    /// Catches up with the payment after anything that may have moved it.
+    void follow() {
+        proposeMissing();
+        if (collecting_())
+            panel_.focus(cash_);
+        else if (payment_.stage() == Stage::Paid)
+            panel_.accept();
+    }
+
+    void proposeMissing() { cash_.set(payment_.missing()); }
+
+    void leave(PaymentResult result) {
+        result_ = result;
+        panel_.close();
+    }
+
+    Till& till_;
+    Payment& payment_;
+    const MoneyText money_;
+    const std::vector<PaperType> papers_;
+    const ui::Condition collecting_ = [this] { return payment_.stage() == Stage::Collecting; };
+    ui::NumberField cash_{"Pago efectivo", 9, 2};
+    ui::Panel panel_;
+    std::optional<PaymentResult> result_;
+};
+
+} // namespace
+
+PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due) {
+    // Esc is no way out of a debt: it only starts the screen afresh.
+    while (true) {
+        Payment payment(till, ticket, due, [&till](Decimal tendered) { return waskentr(till, tendered); });
+        if (payment.stage() == Stage::Paid)
+            return PaymentResult::Paid;
+        if (payment.stage() == Stage::WithoutRates) {
+            till.person.error(refusalText(Refusal::NationalCurrencyOnly));
+            return PaymentResult::LeftPending;
+        }
+        if (const std::optional<PaymentResult> result = PaymentScreen(till, payment).run())
+            return *result;
+    }
+}
+
+} // namespace pos

@@ -1,0 +1,13 @@
+#pragma once
+#include "pos/sale/document/sale.hpp"
+#include "pos/sale/terms/plan_totals.hpp"
+
+namespace pos {
+
+struct Till;
+
+/// Takes the payment of a pending ticket, less what has been paid on it already. It returns only when the ticket is
+/// paid, or the cashier chooses to void it or to leave it pending; `concludePayment` then carries that out.
+PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due);
+
+} // namespace pos

@@ -1,0 +1,49 @@
+#include "pos/sale/pending/pick_up.hpp"
+
+#include "pos/sale/completion/confirmation.hpp"
+#include "pos/sale/document/voiding.hpp"
+#include "pos/sale/payment/collection.hpp"
+#include "pos/sale/payment/correction.hpp"
+#include "pos/sale/payment/screens/payment_screen.hpp"
+#include "pos/session/cash_session.hpp"
+#include "pos/till/audit.hpp"
+
+namespace pos {
+namespace {
+
+/// Settling a ticket of an older session than this is audited.
+constexpr int daysOfGrace = 2;
+
+/// What became of the ticket.
+PaymentResult takePayment(Till& till, const DocumentKey& ticket, const QString& session) {
+    const PaymentResult result = wkpago(till, ticket, roundedForPayment(till, pkvtainf(till, ticket)));
+    return concludePayment(till, ticket, session, result, Vouchers::Omit) ? result : PaymentResult::LeftPending;
+}
+
+} // namespace
+
+void pklevantar(Till& till, const DocumentKey& ticket, const QString& session) {
+    const std::optional<SaleHeader> header = headerOf(till, ticket);
+    if (!header || header->status != SaleStatus::Pending) {
+        till.person.warn(notPending);
+        return;
+    }
+    const bool overdue = sessionDate(session) < till.clock.today().addDays(-daysOfGrace);
+    const PaymentResult result = takePayment(till, ticket, session);
+    if (overdue && result != PaymentResult::LeftPending) {
+        const QString deed = result == PaymentResult::Paid ? "CONFIRMA" : "ANULA";
+        pkaudito(till, 0, deed + " VENTA PENDIENTE " + auditedDocument(ticket));
+    }
+}
+
+void pkcorregir(Till& till, const DocumentKey& ticket, const QString& session) {
+    if (reopenPayment(till, ticket))
+        pklevantar(till, ticket, session);
+}
+
+void pcobrar(Till& till, const DocumentKey& order, const QString& session) {
+    if (const std::optional<DocumentKey> ticket = openCollectionTicket(till, order, session))
+        takePayment(till, *ticket, session);
+}
+
+} // namespace pos

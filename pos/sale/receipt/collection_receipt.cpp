@@ -1,0 +1,78 @@
+#include "pos/sale/receipt/collection_receipt.hpp"
+
+#include "pos/sale/document/classification.hpp"
+#include "pos/sale/document/sale_header.hpp"
+#include "schema/customers.hpp"
+#include "schema/products.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/amount_words.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
+#include "shared/prices/currency.hpp"
+#include "shared/report/composer.hpp"
+
+namespace pos {
+namespace {
+
+constexpr report::Font strong{.size = 11, .bold = true};
+constexpr report::Font italic{.italic = true};
+
+/// Always two lines or more, so that every receipt has the same height.
+QStringList inWords(Decimal amount) {
+    constexpr int lineWidth = 45;
+    QStringList lines = text::applyWordWrap(xLetra(amount.abs()).trimmed(), lineWidth);
+    while (lines.size() < 2)
+        lines << QString();
+    return lines;
+}
+
+QString momentOf(const QDateTime& stamp) {
+    return stamp.isValid() ? dates::formatLong(stamp.date()) + stamp.toString(" HH:mm:ss") : QString();
+}
+
+void fillReceipt(report::Block& block, Context& context, const SaleHeader& ticket, const SaleLine& line) {
+    const int currency = line.currency == nationalCurrency ? nationalCurrency : dollarCurrency;
+    const int cashier = context.db.from(KSESION).key(ticket.session).value(KSESION.UsuaCod);
+
+    block.centred("** PAGO **", strong)
+        .centred(company::pgetnemp(context).trimmed(), report::Font{.bold = true})
+        .space(2)
+        .text("Recibimos de " + context.db.from(DEUDOR).key(ticket.customer).value(DEUDOR.Nom_deudor))
+        .text("la cantidad de " + prices::currencyName(context, currency).trimmed());
+    for (const QString& words : inWords(line.price))
+        block.text(words, italic);
+    block.rule()
+        .figure(ticket.key.type + ' ' + text::number(ticket.key.number, 7), "Fecha " + momentOf(ticket.stamp))
+        .figure("Cajero " + text::number(cashier, 3) + ' ' + company::userName(context, cashier),
+                "Sesión " + ticket.session)
+        .text("Referencia " + context.db.from(PRODUC).key(line.product).value(PRODUC.Des_prod))
+        .rule()
+        .row({{line.reference},
+              {prices::pgetsimb(context, currency).trimmed() + ' ' +
+                   text::number(line.price, 12, 2, tillNumbers.ungrouped()),
+               0, report::Align::Right, strong}})
+        .space(8);
+}
+
+} // namespace
+
+void pkinterv2015(Context& context, const DocumentKey& ticket) {
+    const std::optional<SaleHeader> header = headerOf(context, ticket);
+    SaleLines lines = linesOf(context, ticket);
+    std::erase_if(lines, [](const SaleLine& line) { return !pinterv2015({line}); });
+    if (!header || lines.empty())
+        return;
+
+    context.person.msgnw("Imprimiendo...");
+    report::Composer receipts("Intervención 2015", report::ticketRoll);
+    for (const SaleLine& line : lines) {
+        report::Block block = receipts.block();
+        fillReceipt(block, context, *header, line);
+        receipts.add(block);
+    }
+    report::print(context, receipts.finish());
+    context.person.msgnw({});
+}
+
+} // namespace pos
