@@ -7,6 +7,9 @@ inline constexpr int generalPublic = 100001;
 /// Each user has an account for quick sales, whose number is this plus the user's code.
 inline constexpr int quickSaleAccounts = 498000;
 
+/// The `SCliStatus` of an authorised person who may be a patient; its negative marks a patient who may not buy.
+inline constexpr int patientStatus = 2;
+
 /// What kind of buyer an account is, and so what `Ruc_deudor` holds.
 enum class CustomerCategory {
     None = 0,

@@ -9,6 +9,12 @@ Clock& withApplication(Clock& clock) {
     return clock;
 }
 
+ScriptedOperator& askWhoBuys(ScriptedOperator& person, Step step) {
+    return person.sees("Espera por nuevo cliente", step).press(Enter, step).sees("El Cliente", step);
+}
+
+const char* const console = "Pasar los productos 2015";
+
 } // namespace
 
 Counter::Counter(const Context& shop, ManualClock& clock, const QString& workstation)
@@ -22,4 +28,12 @@ ScriptedOperator& Counter::authorise(pos::Permission permission, const QString& 
                                      Step step) {
     person.sees("Permiso de supervisor", step).reads(pos::permissionText(permission), step);
     return person.enters(name, step).enters(password, step);
+}
+
+ScriptedOperator& Counter::startQuickSale(Step step) {
+    return askWhoBuys(person, step).press(F7, step).sees(console, step);
+}
+
+ScriptedOperator& Counter::startSaleTo(int customer, Step step) {
+    return askWhoBuys(person, step).enters(QString::number(customer), step).press(F10, step).sees(console, step);
 }

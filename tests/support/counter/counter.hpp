@@ -11,6 +11,10 @@ struct Counter {
     ScriptedOperator& authorise(pos::Permission permission, const QString& name, const QString& password,
                                 Step step = {});
 
+    /// From the wait screen to the console: a quick sale, and a sale on an account.
+    ScriptedOperator& startQuickSale(Step step = {});
+    ScriptedOperator& startSaleTo(int customer, Step step = {});
+
     ui::Desk desk;
     pos::Till till;
     ScriptedOperator person;

@@ -18,3 +18,11 @@ ScriptedOperator& CounterTest::supervisorGrants(pos::Permission permission, Step
 ScriptedOperator& CounterTest::supervisorRefuses(pos::Permission permission, Step step) {
     return cashier.sees("Permiso de supervisor", step).reads(pos::permissionText(permission), step).press(Esc, step);
 }
+
+ScriptedOperator& CounterTest::startQuickSale(Step step) {
+    return counter.startQuickSale(step);
+}
+
+ScriptedOperator& CounterTest::startSaleTo(int customer, Step step) {
+    return counter.startSaleTo(customer, step);
+}

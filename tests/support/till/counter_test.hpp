@@ -22,6 +22,10 @@ protected:
     ScriptedOperator& supervisorGrants(pos::Permission permission, Step step = {});
     ScriptedOperator& supervisorRefuses(pos::Permission permission, Step step = {});
 
+    /// From the wait screen to the console: a quick sale, and a sale on an account.
+    ScriptedOperator& startQuickSale(Step step = {});
+    ScriptedOperator& startSaleTo(int customer, Step step = {});
+
     Counter counter{context, clock, context.workstation};
     ui::Desk& desk = counter.desk;
     pos::Till& till = counter.till;

@@ -1,5 +1,8 @@
 #include "pos/sale/pipeline/screens/sale_screens.hpp"
 
+#include "pos/sale/buyer/screens/customer_screen.hpp"
+#include "pos/sale/buyer/screens/invoice_dialog.hpp"
+#include "pos/sale/buyer/screens/service_screens.hpp"
 #include "pos/sale/console/screens/console.hpp"
 #include "pos/sale/payment/screens/payment_screen.hpp"
 #include "pos/till/till.hpp"
@@ -7,13 +10,15 @@
 
 namespace pos {
 
-StepResult DeskSaleScreens::identifyBuyer(Sale& /*sale*/) {
-    // PENDING(pkgetcli): fill in sale.buyer, or give StepResult::Void
-    return StepResult::Continue;
+StepResult DeskSaleScreens::identifyBuyer(Sale& sale) {
+    const std::optional<Buyer> buyer = pkgetcli(till_);
+    sale.buyer = buyer.value_or(Buyer{});
+    return buyer ? StepResult::Continue : StepResult::Void;
 }
 
-void DeskSaleScreens::askService(Sale& /*sale*/) {
-    // PENDING(wkventa5): fill in sale.service; wkventa6 in its place when till_.mode is TillMode::FoodCourt
+void DeskSaleScreens::askService(Sale& sale) {
+    const auto screen = till_.mode == TillMode::FoodCourt ? wkventa6 : wkventa5;
+    sale.service = screen(till_, sale.buyer.customer, sale.buyer.invoiceData.name);
 }
 
 StepResult DeskSaleScreens::enterLines(Sale& sale) {
@@ -31,9 +36,8 @@ StepResult DeskSaleScreens::agreeTerms(const Sale& /*sale*/) {
     return StepResult::Continue;
 }
 
-std::optional<InvoiceData> DeskSaleScreens::askInvoiceData(const InvoiceData& /*known*/) {
-    // PENDING(waskinfo): ask for the buyer's data, starting from `known`
-    return std::nullopt;
+std::optional<InvoiceData> DeskSaleScreens::askInvoiceData(const InvoiceData& known) {
+    return waskinfo(till_, known);
 }
 
 PaymentResult DeskSaleScreens::takePayment(const DocumentKey& ticket, const AmountsDue& due) {

@@ -1,0 +1,31 @@
+#include "pos/sale/buyer/screens/invoice_dialog.hpp"
+
+#include "shared/ui/kit.hpp"
+
+namespace pos {
+
+std::optional<InvoiceData> waskinfo(Context& context, const InvoiceData& proposed) {
+    ui::TextField name("Nombre", 50);
+    ui::TextField address("Dirección", 40);
+    ui::TextField rut("R.U.T.", 12);
+    name.set(proposed.name);
+    address.set(proposed.address);
+    rut.set(proposed.taxId);
+
+    ui::Dialog dialog(context, "Datos para factura");
+    dialog.setHeading("Datos para facturación");
+    dialog.content(ui::Form{name, address, rut});
+    dialog.hintConfirmAndCancel();
+    if (!dialog.run())
+        return std::nullopt;
+
+    // A proposal may be longer than its field.
+    const auto editedOr = [](const ui::TextField& field, const QString& whole) {
+        return field.changed() ? field.value() : whole;
+    };
+    const QString taxId = editedOr(rut, proposed.taxId);
+    return InvoiceData{editedOr(name, proposed.name), editedOr(address, proposed.address),
+                       Decimal::leading(taxId).isZero() ? QString() : taxId};
+}
+
+} // namespace pos

@@ -1,0 +1,39 @@
+#pragma once
+#include "shared/core/context.hpp"
+
+#include <optional>
+
+// Each panel gives nothing when it is left without a choice, and zeros for a choice in an empty list.
+namespace pos {
+
+/// Somebody who may buy on an account.
+struct AuthorisedPerson {
+    int customer = 0;
+    int number = 0;
+    int identityCard = 0;
+};
+
+/// Chooses an account among those whose names come from `name` on.
+std::optional<int> wkseldeud(Context& context, const QString& name);
+
+/// Chooses one of the accounts that carry a collection number.
+std::optional<int> wseldeu2(Context& context, qint64 collectionNumber);
+
+/// Chooses one of the accounts on which the owner of an identity card is authorised.
+std::optional<AuthorisedPerson> wseldeu3(Context& context, int identityCard);
+
+/// Chooses one of the accounts that share a document.
+std::optional<int> wseldeu4(Context& context, const QString& document);
+
+/// Chooses one of an account's authorised persons.
+std::optional<AuthorisedPerson> wkselscli(Context& context, int customer);
+
+struct DocumentMatch {
+    bool known = false; ///< some account has the document
+    int customer = 0;   ///< 0 when several have it and none was chosen
+};
+
+/// Finds the account of a C.I. or RUT, asking which when there are several.
+DocumentMatch pfind3(Context& context, const QString& document);
+
+} // namespace pos
