@@ -47,6 +47,12 @@ Payment::Payment(Till& till, DocumentKey ticket, const AmountsDue& due, AskDeliv
     }
 }
 
+Decimal Payment::cashTaken() const {
+    const auto cash = std::ranges::find_if(
+        rows_, [this](const PaymentRow& row) { return row.isCash() && row.currency == currency_; });
+    return cash == rows_.end() ? 0 : cash->amount;
+}
+
 void Payment::payCash(Decimal tendered) {
     if (tendered <= 0 || refusesAsExcessive(tendered))
         return;

@@ -32,6 +32,8 @@ public:
     Decimal missing() const { return missingNow_; }
     const Equivalents& missingInBoth() const { return missing_; }
     const PaymentRows& rows() const { return rows_; }
+    /// What the ticket has in cash of the current currency. A further cash payment replaces it.
+    Decimal cashTaken() const;
     const Change& change() const { return change_; }
     bool acceptsLargerDelivery() const { return largerDelivery_; }
 

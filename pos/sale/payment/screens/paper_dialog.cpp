@@ -37,7 +37,8 @@ public:
 
         const QString description = till.db.from(OFTIP).key(start.type).value(OFTIP.OpFiDesc);
         dialog_.setHeading(("Datos de papel de pago " + description).trimmed());
-        dialog_.content(ui::Form{number_, issuer_, currency_, amount_, dueDate_});
+        dialog_.content(ui::Form{ui::Item(number_).stretch(), ui::Item(issuer_).stretch(),
+                                 ui::Item(currency_).stretch(), amount_, dueDate_});
         dialog_.onConfirm([this] { return isAcceptable(); });
         dialog_.hint(ui::Enter, "Siguiente");
         dialog_.key(ui::F10, "Confirmar", [this] { confirmFromHere(); }).when([this] {

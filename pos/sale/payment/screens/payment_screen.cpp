@@ -69,17 +69,29 @@ private:
     }
 
     ui::Item amounts() {
-        const auto symbol = [this] { return money_.symbol(payment_.currency()); };
         const auto covered = [this] { return payment_.missing().isZero(); };
         return ui::Column{
             ui::total("Total a pagar", current([this] { return payment_.total(); })).large(),
-            ui::Group{ui::heading(cash_.label()),
-                      ui::Row{ui::heading(symbol).large(), ui::Item(cash_).withoutLabel().large().stretch()}},
-            ui::Group{ui::figure("Pagado", current([this] { return payment_.total() - payment_.missing(); })),
-                      ui::figure("Falta", current([this] { return payment_.missing(); })).large()}
-                .when([this] { return !payment_.rows().empty(); }),
-            ui::badge("Mayor entrega autorizada").when([this] { return payment_.acceptsLargerDelivery(); }),
-            ui::badge("La venta ya está paga: Esc la confirma").when(covered),
+            cashEntry(),
+            ui::Group{
+                ui::gap(), ui::figure("Pagado", current([this] { return payment_.total() - payment_.missing(); })),
+                ui::figure("Falta", current([this] { return payment_.missing(); })).large().when(std::not_fn(covered)),
+                ui::badge("La venta ya está paga: Esc la confirma").when(covered), ui::gap()},
+        };
+    }
+
+    ui::Item cashEntry() {
+        const auto symbol = [this] { return money_.symbol(payment_.currency()); };
+        const auto reminder = [this] {
+            return "Lo que ingrese sustituye a los " + money_(payment_.cashTaken(), payment_.currency()) +
+                   " ya cobrados en efectivo.";
+        };
+        return ui::Group{
+            ui::Row{ui::heading(cash_.label()), ui::gap(),
+                    ui::badge("Mayor entrega autorizada").when([this] { return payment_.acceptsLargerDelivery(); })}
+                .height(34),
+            ui::Row{ui::heading(symbol).large(), ui::Item(cash_).withoutLabel().large().stretch()},
+            ui::note(reminder).when([this] { return payment_.cashTaken() > 0; }),
         };
     }
 
@@ -92,7 +104,7 @@ private:
         return ui::Column{
             ui::Group("Cotización del dólar", {ui::figure("Venta", money_(rates.selling, nationalCurrency)),
                                                ui::figure("Compra", money_(rates.buying, nationalCurrency))}),
-            ui::Group("Otras formas de pago", buttons),
+            ui::Group("Otras formas de pago", buttons).stretch(),
         };
     }
 

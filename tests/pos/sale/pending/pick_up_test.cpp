@@ -1,0 +1,179 @@
+#include "pos/sale/pending/pick_up.hpp"
+
+#include "pos/sale/payment/collection.hpp"
+#include "pos/sale/pending/pending_check.hpp"
+#include "tests/support/payment/stored_payments.hpp"
+#include "tests/support/till/counter_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+namespace pos {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const QString payment = "Pago en caja";
+const QString pendingList = "Ventas pendientes de la sesión";
+constexpr int member = 500;
+
+struct PickUp : CounterTest {
+    PickUp() {
+        shop.product(100, "YERBA");
+        shop.customer(member, "Rosa Núñez");
+        shop.takesCollections();
+    }
+
+    StoredSale sale() { return StoredSale(till, till.session).sells(100, 1, 100); }
+
+    ScriptedOperator& run(void (*job)(Till&, const DocumentKey&, const QString&), const DocumentKey& document,
+                          const QString& session = {}) {
+        return cashier.starts([=, this] { job(till, document, session.isEmpty() ? till.session : session); });
+    }
+
+    void voidIt() {
+        cashier.sees(payment).press(F3);
+        supervisorGrants(Permission::VoidSale);
+    }
+
+    void setStatus(const DocumentKey& document, SaleStatus status) {
+        db.from(KVENTA).key(document.type, document.number).update({{KVENTA.kvenstatus, status}});
+    }
+};
+
+TEST_F(PickUp, ClosingGoesOnOnlyOnceEveryTicketIsSettled) {
+    sale().to(member).sells(100, 1, 10, dollarCurrency).pending();
+    const DocumentKey second = sale().pending();
+    sale().pending();
+    bool noneLeft = false;
+    cashier.starts([&] { noneLeft = ppend(till, till.session, PendingCheck::BeforeClosing); });
+    cashier.acknowledges("Existen ventas pendientes").sees(pendingList).press(F10).sees(pendingList);
+    EXPECT_EQ(cashier.strip(), "No puede quedar ninguna venta pendiente");
+    EXPECT_EQ(cashier.currentRow(), "TICKAA | 1 | ROSA NÚÑEZ | 122,00 | 12,20");
+
+    setStatus(second, SaleStatus::Posted);
+    cashier.press({Down, Enter}).acknowledges("La venta seleccionada no está pendiente");
+    EXPECT_THAT(cashier.currentRow(), HasText("TICKAA | 3"));
+    cashier.press(Enter);
+    voidIt();
+    cashier.press(Enter).sees(payment).press(Enter).isDone();
+    EXPECT_TRUE(noneLeft);
+    EXPECT_EQ(cashier.strip(), "");
+}
+
+TEST_F(PickUp, ClosingCanBeGivenUp) {
+    sale().pending();
+    bool noneLeft = true;
+    cashier.starts([&] { noneLeft = ppend(till, till.session, PendingCheck::BeforeClosing); });
+    cashier.acknowledges("Existen ventas pendientes").sees(pendingList).press(Esc).sees(pendingList).press(Esc);
+    cashier.answers("¿Cancela el programa?", Answer::Yes).isDone();
+    EXPECT_FALSE(noneLeft);
+}
+
+TEST_F(PickUp, SettlingATicketOfMoreThanTwoDaysAgoIsAudited) {
+    const auto pickUpOneOf = [&](int daysAgo) -> ScriptedOperator& {
+        const QString session = shop.session(staff::cashier, today.addDays(-daysAgo)).key();
+        return run(pklevantar, StoredSale(till, session).sells(100, 1, 100).pending(), session).sees(payment);
+    };
+    pickUpOneOf(2).press(Enter).isDone();
+    pickUpOneOf(3).press(F7).answers("Dejar la Venta Pendiente", Answer::Yes).isDone();
+    EXPECT_THAT(auditTrail(db), IsEmpty());
+
+    pickUpOneOf(3).press(Enter).isDone();
+    EXPECT_THAT(auditTrail(db), ElementsAre("CONFIRMA VENTA PENDIENTE TICKAA      3"));
+    pickUpOneOf(3);
+    voidIt();
+    EXPECT_EQ(auditTrail(db).back(), "ANULA VENTA PENDIENTE TICKAA      4");
+}
+
+TEST_F(PickUp, OnlyAConfirmedTicketOfItsOwnIsCorrected) {
+    const DocumentKey posted = sale().paid(paper::cash, 122).confirmed();
+    const DocumentKey invoice = fiscalDocumentsOf(till, posted).front();
+    setStatus(posted, SaleStatus::Posted);
+    run(pkcorregir, posted).acknowledges("la venta ya fue procesada").isDone();
+    run(pkcorregir, invoice).acknowledges("El procedimiento espera un ticket").isDone();
+
+    setStatus(posted, SaleStatus::Confirmed);
+    db.from(KVENTA).key(posted.type, posted.number).update({{KVENTA.kvenafcnro, 99}});
+    run(pkcorregir, posted).acknowledges("No se puede corregir el pago de una devolución").isDone();
+
+    EXPECT_EQ(storedPayments(till, posted), "EFEC 1 122.00");
+    EXPECT_EQ(statusOf(till, invoice), SaleStatus::Confirmed);
+}
+
+TEST_F(PickUp, ACorrectionKeepsCollectionRowsAndWhatWasPosted) {
+    const DocumentKey ticket =
+        sale().sells(100, -1, 10).paid(paper::collectionOrder, 9).paid(paper::card, "100.80").confirmed();
+    const std::vector<DocumentKey> documents = fiscalDocumentsOf(till, ticket);
+    setStatus(documents.at(0), SaleStatus::Posted);
+
+    run(pkcorregir, ticket).sees(payment);
+    EXPECT_EQ(storedPayments(till, ticket), "COBR 1 9.00");
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Pending);
+    EXPECT_EQ(statusOf(till, documents.at(0)), SaleStatus::Posted);
+    EXPECT_EQ(statusOf(till, documents.at(1)), SaleStatus::Pending);
+}
+
+TEST_F(PickUp, ACollectionOrderGetsATicketAndTwoReceipts) {
+    shop.roundsToPesos();
+    const DocumentKey order = storeCollectionOrder(till, 7, member, "123456.78");
+    EXPECT_FALSE(pbuscaocob(till, order));
+    run(pcobrar, order).sees(payment).press(Enter).isDone();
+
+    const SaleHeader ticket = pbuscaocob(till, order).value();
+    EXPECT_EQ(ticket.status, SaleStatus::Confirmed);
+    EXPECT_EQ(ticket.owner, order);
+    EXPECT_EQ(ticket.amount, 123457);
+    EXPECT_EQ(statusOf(till, order), SaleStatus::Confirmed);
+    EXPECT_EQ(storedPayments(till, ticket.key), "EFEC 1 123457.00");
+    ASSERT_EQ(printer.documents.size(), 2);
+    EXPECT_THAT(printer.documents[1].text().simplified().toStdString(),
+                "** PAGO ** ALMACENES EL CEIBO S.A. Recibimos de Rosa Núñez la cantidad de PESO URUGUAYO "
+                "ciento veintitres mil cuatrocientos cincuenta y seis con 78/100. "
+                "TICKAA 1 Fecha 16/03/2026 10:00:10 Cajero 2 CAJERA Sesión 202603160020 "
+                "Referencia COBRANZA $ 123456,78");
+}
+
+TEST_F(PickUp, EachCollectionLineHasAReceiptEvenOneThatIsPaidBack) {
+    const DocumentKey ticket = sale()
+                                   .collects(storeCollectionOrder(till, 1, member, -20))
+                                   .collects(storeCollectionOrder(till, 2, member, 3, dollarCurrency))
+                                   .pending();
+    run(pklevantar, ticket).sees(payment).press(Enter).isDone();
+
+    const QString receipts = printer.documents.at(0).text().simplified();
+    EXPECT_EQ(receipts.count("** PAGO **"), 2);
+    EXPECT_THAT(receipts, testing::AllOf(HasText("veinte con"), HasText("$ -20,00 ** PAGO"), HasText("U$S 3,00")));
+}
+
+TEST_F(PickUp, AVoidedCollectionGivesTheOrderBack) {
+    const DocumentKey order = storeCollectionOrder(till, 7, member, 15, dollarCurrency);
+    run(pcobrar, order).sees(payment).reads("U$S 15,00").enters("5");
+    voidIt();
+
+    EXPECT_EQ(statusOf(till, order), SaleStatus::OrderWaiting);
+    EXPECT_EQ(statusOf(till, {"TICKAA", 1}), SaleStatus::Voided);
+    EXPECT_FALSE(pbuscaocob(till, order));
+    EXPECT_THAT(printer.documents, IsEmpty());
+}
+
+TEST_F(PickUp, AnOrderThatCannotBeCollectedIsLeftAsItWas) {
+    const DocumentKey taken = storeCollectionOrder(till, 1, member, 10, indexedUnit);
+    setStatus(taken, SaleStatus::Confirmed);
+    run(pcobrar, taken).acknowledges("ya fue levantada").isDone();
+    run(pcobrar, storeCollectionOrder(till, 2, member, 10, indexedUnit)).acknowledges("No se soportan").isDone();
+    run(pcobrar, {"OCOBAA", 99}).acknowledges("No existe la orden").isDone();
+
+    const DocumentKey order = storeCollectionOrder(till, 3, member, 10);
+    clock.set(clock.now().addDays(1));
+    run(pcobrar, order).acknowledges("debería ser de hoy").isDone();
+    shop.setting("CobrDeHoy", "N");
+    shop.withoutRanges("TICK");
+    run(pcobrar, order).acknowledges("Falla de Numerador").isDone();
+
+    EXPECT_EQ(statusOf(till, order), SaleStatus::OrderWaiting);
+    EXPECT_EQ(db.from(KVENTA).count(), 3);
+    EXPECT_FALSE(db.from(KVENTA1).exists());
+}
+
+} // namespace
+} // namespace pos
