@@ -38,6 +38,29 @@ TEST_F(WaitScreen, OffersEachModeItsOwnKeys) {
     EXPECT_EQ(offeredKeys(), "F2 F10");
 }
 
+TEST_F(WaitScreen, ThanksTheCustomerUntilAKeyIsPressedWhichDoesNothingElse) {
+    shop.product(100, "YERBA 1KG").price(100);
+    open();
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+
+    cashier.sees(title).reads("Gracias por su compra");
+    EXPECT_EQ(offeredKeys(), "");
+    EXPECT_EQ(statusOf(till, {"TICKAA", 1}), SaleStatus::Confirmed);
+    cashier.press(F9).sees(title).reads("Siguiente cliente...");
+}
+
+TEST_F(WaitScreen, AVendorIsSentBackAfterAnOrderButNotAfterAnEmptySale) {
+    shop.product(100, "YERBA 1KG").price(100);
+    logInAs(staff::vendor, TillMode::Vendor);
+    open();
+    counter.startQuickSale().press(F10).sees(title).reads("Siguiente cliente...");
+    counter.startQuickSale().scans("100").press(F10).sees(title).waits(2s).isDone();
+
+    shop.setting("volver", "N");
+    open();
+    counter.startQuickSale().scans("100").press(F10).sees(title).waits(2s).reads("Siguiente cliente...");
+}
+
 TEST_F(WaitScreen, AWrongClockStopsEveryJobEvenTheDimmedOnes) {
     logInAs(staff::vendor, TillMode::Vendor);
     clock.set(QDateTime(QDate(2002, 12, 31), QTime(10, 0)));
