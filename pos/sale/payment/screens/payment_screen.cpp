@@ -9,6 +9,7 @@
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
 #include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
 #include "shared/ui/kit.hpp"
 
 #include <array>
@@ -221,6 +222,12 @@ private:
 } // namespace
 
 PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due) {
+    // A ticket is pending while it is being paid, so another workstation finds it in its lists.
+    const std::optional<db::Reservation> reservation = till.db.reserve(KVENTA, {ticket.type, ticket.number});
+    if (!reservation) {
+        till.person.warn("La venta se está cobrando en otro puesto");
+        return PaymentResult::LeftPending;
+    }
     // Esc is no way out of a debt: it only starts the screen afresh.
     while (true) {
         Payment payment(till, ticket, due, [&till](Decimal tendered) { return waskentr(till, tendered); });

@@ -69,6 +69,15 @@ TEST_F(PickUp, ClosingCanBeGivenUp) {
     EXPECT_FALSE(noneLeft);
 }
 
+TEST_F(PickUp, ATicketIsPaidAtOneWorkstationAtATime) {
+    const DocumentKey ticket = sale().pending();
+    run(pklevantar, ticket).sees(payment);
+
+    Counter office(context, clock, "OFICINA");
+    office.person.starts([&] { pklevantar(office.till, ticket, till.session); });
+    office.person.acknowledges("se está cobrando en otro puesto").isDone();
+}
+
 TEST_F(PickUp, SettlingATicketOfMoreThanTwoDaysAgoIsAudited) {
     const auto pickUpOneOf = [&](int daysAgo) -> ScriptedOperator& {
         const QString session = shop.session(staff::cashier, today.addDays(-daysAgo)).key();

@@ -1,0 +1,233 @@
+#include "pos/sale/pending/pick_up.hpp"
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "schema/creditors.hpp"
+#include "tests/support/payment/stored_payments.hpp"
+#include "tests/support/till/counter_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+// Whole sales, through the screens that a cashier sees. The dollar buys at 39 and sells at 41.
+namespace pos {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const QString waiting = "Espera por nuevo cliente";
+const QString payment = "Pago en caja";
+const QString paperDialog = "Pide datos de papel";
+
+const QString yerba = "100";  // 122,00
+const QString rice = "101";   // 49,94, with the lower VAT
+const QString kettle = "102"; // U$S 24,40
+const QString honey = "170";  // 244,00, on supplier 70's account
+const QString cheese = "180"; // 366,00, on supplier 80's
+
+const DocumentKey ticket{"TICKAA", 1};
+
+struct SaleStory : CounterTest {
+    SaleStory() {
+        shop.roundsToPesos();
+        shop.priceList(seed::pesoList).fallsBackOn(seed::dollarList);
+        consign(7, 70, "211234560012");
+        consign(8, 80, "214567890018");
+        shop.product(100, "YERBA 1KG").price(100);
+        shop.product(101, "ARROZ 1KG").vat(10).price("45.40");
+        shop.product(102, "CALDERA").inList(seed::dollarList).price(20);
+        shop.product(170, "MIEL").in(1, 7).price(200);
+        shop.product(180, "QUESO").in(1, 8).price(300);
+        shop.put(DBBANC, {{DBBANC.Bco_cod, 1}, {DBBANC.Bco_des, "BANCO DEL SUR"}});
+        cashier.starts([&] { wkwait2015(till); }).sees(waiting);
+    }
+
+    void consign(int subfamily, int supplier, const QString& rut) {
+        shop.put(ACREED, {{ACREED.Nro_acreed, supplier},
+                          {ACREED.Nom_acreed, "GRANJA"},
+                          {ACREED.Ruc_acreed, rut},
+                          {ACREED.Cod_pais, seed::uruguay}});
+        shop.subfamily(1, subfamily).onAccountOf(supplier);
+    }
+
+    ScriptedOperator& ringUp(const QStringList& codes) {
+        startQuickSale();
+        for (const QString& code : codes)
+            cashier.scans(code);
+        return cashier;
+    }
+
+    ScriptedOperator& isAskedFor(const QString& total) {
+        cashier.sees(payment);
+        EXPECT_EQ(cashier.field("Total a pagar"), total);
+        return cashier;
+    }
+
+    void givesChange(const QString& change) {
+        EXPECT_EQ(cashier.field("Devolver"), change);
+        cashier.press(Enter);
+    }
+
+    void thanks() { cashier.sees(waiting).reads("Gracias por su compra").waits(2s).reads("Siguiente cliente"); }
+
+    QString payments() { return storedPayments(till, ticket); }
+
+    /// Type and number, currency, net total and status of each fiscal document, and whether it holds a signature.
+    QStringList documents() {
+        QStringList texts;
+        for (const db::Row& row : fiscalDocumentsQuery(till, ticket).with(KVENTA.kvenXML).all()) {
+            const SaleHeader header = saleHeaderFrom(row);
+            texts << QString("%1 %2 | %3 | %4 | %5%6")
+                         .arg(header.key.type)
+                         .arg(header.key.number)
+                         .arg(header.currency)
+                         .arg(header.amount.format(2), header.status == SaleStatus::Confirmed ? "confirmed" : "pending",
+                              row[KVENTA.kvenXML].contains("<SignatureValue>") ? ", signed" : "");
+        }
+        return texts;
+    }
+
+    QStringList printed() const {
+        QStringList texts;
+        for (const report::Document& document : printer.documents)
+            texts << document.text();
+        return texts;
+    }
+};
+
+TEST_F(SaleStory, ForCashWithChange) {
+    ringUp({yerba, rice}).press(F10);
+    isAskedFor("$ 172,00").enters("200");
+    givesChange("$ 28,00");
+    thanks();
+
+    const SaleHeader header = storedHeader(till, ticket);
+    EXPECT_EQ(header.status, SaleStatus::Confirmed);
+    EXPECT_EQ(header.amount, 171.94_dec);
+    EXPECT_EQ(lineKindsOf(till, ticket), "VVR");
+    EXPECT_EQ(payments(), "EFEC 1 172.00");
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1 | 1 | 145.46 | confirmed, signed"));
+    EXPECT_THAT(printed(), ElementsAre(AllOf(HasText("e-Ticket Serie AA Nro. 1"), HasText("YERBA 1KG 122,00"),
+                                             HasText("ARROZ 1KG 49,94"), HasText("Total $ 172,00"))));
+}
+
+TEST_F(SaleStory, TypedAheadOfEveryScreen) {
+    ringUp({}).typesAhead({yerba + '\n', F10, "500\n\n"});
+    thanks();
+    EXPECT_EQ(payments(), "EFEC 1 122.00");
+}
+
+TEST_F(SaleStory, InTwoCurrencies) {
+    ringUp({yerba, kettle}).press(F10);
+    isAskedFor("$ 1.122,00").enters("22").press(F2); // 122 + 24,40 x 41, to the peso
+    EXPECT_EQ(cashier.field("Falta"), "U$S 26,96");  // 24,40 + 100 / 39
+    cashier.enters("50");
+    givesChange("$ 899,00"); // 23,04 x 39
+    thanks();
+
+    EXPECT_EQ(payments(), "EFEC 1 -877.00, EFEC 2 50.00");
+    EXPECT_THAT(documents(),
+                ElementsAre("FCDOTAA 1 | 1 | 100.00 | confirmed, signed", "FCDOTAA 2 | 2 | 20.00 | confirmed, signed"));
+    EXPECT_THAT(printed(), ElementsAre(HasText("Total $ 122,00"), HasText("Total U$S 24,40")));
+}
+
+TEST_F(SaleStory, ByChequeCardAndCash) {
+    ringUp({yerba, yerba, yerba}).press(F10);
+    isAskedFor("$ 366,00").press(F9).sees(paperDialog).enters("88123").press({Enter, Enter}).enters("200,50");
+    cashier.press(F8).sees(paperDialog).enters("4471").press({Enter, Enter}).enters("100").press(Enter);
+    cashier.enters("100");
+    givesChange("$ 34,50");
+    thanks();
+
+    EXPECT_EQ(payments(), "CARD 1 100.00, CHEQ 1 200.50, EFEC 1 65.50");
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1 | 1 | 300.00 | confirmed, signed"));
+    EXPECT_THAT(printed(), ElementsAre(HasText("Total $ 366,00")));
+}
+
+TEST_F(SaleStory, WithGoodsOfTwoSuppliersAndAReturn) {
+    ringUp({honey, cheese, yerba}).press(F5).sees("Modificar cantidad de producto").enters("-1");
+    supervisorGrants(Permission::ReturnWithoutInvoice).press(F10);
+    isAskedFor("$ 488,00").press(Enter);
+    thanks();
+
+    EXPECT_EQ(payments(), "EFEC 1 488.00");
+    EXPECT_THAT(documents(),
+                ElementsAre("FCDOJAA 1 | 1 | 200.00 | confirmed, signed", "FCDOJAA 2 | 1 | 300.00 | confirmed, signed",
+                            "NCDOTAA 1 | 1 | -100.00 | confirmed, signed"));
+    EXPECT_THAT(printed(), ElementsAre(AllOf(HasText("MIEL"), HasText("Total $ 244,00")),
+                                       AllOf(HasText("QUESO"), HasText("Total $ 366,00")),
+                                       AllOf(HasText("NC de e-Ticket"), HasText("Total $ 122,00"))));
+}
+
+TEST_F(SaleStory, LeftPendingAndPickedUpForTheSameAmount) {
+    ringUp({yerba, rice, kettle}).press(F10);
+    isAskedFor("$ 1.172,00").press(F9).sees(paperDialog).enters("5").press({Enter, Enter}).enters("1000");
+    cashier.press(F7).answers("Dejar la Venta Pendiente ?", Answer::Yes).sees(waiting).reads("Siguiente cliente");
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Pending);
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1 | 1 | 145.46 | pending", "FCDOTAA 2 | 2 | 20.00 | pending"));
+
+    cashier.press(F7);
+    isAskedFor("$ 1.172,00").press(Enter).sees(waiting);
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+    EXPECT_EQ(payments(), "CHEQ 1 1000.00, EFEC 1 172.00");
+    EXPECT_THAT(documents(),
+                ElementsAre("FCDOTAA 1 | 1 | 145.46 | confirmed, signed", "FCDOTAA 2 | 2 | 20.00 | confirmed, signed"));
+    EXPECT_THAT(printed(), IsEmpty());
+}
+
+TEST_F(SaleStory, ItsPaymentCorrectedButNeverVoidedOnceSigned) {
+    ringUp({yerba}).press(F10).sees(payment).press(Enter);
+    thanks();
+    const auto signedDocument = [&] { return fiscalDocumentsQuery(till, ticket).value(KVENTA.kvenXML); };
+    const QString issued = signedDocument();
+
+    cashier.press(F9).isDone().starts([&] { pkcorregir(till, ticket, till.session); });
+    isAskedFor("$ 122,00").press(F3);
+    supervisorGrants(Permission::VoidSale).acknowledges("ya tiene comprobantes emitidos").isDone();
+    EXPECT_EQ(payments(), "");
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1 | 1 | 100.00 | pending, signed"));
+
+    cashier.starts([&] { wkwait2015(till); }).sees(waiting).press(F7);
+    isAskedFor("$ 122,00").press(F9).sees(paperDialog).types("77").press(F10).sees(waiting);
+    EXPECT_EQ(payments(), "CHEQ 1 122.00");
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1 | 1 | 100.00 | confirmed, signed"));
+    EXPECT_EQ(signedDocument(), issued);
+    EXPECT_EQ(printed().size(), 1);
+}
+
+TEST_F(SaleStory, VoidedAtEachStage) {
+    const auto voidIt = [&] {
+        cashier.press(F3);
+        supervisorGrants(Permission::VoidSale).sees(waiting);
+    };
+    cashier.press(Enter).sees("El Cliente");
+    voidIt();
+    EXPECT_FALSE(db.from(KVENTA).exists());
+
+    ringUp({yerba, rice});
+    voidIt();
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Voided);
+    EXPECT_EQ(storedHeader(till, ticket).observation, "ANULADO");
+
+    const DocumentKey halfPaid{"TICKAA", 2};
+    ringUp({yerba, rice}).press(F10).sees(payment).enters("100");
+    voidIt();
+    EXPECT_EQ(statusOf(till, halfPaid), SaleStatus::Voided);
+    EXPECT_EQ(lineKindsOf(till, halfPaid), "AAA");
+
+    EXPECT_EQ(db.from(KVENTA).count(), 2) << "no fiscal document is left";
+    EXPECT_FALSE(db.from(KPAGO).exists());
+    EXPECT_THAT(printed(), IsEmpty());
+}
+
+TEST_F(SaleStory, WithThePrinterOutOfPaper) {
+    printer.failure = "Sin papel";
+    ringUp({yerba}).press(F10).sees(payment).press(Enter).sees("Sin papel");
+
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+    EXPECT_EQ(payments(), "EFEC 1 122.00");
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1 | 1 | 100.00 | confirmed, signed"));
+    cashier.press(Enter);
+    thanks();
+}
+
+} // namespace
+} // namespace pos
