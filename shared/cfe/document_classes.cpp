@@ -225,7 +225,6 @@ Classes sections() {
           text("RazonRef"), text("FechaCFEref")}},
         named("dgi_CAEDataType", {number("CAE_ID"), number("DNro"), number("HNro"), text("FecVenc"),
                                   number("CAEEspecial"), number("CausalCAEEsp")}),
-        // PENDING(dgi_EncryptedDataType): the complement's second member, child("EncryptedData", that class)
         named("dgi_Compl_FiscalType", {child("Compl_Fiscal_Data", "dgi_Compl_Fiscal_DataType")}),
         named("dgi_Compl_Fiscal_DataType", {text("RUCEmisor"), number("TipoDocMdte"), text("Pais"),
                                             required(text("DocMdte")), required(text("NombreMdte"))}),

@@ -79,7 +79,6 @@ QString SignXML(const Credentials& credentials, Variant variant, const QString& 
     }
     QString result = text.left(text.indexOf(element));
     for (int next = 2; !element.isEmpty(); element = xmltext::gettoken(text, tag, next++)) {
-        // PENDING(xtriple): Variant::BackOffice encrypts the complement of the four certification test documents
         const QString signedElement = SignTag2(credentials, element, tag);
         if (signedElement.isEmpty()) {
             return {};

@@ -1,5 +1,7 @@
 #include "shared/core/decimal.hpp"
 
+#include <QStringList>
+
 #include <bid_conf.h>
 #include <bid_functions.h>
 
