@@ -20,6 +20,7 @@ namespace noctar {
 namespace {
 
 constexpr int auditWidth = 6;
+constexpr std::chrono::milliseconds retryPause{100};
 
 /// Unwinds the posting's transaction so that the question can be put.
 struct PriceNeeded : std::exception {
@@ -45,13 +46,15 @@ public:
         const auto clearStatus = qScopeGuard([this] { context_.person.msgnw({}); });
         for (;;) {
             try {
-                PostingResult result{};
-                context_.db.transact([&] { result = attempt(); });
+                // Giving up on a held row lets go of the others too, which their holder may be waiting for.
+                db::Transaction transaction(context_.db, db::Locks::GiveUp);
+                const PostingResult result = attempt();
+                transaction.commit();
                 return result;
             } catch (const PriceNeeded& needed) {
                 answers_.emplace_back(needed.question, askPrice_(needed.question));
             } catch (const db::Contention&) {
-                context_.clock.sleep(std::chrono::milliseconds(100));
+                context_.clock.sleep(retryPause);
             } catch (const OutOfNumbers& refusal) {
                 auditRefusal(refusal.reason());
                 context_.person.warn(refusal.reason());

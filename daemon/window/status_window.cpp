@@ -23,9 +23,7 @@ public:
                     ui::Column{ui::total("Comprobantes procesados", [this] { return panel_.amount(posted_, 0); }),
                                ui::Group{ui::figure("En marcha desde", started),
                                          ui::figure("Último procesado", [this] { return lastPosted_; })},
-                               ui::badge([this] { return "Sin procesar: " + refused_.join(", "); }).when([this] {
-                                   return !refused_.isEmpty();
-                               }),
+                               ui::badge([this] { return refusals(); }).when([this] { return !refused_.isEmpty(); }),
                                ui::gap(), ui::note("Para detenerlo, pulse 6 tres veces seguidas mientras descansa.")}
                         .stretch()});
         bool ran = false;
@@ -65,6 +63,12 @@ public:
     }
 
 private:
+    [[nodiscard]] QString refusals() const {
+        constexpr int named = 3;
+        const QString others = refused_.size() > named ? QString(" y %1 más").arg(refused_.size() - named) : "";
+        return "Sin procesar: " + refused_.mid(0, named).join(", ") + others;
+    }
+
     Context& context_;
     ui::Desk& desk_;
     const std::function<bool()>& terminating_;

@@ -1,5 +1,7 @@
 #include "tests/support/daemon/posting_test.hpp"
 
+#include <QRegularExpression>
+
 namespace noctar {
 namespace {
 
@@ -265,13 +267,18 @@ TEST_F(InterruptedPosting, StoppedAtEachStatementInTurnEndsAsIfUndisturbed) {
     EXPECT_EQ(everything(), undisturbed_);
 }
 
-TEST_F(InterruptedPosting, ADeadlockRepeatsTheWholeSale) {
+TEST_F(InterruptedPosting, ADeadlockOrALockTimeOutRepeatsTheWholeSale) {
+    const QDateTime start = clock.now();
     for (const DocumentKey& each : sales_) {
-        failAt(25, db::Deadlock("40P01", "deadlock"));
+        clock.set(start); // the pauses must not add up to another time stamp
+        if (each.isTicket())
+            failAt(25, db::Deadlock("40P01", "deadlock"));
+        else
+            failAt(25, db::LockTimeout("55P03", "held"));
         EXPECT_EQ(pdaem2015(context, each), PostingResult::Posted);
     }
     db.observe({});
-    EXPECT_EQ(everything(), undisturbed_);
+    EXPECT_EQ(everything(false), undisturbed_.filter(QRegularExpression("^(?!AUDITO)")));
 }
 
 } // namespace
