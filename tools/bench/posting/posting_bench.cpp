@@ -1,4 +1,5 @@
 #include "daemon/posting/posting.hpp"
+#include "daemon/stock/movement.hpp"
 #include "schema/documents.hpp"
 #include "schema/instruments.hpp"
 #include "schema/receivables.hpp"
@@ -7,11 +8,13 @@
 #include "tools/sales/stored_sale.hpp"
 
 // The posting of a five-line cash sale, invoice and ticket, with stock, cost, journal and settlement: in a new shop,
-// and in one that has posted a million lines of those same five products.
+// and in one that has posted a million lines of 500 products over two years.
 namespace {
 
 constexpr int linesPerSale = 5;
 constexpr int salesOfHistory = 200'000;
+constexpr int daysOfHistory = 730;
+constexpr int products = 500;
 constexpr int salesPerRound = 20;
 constexpr int cashier = 2;
 
@@ -29,11 +32,28 @@ public:
             seed::addEssentials(shop_);
             shop_.workstation().boundTo(daemonUser);
             shop_.dollar().official(40).buying(39).selling(41);
-            for (int product = 1; product <= linesPerSale; ++product)
+            for (int product = 1; product <= products; ++product)
                 shop_.product(product, "YERBA").price(100);
             session_ = shop_.session(cashier).key();
         });
         post(sell(1));
+    }
+
+    /// A week ago, so that the sales have a cost.
+    void buyEveryProduct() {
+        db::Transaction transaction(db_);
+        noctar::Books books(context_);
+        for (int product = 1; product <= products; ++product) {
+            noctar::pstock2015(books, {.system = systems::purchases,
+                                       .document = {"FCOM", product},
+                                       .date = clock_.today().addDays(-7),
+                                       .depot = seed::mainBranch,
+                                       .product = product,
+                                       .quantity = 1000,
+                                       .unitAmount = 60,
+                                       .currency = nationalCurrency});
+        }
+        transaction.commit();
     }
 
     /// Copies the first sale over and over, in every table that grows with the sales.
@@ -45,7 +65,7 @@ public:
                  {&DOCUME, {&DOCUME.DocuNro, &DOCUME.DocuAfcNro}},
                  {&DOCULI, {&DOCULI.DocuNro}},
                  {&VENCIM, {&VENCIM.DocuNro, &VENCIM.DocuAsoNro}},
-                 {&STKMOV, {&STKMOV.StkMNro}},
+                 {&STKMOV, {&STKMOV.StkMNro, &STKMOV.StkMFech, &STKMOV.Cod_prod}},
                  {&OPFI, {&OPFI.OpFiNro}},
                  {&OFMOV, {&OFMOV.OpFiNro, &OFMOV.OpFiAsocNr}}})
             multiply(*table, varied);
@@ -72,8 +92,8 @@ private:
         db::Transaction transaction(db_);
         while (count-- > 0) {
             StoredSale sale(context_, session_);
-            for (int product = 1; product <= linesPerSale; ++product)
-                sale.sells(product, 1, 100);
+            for (int line = 0; line < linesPerSale; ++line)
+                sale.sells(1 + linesSold_++ % products, 1, 100);
             const QString cashNumber = "TICK" + QString::number(sale.entered().number);
             const DocumentKey ticket = sale.paid(paper::cash, 610, nationalCurrency, cashNumber).confirmed();
             sales.push_back(fiscalDocumentsOf(context_, ticket).at(0));
@@ -91,13 +111,23 @@ private:
         }
     }
 
+    [[nodiscard]] QString valueInCopy(const db::Column& column) const {
+        const QString name = db_.quoted(column.name());
+        if (&column == &STKMOV.Cod_prod)
+            return QString("%1 + copy * %2 % %3").arg(name).arg(linesPerSale).arg(products);
+        if (column.kind() == db::Kind::Date) {
+            const QString earlier = db_.dialect() == db::Dialect::Sqlite ? "date(%1, -(%2) || ' days')" : "%1 - (%2)";
+            return earlier.arg(name, QString("(%1 - copy) * %2 / %1").arg(salesOfHistory).arg(daysOfHistory));
+        }
+        return column.kind() == db::Kind::Text ? "CAST(copy AS text)" : "copy";
+    }
+
     void multiply(const db::Table& table, const Varied& varied) {
         QStringList names;
         QStringList values;
         for (const db::Column* column : table.columns()) {
             names << db_.quoted(column->name());
-            const QString copyNumber = column->kind() == db::Kind::Text ? "CAST(copy AS text)" : "copy";
-            values << (std::ranges::count(varied, column) > 0 ? copyNumber : names.back());
+            values << (std::ranges::count(varied, column) > 0 ? valueInCopy(*column) : names.back());
         }
         db_.execSQL(QString("INSERT INTO %1 (%2) WITH RECURSIVE copies(copy) AS "
                             "(SELECT 2 UNION ALL SELECT copy + 1 FROM copies WHERE copy < %4) "
@@ -115,12 +145,15 @@ private:
     Context context_{db_, clock_, settings_, nobody_, nobody_, random_, "SERVIDOR"};
     seed::Shop shop_{context_};
     QString session_;
+    int linesSold_ = 0;
 };
 
 void cashSale(benchmark::State& state, tools::Engine engine) {
     BusyShop fresh(engine);
     BusyShop old(engine);
     old.addHistory();
+    fresh.buyEveryProduct();
+    old.buyEveryProduct();
 
     // In turns, so that whatever else the machine is doing weighs on both alike.
     std::vector<double> freshRounds;
