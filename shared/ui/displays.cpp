@@ -98,7 +98,12 @@ private:
 class FigureView : public Worded {
 public:
     FigureView(Stage& stage, const Node& node)
-        : Worded(stage, node.label, node.text), type_(node.large ? Type::Large : Type::Heading) {}
+        : Worded(stage, node.label, node.text), type_(node.large ? Type::Large : Type::Heading), alert_(node.alert) {}
+
+    void refresh() override {
+        Worded::refresh();
+        track(alerting_, alert_ && alert_());
+    }
 
     QSize sizeHint() const override {
         return {theme().textWidth(Type::Body, label_) + px(20) + theme().figureWidth(type_, text_),
@@ -108,12 +113,19 @@ public:
 private:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        theme().drawLine(painter, rect(), label_, Type::Body, colour::muted);
-        const int taken = theme().textWidth(Type::Body, label_) + px(8);
-        theme().drawFigure(painter, rect().adjusted(taken, 0, 0, 0), text_, type_, colour::ink);
+        QRect area = rect();
+        if (alerting_) {
+            theme().drawBox(painter, area, colour::alert, Qt::transparent, 0, 6);
+            area.adjust(px(8), 0, -px(8), 0);
+        }
+        theme().drawLine(painter, area, label_, Type::Body, alerting_ ? colour::onNavy : colour::muted);
+        area.setLeft(area.left() + theme().textWidth(Type::Body, label_) + px(8));
+        theme().drawFigure(painter, area, text_, type_, alerting_ ? colour::onNavy : colour::ink);
     }
 
     Type type_;
+    Condition alert_;
+    bool alerting_ = false;
 };
 
 class TotalView : public Worded {

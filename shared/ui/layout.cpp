@@ -82,6 +82,11 @@ Item Item::centred() {
     return *this;
 }
 
+Item Item::alertWhen(Condition condition) {
+    node_->alert = std::move(condition);
+    return *this;
+}
+
 Item Item::withoutLabel() {
     node_->label = "";
     return *this;

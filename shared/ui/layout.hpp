@@ -43,6 +43,8 @@ public:
     /// A size up: for the field, figure, text or list that matters most. Outside a form, its label goes above it.
     Item large();
     Item centred();
+    /// For a figure: white on red while the condition holds.
+    Item alertWhen(Condition condition);
     /// For a field that the items beside it already name.
     Item withoutLabel();
 

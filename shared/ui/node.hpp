@@ -43,6 +43,7 @@ struct Node {
     Action action;
     Condition enabled;
     Condition preferred; ///< of a button: Enter would press it
+    Condition alert;     ///< of a figure
     Condition shown;
     QString tip;
     Key key;

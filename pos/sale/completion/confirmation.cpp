@@ -2,6 +2,7 @@
 
 #include "pos/fiscal/issue.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
+#include "pos/sale/acknowledgment/acknowledgment.hpp"
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/voiding.hpp"
@@ -15,6 +16,7 @@ namespace {
 /// The daemon posts in order of time, and must meet a ticket's invoices before the payments that settle them.
 constexpr int ticketDelaySeconds = 10;
 constexpr int receiptCopies = 2;
+constexpr int acknowledgmentCopies = 2;
 
 db::Condition unconfirmed() {
     return KVENTA.kvenstatus < SaleStatus::Confirmed;
@@ -51,10 +53,11 @@ void signDocuments(Till& till, const DocumentKey& ticket) {
         issueCfe(till, saleHeaderFrom(document).key);
 }
 
-void print(Till& till, const Confirmed& confirmed) {
+void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed) {
     for (const DocumentKey& document : confirmed.documents)
         pkimpr(till, document);
-    // PENDING(pkpconf2015): print the ticket's acknowledgment twice if confirmed.financed and till.options.conforme()
+    if (confirmed.financed && till.options.conforme())
+        pkpconf2015(till, ticket, acknowledgmentCopies);
 }
 
 } // namespace
@@ -73,7 +76,7 @@ bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers) {
         return false;
     }
     if (vouchers == Vouchers::Print)
-        print(till, confirmed);
+        print(till, ticket, confirmed);
     return true;
 }
 

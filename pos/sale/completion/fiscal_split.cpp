@@ -10,7 +10,6 @@
 #include "shared/prices/currency.hpp"
 
 #include <algorithm>
-#include <array>
 #include <map>
 
 namespace pos {
@@ -135,10 +134,8 @@ bool isOnCredit(const Draft& draft, KnownProfiles& profiles) {
 
 /// A final consumer gets part of the VAT back when he pays in one instalment under one of two profiles.
 bool refundsVat(const Draft& draft, KnownProfiles& profiles) {
-    constexpr std::array refundingProfiles{101, 141};
     return draft.type.startsWith(u"FCD") && std::ranges::any_of(draft.lines, [&](const SaleLine& line) {
-               return std::ranges::count(refundingProfiles, line.profile) > 0 &&
-                      profiles[line.profile].instalments == 1;
+               return isVatRefundProfile(line.profile) && profiles[line.profile].instalments == 1;
            });
 }
 

@@ -2,7 +2,7 @@
 
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
-#include "pos/sale/terms/profile_terms.hpp"
+#include "pos/sale/slip/financing_table.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
 #include "schema/products.hpp"
@@ -13,7 +13,8 @@
 #include "shared/prices/currency.hpp"
 #include "shared/report/composer.hpp"
 
-#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace pos {
 namespace {
@@ -31,12 +32,6 @@ constexpr int bottomMarginLines = 6;
 QString figure(Decimal value, int decimals = 2) {
     return value.format(decimals, tillNumbers.ungrouped());
 }
-
-struct Financing {
-    int profile = 0;
-    int currency = 0;
-    Decimal amount;
-};
 
 class OrderSlip {
 public:
@@ -60,7 +55,7 @@ public:
         if (isMedical()) {
             addSignature();
         } else {
-            addFinancing();
+            addFinancingTable(context_, page_, lines_, std::bind_front(&OrderSlip::money, this));
             if (!text::isBlank(copyLabel))
                 page_.add(page_.block().space(8).centred(copyLabel, large));
         }
@@ -174,40 +169,6 @@ private:
             block.figure("Total", amount, report::Font{.size = 12, .bold = true});
         }
         page_.add(block);
-    }
-
-    /// By profile and currency, in the order in which they first appear.
-    std::vector<Financing> financing() const {
-        std::vector<Financing> rows;
-        for (const SaleLine& line : lines_) {
-            auto row = std::ranges::find_if(rows, [&](const Financing& each) {
-                return each.profile == line.profile && each.currency == line.currency;
-            });
-            if (row == rows.end())
-                row = rows.insert(row, {line.profile, line.currency, 0});
-            row->amount += line.value().amount();
-        }
-        return rows;
-    }
-
-    void addFinancing() {
-        if (lines_.empty())
-            return;
-        const auto cells = [](const QString& profile, const QString& name, const QString& count,
-                              const QString& amount) {
-            return std::vector<report::Cell>{
-                {profile, codeWidth}, {name}, {count, labelWidth, Align::Right}, {amount, amountWidth, Align::Right}};
-        };
-        page_.add(page_.block()
-                      .space(6)
-                      .text("Financiamiento", bold)
-                      .row(cells("Perfil", "Descripción", "Cuotas", "Importe"), bold)
-                      .rule());
-        for (const Financing& row : financing()) {
-            const ProfileTerms terms = pkplainf(context_, row.profile);
-            page_.add(page_.block().row(cells(QString::number(row.profile), terms.description,
-                                              QString::number(terms.instalments), money(row.amount, row.currency))));
-        }
     }
 
     void addSignature() { page_.add(page_.block().space(20).text("Firma").rule().space(24).text("Sello").rule()); }

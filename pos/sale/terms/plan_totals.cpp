@@ -46,18 +46,11 @@ void storePercentages(Context& context, const DocumentKey& sale, const SaleLines
     });
 }
 
-AmountsDue amountsDue(const SaleLines& lines, KnownProfiles& profiles) {
-    AmountsDue due;
+AmountsDue byCurrency(const SaleLines& lines, KnownProfiles& profiles, Decimal PlanPrice::*share) {
+    AmountsDue sum;
     for (const SaleLine& line : lines)
-        (line.currency == dollarCurrency ? due.dollars : due.national) += pkplaprc(line, profiles[line.profile]).today;
-    return {due.national.rounded(2), due.dollars.rounded(2)};
-}
-
-Decimal inNationalCurrency(Context& context, Decimal amount, int currency) {
-    if (currency != dollarCurrency)
-        return amount;
-    return prices::pxchange(context, amount, dollarCurrency, nationalCurrency, context.clock.today(),
-                            prices::sameDaySelling);
+        (line.currency == dollarCurrency ? sum.dollars : sum.national) += pkplaprc(line, profiles[line.profile]).*share;
+    return {sum.national.rounded(2), sum.dollars.rounded(2)};
 }
 
 PlanTotals totalsOf(Context& context, const SaleLines& lines, KnownProfiles& profiles) {
@@ -65,7 +58,8 @@ PlanTotals totalsOf(Context& context, const SaleLines& lines, KnownProfiles& pro
     for (const SaleLine& line : lines)
         byProfileAndCurrency[{line.profile, line.currency}] += line.value().amount();
 
-    PlanTotals totals{.due = amountsDue(lines, profiles)};
+    PlanTotals totals{.due = byCurrency(lines, profiles, &PlanPrice::today),
+                      .financed = byCurrency(lines, profiles, &PlanPrice::credit)};
     for (const auto& [group, amount] : byProfileAndCurrency) {
         const auto [profile, currency] = group;
         const ProfileTerms& terms = profiles[profile];
@@ -83,6 +77,13 @@ PlanTotals totalsOf(Context& context, const SaleLines& lines, KnownProfiles& pro
 }
 
 } // namespace
+
+Decimal inNationalCurrency(Context& context, Decimal amount, int currency) {
+    if (currency != dollarCurrency)
+        return amount;
+    return prices::pxchange(context, amount, dollarCurrency, nationalCurrency, context.clock.today(),
+                            prices::sameDaySelling);
+}
 
 PlanTotals pktotpla(Context& context, const DocumentKey& sale, int policy, int qualification, Percentages percentages) {
     const Decimal dayDiscount = dayOfMonthDiscount(context, qualification);
@@ -108,9 +109,16 @@ PlanTotals storedTotals(Context& context, const DocumentKey& document) {
     return totalsOf(context, chargedLines(context, document), profiles);
 }
 
+PlanTotals pkdocinfo(Context& context, const DocumentKey& document) {
+    KnownProfiles profiles(context);
+    SaleLines lines = chargedLines(context, document);
+    std::erase_if(lines, [](const SaleLine& line) { return line.kind == LineKind::Omitted; });
+    return totalsOf(context, lines, profiles);
+}
+
 AmountsDue pkvtainf(Context& context, const DocumentKey& ticket) {
     KnownProfiles profiles(context);
-    return amountsDue(chargedLines(context, ticket), profiles);
+    return byCurrency(chargedLines(context, ticket), profiles, &PlanPrice::today);
 }
 
 AmountsDue roundedForPayment(Context& context, const AmountsDue& due) {

@@ -24,14 +24,18 @@ struct PlanGroup {
     Decimal total;
 };
 
-/// Rounded to cents. All but `due` are in national currency, with dollars valued at today's selling rate.
+/// Rounded to cents. The single amounts are in national currency, with dollars valued at today's selling rate.
 struct PlanTotals {
     std::vector<PlanGroup> groups; ///< by profile, then by currency
     Decimal payToday;
     Decimal credit;
     Decimal toExpire;
-    AmountsDue due; ///< payToday, by the currency of the lines
+    AmountsDue due;      ///< payToday, by the currency of the lines
+    AmountsDue financed; ///< credit, likewise
 };
+
+/// An amount of a line's currency as plans count it: dollars at today's selling rate, and 0 on a day without one.
+Decimal inNationalCurrency(Context& context, Decimal amount, int currency);
 
 enum class Percentages { Preview, Store };
 
@@ -41,6 +45,9 @@ PlanTotals pktotpla(Context& context, const DocumentKey& sale, int policy, int q
 
 /// The totals of a document by the percentages stored on its lines.
 PlanTotals storedTotals(Context& context, const DocumentKey& document);
+
+/// The financing figures of a document: those totals, without the lines that are marked as omitted.
+PlanTotals pkdocinfo(Context& context, const DocumentKey& document);
 
 /// What a stored ticket is to be paid today, by the percentages on its lines; rounded to cents.
 AmountsDue pkvtainf(Context& context, const DocumentKey& ticket);

@@ -8,10 +8,6 @@
 namespace pos {
 namespace {
 
-db::Query termsQuery(Context& context, int policy, const PolicyScope& scope) {
-    return context.db.from(POLITE).key(policy, scope.currency, scope.family, scope.subfamily);
-}
-
 std::optional<PolicyTerm> firstTerm(const db::Query& query) {
     const std::optional<db::Row> row = query.first();
     if (!row)
@@ -28,6 +24,10 @@ PolicyScope scopeOf(Context& context, const SaleLine& line) {
                                 .first()
                                 .value_or(db::Row(PRODUC));
     return {line.currency, product[PRODUC.Cod_famili], product[PRODUC.SFamCod]};
+}
+
+db::Query termsQuery(Context& context, int policy, const PolicyScope& scope) {
+    return context.db.from(POLITE).key(policy, scope.currency, scope.family, scope.subfamily);
 }
 
 PolicyTerm pkgetsug(Context& context, int policy, const PolicyScope& scope) {

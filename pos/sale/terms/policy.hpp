@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/core/context.hpp"
 #include "shared/core/decimal.hpp"
+#include "shared/db/query.hpp"
 
 #include <optional>
 
@@ -20,6 +21,9 @@ struct PolicyScope {
 
 /// The scope of a line's currency and product; family and subfamily are 0 for a product that does not exist.
 PolicyScope scopeOf(Context& context, const SaleLine& line);
+
+/// The rows of POLITE that a policy has for a scope, as a query.
+db::Query termsQuery(Context& context, int policy, const PolicyScope& scope);
 
 /// A profile that a policy allows, with the percentages that it applies to it.
 struct PolicyTerm {

@@ -31,4 +31,8 @@ void pksetpl2(Context& context, const DocumentKey& sale, std::optional<int> from
     });
 }
 
+void psetplaz(Context& context, const DocumentKey& sale, int lineNumber, int profile) {
+    linesQuery(context, sale).where(KVENTA1.kvennrolin == lineNumber).update({{KVENTA1.kvenplazo, profile}});
+}
+
 } // namespace pos

@@ -12,4 +12,7 @@ inline constexpr std::optional<int> everyProfile;
 /// take the profile that the default policy suggests and lines tied to an earlier document keep theirs.
 void pksetpl2(Context& context, const DocumentKey& sale, std::optional<int> from, int to);
 
+/// Stores the due-date profile of one line, whatever the line and the code.
+void psetplaz(Context& context, const DocumentKey& sale, int lineNumber, int profile);
+
 } // namespace pos

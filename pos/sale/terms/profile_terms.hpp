@@ -32,6 +32,11 @@ struct ProfileTerms {
     PlanPrice sharesOf(Decimal total) const;
 };
 
+/// The two profiles of electronic payment under which a final consumer may get part of the VAT back.
+constexpr bool isVatRefundProfile(int profile) {
+    return profile == 101 || profile == 141;
+}
+
 /// The terms of a profile. Only house credit has a schedule here: everything else is wholly paid today.
 ProfileTerms pkplainf(Context& context, int profile);
 

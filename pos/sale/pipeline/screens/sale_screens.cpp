@@ -4,6 +4,8 @@
 #include "pos/sale/buyer/screens/invoice_dialog.hpp"
 #include "pos/sale/buyer/screens/service_screens.hpp"
 #include "pos/sale/console/screens/console.hpp"
+#include "pos/sale/financing/screens/plan_screen.hpp"
+#include "pos/sale/financing/screens/prompts.hpp"
 #include "pos/sale/payment/screens/payment_screen.hpp"
 #include "pos/till/till.hpp"
 #include "shared/ui/kit.hpp"
@@ -26,14 +28,11 @@ StepResult DeskSaleScreens::enterLines(Sale& sale) {
 }
 
 bool DeskSaleScreens::wantsHouseCredit() {
-    // PENDING(waskcli1): ask whether the house finances the sale
-    return false;
+    return waskcli1(till_);
 }
 
-StepResult DeskSaleScreens::agreeTerms(const Sale& /*sale*/) {
-    // PENDING(wkventa3): pkplazos if sale.creditAvailable > 0, then the screen; kind "A" for the public or no window,
-    // else "C"
-    return StepResult::Continue;
+StepResult DeskSaleScreens::agreeTerms(const Sale& sale) {
+    return wkventa3(till_, sale);
 }
 
 std::optional<InvoiceData> DeskSaleScreens::askInvoiceData(const InvoiceData& known) {

@@ -1,0 +1,103 @@
+#include "pos/sale/financing/instalment_plan.hpp"
+
+#include "pos/sale/terms/profile_change.hpp"
+#include "pos/till/audit.hpp"
+#include "pos/till/till.hpp"
+#include "schema/credit_terms.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/db/database.hpp"
+
+namespace pos {
+namespace {
+
+constexpr int creditOnlyPolicy = 99; ///< a value of PoliStatus
+
+} // namespace
+
+Decimal authorisableOverdraft(const Credit& credit, Decimal percent) {
+    constexpr int evenWhenOverdrawn = 101; // a switch, not a percentage
+    if (credit.window > 0)
+        return credit.ceiling * percent / 100;
+    return credit.window.isZero() || percent == evenWhenOverdrawn ? credit.ceiling : 0;
+}
+
+InstalmentPlan::InstalmentPlan(Till& till, const Sale& sale, MediumQuestions questions)
+    : till_(till), sale_(sale.key), customer_(sale.buyer.customer), subCustomer_(sale.buyer.subCustomer),
+      questions_(std::move(questions)) {
+    const bool hasAccount = !sale.buyer.generalPublic && !sale.buyer.creditWindow.isZero();
+    medium_.type = hasAccount ? MediumType::HouseCredit : MediumType::OpenAccount;
+    if (sale.creditAvailable > 0)
+        pkplazos(till_, sale_, {.policy = sale.buyer.policy, .lines = PlannedLines::WithoutProfile}, medium_,
+                 questions_);
+}
+
+bool InstalmentPlan::readCustomer() {
+    const std::optional<Account> account = pgetcli(till_, customer_, subCustomer_);
+    if (!account) {
+        tell("Error grave, no se encuentra la información del cliente. No se puede continuar la venta");
+        pkaudito(till_, company::boundUser(till_), "No está info de cliente " + auditedDocument(sale_));
+        return false;
+    }
+    account_ = *account;
+    return true;
+}
+
+bool InstalmentPlan::total() {
+    totals_ = pktotpla(till_, sale_, account_.policy, account_.qualification, Percentages::Preview);
+    return !totals_.groups.empty();
+}
+
+void InstalmentPlan::replan(Criterion criterion) {
+    pkplazos(till_, sale_, {account_.policy, account_.credit.window, criterion}, medium_, questions_);
+}
+
+void InstalmentPlan::payInCash(int profile) {
+    const std::optional<db::Row> policy = till_.db.find(POLITI, account_.policy);
+    if (!policy)
+        return;
+    if ((*policy)[POLITI.PoliStatus] == creditOnlyPolicy)
+        tell("No se permite vender contado a este cliente");
+    else
+        pksetpl2(till_, sale_, profile, cashProfile);
+}
+
+bool InstalmentPlan::mayBeVoided() {
+    return isGranted(Permission::VoidSale, "Anulación de venta ");
+}
+
+bool InstalmentPlan::mayBeAccepted() {
+    if (const QString reason = refusal(); !reason.isEmpty()) {
+        tell(reason);
+        return false;
+    }
+    return !isOverdrawn() || isGranted(Permission::NegativeBalance, "Autoriza saldo negativo");
+}
+
+/// Blank when nothing stands in the way that a supervisor could not allow.
+QString InstalmentPlan::refusal() const {
+    if (totals_.groups.front().profile == 0)
+        return "No pueden quedar productos sin perfil de vencimiento";
+    if (totals_.credit <= 0)
+        return {};
+    if (account_.credit.global.isZero())
+        return "El Cliente o el SubCliente no tiene Crédito";
+    if (globalBalance() < 0)
+        return "Se ha excedido el crédito Global del Cliente";
+    const Decimal limit = authorisableOverdraft(account_.credit, till_.options.prefpctaut());
+    if (isOverdrawn() && -monthlyBalance() > limit)
+        return "No se puede autorizar el saldo negativo";
+    return {};
+}
+
+bool InstalmentPlan::isGranted(Permission permission, const QString& auditText) {
+    const std::optional<int> supervisor = askSupervisor(till_, permission);
+    if (supervisor)
+        pkaudito(till_, *supervisor, auditText + auditedDocument(sale_));
+    return supervisor.has_value();
+}
+
+void InstalmentPlan::tell(const QString& text) {
+    till_.person.tell(text, company::pkgettit(till_));
+}
+
+} // namespace pos

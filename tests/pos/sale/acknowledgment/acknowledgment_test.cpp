@@ -1,0 +1,120 @@
+#include "pos/sale/acknowledgment/acknowledgment.hpp"
+
+#include "pos/sale/completion/confirmation.hpp"
+#include "pos/sale/terms/plan_totals.hpp"
+#include "tests/support/shop/till_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+namespace pos {
+namespace {
+
+using testing::FieldsAre;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+constexpr int customer = 1001;
+
+struct Acknowledgment : TillTest {
+    Acknowledgment() {
+        shop.product(100);
+        shop.medium(1, "CASA", MediumType::HouseCredit);
+        shop.medium(2, "DÉBITO", MediumType::ThirdParty);
+        shop.profile(3, "ENTREGA Y 2").medium(1).due(0, 20).due(30, 40).due(60, 40);
+        shop.profile(6, "6 CUOTAS").medium(1).monthly(6);
+        shop.profile(101, "DÉBITO").medium(2).due(0, 100);
+        shop.customer(customer, "JUAN PEREIRA").address("RIVERA 2914").authorises(2, "LUCÍA PEREIRA", 5123456);
+    }
+
+    StoredSale sale(const QString& taxId = "23456789") {
+        return StoredSale(till, till.session).to(customer, {.taxId = taxId});
+    }
+
+    QString printed(const DocumentKey& ticket) {
+        printer.documents.clear();
+        pkpconf2015(till, ticket);
+        return printer.documents.empty() ? QString() : printer.documents.front().text();
+    }
+
+    int copiesPrinted() const {
+        return static_cast<int>(
+            std::ranges::count(printer.documents, "Imprime Conforme 2015", &report::Document::title));
+    }
+};
+
+TEST_F(Acknowledgment, NamesEachCurrencysDebtAndItsProfilesInLineOrder) {
+    const QString text =
+        printed(sale()
+                    .line({.quantity = 2, .price = 100, .vatRate = 22, .profile = 6, .discount = 10, .surcharge = 5})
+                    .line({.currency = dollarCurrency, .price = 100, .profile = 3})
+                    .line({.price = 1000, .profile = 3})
+                    .line({.price = 10, .profile = 6})
+                    .line({.quantity = -1, .price = 7, .profile = 6})
+                    .line({.kind = LineKind::Voided, .price = 7, .profile = 6})
+                    .line({.kind = LineKind::OutsideCollection, .price = 7, .profile = 6})
+                    .sells(100, 1, 7)
+                    .recorded());
+    const QString pesos = text.left(text.lastIndexOf("CONFORME Venta en"));
+    EXPECT_THAT(pesos, HasText("Cliente 1.001 JUAN PEREIRA\nDocumento 23456789\nDirección RIVERA 2914"));
+    EXPECT_THAT(pesos, HasText("CONFORME por $ 1240,58\nque debo y pagaré"));
+    EXPECT_THAT(pesos, HasText("Importe\n6 6 CUOTAS 6 240,58\n3 ENTREGA Y 2 3 1000,00\n"));
+    EXPECT_THAT(text.mid(pesos.size()), HasText("CONFORME por U$S 100,00"));
+    EXPECT_TRUE(text.endsWith("Importe\n3 ENTREGA Y 2 3 100,00"));
+    EXPECT_THAT(text, Not(HasText("Constituyo domicilio")));
+}
+
+TEST_F(Acknowledgment, AnAuthorisedPersonGivesHisOwnDataAndTheSessionsOwnerIsTheCashier) {
+    const DocumentKey ticket = sale().finances(100, 1, 100, 6).recorded();
+    db.from(KVENTA).update({{KVENTA.SCliNro, 2}, {KVENTA.kvenTimeSt, QDateTime()}});
+    logIn(till, staff::vendor, TillMode::Vendor);
+    const QString text = printed(ticket);
+    EXPECT_THAT(text, HasText("Cajero 2 CAJERA"));
+    EXPECT_THAT(text, HasText("Comprador 2 LUCÍA PEREIRA\nDocumento 5123456"));
+    EXPECT_THAT(text, HasText("Constituyo domicilio en"));
+    EXPECT_EQ(storedHeader(till, ticket).stamp, clock.now());
+}
+
+TEST_F(Acknowledgment, NeedsSomeCreditAndNotesTheVatRefundExceptForCompanies) {
+    EXPECT_EQ(printed(sale().finances(100, 1, 100, 101).recorded()), "");
+    EXPECT_THAT(printed(sale().finances(100, 1, 100, 101).finances(100, 1, 100, 6).recorded()), HasText("Ley 19210"));
+    EXPECT_THAT(printed(sale("219990020014").finances(100, 1, 100, 101).finances(100, 1, 100, 6).recorded()),
+                testing::AllOf(HasText("CONFORME por $ 244,00"), Not(HasText("Ley 19210"))));
+}
+
+TEST_F(Acknowledgment, DollarsAreAcknowledgedOnADayWithoutARate) {
+    const DocumentKey ticket = sale().line({.currency = dollarCurrency, .price = 100, .profile = 3}).recorded();
+    db.from(COTIZA).remove();
+    EXPECT_THAT(printed(ticket), HasText("CONFORME por U$S 100,00"));
+}
+
+TEST_F(Acknowledgment, TheFiguresCountEveryLineButTheOmittedOnes) {
+    const PlanTotals totals = pkdocinfo(till, sale()
+                                                  .line({.quantity = -1, .price = 1000, .profile = 3})
+                                                  .line({.quantity = 2, .price = 1000, .profile = 3})
+                                                  .line({.kind = LineKind::Omitted, .price = 7, .profile = 3})
+                                                  .line({.currency = dollarCurrency, .price = 100, .profile = 3})
+                                                  .entered());
+    EXPECT_THAT(std::tie(totals.payToday, totals.credit, totals.toExpire), FieldsAre(1020, 4080, 2040));
+    EXPECT_THAT(totals.due, FieldsAre(200, 20));
+    EXPECT_THAT(totals.financed, FieldsAre(800, 80));
+}
+
+TEST_F(Acknowledgment, AConfirmationPrintsTwoCopiesUnlessTheyAreSwitchedOff) {
+    const auto confirm = [&](Vouchers vouchers) { pkconf(till, sale().finances(100, 1, 100, 6).pending(), vouchers); };
+    confirm(Vouchers::Print);
+    EXPECT_EQ(copiesPrinted(), 2);
+    confirm(Vouchers::Omit);
+    shop.setting("conforme", "N");
+    confirm(Vouchers::Print);
+    EXPECT_EQ(copiesPrinted(), 2);
+    EXPECT_THAT(person.shown, IsEmpty());
+}
+
+TEST_F(Acknowledgment, APrinterThatFailsGivesOneWarning) {
+    printer.failure = "sin papel";
+    pkpconf2015(till, sale().finances(100, 1, 100, 6).recorded(), 2);
+    EXPECT_THAT(person.shown, SizeIs(1));
+}
+
+} // namespace
+} // namespace pos
