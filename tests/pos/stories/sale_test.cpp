@@ -196,7 +196,7 @@ TEST_F(SaleStory, ItsPaymentCorrectedButNeverVoidedOnceSigned) {
 TEST_F(SaleStory, VoidedAtEachStage) {
     const auto voidIt = [&] {
         cashier.press(F3);
-        supervisorGrants(Permission::VoidSale).sees(waiting);
+        supervisorGrants(Permission::VoidSale).sees(waiting).waits(2s);
     };
     cashier.press(Enter).sees("El Cliente");
     voidIt();
@@ -207,13 +207,18 @@ TEST_F(SaleStory, VoidedAtEachStage) {
     EXPECT_EQ(statusOf(till, ticket), SaleStatus::Voided);
     EXPECT_EQ(storedHeader(till, ticket).observation, "ANULADO");
 
-    const DocumentKey halfPaid{"TICKAA", 2};
+    shop.customer(500, "ROSA").identityCard("1234567");
+    startSaleTo(500).scans(yerba).press(F10).answers("Financia por la casa", Answer::Yes).sees("Plazos");
+    voidIt();
+    EXPECT_EQ(lineKindsOf(till, {"TICKAA", 2}), "A");
+
+    const DocumentKey halfPaid{"TICKAA", 3};
     ringUp({yerba, rice}).press(F10).sees(payment).enters("100");
     voidIt();
     EXPECT_EQ(statusOf(till, halfPaid), SaleStatus::Voided);
     EXPECT_EQ(lineKindsOf(till, halfPaid), "AAA");
 
-    EXPECT_EQ(db.from(KVENTA).count(), 2) << "no fiscal document is left";
+    EXPECT_EQ(db.from(KVENTA).count(), 2) << "no fiscal document is left, and the second sale never had a header";
     EXPECT_FALSE(db.from(KPAGO).exists());
     EXPECT_THAT(printed(), IsEmpty());
 }
