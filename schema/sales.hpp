@@ -141,6 +141,7 @@ struct CashSessions : db::Table {
 
     db::Index byUser{this, UsuaCod, ksescod};
     db::Index byBranch{this, SucuCod, ksesini};
+    db::Index byEnd{this, SucuCod, ksesfin};
 };
 
 } // namespace schema

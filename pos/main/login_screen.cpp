@@ -1,5 +1,7 @@
 #include "pos/main/login_screen.hpp"
 
+#include "pos/cash/screens/declaration.hpp"
+#include "pos/sale/pending/pending_check.hpp"
 #include "pos/menu/screens/menu_screen.hpp"
 #include "pos/sale/catalogue/screens/price_query.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
@@ -36,7 +38,8 @@ void runMode(Till& till, const Modules& modules) {
 
 void work(Till& till, const Modules& modules) {
     const SessionOpening opening = popensesion(till);
-    // PENDING(wkclose): when opening.toClose is not blank, run ppend in its closing mode and then wkclose on it.
+    if (!opening.toClose.isEmpty() && ppend(till, opening.toClose, PendingCheck::BeforeClosing))
+        wkclose(till, opening.toClose);
     if (opening.key.isEmpty())
         return;
     till.session = opening.key;

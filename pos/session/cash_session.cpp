@@ -42,6 +42,10 @@ QDate sessionDate(const QString& session) {
     return QDate::fromString(session.left(8), "yyyyMMdd");
 }
 
+int sessionUser(const QString& session) {
+    return session.mid(8, 3).toInt();
+}
+
 LastSession psksesion(Context& context, QDate day, int user) {
     LastSession last;
     for (const db::Row& session : context.db.from(KSESION)

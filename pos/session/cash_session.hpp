@@ -8,6 +8,9 @@ namespace pos {
 /// The day on which a session was opened; the empty date for a blank key.
 QDate sessionDate(const QString& session);
 
+/// The user whose session it is.
+int sessionUser(const QString& session);
+
 struct LastSession {
     QString key; ///< blank when there is none
     bool open = false;

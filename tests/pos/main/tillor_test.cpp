@@ -120,4 +120,13 @@ TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
     EXPECT_FALSE(ranToItsEnd);
 }
 
+TEST_F(Tillor, YesterdaysOpenSessionIsDeclaredBeforeTheCashierWorks) {
+    const QString yesterdays = shop.session(staff::cashier, today.addDays(-1)).key();
+    starts(counter);
+    identifies(counter, "CAJERA").press(Enter).sees("Apertura de sesión").press(Enter);
+    user.sees("Declaración del cierre de caja").press(F10).sees(login);
+    EXPECT_EQ(db.findOrBlank(KSESION, yesterdays)[KSESION.ksesfin], clock.now());
+    identifies(counter, "CAJERA").press(Enter).sees("Creación de sesión de caja");
+}
+
 } // namespace

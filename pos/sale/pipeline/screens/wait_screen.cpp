@@ -1,3 +1,5 @@
+#include "pos/cash/screens/declaration.hpp"
+#include "pos/cash/screens/withdrawal.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 
 #include "pos/sale/catalogue/screens/price_query.hpp"
@@ -101,9 +103,8 @@ private:
     void pickUpPending() { ppend(till_, till_.session, PendingCheck::PickUp); }
 
     void withdrawCash() {
-        if (const std::optional<int> supervisor = askSupervisor(till_, Permission::CashWithdrawal)) {
-            // PENDING(pkretiro): take the withdrawal that *supervisor has allowed
-        }
+        if (const std::optional<int> supervisor = askSupervisor(till_, Permission::CashWithdrawal))
+            pkretiro(till_, *supervisor, till_.session);
     }
 
     void collectOrders() {
@@ -111,9 +112,8 @@ private:
     }
 
     void closeTill() {
-        if (ppend(till_, till_.session, PendingCheck::BeforeClosing) && askSupervisor(till_, Permission::CloseTill)) {
-            // PENDING(wkclose): take the cashier's declaration, and close panel_ when it is confirmed
-        }
+        if (ppend(till_, till_.session, PendingCheck::BeforeClosing) && askSupervisor(till_, Permission::CloseTill) && wkclose(till_, till_.session))
+            panel_.close();
     }
 
     Till& till_;

@@ -1,0 +1,31 @@
+#pragma once
+#include "pos/cash/session_figures.hpp"
+
+#include <QDateTime>
+
+/// The close of a session is kept as a document of its own: a header in KVENTA, whose type is the session's day as
+/// yymmdd, and a row in KPAGO for each paper and currency. No real document has a type of digits, so none is posted.
+namespace pos {
+
+/// What the cashier says that the drawer holds of one paper in one currency.
+struct Declared {
+    QString paper;
+    int currency = nationalCurrency;
+    Decimal amount;
+};
+
+using Declaration = std::vector<Declared>;
+
+/// Ends a session, even one that had ended already.
+void puksesion(Context& context, const QString& session, const QDateTime& end);
+
+/// Ends a session and stores its close, all or nothing. Amounts stored by an earlier close stay as they are.
+SessionFigures storeClose(Context& context, const QString& session, const Declaration& declaration);
+
+/// A session's figures as they stand now, against what was declared at its close.
+SessionFigures recallClose(Context& context, const QString& session);
+
+/// Adds the amounts that a session's close computed.
+void addStoredClose(Context& context, const QString& session, Tally& tally);
+
+} // namespace pos

@@ -1,0 +1,49 @@
+#pragma once
+#include "pos/cash/tally.hpp"
+#include "shared/report/composer.hpp"
+
+#include <QDateTime>
+
+namespace pos {
+
+/// Two decimals after a comma, ungrouped.
+QString plainAmount(Decimal amount);
+/// 15/03/2024 14:05:09; blank for the empty date.
+QString longMoment(const QDateTime& moment);
+
+/// The look that the printed cash documents share: a framed title, labelled facts, and tables of figures.
+class CashSheet {
+public:
+    /// A table's first column takes the room that its others, of these widths, leave. They are right-aligned.
+    using Columns = std::vector<double>;
+
+    CashSheet(const QString& jobName, const QString& title, report::Paper paper);
+
+    void fact(const QString& label, const QString& value);
+    void heading(const QString& text);
+    void subheading(const QString& text);
+    void text(const QString& text);
+
+    /// Starts a table, with those headings if there are any.
+    void table(Columns columns, const QStringList& headings = {});
+    void row(const QStringList& cells);
+    void totalRow(const QStringList& cells);
+
+    /// A rule across the paper, with some small print under it.
+    void rule(const QString& smallPrint = {});
+    /// Shows the operator any failure.
+    void print(Context& context);
+
+private:
+    std::vector<report::Cell> cellsOf(const QStringList& texts) const;
+    /// Headings wait in `pending_` for the line that follows them, so that no page ends with one.
+    void flush();
+
+    report::Font font_;
+    double lineHeight_;
+    report::Composer composer_;
+    report::Block pending_;
+    Columns columns_;
+};
+
+} // namespace pos

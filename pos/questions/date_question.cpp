@@ -1,0 +1,19 @@
+#include "pos/questions/date_question.hpp"
+
+#include "shared/core/context.hpp"
+#include "shared/ui/kit.hpp"
+
+namespace pos {
+
+QDate waskdate(Context& context, const QString& question) {
+    ui::DateField date("Fecha seleccionada");
+    date.set(context.clock.today());
+
+    ui::Dialog dialog(context, "Pregunta fecha");
+    dialog.setHeading(question);
+    dialog.content(ui::Form{date});
+    dialog.hintConfirmAndCancel();
+    return dialog.run() ? date.value() : QDate();
+}
+
+} // namespace pos

@@ -1,0 +1,192 @@
+#include "pos/cash/reports/cashier_reports.hpp"
+#include "pos/cash/screens/declaration.hpp"
+#include "pos/cash/screens/withdrawal.hpp"
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "tests/pos/cash/shift_test.hpp"
+
+namespace pos {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Not;
+
+const char* const waiting = "Espera por nuevo cliente";
+const char* const declaration = "Declaración del cierre de caja";
+const char* const counting = "Declaración del efectivo";
+
+struct CashierClose : ShiftTest {
+    ScriptedOperator& declares() {
+        return cashier.starts([this] { closed = wkclose(till, session); }).sees(declaration);
+    }
+
+    ScriptedOperator& withdraws(const QString& key) {
+        return cashier.starts([this, key] { pkretiro(till, staff::supervisor, key); }).sees("Retiro de efectivo");
+    }
+
+    CashMovements movements() { return cashMovementsOf(db.findOrBlank(KSESION, session)); }
+
+    bool closed = false;
+};
+
+TEST_F(CashierClose, AWholeShiftClosesAsWorkedOutByHand) {
+    sellAllDay();
+    StoredSale(till, shop.session(staff::supervisor).key()).sells(100, 1, 100).paid(paper::cash, 122).confirmed();
+    sale(1).pending();
+
+    cashier.starts([&] { wkwait2015(till); }).sees(waiting).press(F8);
+    supervisorGrants(Permission::CashWithdrawal).sees("Retiro de efectivo").press(Enter).enters("500");
+    cashier.sees(waiting).press(F12).acknowledges("Existen ventas pendientes");
+    EXPECT_TRUE(endOf(session).isNull());
+    cashier.seesWhateverIsThere().press(Enter).sees("Pago en caja").enters("122");
+
+    supervisorGrants(Permission::CloseTill).sees(declaration).doesNotRead("366");
+    cashier.enters("366").enters("12,20").enters("1000").press(Enter).press(F4).sees(counting);
+    cashier.goesToRow("500,00").enters("1").goesToRow("50,00").enters("1").enters("1").press(F10);
+    cashier.sees(declaration).press(Enter).types("21").press(F10).isDone();
+
+    EXPECT_EQ(endOf(session), clock.now());
+    EXPECT_THAT(storedClose(),
+                ElementsAre("CARD MONEDA 1 366 366", "CARD MONEDA 2 12.2 12.2", "CHEQ MONEDA 1 1220 1000",
+                            "EFEC MONEDA 1 574 570", "EFEC MONEDA 2 20 21"));
+    const SaleHeader header = storedHeader(till, {"260316", 20});
+    EXPECT_EQ(header.status, SaleStatus::Confirmed);
+    EXPECT_EQ(header.observation, "CIERRE DE CAJA");
+    EXPECT_EQ(header.session, session);
+    EXPECT_EQ(header.branch, seed::mainBranch);
+    EXPECT_THAT(printed(), HasText("Sesión 202603160020 / Cajero CAJERA / Puesto CAJA1 / Fecha 16/03/26 / "
+                                   "Hora 10:00:00 / Efectivo Ingresado a Caja / $ 1000,00 / "
+                                   "Efectivo Retirado de Caja / $ 500,00 / U$S 0,00 / Papel de pago: Tarjeta"));
+    EXPECT_THAT(printed(), HasText("Papel de pago: Cheque / Número Emisor Mon. Importe / A-77 123456 $ 1000,00 / "
+                                   "B-5 3 $ 220,00 / Mon. SubTotal Declarado Diferencia / $ 1220,00 1000,00 220,00 / "
+                                   "U$S 0,00 0,00 0,00 / Papel de pago: Efectivo / "
+                                   "Mon. SubTotal Declarado Diferencia / $ 574,00 570,00 4,00 / "
+                                   "U$S 20,00 21,00 -1,00 / Mon. TOTAL DECLARADO DIF. / $ 2160,00 1936,00 224,00 / "
+                                   "U$S 32,20 33,20 -1,00 / Cierre de Caja"));
+
+    const QString original = printed();
+    printer.documents.clear();
+    preimpcierre(till, session);
+    EXPECT_EQ(printed(), original);
+}
+
+TEST_F(CashierClose, IsStoredThoughThePrinterFails) {
+    printer.failure = "sin papel";
+    declares().enters("75").press(F10).sees("No se pudo imprimir");
+    EXPECT_THAT(storedClose(), ElementsAre("CARD MONEDA 1 0 75"));
+    EXPECT_FALSE(endOf(session).isNull());
+    cashier.press(Enter).isDone();
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(CashierClose, AFailureWhileStoringLeavesTheSessionOpen) {
+    db.observe([](std::string_view sql) {
+        if (sql.starts_with("INSERT") && QString::fromUtf8(sql.data(), std::ssize(sql)).contains("KPAGO", Qt::CaseInsensitive))
+            throw std::runtime_error("power cut");
+    });
+    EXPECT_THROW(pkclose(till, session, {{paper::cash, nationalCurrency, 5}}), std::runtime_error);
+    EXPECT_TRUE(endOf(session).isNull());
+    EXPECT_FALSE(headerOf(till, {"260316", 20}));
+}
+
+TEST_F(CashierClose, NoAmountDropsOutOfTheReportOrItsReprint) {
+    for (int paper = 100; paper < 220; ++paper)
+        definePaper("P" + QString::number(paper), "Vale " + QString::number(paper));
+    sale(1).paid("BONO", 122).paid(paper::card, 0).paid(paper::cheque, 9, indexedUnit).confirmed();
+    withdraw(dollarCurrency, 10);
+
+    pkclose(till, session, {{"P219", nationalCurrency, 50}});
+    EXPECT_THAT(printed(), HasText("Papel de pago: NO DEFINIDO / Número Emisor Mon. Importe / 1 0 $ 122,00"));
+    EXPECT_THAT(printed(), HasText("Vale 219 / Mon. SubTotal Declarado Diferencia / $ 0,00 50,00 -50,00"));
+    EXPECT_THAT(printed(), Not(testing::AnyOf(HasText("Tarjeta"), HasText("Cheque"))));
+
+    pkclose(till, session, {{"P219", nationalCurrency, 99}});
+    EXPECT_THAT(storedClose(), ElementsAre("BONO MONEDA 1 122 0", "EFEC MONEDA 2 -10 0", "P219 MONEDA 1 0 50"));
+
+    db.from(OFTIP).key("P219").remove();
+    preimpcierre(till, session);
+    EXPECT_THAT(printed(), HasText("NO DEFINIDO / Mon. SubTotal Declarado Diferencia / $ 0,00 50,00 -50,00"));
+    EXPECT_THAT(printed(), HasText("DIF. / $ 122,00 50,00 72,00 / U$S -10,00 0,00 -10,00"));
+}
+
+TEST_F(CashierClose, TheControlBlockSumsLinesByMediumAndCountsTickets) {
+    shop.setting("infoExtra", "S");
+    shop.medium(8, "Crédito", MediumType::HouseCredit);
+    shop.profile(5).medium(8);
+    shop.profile(6).medium(8);
+    const auto store = [&](const std::vector<SaleLine>& lines, const std::optional<DocumentKey>& owner = {}) {
+        StoredSale ticket(till, session);
+        for (const SaleLine& line : lines)
+            ticket.line(line);
+        const DocumentKey key = ticket.recorded();
+        setStatus(key, SaleStatus::Confirmed);
+        db.from(KVENTA).key(key.type, key.number)
+            .update({{KVENTA.kvenafctip, owner.value_or(key).type}, {KVENTA.kvenafcnro, owner.value_or(key).number}});
+    };
+    const auto line = [](LineKind kind, int quantity, int profile, int currency = nationalCurrency) {
+        return SaleLine{.kind = kind, .product = 100, .quantity = quantity, .currency = currency, .price = 100,
+                        .vatRate = 22, .profile = profile};
+    };
+    SaleLine discounted = line(LineKind::Sale, 1, 6);
+    discounted.bonus = 10;
+    store({line(LineKind::Sale, 2, 5), discounted, line(LineKind::Voided, 1, 5), line(LineKind::Gift, 1, 5)});
+    store({line(LineKind::Sale, -1, 5)}, DocumentKey{"TICKAA", 1});
+    store({line(LineKind::OrderCollection, 3, 77)}, DocumentKey{"OCOBAA", 4});
+    store({line(LineKind::OutsideCollection, 1, 78, dollarCurrency)});
+    sale(9).pending();
+
+    pkclose(till, session, {});
+    EXPECT_THAT(printed(),
+                HasText("Información de Control / Resumen por Medios de Pago / "
+                        "Crédito / Mon. Ventas Devoluciones / $ 353,80 122,00 / U$S 0,00 0,00 / "
+                        "No existe / Mon. Ventas Devoluciones / $ 366,00 0,00 / U$S 122,00 0,00 / "
+                        "Cobranza interna / Mon. Cobrado Devoluciones / $ 366,00 0,00 / U$S 0,00 0,00 / "
+                        "Cobranza de entes / Mon. Cobrado Devoluciones / $ 0,00 0,00 / U$S 122,00 0,00 / "
+                        "Ventas/Cobranzas 3 / Devoluciones 1"));
+}
+
+TEST_F(CashierClose, CountsOutliveARebuildButNotACancel) {
+    declares().press(F4).sees(declaration).goesToRow("EFECTIVO").types("9").press(F4).sees(counting);
+    cashier.enters("2").types("3").press(Down).reads("4.000,00").press(F5);
+    EXPECT_EQ(cashier.rows().at(1), "1.000,00 | 0");
+    cashier.press(Down).types("1").press(Down).types("-1").press(Esc).sees(declaration);
+    EXPECT_THAT(cashier.currentRow(), HasText("4.500,00"));
+
+    cashier.press(Down).press(F4).sees("Declaración del efectivo en DÓLAR").types("1").press(F10).sees(declaration);
+    EXPECT_THAT(cashier.currentRow(), HasText("DÓLAR | 100,00"));
+
+    cashier.press(F5).doesNotRead("4.500,00").goesToRow("EFECTIVO").press(F4).sees(counting).press(F10);
+    cashier.sees(declaration).reads("4.500,00").press(F2).isDone();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(endOf(session).isNull());
+    EXPECT_THAT(storedClose(), IsEmpty());
+    EXPECT_THAT(printer.documents, IsEmpty());
+}
+
+TEST_F(CashierClose, WithdrawalsAddUpPerCurrencyAndPrintTwoSlipsEach) {
+    withdraws(session).press(Enter).enters("0").sees("Retiro de efectivo").types("8").press(Esc).isDone();
+    EXPECT_THAT(printer.documents, IsEmpty());
+
+    withdraws(session).press(Enter).enters("500").isDone();
+    withdraws(session).press(Enter).enters("-500,25").isDone();
+    withdraws(session).types("D").press(Enter).enters("30").isDone();
+    EXPECT_EQ(movements().withdrawn, (Amounts{1000.25_dec, 30}));
+    EXPECT_EQ(printer.documents.size(), 6);
+    EXPECT_THAT(printed(), HasText("Usuario CAJERA / Sesión 202603160020 / Puesto CAJA1 / "
+                                   "Fecha/Hora 16/03/26 10:00:00 / Supervisor 1 SUPER / Retira U$S 30,00"));
+}
+
+TEST_F(CashierClose, ASlipIsPrintedOnlyForARecordedWithdrawal) {
+    withdraws("202603160990").press(Enter).enters("500").acknowledges("no fue registrado").isDone();
+    EXPECT_THAT(printer.documents, IsEmpty());
+
+    printer.failure = "sin papel";
+    withdraws(session).press(Enter).enters("500").sees("sin papel");
+    EXPECT_EQ(movements().withdrawn.national, 500);
+    printer.failure.reset();
+    cashier.press(Enter).isDone();
+    EXPECT_EQ(printer.documents.size(), 1);
+}
+
+} // namespace
+} // namespace pos
