@@ -1,9 +1,9 @@
 #include "pos/main/login_screen.hpp"
 
 #include "pos/cash/screens/declaration.hpp"
-#include "pos/sale/pending/pending_check.hpp"
 #include "pos/menu/screens/menu_screen.hpp"
 #include "pos/sale/catalogue/screens/price_query.hpp"
+#include "pos/sale/pending/pending_check.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "pos/session/cash_session.hpp"
 #include "pos/session/login.hpp"

@@ -26,6 +26,10 @@ QString format(const QDateTime& moment) {
     return moment.toString(u"dd/MM/yy HH:mm:ss");
 }
 
+QString formatLong(const QDateTime& moment) {
+    return moment.toString("dd/MM/yyyy HH:mm:ss");
+}
+
 std::optional<QDate> parse(QStringView text) {
     if (std::ranges::none_of(text, [](QChar c) { return c.isLetterOrNumber(); }))
         return QDate();

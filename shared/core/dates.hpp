@@ -12,9 +12,10 @@ namespace dates {
 /// The year that two digits stand for: 1940 to 2039.
 int fullYear(int twoDigits);
 
-QString format(QDate date);              ///< 15/03/24
-QString formatLong(QDate date);          ///< 15/03/2024
-QString format(const QDateTime& moment); ///< 15/03/24 14:05:09
+QString format(QDate date);                  ///< 15/03/24
+QString formatLong(QDate date);              ///< 15/03/2024
+QString format(const QDateTime& moment);     ///< 15/03/24 14:05:09
+QString formatLong(const QDateTime& moment); ///< 15/03/2024 14:05:09
 
 /// Reads day/month/year, with "/", "-" or "." between, or ddmmyy and ddmmyyyy run together.
 /// A text with no digits is the empty date; one that names no day of the calendar gives nothing.

@@ -26,10 +26,6 @@ QString plainAmount(Decimal amount) {
     return amount.format(2, tillNumbers.ungrouped());
 }
 
-QString longMoment(const QDateTime& moment) {
-    return moment.toString("dd/MM/yyyy HH:mm:ss");
-}
-
 CashSheet::CashSheet(const QString& jobName, const QString& title, report::Paper paper)
     : font_{.size = paper.height == 0 ? rollTypeSize : pageTypeSize}, lineHeight_(font_.lineHeight()),
       composer_(jobName, paper, font_), pending_(composer_.block()) {

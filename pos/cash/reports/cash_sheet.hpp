@@ -2,14 +2,10 @@
 #include "pos/cash/tally.hpp"
 #include "shared/report/composer.hpp"
 
-#include <QDateTime>
-
 namespace pos {
 
 /// Two decimals after a comma, ungrouped.
 QString plainAmount(Decimal amount);
-/// 15/03/2024 14:05:09; blank for the empty date.
-QString longMoment(const QDateTime& moment);
 
 /// The look that the printed cash documents share: a framed title, labelled facts, and tables of figures.
 class CashSheet {

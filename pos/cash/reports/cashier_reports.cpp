@@ -66,7 +66,8 @@ private:
         if (!paper.isCash() && !paper.items.empty()) {
             sheet_.table({issuerWidth, symbolWidth, amountWidth}, {"Número", "Emisor", "Mon.", "Importe"});
             for (const PaymentItem& item : paper.items)
-                sheet_.row({item.number, QString::number(item.issuer), symbol(item.currency), plainAmount(item.amount)});
+                sheet_.row(
+                    {item.number, QString::number(item.issuer), symbol(item.currency), plainAmount(item.amount)});
         }
         sheet_.table({amountWidth, amountWidth, amountWidth}, {"Mon.", "SubTotal", "Declarado", "Diferencia"});
         for (const int currency : tillCurrencies)
@@ -97,7 +98,8 @@ private:
         sheet_.subheading(title);
         sheet_.table({amountWidth, amountWidth}, {"Mon.", soldHeading, "Devoluciones"});
         for (const int currency : tillCurrencies)
-            sheet_.row({symbol(currency), plainAmount(turnover.sold[currency]), plainAmount(turnover.returned[currency])});
+            sheet_.row(
+                {symbol(currency), plainAmount(turnover.sold[currency]), plainAmount(turnover.returned[currency])});
     }
 
     Till& till_;

@@ -41,8 +41,8 @@ private:
 
     void addSessions() {
         sheet_.heading("Sesiones a Cargo");
-        sheet_.fact("Desde", longMoment(close_.period.start));
-        sheet_.fact("Hasta", longMoment(close_.period.end));
+        sheet_.fact("Desde", dates::formatLong(close_.period.start));
+        sheet_.fact("Hasta", dates::formatLong(close_.period.end));
         sheet_.table({});
         for (const SessionInCharge& session : close_.sessions)
             sheet_.fact(session.cashier, session.key);

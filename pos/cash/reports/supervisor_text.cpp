@@ -55,8 +55,8 @@ private:
     }
 
     void addSessions() {
-        add({"Sesiones a cargo", "Desde   : " + longMoment(close_.period.start),
-             "Hasta   : " + longMoment(close_.period.end), ""});
+        add({"Sesiones a cargo", "Desde   : " + dates::formatLong(close_.period.start),
+             "Hasta   : " + dates::formatLong(close_.period.end), ""});
         for (const SessionInCharge& session : close_.sessions)
             add({text::leftAligned(session.cashier, USUARI.UsuaNom.width()) + " ( " + session.key + ")"});
         if (close_.sessions.empty())

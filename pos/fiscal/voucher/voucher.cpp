@@ -128,7 +128,7 @@ private:
         constexpr double labelWidth = 18;
         const int cashier = context_.db.findOrBlank(KSESION, header_.session)[KSESION.UsuaCod];
         const QString customer = context_.db.findOrBlank(DEUDOR, header_.customer)[DEUDOR.Nom_deudor];
-        const QString stamp = header_.stamp.toString("dd/MM/yyyy HH:mm:ss");
+        const QString stamp = dates::formatLong(header_.stamp);
         Block block = page_.block();
         block.rule().centred("Adenda", bold).paragraph(header_.observation);
         block.row({{"Cajero", labelWidth},

@@ -38,7 +38,7 @@ TEST_F(CashierClose, AWholeShiftClosesAsWorkedOutByHand) {
     supervisorGrants(Permission::CashWithdrawal).sees("Retiro de efectivo").press(Enter).enters("500");
     cashier.sees(waiting).press(F12).acknowledges("Existen ventas pendientes");
     EXPECT_TRUE(endOf(session).isNull());
-    cashier.seesWhateverIsThere().press(Enter).sees("Pago en caja").enters("122");
+    cashier.sees("Levanta tickets pendientes").press(Enter).sees("Pago en caja").enters("122");
 
     supervisorGrants(Permission::CloseTill).sees(declaration).doesNotRead("366");
     cashier.enters("366").enters("12,20").enters("1000").press(Enter).press(F4).sees(counting);
@@ -46,9 +46,8 @@ TEST_F(CashierClose, AWholeShiftClosesAsWorkedOutByHand) {
     cashier.sees(declaration).press(Enter).types("21").press(F10).isDone();
 
     EXPECT_EQ(endOf(session), clock.now());
-    EXPECT_THAT(storedClose(),
-                ElementsAre("CARD MONEDA 1 366 366", "CARD MONEDA 2 12.2 12.2", "CHEQ MONEDA 1 1220 1000",
-                            "EFEC MONEDA 1 574 570", "EFEC MONEDA 2 20 21"));
+    EXPECT_THAT(storedClose(), ElementsAre("CARD MONEDA 1 366 366", "CARD MONEDA 2 12.2 12.2",
+                                           "CHEQ MONEDA 1 1220 1000", "EFEC MONEDA 1 574 570", "EFEC MONEDA 2 20 21"));
     const SaleHeader header = storedHeader(till, {"260316", 20});
     EXPECT_EQ(header.status, SaleStatus::Confirmed);
     EXPECT_EQ(header.observation, "CIERRE DE CAJA");
@@ -81,7 +80,8 @@ TEST_F(CashierClose, IsStoredThoughThePrinterFails) {
 
 TEST_F(CashierClose, AFailureWhileStoringLeavesTheSessionOpen) {
     db.observe([](std::string_view sql) {
-        if (sql.starts_with("INSERT") && QString::fromUtf8(sql.data(), std::ssize(sql)).contains("KPAGO", Qt::CaseInsensitive))
+        if (sql.starts_with("INSERT") &&
+            QString::fromUtf8(sql.data(), std::ssize(sql)).contains("KPAGO", Qt::CaseInsensitive))
             throw std::runtime_error("power cut");
     });
     EXPECT_THROW(pkclose(till, session, {{paper::cash, nationalCurrency, 5}}), std::runtime_error);
@@ -120,12 +120,18 @@ TEST_F(CashierClose, TheControlBlockSumsLinesByMediumAndCountsTickets) {
             ticket.line(line);
         const DocumentKey key = ticket.recorded();
         setStatus(key, SaleStatus::Confirmed);
-        db.from(KVENTA).key(key.type, key.number)
+        db.from(KVENTA)
+            .key(key.type, key.number)
             .update({{KVENTA.kvenafctip, owner.value_or(key).type}, {KVENTA.kvenafcnro, owner.value_or(key).number}});
     };
     const auto line = [](LineKind kind, int quantity, int profile, int currency = nationalCurrency) {
-        return SaleLine{.kind = kind, .product = 100, .quantity = quantity, .currency = currency, .price = 100,
-                        .vatRate = 22, .profile = profile};
+        return SaleLine{.kind = kind,
+                        .product = 100,
+                        .quantity = quantity,
+                        .currency = currency,
+                        .price = 100,
+                        .vatRate = 22,
+                        .profile = profile};
     };
     SaleLine discounted = line(LineKind::Sale, 1, 6);
     discounted.bonus = 10;
@@ -136,13 +142,12 @@ TEST_F(CashierClose, TheControlBlockSumsLinesByMediumAndCountsTickets) {
     sale(9).pending();
 
     pkclose(till, session, {});
-    EXPECT_THAT(printed(),
-                HasText("Información de Control / Resumen por Medios de Pago / "
-                        "Crédito / Mon. Ventas Devoluciones / $ 353,80 122,00 / U$S 0,00 0,00 / "
-                        "No existe / Mon. Ventas Devoluciones / $ 366,00 0,00 / U$S 122,00 0,00 / "
-                        "Cobranza interna / Mon. Cobrado Devoluciones / $ 366,00 0,00 / U$S 0,00 0,00 / "
-                        "Cobranza de entes / Mon. Cobrado Devoluciones / $ 0,00 0,00 / U$S 122,00 0,00 / "
-                        "Ventas/Cobranzas 3 / Devoluciones 1"));
+    EXPECT_THAT(printed(), HasText("Información de Control / Resumen por Medios de Pago / "
+                                   "Crédito / Mon. Ventas Devoluciones / $ 353,80 122,00 / U$S 0,00 0,00 / "
+                                   "No existe / Mon. Ventas Devoluciones / $ 366,00 0,00 / U$S 122,00 0,00 / "
+                                   "Cobranza interna / Mon. Cobrado Devoluciones / $ 366,00 0,00 / U$S 0,00 0,00 / "
+                                   "Cobranza de entes / Mon. Cobrado Devoluciones / $ 0,00 0,00 / U$S 122,00 0,00 / "
+                                   "Ventas/Cobranzas 3 / Devoluciones 1"));
 }
 
 TEST_F(CashierClose, CountsOutliveARebuildButNotACancel) {

@@ -32,7 +32,8 @@ protected:
         pos::pkfondo(till, session, 1000);
         sale(2).paid(paper::cash, 244).confirmed();
         sale(5).paid(paper::cash, 20, dollarCurrency).paid(paper::cash, -170).confirmed();
-        sale(10).paid(paper::cheque, 1000, nationalCurrency, "A-77", 123456)
+        sale(10)
+            .paid(paper::cheque, 1000, nationalCurrency, "A-77", 123456)
             .paid(paper::cheque, 220, nationalCurrency, "B-5", 3)
             .confirmed();
         sale(3).paid(paper::card, 366, nationalCurrency, "4455", 7).confirmed();
@@ -41,7 +42,9 @@ protected:
         setStatus(sale(7).paid(paper::cash, 854).pending(), SaleStatus::Voided);
     }
 
-    void withdraw(int currency, Decimal amount) { EXPECT_TRUE(pos::recordWithdrawal(till, session, {currency, amount})); }
+    void withdraw(int currency, Decimal amount) {
+        EXPECT_TRUE(pos::recordWithdrawal(till, session, {currency, amount}));
+    }
 
     void setStatus(const DocumentKey& document, SaleStatus status) {
         db.from(KVENTA).key(document.type, document.number).update({{KVENTA.kvenstatus, status}});

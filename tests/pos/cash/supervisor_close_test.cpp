@@ -70,13 +70,18 @@ TEST_F(Supervision, ACentralCashSettlesTakesAndEndsEverySession) {
     setStatus(storeCollectionOrder(till, 2, 42, 10), SaleStatus::Confirmed);
 
     closesToday(pkcloses).acknowledges("Existen ventas pendientes");
-    cashier.seesWhateverIsThere().press({Esc, Esc}).answers("¿Cancela el programa?", Answer::Yes).isDone();
+    cashier.sees("Levanta tickets pendientes")
+        .press(Esc)
+        .sees("Levanta tickets pendientes")
+        .press(Esc)
+        .answers("¿Cancela el programa?", Answer::Yes)
+        .isDone();
     EXPECT_THAT(printer.documents, IsEmpty());
     EXPECT_TRUE(endOf(session).isNull());
     EXPECT_TRUE(endOf(till.session).isNull());
 
     closesToday(pkcloses).acknowledges("Existen ventas pendientes");
-    cashier.seesWhateverIsThere().press(Enter).sees("Pago en caja").enters("122").isDone();
+    cashier.sees("Levanta tickets pendientes").press(Enter).sees("Pago en caja").enters("122").isDone();
     EXPECT_THAT(printed(), HasText("Hasta 31/12/9999 23:59:59 / CAJERA 202603160020 / VENDEDOR 202603160030 / "
                                    "Papel de Pago Tarjeta / Número Emisor Mon Importe / 4455 7 1 366,00 / "
                                    "9001 7 2 12,20 / Mon SubTotal / $ 366,00 / U$S 12,20"));
@@ -134,6 +139,7 @@ TEST_F(Supervision, TheTextReachesTheTicketPrinterInItsCodePage) {
 }
 
 TEST_F(Supervision, TheCentralTextListsItemsAndCutsNoDigits) {
+    shop.setting("impresora", "PRN");
     shop.setting("cajaSupervisor", "C");
     shop.setting("infoExtra", "S");
     storeCollectionOrder(till, 1234567, 42, "99.50");

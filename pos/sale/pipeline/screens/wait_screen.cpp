@@ -1,6 +1,6 @@
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "pos/cash/screens/declaration.hpp"
 #include "pos/cash/screens/withdrawal.hpp"
-#include "pos/sale/pipeline/screens/wait_screen.hpp"
 
 #include "pos/sale/catalogue/screens/price_query.hpp"
 #include "pos/sale/pending/pending_check.hpp"
@@ -112,7 +112,8 @@ private:
     }
 
     void closeTill() {
-        if (ppend(till_, till_.session, PendingCheck::BeforeClosing) && askSupervisor(till_, Permission::CloseTill) && wkclose(till_, till_.session))
+        if (ppend(till_, till_.session, PendingCheck::BeforeClosing) && askSupervisor(till_, Permission::CloseTill) &&
+            wkclose(till_, till_.session))
             panel_.close();
     }
 
