@@ -123,7 +123,7 @@ TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
 TEST_F(Tillor, YesterdaysOpenSessionIsDeclaredBeforeTheCashierWorks) {
     const QString yesterdays = shop.session(staff::cashier, today.addDays(-1)).key();
     starts(counter);
-    identifies(counter, "CAJERA").press(Enter).sees("Apertura de sesión").press(Enter);
+    identifies(counter, "CAJERA").press(Enter).acknowledges("una sesión abierta del día de ayer");
     user.sees("Declaración del cierre de caja").press(F10).sees(login);
     EXPECT_EQ(db.findOrBlank(KSESION, yesterdays)[KSESION.ksesfin], clock.now());
     identifies(counter, "CAJERA").press(Enter).sees("Creación de sesión de caja");
