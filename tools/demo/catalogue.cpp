@@ -119,6 +119,7 @@ void addPackagedGoods(const seed::Shop& shop) {
 void addWeighedGoods(const seed::Shop& shop) {
     shop.barcodeTemplate("20&&&&&##.###?");
     shop.barcodeTemplate("68&&&&&$$$$$?");
+    shop.barcodeTemplate("*90&&&&&&@@@@@@@");
     qint64 code = 100;
     for (const Shelf& shelf : weighedGoods()) {
         const int subfamily = addSubfamily(shop, shelf.family, shelf.name, Kilogram);

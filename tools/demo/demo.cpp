@@ -64,6 +64,7 @@ QString tillSettings(const QDir& folder) {
                "pdffolder=" + folder.filePath("impresos"),
                "scanner=TECLADO",
                "impresora=LPT",
+               "intervenir=N",
                "ProdCobr=" + QString::number(seed::collectionProduct),
            }
                .join('\n') +
@@ -80,6 +81,7 @@ void bringUpToDate(const seed::Shop& shop) {
             addRates(shop, day);
     }
     shop.db().from(VTIPSUC).where(VTIPSUC.CAESHFch <= today).update({{VTIPSUC.CAESHFch, today.addYears(2)}});
+    issueCollectionOrders(shop);
     transaction.commit();
 }
 

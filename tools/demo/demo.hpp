@@ -15,7 +15,7 @@ void create(const seed::Shop& shop, const QDir& folder);
 /// Whether a database holds the demo's company. Made-up rates must never reach a real one.
 bool isDemo(const seed::Shop& shop);
 
-/// Gives the shop what the days since it was last used would have brought: exchange rates and number ranges.
+/// Gives the shop what the days since it was last used would have brought: rates, number ranges and orders.
 void bringUpToDate(const seed::Shop& shop);
 
 /// The settings files of a till and of the daemon, for a shop kept in `folder`.
@@ -29,5 +29,8 @@ void addCatalogue(const seed::Shop& shop);
 void addCodeTables(const seed::Shop& shop);
 void addCustomers(const seed::Shop& shop);
 void addOpeningStock(const seed::Shop& shop);
+
+/// Stands in for the program that issues them: three for each day, because an order is good only on its own.
+void issueCollectionOrders(const seed::Shop& shop);
 
 } // namespace demo

@@ -1,8 +1,9 @@
 #include "pos/sale/codes/collection_order.hpp"
 
+#include "pos/sale/document/order_claim.hpp"
+#include "pos/sale/document/sale_header.hpp"
 #include "pos/till/options.hpp"
 #include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {
@@ -10,12 +11,12 @@ namespace {
 constexpr int referenceWidth = 10;
 constexpr int typeWidth = 7;
 
-std::optional<Refusal> objectionTo(Context& context, const db::Row& order, int customer) {
-    if (order[KVENTA.kvenstatus] >= SaleStatus::Confirmed)
+std::optional<Refusal> objectionTo(Context& context, const SaleHeader& order, int customer) {
+    if (!isClaimable(order.key, order.status))
         return Refusal::OrderAlreadyTaken;
-    if (isTooOldToCollect(context, order[KVENTA.kvenTimeSt].date()))
+    if (isTooOldToCollect(context, order.stamp.date()))
         return Refusal::OrderNotOfToday;
-    if (order[KVENTA.Nro_deudor] != customer)
+    if (order.customer != customer)
         return Refusal::OrderOfAnotherCustomer;
     return std::nullopt;
 }
@@ -33,21 +34,18 @@ QString collectionId(const QString& reference) {
 OrRefusal<TakenOrder> pklevcob(Context& context, const QString& id, int customer) {
     const DocumentKey key{text::withoutTrailingBlanks(id.left(typeWidth)), Decimal::leading(id.mid(typeWidth)).toInt()};
 
-    db::Transaction transaction(context.db);
-    std::optional<db::Row> order = context.db.findForUpdate(KVENTA, key.type, key.number);
+    const std::optional<SaleHeader> order = headerOf(context, key);
     if (!order)
         return Refusal::NoSuchOrder;
     if (const auto objection = objectionTo(context, *order, customer))
         return *objection;
-
-    TakenOrder taken{key, (*order)[KVENTA.kvenstatus], (*order)[KVENTA.kvenpagomn], (*order)[KVENTA.kvenmoneda]};
-    context.db.update(order->set(KVENTA.kvenstatus, SaleStatus::Confirmed));
-    transaction.commit();
-    return taken;
+    if (!claimOrder(context, key, SaleStatus::Confirmed))
+        return Refusal::OrderAlreadyTaken;
+    return TakenOrder{key, order->status, order->amount, order->currency};
 }
 
 void putBack(Context& context, const TakenOrder& order) {
-    context.db.from(KVENTA).key(order.key.type, order.key.number).update({{KVENTA.kvenstatus, order.formerStatus}});
+    giveOrderBack(context, order.key, order.formerStatus);
 }
 
 } // namespace pos

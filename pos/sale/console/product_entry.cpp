@@ -105,6 +105,7 @@ void ProductEntry::pickUpOrder(const std::function<std::optional<int>()>& choose
     if (subtotalCurrency_ == 0)
         subtotalCurrency_ = *currency;
     countLinesAfter(lastLine);
+    endWhenFull();
 }
 
 void ProductEntry::voidSale() {
@@ -141,12 +142,10 @@ bool ProductEntry::storeCurrent() {
         putBack(till_, *stored.order);
     }
 
-    if (!sale_.key.isNumbered()) {
+    if (sale_.key.isNumbered())
+        endWhenFull();
+    else
         endUnnumbered();
-    } else if (sale_.lastLine >= lineLimit_) {
-        till_.person.error("Tope de Líneas alcanzado. No es posible Ingresar más líneas en esta Venta.", stopTitle);
-        over_ = true;
-    }
     return !over_;
 }
 
@@ -217,6 +216,13 @@ void ProductEntry::refuse(Refusal refusal) {
 void ProductEntry::endUnnumbered() {
     till_.person.error(numberingFailure, stopTitle);
     result_ = StepResult::Void;
+    over_ = true;
+}
+
+void ProductEntry::endWhenFull() {
+    if (sale_.lastLine < lineLimit_)
+        return;
+    till_.person.error("Tope de Líneas alcanzado. No es posible Ingresar más líneas en esta Venta.", stopTitle);
     over_ = true;
 }
 

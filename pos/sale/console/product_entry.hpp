@@ -1,6 +1,7 @@
 #pragma once
 #include "pos/sale/codes/interpretation.hpp"
 #include "pos/sale/lines/line_changes.hpp"
+#include "pos/sale/orders/order_pick_up.hpp"
 
 namespace pos {
 
@@ -8,12 +9,6 @@ namespace pos {
 struct EntryDialogs {
     CodeDialogs code;
     ChangeDialogs change;
-};
-
-/// How the lines of an order went into a sale.
-struct PickUp {
-    std::optional<Refusal> refusal; ///< of a collection order; nothing was added then
-    bool numberingFailed = false;
 };
 
 /// The entry of one sale's products, without widgets.
@@ -61,6 +56,7 @@ private:
     bool mayChangeCurrent(const QString& refusal);
     void refuse(Refusal refusal);
     void endUnnumbered();
+    void endWhenFull();
     void tell(const QString& text);
 
     Till& till_;

@@ -1,5 +1,6 @@
 #include "pos/sale/document/voiding.hpp"
 
+#include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "schema/promotions.hpp"
@@ -11,15 +12,10 @@
 namespace pos {
 namespace {
 
-void setOrderStatus(Context& context, const DocumentKey& order, SaleStatus status) {
-    if (order.isCollectionOrder())
-        context.db.from(KVENTA).key(order.type, order.number).update({{KVENTA.kvenstatus, status}});
-}
-
 void reopenCollectedOrders(Context& context, const DocumentKey& sale) {
     for (const SaleLine& line : linesOf(context, sale)) {
         if (line.kind == LineKind::OrderCollection)
-            reopenCollectionOrder(context, line.source);
+            giveOrderBack(context, line.source);
     }
 }
 
@@ -81,7 +77,7 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
     removePayments(context, ticket);
     voidLines(context, ticket);
     // A ticket made to collect one order took it from among the waiting ones, so that is where the order goes back.
-    setOrderStatus(context, saleHeaderFrom(*row).owner, SaleStatus::OrderWaiting);
+    giveOrderBack(context, saleHeaderFrom(*row).owner, SaleStatus::OrderWaiting);
     for (const db::Row& document : documents) {
         linesQuery(context, saleHeaderFrom(document).key).remove();
         context.db.remove(document);
@@ -121,11 +117,7 @@ TicketVoid pkanula2(Context& context, const DocumentKey& ticket, const QString& 
 void parreglaorden(Context& context, const QString& instrumentNumber) {
     constexpr int fieldWidth = 6; // the order's type with its series, then its number
     const Decimal number = Decimal::leading(instrumentNumber.mid(fieldWidth, fieldWidth));
-    reopenCollectionOrder(context, {instrumentNumber.left(fieldWidth), number.toInt()});
-}
-
-void reopenCollectionOrder(Context& context, const DocumentKey& order) {
-    setOrderStatus(context, order, SaleStatus::Recorded);
+    giveOrderBack(context, {instrumentNumber.left(fieldWidth), number.toInt()});
 }
 
 } // namespace pos

@@ -27,7 +27,4 @@ TicketVoid pkanula2(Context& context, const DocumentKey& ticket, const QString& 
 /// Reopens the collection order that a payment's instrument number names, if it names one.
 void parreglaorden(Context& context, const QString& instrumentNumber);
 
-/// Makes a collection order collectable again. Any other document is left alone.
-void reopenCollectionOrder(Context& context, const DocumentKey& order);
-
 } // namespace pos

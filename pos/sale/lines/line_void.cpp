@@ -1,5 +1,6 @@
 #include "pos/sale/lines/line_void.hpp"
 
+#include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/till/audit.hpp"
@@ -16,7 +17,7 @@ enum class Outcome { Voided, NoSuchLine, CollectionOutsideTicket };
 
 void undoCollection(Context& context, const DocumentKey& sale, const SaleLine& line) {
     if (line.kind == LineKind::OrderCollection)
-        reopenCollectionOrder(context, line.source);
+        giveOrderBack(context, line.source);
 
     const auto issuer = static_cast<int>(line.product % 1'000'000); // the issuer column has six digits
     const auto payment = context.db.from(KPAGO)

@@ -2,6 +2,7 @@
 
 #include "pos/sale/codes/collection_order.hpp"
 #include "pos/sale/document/numbering.hpp"
+#include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/till/till.hpp"
 #include "shared/db/database.hpp"
@@ -12,10 +13,12 @@
 namespace pos {
 namespace {
 
+const QString alreadyCollected = QStringLiteral("La orden de cobranza ya fue levantada");
+
 /// Blank when there is none.
 QString objectionTo(Till& till, const SaleHeader& order) {
-    if (order.status >= SaleStatus::Confirmed)
-        return "La orden de cobranza ya fue levantada";
+    if (!isClaimable(order.key, order.status))
+        return alreadyCollected;
     if (isTooOldToCollect(till, order.stamp.date()))
         return "La orden de cobranza debería ser de hoy";
     if (order.currency != nationalCurrency && order.currency != dollarCurrency)
@@ -25,12 +28,16 @@ QString objectionTo(Till& till, const SaleHeader& order) {
 
 /// The ticket, or why there is none.
 std::variant<DocumentKey, QString> takeOrder(Till& till, const DocumentKey& key, const QString& session) {
-    std::optional<db::Row> row = till.db.findForUpdate(KVENTA, key.type, key.number);
+    const std::optional<db::Row> row = till.db.find(KVENTA, key.type, key.number);
     if (!row)
         return refusalText(Refusal::NoSuchOrder);
     const SaleHeader order = saleHeaderFrom(*row);
     if (const QString objection = objectionTo(till, order); !objection.isEmpty())
         return objection;
+
+    db::Transaction transaction(till.db);
+    if (!claimOrder(till, key, SaleStatus::Confirmed))
+        return alreadyCollected;
 
     OpenDocument ticket{{"TICK"}, till.branch};
     const SaleLine line{.kind = LineKind::OrderCollection,
@@ -51,15 +58,14 @@ std::variant<DocumentKey, QString> takeOrder(Till& till, const DocumentKey& key,
                     .owner = key,
                     .amount = prices::pround(till, order.amount, order.currency)});
     pkfinish2(till, ticket.key, SaleStatus::Pending);
-    till.db.update(row->set(KVENTA.kvenstatus, SaleStatus::Confirmed));
+    transaction.commit();
     return ticket.key;
 }
 
 } // namespace
 
 std::optional<DocumentKey> openCollectionTicket(Till& till, const DocumentKey& order, const QString& session) {
-    std::variant<DocumentKey, QString> outcome;
-    till.db.transact([&] { outcome = takeOrder(till, order, session); });
+    const std::variant<DocumentKey, QString> outcome = takeOrder(till, order, session);
     if (const auto* ticket = std::get_if<DocumentKey>(&outcome))
         return *ticket;
     till.person.warn(std::get<QString>(outcome));
@@ -67,14 +73,20 @@ std::optional<DocumentKey> openCollectionTicket(Till& till, const DocumentKey& o
 }
 
 std::optional<SaleHeader> pbuscaocob(Context& context, const DocumentKey& order) {
-    const std::optional<db::Row> ticket =
-        context.db.from(KVENTA1)
-            .join(KVENTA, KVENTA.kventip == KVENTA1.kventip && KVENTA.kvennro == KVENTA1.kvennro)
-            .where(KVENTA1.kvenasotip == order.type && KVENTA1.kvenasonro == order.number)
-            .where(KVENTA1.kvenflag == LineKind::OrderCollection && db::hasPrefix(KVENTA1.kventip, "TICK"))
-            .where(KVENTA.kvenstatus != SaleStatus::Voided)
+    const db::Condition isLiveTicket = db::hasPrefix(KVENTA.kventip, "TICK") && KVENTA.kvenstatus != SaleStatus::Voided;
+    std::optional<db::Row> ticket =
+        context.db.from(KVENTA)
+            .where(KVENTA.kvenafctip == order.type && KVENTA.kvenafcnro == order.number && isLiveTicket)
             .orderByKey()
             .first();
+    if (!ticket) {
+        ticket = context.db.from(KVENTA1)
+                     .join(KVENTA, KVENTA.kventip == KVENTA1.kventip && KVENTA.kvennro == KVENTA1.kvennro)
+                     .where(KVENTA1.kvenasotip == order.type && KVENTA1.kvenasonro == order.number)
+                     .where(KVENTA1.kvenflag == LineKind::OrderCollection && isLiveTicket)
+                     .orderByKey()
+                     .first();
+    }
     return ticket ? std::optional(saleHeaderFrom(*ticket)) : std::nullopt;
 }
 

@@ -11,10 +11,12 @@ bool resetIfConfirmed(Context& context, const DocumentKey& ticket) {
     std::optional<db::Row> header = context.db.findForUpdate(KVENTA, ticket.type, ticket.number);
     if (!header || (*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed)
         return false;
+    for (const db::Row& document : fiscalDocumentsQuery(context, ticket).forUpdate().all()) {
+        if (document[KVENTA.kvenstatus] != SaleStatus::Confirmed)
+            return false;
+    }
     context.db.update(header->set(KVENTA.kvenstatus, SaleStatus::Pending));
-    fiscalDocumentsQuery(context, ticket)
-        .where(KVENTA.kvenstatus == SaleStatus::Confirmed)
-        .update({{KVENTA.kvenstatus, SaleStatus::Pending}});
+    fiscalDocumentsQuery(context, ticket).update({{KVENTA.kvenstatus, SaleStatus::Pending}});
     context.db.from(KPAGO).key(ticket.type, ticket.number).where(KPAGO.OpFiTipo != paper::collectionOrder).remove();
     return true;
 }

@@ -76,6 +76,8 @@ QString refusalText(Refusal refusal) {
     case Refusal::NoSuchOrder: return "No existe la orden de cobro indicada";
     case Refusal::OrderOfAnotherCustomer: return "La orden de cobro debe corresponder al socio en el puesto";
     case Refusal::NationalCurrencyOnly: return "Sólo está habilitada la venta en moneda nacional.";
+    case Refusal::OrderNoLongerWaiting: return "La orden ya fue levantada en otra caja";
+    case Refusal::OrderTooLong: return "La orden tiene más líneas de las que caben en esta venta";
     }
     return {};
 }

@@ -8,7 +8,7 @@
 
 namespace pos {
 
-/// Why a code does not become a line.
+/// Why a code or an order gives the sale no line.
 enum class Refusal {
     NoProduct = 1,
     NoPrice,
@@ -20,6 +20,8 @@ enum class Refusal {
     NoSuchOrder,
     OrderOfAnotherCustomer,
     NationalCurrencyOnly,
+    OrderNoLongerWaiting,
+    OrderTooLong,
 };
 
 /// What the cashier is told.

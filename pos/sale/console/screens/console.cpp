@@ -5,6 +5,9 @@
 #include "pos/sale/console/product_entry.hpp"
 #include "pos/sale/lines/screens/change_dialogs.hpp"
 #include "pos/sale/lines/screens/line_work_screen.hpp"
+#include "pos/sale/orders/screens/container_screen.hpp"
+#include "pos/sale/orders/screens/order_picker.hpp"
+#include "pos/sale/orders/waiting_orders.hpp"
 #include "pos/sale/pricing/screens/price_dialog.hpp"
 #include "pos/till/till.hpp"
 #include "shared/core/text.hpp"
@@ -120,9 +123,10 @@ private:
     }
 
     void declareCommands() {
-        // PENDING(waskped2015): F2 "Levantar Orden" for a cashier: entry_.pickUpOrder(choose, pksumped),
-        // lines_.reload() PENDING(wkenvase): F2 "Devolución de Envases" in the other modes, with till_.session and
-        // sale_.buyer.customer
+        if (till_.mode == TillMode::Cashier)
+            command(F2, "Levantar Orden", [this] { pickUpOrder(); });
+        else
+            command(F2, "Devolución de Envases", [this] { returnContainers(); });
         command(F3, "Anular venta", [this] { entry_.voidSale(); });
         command(F4, "Cambiar precio", [this] { entry_.changePrice(); }).when([this] { return hasCurrent(); });
         command(F5, "Cambiar cantidad", [this] { entry_.changeQuantity(); }).when([this] { return hasCurrent(); });
@@ -165,6 +169,20 @@ private:
             entry_.enterProduct(*product);
         code_.clear();
     }
+
+    void pickUpOrder() {
+        std::optional<SaleHeader> order;
+        entry_.pickUpOrder(
+            [&] {
+                order = waskped2015(till_, sale_.buyer.customer);
+                return order ? std::optional(orderCurrency(till_, *order)) : std::nullopt;
+            },
+            [&] { return pksumped(till_, order->key, sale_, priceDialog(till_)); });
+        code_.clear();
+        lines_.reload();
+    }
+
+    void returnContainers() { sale_.buyer.customer = wkenvase(till_, sale_.buyer.customer); }
 
     void editLines() {
         entry_.editLines([this] { wklineas(till_, sale_.key, entry_.subtotalCurrency()); });

@@ -3,6 +3,7 @@
 #include "pos/cash/screens/withdrawal.hpp"
 
 #include "pos/sale/catalogue/screens/price_query.hpp"
+#include "pos/sale/collections/collection_orders.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "pos/sale/pipeline/screens/sale_screens.hpp"
 #include "pos/session/checks.hpp"
@@ -107,9 +108,7 @@ private:
             pkretiro(till_, *supervisor, till_.session);
     }
 
-    void collectOrders() {
-        // PENDING(wcobranza): list the collection orders that wait
-    }
+    void collectOrders() { wcobranza(till_); }
 
     void closeTill() {
         if (ppend(till_, till_.session, PendingCheck::BeforeClosing) && askSupervisor(till_, Permission::CloseTill) &&

@@ -109,16 +109,18 @@ TEST_F(PickUp, OnlyAConfirmedTicketOfItsOwnIsCorrected) {
     EXPECT_EQ(statusOf(till, invoice), SaleStatus::Confirmed);
 }
 
-TEST_F(PickUp, ACorrectionKeepsCollectionRowsAndWhatWasPosted) {
+TEST_F(PickUp, ACorrectionKeepsCollectionRowsAndNeedsEveryDocumentUnposted) {
     const DocumentKey ticket =
         sale().sells(100, -1, 10).paid(paper::collectionOrder, 9).paid(paper::card, "100.80").confirmed();
     const std::vector<DocumentKey> documents = fiscalDocumentsOf(till, ticket);
     setStatus(documents.at(0), SaleStatus::Posted);
+    run(pkcorregir, ticket).acknowledges("la venta ya fue procesada").isDone();
 
+    setStatus(documents.at(0), SaleStatus::Confirmed);
     run(pkcorregir, ticket).sees(payment);
     EXPECT_EQ(storedPayments(till, ticket), "COBR 1 9.00");
     EXPECT_EQ(statusOf(till, ticket), SaleStatus::Pending);
-    EXPECT_EQ(statusOf(till, documents.at(0)), SaleStatus::Posted);
+    EXPECT_EQ(statusOf(till, documents.at(0)), SaleStatus::Pending);
     EXPECT_EQ(statusOf(till, documents.at(1)), SaleStatus::Pending);
 }
 

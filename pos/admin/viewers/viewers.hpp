@@ -1,0 +1,13 @@
+#pragma once
+#include "schema/document_key.hpp"
+#include "shared/core/context.hpp"
+
+namespace pos {
+
+/// Shows the lines of a ticket, and after them those of the fiscal documents made from it.
+void wkvervta(Context& context, const DocumentKey& sale);
+
+/// Shows the instruments with which a ticket was paid.
+void wkverpag(Context& context, const DocumentKey& sale);
+
+} // namespace pos

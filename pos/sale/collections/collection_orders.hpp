@@ -1,0 +1,10 @@
+#pragma once
+
+namespace pos {
+
+struct Till;
+
+/// Lists the collection orders, collects one with a ticket of the till's session, and shows how one was paid.
+void wcobranza(Till& till);
+
+} // namespace pos

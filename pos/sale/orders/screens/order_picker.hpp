@@ -1,0 +1,11 @@
+#pragma once
+#include "pos/sale/document/sale_header.hpp"
+
+namespace pos {
+
+struct Till;
+
+/// Has the cashier choose one of a customer's waiting orders. It changes nothing: see pksumped.
+std::optional<SaleHeader> waskped2015(Till& till, int customer);
+
+} // namespace pos

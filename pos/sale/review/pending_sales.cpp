@@ -1,0 +1,44 @@
+#include "pos/sale/pending/pick_up.hpp"
+#include "pos/sale/review/review.hpp"
+#include "pos/till/till.hpp"
+#include "schema/customers.hpp"
+#include "schema/sales.hpp"
+#include "shared/db/database.hpp"
+#include "shared/ui/kit.hpp"
+
+namespace pos {
+
+void wpend2(Till& till) {
+    ui::List<db::Row> list;
+    list.source([&](int limit) {
+        return till.db.from(KVENTA)
+            .leftJoin(KSESION, KSESION.ksescod == KVENTA.ksescod)
+            .leftJoin(DEUDOR, DEUDOR.Nro_deudor == KVENTA.Nro_deudor)
+            .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.Nro_deudor, KVENTA.ksescod, DEUDOR.Nom_deudor,
+                    KSESION.ksesini)
+            .where(KVENTA.kvenstatus == SaleStatus::Pending && db::hasPrefix(KVENTA.kventip, "TICK"))
+            .where(KVENTA.ksescod != QString())
+            .orderByKey()
+            .limit(limit)
+            .all();
+    });
+    list.column("Tipo", KVENTA.kventip);
+    list.column("Número", KVENTA.kvennro);
+    list.column("Cliente", KVENTA.Nro_deudor).grouped();
+    list.column("Nombre", DEUDOR.Nom_deudor).width(30).upperCase();
+    list.column("Fecha", [](const db::Row& row) { return row[KSESION.ksesini].date(); });
+    list.onChoose([&](const db::Row& row) {
+        pklevantar(till, {row[KVENTA.kventip], row[KVENTA.kvennro]}, row[KVENTA.ksescod]);
+        list.reloadKeepingRow();
+    });
+
+    ui::Panel panel(till, "Ventas Pendientes");
+    panel.setHeading("Ventas pendientes");
+    panel.content(list);
+    panel.hint(ui::Enter, "Selecciona venta").when([&] { return !list.empty(); });
+    panel.key(ui::F5, "Renovar", [&] { list.reload(); });
+    panel.key(ui::F10, "Terminar", [&] { panel.close(); });
+    panel.run();
+}
+
+} // namespace pos
