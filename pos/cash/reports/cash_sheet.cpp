@@ -67,6 +67,13 @@ void CashSheet::totalRow(const QStringList& cells) {
     flush();
 }
 
+void CashSheet::together(const std::function<void()>& add) {
+    holding_ = true;
+    add();
+    holding_ = false;
+    flush();
+}
+
 void CashSheet::rule(const QString& smallPrint) {
     pending_.space(lineHeight_).rule(0.4);
     if (!smallPrint.isEmpty())
@@ -74,8 +81,7 @@ void CashSheet::rule(const QString& smallPrint) {
 }
 
 void CashSheet::print(Context& context) {
-    if (!pending_.items().empty())
-        flush();
+    flush();
     context.person.msgnw("Imprimiendo...");
     report::print(context, composer_.finish());
     context.person.msgnw({});
@@ -89,7 +95,8 @@ std::vector<report::Cell> CashSheet::cellsOf(const QStringList& texts) const {
 }
 
 void CashSheet::flush() {
-    composer_.add(std::exchange(pending_, composer_.block()));
+    if (!holding_ && !pending_.items().empty())
+        composer_.add(std::exchange(pending_, composer_.block()));
 }
 
 } // namespace pos

@@ -25,6 +25,9 @@ public:
     void row(const QStringList& cells);
     void totalRow(const QStringList& cells);
 
+    /// What `add` adds stays on one page.
+    void together(const std::function<void()>& add);
+
     /// A rule across the paper, with some small print under it.
     void rule(const QString& smallPrint = {});
     /// Shows the operator any failure.
@@ -40,6 +43,7 @@ private:
     report::Composer composer_;
     report::Block pending_;
     Columns columns_;
+    bool holding_ = false;
 };
 
 } // namespace pos

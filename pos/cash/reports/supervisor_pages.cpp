@@ -22,7 +22,7 @@ public:
         } else {
             addHoldings();
         }
-        addTotals();
+        sheet_.together([this] { addTotals(); });
         if (close_.pendingOrders)
             addPendingOrders(*close_.pendingOrders);
         sheet_.print(till);
@@ -60,20 +60,25 @@ private:
             }
         }
         sheet_.table({codeWidth, amountWidth}, {"", "Mon", "SubTotal"});
-        for (const int currency : tillCurrencies)
-            sheet_.totalRow({"", symbol(currency), plainAmount(paper.computed[currency])});
+        sheet_.together([&] {
+            for (const int currency : tillCurrencies)
+                sheet_.totalRow({"", symbol(currency), plainAmount(paper.computed[currency])});
+        });
     }
 
     void addHoldings() {
         sheet_.rule();
         sheet_.table({amountWidth, codeWidth, amountWidth});
-        for (const PaperTotal& paper : close_.tally.papers) {
-            for (const int currency : tillCurrencies) {
-                if (paper.isCash() || !paper.computed[currency].isZero())
-                    sheet_.totalRow({paper.description, "", symbol(currency), plainAmount(paper.computed[currency])});
-                if (paper.isCash())
-                    addCashDetail(currency);
-            }
+        for (const PaperTotal& paper : close_.tally.papers)
+            sheet_.together([&] { addHolding(paper); });
+    }
+
+    void addHolding(const PaperTotal& paper) {
+        for (const int currency : tillCurrencies) {
+            if (paper.isCash() || !paper.computed[currency].isZero())
+                sheet_.totalRow({paper.description, "", symbol(currency), plainAmount(paper.computed[currency])});
+            if (paper.isCash())
+                addCashDetail(currency);
         }
     }
 

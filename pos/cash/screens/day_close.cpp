@@ -17,10 +17,10 @@ struct TimeFields {
     }
 
     QTime value() const { return {hour.integer(), minute.integer()}; }
-    ui::Item row() { return ui::Row{hour, minute, ui::gap()}; }
+    ui::Item row() { return ui::Row{hour, ui::label(":").width(8), ui::Item(minute).withoutLabel(), ui::gap()}; }
 
     ui::NumberField hour;
-    ui::NumberField minute{":", 2};
+    ui::NumberField minute{"Minuto", 2};
 };
 
 std::optional<SupervisorClose> closeDay(Till& till) {
@@ -54,7 +54,7 @@ std::optional<Period> waskper(Till& till) {
     dialog.setHeading("Cierre de supervisor");
     dialog.content(ui::Column{
         ui::Form{day},
-        ui::heading("Considerar cierres realizados entre"),
+        ui::label("Considerar cierres realizados entre"),
         ui::Form{start.row(), end.row()},
     });
     dialog.hintConfirmAndCancel();

@@ -30,7 +30,7 @@ CashCount wkefectivo(Context& context, int currency, CashCount count) {
     ui::Panel panel(context, "Declaración del efectivo");
     panel.setHeading("Declaración del efectivo en " + prices::currencyName(context, currency).toUpper());
     panel.content(ui::Row{
-        ui::Item(piles).large(),
+        piles,
         ui::Column{ui::total("Total", [&] { return panel.amount(totalOf(count)); }), ui::gap()}.stretch(),
     });
     panel.hint(ui::Enter, "Sumar al total");
