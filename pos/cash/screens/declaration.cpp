@@ -66,7 +66,7 @@ bool wkclose(Till& till, const QString& session) {
     const auto confirm = [&] { panel.accept(); };
 
     panel.setHeading("Declaración del cierre de caja");
-    panel.content(ui::Item(rows).large());
+    panel.content(rows);
     panel.key(ui::F2, "Cancelar cierre", cancel);
     panel.key(ui::F4, "Efectivo", countCash).when(onCashRow);
     panel.key(ui::F10, "Confirmar declaración", confirm);

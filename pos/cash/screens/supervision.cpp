@@ -54,7 +54,7 @@ void wkcontrol(Till& till, const QString& session) {
 
     ui::Panel panel(till, "Arqueo de caja, retiro, etc");
     panel.setHeading("Estado de caja " + till.workstation);
-    panel.content(ui::Item(rows).large());
+    panel.content(rows);
     panel.hint(ui::F5, "Renovar datos");
     panel.key(ui::F10, "Terminar", [&] { panel.close(); });
     panel.run();
