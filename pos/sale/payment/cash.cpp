@@ -37,7 +37,7 @@ CashOutcome recordTender(Till& till, const DocumentKey& ticket, const Tender& te
         payOutPesos(till, ticket, change.amount);
     }
     row.dueDate = till.clock.today();
-    return {change, !pikpago(till, ticket, row, till.branch)};
+    return {.change = change, .replaced = !pikpago(till, ticket, row, till.branch), .settles = row.amount >= owed};
 }
 
 } // namespace

@@ -26,6 +26,7 @@ struct Tender {
 struct CashOutcome {
     Change change;
     bool replaced = false; ///< the ticket had this row already, and its amount has given way to the new one
+    bool settles = false;  ///< what the shop keeps reaches all that was missing
 };
 
 /// Records a cash payment and works out its change. Pesos are recorded net of it. Dollars are recorded whole, and

@@ -64,7 +64,9 @@ void Payment::payCash(Decimal tendered) {
 }
 
 void Payment::payWith(const PaymentRow& instrument) {
-    if (!pikpago(till_, ticket_, instrument, till_.branch))
+    if (pikpago(till_, ticket_, instrument, till_.branch))
+        settled_ = instrument.amount >= missing_.in(instrument.currency);
+    else
         till_.person.tell("Modificación de importe para ese papel de pago");
     currency_ = instrument.currency;
     readRows();
@@ -109,7 +111,7 @@ void Payment::endReview() {
 
 void Payment::readRows() {
     rows_ = paymentsOf(till_, ticket_);
-    missing_ = overpaid_ ? Equivalents{} : pksumpago(rows_, bill_.parts, rates_).missing;
+    missing_ = settled_ ? Equivalents{} : pksumpago(rows_, bill_.parts, rates_).missing;
     missingNow_ = missing_.in(currency_).abs() < negligible.in(currency_) ? 0 : missing_.in(currency_);
 }
 
@@ -123,12 +125,13 @@ void Payment::replace(const PaymentRow& old, PaymentRow edited) {
     // Dollars under the number of the pesos would have the change, in pesos, taken off them.
     if (edited.type == paper::cash)
         edited = cashRow(ticket_, edited.currency, edited.amount, edited.dueDate);
+    const Decimal missing = missingWithout(old).in(edited.currency);
     if (edited.isLikeCash()) {
-        takeCash(edited, missingWithout(old).in(edited.currency), &old);
+        takeCash(edited, missing, &old);
     } else {
         till_.db.transact([&] {
             pkdelpag(till_, ticket_, old);
-            pikpago(till_, ticket_, edited, till_.branch);
+            settled_ = pikpago(till_, ticket_, edited, till_.branch) && edited.amount >= missing;
         });
     }
     readRows();
@@ -149,10 +152,11 @@ void Payment::acknowledgeChange() {
 }
 
 bool Payment::refusesAsExcessive(Decimal tendered) {
-    if (!till_.options.controlPago() || tendered <= missingNow_)
+    const Decimal excess = tendered - cashTaken() - missingNow_;
+    if (!till_.options.controlPago() || excess <= 0)
         return false;
     const std::optional<Equivalents> notes = largestBanknotes(till_);
-    if (!notes || tendered - missingNow_ <= notes->in(currency_))
+    if (!notes || excess <= notes->in(currency_))
         return false;
     till_.person.tell("El monto indicado sobrepasa el faltante en más de " +
                       text::number(notes->in(currency_), 7, 2, tillNumbers.ungrouped()) +
@@ -175,7 +179,7 @@ bool Payment::takeCash(const PaymentRow& row, Decimal missing, const PaymentRow*
         outcome = piefec(till_, ticket_, tender, rates_);
     });
     change_ = outcome.change;
-    overpaid_ = !largerDelivery_ && change_.amount > 0;
+    settled_ = outcome.settles;
     return outcome.replaced;
 }
 

@@ -79,7 +79,8 @@ private:
     Decimal missingNow_; ///< in the current currency
     Change change_;
     bool largerDelivery_ = false;
-    bool overpaid_ = false; ///< cash has exceeded the debt, so a cent left by the rounding of its change is not owed
+    bool settled_ =
+        false; ///< a payment reached all that was asked for, so what the exchange's rounding leaves is not owed
     bool lingers_ = false;
     bool paidByPaper_ = false;
 };

@@ -1,7 +1,6 @@
 #include "pos/sale/pending/pick_up.hpp"
 
 #include "pos/sale/completion/confirmation.hpp"
-#include "pos/sale/document/voiding.hpp"
 #include "pos/sale/payment/collection.hpp"
 #include "pos/sale/payment/correction.hpp"
 #include "pos/sale/payment/screens/payment_screen.hpp"
@@ -23,11 +22,6 @@ PaymentResult takePayment(Till& till, const DocumentKey& ticket, const QString& 
 } // namespace
 
 void pklevantar(Till& till, const DocumentKey& ticket, const QString& session) {
-    const std::optional<SaleHeader> header = headerOf(till, ticket);
-    if (!header || header->status != SaleStatus::Pending) {
-        till.person.warn(notPending);
-        return;
-    }
     const bool overdue = sessionDate(session) < till.clock.today().addDays(-daysOfGrace);
     const PaymentResult result = takePayment(till, ticket, session);
     if (overdue && result != PaymentResult::LeftPending) {

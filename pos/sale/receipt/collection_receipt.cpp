@@ -27,10 +27,6 @@ QStringList inWords(Decimal amount) {
     return lines;
 }
 
-QString momentOf(const QDateTime& stamp) {
-    return stamp.isValid() ? dates::formatLong(stamp.date()) + stamp.toString(" HH:mm:ss") : QString();
-}
-
 void fillReceipt(report::Block& block, Context& context, const SaleHeader& ticket, const SaleLine& line) {
     const int currency = line.currency == nationalCurrency ? nationalCurrency : dollarCurrency;
     const int cashier = context.db.from(KSESION).key(ticket.session).value(KSESION.UsuaCod);
@@ -43,7 +39,7 @@ void fillReceipt(report::Block& block, Context& context, const SaleHeader& ticke
     for (const QString& words : inWords(line.price))
         block.text(words, italic);
     block.rule()
-        .figure(ticket.key.type + ' ' + text::number(ticket.key.number, 7), "Fecha " + momentOf(ticket.stamp))
+        .figure(ticket.key.type + ' ' + text::number(ticket.key.number, 7), "Fecha " + dates::formatLong(ticket.stamp))
         .figure("Cajero " + text::number(cashier, 3) + ' ' + company::userName(context, cashier),
                 "Sesión " + ticket.session)
         .text("Referencia " + context.db.from(PRODUC).key(line.product).value(PRODUC.Des_prod))

@@ -1,5 +1,7 @@
 #include "pos/sale/payment/screens/payment_screen.hpp"
 
+#include "pos/sale/document/sale_header.hpp"
+#include "pos/sale/document/voiding.hpp"
 #include "pos/sale/payment/instruments.hpp"
 #include "pos/sale/payment/payment.hpp"
 #include "pos/sale/payment/screens/money_text.hpp"
@@ -84,8 +86,7 @@ private:
     ui::Item cashEntry() {
         const auto symbol = [this] { return money_.symbol(payment_.currency()); };
         const auto reminder = [this] {
-            return "Lo que ingrese sustituye a los " + money_(payment_.cashTaken(), payment_.currency()) +
-                   " ya cobrados en efectivo.";
+            return "Ya hay " + money_(payment_.cashTaken(), payment_.currency()) + " cobrados en efectivo.";
         };
         return ui::Group{
             ui::Row{ui::heading(cash_.label()), ui::gap(),
@@ -144,11 +145,27 @@ private:
     }
 
     void enter() {
-        if (collecting_())
-            payment_.payCash(cash_.value());
-        else
+        if (!collecting_())
             payment_.acknowledgeChange();
+        else if (const std::optional<Decimal> cash = wholeCash(cash_.value()))
+            payment_.payCash(*cash);
         follow();
+    }
+
+    /// A cash payment replaces the one before, while the field proposes only what is missing. So a second amount may
+    /// mean more money or a correction, and only the cashier knows which. Empty when he withdraws it.
+    std::optional<Decimal> wholeCash(Decimal entered) {
+        const Decimal taken = payment_.cashTaken();
+        if (taken <= 0 || entered <= 0)
+            return entered;
+        const auto said = [this](Decimal amount) { return money_(amount, payment_.currency()); };
+        const std::optional<int> choice = till_.desk().choose(
+            "¿Cuánto efectivo recibió en total?",
+            {QString("%1: los %2 de antes y %3 más").arg(said(taken + entered), said(taken), said(entered)),
+             QString("%1, en lugar de los %2 de antes").arg(said(entered), said(taken))});
+        if (!choice)
+            return std::nullopt;
+        return *choice == 0 ? taken + entered : entered;
     }
 
     void switchCurrency() {
@@ -226,6 +243,11 @@ PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& du
     const std::optional<db::Reservation> reservation = till.db.reserve(KVENTA, {ticket.type, ticket.number});
     if (!reservation) {
         till.person.warn("La venta se está cobrando en otro puesto");
+        return PaymentResult::LeftPending;
+    }
+    const std::optional<SaleHeader> header = headerOf(till, ticket);
+    if (!header || header->status != SaleStatus::Pending) {
+        till.person.warn(notPending);
         return PaymentResult::LeftPending;
     }
     // Esc is no way out of a debt: it only starts the screen afresh.

@@ -8,6 +8,7 @@ struct Till;
 
 /// Takes the payment of a pending ticket, less what has been paid on it already. It returns only when the ticket is
 /// paid, or the cashier chooses to void it or to leave it pending; `concludePayment` then carries that out.
+/// A ticket that is not pending, or that another workstation is collecting, is left as it is, and the cashier is told.
 PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due);
 
 } // namespace pos

@@ -115,6 +115,23 @@ TEST_F(Paying, ChangeForDollarsIsTakenOffThePesosAndItsRoundingLeavesNothingOwed
     EXPECT_EQ(stored(), "CHEQ 1 870.00, EFEC 1 -72.00, EFEC 2 5.00");
 }
 
+TEST_F(Paying, PayingWhatWasAskedForSettlesWhateverTheExchangeRoundsTo) {
+    shop.roundsToPesos();
+    shop.dollar().buying("39.45");
+    for (const bool inCash : {true, false}) {
+        db.from(KPAGO).remove();
+        Payment payment = open(1003);
+        payment.payWith(dollars(12, paper::card));
+        payment.switchCurrency();
+        ASSERT_EQ(payment.missing(), 529); // the other 474 pesos make 12,02 dollars
+        if (inCash)
+            payment.payCash(529);
+        else
+            payment.payWith(pesos(529, paper::cheque));
+        EXPECT_EQ(payment.stage(), Stage::Paid);
+    }
+}
+
 TEST_F(Paying, LessThanTenCentsIsNotAskedFor) {
     Payment payment = open(100);
     payment.payCash(99.90_dec);
@@ -133,10 +150,15 @@ TEST_F(Paying, CashMayExceedTheDebtByTheLargestBanknoteAtMost) {
     payment.payCash(2420);
     EXPECT_EQ(payment.change(), Change{2000});
 
+    Payment inTwoGoes = open(5000);
+    inTwoGoes.payCash(3000);
+    inTwoGoes.payCash(5000);
+    EXPECT_EQ(stored(), "EFEC 1 5000.00") << "the cash that is replaced is no excess";
+
     shop.currency(dollarCurrency).denominations({50});
-    Payment unguarded = open(500);
+    Payment unguarded = open(5500);
     unguarded.payCash(9000);
-    EXPECT_EQ(unguarded.change(), Change{8500});
+    EXPECT_EQ(unguarded.change(), Change{3500});
 }
 
 TEST_F(Paying, ALargerDeliveryKeepsWhatTheCashierSays) {

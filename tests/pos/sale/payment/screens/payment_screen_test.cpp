@@ -1,5 +1,6 @@
 #include "pos/sale/payment/screens/payment_screen.hpp"
 
+#include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/payment/payment_rows.hpp"
 #include "pos/till/card_terminal.hpp"
 #include "schema/sales.hpp"
@@ -35,6 +36,7 @@ struct PaymentScreen : CounterTest {
         shop.put(OFTIP, {{OFTIP.OpFiTipo, "TALI"}, {OFTIP.OpFiDesc, "Vale de comida"}});
         shop.put(DBBANC, {{DBBANC.Bco_cod, 1}, {DBBANC.Bco_des, "BANCO DEL SUR"}});
         shop.put(DBBANC, {{DBBANC.Bco_cod, 2}, {DBBANC.Bco_des, "BANCO DEL NORTE"}});
+        pikventa(till, {.key = ticket, .status = SaleStatus::Pending});
     }
 
     ScriptedOperator& start(Decimal national, Decimal dollars = 0) {
@@ -67,10 +69,24 @@ TEST_F(PaymentScreen, ShowsTheTotalInEitherCurrencyAndProposesWhatIsMissing) {
 }
 
 TEST_F(PaymentScreen, EscStartsAfreshWithoutForgettingWhatWasPaid) {
-    open(100).enters("60").reads("sustituye a los $ 60,00").press(F6);
+    open(100).enters("60").reads("Ya hay $ 60,00").press(F6);
     supervisorGrants(Permission::LargerPayment).reads("Entrega justa");
     cashier.press(Esc).sees(screen).reads("Mayor entrega").doesNotRead("Entrega justa");
     EXPECT_EQ(proposed(), "40,00");
+}
+
+TEST_F(PaymentScreen, ASecondAmountOfCashNeverDisplacesTheFirstUnasked) {
+    const QString question = "¿Cuánto efectivo recibió en total?";
+    const QString replaced = "un sólo pago efectivo por moneda";
+    open(1224).enters("50").enters("500").sees(question).press(Esc).sees(screen);
+    EXPECT_EQ(stored(), "EFEC 1 50.00");
+    cashier.enters("500").sees(question).picks("en lugar de los $ 50,00").acknowledges(replaced);
+    EXPECT_EQ(stored(), "EFEC 1 500.00");
+
+    EXPECT_EQ(proposed(), "724,00");
+    cashier.press(Enter).sees(question).press(Enter).acknowledges(replaced).isDone();
+    EXPECT_EQ(result, PaymentResult::Paid);
+    EXPECT_EQ(stored(), "EFEC 1 1224.00");
 }
 
 TEST_F(PaymentScreen, ATicketFoundCoveredIsConfirmedWithEsc) {
