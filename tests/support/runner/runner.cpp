@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include <QtGlobal>
+#include <QByteArray>
 
 int main(int argc, char** argv) {
     qputenv("TZ", "America/Montevideo");
