@@ -159,10 +159,10 @@ private:
         if (taken <= 0 || entered <= 0)
             return entered;
         const auto said = [this](Decimal amount) { return money_(amount, payment_.currency()); };
-        const std::optional<int> choice = till_.desk().choose(
-            "¿Cuánto efectivo recibió en total?",
-            {QString("%1: los %2 de antes y %3 más").arg(said(taken + entered), said(taken), said(entered)),
-             QString("%1, en lugar de los %2 de antes").arg(said(entered), said(taken))});
+        const std::optional<int> choice =
+            till_.desk().choose("¿Cuánto efectivo recibió en total?",
+                                {QString("%1, contando los %2 de antes").arg(said(taken + entered), said(taken)),
+                                 QString("%1, en lugar de los %2 de antes").arg(said(entered), said(taken))});
         if (!choice)
             return std::nullopt;
         return *choice == 0 ? taken + entered : entered;
