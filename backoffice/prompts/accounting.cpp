@@ -9,8 +9,6 @@
 
 namespace backoffice {
 
-using namespace ui::keys;
-
 namespace {
 
 Decimal pickImputation(Prompt& prompt, const AccountSearch& search) {
@@ -112,8 +110,7 @@ std::optional<Decimal> wselimpu(Office& office) {
     imputation.grouped(false);
 
     forms::Window window(office, "Seleccionar Imputación", "WSelImpu");
-    window.command({"Confirmar", "Confirmar el Item Seleccionado", {alt('C')}, [&] { window.confirm(); }});
-    window.command({"Cerrar", "Vuelve al Dialogo Anterior", {Esc}, [&] { window.close(); }});
+    window.confirmAndClose("Confirmar el Item Seleccionado");
     if (!window.show(ui::Group{ui::Form{name, imputation, account}}))
         return std::nullopt;
 

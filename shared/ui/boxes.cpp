@@ -68,6 +68,24 @@ private:
     std::vector<Keystroke> held_;
 };
 
+std::optional<int> pickEntry(Screen& menu, const QStringList& entries, int preselected) {
+    std::vector<int> places(entries.size());
+    std::iota(places.begin(), places.end(), 0);
+    List<int> list;
+    list.source([&] { return places; });
+    list.column("", [&](int place) { return entries[place]; });
+    if (menu.shape() == Screen::Shape::Menu)
+        list.chooseOnClick();
+
+    menu.content(Item(list).rows(std::min(static_cast<int>(entries.size()), 12)));
+    menu.onOpen([&] { list.moveTo(preselected); });
+    menu.onKey([&](const Keystroke& stroke) {
+        return !stroke.text.isEmpty() &&
+               list.moveToFirst([&](int place) { return entries[place].startsWith(stroke.text, Qt::CaseInsensitive); });
+    });
+    return pick(menu, list);
+}
+
 } // namespace
 
 Answer Desk::show(const Message& message) {
@@ -119,20 +137,13 @@ Answer Desk::show(const Message& message) {
 }
 
 std::optional<int> Desk::choose(const QString& title, const QStringList& entries, int preselected) {
-    std::vector<int> places(entries.size());
-    std::iota(places.begin(), places.end(), 0);
-    List<int> list;
-    list.source([&] { return places; });
-    list.column("", [&](int place) { return entries[place]; });
-
     Screen menu(*this, title, Screen::Shape::Dialog);
-    menu.content(Item(list).rows(std::min(static_cast<int>(entries.size()), 12)));
-    menu.onOpen([&] { list.moveTo(preselected); });
-    menu.onKey([&](const Keystroke& stroke) {
-        return !stroke.text.isEmpty() &&
-               list.moveToFirst([&](int place) { return entries[place].startsWith(stroke.text, Qt::CaseInsensitive); });
-    });
-    return pick(menu, list);
+    return pickEntry(menu, entries, preselected);
+}
+
+std::optional<int> Desk::dropDown(const QString& pad, const QStringList& entries) {
+    Screen menu(*this, pad, Screen::Shape::Menu);
+    return pickEntry(menu, entries, 0);
 }
 
 } // namespace ui

@@ -13,6 +13,7 @@ namespace {
 using Kind = Node::Kind;
 
 constexpr int spacing = 12;
+constexpr int toolSpacing = 4;
 constexpr int cardPadding = 16;
 
 QWidget* buildBare(const Node& node, Stage& stage, bool labelled);
@@ -76,6 +77,8 @@ QBoxLayout* boxLayout(QWidget* holder, Qt::Orientation direction, const Stage& s
 }
 
 void fill(QBoxLayout& layout, const Node& node, Qt::Orientation direction, Stage& stage, bool firstLabelled = true) {
+    if (std::ranges::all_of(node.children, [](const Item& item) { return item.node().kind == Kind::Tool; }))
+        layout.setSpacing(stage.theme.px(toolSpacing));
     int shares = 0;
     for (const Item& item : node.children) {
         const Node& child = item.node();

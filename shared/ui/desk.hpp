@@ -76,6 +76,8 @@ public:
 
     /// A small menu. Returns the place of the chosen entry.
     std::optional<int> choose(const QString& title, const QStringList& entries, int preselected = 0);
+    /// The same under the pad of the menu bar that has that caption.
+    std::optional<int> dropDown(const QString& pad, const QStringList& entries);
     /// What a right click on a heading of any list does.
     void onHeadingMenu(std::function<void(ListModel&)> menu) { headingMenu_ = std::move(menu); }
 

@@ -11,6 +11,16 @@ View::View(Stage& stage, QWidget* parent) : QWidget(parent), stage_(stage) {
     stage.views.push_back(this);
 }
 
+QColor inkOf(Tone tone) {
+    switch (tone) {
+    case Tone::Muted:
+    case Tone::Struck: return colour::muted;
+    case Tone::Good: return colour::good;
+    case Tone::Alert: return colour::alert;
+    default: return colour::ink;
+    }
+}
+
 namespace {
 
 /// Shows the words of a label and a text.
@@ -93,6 +103,31 @@ private:
         theme().drawBox(painter, rect(), colour::amberWash, colour::amber);
         theme().drawLine(painter, rect(), text_, Type::Strong, colour::onAmber, Qt::AlignHCenter);
     }
+};
+
+class IndicatorView : public Worded {
+public:
+    IndicatorView(Stage& stage, const Node& node) : Worded(stage, "", node.text), readTone_(node.tone) {}
+    QSize sizeHint() const override { return {theme().textWidth(Type::Small, text_) + px(indent), px(30)}; }
+
+    void refresh() override {
+        Worded::refresh();
+        track(tone_, readTone_());
+    }
+
+private:
+    static constexpr int indent = 22;
+
+    void paintEvent(QPaintEvent*) override {
+        const QColor ink = tone_ == Tone::Normal ? colour::accent : inkOf(tone_);
+        const QRect line = rect().adjusted(0, px(3), 0, 0);
+        QPainter painter(this);
+        theme().drawBox(painter, {px(6), line.center().y() - px(4), px(9), px(9)}, ink, Qt::transparent, 0, 5);
+        theme().drawLine(painter, line.adjusted(px(indent), 0, 0, 0), text_, Type::Small, ink);
+    }
+
+    std::function<Tone()> readTone_;
+    Tone tone_ = Tone::Normal;
 };
 
 class FigureView : public Worded {
@@ -209,9 +244,14 @@ private:
 
 class ButtonView : public Worded {
 public:
-    ButtonView(Stage& stage, const Node& node) : Worded(stage, "", node.text), node_(node) { setToolTip(node.tip); }
+    ButtonView(Stage& stage, const Node& node) : Worded(stage, "", node.text), node_(node) {
+        setToolTip(node.tip);
+        setAttribute(Qt::WA_Hover);
+    }
 
-    QSize sizeHint() const override { return {theme().textWidth(Type::Strong, text_) + px(28), px(38)}; }
+    QSize sizeHint() const override {
+        return {isTool() ? px(40) : theme().textWidth(Type::Strong, text_) + glyphRoom() + px(28), px(38)};
+    }
 
     void refresh() override {
         Worded::refresh();
@@ -226,12 +266,26 @@ public:
     }
 
 private:
+    bool isTool() const { return node_.kind == Node::Kind::Tool; }
+    int glyphRoom() const { return node_.glyph == Glyph::None ? 0 : px(26); }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const QColor border = preferred_ ? colour::accent : enabled_ ? colour::edge : colour::line;
-        const QColor ink = preferred_ ? colour::onNavy : enabled_ ? colour::ink : colour::dimmed;
-        theme().drawBox(painter, rect(), preferred_ ? colour::accent : colour::card, border);
-        theme().drawLine(painter, rect(), text_, Type::Strong, ink, Qt::AlignHCenter);
+        const bool filled = preferred_ && enabled_;
+        const bool lit = enabled_ && underMouse();
+        const QColor ink = filled ? colour::onNavy : enabled_ ? colour::ink : colour::dimmed;
+        if (filled)
+            theme().drawBox(painter, rect(), colour::accent.darker(lit ? 115 : 100));
+        else
+            theme().drawBox(painter, rect(), lit ? colour::accentWash : colour::card,
+                            enabled_ && !isTool() ? colour::edge : colour::line);
+        if (node_.glyph == Glyph::None)
+            return theme().drawLine(painter, rect(), text_, Type::Strong, ink, Qt::AlignHCenter);
+        const int side = px(20);
+        const int left = isTool() ? (width() - side) / 2 : px(12);
+        drawGlyph(painter, {left, (height() - side) / 2, side, side}, node_.glyph, ink);
+        if (!isTool())
+            theme().drawLine(painter, rect().adjusted(px(14) + glyphRoom(), 0, 0, 0), text_, Type::Strong, ink);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -296,11 +350,13 @@ QWidget* displayView(const Node& node, Stage& stage) {
     case Kind::Headline: return text(Type::Headline, colour::navy, false);
     case Kind::Value: return text(node.large ? Type::Heading : Type::Entry, colour::ink, false);
     case Kind::Badge: return new BadgeView(stage, "", node.text);
+    case Kind::Indicator: return new IndicatorView(stage, node);
     case Kind::Figure: return new FigureView(stage, node);
     case Kind::Total: return new TotalView(stage, node);
     case Kind::Picture: return new PictureView(stage, node);
     case Kind::Icon: return new IconView(stage, node.text());
-    case Kind::Button: return new ButtonView(stage, node);
+    case Kind::Button:
+    case Kind::Tool: return new ButtonView(stage, node);
     case Kind::KeyButton: return new KeyButtonView(stage, node);
     case Kind::Custom: return node.make();
     default: return new QWidget;

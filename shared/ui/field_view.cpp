@@ -51,7 +51,9 @@ bool movesFocus(Key key) {
 
 FieldView::FieldView(Stage& stage, const Node& node)
     : View(stage), field_(*node.field), focused_([this] { return stage_.chain.current() == &field_; }),
-      type_(node.large ? Type::Large : Type::Entry),
+      type_(node.large            ? Type::Large
+            : field_.fixedPitch() ? Type::Code
+                                  : Type::Entry),
       fills_(node.stretch > 0 || node.width > 0 || node.large || field_.kind() == Kind::Memo) {
     setSizePolicy(QSizePolicy::Preferred, field_.kind() == Kind::Memo ? QSizePolicy::Expanding : QSizePolicy::Fixed);
 }

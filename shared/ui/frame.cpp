@@ -2,6 +2,7 @@
 
 #include "shared/core/dates.hpp"
 #include "shared/ui/desk.hpp"
+#include "shared/ui/menu_bar.hpp"
 #include "shared/ui/window.hpp"
 
 #include <QBoxLayout>
@@ -13,15 +14,18 @@ namespace ui {
 namespace {
 
 constexpr int cardRadius = 14;
+constexpr int menuUnits = 220;
 
-/// The dark band at the head of a screen. A dialog's is slimmer and says only its title.
+/// The dark band at the head of a screen. A dialog's is usually slimmer and says only its title.
 class BannerView : public View {
 public:
     BannerView(Stage& stage, const Screen& screen) : View(stage), screen_(screen) {
         setFixedHeight(px(slim() ? 44 : 64));
     }
 
-    QSize sizeHint() const override { return {theme().textWidth(Type::Strong, title_) + px(140), height()}; }
+    QSize sizeHint() const override {
+        return {theme().textWidth(Type::Strong, title_) + px(slim() ? 140 : 560), height()};
+    }
 
     void refresh() override {
         const Desk& desk = screen_.desk();
@@ -35,15 +39,16 @@ public:
     void describe(Sight& sight) const override { sight.texts << title_ << facts_; }
 
 private:
-    bool slim() const { return screen_.shape() != Screen::Shape::Panel; }
+    bool slim() const { return !screen_.hasFullBanner(); }
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (slim())
+        const bool onCard = screen_.shape() != Screen::Shape::Panel;
+        if (onCard)
             theme().drawBox(painter, rect().adjusted(0, 0, 0, height()), colour::navy, Qt::transparent, 0, cardRadius);
         else
             painter.fillRect(rect(), colour::navy);
-        QRect room = rect().adjusted(px(slim() ? 24 : 20), 0, -px(20), 0);
+        QRect room = rect().adjusted(px(onCard ? 24 : 20), 0, -px(20), 0);
         room.setLeft(paintLogo(painter, room) + px(12));
         if (slim())
             return theme().drawLine(painter, room, title_, Type::Strong, colour::onNavy);
@@ -167,20 +172,22 @@ Frame::Frame(const Screen& screen, Stage stage, QWidget& window)
     whole->setContentsMargins({});
     whole->setSpacing(0);
     whole->setSizeConstraint(QLayout::SetNoConstraint);
+    if (isMenu()) {
+        whole->addWidget(build(screen.content_, stage_));
+        return;
+    }
+    const int side = look.px(isPanel() ? 20 : 24);
     whole->addWidget(new BannerView(stage_, screen));
+    if (!screen.menus_.empty())
+        whole->addWidget(menuBar(stage_, screen.menus_, side));
 
     auto* body = new QVBoxLayout;
     whole->addLayout(body, 1);
-    const int side = look.px(isPanel() ? 20 : 24);
     body->setContentsMargins(side, look.px(isPanel() ? 14 : 20), side, look.px(isPanel() ? 12 : 20));
     body->setSpacing(look.px(isPanel() ? 8 : 14));
 
-    auto* head = new QHBoxLayout;
-    body->addLayout(head);
-    addWhen(*head, textView(stage_, screen.heading_, Type::Heading, colour::ink),
+    addWhen(*body, textView(stage_, screen.heading_, Type::Heading, colour::ink),
             [&screen] { return !screen.heading_().isEmpty(); });
-    if (!screen.menus_.empty())
-        head->addWidget(menuBar(), 1);
     body->addWidget(build(screen.content_, stage_), 1);
     addWhen(*body,
             textView(
@@ -199,14 +206,6 @@ void Frame::addWhen(QBoxLayout& layout, QWidget* widget, Condition shown) {
     layout.addWidget(widget);
     if (shown)
         stage_.conditional.emplace_back(widget, std::move(shown));
-}
-
-QWidget* Frame::menuBar() {
-    std::vector<Item> pads{gap()};
-    for (const Screen::Menu& menu : screen_.menus_)
-        pads.push_back(button(
-            menu.caption, [this, key = menu.key] { stage_.press(key); }, {}, keyName(menu.key)));
-    return build(Row(pads), stage_);
 }
 
 QWidget* Frame::keyStrip() {
@@ -248,7 +247,10 @@ void Frame::refresh(bool inFront) {
 
 void Frame::placeSheet() {
     QRect area = rect();
-    if (!isPanel()) {
+    if (isMenu()) {
+        area = {padArea(*parentWidget(), screen_.title()).bottomLeft(),
+                QSize(theme().px(menuUnits), sheet_->layout()->sizeHint().height())};
+    } else if (!isPanel()) {
         const QSize most = size() - QSize(theme().px(32), theme().px(32));
         QLayout& layout = *sheet_->layout();
         const int width = std::min(std::max({layout.sizeHint().width(), theme().px(460), cardWidth_}), most.width());
@@ -276,7 +278,14 @@ bool Frame::offer(const Control& control, const Keystroke& stroke) {
     return view != stage_.views.end() && (*view)->take(stroke);
 }
 
+void Frame::mousePressEvent(QMouseEvent*) {
+    if (isMenu())
+        stage_.post([this] { stage_.press(Esc); });
+}
+
 void Frame::paintEvent(QPaintEvent*) {
+    if (isMenu())
+        return;
     QPainter painter(this);
     painter.fillRect(rect(), isPanel() ? colour::page : colour::scrim);
     if (isPanel())

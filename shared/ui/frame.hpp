@@ -20,12 +20,12 @@ public:
 
 private:
     bool isPanel() const { return screen_.shape() == Screen::Shape::Panel; }
-    QWidget* menuBar();
+    bool isMenu() const { return screen_.shape() == Screen::Shape::Menu; }
     QWidget* keyStrip();
     void addWhen(QBoxLayout& layout, QWidget* widget, Condition shown);
     void placeSheet();
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override {}
+    void mousePressEvent(QMouseEvent*) override;
 
     const Screen& screen_;
     Stage stage_;

@@ -92,6 +92,16 @@ Item Item::withoutLabel() {
     return *this;
 }
 
+Item Item::glyph(Glyph glyph) {
+    node_->glyph = glyph;
+    return *this;
+}
+
+Item Item::primary() {
+    node_->preferred = [] { return true; };
+    return *this;
+}
+
 Column::Column(std::vector<Item> items) : Item(Node(Kind::Column, std::move(items))) {}
 Row::Row(std::vector<Item> items) : Item(Node(Kind::Row, std::move(items))) {}
 Form::Form(std::vector<Item> items) : Item(Node(Kind::Form, std::move(items))) {}
@@ -116,6 +126,12 @@ Item headline(Words text) {
 
 Item badge(Words text) {
     return plain(Kind::Badge, std::move(text));
+}
+
+Item indicator(Words text, std::function<Tone()> tone) {
+    Node node = captioned(Kind::Indicator, "", std::move(text));
+    node.tone = std::move(tone);
+    return Item(std::move(node));
 }
 
 Item picture(Words path) {
@@ -151,6 +167,12 @@ Item button(Words caption, Action action, Condition enabled, const QString& tip)
     node.action = std::move(action);
     node.enabled = std::move(enabled);
     node.tip = tip;
+    return Item(std::move(node));
+}
+
+Item tool(Glyph glyph, Words name, Action action, Condition enabled, const QString& tip) {
+    Node node = button(std::move(name), std::move(action), std::move(enabled), tip).glyph(glyph).node();
+    node.kind = Kind::Tool;
     return Item(std::move(node));
 }
 

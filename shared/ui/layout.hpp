@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/ui/glyphs.hpp"
 #include "shared/ui/model/keys.hpp"
 #include "shared/ui/model/list_model.hpp"
 
@@ -45,6 +46,10 @@ public:
     Item centred();
     /// For a figure: white on red while the condition holds.
     Item alertWhen(Condition condition);
+    /// For a button: a drawing before its caption.
+    Item glyph(Glyph glyph);
+    /// For a button: the one that the operator most likely wants.
+    Item primary();
     /// For a field that the items beside it already name.
     Item withoutLabel();
 
@@ -94,6 +99,8 @@ Item heading(Words text);
 Item headline(Words text);
 /// A text on an amber ground.
 Item badge(Words text);
+/// A word or two on what the screen is doing, after a coloured dot.
+Item indicator(Words text, std::function<Tone()> tone);
 /// A read-only value with its label.
 Item value(Words label, Words text);
 /// A label on the left and a figure at the right edge, as in a ledger.
@@ -108,6 +115,8 @@ Item picture(Words path);
 Item button(Words caption, Action action, Condition enabled = {}, const QString& tip = {});
 /// Shows a key of the screen among the content, in place of the key strip. A click presses it.
 Item keyButton(Key key, Words caption);
+/// A button of a toolbar, which shows only its drawing.
+Item tool(Glyph glyph, Words name, Action action, Condition enabled = {}, const QString& tip = {});
 /// Empty room that pushes its neighbours apart.
 Item gap();
 /// A widget of the screen's own, made each time the screen is built.

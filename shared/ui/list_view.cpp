@@ -14,21 +14,12 @@ namespace {
 constexpr int rowUnits = 33;
 constexpr int largeRowUnits = 48;
 constexpr int headingUnits = 34;
+constexpr int bandUnits = 26;
 constexpr int cellPadding = 10;
 constexpr int scrollBarUnits = 13;
 constexpr int measuredRows = 60;
 constexpr int widestColumnUnits = 420;
 constexpr int narrowestTextUnits = 110;
-
-QColor inkOf(Tone tone) {
-    switch (tone) {
-    case Tone::Muted:
-    case Tone::Struck: return colour::muted;
-    case Tone::Good: return colour::good;
-    case Tone::Alert: return colour::alert;
-    default: return colour::ink;
-    }
-}
 
 /// Paints only the rows in view, so a list of ten thousand costs what a list of twenty does.
 class ListView : public View {
@@ -62,7 +53,7 @@ public:
 
     void describe(Sight& sight) const override {
         for (const ListColumn& column : list_.columns())
-            sight.texts << column.heading;
+            sight.texts << column.band << column.heading;
         if (list_.empty())
             sight.texts << list_.placeholder();
         QStringList rows;
@@ -103,7 +94,11 @@ private:
     Type rowType(bool lit) const { return large_ ? Type::Entry : lit ? Type::Strong : Type::Body; }
     int headingHeight() const {
         const auto untitled = [](const ListColumn& column) { return column.heading.isEmpty(); };
-        return std::ranges::all_of(list_.columns(), untitled) ? 0 : px(headingUnits);
+        return std::ranges::all_of(list_.columns(), untitled) ? 0 : bandHeight() + px(headingUnits);
+    }
+    int bandHeight() const {
+        const auto banded = [](const ListColumn& column) { return !column.band.isEmpty(); };
+        return std::ranges::any_of(list_.columns(), banded) ? px(bandUnits) : 0;
     }
     bool focused() const { return stage_.chain.current() == &list_; }
     Field* editing() const { return focused() ? list_.editor() : nullptr; }
@@ -220,6 +215,7 @@ private:
         painter.setClipPath(outline);
         if (static_cast<int>(widths_.size()) == columnCount()) {
             paintHeadings(painter);
+            paintBands(painter);
             for (int row = top_; row < std::min(list_.count(), top_ + rowsInView() + 1); ++row)
                 paintRow(painter, row);
         }
@@ -238,11 +234,25 @@ private:
             const bool sorted = list_.sorting().column == index;
             const QString arrow = !sorted ? "" : list_.sorting().ascending ? "↑" : "↓";
             QRect area = inside(cellArea(top_, index));
-            area = {area.left() - (column.figure ? px(cellPadding) : 0), 0, area.width() + px(cellPadding),
-                    headingHeight()};
+            area = {area.left() - (column.figure ? px(cellPadding) : 0), bandHeight(), area.width() + px(cellPadding),
+                    headingHeight() - bandHeight()};
             theme().drawLine(painter, area, column.figure ? arrow + column.heading : column.heading + arrow,
                              Type::Caption, sorted ? colour::accent : colour::muted,
                              column.figure ? Qt::AlignRight : Qt::AlignLeft);
+        }
+    }
+
+    void paintBands(QPainter& painter) const {
+        for (int first = 0, last = 0; first < columnCount(); first = ++last) {
+            const QString& band = list_.columns()[first].band;
+            while (last + 1 < columnCount() && list_.columns()[last + 1].band == band)
+                ++last;
+            if (band.isEmpty())
+                continue;
+            const QRect span = inside(cellArea(top_, first) | cellArea(top_, last));
+            theme().drawLine(painter, {span.left(), px(4), span.width(), bandHeight() - px(4)}, band, Type::Caption,
+                             colour::navy, Qt::AlignHCenter);
+            painter.fillRect(span.left(), bandHeight() + px(1), span.width(), 1, colour::edge);
         }
     }
 
@@ -296,7 +306,7 @@ private:
         list_.moveTo(row);
         if (column >= 0 && list_.columns()[column].editor)
             list_.editColumn(column);
-        if (twice)
+        if (twice || list_.choosesOnClick())
             stage_.press(Enter);
     }
 

@@ -20,12 +20,14 @@ struct Node {
         Heading,
         Headline,
         Badge,
+        Indicator,
         Value,
         Figure,
         Total,
         Picture,
         Icon,
         Button,
+        Tool,
         KeyButton,
         Gap,
         Custom,
@@ -42,9 +44,11 @@ struct Node {
     ListModel* list = nullptr;
     Action action;
     Condition enabled;
-    Condition preferred; ///< of a button: Enter would press it
+    Condition preferred; ///< of a button: it stands out from the others
     Condition alert;     ///< of a figure
     Condition shown;
+    std::function<Tone()> tone;
+    Glyph glyph = Glyph::None;
     QString tip;
     Key key;
     std::function<QWidget*()> make;

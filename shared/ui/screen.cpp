@@ -65,7 +65,7 @@ void Screen::menu(const QString& caption, Key key, std::vector<MenuEntry> entrie
                 actions.push_back(entry.action);
             }
         }
-        if (const std::optional<int> chosen = desk_.choose(caption, captions))
+        if (const std::optional<int> chosen = desk_.dropDown(caption, captions))
             actions[*chosen]();
     });
 }

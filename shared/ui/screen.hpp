@@ -35,7 +35,13 @@ struct MenuEntry {
 /// prompt, F5 reloads the list, F7 and F8 are Up and Down, Ctrl+Home and Ctrl+End go to the ends of the list.
 class Screen {
 public:
-    enum class Shape { Panel, Dialog, Box };
+    /// A menu hangs from the pad that has its title.
+    enum class Shape { Panel, Dialog, Box, Menu };
+
+    struct Menu {
+        QString caption;
+        Key key;
+    };
 
     Screen(Desk& desk, QString title, Shape shape);
     Screen(const Screen&) = delete;
@@ -45,6 +51,9 @@ public:
     void content(Item item);
     /// The heading that is shown when it is not the title; blank for none.
     void setHeading(Words heading) { heading_ = std::move(heading); }
+    /// Gives a dialog the banner of a panel, which names the user, the workstation, the branch and the date.
+    void useFullBanner() { fullBanner_ = true; }
+    bool hasFullBanner() const { return fullBanner_ || shape_ == Shape::Panel; }
     Command& key(Key key, Words caption, Action action);
     /// A key without a box in the strip.
     Command& key(Key key, Action action);
@@ -94,10 +103,6 @@ private:
     friend class Showing;
     friend class Frame;
 
-    struct Menu {
-        QString caption;
-        Key key;
-    };
     struct Timer {
         std::chrono::milliseconds period;
         Action action;
@@ -123,6 +128,7 @@ private:
     Control* firstFocus_ = nullptr;
     QString status_;
     std::optional<bool> outcome_;
+    bool fullBanner_ = false;
     bool running_ = false;
 };
 

@@ -22,6 +22,7 @@ Face faceOf(Type type) {
     case Type::Body: return {16, QFont::Normal};
     case Type::Strong: return {16, QFont::DemiBold};
     case Type::Entry: return {18, QFont::Medium};
+    case Type::Code: return {18, QFont::Normal};
     case Type::Heading: return {23, QFont::DemiBold};
     case Type::Large: return {38, QFont::DemiBold};
     case Type::Headline: return {44, QFont::DemiBold};
@@ -58,8 +59,8 @@ SetFigure setFigure(const QFont& font, const QString& text) {
 Theme::Theme(QSize display) : scale_(std::max(0.6, std::min(display.width() / 1024.0, display.height() / 768.0))) {}
 
 QFont Theme::font(Type type) const {
-    QFont font("Inter");
-    font.setStyleHint(QFont::SansSerif);
+    QFont font(type == Type::Code ? "DejaVu Sans Mono" : "Inter");
+    font.setStyleHint(type == Type::Code ? QFont::Monospace : QFont::SansSerif);
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
     font.setHintingPreference(QFont::PreferVerticalHinting);
     font.setPixelSize(px(faceOf(type).size));

@@ -19,7 +19,7 @@ inline constexpr QColor amber{0xFF, 0xC9, 0x4D}, amberWash{0xFF, 0xF1, 0xCC}, on
 inline constexpr QColor scrim{0x0B, 0x16, 0x27, 0x96}, halo{0xFF, 0xFF, 0xFF, 0x38};
 } // namespace colour
 
-enum class Type { Caption, Small, Body, Strong, Entry, Heading, Large, Headline, Total };
+enum class Type { Caption, Small, Body, Strong, Entry, Code, Heading, Large, Headline, Total };
 
 /// The one look of both programs. Every measure is given for 1024 by 768 and grows with the display.
 class Theme {

@@ -55,6 +55,8 @@ protected:
     Stage& stage_;
 };
 
+QColor inkOf(Tone tone);
+
 /// The widgets of a declared item.
 QWidget* build(const Item& item, Stage& stage);
 

@@ -69,7 +69,7 @@ bool Window::event(QEvent* event) {
         return true;
     case QEvent::Close:
         event->ignore();
-        enqueue_({Esc, {}});
+        enqueue_({.key = Esc, .fromCloseBox = true});
         return true;
     default: return QWidget::event(event);
     }

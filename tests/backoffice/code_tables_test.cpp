@@ -133,7 +133,8 @@ TEST_F(FolderTypes, FromThePromptOnlyInserts) {
 TEST_F(FolderTypes, AGivenTypeStaysInPlaceAndItsUpdateClosesTheForm) {
     start("NADA", Mode::Update).acknowledges("No se encontró el registro").isDone();
     start("AUTO", Mode::Insert).acknowledges("Ya existe el registro").isDone();
-    start("AUTO", Mode::Update).sees(title).press(F8).clicks("Seleccionar").reads("AUTOS").enters("coches").isDone();
+    start("AUTO", Mode::Update).sees(title).press({F8, alt('V')}).sees("Ver").picks("Seleccionar");
+    clerk.sees(title).reads("AUTOS").enters("coches").isDone();
     start("CASA", Mode::Insert).sees(title).enters("casas").enters("otra").acknowledges("Ya existe el registro");
     EXPECT_THAT(types(), ElementsAre("AUTO | COCHES | 1", "CASA | CASAS | 0", "MOTO | MOTOS | 0"));
 }

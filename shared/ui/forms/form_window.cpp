@@ -16,6 +16,16 @@ QString modeName(Mode mode) {
     return "Consultar";
 }
 
+ui::Tone modeTone(Mode mode) {
+    switch (mode) {
+    case Mode::Insert: return ui::Tone::Good;
+    case Mode::Update: return ui::Tone::Normal;
+    case Mode::Delete: return ui::Tone::Alert;
+    case Mode::Display: break;
+    }
+    return ui::Tone::Muted;
+}
+
 /// Gathers a form's entries and grids, in the order declared, into cards and tab pages.
 class Arrangement {
 public:
@@ -34,8 +44,7 @@ public:
 private:
     void add(const Level& level) {
         if (const auto* grid = dynamic_cast<const Grid*>(&level)) {
-            const ui::Item list = grid->list();
-            place(grid->page(), grid->title().isEmpty() ? list : ui::Column{ui::heading(grid->title()), list});
+            place(grid->page(), listOf(*grid));
             return;
         }
         const std::deque<Entry>& entries = level.entries();
@@ -48,6 +57,19 @@ private:
         }
         for (const auto& child : level.children())
             add(*child);
+    }
+
+    /// A few short columns are not spread over the whole width, where the eye would lose the line.
+    static ui::Item listOf(const Grid& grid) {
+        constexpr int fewCharacters = 30;
+        constexpr int narrowUnits = 440;
+        int characters = 0;
+        for (const Entry& entry : grid.entries())
+            characters += entry.field().width();
+        ui::Item list = grid.list();
+        if (characters <= fewCharacters)
+            list = ui::Row{list.width(narrowUnits)};
+        return grid.title().isEmpty() ? list : ui::Column{ui::label(grid.title()).large(), list};
     }
 
     static ui::Item aligned(std::deque<Entry>::const_iterator entry, const std::deque<Entry>::const_iterator& end) {
@@ -87,7 +109,8 @@ FormWindow::FormWindow(Form& form, QString program, Shape shape)
 void FormWindow::addActions() {
     const auto editable = [this] { return !form_.displaysOnly(); };
     command({"Confirmar", "Confirma la Información Ingresada", {alt('C')}, [this] { form_.confirm(); }, editable});
-    command({"Cerrar", "Vuelve al Dialogo Anterior", {Esc}, [this] { form_.back(); }});
+    command(
+        {"Cerrar", "Vuelve al Dialogo Anterior", {Esc}, [this] { closesOnEscape_ ? form_.close() : form_.back(); }});
     command({"Eliminar",
              "Elimina Información",
              {},
@@ -105,14 +128,23 @@ void FormWindow::addBrowsing() {
     viewCommand({"Seleccionar", "Panel de Selección", {}, [this] { form_.select(); }, inFields});
 }
 
-ui::Item FormWindow::toolbar() {
-    const QStringList faces{"|<", "<", ">", ">|"};
-    std::vector<ui::Item> bar;
-    for (const Command& browse : viewCommands())
-        bar.push_back(buttonFor(browse, faces.value(std::ssize(bar), browse.caption)));
-    bar.push_back(ui::gap());
-    bar.push_back(ui::badge([this] { return modeName(form_.mode()); }));
-    return ui::Row(bar);
+ui::Item FormWindow::buttonFor(const Command& command) {
+    if (closesOnEscape_ && command.caption == "Cerrar")
+        return Window::buttonFor({"Salir", command.tip, {}, [this] { form_.back(); }});
+    return Window::buttonFor(command);
+}
+
+/// A form gets only the buttons that would take it to another row.
+std::vector<ui::Item> FormWindow::tools() {
+    std::vector<ui::Item> browsing;
+    for (const Command& view : viewCommands()) {
+        const ui::Glyph glyph = glyphOf(view.caption);
+        if (glyph == ui::Glyph::Search ? form_.top().selects() : form_.top().browses())
+            browsing.push_back(ui::tool(glyph, view.caption, view.action, view.available, view.tip));
+    }
+    const ui::Item mode =
+        ui::indicator([this] { return modeName(form_.mode()); }, [this] { return modeTone(form_.mode()); });
+    return {mode, ui::gap(), ui::Row(browsing)};
 }
 
 void FormWindow::edit() {
@@ -120,15 +152,20 @@ void FormWindow::edit() {
 }
 
 void FormWindow::edit(const ui::Item& body) {
-    if (closesOnEscape_)
-        key(Esc, [this] { form_.close(); });
+    if (!form_.top().browses())
+        hideViewKeys();
     key(F5, [] {}); // a grid is read with its parent's row, never by itself
+    onKey([this](const ui::Keystroke& stroke) {
+        if (stroke.fromCloseBox)
+            form_.close();
+        return stroke.fromCloseBox;
+    });
     onOpen([this] { form_.open(chain(), [this] { close(); }); });
     onConfirm([this] {
         form_.passedEnd();
         return false;
     });
-    show(ui::Column{toolbar(), body});
+    show(advice_.isEmpty() ? body : ui::Column{body, ui::note(advice_)}, tools());
 }
 
 void edit(Form& form, const QString& program) {

@@ -7,12 +7,15 @@ namespace forms {
 /// The screen of a maintenance form. Add the form's own commands, if it has any, and then `edit()`.
 class FormWindow : public Window {
 public:
-    /// As a panel it fills the display, and its banner also names the user, the workstation, the branch and the date.
+    /// As a panel it fills the display.
     FormWindow(Form& form, QString program, Shape shape = Shape::Dialog);
 
-    /// Esc closes the form from any level; the button still goes back one.
+    /// Cerrar and Esc close the form from any level, and the button Salir goes back one.
     void closeOnEscape() { closesOnEscape_ = true; }
     void deleteOnlyWhen(ui::Condition allowed) { deletable_ = std::move(allowed); }
+
+    /// A line of advice under the last level.
+    void advise(const QString& advice) { advice_ = advice; }
 
     /// Runs the form with a card for each level and a tab for each page.
     void edit();
@@ -20,12 +23,14 @@ public:
     void edit(const ui::Item& body);
 
 private:
-    ui::Item toolbar();
+    ui::Item buttonFor(const Command& command) override;
+    std::vector<ui::Item> tools();
     void addActions();
     void addBrowsing();
 
     Form& form_;
     ui::Condition deletable_;
+    QString advice_;
     bool closesOnEscape_ = false;
 };
 

@@ -1,12 +1,14 @@
 #include "shared/ui/forms/window.hpp"
 
+#include <map>
+
 namespace forms {
 
 using namespace ui::keys;
 
 namespace {
 
-constexpr int buttonColumnUnits = 132;
+constexpr int buttonColumnUnits = 140;
 constexpr auto panelId = "Panel Id On/Off";
 
 std::vector<ui::MenuEntry> menuOf(const std::vector<Window::Command>& commands) {
@@ -29,17 +31,40 @@ QString keyNames(const std::vector<ui::Key>& keys) {
 Window::Window(Context& context, const QString& title, QString program, Shape shape)
     : Screen(ui::Desk::of(context), title, shape), context_(context), program_(std::move(program)) {}
 
-ui::Item Window::buttonFor(const Command& command, const QString& caption) const {
-    return ui::button(caption, command.action, command.available, command.tip);
+void Window::confirmAndClose(const QString& confirmTip) {
+    command({"Confirmar", confirmTip, {alt('C')}, [this] { confirm(); }});
+    command({"Cerrar", "Vuelve al Dialogo Anterior", {Esc}, [this] { close(); }});
+}
+
+void Window::loadWith(const ui::Action& load) {
+    load();
+    command({"Renovar", "Refrescar Pantalla", {F5}, load});
+}
+
+ui::Glyph Window::glyphOf(const QString& caption) {
+    using ui::Glyph;
+    static const std::map<QString, Glyph> glyphs{
+        {"Confirmar", Glyph::Confirm}, {"Cerrar", Glyph::Close},  {"Salir", Glyph::Close},
+        {"Eliminar", Glyph::Delete},   {"Renovar", Glyph::Renew}, {"Agregar", Glyph::Add},
+        {"Ayuda", Glyph::Help},        {"Primero", Glyph::First}, {"Anterior", Glyph::Previous},
+        {"Siguiente", Glyph::Next},    {"Ultimo", Glyph::Last},   {"Seleccionar", Glyph::Search},
+    };
+    const auto found = glyphs.find(caption);
+    return found == glyphs.end() ? Glyph::None : found->second;
+}
+
+ui::Item Window::buttonFor(const Command& command) {
+    const ui::Glyph glyph = glyphOf(command.caption);
+    ui::Item button = ui::button(command.caption, command.action, command.available, command.tip).glyph(glyph);
+    return glyph == ui::Glyph::Confirm ? button.primary() : button;
 }
 
 ui::Item Window::buttonColumn() {
     std::vector<ui::Item> buttons;
     for (const Command& command : actions_)
-        buttons.push_back(buttonFor(command, command.caption));
+        buttons.push_back(buttonFor(command));
     buttons.push_back(ui::gap());
-    buttons.push_back(ui::button(
-        "Ayuda", [this] { showHelp(); }, {}, "Ayuda sobre este Dialogo"));
+    buttons.push_back(buttonFor({"Ayuda", "Ayuda sobre este Dialogo", {}, [this] { showHelp(); }}));
     return ui::Column(buttons).width(buttonColumnUnits);
 }
 
@@ -57,8 +82,8 @@ void Window::bind() {
     for (const auto* commands : {&actions_, &views_}) {
         for (const Command& command : *commands) {
             for (const ui::Key pressed : command.keys) {
-                const bool inStrip =
-                    pressed == command.keys.front() && pressed.keyboardModifiers() != Qt::ControlModifier;
+                const bool inStrip = (commands == &actions_ || viewKeysShown_) && pressed == command.keys.front() &&
+                                     pressed.keyboardModifiers() != Qt::ControlModifier;
                 if (byKey[pressed.toCombined()] == &command)
                     key(pressed, inStrip ? command.caption : QString(), command.action).when(command.available);
             }
@@ -75,9 +100,11 @@ void Window::bind() {
     menu("Ayuda", alt('Y'), {{"Contenido", help}});
 }
 
-bool Window::show(const ui::Item& body) {
+bool Window::show(const ui::Item& body, std::vector<ui::Item> tools) {
     bind();
-    content(ui::Column{ui::Row{ui::Item(body).stretch(), buttonColumn()},
+    setHeading("");
+    tools.insert(tools.begin(), ui::heading(title()));
+    content(ui::Column{ui::Row(tools), ui::Row{ui::Item(body).stretch(), buttonColumn()},
                        ui::note(program_).when([this] { return programShown_; })});
     return run();
 }

@@ -24,6 +24,10 @@ public:
     void prompt(Action action) { prompt_ = std::move(action); }
     const Action& prompt() const { return prompt_; }
 
+    /// For a text whose positions have to be counted.
+    void useFixedPitch() { fixedPitch_ = true; }
+    bool fixedPitch() const { return fixedPitch_; }
+
     /// Whether the operator has edited it since the program last gave it a value.
     bool changed() const { return changed_; }
     void forgetChange() { changed_ = false; }
@@ -56,6 +60,7 @@ private:
     int width_;
     Action onChange_;
     Action prompt_;
+    bool fixedPitch_ = false;
     bool changed_ = false;
     int revision_ = 0;
 };

@@ -10,6 +10,7 @@ inline constexpr int listRowLimit = 10'000;
 /// How one column of a list looks. The setters chain.
 struct ListColumn {
     QString heading;
+    QString band; ///< a caption over the headings of all the neighbours that share it
     std::function<Value(int record)> read;
     CellFormat format;
     int characters = 0;  ///< the width that it would like; text columns share what is left over
@@ -58,6 +59,10 @@ public:
     virtual void sortBy(int column);
     /// For a list whose order means something: its headings do not sort it.
     void keepOrder() { sortable_ = false; }
+
+    /// For a menu: one click chooses a row.
+    void chooseOnClick() { choosesOnClick_ = true; }
+    bool choosesOnClick() const { return choosesOnClick_; }
 
     const std::deque<ListColumn>& columns() const { return columns_; }
     const Value& cell(int row, int column) const;
@@ -122,6 +127,7 @@ private:
     Action onCurrent_;
     Sorting sorting_;
     bool sortable_ = true;
+    bool choosesOnClick_ = false;
     int row_ = 0;
     int editedColumn_ = -1;
     int loads_ = 0;

@@ -30,6 +30,13 @@ Entry& Entry::rule(ui::Condition passes) {
     return *this;
 }
 
+Entry& Entry::adjust(ui::Action action) {
+    return rule([action = std::move(action)] {
+        action();
+        return true;
+    });
+}
+
 Entry& Entry::require(ui::Condition holds, const QString& message) {
     return rule([this, holds = std::move(holds), message] { return holds() || level_.form().refuse(message); });
 }
@@ -57,8 +64,14 @@ Entry& Entry::oneOf(const QStringList& texts) {
 }
 
 Entry& Entry::refersTo(const db::Table& table, const QString& entity) {
-    return require([this, &table] { return level_.form().context().db.findByKey(table, {value()}).has_value(); },
-                   messages::noSuch(entity));
+    return refersTo(table, entity, column_);
+}
+
+Entry& Entry::refersTo(const db::Table& table, const QString& entity, const db::Column& through) {
+    const auto exists = [this, &table, &through] {
+        return level_.database().findByKey(table, {level_.value(through)}).has_value();
+    };
+    return require(exists, messages::noSuch(entity));
 }
 
 Entry& Entry::openWhen(ui::Condition open) {
@@ -72,6 +85,21 @@ Entry& Entry::readOnly() {
 
 Entry& Entry::withoutSign() {
     dynamic_cast<ui::NumberField&>(*field_).withoutSign();
+    return *this;
+}
+
+Entry& Entry::ungrouped() {
+    dynamic_cast<ui::NumberField&>(*field_).grouped(false);
+    return *this;
+}
+
+Entry& Entry::fixedPitch() {
+    field_->useFixedPitch();
+    return *this;
+}
+
+Entry& Entry::inCapitals() {
+    source_ = [read = std::move(source_)] { return read().text().toUpper(); };
     return *this;
 }
 

@@ -19,6 +19,8 @@ public:
 
     /// A rule that shows its own message.
     Entry& rule(ui::Condition passes);
+    /// A rule that never refuses, for putting right what was typed.
+    Entry& adjust(ui::Action action);
     Entry& require(ui::Condition holds, const QString& message);
     /// The name that the out-of-range message gives it, in place of its column's.
     Entry& titled(const QString& title);
@@ -27,6 +29,8 @@ public:
     Entry& oneOf(const QStringList& texts);
     /// The value must be the key of a row of `table`.
     Entry& refersTo(const db::Table& table, const QString& entity);
+    /// The same of another value of the level: a column without a field, or one that was looked up.
+    Entry& refersTo(const db::Table& table, const QString& entity, const db::Column& through);
 
     /// `choose` runs on F4 and gives an optional; what it holds counts as typed.
     template <class Choose>
@@ -44,6 +48,11 @@ public:
     Entry& openWhen(ui::Condition open);
     Entry& readOnly();
     Entry& withoutSign();
+    /// For a code with decimals: no sign between its thousands.
+    Entry& ungrouped();
+    Entry& fixedPitch();
+    /// For a text that is only shown.
+    Entry& inCapitals();
     /// Stands on the line of the entry before it.
     Entry& beside();
 

@@ -167,7 +167,7 @@ void Form::confirm() {
     if (displaysOnly())
         return;
     if (auto* grid = dynamic_cast<Grid*>(current_)) {
-        grid->complete();
+        grid->confirm();
         return;
     }
     const Level* confirmed = current_;

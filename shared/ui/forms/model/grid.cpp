@@ -14,6 +14,7 @@ public:
         const std::size_t index = columns().size();
         ui::ListColumn added;
         added.heading = entry.field().label();
+        added.band = grid_.band_;
         added.read = [this, index](int record) { return records()[record].cells[index]; };
         added.editor = entry.isStored() ? &entry.field() : nullptr;
         added.width(entry.field().width()).decimals(entry.column().scale()).fullYear();
@@ -201,16 +202,24 @@ void Grid::edited(Entry& entry) {
     mirror();
 }
 
+/// As `find`, for a key that was typed: somebody else may have added or changed its row since the list was read.
+int Grid::lineWith(const Key& key) {
+    const int line = find(key);
+    if (form_.holdsWrites())
+        return line;
+    const std::optional<db::Row> stored = database().findByKey(table_, key);
+    if (stored && line == blankLine()) {
+        revert();
+        insertLine({*stored, shownCells(), true});
+    } else if (stored) {
+        sheet_->replace(line, {*stored, sheet_->at(line).cells, true});
+    }
+    return line;
+}
+
 bool Grid::lookUpKey() {
     const Key typed = key();
-    int line = find(typed);
-    if (line == blankLine() && !form_.holdsWrites()) {
-        // Somebody else may have added it since the list was read.
-        if (const std::optional<db::Row> stored = database().findByKey(table_, typed)) {
-            revert();
-            insertLine({*stored, shownCells(), true});
-        }
-    }
+    const int line = lineWith(typed);
     const bool isNew = line == blankLine();
     if (line != sheet_->currentRow() || typed != row_.key()) {
         revert();
@@ -264,6 +273,15 @@ bool Grid::writeLine() {
     return true;
 }
 
+void Grid::confirm() {
+    const auto isBeingTyped = [this](const Entry& entry) {
+        return entry.isKey() && &entry.field() == cells_.current();
+    };
+    if (std::none_of(entries_.begin(), entries_.end() - 1, isBeingTyped))
+        complete();
+}
+
+/// Checks the cells not yet passed, which writes the row.
 bool Grid::complete() {
     if (!cells_.validate())
         return false;

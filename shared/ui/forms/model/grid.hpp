@@ -14,15 +14,19 @@ public:
 
     /// The rows listed, with those whose write is being held back.
     std::vector<db::Row> rows() const;
-    /// The caption of the card around it.
+    /// The caption over it.
     void setTitle(const QString& title) { title_ = title; }
 
+    /// The columns declared from here on stand under this caption; blank for none.
+    void band(const QString& caption) { band_ = caption; }
+
+    bool browses() const override { return false; }
     ui::ListModel& list() const;
     const QString& title() const { return title_; }
     const QString& page() const { return page_; }
 
-    /// Checks the cells not yet passed, which writes the row.
-    bool complete();
+    /// Writes the current row, unless the operator has not got past its key.
+    void confirm();
 
 private:
     struct Line {
@@ -46,6 +50,7 @@ private:
     void edited(Entry& entry) override;
     bool lookUpKey() override;
 
+    bool complete();
     bool checkCell(Entry& entry);
     bool writeLine();
     bool leaveLine();
@@ -55,6 +60,7 @@ private:
     Line lineOf(const db::Row& row, Mode mode);
     std::vector<Value> shownCells() const;
     void insertLine(Line line);
+    int lineWith(const Key& key);
     int find(const Key& key) const;
     int blankLine() const;
 
@@ -62,6 +68,7 @@ private:
     ui::FocusChain cells_;
     std::vector<db::Row> heldRemovals_;
     QString title_;
+    QString band_;
     QString page_;
     bool lineChanged_ = false;
 };

@@ -99,6 +99,11 @@ public:
     Key key() const;
     Mode mode() const { return mode_; }
 
+    /// Whether it, or a level below it, can be moved from row to row.
+    virtual bool browses() const;
+    /// Whether it, or a level below it, has a prompt for Seleccionar.
+    bool selects() const;
+
     Form& form() const { return form_; }
     const std::deque<Entry>& entries() const { return entries_; }
     const std::vector<std::unique_ptr<Level>>& children() const { return children_; }
@@ -177,6 +182,7 @@ private:
     std::optional<db::Row> seek(db::Comparison comparison, const Key& key) const;
     void showStart();
     bool showFrom(const Key& key);
+    std::optional<db::Row> target(Move move) const;
     void takeWritten(db::Row row, Mode mode);
     bool storeHeld();
     bool isUnused();

@@ -70,17 +70,29 @@ void Level::load() {
         showNew(startKey());
 }
 
+bool Level::browses() const {
+    return !fixedKey_ || form_.displaysOnly() || std::ranges::any_of(children_, &Level::browses);
+}
+
+bool Level::selects() const {
+    return (select_ && !fixedKey_) || std::ranges::any_of(children_, &Level::selects);
+}
+
+std::optional<db::Row> Level::target(Move move) const {
+    const bool toAnEnd = move == Move::First || move == Move::Last;
+    if (fixedKey_ && !form_.displaysOnly())
+        return toAnEnd ? database().findByKey(table_, startKey()) : std::nullopt;
+    const bool ascending = move == Move::First || move == Move::Next;
+    return seek(ascending ? Comparison::Greater : Comparison::Less, toAnEnd ? Key() : key());
+}
+
+/// A form that is bound to one row can only read that row again; a lower level that is bound stays as it is.
 void Level::move(Move move) {
     form_.focus(*this);
-    if ((fixedKey_ && !form_.displaysOnly()) || !mayDiscard())
+    const bool stays = fixedKey_ && !form_.displaysOnly() && (parent_ || form_.fixedMode());
+    if (stays || !mayDiscard())
         return;
-    std::optional<db::Row> row;
-    switch (move) {
-    case Move::First: row = seek(Comparison::Greater, {}); break;
-    case Move::Previous: row = seek(Comparison::Less, key()); break;
-    case Move::Next: row = seek(Comparison::Greater, key()); break;
-    case Move::Last: row = seek(Comparison::Less, {}); break;
-    }
+    const std::optional<db::Row> row = target(move);
     if (row && form_.fixedMode() == Mode::Insert)
         showNew(row->key());
     else if (row)

@@ -71,7 +71,7 @@ TEST_F(OneLevel, BrowsesInKeyOrderAndStopsAtTheEnds) {
     for (const auto& step : steps)
         EXPECT_EQ(clerk.press(step.first).field("Código"), step.second);
 
-    clerk.enters("25").reads("Insertar").clicks("<").reads("Modificar");
+    clerk.enters("25").reads("Insertar").clicks("Anterior").reads("Modificar");
     EXPECT_EQ(shown(), "20 COLOR 20");
 }
 
