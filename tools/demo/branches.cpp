@@ -35,11 +35,25 @@ void addPaymentPapers(const seed::Shop& shop) {
         shop.put(DBBANC, {{DBBANC.Bco_cod, ++code}, {DBBANC.Bco_des, bank}});
 }
 
+/// The record of authorisations that the form of document types shows.
+void recordAuthorisations(const seed::Shop& shop) {
+    for (const db::Row& range : shop.db().from(VTIPSUC).where(VTIPSUC.SucuCod == seed::mainBranch).all()) {
+        shop.put(CAETIPO, {{CAETIPO.VDTiTip, range[VTIPSUC.VDTiTip]},
+                           {CAETIPO.CAETDFch, range[VTIPSUC.CAESDFch]},
+                           {CAETIPO.CAETHFch, range[VTIPSUC.CAESHFch]},
+                           {CAETIPO.CAETSerie, range[VTIPSUC.CAESSerie]},
+                           {CAETIPO.CAETInicio, range[VTIPSUC.CAESInicio]},
+                           {CAETIPO.CAETFinal, range[VTIPSUC.CAESFinal]},
+                           {CAETIPO.CAETNro, range[VTIPSUC.CAESNro]}});
+    }
+}
+
 } // namespace
 
 void addBranches(const seed::Shop& shop) {
     addPlaces(shop);
     addPaymentPapers(shop);
+    recordAuthorisations(shop);
 
     shop.branch(coastBranch, "POCITOS").set(SUCU.SucuDir, "AV. BRASIL 2750");
     shop.authorise(coastBranch);

@@ -1,0 +1,9 @@
+#pragma once
+#include "shared/core/context.hpp"
+
+namespace pos {
+
+/// The form of the templates by which a scanned code gives a product, a quantity, an amount or a date.
+void tbarras(Context& context);
+
+} // namespace pos

@@ -1,0 +1,16 @@
+#pragma once
+#include "shared/core/context.hpp"
+
+#include <QString>
+
+#include <optional>
+
+namespace pos {
+
+/// The form of the sale document types, each with the record of its authorised ranges.
+void tvdtipo(Context& context);
+
+/// Picks one of the types enabled at this branch: its code in 5 characters and then its series in 2.
+std::optional<QString> wseltdoc(Context& context);
+
+} // namespace pos

@@ -1,0 +1,97 @@
+#include "pos/admin/exchange_rates.hpp"
+
+#include "pos/till/audit.hpp"
+#include "schema/money.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/core/text.hpp"
+#include "shared/ui/forms/form_window.hpp"
+
+namespace pos {
+namespace {
+
+/// One of the three figures of a day's rates.
+struct Figure {
+    const db::Number& column;
+    const char* dollarCaption;
+    const char* caption;
+    const char* title;
+    QuoteMode quotes; ///< the currencies other than the dollar for which it is entered
+};
+
+constexpr std::array figures{
+    Figure{COTIZA.Imp_cotiz, "Fiscal", "Cotización", "Importe Cotización", QuoteMode::Rate},
+    Figure{COTIZA.Arbitraje_, "Comprador", "Arbitraje", "Arbitraje", QuoteMode::Arbitrage},
+    Figure{COTIZA.MoneIndice, "Vendedor", "Indice", "MoneIndice", QuoteMode::Index},
+};
+
+bool isEntered(const Figure& figure, int currency, QuoteMode mode) {
+    if (currency == nationalCurrency && figure.quotes == QuoteMode::Rate)
+        return false;
+    return currency == dollarCurrency || mode == figure.quotes;
+}
+
+/// Guards against a slip of the decimal sign or of a digit.
+bool isBelievable(Decimal rate, Decimal previous) {
+    const Decimal widestSwing = 1.3_dec;
+    return previous <= 0 || (rate <= previous * widestSwing && rate * widestSwing >= previous);
+}
+
+QString auditText(QDate day, Decimal before, Decimal after) {
+    const auto shown = [](Decimal rate) { return text::number(rate, 9, 2, tillNumbers.ungrouped()); };
+    return "Ctx." + dates::format(day) + " de " + shown(before) + " a " + shown(after);
+}
+
+} // namespace
+
+Decimal pgetctx(Context& context, QDate day) {
+    return context.db.from(COTIZA)
+        .where(COTIZA.Cod_moneda == dollarCurrency && COTIZA.Fecha_coti < day)
+        .orderBy(db::descending(COTIZA.Fecha_coti))
+        .value(COTIZA.Imp_cotiz);
+}
+
+void tkdaycot(Context& context, int currency, QDate day) {
+    const bool dollar = currency == dollarCurrency;
+    const QuoteMode mode = context.db.findOrBlank(MONEDA, currency)[MONEDA.MoneCotiza];
+    const Decimal previous = dollar ? pgetctx(context, day) : 0;
+    const int user = company::puspusu(context).user;
+
+    forms::Form form(context, "Cotización del Día", COTIZA, {.closesAfterWork = true});
+    forms::Level& rates = form.top();
+    rates.fix({currency, day});
+    rates.field("Moneda", COTIZA.Cod_moneda).refersTo(MONEDA, "Moneda");
+    rates.lookup("", MONEDA.Simbolo_mo, COTIZA.Cod_moneda);
+    rates.lookup("", MONEDA.Nom_moneda, COTIZA.Cod_moneda).inCapitals();
+    rates.field("Fecha", COTIZA.Fecha_coti);
+    for (const Figure& figure : figures) {
+        forms::Entry& entry = rates.field(dollar ? figure.dollarCaption : figure.caption, figure.column);
+        entry.titled(figure.title).atLeast(0);
+        if (!isEntered(figure, currency, mode))
+            entry.readOnly();
+    }
+    rates.beforeWrite([&] {
+        const auto isMissing = [&](const Figure& figure) {
+            return isEntered(figure, currency, mode) && rates[figure.column].isZero();
+        };
+        if (std::ranges::any_of(figures, isMissing))
+            return form.refuse("No se debe dejar vacío ni la cotización de comprador ni de vendedor");
+        return isBelievable(rates[COTIZA.Imp_cotiz], previous) ||
+               form.refuse("La Variación con Respecto a la Cotización Anterior es Inaceptable");
+    });
+    rates.withWrite([&](forms::Mode write) {
+        if (write == forms::Mode::Update)
+            pkaudito(context, user, auditText(day, rates.stored(COTIZA.Imp_cotiz), rates[COTIZA.Imp_cotiz]));
+    });
+    rates.refusesDeletion("No se Permite Suprimir");
+
+    forms::FormWindow window(form, "TKDayCot");
+    window.useFullBanner();
+    window.edit();
+}
+
+void pkdaycot(Context& context) {
+    tkdaycot(context, dollarCurrency, context.clock.today());
+}
+
+} // namespace pos
