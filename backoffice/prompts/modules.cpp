@@ -1,5 +1,6 @@
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
+#include "backoffice/prompts/products.hpp"
 
 namespace backoffice {
 
@@ -19,6 +20,7 @@ void addPromptModules(Modules& modules) {
     modules.add("wselmode", wselmode);
     modules.add("wselorig", wselorig);
     modules.add("wselprec", wselprec);
+    modules.add("wselprod", [](Office& office) { wselprod(office, {}); });
     modules.add("wseltalle", wseltalle);
     modules.add("wselvari", wselvari);
 }

@@ -1,9 +1,9 @@
 #include "daemon/ledger/accounts.hpp"
 
-#include "daemon/prices/dated_price.hpp"
 #include "schema/prices.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/db/database.hpp"
+#include "shared/prices/list_price.hpp"
 #include "shared/prices/vat.hpp"
 
 namespace noctar {
@@ -33,7 +33,7 @@ int scoreOf(Context& context, const db::Row& listed, const SoldProduct& sold) {
         score += currencyPoints;
     if (prices::vatRate(context, listed[PRODPR.Pcod_iva], sold.date) == sold.vatRate)
         score += vatRatePoints;
-    if (listPriceOn(context, list, sold.product, sold.date).value_or(0) > 0)
+    if (prices::listPriceOn(context, list, sold.product, sold.date).value_or(0) > 0)
         score += pricePoints;
     return score;
 }

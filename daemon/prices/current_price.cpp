@@ -1,8 +1,8 @@
 #include "daemon/prices/current_price.hpp"
 
-#include "daemon/prices/dated_price.hpp"
 #include "schema/prices.hpp"
 #include "shared/db/database.hpp"
+#include "shared/prices/list_price.hpp"
 
 #include <set>
 
@@ -23,24 +23,9 @@ std::set<std::pair<qint64, int>> overtakenPrices(db::Database& db, QDate today) 
 
 } // namespace
 
-void pfixpriz(Context& context, int list, qint64 product) {
-    const QDate today = context.clock.today();
-    context.db.transact([&] {
-        auto listed = context.db.findForUpdate(PRODPR, list, product);
-        const auto price = listPriceOn(context, list, product, today);
-        if (!listed || !price)
-            return;
-        const QDate nextChange = context.db.from(FECHAP)
-                                     .key(list, product)
-                                     .where(FECHAP.Fecha_prec > today)
-                                     .value(db::min(FECHAP.Fecha_prec));
-        context.db.update(listed->set(PRODPR.Precio_vig, *price).set(PRODPR.VigFecha, nextChange));
-    });
-}
-
 void pdaemon6(Context& context, const std::function<bool()>& cancelled) {
     for (const auto& [product, list] : overtakenPrices(context.db, context.clock.today())) {
-        pfixpriz(context, list, product);
+        prices::pfixpriz(context, list, product);
         if (context.clock.now().time() > refreshDeadline || cancelled())
             return;
     }

@@ -17,7 +17,7 @@ std::optional<UnitPrice> priceInList(Context& context, int list, qint64 product,
     if (!listed)
         return {};
     const Decimal units = (*listed)[PRODPR.Upre_venta];
-    const Decimal price = listPriceOn(context, list, product, date).value_or(0);
+    const Decimal price = prices::listPriceOn(context, list, product, date).value_or(0);
     if (units <= 0 || price <= 0)
         return UnitPrice{};
     return UnitPrice{price / units, (*listed)[LISTA.Cod_moneda]};
@@ -35,15 +35,6 @@ UnitPrice findOrAsk(Books& books, MissingPrice wanted) {
 }
 
 } // namespace
-
-std::optional<Decimal> listPriceOn(Context& context, int list, qint64 product, QDate date) {
-    const auto dated = context.db.from(FECHAP)
-                           .key(list, product)
-                           .where(FECHAP.Fecha_prec <= date)
-                           .orderBy(db::descending(FECHAP.Fecha_prec))
-                           .first();
-    return dated ? std::optional((*dated)[FECHAP.Precio_lis]) : std::nullopt;
-}
 
 Decimal pgetpriz(Books& books, int list, qint64 product, int currency, QDate date) {
     if (product == 0 || !books.product(product).exists)

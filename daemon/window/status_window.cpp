@@ -1,5 +1,7 @@
 #include "daemon/window/status_window.hpp"
 
+#include "backoffice/price_lists/missing_price.hpp"
+#include "backoffice/registry.hpp"
 #include "daemon/dispatcher/daemon.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/core/dates.hpp"
@@ -46,9 +48,10 @@ public:
 
     [[nodiscard]] bool terminating() const override { return terminating_(); }
 
-    UnitPrice askPrice(const MissingPrice& /*question*/) override {
-        // PENDING(wnewpriz): open the missing-price prompt on context_ for the question, and return its answer.
-        return {};
+    UnitPrice askPrice(const MissingPrice& question) override {
+        const backoffice::Modules modules = backoffice::modules();
+        backoffice::Office office(context_, modules);
+        return backoffice::wnewpriz(office, question);
     }
 
     void report(const DocumentKey& sale, PostingResult result) override {
@@ -82,8 +85,7 @@ private:
 
 bool runInWindow(Context& context, const RunMode& mode, const std::function<bool()>& terminating) {
     const company::Identity identity = company::puspusu(context);
-    ui::Desk::of(context).setBanner(
-        {.company = identity.title, .workstation = identity.workstation, .branch = identity.branchName});
+    ui::Desk::of(context).setBanner({identity.title, identity.userName, identity.workstation, identity.branchName});
     return StatusWindow(context, terminating).run(mode);
 }
 

@@ -23,4 +23,8 @@ Decimal ledgerVatRate(Context& context, int vatCode, QDate date) {
     return inForce(context, vatCode, date, IVAHIS.IvaPct2);
 }
 
+Decimal pcalciva(Context& context, Decimal entered, int vatCode, QDate date) {
+    return withoutVat(-entered, vatRate(context, vatCode, date));
+}
+
 } // namespace prices

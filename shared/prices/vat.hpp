@@ -13,6 +13,9 @@ Decimal vatRate(Context& context, int vatCode, QDate date);
 /// The rate in force for the sales journal entry.
 Decimal ledgerVatRate(Context& context, int vatCode, QDate date);
 
+/// The net price, unrounded, of one that was entered with VAT, which is done by typing it with a minus sign.
+Decimal pcalciva(Context& context, Decimal entered, int vatCode, QDate date);
+
 inline Decimal withVat(Decimal net, Decimal rate) {
     return net * (100 + rate) / 100;
 }

@@ -34,8 +34,8 @@ constexpr Key alt(char capital) {
 
 struct Keystroke {
     Key key;
-    QString text;     ///< what it types; empty for a command key
-    quint64 time = 0; ///< in milliseconds from no particular moment; it tells a scanner from a person
+    QString text;              ///< what it types; empty for a command key
+    quint64 time = 0;          ///< in milliseconds from no particular moment; it tells a scanner from a person
     bool fromCloseBox = false; ///< an Esc that stands for the window's close box
 };
 

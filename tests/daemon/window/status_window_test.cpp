@@ -9,6 +9,7 @@ using namespace std::chrono_literals;
 
 class StatusWindow : public PostingTest {
 protected:
+    static constexpr int costList = 0; ///< where the cost of a sale is looked up
     ui::Desk desk{(ensureApplication(), clock), "Demonio", officeNumbers};
     Context server{db, clock, settings, desk, printer, random, "SERVIDOR"};
     ScriptedOperator keeper{desk, clock, &db};
@@ -27,6 +28,41 @@ TEST_F(StatusWindow, ShowsTheWorkAndStopsFromTheKeyboard) {
     EXPECT_EQ(keeper.field("Comprobantes procesados"), "3");
 
     keeper.types("666").answers("Este Programa no debe ser Detenido", Answer::No).waits(3s).isDone();
+}
+
+TEST_F(StatusWindow, AMissingPriceIsTakenIntoTheListWhileTheTillsGoOnSelling) {
+    shop.costCriterion("PREC");
+    shop.product(200, "SIN PRECIO");
+    const DocumentKey ticket = sale().sells(200, 1, 50).paid(paper::cash, 61).confirmed();
+    keeper.starts([this] { runInWindow(server, {}, [] { return false; }); }).sees("Prompt para altas de Precios");
+    keeper.press({Down, Enter}).sees("Precios Parametrizada").enters("COSTOS").enters("1");
+    keeper.enters("4101").enters("1").enters("1").press({Enter, Enter}).types("30");
+
+    db::Database tillsOwn(scratch.source());
+    Context till{tillsOwn, clock, settings, person, printer, random, "CAJA1"};
+    const DocumentKey next = StoredSale(till, session).sells(200, 2, 50).paid(paper::cash, 122).confirmed();
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+    EXPECT_THAT(documents(), IsEmpty());
+
+    keeper.press({Enter, Esc, Esc, Esc}).sees("Demonio del Zorvik").waits(80s);
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Posted);
+    EXPECT_EQ(statusOf(context, next), SaleStatus::Posted);
+    EXPECT_EQ(ledger(seed::accounts::costOfSales), 3 * 30);
+}
+
+TEST_F(StatusWindow, APriceForThisOnceIsAskedInEachCurrencyAndNotKept) {
+    shop.costCriterion("PREC");
+    shop.priceList(costList);
+    shop.product(200, "SIN PRECIO").inList(costList).vat(22);
+    const DocumentKey ticket = sale().sells(200, 2, 50).paid(paper::cash, 122).confirmed();
+    keeper.starts([this] { runInWindow(server, {}, [] { return false; }); });
+    for (const auto& [currency, price] : {std::pair{"PESO URUGUAYO", "40"}, {"DÓLAR", "1"}}) {
+        keeper.sees("Prompt para altas de Precios").press(Enter);
+        keeper.sees("Ingreso Ocasional de un Precio").reads(currency).enters(price);
+    }
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Posted);
+    EXPECT_EQ(ledger(seed::accounts::costOfSales), 80);
+    EXPECT_FALSE(db.from(FECHAP).key(costList, 200).exists());
 }
 
 } // namespace

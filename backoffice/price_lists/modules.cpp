@@ -1,0 +1,12 @@
+#include "backoffice/price_lists/price_list_form.hpp"
+
+namespace backoffice {
+
+void addPriceListModules(Modules& modules) {
+    modules.add("tnewpri", [](Office& office) {
+        constexpr int nationalList = 1;
+        tnewpri(office, nationalList, anyProduct, office.clock.today());
+    });
+}
+
+} // namespace backoffice

@@ -1,0 +1,110 @@
+#include "backoffice/prompts/products.hpp"
+
+#include "backoffice/prompts/catalogue.hpp"
+#include "backoffice/prompts/prompt.hpp"
+#include "schema/code_tables.hpp"
+#include "schema/products.hpp"
+
+namespace backoffice {
+namespace {
+
+struct ProductSearch {
+    qint64 fromCode = 0;
+    QString fromAlternative;
+    QString name; ///< how the description begins
+    QString area;
+};
+
+/// A business in which the products of a subfamily may take part.
+struct Attribute {
+    const char* caption;
+    const char* area; ///< the one that starts on it
+    const db::Flag* flag;
+};
+
+constexpr std::array attributes{
+    Attribute{"Compras", "COM", &SUBFAM.ComActua},    Attribute{"Ventas", "VEN", &SUBFAM.VenActua},
+    Attribute{"Stock", "STK", &SUBFAM.StkActua},      Attribute{"Costos", nullptr, &SUBFAM.CstActua},
+    Attribute{"Producción", "PDX", &SUBFAM.PdxActua}, Attribute{"Todos", "", nullptr},
+};
+
+QString describe(const ProductSearch& search) {
+    QStringList filters{"Código >= " + QString::number(search.fromCode)};
+    if (!search.fromAlternative.isEmpty())
+        filters << "Alternativo >= " + search.fromAlternative;
+    if (!search.name.isEmpty())
+        filters << search.name + "…";
+    return filters.join("  ·  ");
+}
+
+bool addProduct(Office& office, const QString& area) {
+    if (area == "VEN" && pvprepre(office)) {
+        office.person.warn("No Permite Agregar Producto si Precio es Forzado");
+        return false;
+    }
+    office.open("tprdnew");
+    return true;
+}
+
+std::optional<qint64> pickProduct(Office& office, Prompt& prompt, const ProductSearch& search) {
+    ui::ChoiceField attribute("Atributo");
+    for (int index = 0; index < std::ssize(attributes); ++index) {
+        attribute.add({index, attributes[index].caption});
+        if (attributes[index].area && search.area == attributes[index].area)
+            attribute.set(index);
+    }
+    prompt.query()
+        .leftJoin(SUBFAM, SUBFAM.Cod_famili == PRODUC.Cod_famili && SUBFAM.SFamCod == PRODUC.SFamCod)
+        .leftJoin(MEDIDA, MEDIDA.Cod_medida == SUBFAM.Cod_medida)
+        .where(forms::beginsWith(PRODUC.Des_prod, search.name));
+    prompt.given("Producto", describe(search));
+    prompt.filter(attribute, [&] {
+        const db::Flag* flag = attributes[attribute.integer()].flag;
+        return flag ? *flag == true : db::Condition();
+    });
+    prompt.column("Código", PRODUC.Cod_prod);
+    prompt.column("Alternativo", PRODUC.ProdCodAlt);
+    prompt.column("Descripción", PRODUC.Des_prod);
+    prompt.column("Medida", MEDIDA.Des_medida);
+    prompt.column("Atributos", &attributeLetters);
+    prompt.setConfirmTip("Confirmar el Producto Seleccionado");
+    prompt.onAdd([&] { return addProduct(office, search.area); }, "Agregar Producto");
+    return prompt.pick(PRODUC.Cod_prod);
+}
+
+/// Picks a product from a list in the order of the codes.
+std::optional<qint64> wselprd2(Office& office, const ProductSearch& search) {
+    Prompt prompt(office, "Selecc.Producto x Código", "WSelPrd2", PRODUC);
+    prompt.query().where(PRODUC.Cod_prod >= search.fromCode);
+    return pickProduct(office, prompt, search);
+}
+
+/// Picks a product from a list in the order of the alternative codes.
+std::optional<qint64> wselprd3(Office& office, const ProductSearch& search) {
+    Prompt prompt(office, "Selecc.Producto x Cód.Altern.", "WSelPrd3", PRODUC);
+    prompt.query().where(PRODUC.ProdCodAlt >= search.fromAlternative).orderBy(PRODUC.ProdCodAlt);
+    return pickProduct(office, prompt, search);
+}
+
+} // namespace
+
+std::optional<qint64> wselprod(Office& office, const QString& area) {
+    ui::TextField name("Nombre ::", PRODUC.Des_prod, ui::Letters::Capitals);
+    ui::NumberField code("Código >=", PRODUC.Cod_prod);
+    ui::TextField alternative("Alternativo ::", PRODUC.ProdCodAlt, ui::Letters::Capitals);
+    std::optional<qint64> chosen;
+
+    forms::Window window(office, "Seleccionar Productos", "WSelProd");
+    window.confirmAndClose("Ir a Panel de Selección");
+    window.command({"Agregar", "Ingresar Datos", {ui::F6}, [&] { addProduct(office, area); }});
+    window.onConfirm([&] {
+        const ProductSearch search{code.bigInteger(), alternative.value(), name.value(), area};
+        chosen = search.fromAlternative.isEmpty() ? wselprd2(office, search) : wselprd3(office, search);
+        return chosen.has_value();
+    });
+    window.show(
+        ui::Group{ui::Form{name, code, alternative, ui::value("Modulo", area).when([&] { return !area.isEmpty(); })}});
+    return chosen;
+}
+
+} // namespace backoffice

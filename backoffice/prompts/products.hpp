@@ -1,0 +1,12 @@
+#pragma once
+#include "backoffice/office/office.hpp"
+
+#include <optional>
+
+namespace backoffice {
+
+/// Asks what to look for and then picks a product from a list in the order of codes or of alternative codes.
+/// `area` says which products are listed at first: those of "VEN", "COM", "STK" or "PDX", or all when it is blank.
+std::optional<qint64> wselprod(Office& office, const QString& area);
+
+} // namespace backoffice

@@ -1,0 +1,32 @@
+#include "shared/prices/list_price.hpp"
+
+#include "schema/prices.hpp"
+#include "shared/db/database.hpp"
+
+namespace prices {
+
+std::optional<Decimal> listPriceOn(Context& context, int list, qint64 product, QDate date) {
+    const auto dated = context.db.from(FECHAP)
+                           .key(list, product)
+                           .where(FECHAP.Fecha_prec <= date)
+                           .orderBy(db::descending(FECHAP.Fecha_prec))
+                           .first();
+    return dated ? std::optional((*dated)[FECHAP.Precio_lis]) : std::nullopt;
+}
+
+void pfixpriz(Context& context, int list, qint64 product) {
+    const QDate today = context.clock.today();
+    context.db.transact([&] {
+        auto listed = context.db.findForUpdate(PRODPR, list, product);
+        const auto price = listPriceOn(context, list, product, today);
+        if (!listed || !price)
+            return;
+        const QDate nextChange = context.db.from(FECHAP)
+                                     .key(list, product)
+                                     .where(FECHAP.Fecha_prec > today)
+                                     .value(db::min(FECHAP.Fecha_prec));
+        context.db.update(listed->set(PRODPR.Precio_vig, *price).set(PRODPR.VigFecha, nextChange));
+    });
+}
+
+} // namespace prices
