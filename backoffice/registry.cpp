@@ -1,5 +1,6 @@
 #include "backoffice/registry.hpp"
 
+#include "backoffice/export/export_panel.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/ui/desk.hpp"
 
@@ -19,7 +20,7 @@ Modules modules() {
 void runModule(Context& context, const QString& module) {
     const company::Identity identity = company::puspusu(context);
     ui::Desk::of(context).setBanner({identity.title, identity.userName, identity.workstation, identity.branchName});
-    // PENDING(wexpxls): onHeadingMenu of the desk, with the back office's grid export menu
+    offerGridExport(context);
     const Modules all = modules();
     Office(context, all).open(module);
 }

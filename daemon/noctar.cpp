@@ -1,5 +1,6 @@
 #include "daemon/noctar.hpp"
 
+#include "backoffice/export/export_panel.hpp"
 #include "backoffice/registry.hpp"
 #include "daemon/window/status_window.hpp"
 #include "shared/program/program.hpp"
@@ -25,6 +26,7 @@ bool serve(Context& context) {
     });
     watch.start(std::chrono::milliseconds(200));
 
+    backoffice::offerGridExport(context);
     const RunMode mode = RunMode::from(qEnvironmentVariable("DAEMON"), qEnvironmentVariable("TIMESTART"));
     return runInWindow(context, mode, [] { return terminating != 0; });
 }

@@ -1,6 +1,7 @@
 #include "pos/main/tillor.hpp"
 
 #include "pos/devices/attached_devices.hpp"
+#include "pos/export/export_dialog.hpp"
 #include "pos/main/login_screen.hpp"
 #include "pos/session/checks.hpp"
 #include "pos/session/screens/session_screens.hpp"
@@ -75,7 +76,7 @@ void equip(Till& till) {
     ui::Desk& desk = till.desk();
     till.supervisorPrompt = [&till](Permission permission) { return wasksup(till, permission); };
     till.devices = std::make_unique<AttachedDevices>(till, [&desk](const QString& scanned) { desk.type(scanned); });
-    // PENDING(wexpxls): desk.onHeadingMenu([&till](ui::ListModel& list) { the grid export menu })
+    offerGridExport(till);
 }
 
 Modules allModules() {

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QByteArray>
-#include <QStringView>
+#include <QString>
 
+/// Text of one byte to a character. What a code page lacks becomes "?".
 namespace text {
 
-/// A text in the DOS code page of Western Europe, which ticket printers speak. What it lacks becomes "?".
+/// The DOS code page of Western Europe, which ticket printers speak.
 QByteArray toCodePage850(QStringView text);
+QString fromCodePage850(QByteArrayView bytes);
+
+/// The Windows code page of Western Europe.
+QByteArray toCodePage1252(QStringView text);
+QString fromCodePage1252(QByteArrayView bytes);
 
 } // namespace text

@@ -42,6 +42,10 @@ std::optional<QString> WorkstationPrinter::print(const Document& document, const
     return folder.isEmpty() ? printOnPaper(document, printerName) : printToFolder(document, folder);
 }
 
+QStringList WorkstationPrinter::names() const {
+    return settings_.verbatim("pdffolder").isEmpty() ? QPrinterInfo::availablePrinterNames() : QStringList();
+}
+
 std::optional<QString> WorkstationPrinter::printToFolder(const Document& document, const QString& folder) const {
     static const QRegularExpression unsafe(R"([^\p{L}\p{N}]+)");
     constexpr int longestTitle = 60;

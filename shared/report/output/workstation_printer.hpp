@@ -12,6 +12,7 @@ public:
     WorkstationPrinter(const Settings& settings, const Clock& clock) : settings_(settings), clock_(clock) {}
 
     std::optional<QString> print(const Document& document, const QString& printerName = {}) override;
+    [[nodiscard]] QStringList names() const override;
 
 private:
     [[nodiscard]] std::optional<QString> printToFolder(const Document& document, const QString& folder) const;

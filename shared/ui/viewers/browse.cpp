@@ -48,7 +48,7 @@ db::RawResult readTable(Context& context, const db::Table& table) {
 
 } // namespace
 
-void browse(Context& context, const QString& title, const db::RawResult& result) {
+void browse(Context& context, const QString& title, const db::RawResult& result, const std::vector<int>& decimals) {
     List<Cells> list;
     list.source([&] {
         std::vector<Cells> rows;
@@ -64,7 +64,7 @@ void browse(Context& context, const QString& title, const db::RawResult& result)
         ListColumn& column = list.column(
             result.columns[index], [index, secret](Cells row) { return secret ? Value("********") : (*row)[index]; });
         if (std::ranges::any_of(result.rows, isNumber))
-            column.decimals(decimalsIn(result, index)).grouped(false).alignRight();
+            column.decimals(decimals.empty() ? decimalsIn(result, index) : decimals[index]).grouped(false).alignRight();
     }
 
     Panel panel(context, title);
