@@ -70,10 +70,16 @@ void addAccounts(const seed::Shop& shop) {
         .identityCard("2345678")
         .authorises(1, "LUCÍA PEREIRA", 5123456)
         .authorises(2, "MATEO PEREIRA", 5234567);
+    shop.put(SUBCLI, {{SUBCLI.Nro_deudor, 1002}, {SUBCLI.SCliNro, 1}, {SUBCLI.SCliStatus, patientStatus}});
+    shop.put(SUBCLI, {{SUBCLI.Nro_deudor, 1002}, {SUBCLI.SCliNro, 2}, {SUBCLI.SCliSConta, "C"}});
     account(1003, "SOFÍA FERNÁNDEZ", "BV. ESPAÑA 2310", 20000).identityCard("3456789");
     account(1004, "WASHINGTON SILVA", "AV. MILLÁN 3655", 1500).identityCard("1987654");
     account(1005, "GRACIELA NÚÑEZ", "JUSTICIA 2075", 6000).identityCard("2876543").set(DEUDOR.DeudSusp, "S");
     account(1006, "RUBEN ACOSTA", "AV. ITALIA 4410", 6000).identityCard("3765432").set(DEUDOR.DeudSusp, "B");
+    account(1007, "SOFÍA FERNÁNDEZ (CONSULTORIO)", "AV. BRASIL 2740", 9000)
+        .identityCard("3456789")
+        .set(DEUDOR.DeudCobNro, 71003)
+        .authorises(1, "LUCÍA PEREIRA", 5123456);
     account(2001, "PARRILLADA EL QUINCHO S.R.L.", "MERCEDES 1105", 60000).rut("219990020014");
     account(2002, "HOTEL LAS GAVIOTAS S.A.", "RAMBLA REP. DEL PERÚ 1100", 150000).rut("219990040015");
     shop.customer(2003, "ESTUDIO LÓPEZ Y ASOCIADOS").address("SARANDÍ 520 OF. 3").rut("219990050010");
@@ -93,6 +99,18 @@ void addCounters(const seed::Shop& shop) {
     int doctor = 0;
     for (const char* name : {"DRA. ELENA VIERA", "DR. ANDRÉS OLIVERA"})
         shop.put(MEDICO, {{MEDICO.MediCod, ++doctor}, {MEDICO.MediNom, name}});
+
+    const auto prescribe = [&](int patient, int card, int daysLeft) {
+        const QDate validThrough = shop.today().addDays(daysLeft);
+        shop.put(CREPMED, {{CREPMED.RepMedPaci, patient},
+                           {CREPMED.RepMedFcAu, validThrough.addYears(-1)},
+                           {CREPMED.RepMedFcVi, validThrough},
+                           {CREPMED.RepMedNroC, card},
+                           {CREPMED.MediCod, doctor}});
+    };
+    prescribe(2345678, 40211, 300);
+    prescribe(5123456, 38977, 30);
+    prescribe(1234567, 31504, -10);
 }
 
 } // namespace

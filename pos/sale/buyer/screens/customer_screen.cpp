@@ -42,12 +42,15 @@ private:
         const auto code = [](const int& value) { return [&value] { return QString::number(value); }; };
         const auto amount = [this](const Decimal& value) { return [this, &value] { return panel_.amount(value); }; };
         const ui::Group searches{ui::Form{ui::Item(number_).large(), document_, name_, collectionNumber_, personCard_}};
-        const ui::Group terms{ui::figure("Política :", code(buyer_.policy)),
-                              ui::figure("Lista:", code(buyer_.priceList)),
-                              ui::figure("Crédito global :", amount(buyer_.globalCredit))};
+        const ui::Column terms{ui::total("Créd. autorizado", amount(buyer_.creditWindow)),
+                               ui::Group{ui::figure("Crédito global", amount(buyer_.globalCredit)),
+                                         ui::figure("Política", code(buyer_.policy)),
+                                         ui::figure("Lista", code(buyer_.priceList))}};
+        const auto name = [this] { return identified() ? buyer_.invoiceData.name : QString("¿Quién compra?"); };
+        const ui::Group who{ui::gap(), ui::headline(name).centred(),
+                            ui::label([this] { return buyer_.invoiceData.address; }).centred(), ui::gap()};
         panel_.setHeading([this] { return QString(identified() ? "Cliente seleccionado" : "Seleccionar cliente :"); });
-        panel_.content(ui::Row{
-            searches, ui::Column{ui::total("Créd. autorizado :", amount(buyer_.creditWindow)), terms}.width(340)});
+        panel_.content(ui::Column{ui::Row{searches, ui::Item(terms).width(340)}, ui::Item(who).stretch()});
     }
 
     void bindSearches() {

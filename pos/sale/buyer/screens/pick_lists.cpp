@@ -6,6 +6,31 @@
 namespace pos {
 namespace {
 
+/// A small selection over the screen that calls it. Its menus only stand for its keys.
+struct PickList : ui::Dialog {
+    PickList(Context& context, const QString& title) : Dialog(context, title) {
+        const auto presses = [this](ui::Key pressed) { return [this, pressed] { desk().pressNext(pressed); }; };
+        const auto choose = [this] {
+            focus(list);
+            desk().pressNext(ui::Enter);
+        };
+        const auto help = [this] {
+            desk().tell("Elija una fila con Enter o doble clic. Los filtros acotan la lista y F5 la renueva.",
+                        this->title());
+        };
+        menu("Acciones", ui::alt('A'),
+             {{"Confirmar", choose}, {"Cerrar", presses(ui::Esc)}, {"Renovar", presses(ui::F5)}});
+        menu("Ver", ui::alt('V'),
+             {{"Primero", presses(ui::ctrl(ui::Home))},
+              {"Anterior", presses(ui::F7)},
+              {"Siguiente", presses(ui::F8)},
+              {"Ultimo", presses(ui::ctrl(ui::End))}});
+        menu("Ayuda", ui::alt('Y'), {{"Contenido", help}});
+    }
+
+    ui::List<db::Row> list;
+};
+
 /// The doctors and the waiters are listed alike.
 struct Roster {
     const char* title;
@@ -19,13 +44,13 @@ struct Roster {
 std::optional<Professional> pickFrom(Context& context, const Roster& roster) {
     ui::NumberField firstCode("Código >=", roster.code);
     ui::TextField name("Nombre ::", roster.name, ui::Letters::Capitals);
-    ui::List<db::Row> list;
+    PickList dialog(context, roster.title);
+    ui::List<db::Row>& list = dialog.list;
     list.source([&](int limit) { return roster.find(context, firstCode.integer(), name.value()).limit(limit).all(); });
     list.filters({&firstCode, &name});
     list.column(roster.codeHeading, roster.code);
     list.column("Nombre", roster.name).upperCase();
 
-    ui::Dialog dialog(context, roster.title);
     const std::optional<db::Row> row = runSelection(dialog, {firstCode, name}, list, db::Row(roster.table));
     return row ? std::optional(Professional{(*row)[roster.code], (*row)[roster.name]}) : std::nullopt;
 }
@@ -56,14 +81,14 @@ std::optional<Professional> wkselmozo(Context& context) {
 std::optional<RestaurantTable> wkselmesa(Context& context) {
     ui::TextField firstCode("Código >=", MESAS.MesaObj, ui::Letters::Capitals);
     ui::TextField description("Nombre ::", MESAS.MesaDes);
-    ui::List<db::Row> list;
+    PickList dialog(context, "Seleccionar Mesa");
+    ui::List<db::Row>& list = dialog.list;
     list.source(
         [&](int limit) { return tablesInUse(context, firstCode.value(), description.value()).limit(limit).all(); });
     list.filters({&firstCode, &description});
     list.column("Código", MESAS.MesaObj).upperCase();
     list.column("Descripción", MESAS.MesaDes);
 
-    ui::Dialog dialog(context, "Seleccionar Mesa");
     const std::optional<db::Row> row = runSelection(dialog, {firstCode, description}, list, db::Row(MESAS));
     return row ? std::optional(restaurantTableFrom(*row)) : std::nullopt;
 }
