@@ -47,7 +47,7 @@ void findCustomer(benchmark::State& state, tools::Engine engine) {
     db::Database database(scratch.source());
     ManualClock clock(SystemClock().now());
     Settings settings;
-    Unattended nobody;
+    tools::Unattended nobody;
     Random random(1);
     Counter counter({database, clock, settings, nobody, nobody, random, {}}, clock, "CAJA1");
     addCustomers(database);

@@ -9,6 +9,11 @@
 namespace pos {
 namespace {
 
+/// A field, and beside it what its check has found.
+ui::Row entry(ui::Field& field, const ui::Item& found = ui::gap()) {
+    return {ui::Item(field).large().width(280), ui::Item(found).stretch()};
+}
+
 /// What both screens are: the buyer, and below him three fields that must pass their checks before F10 goes on.
 class ServiceScreen {
 protected:
@@ -19,7 +24,7 @@ protected:
     bool run(int customer, const QString& name, const ui::Form& fields) {
         const ui::Form buyer{ui::value("Nro. de Cliente :", panel_.amount(customer, 0)),
                              ui::value("Nombre :", name.trimmed().toUpper())};
-        panel_.content(ui::Column{ui::Group{buyer}.stretch(0), ui::Group{fields}});
+        panel_.content(ui::Column{ui::Group{buyer}, ui::Group{fields, ui::gap()}.stretch()});
         const bool accepted = panel_.run();
         panel_.desk().xhidemsg();
         return accepted;
@@ -50,9 +55,9 @@ public:
     }
 
     Service ask(const QString& name) {
-        const ui::Form fields{ui::Row{patient_, ui::heading([this] { return patientName_.toUpper(); })},
-                              ui::Row{doctor_, ui::heading([this] { return doctorName_.toUpper(); })},
-                              ui::Row{card_, ui::value("Vigencia", [this] { return dates::formatLong(validity_); })}};
+        const ui::Form fields{entry(patient_, ui::heading([this] { return patientName_.toUpper(); })),
+                              entry(doctor_, ui::heading([this] { return doctorName_.toUpper(); })),
+                              entry(card_, ui::value("Vigencia", [this] { return dates::formatLong(validity_); }))};
         if (!run(customer_, name, fields))
             return {};
         return {.doctor = doctor_.integer(), .patient = patient_.integer(), .minuta = card_.integer()};
@@ -126,8 +131,8 @@ public:
     }
 
     Service ask(int customer, const QString& name) {
-        const ui::Form fields{ui::Row{waiter_, ui::heading([this] { return waiterName_.toUpper(); })},
-                              ui::Row{tableCode_, ui::heading([this] { return table_.description; })}, minuta_};
+        const ui::Form fields{entry(waiter_, ui::heading([this] { return waiterName_.toUpper(); })),
+                              entry(tableCode_, ui::heading([this] { return table_.description; })), entry(minuta_)};
         if (!run(customer, name, fields))
             return {};
         return {.waiter = waiter_.integer(), .table = table_.number, .minuta = minuta_.integer()};
