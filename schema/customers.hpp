@@ -53,7 +53,7 @@ struct Customers : db::Table {
     db::Number DeudDocAde{this, "DeudDocAde", 14, 2}; ///< total of deferred instruments
     db::Integer Deu_ult_li{this, "Deu_ult_li", 4};    ///< last line number given out in `DEULIN`
     db::Index byDocument{this, Ruc_deudor};
-    db::Index byName{this, Nom_deudor};
+    db::NameIndex byName{this, Nom_deudor};
     db::Index byCollectionNumber{this, DeudCobNro};
     db::Index byPolicy{this, PoliCod};
     db::Index byProfile{this, PlazCod};

@@ -83,11 +83,10 @@ QString createTable(Dialect dialect, const Table& table) {
     return QString("CREATE TABLE %1 (\n    %2\n)").arg(name(dialect, table.tableName()), lines.join(",\n    "));
 }
 
-QString createIndex(Dialect dialect, const Table& table, const Index& index, int ordinal) {
+QString createIndex(Dialect dialect, const Table& table, const Index& index, int ordinal, const QString& terms) {
     const std::string indexName = table.tableName() + ("_ix" + std::to_string(ordinal));
     return QString("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(index.isUnique() ? "UNIQUE " : "", name(dialect, indexName), name(dialect, table.tableName()),
-             nameList(dialect, index.columns()));
+        .arg(index.isUnique() ? "UNIQUE " : "", name(dialect, indexName), name(dialect, table.tableName()), terms);
 }
 
 } // namespace
@@ -97,8 +96,13 @@ QStringList ddl(Dialect dialect, std::span<const Table* const> tables) {
     for (const Table* table : tables) {
         statements += createTable(dialect, *table);
         int ordinal = 0;
-        for (const Index* index : table->indexes())
-            statements += createIndex(dialect, *table, *index, ++ordinal);
+        for (const Index* index : table->indexes()) {
+            statements += createIndex(dialect, *table, *index, ++ordinal, nameList(dialect, index->columns()));
+            if (index->ignoresCase() && dialect == Dialect::PostgreSql) {
+                const std::string folded = sql::upper(dialect, *index->columns().front());
+                statements += createIndex(dialect, *table, *index, ++ordinal, QString::fromStdString(folded));
+            }
+        }
     }
     return statements;
 }

@@ -40,6 +40,12 @@ std::optional<Call> decimalCall(Function function) {
     }
 }
 
+Call upperCall(Dialect dialect) {
+    if (dialect == Dialect::PostgreSql) // under the columns' byte order it would know only the ASCII letters
+        return {"(upper(", "", R"( COLLATE "und-x-icu") COLLATE "C"))"};
+    return {dialect == Dialect::SqlServer ? "UPPER(RTRIM(" : "unicode_upper(rtrim(", "", "))"};
+}
+
 Call callOf(Dialect dialect, const Node& node) {
     if (dialect == Dialect::Sqlite && node.kind == Kind::Number) {
         if (const std::optional<Call> call = decimalCall(node.function))
@@ -60,9 +66,7 @@ Call callOf(Dialect dialect, const Node& node) {
         return {dialect == Dialect::SqlServer ? "SUBSTRING(" : "substr("};
     case Function::Upper: break;
     }
-    if (dialect == Dialect::PostgreSql) // under the columns' byte order it would know only the ASCII letters
-        return {"(upper(", "", R"( COLLATE "und-x-icu") COLLATE "C"))"};
-    return {dialect == Dialect::SqlServer ? "UPPER(RTRIM(" : "unicode_upper(rtrim(", "", "))"};
+    return upperCall(dialect);
 }
 
 class Writer {
@@ -317,6 +321,11 @@ std::string identifier(Dialect dialect, std::string_view name) {
         quoted += dialect == Dialect::PostgreSql && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     return quoted += closing;
+}
+
+std::string upper(Dialect dialect, const Column& column) {
+    const Call call = upperCall(dialect);
+    return std::string(call.before).append(identifier(dialect, column.name())).append(call.after);
 }
 
 std::string_view blankLiteral(Dialect dialect, Kind kind) {

@@ -162,15 +162,18 @@ struct Coded : Field<Enum> {
 class Index {
 public:
     template <class... Columns>
-    constexpr explicit Index(Table* table, const Columns&... columns) : Index(false, table, columns...) {}
+    constexpr explicit Index(Table* table, const Columns&... columns) : Index(Purpose::Lookup, table, columns...) {}
 
     [[nodiscard]] std::span<const Column* const> columns() const { return {columns_.data(), count_}; }
-    [[nodiscard]] constexpr bool isUnique() const { return unique_; }
+    [[nodiscard]] constexpr bool isUnique() const { return purpose_ == Purpose::Unique; }
+    [[nodiscard]] constexpr bool ignoresCase() const { return purpose_ == Purpose::Names; }
 
 protected:
+    enum class Purpose { Lookup, Unique, Names };
+
     template <class... Columns>
-    constexpr Index(bool unique, Table* table, const Columns&... columns)
-        : previous_(table->lastIndex_), columns_{&columns...}, count_(sizeof...(columns)), unique_(unique) {
+    constexpr Index(Purpose purpose, Table* table, const Columns&... columns)
+        : previous_(table->lastIndex_), columns_{&columns...}, count_(sizeof...(columns)), purpose_(purpose) {
         table->lastIndex_ = this;
     }
 
@@ -180,12 +183,18 @@ private:
     const Index* previous_;
     std::array<const Column*, 10> columns_;
     std::size_t count_;
-    bool unique_;
+    Purpose purpose_;
 };
 
 struct UniqueIndex : Index {
     template <class... Columns>
-    constexpr explicit UniqueIndex(Table* table, const Columns&... columns) : Index(true, table, columns...) {}
+    constexpr explicit UniqueIndex(Table* table, const Columns&... columns)
+        : Index(Purpose::Unique, table, columns...) {}
+};
+
+/// An index that on PostgreSQL also serves db::upper() of its column, which is slow to work out there for every row.
+struct NameIndex : Index {
+    constexpr NameIndex(Table* table, const Column& name) : Index(Purpose::Names, table, name) {}
 };
 
 /// The untyped form of what a column holds.
