@@ -10,6 +10,9 @@ enum class PrizeKind : char {
     Amount = 'I',
 };
 
+/// A promotion with any other letter is never drawn, and never listed either.
+enum class PromotionSwitch : char { On = 'S', Off = 'N' };
+
 namespace schema {
 
 /// The promotion of a product. Its amounts include VAT and are totals, not unit prices.
@@ -64,7 +67,7 @@ struct PrizePromotions : db::Table {
     db::Integer SucuCod{this, "SucuCod", 3};
     db::Text PromDes{this, "PromDes", 30};
     db::Coded<PrizeKind> PromTipo{this, "PromTipo"};
-    db::Flag PromActiva{this, "PromActiva"};
+    db::Coded<PromotionSwitch> PromActiva{this, "PromActiva"};
     db::Date PromFchIni{this, "PromFchIni"};
     db::Date PromFchFin{this, "PromFchFin"};
     db::Text PromPoli{this, "PromPoli", 6};   ///< commercial policies

@@ -73,8 +73,7 @@ std::optional<int> TillOptions::TTLPedis() const {
 }
 
 int TillOptions::TopeCupones() const {
-    const int limit = smallNumber("TopeCupones");
-    return limit == 0 ? 1 : limit;
+    return std::max(1, smallNumber("TopeCupones"));
 }
 
 qint64 TillOptions::wholeNumber(const QString& key, int digits) const {

@@ -113,6 +113,10 @@ std::optional<Key> Desk::waitForKey(Duration patience) {
     return std::nullopt;
 }
 
+bool Desk::cancelConfirmed() {
+    return escapePressed() && confirm("¿Cancela el programa? (S/N)", {}, Answer::No);
+}
+
 bool Desk::escapePressed() {
     paintNow();
     const auto escape = std::ranges::find(queue_, Esc, [](const Input& input) { return input.stroke.key; });

@@ -89,6 +89,8 @@ public:
     std::optional<Key> waitForKey(Duration patience);
     /// For a long listing: takes a waiting Esc out of the queue and leaves the other keys in it.
     bool escapePressed();
+    /// The same, and then asks whether to give up.
+    bool cancelConfirmed();
 
     // What a driver needs.
     void setDriver(Driver* driver) { driver_ = driver; }

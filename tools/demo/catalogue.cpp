@@ -159,15 +159,6 @@ void addContainers(const seed::Shop& shop) {
             .priceWithVat(article.price);
 }
 
-void addOffers(const seed::Shop& shop) {
-    const auto offerOn = [&](const QString& name) {
-        return shop.promotion(shop.db().from(PRODUC).where(PRODUC.Des_prod == name).first().value()[PRODUC.Cod_prod]);
-    };
-    offerOn("YERBA SERRANÍA 1KG").offers(1, 179, 179);
-    offerOn("ALFAJOR DE CHOCOLATE DOÑA CLARA 60G").offers(3, 99, 33);
-    offerOn("CERVEZA RUBIA LOS CEIBOS 1L").offers(2, 270, 135).hours(18, "21.30");
-}
-
 } // namespace
 
 void addCatalogue(const seed::Shop& shop) {
@@ -185,7 +176,6 @@ void addCatalogue(const seed::Shop& shop) {
     addWeighedGoods(shop);
     addAppliances(shop);
     addContainers(shop);
-    addOffers(shop);
     shop.roundsToPesos();
     shop.takesCollections();
 }

@@ -41,6 +41,7 @@ void create(const seed::Shop& shop, const QDir& folder) {
     addBranches(shop);
     addStaff(shop);
     addCatalogue(shop);
+    addPromotions(shop);
     addCodeTables(shop);
     addCustomers(shop);
     addCertificate(shop, folder);

@@ -26,6 +26,7 @@ QString daemonSettings(const QDir& folder);
 void addBranches(const seed::Shop& shop);
 void addStaff(const seed::Shop& shop);
 void addCatalogue(const seed::Shop& shop);
+void addPromotions(const seed::Shop& shop);
 void addCodeTables(const seed::Shop& shop);
 void addCustomers(const seed::Shop& shop);
 void addOpeningStock(const seed::Shop& shop);

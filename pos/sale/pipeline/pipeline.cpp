@@ -5,10 +5,13 @@
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/voiding.hpp"
+#include "pos/sale/promotions/coupons.hpp"
+#include "pos/sale/promotions/gifts.hpp"
 #include "pos/sale/slip/order_slip.hpp"
 #include "pos/sale/terms/profile_change.hpp"
 #include "pos/till/till.hpp"
 #include "schema/numbering.hpp"
+#include "schema/prices.hpp"
 #include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 
@@ -44,7 +47,7 @@ private:
         recordHeader(SaleStatus::Recorded, sale_.key, ticketObservation());
         if (!finishTicket())
             return;
-        // PENDING(ppromopos): draw the prizes of sale_.key
+        drawPrizes();
         takePayment();
     }
 
@@ -87,9 +90,10 @@ private:
     void addGifts() {
         const bool wanted = isTicket() ? till_.options.giftsAtTill()
                                        : till_.options.giftsOnOrders() && till_.mode != TillMode::FoodCourt;
-        if (wanted) {
-            // PENDING(pkpromox): append the gift lines to sale_, in the currency of sale_.buyer.priceList
-        }
+        if (!wanted)
+            return;
+        if (const std::optional<db::Row> list = till_.db.find(LISTA, sale_.buyer.priceList))
+            pkpromox(till_, sale_, (*list)[LISTA.Cod_moneda], till_.clock.now());
     }
 
     bool isFinanced() {
@@ -157,6 +161,10 @@ private:
         if (!split)
             till_.person.error(numberingFailure);
         return split;
+    }
+
+    void drawPrizes() {
+        ppromoimp(till_, sale_.key, ppromopos(till_, sale_.key), [&] { return screens_.cancelsPrinting(); });
     }
 
     void takePayment() {

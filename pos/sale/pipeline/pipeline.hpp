@@ -21,6 +21,8 @@ public:
     /// Leaves on each line the due-date profile that the customer accepts.
     virtual StepResult agreeTerms(const Sale& sale) = 0;
     virtual std::optional<InvoiceData> askInvoiceData(const InvoiceData& known) = 0;
+    /// Does not wait unless he has already asked to stop.
+    virtual bool cancelsPrinting() = 0;
     virtual PaymentResult takePayment(const DocumentKey& ticket, const AmountsDue& due) = 0;
     virtual void thank() = 0;
 };

@@ -60,8 +60,7 @@ std::vector<Patient> loadPatients(Context& context, int customer) {
     std::vector<Patient> loaded;
     for (const Patient& patient : patientsOf(context, customer)) {
         loaded.push_back(patient);
-        if (ui::Desk::of(context).escapePressed() &&
-            context.person.confirm("¿Cancela el programa? (S/N)", {}, Answer::No))
+        if (ui::Desk::of(context).cancelConfirmed())
             break;
     }
     return loaded;

@@ -39,6 +39,10 @@ std::optional<InvoiceData> DeskSaleScreens::askInvoiceData(const InvoiceData& kn
     return waskinfo(till_, known);
 }
 
+bool DeskSaleScreens::cancelsPrinting() {
+    return till_.desk().cancelConfirmed();
+}
+
 PaymentResult DeskSaleScreens::takePayment(const DocumentKey& ticket, const AmountsDue& due) {
     message_.clear();
     return wkpago(till_, ticket, due);

@@ -15,6 +15,7 @@ public:
     bool wantsHouseCredit() override;
     StepResult agreeTerms(const Sale& sale) override;
     std::optional<InvoiceData> askInvoiceData(const InvoiceData& known) override;
+    bool cancelsPrinting() override;
     PaymentResult takePayment(const DocumentKey& ticket, const AmountsDue& due) override;
     void thank() override;
 

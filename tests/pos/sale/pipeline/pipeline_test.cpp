@@ -42,6 +42,7 @@ struct Cashier final : SaleScreens {
         take("invoice data");
         return std::nullopt;
     }
+    bool cancelsPrinting() override { return false; }
     PaymentResult takePayment(const DocumentKey& key, const AmountsDue& due) override {
         EXPECT_EQ(statusOf(till, key), SaleStatus::Pending);
         charged = due;

@@ -1,0 +1,12 @@
+#pragma once
+#include "shared/core/context.hpp"
+
+namespace pos {
+
+/// The supervisor's console of the branch's prize promotions, with the prizes that each has left.
+void wpromociones(Context& context);
+
+/// Lists what a promotion has awarded, at any branch.
+void wpremios(Context& context, int promotion);
+
+} // namespace pos
