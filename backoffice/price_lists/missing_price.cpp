@@ -56,7 +56,7 @@ prices::UnitPrice wnewpriz(Office& office, const prices::MissingPrice& missing) 
         ui::value("a la Fecha", dates::formatLong(missing.date)),
         way,
     };
-    window.show(ui::Group("No Existe Precio para", {facts}), {ui::gap(), ui::badge("Atención")});
+    window.show(ui::Group("Atención: No Existe Precio para", {facts}));
     return answer;
 }
 
