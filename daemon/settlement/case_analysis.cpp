@@ -11,11 +11,14 @@ Decimal significant(Decimal amount) {
     return amount.abs() < 1 ? Decimal() : amount;
 }
 
+Decimal netPaid(const CurrencySums& sums) {
+    return significant(sums.paidIn - sums.paidOut);
+}
+
 /// The working figures of one currency. `paid` is what no request has accounted for yet.
 struct Purse {
     explicit Purse(const CurrencySums& sums)
-        : hasDocuments(sums.hasDocuments), due(sums.due), lines(significant(sums.lines)),
-          paid(significant(sums.paidIn - sums.paidOut)) {}
+        : hasDocuments(sums.hasDocuments), due(sums.due), lines(significant(sums.lines)), paid(netPaid(sums)) {}
 
     bool hasDocuments;
     Decimal due;
@@ -27,12 +30,24 @@ Decimal amountOf(const std::optional<DocumentRequest>& request) {
     return request ? request->amount : Decimal();
 }
 
-/// The money taken in one currency, less what its requests stand for.
-Decimal unrequested(const CurrencySums& sums, const CurrencyRequests& requests) {
-    return sums.paidIn - sums.paidOut - amountOf(requests.collection) + amountOf(requests.refund);
+Decimal netAsked(const CurrencySums& sums) {
+    return sums.due + significant(sums.lines);
+}
+
+Decimal netRequested(const CurrencyRequests& requests) {
+    return amountOf(requests.collection) - amountOf(requests.refund);
+}
+
+/// What a collection has to pay: the lines, and the invoices as far as the credit notes do not.
+Decimal debtsOf(const CurrencySums& sums) {
+    return significant(sums.lines) + std::max(sums.due, Decimal());
 }
 
 using RequestSlot = std::optional<DocumentRequest> CurrencyRequests::*;
+
+RequestSlot slotFor(Decimal paid) {
+    return paid >= 0 ? &CurrencyRequests::collection : &CurrencyRequests::refund;
+}
 
 class CaseAnalysis {
 public:
@@ -49,8 +64,8 @@ public:
             refundPesos();
         if (dollars_.paid < 0)
             refundDollars();
-        if (hasDollarDebts())
-            matchMoneyTaken();
+        if (missesTheTicket())
+            requestWhatIsAsked();
         // Money that pays for nothing has no customer's debt to be recorded against.
         if (plan_.trace != " /") {
             coverPayments(sums_.national, plan_.national, plan_.dollar);
@@ -235,33 +250,62 @@ private:
         add(plan_.dollar.refund, {.amount = -dollars_.paid, .bothCurrencies = pesosRefundedAsDollars_});
     }
 
-    /// Some mixes, such as collection lines in one currency paid partly in the other, come out of the cases above worth
-    /// more or less than the money taken. What the spread between the rates cannot explain is no exchange difference:
-    /// it corrects the requests.
-    void matchMoneyTaken() {
-        constexpr Decimal roundingInDollars = 0.1_dec;
-        const Decimal turnover = sums_.national.paidIn + sums_.national.paidOut + pesos_.due.abs() + pesos_.lines;
-        const Decimal pesos = significant(unrequested(sums_.national, plan_.national));
-        const Decimal dollars = unrequested(sums_.dollar, plan_.dollar);
-        if (turnover == 0 || (pesos == 0 && significant(dollars) == 0))
-            return;
-        const Decimal spread = (inDollars(turnover, rates_.buying) - inDollars(turnover, rates_.selling)).abs();
-        const Decimal gap = dollars + inDollars(pesos, rates_.buying);
-        if (gap.abs() > spread + roundingInDollars)
-            correctBy(gap);
+    /// The cases above go astray on some mixes, nearly all with collection lines: their requests leave debts unpaid,
+    /// or are not worth the money taken.
+    bool missesTheTicket() {
+        if (leavesUnpaid(sums_.national, plan_.national) || leavesUnpaid(sums_.dollar, plan_.dollar))
+            return true;
+        const Decimal pesos = netRequested(plan_.national);
+        const Decimal dollars = netRequested(plan_.dollar);
+        const bool asAsked = pesos == netAsked(sums_.national) && dollars == netAsked(sums_.dollar);
+        return !asAsked && paidBeyond(pesos, dollars) != 0;
     }
 
-    /// The dollar collection never falls below its lines, which are paid in any case; the rest came from a credit.
-    void correctBy(Decimal dollars) {
-        std::optional<DocumentRequest>& collection = plan_.dollar.collection;
-        const Decimal collected = std::max(dollars, dollars_.lines - amountOf(collection));
-        add(collection, {.amount = collected});
-        if (collection->amount == 0)
-            collection.reset();
-        if (const Decimal credited = collected - dollars; credited > 0 && pesos_.due < 0)
-            add(plan_.national.refund, {.amount = inPesos(credited, rates_.buying)});
-        else if (credited > 0)
-            add(plan_.dollar.refund, {.amount = credited});
+    /// Without lines, a collection that falls short is what the money was worth: its invoice goes on owing the rest.
+    bool leavesUnpaid(const CurrencySums& sums, const CurrencyRequests& requests) const {
+        const bool hasLines = pesos_.lines > 0 || dollars_.lines > 0;
+        return (hasLines || !requests.collection) && debtsOf(sums) - amountOf(requests.collection) >= 1;
+    }
+
+    /// If the ticket was paid in full, each currency collects its own debts and refunds its own credit notes instead.
+    void requestWhatIsAsked() {
+        const Decimal surplus = paidBeyond(netAsked(sums_.national), netAsked(sums_.dollar));
+        if (surplus < 0)
+            return;
+        plan_.national = requestsFor(sums_.national, surplus);
+        plan_.dollar = requestsFor(sums_.dollar, 0);
+        const auto lacksDocument = [this](Decimal paid) {
+            const RequestSlot slot = slotFor(paid);
+            return paid != 0 && !(plan_.national.*slot) && !(plan_.dollar.*slot);
+        };
+        if (const Decimal paid = netPaid(sums_.national); lacksDocument(paid))
+            passThrough(plan_.national, paid.abs());
+        if (const Decimal paid = netPaid(sums_.dollar); lacksDocument(paid))
+            passThrough(plan_.dollar, paid.abs());
+    }
+
+    /// A surplus stays with the customer: on the credit notes as far as they go, and then on the collection.
+    CurrencyRequests requestsFor(const CurrencySums& sums, Decimal surplus) const {
+        const Decimal creditsSpent = std::max(-sums.due, Decimal()) - surplus;
+        const Decimal collected = debtsOf(sums) + std::max(-creditsSpent, Decimal());
+        CurrencyRequests requests;
+        if (collected > 0)
+            add(requests.collection, {.amount = collected, .withLines = significant(sums.lines) > 0});
+        if (creditsSpent > 0)
+            add(requests.refund, {.amount = creditsSpent});
+        return requests;
+    }
+
+    /// The pesos by which the money taken exceeds two amounts, or falls short of them, at whatever rate from buying to
+    /// selling brings them closest; 0 when only rounding is left.
+    Decimal paidBeyond(Decimal pesos, Decimal dollars) {
+        const Decimal pesosOver = netPaid(sums_.national) - pesos;
+        const Decimal dollarsOver = netPaid(sums_.dollar) - dollars;
+        const auto [least, most] = std::minmax(
+            {pesosOver + inPesos(dollarsOver, rates_.buying), pesosOver + inPesos(dollarsOver, rates_.selling)});
+        const Decimal closest = std::clamp(Decimal(), least, most);
+        const Decimal rounding = dollarsOver == 0 ? 1 : 1 + inPesos(0.1_dec, rates_.selling);
+        return closest.abs() < rounding ? 0 : closest;
     }
 
     /// The cases above look at net sums. This sees to it that each payment also has a document to be recorded under.
@@ -270,7 +314,7 @@ private:
             return own.*slot || (other.*slot && (other.*slot)->bothCurrencies);
         };
         const Decimal net = sums.paidIn - sums.paidOut;
-        const RequestSlot larger = net >= 0 ? &CurrencyRequests::collection : &CurrencyRequests::refund;
+        const RequestSlot larger = slotFor(net);
         const RequestSlot smaller = net >= 0 ? &CurrencyRequests::refund : &CurrencyRequests::collection;
         if (significant(net) != 0 && !isCovered(larger)) {
             if (other.*larger)
@@ -278,12 +322,15 @@ private:
             else
                 add(own.*larger, {.amount = net.abs()});
         }
-        // Money that went both ways, such as cash change for a cheque, cancels out in the customer's account.
         const Decimal bothWays = significant(std::min(sums.paidIn, sums.paidOut));
-        if (bothWays > 0 && !(isCovered(larger) && isCovered(smaller))) {
-            add(own.collection, {.amount = bothWays});
-            add(own.refund, {.amount = bothWays});
-        }
+        if (bothWays > 0 && !(isCovered(larger) && isCovered(smaller)))
+            passThrough(own, bothWays);
+    }
+
+    /// Money that came in and went out again, such as change, cancels out in the customer's account.
+    void passThrough(CurrencyRequests& requests, Decimal amount) const {
+        add(requests.collection, {.amount = amount});
+        add(requests.refund, {.amount = amount});
     }
 
     /// A ticket has at most one document of each kind and currency, so a second request enlarges the first.

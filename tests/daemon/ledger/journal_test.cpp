@@ -69,6 +69,19 @@ TEST_F(JournalEntry, NumbersItsLinesPastThoseOfOtherPrograms) {
     EXPECT_EQ(db.from(CABAST).value(CABAST.Cult_numer), 11);
 }
 
+TEST_F(JournalEntry, ALineWhoseNumberIsTakenMeanwhileLeavesNoTotalsBehind) {
+    const int entry = open(Journal::Cash);
+    bool taken = false;
+    db.observe([&](std::string_view sql) {
+        if (sql.starts_with("INSERT") && !std::exchange(taken, true))
+            db.insert(LINAST, {{LINAST.Nro_asient, entry}, {LINAST.Nro_renglo, 2}});
+    });
+    EXPECT_THROW(post({line(cash, 1), line(cards, 1)}), Refusal);
+    db.observe({});
+    EXPECT_EQ(db.from(CABAST).value(CABAST.Tmn_debe), 0);
+    EXPECT_EQ(db.from(LINAST).count() + db.from(COSAME).count(), 0);
+}
+
 TEST_F(JournalEntry, ValuesALineInThreeCurrenciesAtItsOwnDate) {
     common.rateDate = QDate(2026, 2, 27);
     shop.dollar(common.rateDate).official(30);

@@ -67,12 +67,6 @@ const Case cases[] = {
     {"... and a line", {}, {.due = 10, .lines = 5, .in = 15}, "n:s", "CU 15L"},
     {"dollar line in pesos", {.in = 410}, {.lines = 10}, "npr", "CU 10*L"},
     {"... in dollars with change", {.out = 400}, {.lines = 10, .in = 20}, "anOQsv", "CU 20L, R$ 400"},
-    {"... in both", {.in = 80}, {.lines = 5, .in = 3}, "nOr", "CU 5*L"},
-    {"... and an invoice, with change",
-     {.out = 1400},
-     {.due = 10, .lines = 5, .in = 50},
-     "akn:qs?v",
-     "C$ 1400, CU 15L, R$ 1400"},
     {"dollar return", {}, {.due = -10, .out = 10}, "nw", "RU 10"},
     {"... in pesos", {.out = 410}, {.due = -10}, "anV;w", "RU 10*"},
 
@@ -89,6 +83,19 @@ const Case cases[] = {
     {"both notes in pesos", {.due = -100, .out = 510}, {.due = -10}, "anVw", "R$ 100, RU 10"},
     {"dollar invoice less note", {.due = -200}, {.due = 10, .in = 5}, "amno", "CU 10, R$ 200"},
     {"... in pesos", {.due = -100, .in = 310}, {.due = 10}, "abeinu", "CU 10*, R$ 100"},
+    {"dollar invoice paid in part", {.in = 205}, {.due = 10}, "nt", "CU 5*"},
+    {"less than a dollar is no payment", {.in = 369}, {.due = 10, .in = 0.9_dec}, "nt", "CU 9*"},
+
+    // Here the letters would lead to other amounts than those that were asked and paid.
+    {"line paid in part by a return", {.due = -200, .lines = 320, .in = 120}, {}, "abfh", "C$ 320L, R$ 200"},
+    {"dollar line in both", {.in = 82}, {.lines = 5, .in = 3}, "nOr", "CU 5*L"},
+    {"... with 100 pesos too many", {.in = 182}, {.lines = 5, .in = 3}, "nOr", "C$ 100, CU 5L"},
+    {"... and an invoice, in pesos", {.in = 615}, {.due = 10, .lines = 5}, "npr", "CU 15*L"},
+    {"... with change", {.out = 1400}, {.due = 10, .lines = 5, .in = 50}, "akn:qs?v", "C$ 1400, CU 15L, R$ 1400"},
+    {"dollar line beside a sale on credit", {.due = 0}, {.lines = 5, .in = 5}, "ajnps", "CU 5L"},
+    {"dollar line out of a return", {.due = -2000, .out = 1795}, {.lines = 5}, "anpsv", "CU 5L, R$ 2000"},
+    {"dollar invoice out of a return", {.due = -2000, .out = 1590}, {.due = 10}, "anv", "CU 10, R$ 2000"},
+    {"dollars that also pay pesos", {.due = 500, .in = 300}, {.lines = 5, .in = 10}, "abfinOs", "C$ 500, CU 5L"},
 };
 
 TEST(CaseAnalysis, TurnsSumsIntoRequestsAndTraceLetters) {

@@ -88,14 +88,18 @@ TEST_F(Settlement, WhateverTheMixOfCurrenciesTheInstrumentsAreTheMoneyTaken) {
                 ticket.line(
                     {.kind = LineKind::OutsideCollection, .product = yerba, .currency = currency, .price = line});
         }
-        const int pesosPaid = pesos + pesoLine + 40 * (dollars + dollarLine - dollarsPaid);
+        const int net = pesos + pesoLine + 40 * (dollars + dollarLine);
+        const int pesosPaid = net - 40 * dollarsPaid;
         ticket.paid(paper::cash, dollarsPaid, dollarCurrency).paid(paper::cheque, cheque);
         post(ticket.paid(paper::cash, pesosPaid - cheque));
         EXPECT_EQ(recorded(nationalCurrency), pesosPaid);
         EXPECT_EQ(recorded(dollarCurrency), dollarsPaid);
+        SCOPED_TRACE(db.from(KVENTA).key("TICKAA").value(KVENTA.kvenobs).toStdString());
+        if (const bool tillTakesThis = net > 0 || dollarsPaid + cheque == 0; tillTakesThis) {
+            EXPECT_EQ(documents().filter("DOT").filter("pending").join("; "), "");
+        }
         // With one rate for buying and selling there is nothing to gain or lose on the exchange.
-        EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), 0)
-            << db.from(KVENTA).key("TICKAA").value(KVENTA.kvenobs).toStdString();
+        EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), 0);
     };
     for (const int pesos : {0, 480, -200})
         for (const int dollars : {0, 10, -10})
@@ -157,6 +161,29 @@ TEST_F(CollectionOrders, EachIsAppliedOnceByTheCollectionOfItsCurrency) {
     EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/04/26 400", "16/04/26 -120 CCDO AA 1"));
     EXPECT_THAT(dueDates(inDollars), ElementsAre("16/04/26 50", "16/04/26 -20 CCDO AA 2"));
     EXPECT_EQ(balance(), 37); // 280 / 40 + 30
+}
+
+TEST_F(CollectionOrders, InPesosAreNotPaidOutOfTheDollarsOfAnInvoice) {
+    const DocumentKey order = orderToCollect(firstInvoice, due, 400);
+    post(sale()
+             .collects(order)
+             .line(goods(10, dollarCurrency))
+             .paid(paper::cash, 3, dollarCurrency)
+             .paid(paper::cash, 687));
+
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 400, settled", "CCDO AA 2: U$S 10, settled",
+                                         "FCDOTAA 1: 400, settled", "FCDOTAA 2: U$S 10, settled"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), -7); // sold at 41, worth 40
+}
+
+TEST_F(CollectionOrders, PaidInPartWithAReturnUseUpItsCreditNote) {
+    post(sale().collects(orderToCollect(firstInvoice, due, 400)).line(goods(-160)).paid(paper::cash, 240));
+
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 400, settled", "DEVO AA 1: 160, settled",
+                                         "FCDOTAA 1: 400, settled", "NCDOTAA 1: 160, settled"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
 }
 
 TEST_F(CollectionOrders, ConfirmADocumentThatWasOnlyRecorded) {
