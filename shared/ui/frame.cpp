@@ -6,6 +6,7 @@
 #include "shared/ui/window.hpp"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
@@ -252,6 +253,8 @@ void Frame::placeSheet() {
                 QSize(theme().px(menuUnits), sheet_->layout()->sizeHint().height())};
     } else if (!isPanel()) {
         const QSize most = size() - QSize(theme().px(32), theme().px(32));
+        // Until its layouts have run, the card would be measured as it was before an item came or changed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QLayout& layout = *sheet_->layout();
         const int width = std::min(std::max({layout.sizeHint().width(), theme().px(460), cardWidth_}), most.width());
         const int height = layout.hasHeightForWidth() ? layout.heightForWidth(width) : layout.sizeHint().height();
