@@ -15,6 +15,9 @@ constexpr double ruleSpace = 1.6;
 constexpr double framePadding = 1.5;
 constexpr double fixedPitchEms = 0.602;
 
+/// Printer drivers and PDF readers limit the length of a page, and drop what lies beyond it.
+constexpr double longestRollPage = 2000;
+
 /// Composing knows no fonts, so it goes by typical widths. Drawing squeezes a line that turns out a little longer.
 double estimatedWidth(QStringView text, const Font& font) {
     double ems = 0;
@@ -155,8 +158,8 @@ Block Composer::block() const {
 }
 
 void Composer::add(const Block& block) {
-    if (pageFooter_ && paper_.height > 0 && top_ > bodyTop_ &&
-        top_ + block.height() > paper_.height - paper_.margin - pageFooter_->height())
+    const double pageLength = paper_.height > 0 ? paper_.height : longestRollPage;
+    if (pageFooter_ && top_ > bodyTop_ && top_ + block.height() > pageLength - paper_.margin - pageFooter_->height())
         breakPage();
     if (!pageFooter_)
         openPage();

@@ -15,7 +15,7 @@ namespace report {
 
 struct Paper {
     double width;
-    double height; ///< 0 for a roll: one page, as long as its content
+    double height; ///< 0 for a roll, whose pages are as long as their content, up to two metres
     double margin;
 };
 

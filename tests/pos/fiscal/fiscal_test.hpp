@@ -51,9 +51,8 @@ protected:
     /// `header` gives what differs from a sale in pesos to the general public, split from ticket 5.
     DocumentKey store(const QString& type, const SaleLines& lines, SaleHeader header = {}) {
         OpenDocument document{{type}, seed::mainBranch};
-        for (const SaleLine& each : lines) {
+        for (const SaleLine& each : lines)
             EXPECT_TRUE(pikvent6(context, document, each));
-        }
         header.key = document.key;
         header.status = SaleStatus::Pending;
         header.session = till.session;
@@ -71,9 +70,8 @@ protected:
     QString issued(const DocumentKey& key) {
         EXPECT_TRUE(issueCfe(till, key)) << person.shown.join('|').toStdString();
         QString xml = rowOf(key).value(KVENTA.kvenXML);
-        if (!judges::cfeSchema().isEmpty()) {
+        if (!judges::cfeSchema().isEmpty())
             EXPECT_TRUE(judges::obeysSchema(xml));
-        }
         return xml;
     }
 
@@ -82,7 +80,7 @@ protected:
         ensureApplication();
         pkimpr(context, key);
         const QString picture = os::getTempFile("png");
-        report::picture(printer.documents.back().pages.front()).save(picture);
+        report::picture(printer.documents.back().pages.back()).save(picture);
         return judges::readCode(picture);
     }
 
@@ -92,9 +90,8 @@ protected:
     static QString valuesOf(const QString& xml, const QString& element, int occurrence = 1) {
         QStringList values;
         for (const QString& row : xmltext::gettoken(xml, element, occurrence).split('\n')) {
-            if (row.count('<') == 2) {
+            if (row.count('<') == 2)
                 values += row.mid(1, row.indexOf('>') - 1) + '=' + xmltext::getValue(row);
-            }
         }
         return values.join(' ');
     }

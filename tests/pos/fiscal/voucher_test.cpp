@@ -9,9 +9,8 @@ protected:
     QStringList printed(const DocumentKey& key) {
         pkimpr(context, key);
         QStringList lines = printer.documents.back().lines();
-        for (QString& each : lines) {
+        for (QString& each : lines)
             each = each.simplified();
-        }
         return lines;
     }
 };
@@ -83,6 +82,14 @@ TEST_F(Voucher, ItsCodeLeadsToTheCfeAsSigned) {
     EXPECT_EQ(scanned(key), "https://prueba.example/consultaQR/cfe?" + data);
     shop.company().set(EMPRES.EmprResolD, "");
     EXPECT_EQ(scanned(key), data);
+}
+
+TEST_F(Voucher, TheLongestOneKeepsItsCodeOnAPageThatAPrinterTakes) {
+    const DocumentKey key = store("FCDOT", SaleLines(mostTicketLines, line(rice, 10, 10, 2)));
+    issued(key);
+    EXPECT_THAT(scanned(key), HasText(",15400.00,"));
+    for (const report::Page& page : printer.documents.back().pages)
+        EXPECT_LE(page.size.height(), 2000);
 }
 
 TEST_F(Voucher, WithoutACfeItEndsAtTheFinancingTable) {

@@ -65,6 +65,8 @@ TEST_F(Printing, EachDocumentBecomesAPdfOfItsOwnInTheFolder) {
     EXPECT_THAT(read.output.simplified(),
                 testing::AllOf(HasText("RETIRO DE CAJA Año 2026-03 10:05 1.500,00"), HasText("FIN")));
     EXPECT_EQ(read.output.count(u'\f'), 2);
+    EXPECT_THAT(judge("pdffonts", {folder.filePath("20260316-100000--Retiro-12.pdf")}).output, HasText("Inter-Regular"))
+        << "a lighter face fades on thermal paper";
 }
 
 TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {
