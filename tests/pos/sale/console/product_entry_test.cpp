@@ -65,7 +65,10 @@ TEST_F(Entry, ObeysTheSettingsForInternalCodesAndQuantities) {
     typed = 3;
     ProductEntry entry = open();
     entry.enterCode("0001");
+    for (const QString rubbish : {"0,6", "1.4", "-1", "'1", "99999999999999999999"})
+        entry.enterCode(rubbish);
     EXPECT_EQ(entry.subtotal(), 366);
+    EXPECT_EQ(person.shown.count("No existe el producto"), 5);
 }
 
 TEST_F(Entry, ABulkPriceGoesWithItsQuantityButATypedPriceStays) {

@@ -99,6 +99,14 @@ TEST_F(Console, AVoidedSaleKeepsItsLinesAndItsWholeNumberInTheAudit) {
     EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de venta", "Anula venta TICKAA 1234567"));
 }
 
+TEST_F(Console, WithEveryLineVoidedNoCommandRunsAndTheCurrencyIsFreeAgain) {
+    settings.setLocals("seguridad", "I");
+    opens().scans("101").press(F6).sees(lineWork).press({F8, F4, F5, F6, F8}).sees(lineWork);
+    EXPECT_EQ(cashier.status(), "No hay registros que cumplan la condición");
+    EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de linea en TICKAA      1"));
+    cashier.press(Esc).sees(console).press(F12).scans("101").reads("1  x  U$S 11,28");
+}
+
 TEST_F(Console, AsksForWhatACodeDoesNotSay) {
     shop.product(7, "VARIOS").price(0);
     shop.barcodeTemplate("+55&");
