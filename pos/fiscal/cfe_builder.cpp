@@ -45,21 +45,16 @@ public:
           principal_(readPrincipal(context, document)), cfeType_(cfeType), kind_(kind), lines_(document, kind) {}
 
     std::optional<CfeFailure> objection() const {
-        if (const QString reason = buyer_.objection(kind_); !reason.isEmpty()) {
+        if (const QString reason = buyer_.objection(kind_); !reason.isEmpty())
             return CfeFailure{Code::IncompleteBuyer, reason};
-        }
-        if (sellsOnAnothersAccount(cfeType_) && !principal_) {
+        if (sellsOnAnothersAccount(cfeType_) && !principal_)
             return CfeFailure{Code::NoPrincipal, "Falta el proveedor de la venta por cuenta ajena"};
-        }
-        if (document_.issuer.rut.size() != rutLength || !text::isDigits(document_.issuer.rut)) {
+        if (document_.issuer.rut.size() != rutLength || !text::isDigits(document_.issuer.rut))
             return CfeFailure{Code::NotBuilt, "El RUT de la empresa no es válido"};
-        }
-        if (document_.currencyCode.isEmpty()) {
+        if (document_.currencyCode.isEmpty())
             return CfeFailure{Code::NotBuilt, "La moneda no tiene código de DGI"};
-        }
-        if (const QString reason = lines_.objection(); !reason.isEmpty()) {
+        if (const QString reason = lines_.objection(); !reason.isEmpty())
             return CfeFailure{Code::NotBuilt, reason};
-        }
         return std::nullopt;
     }
 
@@ -72,13 +67,11 @@ public:
         body.set("TmstFirma", timeStamp);
         fillHeading(body["Encabezado"]);
         lines_.fillDetail(body["Detalle"]);
-        if (isNote(header_.key)) {
+        if (isNote(header_.key))
             fillReference(body["Referencia"].add("Referencia"));
-        }
         fillAuthorisation(body["CAEData"]);
-        if (principal_ && kind_ != CfeKind::Export) {
+        if (principal_ && kind_ != CfeKind::Export)
             principal_->fill(body["Compl_Fiscal"]["Compl_Fiscal_Data"], document_.issuer);
-        }
         return root;
     }
 
@@ -89,13 +82,11 @@ private:
         fillIdentification(heading["IdDoc"]);
         fillIssuer(heading["Emisor"]);
         const Decimal rate = inForeignCurrency() ? exchangeRate() : 1;
-        if (kind_ != CfeKind::Ticket || lines_.netTotal() * rate > identificationThreshold(context_)) {
+        if (kind_ != CfeKind::Ticket || lines_.netTotal() * rate > identificationThreshold(context_))
             buyer_.fill(heading["Receptor"], kind_);
-        }
         cfe::Element& totals = heading["Totales"].set("TpoMoneda", document_.currencyCode);
-        if (inForeignCurrency()) {
+        if (inForeignCurrency())
             totals.set("TpoCambio", rate.rounded(3));
-        }
         lines_.fillTotals(totals);
     }
 
@@ -117,9 +108,8 @@ private:
         } else if (kind_ == CfeKind::Export) {
             // The schema asks the notes, too, for a clause and a way of transport.
             id.set("ClauVenta", "N/A").set("ViaTransp", transportNotApplicable);
-            if (normalType(cfeType_) == exportInvoice) {
+            if (normalType(cfeType_) == exportInvoice)
                 id.set("ClauVenta", "FOB").set("ModVenta", generalRegime);
-            }
         }
     }
 
@@ -135,9 +125,8 @@ private:
     void fillReference(cfe::Element& reference) const {
         reference.set("NroLinRef", 1);
         const DocumentKey& affected = header_.owner;
-        if (!affected.isNumbered()) {
+        if (!affected.isNumbered())
             return;
-        }
         if (const int affectedType = peqdgi(context_, affected.type); affectedType > 0) {
             reference.set("TpoDocRef", affectedType).set("Serie", seriesOf(affected.type));
             reference.set("NroCFERef", affected.number);
@@ -169,22 +158,18 @@ private:
 std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const DocumentKey& key, const QString& timeStamp) {
     context.person.msgnw("Procesando CFE " + columnsOf(key));
     const auto document = readFiscalDocument(context, key);
-    if (!document) {
+    if (!document)
         return CfeFailure{Code::NotBuilt, "No existe el comprobante"};
-    }
-    if (document->authorisation.number == 0) {
+    if (document->authorisation.number == 0)
         return CfeFailure{Code::NoRange, "No se Encontró CAE"};
-    }
     const Receptor buyer = readReceptor(context, *document);
     const int cfeType = cfeTypeOf(*document, buyer);
     const std::optional<CfeKind> kind = kindOf(cfeType);
-    if (!kind || !(key.isInvoice() || isNote(key))) {
+    if (!kind || !(key.isInvoice() || isNote(key)))
         return CfeFailure{Code::NotBuilt, "La caja no emite este tipo de CFE"};
-    }
     const Builder builder(context, *document, buyer, cfeType, *kind);
-    if (const auto objection = builder.objection()) {
+    if (const auto objection = builder.objection())
         return *objection;
-    }
     return builder.build(timeStamp);
 }
 

@@ -17,9 +17,8 @@ constexpr int normalType(int cfeType) {
 /// and codes that it does not know. The tens tell the kind; the units, a sale (1) from its two notes (2 and 3).
 constexpr std::optional<CfeKind> kindOf(int cfeType) {
     const int units = cfeType % 10;
-    if (units < 1 || units > 3) {
+    if (units < 1 || units > 3)
         return std::nullopt;
-    }
     switch (normalType(cfeType) - units) {
     case 100:
     case 130: return CfeKind::Ticket;

@@ -22,33 +22,27 @@ bool isListed(const SaleLine& line) {
 }
 
 void addCodes(cfe::Element& item, const DescribedLine& line) {
-    if (line.product > highestShortCode) {
+    if (line.product > highestShortCode)
         item.add("CodItem").set("TpoCod", "Interno").set("Cod", QString::number(line.product));
-    }
-    if (Decimal::leading(line.alternativeCode) > highestShortCode) {
+    if (Decimal::leading(line.alternativeCode) > highestShortCode)
         item.add("CodItem").set("TpoCod", "Alternativ").set("Cod", line.alternativeCode);
-    }
 }
 
 } // namespace
 
 CfeLines::CfeLines(const FiscalDocument& document, CfeKind kind) : kind_(kind), vat_(document.vat) {
     std::ranges::copy_if(document.lines, std::back_inserter(lines_), isListed);
-    for (const SaleLine& line : lines_) {
+    for (const SaleLine& line : lines_)
         addUp(line);
-    }
-    for (Decimal* sum : {&exempt_, &minimum_, &basic_, &other_, &otherVat_, &exported_, &notBilled_}) {
+    for (Decimal* sum : {&exempt_, &minimum_, &basic_, &other_, &otherVat_, &exported_, &notBilled_})
         *sum = sum->rounded(2);
-    }
 }
 
 CfeLines::Billing CfeLines::billingOf(const SaleLine& line) const {
-    if (line.kind == LineKind::Rounding) {
+    if (line.kind == LineKind::Rounding)
         return line.value().unitNet() > 0 ? Billing::NotBilled : Billing::NotBilledNegative;
-    }
-    if (kind_ == CfeKind::Export) {
+    if (kind_ == CfeKind::Export)
         return Billing::Export;
-    }
     // Zero comes first because it is also the rate of a class that is not on record.
     const std::pair<Decimal, Billing> byRate[] = {{0, Billing::Exempt},
                                                   {vat_.basic.rate, Billing::BasicRate},
@@ -56,9 +50,8 @@ CfeLines::Billing CfeLines::billingOf(const SaleLine& line) const {
                                                   {notBilledMark, Billing::NotBilled},
                                                   {notBilledNegativeMark, Billing::NotBilledNegative}};
     for (const auto& [rate, billing] : byRate) {
-        if (line.vatRate == rate) {
+        if (line.vatRate == rate)
             return billing;
-        }
     }
     return Billing::OtherRate;
 }
@@ -84,16 +77,13 @@ void CfeLines::addUp(const SaleLine& line) {
 }
 
 QString CfeLines::objection() const {
-    if (lines_.empty()) {
+    if (lines_.empty())
         return "El comprobante no tiene líneas para informar";
-    }
     const int most = kind_ == CfeKind::Ticket ? mostTicketLines : mostInvoiceLines;
-    if (std::ssize(lines_) > most || lines_.back().number > mostTicketLines) {
+    if (std::ssize(lines_) > most || lines_.back().number > mostTicketLines)
         return QString("Un CFE de este tipo admite hasta %1 líneas").arg(most);
-    }
-    if (std::min({exempt_, minimum_, basic_, other_, otherVat_, exported_}) < 0) {
+    if (std::min({exempt_, minimum_, basic_, other_, otherVat_, exported_}) < 0)
         return "Un CFE no admite totales negativos";
-    }
     return {};
 }
 
@@ -116,16 +106,14 @@ void CfeLines::fillTotals(cfe::Element& totals) const {
 }
 
 void CfeLines::fillDetail(cfe::Element& detail) const {
-    for (const DescribedLine& line : lines_) {
+    for (const DescribedLine& line : lines_)
         fillItem(detail.add("Item"), line);
-    }
 }
 
 void CfeLines::fillItem(cfe::Element& item, const DescribedLine& line) const {
     Decimal price = line.kind == LineKind::Rounding ? line.value().unitNet().abs() : line.value().unitNet();
-    if (kind_ == CfeKind::Ticket && line.vatRate < lowestMark) {
+    if (kind_ == CfeKind::Ticket && line.vatRate < lowestMark)
         price = xround(price * (1 + line.vatRate / 100));
-    }
     item.set("NroLinDet", line.number).set("IndFact", static_cast<int>(billingOf(line)));
     item.set("NomItem", without(u"\"&'ªº", line.description));
     item.set("UniMed", line.unit.isEmpty() ? "N/A" : line.unit);

@@ -32,9 +32,8 @@ Receptor accountHolder(Context& context, int customer) {
                             .leftJoin(DEPART, DEPART.Cod_dep == DEUDOR.Cod_dep)
                             .leftJoin(PAISES, PAISES.Cod_pais == DEUDOR.Cod_pais)
                             .first();
-    if (!joined) {
+    if (!joined)
         return {};
-    }
     const db::Row& row = *joined;
     const QString taxId = row[DEUDOR.Ruc_deudor].trimmed();
     const bool hasCard = row[DEUDOR.CateTip] == CustomerCategory::Person && !taxId.isEmpty();
@@ -79,12 +78,10 @@ bool Receptor::isAbroad() const {
 QString Receptor::objection(CfeKind kind) const {
     const bool lacksData =
         taxId.isEmpty() || name.isEmpty() || address.isEmpty() || city.isEmpty() || countryCode.isEmpty();
-    if (lacksData && (category == CustomerCategory::Company || category == CustomerCategory::Foreign)) {
+    if (lacksData && (category == CustomerCategory::Company || category == CustomerCategory::Foreign))
         return "Faltan datos del cliente: RUT, razón social, dirección, localidad o país";
-    }
-    if (kind == CfeKind::Invoice && (!isBusiness() || isAbroad() || taxId.size() > longestDocument)) {
+    if (kind == CfeKind::Invoice && (!isBusiness() || isAbroad() || taxId.size() > longestDocument))
         return "Una e-Factura requiere un comprador con RUT uruguayo";
-    }
     return {};
 }
 
@@ -94,22 +91,19 @@ void Receptor::fill(cfe::Element& receptor, CfeKind kind) const {
         receptor.set(identityCard.size() > longestDocument ? "DocRecepExt" : "DocRecep", identityCard);
         return;
     }
-    if (isAbroad() || taxId.size() > longestDocument) {
+    if (isAbroad() || taxId.size() > longestDocument)
         receptor.set("TipoDocRecep", otherDocument).set("CodPaisRecep", countryCode).set("DocRecepExt", taxId);
-    } else {
+    else
         receptor.set("TipoDocRecep", rutDocument).set("CodPaisRecep", uruguayCode).set("DocRecep", taxId);
-    }
     receptor.set("RznSocRecep", name).set("DirRecep", address).set("CiudadRecep", city);
-    if (kind == CfeKind::Export) {
+    if (kind == CfeKind::Export)
         receptor.set("DeptoRecep", department).set("PaisRecep", country);
-    }
 }
 
 std::optional<Principal> readPrincipal(Context& context, const FiscalDocument& document) {
     const auto creditor = document.supplier > 0 ? context.db.find(ACREED, document.supplier) : std::nullopt;
-    if (!creditor) {
+    if (!creditor)
         return std::nullopt;
-    }
     const db::Row& row = *creditor;
     const db::Row country = context.db.findOrBlank(PAISES, row[ACREED.Cod_pais]);
     return Principal{.taxId = row[ACREED.Ruc_acreed].trimmed(),

@@ -47,18 +47,16 @@ QString valueIn(const QString& storedCfe, const QString& element) {
 
 std::optional<FiscalDocument> readFiscalDocument(Context& context, const DocumentKey& key) {
     const auto row = context.db.from(KVENTA).key(key.type, key.number).with(KVENTA.kvenXML).first();
-    if (!row) {
+    if (!row)
         return std::nullopt;
-    }
     const SaleHeader header = saleHeaderFrom(*row);
     // Once signed, the CFE has the last word on date and type: confirming renews the time stamp, perhaps past midnight.
     const QString storedCfe = (*row)[KVENTA.kvenXML];
     const QDate signedDate = QDate::fromString(valueIn(storedCfe, "FchEmis"), Qt::ISODate);
     const QDate issued = signedDate.isValid() ? signedDate : header.stamp.date();
     Authorisation authorisation = pkgetcae(context, key, header.branch, issued);
-    if (const int signedType = valueIn(storedCfe, "TipoCFE").toInt(); signedType != 0) {
+    if (const int signedType = valueIn(storedCfe, "TipoCFE").toInt(); signedType != 0)
         authorisation.cfeType = signedType;
-    }
     return FiscalDocument{
         .header = header,
         .lines = describedLines(context, key),

@@ -13,9 +13,8 @@ namespace pos {
 bool pgetcertemp(Till& till) {
     const db::Row company = till.db.findOrBlank(EMPRES, ownRow);
     const QString configured = os::xgetFullName(company[EMPRES.EmprCertif].trimmed(), "pem");
-    if (!os::locate(configured).isEmpty()) {
+    if (!os::locate(configured).isEmpty())
         return till.signer.xCrypCreate(till, configured, company[EMPRES.EmprCertPw]);
-    }
     const QString firstWord = company[EMPRES.Des_empres].section(' ', 0, 0);
     const QString fallback = firstWord.toLower() + ".pem";
     return !os::locate(fallback).isEmpty() &&
@@ -24,23 +23,19 @@ bool pgetcertemp(Till& till) {
 
 std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key) {
     db::Query row = till.db.from(KVENTA);
-    if (row.key(key.type, key.number).value(KVENTA.kvenStatDG) == SigningState::Signed) {
+    if (row.key(key.type, key.number).value(KVENTA.kvenStatDG) == SigningState::Signed)
         return std::nullopt;
-    }
     const QDate begun = till.clock.today();
-    if (!pgetcertemp(till)) {
+    if (!pgetcertemp(till))
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se encontró Certificado Digital"};
-    }
     const QString timeStamp = dates::Iso_DateString(till.clock.now());
     const auto built = pcargacfe2(till, key, timeStamp);
-    if (const auto* failure = std::get_if<CfeFailure>(&built)) {
+    if (const auto* failure = std::get_if<CfeFailure>(&built))
         return *failure;
-    }
     const QString xml = till.signer.xCryptoSign(till, std::get<cfe::Element>(built).toXml(), "CFE");
     const QString digest = cfe::xGetDigest(xml);
-    if (digest.isEmpty()) {
+    if (digest.isEmpty())
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se pudo firmar el comprobante"};
-    }
     // Should another till have signed it meanwhile, that signature stands.
     row.where(KVENTA.kvenStatDG == SigningState::Unsigned)
         .update({{KVENTA.kvenStatDG, SigningState::Signed},

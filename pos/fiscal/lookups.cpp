@@ -20,9 +20,8 @@ QString typeCode(const QString& type) {
 Authorisation pkgetcae(Context& context, const DocumentKey& document, int branch, QDate issued) {
     const QString series = seriesOf(document.type);
     const auto type = context.db.find(VDTIPO, typeCode(document.type));
-    if (!type) {
+    if (!type)
         return {.series = series};
-    }
     const db::Row range = context.db.from(VTIPSUC)
                               .key(typeCode(document.type), branch)
                               .where(VTIPSUC.CAESHFch >= issued && VTIPSUC.CAESSerie == series)
@@ -59,13 +58,12 @@ VatClasses pcargar(Context& context, QDate date) {
                                   .all()) {
         const QString description = row[IVAS.Des_res_iv];
         const VatClass inForce{row[IVAS.Cod_iva], row[IVAHIS.IvaPor]};
-        if (description.startsWith(u"BASIC")) {
+        if (description.startsWith(u"BASIC"))
             classes.basic = inForce;
-        } else if (description.startsWith(u"MINIM")) {
+        else if (description.startsWith(u"MINIM"))
             classes.minimum = inForce;
-        } else if (description.startsWith(u"EXENT")) {
+        else if (description.startsWith(u"EXENT"))
             classes.exempt = inForce;
-        }
     }
     return classes;
 }
@@ -91,9 +89,8 @@ int pchdced(const QString& identityNumber) {
     auto digit = std::make_reverse_iterator(std::ranges::find_if_not(digits, [](QChar c) { return c.isDigit(); }));
     int sum = 0;
     for (const int weight : {4, 3, 6, 7, 8, 9, 2}) {
-        if (digit != digits.rend()) {
+        if (digit != digits.rend())
             sum += weight * (digit++)->digitValue();
-        }
     }
     return (10 - sum % 10) % 10;
 }

@@ -31,7 +31,7 @@ struct SchemaClass {
 /// Throws std::logic_error for a name that is not in the catalogue.
 const SchemaClass& schemaClass(std::string_view name);
 
-/// The words in which the catalogue is written, and its chapters.
+/// The words in which the catalogue is written.
 namespace catalogue {
 
 using Members = std::vector<Member>;

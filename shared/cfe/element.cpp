@@ -37,17 +37,16 @@ QString attribute(const QString& name, QString value) {
 QString escaped(const QString& text) {
     QString out;
     for (const QChar character : text) {
-        if (character == '&') {
+        if (character == '&')
             out += "&amp;";
-        } else if (character == '<') {
+        else if (character == '<')
             out += "&lt;";
-        } else if (character == '>') {
+        else if (character == '>')
             out += "&gt;";
-        } else if (character == '\r') {
+        else if (character == '\r')
             out += "&#xD;";
-        } else if (character >= ' ' || character == '\n' || character == '\t') {
+        else if (character >= ' ' || character == '\n' || character == '\t')
             out += character;
-        }
     }
     return out;
 }
@@ -56,9 +55,8 @@ Element::Element(std::string_view className) : class_(&schemaClass(className)), 
 
 size_t Element::indexOf(std::string_view member, Kind kind) const {
     const auto found = std::ranges::find(class_->members, member, &Member::element);
-    if (found == class_->members.end() || found->kind != kind) {
+    if (found == class_->members.end() || found->kind != kind)
         throw std::logic_error(std::string(class_->name) + " has no member " + std::string(member) + " of that kind");
-    }
     return static_cast<size_t>(found - class_->members.begin());
 }
 
@@ -79,9 +77,8 @@ Element& Element::set(std::string_view member, Decimal number) {
 }
 
 Element& Element::setVersion(const QString& version) {
-    if (!class_->versioned) {
+    if (!class_->versioned)
         throw std::logic_error(std::string(class_->name) + " has no version");
-    }
     version_ = version;
     return *this;
 }
@@ -93,17 +90,15 @@ Element& Element::add(std::string_view list) {
 
 void Element::add(std::string_view list, const QString& text) {
     const size_t index = indexOf(list, Kind::List);
-    if (!class_->members[index].className.empty()) {
+    if (!class_->members[index].className.empty())
         throw std::logic_error("The items of " + std::string(list) + " are not plain texts");
-    }
     slots_[index].texts.push_back(text);
 }
 
 void Element::remove(std::string_view list, size_t index) {
     const auto drop = [index](auto& items) {
-        if (index < items.size()) {
+        if (index < items.size())
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
-        }
     };
     Slot& slot = slots_[indexOf(list, Kind::List)];
     drop(slot.elements);
@@ -157,20 +152,17 @@ QString Element::toString() const {
 
 void Element::write(QString& out, std::string_view name, const QString& namespaceDeclaration) const {
     out.append('<').append(latin1(name)).append(namespaceDeclaration);
-    if (class_->versioned) {
+    if (class_->versioned)
         out += attribute("version", version_);
-    }
     out += ">\n";
     const qsizetype contentStart = out.size();
     for (size_t index = 0; index < slots_.size(); ++index) {
         const Member& member = class_->members[index];
-        if (member.required || !slots_[index].isEmpty(member.kind)) {
+        if (member.required || !slots_[index].isEmpty(member.kind))
             writeMember(out, member, slots_[index]);
-        }
     }
-    if (out.size() == contentStart) {
+    if (out.size() == contentStart)
         out.chop(1);
-    }
     closeTag(out, name);
 }
 
@@ -183,15 +175,12 @@ void Element::writeMember(QString& out, const Member& member, const Slot& slot) 
         openTag(out, member.container);
         out += '\n';
     }
-    for (const Element& element : slot.elements) {
+    for (const Element& element : slot.elements)
         element.write(out, member.element);
-    }
-    for (const QString& text : slot.texts) {
+    for (const QString& text : slot.texts)
         writeValue(out, member.element, text);
-    }
-    if (!member.container.empty()) {
+    if (!member.container.empty())
         closeTag(out, member.container);
-    }
 }
 
 } // namespace cfe

@@ -29,17 +29,15 @@ public:
     explicit ElementReader(Repeats repeats) : repeats_(repeats) {}
 
     void read(Element& element, xmlNode* node) const {
-        if (element.class_->versioned) {
+        if (element.class_->versioned)
             element.version_ = taken(xmlGetProp(node, BAD_CAST "version"));
-        }
         for (const Member& member : element.class_->members) {
             if (member.container.empty()) {
                 readOccurrences(element, member, node);
                 continue;
             }
-            for (xmlNode* container : childrenNamed(node, member.container)) {
+            for (xmlNode* container : childrenNamed(node, member.container))
                 readOccurrences(element, member, container);
-            }
         }
     }
 
@@ -47,37 +45,33 @@ private:
     static std::vector<xmlNode*> childrenNamed(xmlNode* parent, std::string_view name) {
         std::vector<xmlNode*> found;
         for (xmlNode* node = xmlFirstElementChild(parent); node; node = xmlNextElementSibling(node)) {
-            if (localName(node) == name) {
+            if (localName(node) == name)
                 found.push_back(node);
-            }
         }
         return found;
     }
 
     void readOccurrences(Element& element, const Member& member, xmlNode* parent) const {
         for (xmlNode* node : childrenNamed(parent, member.element)) {
-            if (member.kind == Kind::Child) {
+            if (member.kind == Kind::Child)
                 read(element[member.element], node);
-            } else if (member.kind != Kind::List) {
+            else if (member.kind != Kind::List)
                 readValue(element, member, taken(xmlNodeGetContent(node)));
-            } else if (member.className.empty()) {
+            else if (member.className.empty())
                 element.add(member.element, taken(xmlNodeGetContent(node)));
-            } else {
+            else
                 read(element.add(member.element), node);
-            }
         }
     }
 
     void readValue(Element& element, const Member& member, const QString& content) const {
         Element::Slot& slot = element.slots_[element.indexOf(member.element, member.kind)];
-        if (content.trimmed().isEmpty() || (repeats_ == Repeats::FirstWins && !slot.isEmpty(member.kind))) {
+        if (content.trimmed().isEmpty() || (repeats_ == Repeats::FirstWins && !slot.isEmpty(member.kind)))
             return;
-        }
-        if (member.kind == Kind::Text) {
+        if (member.kind == Kind::Text)
             slot.text = content;
-        } else {
+        else
             slot.number = Decimal::parse(content.trimmed()).value_or(slot.number);
-        }
     }
 
     Repeats repeats_;
@@ -92,9 +86,8 @@ bool Element::FromNode(const QByteArray& xml, Repeats repeats) {
     constexpr int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
         xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr, options), xmlFreeDoc);
-    if (!document) {
+    if (!document)
         return false;
-    }
     ElementReader(repeats).read(*this, xmlDocGetRootElement(document.get()));
     return true;
 }

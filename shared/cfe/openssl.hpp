@@ -33,9 +33,8 @@ inline Owned<BIO> reading(const QByteArray& bytes) {
 template <typename Write>
 QByteArray written(Write write) {
     const Owned<BIO> stream(BIO_new(BIO_s_mem()));
-    if (!stream || write(stream.get()) <= 0) {
+    if (!stream || write(stream.get()) <= 0)
         return {};
-    }
     char* data = nullptr;
     const long size = BIO_get_mem_data(stream.get(), &data);
     return {data, size};

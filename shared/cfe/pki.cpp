@@ -31,9 +31,8 @@ QString distinguishedName(const X509_NAME* name) {
 
 QDateTime instant(const ASN1_TIME* time) {
     std::tm fields{};
-    if (ASN1_TIME_to_tm(time, &fields) != 1) {
+    if (ASN1_TIME_to_tm(time, &fields) != 1)
         return {};
-    }
     return {QDate(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday),
             QTime(fields.tm_hour, fields.tm_min, fields.tm_sec), Qt::UTC};
 }
@@ -59,9 +58,8 @@ std::optional<RsaKey> readKey(const QString& path, int selection, const QString&
 
 QString keyParameter(const EVP_PKEY* key, const char* name) {
     BIGNUM* found = nullptr;
-    if (EVP_PKEY_get_bn_param(key, name, &found) != 1) {
+    if (EVP_PKEY_get_bn_param(key, name, &found) != 1)
         return {};
-    }
     const Owned<BIGNUM> number(found);
     QByteArray bytes(BN_num_bytes(found), '\0');
     BN_bn2bin(found, reinterpret_cast<unsigned char*>(bytes.data()));
@@ -74,9 +72,8 @@ RsaKey::RsaKey(EVP_PKEY* key) : key_(key, openssl::Release()) {}
 
 std::optional<RsaKey> RsaKey::adopt(EVP_PKEY* key) {
     RsaKey owner(key);
-    if (!key || EVP_PKEY_is_a(key, "RSA") != 1) {
+    if (!key || EVP_PKEY_is_a(key, "RSA") != 1)
         return std::nullopt;
-    }
     return owner;
 }
 
@@ -108,12 +105,10 @@ QString Certificate::rut() const {
 std::optional<Certificate> readCertificate(const QString& path) {
     const QByteArray bytes = os::ReadStringfromFile(path);
     Owned<X509> parsed(PEM_read_bio_X509(openssl::reading(bytes).get(), nullptr, nullptr, nullptr));
-    if (!parsed) {
+    if (!parsed)
         parsed.reset(d2i_X509_bio(openssl::reading(bytes).get(), nullptr));
-    }
-    if (!parsed) {
+    if (!parsed)
         return std::nullopt;
-    }
     X509* x509 = parsed.get();
     return Certificate{
         .base64 = cnvB64StrFromBytes(openssl::written([&](BIO* out) { return i2d_X509_bio(out, x509); })),
@@ -132,9 +127,8 @@ std::optional<RsaKey> readPfxKey(const QString& path, const QString& password) {
     const Owned<PKCS12> bundle(d2i_PKCS12_bio(openssl::reading(bytes).get(), nullptr));
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
-    if (!bundle || PKCS12_parse(bundle.get(), password.toUtf8().constData(), &key, &certificate, nullptr) != 1) {
+    if (!bundle || PKCS12_parse(bundle.get(), password.toUtf8().constData(), &key, &certificate, nullptr) != 1)
         return std::nullopt;
-    }
     X509_free(certificate);
     return RsaKey::adopt(key);
 }

@@ -59,9 +59,8 @@ QByteArray monochromeBmp(const QByteArray& rows, qint32 side) {
 QByteArray qrBitmap(const QString& text) {
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
         QRcode_encodeString(text.toUtf8().constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), QRcode_free);
-    if (!code) {
+    if (!code)
         return {};
-    }
     const int side = (code->width + 2 * quietZone) * pixelsPerModule;
     return monochromeBmp(pixelRows(*code, side), side);
 }

@@ -42,11 +42,10 @@ QString foldedToAscii(const QString& xml) {
     QString folded;
     folded.reserve(xml.size());
     for (const QChar character : xml) {
-        if (character.unicode() <= lastAscii) {
+        if (character.unicode() <= lastAscii)
             folded += character;
-        } else if (const qsizetype index = accented.indexOf(character); index >= 0) {
+        else if (const qsizetype index = accented.indexOf(character); index >= 0)
             folded += plain[index];
-        }
     }
     return folded;
 }
@@ -54,9 +53,8 @@ QString foldedToAscii(const QString& xml) {
 /// The issuer's name must reach a verifier letter for letter, even inside a document of plain ASCII.
 QString withCharacterReferences(const QString& text) {
     QString out;
-    for (const char32_t code : escaped(text).toUcs4()) {
+    for (const char32_t code : escaped(text).toUcs4())
         out += code <= lastAscii ? QString(QChar(code)) : QString("&#%1;").arg(static_cast<uint>(code));
-    }
     return out;
 }
 
@@ -70,19 +68,16 @@ QString withFixedStartTag(const QString& element, const QString& tag) {
 
 QString SignXML(const Credentials& credentials, Variant variant, const QString& xml, const QString& tag) {
     QString text = withoutUnwantedCharacters(xml);
-    if (variant == Variant::Till) {
+    if (variant == Variant::Till)
         text = foldedToAscii(text);
-    }
     QString element = xmltext::gettoken(text, tag, 1);
-    if (element.isEmpty()) {
+    if (element.isEmpty())
         return text;
-    }
     QString result = text.left(text.indexOf(element));
     for (int next = 2; !element.isEmpty(); element = xmltext::gettoken(text, tag, next++)) {
         const QString signedElement = SignTag2(credentials, element, tag);
-        if (signedElement.isEmpty()) {
+        if (signedElement.isEmpty())
             return {};
-        }
         result += signedElement;
     }
     const QString endTag = "</" + tag + '>';
@@ -91,16 +86,14 @@ QString SignXML(const Credentials& credentials, Variant variant, const QString& 
 
 QString SignTag2(const Credentials& credentials, const QString& element, const QString& tag) {
     const QString endTag = "</" + tag + '>';
-    if (!element.contains(endTag)) {
+    if (!element.contains(endTag))
         return {};
-    }
     QString text = withFixedStartTag(element, tag);
     const QString digest = cnvB64StrFromBytes(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1));
     const QString signedInfo = QString(signedInfoForm).arg(schemaPrefixes, digest);
     const QByteArray signature = credentials.privateKey.sign(signedInfo.toUtf8());
-    if (signature.isEmpty()) {
+    if (signature.isEmpty())
         return {};
-    }
     const Certificate& certificate = credentials.certificate;
     return text.insert(text.lastIndexOf(endTag), QString(signatureForm)
                                                      .arg(signedInfo, cnvB64StrFromBytes(signature),

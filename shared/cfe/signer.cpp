@@ -27,32 +27,26 @@ std::optional<Credentials> FindCertificate(Context& context, const QString& path
         return std::nullopt;
     };
     const auto certificate = readCertificate(os::locate(path));
-    if (!certificate || !certificate->publicKey) {
+    if (!certificate || !certificate->publicKey)
         return refuse("No pudo leerse el Archivo de Certificado '" + path + "'");
-    }
-    if (certificate->serialNumber.isEmpty()) {
+    if (certificate->serialNumber.isEmpty())
         return refuse("No pudo leerse el archivo de certificado '" + path + "'");
-    }
     if (context.clock.now() < certificate->notBefore) {
         return refuse("Este Certificado recién será válido a partir de " +
                       certificate->notBefore.toString(Qt::ISODate));
     }
-    if (context.clock.now() > certificate->notAfter) {
+    if (context.clock.now() > certificate->notAfter)
         return refuse(expiryMessage(*certificate));
-    }
 
     const QString keyName = withoutExtension(path) + ".pfx";
     const QString keyFile = namesCertificate(path) ? os::locate(keyName) : QString();
-    if (namesCertificate(path) && keyFile.isEmpty()) {
+    if (namesCertificate(path) && keyFile.isEmpty())
         return refuse("No se encuentra Archivo de Clave Privada '" + keyName + "'");
-    }
     const auto key = readPfxKey(keyFile, password);
-    if (!key) {
+    if (!key)
         return refuse("No es válida la contraseña");
-    }
-    if (!key->hasPublicHalfOf(*certificate->publicKey)) {
+    if (!key->hasPublicHalfOf(*certificate->publicKey))
         return refuse("La Clave Privada '" + keyName + "' no corresponde al Certificado");
-    }
     return Credentials{*certificate, *key};
 }
 
@@ -70,9 +64,8 @@ bool Signer::xCrypCreate(Context& context, const QString& path, const QString& s
 }
 
 QString Signer::xCryptoSign(Context& context, const QString& xml, const QString& tag, Scope scope) {
-    if (!loaded_) {
+    if (!loaded_)
         return {};
-    }
     if (context.clock.now() > loaded_->certificate.notAfter) {
         context.person.warn(expiryMessage(loaded_->certificate));
         xCrypClose();
@@ -82,9 +75,8 @@ QString Signer::xCryptoSign(Context& context, const QString& xml, const QString&
 }
 
 QString GetRSAKeyValueFromCert(Context& context, const QString& path) {
-    if (const auto key = rsaGetPublicKeyFromCert(os::locate(path))) {
+    if (const auto key = rsaGetPublicKeyFromCert(os::locate(path)))
         return key->toXml();
-    }
     context.person.warn("Cannot read certificate file '" + path + "'");
     return {};
 }

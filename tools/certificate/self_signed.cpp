@@ -15,9 +15,8 @@ namespace {
 using openssl::Owned;
 
 void require(bool done, const QString& what) {
-    if (!done) {
+    if (!done)
         throw std::runtime_error(("No se pudo crear " + what + ": " + cfe::pkiGetLastError()).toStdString());
-    }
 }
 
 EVP_PKEY* processKey() {

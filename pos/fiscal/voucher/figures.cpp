@@ -17,11 +17,10 @@ VoucherFigures::VoucherFigures(const FiscalDocument& document) {
         total += line.value().amount();
 
         const Decimal vat = line.value().vat();
-        if (line.vatRate == document.vat.basic.rate) {
+        if (line.vatRate == document.vat.basic.rate)
             basicVat += vat;
-        } else if (line.vatRate == document.vat.minimum.rate) {
+        else if (line.vatRate == document.vat.minimum.rate)
             minimumVat += vat;
-        }
 
         const auto known = std::ranges::find(financing, line.profile, &Financing::profile);
         (known != financing.end() ? *known : financing.emplace_back(Financing{line.profile, 0})).amount +=

@@ -53,15 +53,13 @@ public:
         page_.add(page_.block().image(os::ReadStringfromFile(os::locate("logotick.jpg")), logoSize).space(gap));
         page_.add(heading());
         page_.add(buyer());
-        for (const DescribedLine& line : figures_.lines) {
+        for (const DescribedLine& line : figures_.lines)
             page_.add(item(line));
-        }
         page_.add(totals());
         page_.add(addenda());
         addFinancing();
-        if (!document_.digest.isEmpty()) {
+        if (!document_.digest.isEmpty())
             page_.add(verification());
-        }
         return page_.finish();
     }
 
@@ -87,20 +85,18 @@ private:
     Block buyer() const {
         const InvoiceData& buyer = header_.invoiceData;
         const auto content = [&buyer](Block& frame) {
-            if (buyer.hasRut()) {
+            if (buyer.hasRut())
                 frame.centred("RUT COMPRADOR: " + buyer.taxId, bold).paragraph(buyer.name).paragraph(buyer.address);
-            } else {
+            else
                 frame.centred("CONSUMO FINAL", bold);
-            }
         };
         return page_.block().space(gap).framed(content).space(gap);
     }
 
     Block item(const DescribedLine& line) const {
         const QString description = text::cut(line.description, descriptionLength);
-        if (line.quantity == 1) {
+        if (line.quantity == 1)
             return page_.block().row({{description}, amountCell(line.value().amount())});
-        }
         const QString measure = text::number(line.quantity, 8, 2, tillNumbers.ungrouped()) + ' ' +
                                 text::leftAligned(line.unit, 4) + "  x " +
                                 text::number(line.value().unitAmount(), 10, 2, tillNumbers.ungrouped());
@@ -177,9 +173,8 @@ private:
                                     figures_.total.format(2),
                                     dates::format(document_.issued),
                                     document_.digest};
-        if (document_.issuer.resolution.isEmpty()) {
+        if (document_.issuer.resolution.isEmpty())
             return fields.join(',');
-        }
         const QString host = context_.settings.verbatim("hostQR");
         return "https://" + (host.isEmpty() ? "www.efactura.dgi.gub.uy" : host) + "/consultaQR/cfe?" + fields.join(',');
     }

@@ -64,9 +64,8 @@ TEST_F(CfeContent, EveryListedLineReachesOneTotal) {
         "NroLinDet=6 IndFact=7 NomItem=ARROZ Cantidad=1 UniMed=N/A PrecioUnitario=50 MontoItem=50",
         "NroLinDet=7 IndFact=2 NomItem=ARROZ Cantidad=-1 UniMed=N/A PrecioUnitario=20 MontoItem=-20",
         "NroLinDet=9 IndFact=7 NomItem=REDONDEO Cantidad=1 UniMed=N/A PrecioUnitario=0.3 MontoItem=0.3"};
-    for (int index = 0; index < items.size(); ++index) {
+    for (int index = 0; index < items.size(); ++index)
         EXPECT_EQ(valuesOf(xml, "Item", index + 1), items[index]);
-    }
 }
 
 TEST_F(CfeContent, ExemptLinesStayExemptWhenARateIsMissingAndRoundingMayStandAlone) {
@@ -172,9 +171,8 @@ TEST_F(CfeContent, LookupsTakeTheNewestRowThatApplies) {
 TEST(IdentityCard, CheckDigit) {
     const std::pair<QString, int> cases[] = {{"1234567", 2}, {" 234567", 4},   {"12345678", 3},
                                              {"1111111", 1}, {"1234567-9", 2}, {"", 0}};
-    for (const auto& [number, digit] : cases) {
+    for (const auto& [number, digit] : cases)
         EXPECT_EQ(pchdced(number), digit) << number.toStdString();
-    }
 }
 
 } // namespace

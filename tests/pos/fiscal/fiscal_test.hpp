@@ -70,8 +70,9 @@ protected:
     QString issued(const DocumentKey& key) {
         EXPECT_TRUE(issueCfe(till, key)) << person.shown.join('|').toStdString();
         QString xml = rowOf(key).value(KVENTA.kvenXML);
-        if (!judges::cfeSchema().isEmpty())
+        if (!judges::cfeSchema().isEmpty()) {
             EXPECT_TRUE(judges::obeysSchema(xml));
+        }
         return xml;
     }
 

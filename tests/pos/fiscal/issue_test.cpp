@@ -43,9 +43,8 @@ TEST_F(CfeIssue, EveryTypeInBothCurrenciesPassesTheOutsideJudges) {
                       QString("219990010019,%1,AA,%2,359.36,16/03/26,%3").arg(code).arg(key.number).arg(digestOf(key)));
         }
     }
-    if (judges::cfeSchema().isEmpty()) {
+    if (judges::cfeSchema().isEmpty())
         GTEST_SKIP() << "DGI_SCHEMAS is not set: no CFE was checked against the authority's schema";
-    }
 }
 
 TEST_F(CfeIssue, StoresALongDocumentWholeAndSignsItOnce) {

@@ -96,9 +96,8 @@ TEST(CfeCatalogue, EveryChildHasAClassAndTheAuthoritysSpelling) {
             }
         }
     }
-    if (judges::cfeSchema().isEmpty()) {
+    if (judges::cfeSchema().isEmpty())
         GTEST_SKIP() << "DGI_SCHEMAS is not set: the spellings were not checked";
-    }
     const QString published = os::ReadStringfromFile(qEnvironmentVariable("DGI_SCHEMAS") + "/v1.39.1/CFEType.xsd");
     std::erase_if(elements, [&](const QString& name) { return published.contains("name=\"" + name + '"'); });
     const std::set<QString> later = {"FchValor", "IndCompraMEReventa", "NCM", "NroInterno"};
