@@ -27,7 +27,7 @@ std::optional<Product> pgetalternativo(Context& context, const QString& batch) {
 } // namespace
 
 std::optional<Product> productByInternalCode(Context& context, Decimal code) {
-    if (!PRODUC.Cod_prod.holds(code))
+    if (code != code.truncated() || !PRODUC.Cod_prod.holds(code))
         return std::nullopt;
     return firstProductOf(context.db.from(PRODUC).key(code));
 }
