@@ -55,7 +55,8 @@ bool isDemo(const seed::Shop& shop) {
 }
 
 QString daemonSettings(const QDir& folder) {
-    return "datasource=" + folder.filePath("demo.db") + "\nworkstation=SERVIDOR\n";
+    return "datasource=" + folder.filePath("demo.db") +
+           "\nworkstation=SERVIDOR\npdffolder=" + folder.filePath("impresos") + '\n';
 }
 
 QString tillSettings(const QDir& folder) {
