@@ -20,6 +20,15 @@ bool isUnique(const Column& column) {
            });
 }
 
+QString computedColumns(const std::vector<Assignment>& assignments) {
+    QStringList names;
+    for (const Assignment& assignment : assignments) {
+        if (assignment.expression)
+            names += assignment.column->fullName();
+    }
+    return names.join(" o ");
+}
+
 void refuseJoins(const Selection& selection) {
     if (!selection.joins.empty() || selection.limit)
         throw std::logic_error("a write takes no join and no limit; use db::exists()");
@@ -132,6 +141,9 @@ int Database::Session::update(const Selection& selection, const std::vector<Assi
         if (guarded)
             driver_->run("ROLLBACK TO SAVEPOINT before_key_change");
         return 0;
+    } catch (const OutOfRange& error) {
+        // The servers do not say which column it was.
+        throw OutOfRange(error.number(), "El resultado no cabe en " + computedColumns(assignments));
     }
 }
 

@@ -67,7 +67,8 @@ TEST_F(Rows, ANumberTooLargeIsRefusedByName) {
     article("A", "", 999999.99_dec);
     EXPECT_THAT([&] { article("B", "", 999999.995_dec); }, ThrowsMessage<db::OutOfRange>(HasSubstr("ARTICLE.Price")));
     EXPECT_THAT([&] { article("B", "", 0, 1000); }, ThrowsMessage<db::OutOfRange>(HasSubstr("ARTICLE.Maker")));
-    EXPECT_THROW(db.from(ARTICLE).update({{ARTICLE.Price, ARTICLE.Price + 1}}), db::OutOfRange);
+    const auto raise = [&] { db.from(ARTICLE).update({{ARTICLE.Price, ARTICLE.Price + 1}}); };
+    EXPECT_THAT(raise, ThrowsMessage<db::OutOfRange>(HasSubstr("ARTICLE.Price")));
     EXPECT_THROW(db.from(ARTICLE).update({{ARTICLE.Since, QDate(1700, 1, 1)}}), db::OutOfRange);
     EXPECT_EQ(codes(), "A");
     EXPECT_EQ(priceOf("A"), 999999.99_dec);
