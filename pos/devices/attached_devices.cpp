@@ -86,7 +86,7 @@ void AttachedDevices::xoutput(const QString& text) {
 }
 
 void AttachedDevices::xPrint(const QString& text, const QString& printer) {
-    if (!printRaw(context_, text.toLatin1(), printer))
+    if (!lpr(context_, text.toLatin1(), printer))
         context_.person.notify("No se pudo enviar el texto a la impresora");
 }
 

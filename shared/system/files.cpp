@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QUrl>
 
 namespace os {
 namespace {
@@ -108,8 +109,10 @@ QString xrtf2pdf(const QString& path) {
         return {};
     const QString pdf = getTempDir() + document.completeBaseName() + ".pdf";
     QFile::remove(pdf);
+    // With a profile of its own it does not depend on a word processor that the user has open.
+    const QString profile = "-env:UserInstallation=" + QUrl::fromLocalFile(getTempDir() + "office").toEncoded();
     QProcess::execute("soffice",
-                      {"--headless", "--convert-to", "pdf", "--outdir", getTempDir(), document.absoluteFilePath()});
+                      {profile, "--headless", "--convert-to", "pdf", "--outdir", getTempDir(), document.absoluteFilePath()});
     return QFile::exists(pdf) ? pdf : QString();
 }
 

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLocale>
 
+#include <clocale>
+
+#include <langinfo.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -40,8 +42,14 @@ QString xgetusername() {
 }
 
 Separators regionalSettings() {
-    const QLocale locale = QLocale::system();
-    return {locale.decimalPoint(), locale.groupSeparator()};
+    Separators separators{",", "."};
+    if (const locale_t region = newlocale(LC_MONETARY_MASK, "", nullptr)) {
+        const QString decimal = QString::fromUtf8(nl_langinfo_l(MON_DECIMAL_POINT, region));
+        if (!decimal.isEmpty())
+            separators = {decimal, QString::fromUtf8(nl_langinfo_l(MON_THOUSANDS_SEP, region)).trimmed()};
+        freelocale(region);
+    }
+    return separators;
 }
 
 } // namespace os

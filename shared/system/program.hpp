@@ -24,7 +24,7 @@ struct Separators {
     QString thousands;
 };
 
-/// The separators of numbers in the machine's regional settings.
+/// The separators of amounts in the machine's regional settings; a comma and a point when it has none.
 Separators regionalSettings();
 
 } // namespace os

@@ -1,5 +1,6 @@
 #include "shared/ui/screen.hpp"
 
+#include "shared/ui/menus.hpp"
 #include "shared/ui/showing.hpp"
 
 namespace ui {
@@ -56,18 +57,7 @@ void Screen::hintConfirmAndCancel() {
 
 void Screen::menu(const QString& caption, Key key, std::vector<MenuEntry> entries) {
     menus_.push_back({caption, key});
-    this->key(key, [this, caption, entries = std::move(entries)] {
-        QStringList captions;
-        std::vector<Action> actions;
-        for (const MenuEntry& entry : entries) {
-            if (!entry.available || entry.available()) {
-                captions << entry.caption;
-                actions.push_back(entry.action);
-            }
-        }
-        if (const std::optional<int> chosen = desk_.dropDown(caption, captions))
-            actions[*chosen]();
-    });
+    this->key(key, [this, caption, entries = std::move(entries)] { xPopUp(desk_, caption, entries); });
 }
 
 void Screen::every(std::chrono::milliseconds period, Action action) {

@@ -14,7 +14,7 @@ constexpr double millimetresPerInch = 25.4;
 constexpr int layoutPixels = 100;
 
 QFont faceOf(const Font& font) {
-    QFont face(font.fixedPitch ? "DejaVu Sans Mono" : "Inter");
+    QFont face(font.fixedPitch ? fixedPitchFamily : proportionalFamily);
     face.setStyleHint(font.fixedPitch ? QFont::Monospace : QFont::SansSerif);
     face.setPixelSize(layoutPixels);
     face.setBold(font.bold);
@@ -25,6 +25,11 @@ QFont faceOf(const Font& font) {
     return face;
 }
 
+/// Millimetres to a pixel of its face.
+double scaleOf(const Font& font) {
+    return font.size * millimetresPerPoint / layoutPixels;
+}
+
 /// Draws items on a painter whose unit is the millimetre.
 struct Pen {
     QPainter& painter;
@@ -32,7 +37,7 @@ struct Pen {
     void operator()(const Text& text) const {
         const QFont face = faceOf(text.font);
         const QFontMetricsF metrics(face, painter.device());
-        const double scale = text.font.size * millimetresPerPoint / layoutPixels;
+        const double scale = scaleOf(text.font);
         const double natural = metrics.horizontalAdvance(text.text) * scale;
         if (natural <= 0)
             return;
@@ -63,19 +68,12 @@ struct Pen {
     }
 
     void operator()(const Image& image) const {
-        QImage pixels = QImage::fromData(image.file);
-        if (pixels.isNull())
+        const Placed placed = place(image);
+        if (placed.pixels.isNull())
             return;
-        QRectF target({}, QSizeF(pixels.size()).scaled(image.box.size(), Qt::KeepAspectRatio));
-        target.moveCenter(image.box.center());
-        if (image.crisp) {
-            // A PDF reader smooths as it sees fit, which blurs a picture of one pixel per module.
-            constexpr int sharpPixels = 400;
-            pixels = pixels.scaled(pixels.size() * std::max(1, sharpPixels / pixels.width()));
-        }
         painter.setRenderHint(QPainter::SmoothPixmapTransform, !image.crisp);
         painter.setRenderHint(QPainter::LosslessImageRendering, image.crisp);
-        painter.drawImage(target, pixels);
+        painter.drawImage(placed.box, placed.pixels);
     }
 };
 
@@ -99,6 +97,24 @@ QPageLayout layoutOf(const Page& page) {
 }
 
 } // namespace
+
+double naturalWidth(const Text& text) {
+    return QFontMetricsF(faceOf(text.font)).horizontalAdvance(text.text) * scaleOf(text.font);
+}
+
+Placed place(const Image& image) {
+    QImage pixels = QImage::fromData(image.file);
+    if (pixels.isNull())
+        return {};
+    QRectF target({}, QSizeF(pixels.size()).scaled(image.box.size(), Qt::KeepAspectRatio));
+    target.moveCenter(image.box.center());
+    if (image.crisp) {
+        // A reader smooths as it sees fit, which blurs a picture of one pixel per module.
+        constexpr int sharpPixels = 400;
+        pixels = pixels.scaled(pixels.size() * std::max(1, sharpPixels / pixels.width()));
+    }
+    return {pixels, target};
+}
 
 QImage picture(const Page& page, int dotsPerInch) {
     QImage image((page.size * dotsPerInch / millimetresPerInch).toSize(), QImage::Format_RGB32);

@@ -11,6 +11,20 @@ class QPagedPaintDevice;
 // Drawing uses fonts, so the program must have its QGuiApplication.
 namespace report {
 
+inline constexpr const char* proportionalFamily = "Inter";
+inline constexpr const char* fixedPitchFamily = "DejaVu Sans Mono";
+
+/// How wide a text would be if its box did not squeeze it.
+double naturalWidth(const Text& text);
+
+struct Placed {
+    QImage pixels; ///< null for bytes that are no picture
+    QRectF box;
+};
+
+/// An image decoded and fitted into its box.
+Placed place(const Image& image);
+
 /// A page as a picture, for the preview and for tests.
 QImage picture(const Page& page, int dotsPerInch = 203);
 

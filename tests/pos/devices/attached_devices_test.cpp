@@ -2,10 +2,10 @@
 
 #include "shared/system/files.hpp"
 #include "tests/support/database_test.hpp"
+#include "tests/support/fake_programs.hpp"
 #include "tests/support/pseudo_terminal.hpp"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,23 +122,17 @@ TEST_F(SerialDevices, ABadSettingIsNamedAndLeavesItsDeviceOut) {
 }
 
 TEST_F(SerialDevices, RawTextGoesToTheSpoolerAndAFailureIsReported) {
-    const QTemporaryDir programs;
-    const auto install = [&](const QString& name, const QByteArray& script) {
-        os::WriteFileFromString(programs.filePath(name), "#!/bin/sh\n" + script);
-        QFile::setPermissions(programs.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    };
-    const auto restorePath = qScopeGuard([path = qgetenv("PATH")] { qputenv("PATH", path); });
-    qputenv("PATH", programs.path().toLocal8Bit() + ':' + qgetenv("PATH"));
-    install("lpstat", "echo Oficina; echo Caja");
-    install("lp", R"({ echo "$@"; cat; } >>"$0.jobs")");
+    const FakePrograms programs;
+    programs.install("lpstat", "echo Oficina; echo Caja");
+    programs.install("lp", R"({ echo "$@"; cat; } >>"$0.jobs")");
 
     AttachedDevices devices = attach();
     devices.xPrint("uno\n", "CAJA");
     devices.xPrint("dos\n", "otra");
-    EXPECT_EQ(os::ReadStringfromFile(programs.filePath("lp.jobs")), "-d Caja -o raw\nuno\n-o raw\ndos\n");
+    EXPECT_EQ(os::ReadStringfromFile(programs.path("lp.jobs")), "-d Caja -o raw\nuno\n-o raw\ndos\n");
     EXPECT_THAT(person.strip, IsEmpty());
 
-    install("lp", "exit 1");
+    programs.install("lp", "exit 1");
     devices.xPrint("tres\n");
     EXPECT_EQ(person.strip.size(), 1);
 }

@@ -1,5 +1,6 @@
 #include "shared/report/composer.hpp"
 #include "shared/report/output/drawing.hpp"
+#include "shared/report/output/output_file.hpp"
 #include "shared/report/output/workstation_printer.hpp"
 #include "tests/support/database_test.hpp"
 #include "tests/support/judge.hpp"
@@ -67,6 +68,19 @@ TEST_F(Printing, EachDocumentBecomesAPdfOfItsOwnInTheFolder) {
     EXPECT_EQ(read.output.count(u'\f'), 2);
     EXPECT_THAT(judge("pdffonts", {folder.filePath("20260316-100000--Retiro-12.pdf")}).output, HasText("Inter-Regular"))
         << "a lighter face fades on thermal paper";
+}
+
+TEST_F(Printing, AnOutputFileTakesTheFormatThatIsNamed) {
+    Document document = slip();
+    document.pages.back().items.emplace_back(Text{{4, 10, 70, 4}, R"(}{\rtf1 \par)", {}});
+    ASSERT_EQ(outputfile(scratch.path("retiro"), "rtf").print(document), std::nullopt);
+    EXPECT_THAT(judge("unrtf", {"--html", "--nopict", scratch.path("retiro.rtf")}).output,
+                testing::AllOf(HasText("<center>RETIRO DE CAJA"), HasText("A&ntilde;o 2026-03"), HasText(R"(}{\rtf1 \par)")));
+
+    ASSERT_EQ(outputfile(scratch.path("retiro")).print(document), std::nullopt);
+    EXPECT_THAT(judge("pdftotext", {scratch.path("retiro.pdf"), "-"}).output, HasText("RETIRO DE CAJA"));
+    EXPECT_EQ(outputfile("", "RTF").path(), "dummy.rtf");
+    EXPECT_THAT(outputfile("/dev/null/retiro", "RTF").print(document).value(), HasText("retiro.rtf"));
 }
 
 TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {

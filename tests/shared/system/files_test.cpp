@@ -1,9 +1,15 @@
 #include "shared/system/files.hpp"
 
+#include "shared/system/program.hpp"
+#include "tests/support/fake_programs.hpp"
+#include "tests/support/judge.hpp"
 #include "tests/support/printers.hpp"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 using namespace os;
 using testing::ElementsAre;
@@ -61,4 +67,29 @@ TEST_F(Files, ACommandLineMeetsNoShell) {
     EXPECT_THAT(xadir(path("*")), ElementsAre(Field(&DirectoryEntry::name, "a b;$HOME")));
     EXPECT_FALSE(xrun("false"));
     EXPECT_FALSE(xrun("no-such-program"));
+}
+
+TEST_F(Files, AFailedConversionDoesNotPassOffAnEarlierPdf) {
+    const FakePrograms programs;
+    WriteFileFromString(path("Carta.RTF"), "carta");
+    WriteFileFromString(path("Carta.txt"), "carta");
+    programs.install("soffice", R"(cp "$7" "$6/Carta.pdf")");
+    EXPECT_EQ(ReadStringfromFile(xrtf2pdf(path("Carta.RTF"))), "carta");
+    EXPECT_EQ(xrtf2pdf(path("Carta.txt")), "");
+
+    programs.install("soffice", "exit 0");
+    EXPECT_EQ(xrtf2pdf(path("Carta.RTF")), "");
+}
+
+TEST(Program, KnowsWhenItsExecutableChanged) {
+    const QString executable = QString("/proc/%1/exe").arg(getpid());
+    EXPECT_EQ(xGetExeDate(), judge("date", {"-r", executable, "+%d/%m/%y %T"}).output.trimmed());
+}
+
+TEST(Program, WithoutRegionalSettingsAmountsAreWrittenAsInUruguay) {
+    const auto restore = qScopeGuard([usual = qgetenv("LC_ALL")] { qputenv("LC_ALL", usual); });
+    for (const char* region : {"C", "no_SUCH"}) {
+        qputenv("LC_ALL", region);
+        EXPECT_EQ(regionalSettings().decimal + regionalSettings().thousands, ",.") << region;
+    }
 }

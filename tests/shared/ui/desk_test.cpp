@@ -1,5 +1,7 @@
 #include "tests/shared/ui/desk_test.hpp"
 
+#include "shared/ui/menus.hpp"
+
 #include <QTimer>
 
 namespace {
@@ -70,6 +72,28 @@ TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
         person.isDone();
         EXPECT_EQ(answer, expected);
     }
+}
+
+TEST_F(DeskTest, TheStandardQuestionsProposeNo) {
+    bool agreed = true;
+    person.starts([&] { agreed = desk.askYN("¿Borra?"); }).sees("¿Borra?").reads("Confirmación de usuario").press(Enter).isDone();
+    EXPECT_FALSE(agreed);
+    for (const auto& [key, expected] :
+         {std::pair{Enter, Answer::No}, {character('S'), Answer::Yes}, {Esc, Answer::Cancel}}) {
+        Answer answer = Answer::Ok;
+        person.starts([&] { answer = desk.askYNC("¿Guarda?"); }).sees("¿Guarda?").press(key).isDone();
+        EXPECT_EQ(answer, expected);
+    }
+}
+
+TEST_F(DeskTest, APopUpMenuRunsTheEntryChosenAmongThoseAvailable) {
+    QString ran;
+    const auto popUp = [&] {
+        ui::xPopUp(desk, "Fila", {{"Borrar", [&] { ran += "B"; }, [] { return false; }}, {"Copiar", [&] { ran += "C"; }}});
+    };
+    person.starts(popUp).sees("Fila").doesNotRead("Borrar").press(Enter).isDone();
+    person.starts(popUp).sees("Fila").press(Esc).isDone();
+    EXPECT_EQ(ran, "C");
 }
 
 TEST_F(DeskTest, TheStripKeepsTheMoreImportantMessageAndTimersFollowTheClock) {

@@ -1,6 +1,7 @@
 #include "pos/sale/buyer/screens/invoice_dialog.hpp"
 
 #include "shared/ui/kit.hpp"
+#include "shared/ui/menus.hpp"
 
 namespace pos {
 
@@ -16,6 +17,8 @@ std::optional<InvoiceData> waskinfo(Context& context, const InvoiceData& propose
     dialog.setHeading("Datos para facturación");
     dialog.content(ui::Form{name, address, rut});
     dialog.hintConfirmAndCancel();
+    ui::addStandardMenus(
+        dialog, [&] { dialog.confirm(); }, "Corrija los datos que llevará la factura. Enter en el R.U.T. los confirma.");
     if (!dialog.run())
         return std::nullopt;
 

@@ -2,30 +2,20 @@
 
 #include "pos/sale/customer/screens/selection.hpp"
 #include "schema/customers.hpp"
+#include "shared/ui/menus.hpp"
 
 namespace pos {
 namespace {
 
-/// A small selection over the screen that calls it. Its menus only stand for its keys.
+/// A small selection over the screen that calls it.
 struct PickList : ui::Dialog {
     PickList(Context& context, const QString& title) : Dialog(context, title) {
-        const auto presses = [this](ui::Key pressed) { return [this, pressed] { desk().pressNext(pressed); }; };
         const auto choose = [this] {
             focus(list);
             desk().pressNext(ui::Enter);
         };
-        const auto help = [this] {
-            desk().tell("Elija una fila con Enter o doble clic. Los filtros acotan la lista y F5 la renueva.",
-                        this->title());
-        };
-        menu("Acciones", ui::alt('A'),
-             {{"Confirmar", choose}, {"Cerrar", presses(ui::Esc)}, {"Renovar", presses(ui::F5)}});
-        menu("Ver", ui::alt('V'),
-             {{"Primero", presses(ui::ctrl(ui::Home))},
-              {"Anterior", presses(ui::F7)},
-              {"Siguiente", presses(ui::F8)},
-              {"Ultimo", presses(ui::ctrl(ui::End))}});
-        menu("Ayuda", ui::alt('Y'), {{"Contenido", help}});
+        ui::addStandardMenus(*this, choose,
+                             "Elija una fila con Enter o doble clic. Los filtros acotan la lista y F5 la renueva.");
     }
 
     ui::List<db::Row> list;

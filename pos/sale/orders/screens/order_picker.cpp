@@ -4,6 +4,7 @@
 #include "pos/till/till.hpp"
 #include "shared/core/text.hpp"
 #include "shared/ui/kit.hpp"
+#include "shared/ui/menus.hpp"
 
 namespace pos {
 namespace {
@@ -11,24 +12,6 @@ namespace {
 QString orderNumber(const SaleHeader& order) {
     constexpr int width = 7;
     return text::leftAligned(order.key.type, width) + text::zeroPadded(order.key.number, width);
-}
-
-void addMenus(ui::Dialog& dialog, ui::ListModel& list) {
-    dialog.menu("Acciones", ui::alt('A'),
-                {{"Confirmar", [&] { list.choose(); }}, {"Cerrar", [&] { dialog.close(); }}, {"Renovar", [&] {
-                                                                                                  list.reload();
-                                                                                              }}});
-    dialog.menu("Ver", ui::alt('V'),
-                {{"Primero", [&] { list.moveTo(0); }},
-                 {"Anterior", [&] { list.moveTo(list.currentRow() - 1); }},
-                 {"Siguiente", [&] { list.moveTo(list.currentRow() + 1); }},
-                 {"Ultimo", [&] { list.moveToLast(); }}});
-    const ui::Action help = [&] {
-        dialog.desk().tell("Elija la orden con las flechas y confírmela con Enter. Para ver las de días anteriores, "
-                           "cambie la fecha: Tab lleva a los filtros.");
-    };
-    dialog.menu("Ayuda", ui::alt('Y'), {{"Contenido", help}});
-    dialog.key(ui::F1, help);
 }
 
 } // namespace
@@ -57,7 +40,10 @@ std::optional<SaleHeader> waskped2015(Till& till, int customer) {
     dialog.content(ui::Column{ui::Row{number, since, ui::gap()}, ui::Item(list).rows(9)}.width(860));
     dialog.hint(ui::Enter, "Selecciona orden").when([&] { return !list.empty(); });
     dialog.hint(ui::Esc, "Cerrar");
-    addMenus(dialog, list);
+    ui::addStandardMenus(
+        dialog, [&] { list.choose(); },
+        "Elija la orden con las flechas y confírmela con Enter. Para ver las de días anteriores, cambie la fecha: "
+        "Tab lleva a los filtros.");
     dialog.focus(list);
     return dialog.run() ? std::optional(*list.current()) : std::nullopt;
 }

@@ -220,6 +220,10 @@ TEST_F(CustomerScreen, InvoiceDataThatIsNotEditedComesBackWhole) {
     std::optional<InvoiceData> confirmed;
     cashier.starts([&] { confirmed = waskinfo(till, proposed); }).sees(invoiceDialog).press({Enter, Tab, Enter});
     EXPECT_EQ(confirmed, proposed);
+
+    cashier.starts([&] { confirmed = waskinfo(till, proposed); }).sees(invoiceDialog).types("EVA");
+    cashier.press(ui::alt('A')).picks("Confirmar").isDone();
+    EXPECT_EQ(confirmed, (InvoiceData{"EVA", proposed.address, proposed.taxId}));
 }
 
 } // namespace
