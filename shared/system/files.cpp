@@ -111,8 +111,8 @@ QString xrtf2pdf(const QString& path) {
     QFile::remove(pdf);
     // With a profile of its own it does not depend on a word processor that the user has open.
     const QString profile = "-env:UserInstallation=" + QUrl::fromLocalFile(getTempDir() + "office").toEncoded();
-    QProcess::execute("soffice",
-                      {profile, "--headless", "--convert-to", "pdf", "--outdir", getTempDir(), document.absoluteFilePath()});
+    QProcess::execute("soffice", {profile, "--headless", "--convert-to", "pdf", "--outdir", getTempDir(),
+                                  document.absoluteFilePath()});
     return QFile::exists(pdf) ? pdf : QString();
 }
 

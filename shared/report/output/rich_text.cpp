@@ -63,7 +63,9 @@ struct Writer {
 
     QString operator()(const Line& line) const {
         const QRectF box = QRectF(line.from, line.to).normalized();
-        const auto end = [&](QPointF at) { return word("dpptx", at.x() - box.left()) + word("dppty", at.y() - box.top()); };
+        const auto end = [&](QPointF at) {
+            return word("dpptx", at.x() - box.left()) + word("dppty", at.y() - box.top());
+        };
         return shape("dpline", box, line.thickness, end(line.from) + end(line.to));
     }
 
@@ -85,8 +87,9 @@ struct Writer {
 } // namespace
 
 QByteArray richText(const Document& document) {
-    QString rtf = QString(R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss %1;}{\f1\fmodern %2;}}{\info{\title %3}})")
-                      .arg(proportionalFamily, fixedPitchFamily, escaped(document.title));
+    QString rtf =
+        QString(R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss %1;}{\f1\fmodern %2;}}{\info{\title %3}})")
+            .arg(proportionalFamily, fixedPitchFamily, escaped(document.title));
     for (const Page& page : document.pages) {
         if (&page != &document.pages.front())
             rtf += R"(\sect)";

@@ -2,6 +2,7 @@
 
 #include "schema/sales.hpp"
 #include "tests/support/till/counter_test.hpp"
+#include "tools/sales/stored_sale.hpp"
 
 #include <QTemporaryFile>
 
@@ -120,11 +121,15 @@ TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
     EXPECT_FALSE(ranToItsEnd);
 }
 
-TEST_F(Tillor, YesterdaysOpenSessionIsDeclaredBeforeTheCashierWorks) {
+TEST_F(Tillor, YesterdaysOpenSessionIsSettledAndDeclaredBeforeTheCashierWorks) {
     const QString yesterdays = shop.session(staff::cashier, today.addDays(-1)).key();
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    StoredSale(counter.till, yesterdays).sells(100, 1, 100).pending();
     starts(counter);
     identifies(counter, "CAJERA").press(Enter).acknowledges("una sesión abierta del día de ayer");
-    user.sees("Declaración del cierre de caja").press(F10).sees(login);
+    user.acknowledges("Existen ventas pendientes").sees("Levanta tickets pendientes").press(Enter);
+    user.sees("Pago en caja").enters("122").sees("Declaración del cierre de caja").press(F10).sees(login);
+    EXPECT_EQ(db.from(KPAGO).key("260315", 20).value(KPAGO.kOpFiImpor), 122);
     EXPECT_EQ(db.findOrBlank(KSESION, yesterdays)[KSESION.ksesfin], clock.now());
     identifies(counter, "CAJERA").press(Enter).sees("Creación de sesión de caja");
 }

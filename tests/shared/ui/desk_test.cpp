@@ -76,7 +76,11 @@ TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
 
 TEST_F(DeskTest, TheStandardQuestionsProposeNo) {
     bool agreed = true;
-    person.starts([&] { agreed = desk.askYN("¿Borra?"); }).sees("¿Borra?").reads("Confirmación de usuario").press(Enter).isDone();
+    person.starts([&] { agreed = desk.askYN("¿Borra?"); })
+        .sees("¿Borra?")
+        .reads("Confirmación de usuario")
+        .press(Enter)
+        .isDone();
     EXPECT_FALSE(agreed);
     for (const auto& [key, expected] :
          {std::pair{Enter, Answer::No}, {character('S'), Answer::Yes}, {Esc, Answer::Cancel}}) {
@@ -89,7 +93,8 @@ TEST_F(DeskTest, TheStandardQuestionsProposeNo) {
 TEST_F(DeskTest, APopUpMenuRunsTheEntryChosenAmongThoseAvailable) {
     QString ran;
     const auto popUp = [&] {
-        ui::xPopUp(desk, "Fila", {{"Borrar", [&] { ran += "B"; }, [] { return false; }}, {"Copiar", [&] { ran += "C"; }}});
+        ui::xPopUp(desk, "Fila",
+                   {{"Borrar", [&] { ran += "B"; }, [] { return false; }}, {"Copiar", [&] { ran += "C"; }}});
     };
     person.starts(popUp).sees("Fila").doesNotRead("Borrar").press(Enter).isDone();
     person.starts(popUp).sees("Fila").press(Esc).isDone();

@@ -18,7 +18,8 @@ std::optional<InvoiceData> waskinfo(Context& context, const InvoiceData& propose
     dialog.content(ui::Form{name, address, rut});
     dialog.hintConfirmAndCancel();
     ui::addStandardMenus(
-        dialog, [&] { dialog.confirm(); }, "Corrija los datos que llevará la factura. Enter en el R.U.T. los confirma.");
+        dialog, [&] { dialog.confirm(); },
+        "Corrija los datos que llevará la factura. Enter en el R.U.T. los confirma.");
     if (!dialog.run())
         return std::nullopt;
 

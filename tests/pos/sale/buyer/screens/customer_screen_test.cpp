@@ -222,7 +222,7 @@ TEST_F(CustomerScreen, InvoiceDataThatIsNotEditedComesBackWhole) {
     EXPECT_EQ(confirmed, proposed);
 
     cashier.starts([&] { confirmed = waskinfo(till, proposed); }).sees(invoiceDialog).types("EVA");
-    cashier.press(ui::alt('A')).picks("Confirmar").isDone();
+    cashier.press(ui::alt('A')).sees("Acciones").picks("Confirmar").isDone();
     EXPECT_EQ(confirmed, (InvoiceData{"EVA", proposed.address, proposed.taxId}));
 }
 
