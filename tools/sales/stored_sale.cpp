@@ -99,7 +99,6 @@ DocumentKey StoredSale::waiting() {
 DocumentKey StoredSale::pending() {
     if (!pos::pkfin2015(context_, recorded(), [](const pos::InvoiceData&) { return std::nullopt; }))
         throw std::logic_error("no number for a fiscal document");
-    pos::pkfinish2(context_, document_.key, SaleStatus::Pending);
     return document_.key;
 }
 

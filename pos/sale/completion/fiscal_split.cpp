@@ -170,6 +170,7 @@ bool record(Context& context, const SaleHeader& ticket, std::vector<Draft>& draf
         if (!draft.total().isZero())
             recordHeader(context, ticket, draft);
     }
+    pkfinish2(context, ticket.key, SaleStatus::Pending);
     transaction.commit();
     return true;
 }

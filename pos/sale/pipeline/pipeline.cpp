@@ -149,18 +149,15 @@ private:
                          .financed = financed_});
     }
 
-    /// The ticket becomes pending only once it has its fiscal documents, so that it can never be picked up without.
     bool finishTicket() {
-        const bool split =
-            pkfin2015(till_, sale_.key, [&](const auto& known) { return screens_.askInvoiceData(known); });
+        if (pkfin2015(till_, sale_.key, [&](const auto& known) { return screens_.askInvoiceData(known); }))
+            return true;
         till_.db.transact([&] {
             pkfinish2(till_, sale_.key, SaleStatus::Pending);
-            if (!split)
-                pkanula2(till_, sale_.key, till_.session);
+            pkanula2(till_, sale_.key, till_.session);
         });
-        if (!split)
-            till_.person.error(numberingFailure);
-        return split;
+        till_.person.error(numberingFailure);
+        return false;
     }
 
     void drawPrizes() {

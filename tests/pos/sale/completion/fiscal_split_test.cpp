@@ -75,6 +75,24 @@ TEST_F(FiscalSplit, MakesOneDocumentForEachSupplierSignAndCurrency) {
     EXPECT_EQ(statusOf(context, {"NCDOTAA", 1}), SaleStatus::Pending);
 }
 
+TEST_F(FiscalSplit, CutShortAnywhereItLeavesNoDocumentsThatNobodyCanPay) {
+    const DocumentKey ticket = sale().sells(ownGoods, 1, 10).sells(ownGoods, -1, 5).recorded();
+    for (int lastStatement = 1; documents(ticket).isEmpty(); ++lastStatement) {
+        ASSERT_EQ(statusOf(context, ticket), SaleStatus::Recorded);
+        db.observe([left = lastStatement](std::string_view) mutable {
+            if (--left == 0)
+                throw std::runtime_error("power cut");
+        });
+        try {
+            split(ticket);
+        } catch (const std::runtime_error&) { // as intended
+        }
+        db.observe({});
+    }
+    EXPECT_THAT(documents(ticket), ElementsAre("FCDOTAA 1 | 0 | 1 | 10.00", "NCDOTAA 1 | 0 | 1 | -5.00"));
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Pending);
+}
+
 TEST_F(FiscalSplit, ABuyerWithARutGetsInvoicesAndIsAskedNothing) {
     const InvoiceData company{"ACME", "COLONIA 900", "100000000"};
     const DocumentKey ticket = sale().to(5, company).sells(ownGoods, 1, 90000).sells(consignedBy70, -1, 70).recorded();
