@@ -1,0 +1,114 @@
+#include "tools/day/day.hpp"
+
+#include "tests/support/database_test.hpp"
+
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::IsEmpty;
+
+/// One short day with kills serves every test. Each damage is rolled back.
+struct ShortDay : testing::Test {
+    static void SetUpTestSuite() {
+        shop = std::make_unique<tools::ScratchDatabase>(testEngine());
+        outcome =
+            day::live({.tills = 3, .sales = 60, .seed = 1, .kills = 16, .pdfFolder = shop->path("printed")}, *shop);
+    }
+    static void TearDownTestSuite() { shop.reset(); }
+
+    QStringList findings() const {
+        QStringList texts;
+        for (const audit::Finding& finding : audit::examine(sql, day::certificateOf(*shop)))
+            texts << finding.text();
+        return texts;
+    }
+
+    static inline std::unique_ptr<tools::ScratchDatabase> shop;
+    static inline day::Outcome outcome;
+    audit::PlainSql sql = audit::connect(shop->source().name);
+};
+
+TEST_F(ShortDay, SurvivesItsKillsAndPassesTheAudit) {
+    EXPECT_THAT(outcome.failures, IsEmpty());
+    EXPECT_THAT(findings(), IsEmpty());
+
+    int kills = outcome.daemonKills;
+    for (const day::Shift& shift : outcome.shifts)
+        kills += shift.kills;
+    EXPECT_EQ(kills, 16);
+    const int posted = sql("SELECT COUNT(*) FROM KVENTA WHERE kventip LIKE 'TICK%' AND kvenstatus = 2")[0][0].toInt();
+    EXPECT_GE(posted, 40);
+    EXPECT_GE(QDir(shop->path("printed")).entryList({"*.pdf"}).size(), 30);
+}
+
+TEST_F(ShortDay, TheAuditNamesEachDamage) {
+    // A quick sale paid in pesos that its cashier saw through, with only one fiscal document.
+    const QStringList sale = sql(R"(
+        SELECT RTRIM(kventip), kvennro, RTRIM(kvenafctip), kvenafcnro, Nro_deudor, ksescod, DocuNAsie
+        FROM KVENTA JOIN DOCUME USING (Nro_deudor)
+        WHERE DocuTip = kventip AND DocuNro = kvennro AND kventip LIKE 'FCDOT%' AND kvenmoneda = 1 AND kvenpagomn * 1.0 > 1
+          AND RTRIM(kvenafctip) || ' ' || kvenafcnro IN (
+              SELECT name FROM takings GROUP BY name HAVING MAX(currency) = 1 AND MIN(paper) = 'EFEC')
+        ORDER BY kventip DESC, kvennro DESC LIMIT 1)")
+                                 .value(0);
+    ASSERT_FALSE(sale.isEmpty());
+    const auto key = [&](const char* type, const char* number, int at) {
+        return QString(" WHERE %1 = '%2' AND %3 = %4").arg(type, sale[at], number, sale[at + 1]);
+    };
+    const QString invoice = sale[0] + ' ' + sale[1];
+    const QString ticket = sale[2] + ' ' + sale[3];
+    const QString ofInvoice = key("kventip", "kvennro", 0);
+    const QString ofTicket = key("kventip", "kvennro", 2);
+    const QString ofDocument = key("DocuTip", "DocuNro", 0);
+    const QString ofEntry = " WHERE Nro_asient = " + sale[6];
+    const QString ofSession = " WHERE ksescod = '" + sale[5] + '\'';
+    const QString entry = "entry " + sale[6];
+    const QString session = "session " + sale[5];
+
+    struct Damage {
+        QString statement;
+        QString culprit;
+        const char* complaint;
+    };
+    const Damage damages[] = {
+        {"UPDATE VTIPSUC SET CAESUltNum = 0 WHERE VDTiTip = 'FCDOT'", invoice, "outside what its ranges have given"},
+        {"UPDATE VTIPSUC SET CAESFinal = 1 WHERE VDTiTip = 'CCDO'", "CCDO AA 2", "outside its ranges"},
+        {"UPDATE KVENTA SET kvenXML = (SELECT kvenXML FROM KVENTA WHERE kventip = 'FCDOTAA' AND kvenstatus = 2 "
+         "ORDER BY kvennro LIMIT 1)" +
+             ofInvoice,
+         invoice, "used twice"},
+        {"UPDATE KVENTA1 SET Cod_prod = 901" + ofInvoice, ticket, "do not hold its goods"},
+        {"UPDATE KVENTA SET kvenXML = ''" + ofInvoice, invoice, "has no CFE"},
+        {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, 'CEIBO', 'OMBU')" + ofInvoice, invoice, "does not verify"},
+        {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, 'Serie>', 'Serie>X')" + ofInvoice, invoice,
+         "another document's"},
+        {"UPDATE DOCUME SET DocuTotal = DocuTotal + 0.05" + ofDocument, invoice, "its CFE says"},
+        {"UPDATE KVENTA SET kvenstatus = 0" + ofInvoice, invoice, "never posted"},
+        {"UPDATE KVENTA SET kvenstatus = 0" + ofTicket, ticket, "never posted"},
+        {"DELETE FROM DOCUME" + ofDocument, invoice, "not in the books exactly once"},
+        {"UPDATE DOCUME SET DocuTotal = DocuTotal * 2" + ofDocument, invoice, "not in the books exactly once"},
+        {"UPDATE DOCUME SET DocuNAsie = 0" + ofDocument, invoice, "in no journal entry"},
+        {"UPDATE KPAGO SET kOpFiImpor = kOpFiImpor - 2" + ofTicket, ticket, "not paid in full"},
+        {"UPDATE KVENTA SET kvenstatus = -2" + ofTicket, ticket, "yet holds a payment"},
+        {"UPDATE takings SET amount = amount + 0.01 WHERE name = '" + ticket + '\'', ticket, "what the cashier took"},
+        {"UPDATE OPFI SET OpFiImport = OpFiImport + 0.01", ticket, "instruments are not its payments"},
+        {"UPDATE LINAST SET Imp_mn = Imp_mn + 0.01" + ofEntry + " AND Debe_haber = 'D'", entry, "does not balance"},
+        {"UPDATE LINAST SET Imp_mn = Imp_mn * 2" + ofEntry, entry, "does not charge the customers"},
+        {"DELETE FROM STKMOV" + key("StkMTipo", "StkMNro", 0), invoice, "stock that it moved"},
+        {"UPDATE DEUDOR SET DeudAdeuda = DeudAdeuda + 1 WHERE Nro_deudor = " + sale[4], "customer " + sale[4],
+         "balance"},
+        {"UPDATE DOCUME SET DocuPend = DocuPend + 2" + ofDocument, ticket, "still owed"},
+        {"UPDATE KSESION SET ksesfin = '1753-01-01'" + ofSession, session, "never closed"},
+        {"UPDATE KSESION SET kSesRetMN = kSesRetMN + 0.01" + ofSession, session, "stored close is not its payments"},
+    };
+    for (const Damage& damage : damages) {
+        sql("BEGIN");
+        sql(damage.statement);
+        EXPECT_THAT(findings(), Contains(AllOf(HasText(damage.culprit + ':'), HasText(damage.complaint))))
+            << damage.statement.toStdString();
+        sql("ROLLBACK");
+    }
+}
+
+} // namespace

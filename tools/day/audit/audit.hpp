@@ -1,0 +1,21 @@
+#pragma once
+#include "tools/day/audit/plain_sql.hpp"
+
+/// Judges a finished day from its rows alone. It shares no code with the programs, not even their names for the tables.
+namespace audit {
+
+struct Finding {
+    QString document; ///< or the session, account or journal entry
+    QString complaint;
+
+    QString text() const { return document + ": " + complaint; }
+};
+
+/// Everything that is wrong. `certificateFile` is the company's, and the only one trusted.
+QList<Finding> examine(const PlainSql& sql, const QString& certificateFile);
+
+// The two halves of examine().
+QList<Finding> examineBooks(const PlainSql& sql);
+QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile);
+
+} // namespace audit

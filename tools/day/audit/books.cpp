@@ -1,0 +1,213 @@
+#include "tools/day/audit/audit.hpp"
+
+#include <span>
+
+// Every statement runs unchanged on SQLite and on PostgreSQL. SQLite keeps amounts as text, which arithmetic turns
+// into binary fractions, so amounts count as equal within half a cent.
+//
+// A sale's status is -4 waiting, -3 pending, -2 voided, -1 unfinished, 0 confirmed, 1 picked up, 2 posted.
+namespace audit {
+namespace {
+
+constexpr const char* views = R"(WITH
+    ticket AS (SELECT RTRIM(kventip) || ' ' || kvennro AS name, KVENTA.* FROM KVENTA WHERE kventip LIKE 'TICK%'),
+    fiscal AS (
+        SELECT RTRIM(kventip) || ' ' || kvennro AS name, RTRIM(kvenafctip) || ' ' || kvenafcnro AS owner, KVENTA.*
+        FROM KVENTA WHERE kventip LIKE 'FC%' OR kventip LIKE 'NC%'),
+    line AS (
+        SELECT RTRIM(kventip) || ' ' || kvennro AS name, KVENTA1.*,
+               kvencantid * kvenprecio * (100.0 - kvenbonili) * (100.0 - kvendtolin) * (100.0 + kvenreclin)
+                   * (100.0 + kPor_iva) / 1e8 AS amount
+        FROM KVENTA1 WHERE kvenflag <> 'A'),
+    payment AS (
+        SELECT RTRIM(kventip) || ' ' || kvennro AS name, RTRIM(OpFiTipo) AS paper, kCod_moned AS currency,
+               kOpFiImpor * 1.0 AS amount, kventip, kvennro
+        FROM KPAGO),
+    dollar AS (
+        SELECT Imp_cotiz * 1.0 AS official, Arbitraje_ * 1.0 AS buying, MoneIndice * 1.0 AS selling
+        FROM COTIZA WHERE Cod_moneda = 2 ORDER BY Fecha_coti DESC LIMIT 1),
+    document AS (
+        SELECT RTRIM(DocuTip) || ' ' || DocuNro AS name, DOCUME.*,
+               CASE WHEN DocuTip LIKE 'FC%' OR DocuTip LIKE 'DEVO%' THEN 1 ELSE -1 END AS debit,
+               CASE WHEN DocuMoneda = 2 THEN official ELSE 1 END AS rate
+        FROM DOCUME, dollar)
+)";
+
+/// A query for what must not exist. Each row is the name of the culprit, then any figures that explain it.
+struct Check {
+    const char* complaint;
+    const char* query;
+};
+
+constexpr Check numbers[] = {
+    {"its number is outside what its ranges have given", R"(
+        SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA
+        WHERE SUBSTR(kventip, 1, 2) IN ('TI', 'PE', 'FC', 'NC') AND NOT EXISTS (
+            SELECT 1 FROM VTIPSUC
+            WHERE RTRIM(VDTiTip) || RTRIM(CAESSerie) = RTRIM(kventip) AND SucuCod = kvensucu
+              AND kvennro BETWEEN CAESInicio AND CAESFinal AND kvennro <= CAESUltNum))"},
+    {"its number is outside its ranges", R"(
+        SELECT name FROM document WHERE NOT EXISTS (
+            SELECT 1 FROM VTIPSUC
+            WHERE RTRIM(VDTiTip) || RTRIM(CAESSerie) = REPLACE(DocuTip, ' ', '') AND VTIPSUC.SucuCod = document.SucuCod
+              AND DocuNro BETWEEN CAESInicio AND CAESFinal))"},
+    // The keys keep out a second row, so a number drawn twice shows as the goods of one sale under another's.
+    {"its fiscal documents do not hold its goods (product, difference)", R"(
+        SELECT name, Cod_prod, SUM(quantity) FROM (
+            SELECT ticket.name, Cod_prod, kvencantid * 1.0 AS quantity FROM ticket JOIN line USING (kventip, kvennro)
+            WHERE kvenstatus >= 0 AND kvenflag NOT IN ('I', 'C')
+            UNION ALL
+            SELECT owner, Cod_prod, CASE WHEN kventip LIKE 'NC%' THEN 1.0 ELSE -1.0 END * kvencantid
+            FROM fiscal JOIN line USING (kventip, kvennro) WHERE kvenstatus >= 0) AS sides
+        GROUP BY name, Cod_prod HAVING ABS(SUM(quantity)) > 0.00005)"},
+};
+
+constexpr Check posting[] = {
+    {"it was never posted (status)", R"(
+        SELECT name, kvenstatus FROM fiscal WHERE kvenstatus <> 2
+        UNION ALL
+        SELECT name, kvenstatus FROM ticket WHERE kvenstatus NOT IN (-2, -1, 2))"},
+    // The rounding of a ticket that only takes goods back is an invoice of its own, which up to 0.10 is not booked.
+    {"it is not in the books exactly once (difference)", R"(
+        SELECT name, SUM(amount) FROM (
+            SELECT fiscal.name, SUM(amount) AS amount FROM fiscal JOIN line USING (kventip, kvennro)
+            WHERE kvenstatus >= 0 AND kvenflag <> 'X'
+            GROUP BY fiscal.name HAVING MAX(kvenflag) <> 'R' OR MIN(kvenflag) <> 'R' OR SUM(amount) > 0.105
+            UNION ALL
+            SELECT name, -1.0 * DocuTotal FROM document WHERE DocuTip LIKE 'FC%' OR DocuTip LIKE 'NC%') AS sides
+        GROUP BY name HAVING ABS(SUM(amount)) > 0.0051)"},
+    {"it is in no journal entry", R"(
+        SELECT name FROM document WHERE DocuNAsie NOT IN (SELECT Nro_asient FROM CABAST))"},
+};
+
+constexpr Check payments[] = {
+    // Dollars beyond those due are bought, and those missing or given back are sold. Either is right to the peso.
+    // Whoever buys dollars with pesos and then gets pesos as change for a dollar note also loses the spread on it.
+    {"it is not paid in full (pesos and dollars over)", R"(
+        SELECT name, pesos, dollars FROM dollar, (
+            SELECT name, SUM(CASE WHEN currency = 1 THEN paid - due ELSE 0 END) AS pesos,
+                   SUM(CASE WHEN currency = 2 THEN paid - due ELSE 0 END) AS dollars,
+                   SUM(CASE WHEN currency = 2 THEN due ELSE 0 END) AS dollars_due, MAX(currency) AS currencies,
+                   MAX(CASE WHEN currency = 2 AND paper = 'EFEC' THEN 20 ELSE 0 END) AS dollar_note
+            FROM (
+                SELECT ticket.name, paper, currency, amount AS paid, 0 AS due
+                FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus >= 0
+                UNION ALL
+                SELECT ticket.name, '', klinmoneda, 0, amount FROM ticket JOIN line USING (kventip, kvennro)
+                WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo NOT IN (
+                    SELECT PlazCod FROM PERFIL JOIN KMPAG USING (MPagCod) WHERE MPagTipo = 'C')) AS sides
+            GROUP BY name) AS balance
+        WHERE CASE WHEN currencies = 1 THEN ABS(pesos) > 0.0101 ELSE
+            pesos + dollars * CASE WHEN dollars > 0 AND dollars_due >= 0 THEN buying ELSE selling END
+                NOT BETWEEN -1 AND 1 + CASE WHEN dollars_due > 0 THEN dollar_note * (selling - buying) ELSE 0 END END)"},
+    {"it is not confirmed, yet holds a payment", R"(
+        SELECT DISTINCT ticket.name FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus < 0)"},
+    {"its payments are not what the cashier took (paper, currency, difference)", R"(
+        SELECT name, paper, currency, SUM(amount) FROM (
+            SELECT ticket.name, paper, currency, amount FROM ticket JOIN payment USING (kventip, kvennro)
+            WHERE kvenstatus >= 0 AND ticket.name IN (SELECT name FROM takings)
+            UNION ALL
+            SELECT name, paper, currency, -amount FROM takings) AS sides
+        GROUP BY name, paper, currency HAVING ABS(SUM(amount)) > 0.005)"},
+    // The comment of a collection or a refund begins with its ticket.
+    {"its instruments are not its payments (paper, currency, difference)", R"(
+        SELECT name, paper, currency, SUM(amount) FROM (
+            SELECT RTRIM(SUBSTR(DocuComent, 1, 7)) || ' ' || LTRIM(SUBSTR(DocuComent, 8, 7)) AS name,
+                   RTRIM(OpFiTipo) AS paper, Cod_moneda AS currency, -1.0 * debit * OpFiImport AS amount
+            FROM OFMOV JOIN OPFI USING (OpFiTipo, OpFiNro, OpFiEmitNr)
+            LEFT JOIN document ON DocuTip = OpFiAsocTi AND DocuNro = CAST(TRIM(OpFiAsocNr) AS INTEGER)
+            UNION ALL
+            SELECT ticket.name, paper, currency, -amount FROM ticket JOIN payment USING (kventip, kvennro)
+            WHERE kvenstatus >= 0) AS sides
+        GROUP BY name, paper, currency HAVING name IS NULL OR ABS(SUM(amount)) > 0.005)"},
+};
+
+constexpr Check ledger[] = {
+    {"it does not balance (debits, credits, and those of its header)", R"(
+        SELECT 'entry ' || Nro_asient, debits, credits, Tmn_debe, Tmn_haber FROM CABAST LEFT JOIN (
+            SELECT Nro_asient, SUM(CASE WHEN Debe_haber = 'D' THEN Imp_mn * 1.0 ELSE 0 END) AS debits,
+                   SUM(CASE WHEN Debe_haber = 'H' THEN Imp_mn * 1.0 ELSE 0 END) AS credits
+            FROM LINAST GROUP BY Nro_asient) AS sums USING (Nro_asient)
+        WHERE ABS(COALESCE(debits - credits, 0)) + ABS(COALESCE(debits, 0) - Tmn_debe)
+              + ABS(COALESCE(credits, 0) - Tmn_haber) > 0.005)"},
+    {"it does not charge the customers what its documents do (difference)", R"(
+        SELECT 'entry ' || entry, SUM(amount) FROM (
+            SELECT Nro_asient AS entry, CASE WHEN Debe_haber = 'D' THEN 1.0 ELSE -1.0 END * Imp_mn AS amount,
+                   0 AS rounding
+            FROM LINAST WHERE Cod_imputa IN (SELECT Cod_imputa FROM DEUDOR)
+            UNION ALL
+            SELECT DocuNAsie, -1.0 * debit * DocuTotal * rate, CASE WHEN DocuMoneda = 1 THEN 0 ELSE 0.005 END
+            FROM document) AS sides
+        GROUP BY entry HAVING ABS(SUM(amount)) > 0.005 + SUM(rounding))"},
+    // Gifts move no stock.
+    {"the stock that it moved is not what it sold (product, difference)", R"(
+        SELECT name, Cod_prod, SUM(quantity) FROM (
+            SELECT RTRIM(StkMTipo) || ' ' || StkMNro AS name, Cod_prod, StkMLogCan * 1.0 AS quantity
+            FROM STKMOV WHERE SisCod = 'VEN'
+            UNION ALL
+            SELECT fiscal.name, Cod_prod, CASE WHEN kventip LIKE 'NC%' THEN -1.0 ELSE 1.0 END * kvencantid
+            FROM fiscal JOIN line USING (kventip, kvennro)
+            WHERE kvenstatus >= 0 AND kvenflag NOT IN ('R', 'X') AND Cod_prod IN (
+                SELECT Cod_prod FROM PRODUC JOIN SUBFAM USING (Cod_famili, SFamCod) WHERE StkActua = 'S')) AS sides
+        GROUP BY name, Cod_prod HAVING ABS(SUM(quantity)) > 0.0005)"},
+};
+
+constexpr Check customers[] = {
+    // Balances are kept in dollars, and every document is rounded to the cent on its way there.
+    {"its balance does not follow from its documents (stored, expected)", R"(
+        SELECT 'customer ' || Nro_deudor, DeudAdeuda, owed FROM DEUDOR LEFT JOIN (
+            SELECT Nro_deudor, SUM(debit * DocuTotal * rate / official) AS owed, COUNT(*) AS documents
+            FROM document, dollar GROUP BY Nro_deudor) AS sums USING (Nro_deudor)
+        WHERE ABS(DeudAdeuda - COALESCE(owed, 0)) > 0.005 * (1 + COALESCE(documents, 0)))"},
+    // Less than one unit is written off.
+    {"what is still owed on it is not what was financed (currency, difference)", R"(
+        SELECT name, currency, SUM(amount) FROM (
+            SELECT owner AS name, DocuMoneda AS currency, 1.0 * debit * DocuPend AS amount
+            FROM fiscal JOIN document ON DocuTip = kventip AND DocuNro = kvennro
+            UNION ALL
+            SELECT ticket.name, klinmoneda, -amount FROM ticket JOIN line USING (kventip, kvennro)
+            WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo IN (
+                SELECT PlazCod FROM PERFIL JOIN KMPAG USING (MPagCod) WHERE MPagTipo = 'C')) AS sides
+        GROUP BY name, currency HAVING ABS(SUM(amount)) >= 1)"},
+};
+
+constexpr Check sessions[] = {
+    {"it was never closed", R"(
+        SELECT 'session ' || ksescod FROM KSESION
+        WHERE ksescod IN (SELECT ksescod FROM ticket) AND (ksesfin < ksesini OR ksescod NOT IN (
+            SELECT ksescod FROM KVENTA WHERE kvenobs = 'CIERRE DE CAJA')))"},
+    {"its stored close is not its payments (paper, currency, difference)", R"(
+        SELECT 'session ' || ksescod, paper, currency, SUM(amount) FROM (
+            SELECT ksescod, paper, currency, amount FROM KVENTA JOIN payment USING (kventip, kvennro)
+            WHERE kvenobs = 'CIERRE DE CAJA'
+            UNION ALL
+            SELECT ksescod, paper, currency, -amount FROM ticket JOIN payment USING (kventip, kvennro)
+            WHERE kvenstatus >= 0
+            UNION ALL
+            SELECT ksescod, 'EFEC', 1, kSesRetMN - ksesmntini FROM KSESION
+            UNION ALL
+            SELECT ksescod, 'EFEC', 2, kSesRetUS * 1.0 FROM KSESION) AS sides
+        GROUP BY ksescod, paper, currency HAVING ABS(SUM(amount)) > 0.005)"},
+};
+
+} // namespace
+
+QList<Finding> examineBooks(const PlainSql& sql) {
+    using Checks = std::span<const Check>;
+    QList<Finding> findings;
+    for (const Checks checks : std::initializer_list<Checks>{numbers, posting, payments, ledger, customers, sessions}) {
+        for (const Check& check : checks) {
+            for (const QStringList& row : sql(QString(views) + check.query)) {
+                const QString figures = row.size() > 1 ? ": " + row.mid(1).join(", ") : QString();
+                findings.push_back({row.front().trimmed(), check.complaint + figures});
+            }
+        }
+    }
+    return findings;
+}
+
+QList<Finding> examine(const PlainSql& sql, const QString& certificateFile) {
+    return examineBooks(sql) + examineSignedDocuments(sql, certificateFile);
+}
+
+} // namespace audit

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+namespace audit {
+
+using Rows = QList<QStringList>;
+
+/// Runs one statement and gives every cell as text. Throws std::runtime_error.
+using PlainSql = std::function<Rows(const QString& statement)>;
+
+/// Straight through the driver, to a SQLite file ending in ".db" or an ODBC connection string.
+PlainSql connect(const QString& source);
+
+} // namespace audit

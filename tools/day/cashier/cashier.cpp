@@ -1,0 +1,189 @@
+#include "tools/day/cashier/cashier.hpp"
+
+#include "pos/main/tillor.hpp"
+#include "schema/payments.hpp"
+#include "tools/day/cashier/paying.hpp"
+#include "tools/day/premises/premises.hpp"
+
+namespace day {
+namespace {
+
+using namespace std::chrono_literals;
+using pos::Permission;
+
+const QString login = "Abrir sesión de Caja";
+const QString waiting = "Espera por nuevo cliente";
+const QString console = "Pasar los productos 2015";
+const QString pendingList = "Levanta tickets pendientes";
+const std::vector<Tender> inCash{{.paper = "EFEC", .size = Tender::Size::Banknotes}};
+
+} // namespace
+
+void Cashier::open() {
+    person_.starts([this] { pos::runTill(counter_.till); });
+    logIn(cashierOf(till_), F5);
+    settlePending(inCash);
+}
+
+void Cashier::serve(const Visit& visit) {
+    if (visit.fromVendor)
+        leaveOrder(visit);
+    visit.account == 0 ? counter_.startQuickSale() : counter_.startSaleTo(visit.account);
+    visit.fromVendor ? pickUpOrder() : ringUp(visit.items);
+
+    if (visit.mishap == Mishap::LineVoided && !visit.fromVendor)
+        voidFirstLine();
+    if (visit.mishap == Mishap::VoidedWhileScanning) {
+        voidSale();
+    } else {
+        person_.press(F10);
+        agreeTerms(visit);
+        identifyLargeBuyer();
+        if (person_.isAt(paymentScreen))
+            charge(visit);
+    }
+    seeCustomerOff();
+    if (visit.withdrawalAfter) {
+        settlePending(visit.tenders);
+        withdraw();
+    }
+}
+
+void Cashier::close() {
+    settlePending(inCash);
+    person_.press(F12);
+    authorise(Permission::CloseTill).sees("Declaración del cierre de caja").press(F10);
+    person_.sees(login).press(Esc).isDone();
+}
+
+void Cashier::logIn(const QString& name, ui::Key mode) {
+    person_.sees(login);
+    if (person_.focus() != "Nombre de Usuario")
+        person_.press(Up);
+    person_.enters(name).types(password).press(mode);
+    if (const QString takeOver = "Hay un usuario registrado en este puesto"; person_.isAt(takeOver))
+        person_.answers(takeOver, Answer::Ok);
+    if (const QString askFloat = "Creación de sesión de caja"; person_.isAt(askFloat))
+        person_.sees(askFloat).enters("3000");
+    person_.sees(waiting);
+}
+
+/// The cashier gives the keyboard to a vendor for one customer.
+void Cashier::leaveOrder(const Visit& visit) {
+    person_.press(F9);
+    logIn(vendorOf(till_), F6);
+    counter_.startSaleTo(visit.account);
+    ringUp(visit.items);
+    person_.press(F10);
+    agreeTerms({});
+    person_.waits(2s);
+    logIn(cashierOf(till_), F5);
+}
+
+/// Other tills serve the same accounts, and may get to an order first.
+void Cashier::pickUpOrder() {
+    person_.press(F2).sees("Órdenes del cliente");
+    person_.rows().filter("PEDI").isEmpty() ? person_.press(Esc) : person_.picks("PEDI");
+    if (person_.isAtBox())
+        person_.acknowledges("La orden ya fue levantada en otra caja");
+    person_.sees(console);
+}
+
+void Cashier::ringUp(const std::vector<Item>& items) {
+    for (const Item& item : items) {
+        person_.scans(item.code);
+        if (item.quantity != 1)
+            person_.press(F5).sees("Modificar cantidad de producto").enters(QString::number(item.quantity));
+        if (item.quantity < 0)
+            authorise(Permission::ReturnWithoutInvoice);
+    }
+}
+
+void Cashier::voidFirstLine() {
+    person_.press(F6).sees("Trabajar líneas de la venta").press(F8);
+    authorise(Permission::VoidLine).press(F10).sees(console);
+}
+
+void Cashier::voidSale() {
+    person_.press(F3);
+    authorise(Permission::VoidSale);
+}
+
+/// A customer who is refused credit leaves the goods.
+void Cashier::agreeTerms(const Visit& visit) {
+    const QString question = "Financia por la casa";
+    if (!person_.isAt(question))
+        return;
+    person_.answers(question, visit.onCredit ? Answer::Yes : Answer::No);
+    if (!visit.onCredit)
+        return;
+    person_.sees("Plazos");
+    if (visit.items.size() % 2 == 0)
+        person_.press(F7);
+    if (const QString media = "Preferencia de medio de pago"; person_.isAt(media))
+        person_.sees(media).press(Enter);
+    person_.sees("Plazos").press(F10);
+    if (person_.isAt("Permiso de supervisor")) {
+        authorise(Permission::NegativeBalance);
+    } else if (person_.isAt("saldo negativo") || person_.isAt("crédito Global") || person_.isAt("sin perfil")) {
+        person_.seesWhateverIsThere().press(Enter);
+        voidSale();
+    }
+}
+
+void Cashier::identifyLargeBuyer() {
+    const QString dialog = "Datos para factura";
+    while (person_.isAt(dialog))
+        person_.sees(dialog).enters("ANA SUÁREZ").enters("YÍ 1310").enters("12345672");
+}
+
+void Cashier::charge(const Visit& visit) {
+    const bool interrupted = visit.mishap == Mishap::VoidedWhilePaying || visit.mishap == Mishap::LeftPending;
+    Paying paying(person_);
+    if (!interrupted || !paying.isOwed())
+        return pay(visit.tenders);
+    if (visit.tenders.size() > 1)
+        paying.take(visit.tenders.front());
+    if (visit.mishap == Mishap::VoidedWhilePaying)
+        voidSale();
+    else
+        person_.press(F7).answers("Dejar la Venta Pendiente", Answer::Yes);
+}
+
+void Cashier::pay(const std::vector<Tender>& tenders) {
+    Paying paying(person_);
+    for (const Tender& tender : tenders)
+        paying.take(tender);
+    paying.finish();
+    if (person_.isAtBox())
+        person_.sees(waiting);
+    takings_ += paying.takings();
+}
+
+void Cashier::settlePending(const std::vector<Tender>& tenders) {
+    const QString none = "No hay ventas pendientes";
+    for (person_.press(F7); !person_.isAt(none);) {
+        if (person_.isAt(paymentScreen))
+            pay(tenders);
+        else if (person_.isAt(pendingList))
+            person_.sees(pendingList).press(Enter);
+        else
+            person_.sees(waiting).press(F7);
+    }
+    person_.acknowledges(none);
+}
+
+void Cashier::withdraw() {
+    person_.press(F8);
+    authorise(Permission::CashWithdrawal).sees("Retiro de efectivo").press(Enter).enters("1000").sees(waiting);
+}
+
+void Cashier::seeCustomerOff() {
+    person_.sees(waiting).waits(2s).reads("Siguiente cliente");
+}
+
+ScriptedOperator& Cashier::authorise(Permission permission, Step step) {
+    return counter_.authorise(permission, supervisor, password, step);
+}
+
+} // namespace day

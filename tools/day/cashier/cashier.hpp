@@ -1,0 +1,44 @@
+#pragma once
+#include "tests/support/counter/counter.hpp"
+#include "tools/day/cashier/visit.hpp"
+
+namespace day {
+
+/// Works one till through its screens, and knows only what they show. Any screen or box that a cashier would not
+/// expect there is a ScriptError.
+class Cashier {
+public:
+    Cashier(Counter& counter, int till) : counter_(counter), person_(counter.person), till_(till) {}
+
+    /// Starts the program, logs in and settles whatever a crash left pending.
+    void open();
+    void serve(const Visit& visit);
+    /// Settles what is pending, closes the session and ends the program.
+    void close();
+
+    /// What he has counted into the drawer, for sales that he saw through to the end, since he was last asked.
+    QStringList takings() { return std::exchange(takings_, {}); }
+
+private:
+    void logIn(const QString& name, ui::Key mode);
+    void leaveOrder(const Visit& visit);
+    void pickUpOrder();
+    void ringUp(const std::vector<Item>& items);
+    void voidFirstLine();
+    void voidSale();
+    void agreeTerms(const Visit& visit);
+    void identifyLargeBuyer();
+    void charge(const Visit& visit);
+    void pay(const std::vector<Tender>& tenders);
+    void settlePending(const std::vector<Tender>& tenders);
+    void withdraw();
+    void seeCustomerOff();
+    ScriptedOperator& authorise(pos::Permission permission, Step step = {});
+
+    Counter& counter_;
+    ScriptedOperator& person_;
+    int till_;
+    QStringList takings_;
+};
+
+} // namespace day

@@ -1,0 +1,67 @@
+#include "pos/till/options.hpp"
+#include "shared/report/output/workstation_printer.hpp"
+#include "tools/day/cashier/cashier.hpp"
+#include "tools/day/premises/premises.hpp"
+#include "tools/shop/unattended.hpp"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <iostream>
+
+// day_till TILL SEED, in the folder of a furnished shop. It reads one job after another, each a line
+//
+//     open|serve|close CUSTOMER FUSE
+//
+// and answers with its takings and the line "done". A fuse above 0 is the database statement before which it dies.
+namespace {
+
+void work(int till, quint32 seed) {
+    Settings settings;
+    pos::pcargalocales(settings, {});
+    db::Database database(db::Source::from(settings, {}));
+    ManualClock clock(QDateTime::currentDateTime());
+    report::WorkstationPrinter printer(settings, clock);
+    Random random(seed + till);
+    tools::Unattended nobody;
+    Counter counter({database, clock, settings, nobody, printer, random, {}}, clock, day::workstationOf(till));
+    counter.desk.open({1024, 768});
+
+    const day::Customers customers(database, seed);
+    day::Cashier cashier(counter, till);
+    std::string job;
+    int customer = 0;
+    int fuse = 0;
+    database.observe([&fuse](std::string_view) {
+        if (--fuse == 0)
+            std::raise(SIGKILL);
+    });
+    while (std::cin >> job >> customer >> fuse) {
+        clock.set(QDateTime::currentDateTime());
+        if (job == "open")
+            cashier.open();
+        else if (job == "serve")
+            cashier.serve(customers.visit(customer));
+        else
+            cashier.close();
+        QCoreApplication::processEvents();
+        for (const QString& line : cashier.takings())
+            std::cout << line.toStdString() << '\n';
+        std::cout << "done" << std::endl;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "day_till is started by ./dev day\n";
+        return 2;
+    }
+    try {
+        work(QByteArray(argv[1]).toInt(), QByteArray(argv[2]).toUInt());
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+}

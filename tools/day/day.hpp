@@ -1,0 +1,22 @@
+#pragma once
+#include "tools/day/audit/audit.hpp"
+#include "tools/day/shift.hpp"
+#include "tools/scratch/scratch_database.hpp"
+
+/// A day in the shop: tills that sell through their screens, the daemon that posts, and power cuts.
+namespace day {
+
+struct Outcome {
+    std::vector<Shift> shifts;
+    int daemonKills = 0;
+    QStringList failures; ///< of programs that did not get to the end
+};
+
+/// Opens a shop in an empty database and works until every session is closed and the daemon has caught up. What the
+/// cashiers counted into their drawers is left for the audit, in a table `takings`.
+/// It sets the process's time zone to one where it is about noon, so that no day runs into the next.
+Outcome live(const Plan& plan, const tools::ScratchDatabase& shop);
+
+QString certificateOf(const tools::ScratchDatabase& shop);
+
+} // namespace day

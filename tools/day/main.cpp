@@ -1,0 +1,103 @@
+#include "tools/day/day.hpp"
+#include "tools/day/premises/premises.hpp"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <iostream>
+#include <limits>
+
+namespace {
+
+constexpr const char* summary = R"(
+    SELECT kind || ': ' || COUNT(*) FROM (
+        SELECT CASE WHEN kventip LIKE 'TICK%' AND kvenstatus = 2 THEN 'tickets posted'
+                    WHEN kventip LIKE 'TICK%' AND kvenstatus = -2 THEN 'tickets voided'
+                    WHEN kventip LIKE 'TICK%' THEN 'tickets cut short'
+                    WHEN kvenobs = 'CIERRE DE CAJA' THEN 'sessions closed'
+                    ELSE 'documents ' || SUBSTR(kventip, 1, LENGTH(RTRIM(kventip)) - 2) END AS kind
+        FROM KVENTA WHERE kventip NOT LIKE 'OCOB%'
+        UNION ALL SELECT 'tickets on credit' FROM KVENTA WHERE kventip LIKE 'TICK%' AND kvenstatus = 2 AND kvenpagous * 1.0 > 0
+        UNION ALL SELECT 'payments ' || RTRIM(OpFiTipo) || ' in currency ' || kCod_moned FROM KPAGO WHERE kventip LIKE 'TICK%'
+    ) AS everything GROUP BY kind ORDER BY kind)";
+
+void say(const QString& line) {
+    std::cout << line.toStdString() << std::endl;
+}
+
+/// Replaces what an earlier day left in the folder.
+QString prepare(const QDir& out) {
+    QDir(out.filePath("printed")).removeRecursively();
+    QFile::remove(out.filePath("shop.db"));
+    if (!out.mkpath("printed"))
+        throw std::runtime_error("cannot write in " + out.path().toStdString());
+    return out.absoluteFilePath("printed");
+}
+
+bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
+    QElapsedTimer timer;
+    timer.start();
+    plan.pdfFolder = prepare(out);
+    const tools::ScratchDatabase shop(engine);
+    const day::Outcome outcome = day::live(plan, shop);
+
+    const audit::PlainSql sql = audit::connect(shop.source().name);
+    if (engine == tools::Engine::Sqlite)
+        sql("VACUUM INTO '" + out.absoluteFilePath("shop.db").replace('\'', "''") + '\'');
+    int tillKills = 0;
+    for (const day::Shift& shift : outcome.shifts)
+        tillKills += shift.kills;
+    say(QString("seconds: %1\nkills: %2 of tills, %3 of the daemon")
+            .arg(timer.elapsed() / 1000)
+            .arg(tillKills)
+            .arg(outcome.daemonKills));
+    for (const QStringList& row : sql(summary))
+        say(row.front());
+
+    QStringList faults = outcome.failures;
+    for (const audit::Finding& finding : audit::examine(sql, day::certificateOf(shop)))
+        faults << finding.text();
+    for (const QString& fault : faults)
+        std::cerr << "seed " << plan.seed << ": " << fault.toStdString() << '\n';
+    say(faults.isEmpty() ? "The audit is clean." : QString("The day of seed %1 FAILED.").arg(plan.seed));
+    return faults.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    QCommandLineParser line;
+    line.setApplicationDescription("A day in a fresh demo shop, and its audit.");
+    line.addHelpOption();
+    line.addOptions({{"db", "sqlite or postgres.", "ENGINE", "sqlite"},
+                     {"tills", "Tills that sell at once.", "N", "4"},
+                     {"sales", "Customers, at all the tills together.", "N", "200"},
+                     {"seed", "Decides what they buy and where the kills fall.", "N", "1"},
+                     {"kills", "SIGKILLs for the tills and the daemon; no more than the sales.", "N", "0"},
+                     {"out", "Gets printed/ and, on SQLite, shop.db.", "DIR"}});
+    line.process(application);
+
+    const auto number = [&](const char* option, int least, int most = std::numeric_limits<int>::max()) {
+        bool isNumber = false;
+        const int value = line.value(option).toInt(&isNumber);
+        if (!isNumber || value < least || value > most)
+            throw std::runtime_error(QString("--%1 takes %2 to %3").arg(option).arg(least).arg(most).toStdString());
+        return value;
+    };
+    try {
+        const QString engine = line.value("db");
+        if (!line.isSet("out") || !line.positionalArguments().isEmpty() || (engine != "sqlite" && engine != "postgres"))
+            line.showHelp(2);
+        const int sales = number("sales", 1);
+        const day::Plan plan{number("tills", 1, day::mostTills), sales, static_cast<quint32>(number("seed", 0)),
+                             number("kills", 0, sales)};
+        return runDay(plan, engine == "sqlite" ? tools::Engine::Sqlite : tools::Engine::Postgres, line.value("out"))
+                   ? 0
+                   : 1;
+    } catch (const std::exception& error) {
+        std::cerr << "day: " << error.what() << '\n';
+        return 2;
+    }
+}

@@ -1,0 +1,52 @@
+#include "tools/day/plan.hpp"
+
+#include "shared/core/random.hpp"
+
+#include <algorithm>
+
+namespace day {
+namespace {
+
+// About what they take. A restart after a kill that left a ticket pending takes as much as a sale.
+constexpr int statementsOfSale = 200;
+constexpr int statementsOfOpeningOrClosing = 40;
+constexpr int millisecondsPerJob = 100;
+
+Kill drawKill(Random& random, const Job& job) {
+    if (random.between(1, 4) == 1)
+        return {.millisecond = random.between(0, millisecondsPerJob)};
+    return {.statement =
+                random.between(1, job.kind == Job::Kind::Serve ? statementsOfSale : statementsOfOpeningOrClosing)};
+}
+
+} // namespace
+
+Schedule scheduleOf(const Plan& plan) {
+    Schedule schedule;
+    schedule.tills.resize(plan.tills, {{Job::Kind::Open}});
+    for (int customer = 0; customer < plan.sales; ++customer)
+        schedule.tills[customer % plan.tills].push_back({Job::Kind::Serve, customer + 1});
+    for (std::vector<Job>& jobs : schedule.tills)
+        jobs.push_back({Job::Kind::Close});
+
+    Random random(plan.seed);
+    Job* last = nullptr;
+    for (int kill = 1; kill <= plan.kills; ++kill) {
+        if (kill % 4 == 0) {
+            schedule.daemonKills.push_back(random.between(1, plan.sales));
+            continue;
+        }
+        // Now and then a till dies again while it recovers, or as it closes.
+        std::vector<Job>& jobs = schedule.tills[random.between(0, plan.tills - 1)];
+        const int turn = random.between(1, 10);
+        if (turn == 1 && jobs.back().kills.size() < 3) // each may cost one of a cashier's ten sessions of the day
+            last = &jobs.back();
+        else if (turn > 3 || !last || last->kind == Job::Kind::Close)
+            last = &jobs[random.between(0, static_cast<int>(jobs.size()) - 1)];
+        last->kills.push_back(drawKill(random, *last));
+    }
+    std::ranges::sort(schedule.daemonKills);
+    return schedule;
+}
+
+} // namespace day

@@ -1,0 +1,39 @@
+#pragma once
+#include <QStringList>
+
+#include <vector>
+
+namespace day {
+
+struct Plan {
+    int tills = 4;
+    int sales = 200; ///< customers served, at all the tills together
+    quint32 seed = 1;
+    int kills = 0;
+    QString pdfFolder;
+};
+
+/// A SIGKILL for a till. If the job in hand ends before its moment comes, it comes then.
+struct Kill {
+    int statement = 0; ///< before this statement of the job, which reaches every state that the database can be left in
+    int millisecond = 0; ///< or else this far into the job, which may be in the middle of a commit or of a PDF
+};
+
+/// Something for a cashier to do.
+struct Job {
+    enum class Kind { Open, Serve, Close };
+
+    Kind kind;
+    int customer = 0;
+    std::vector<Kill> kills; ///< the first falls on the job, and any others on the restarts that follow
+};
+
+/// What the seed makes of a plan.
+struct Schedule {
+    std::vector<std::vector<Job>> tills;
+    std::vector<int> daemonKills; ///< after how many customers each is due, in order
+};
+
+Schedule scheduleOf(const Plan& plan);
+
+} // namespace day

@@ -1,0 +1,74 @@
+#include "tools/day/premises/premises.hpp"
+
+#include "shared/system/files.hpp"
+#include "tools/demo/demo.hpp"
+#include "tools/shop/unattended.hpp"
+
+namespace day {
+namespace {
+
+void addTills(const seed::Shop& shop, int tills) {
+    constexpr int cashiers = 100;
+    constexpr int vendors = cashiers + mostTills;
+    for (int till = 1; till <= tills; ++till) {
+        shop.workstation(workstationOf(till));
+        shop.user(cashiers + till, cashierOf(till)).password(password).worksAs(TillMode::Cashier);
+        shop.user(vendors + till, vendorOf(till)).password(password).worksAs(TillMode::Vendor);
+    }
+}
+
+/// So that even a short day goes on from one range to the next while the tills compete for numbers.
+void shortenRanges(const seed::Shop& shop) {
+    for (const char* type : {"TICK", "FCDOT", "CCDO"}) {
+        shop.range(type).numbers(1, 20);
+        shop.range(type, shop.today().addDays(-1)).series("BA").numbers(501, 999'999);
+    }
+}
+
+/// A few accounts stand for all the regulars of a day. Those with the smallest windows are left to run out.
+void widenCredit(const seed::Shop& shop) {
+    for (const int account : {1001, 1003, 2001, 2002})
+        shop.customer(account).credit(50'000'000, 10'000'000);
+}
+
+void write(const QString& path, const QString& content) {
+    if (!os::WriteFileFromString(path, content.toUtf8()))
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+} // namespace
+
+QString workstationOf(int till) {
+    return "CAJA" + QString::number(till);
+}
+
+QString cashierOf(int till) {
+    return "CAJERO" + QString::number(till);
+}
+
+QString vendorOf(int till) {
+    return "VENDE" + QString::number(till);
+}
+
+void furnish(const db::Source& source, const QDir& folder, int tills, const QString& pdfFolder) {
+    db::Database database(source);
+    SystemClock clock;
+    Settings settings;
+    tools::Unattended nobody;
+    Random random(1);
+    Context context{database, clock, settings, nobody, nobody, random, {}};
+    const seed::Shop shop(context);
+    database.transact([&] {
+        demo::create(shop, folder);
+        addTills(shop, tills);
+        shortenRanges(shop);
+        widenCredit(shop);
+    });
+
+    // The last line that names a setting holds.
+    const QString here = "datasource=" + source.name + '\n';
+    write(folder.filePath("kavpos.ini"), demo::tillSettings(folder) + here + "pdffolder=" + pdfFolder + '\n');
+    write(folder.filePath("noctar.ini"), demo::daemonSettings(folder) + here);
+}
+
+} // namespace day

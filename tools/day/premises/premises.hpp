@@ -1,0 +1,22 @@
+#pragma once
+#include "shared/db/source.hpp"
+
+#include <QDir>
+
+/// The shop in which a simulated day takes place: the demo's, with as many tills as are wanted.
+namespace day {
+
+inline constexpr const char* password = "DEMO";
+inline constexpr const char* supervisor = "MARTA";
+inline constexpr const char* server = "SERVIDOR";
+inline constexpr int mostTills = 200;
+
+// Tills are numbered from 1. Each has its workstation, a cashier and a vendor.
+QString workstationOf(int till);
+QString cashierOf(int till);
+QString vendorOf(int till);
+
+/// Fills an empty database, and writes the settings files and the certificate into `folder`.
+void furnish(const db::Source& source, const QDir& folder, int tills, const QString& pdfFolder);
+
+} // namespace day

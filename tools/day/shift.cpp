@@ -1,0 +1,112 @@
+#include "tools/day/shift.hpp"
+
+#include "tools/day/premises/premises.hpp"
+#include "tools/day/program.hpp"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <csignal>
+#include <span>
+#include <unistd.h>
+
+namespace day {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto patience = 3min;
+
+QString nameOf(const Job& job) {
+    return job.kind == Job::Kind::Open ? "open" : job.kind == Job::Kind::Serve ? "serve" : "close";
+}
+
+class TillProcess {
+public:
+    TillProcess(int till, quint32 seed, const QString& folder, Shift& shift)
+        : program_(TILL_PROGRAM, {QString::number(till), QString::number(seed)}, folder), shift_(shift) {
+        program_.launch();
+    }
+
+    /// A customer whose sale a kill cut short is not served again: the till has it pending, or it never was.
+    void carryOut(const Job& job) {
+        if (job.kills.empty())
+            return complete(job);
+        const Job open{Job::Kind::Open};
+        for (const Kill& kill : job.kills) {
+            interrupt(&kill == &job.kills.front() ? job : open, kill);
+            program_.launch();
+        }
+        complete(open);
+        if (job.kind == Job::Kind::Close)
+            complete(job);
+    }
+
+    double megabytes() const {
+        QFile pages(QString("/proc/%1/statm").arg(program_.processId()));
+        pages.open(QIODevice::ReadOnly);
+        return pages.readAll().split(' ').value(1).toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+    }
+
+private:
+    void complete(const Job& job) {
+        if (!ask(job, 0, QDeadlineTimer(patience)))
+            fail();
+    }
+
+    void interrupt(const Job& job, const Kill& kill) {
+        const bool timed = kill.statement == 0;
+        const bool done = ask(job, kill.statement, timed ? QDeadlineTimer(kill.millisecond) : QDeadlineTimer(patience));
+        if (!done && !timed && !program_.hasEnded())
+            fail();
+        program_.killNow();
+        if (program_.exitStatus() != QProcess::CrashExit || program_.exitCode() != SIGKILL)
+            fail();
+        ++shift_.kills;
+    }
+
+    /// True when the job is done in time.
+    bool ask(const Job& job, int fuse, QDeadlineTimer deadline) {
+        program_.write(QString("%1 %2 %3\n").arg(nameOf(job)).arg(job.customer).arg(fuse).toUtf8());
+        while (program_.canReadLine() || program_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            const QString line = program_.canReadLine() ? program_.readLine().trimmed() : QString();
+            if (line == "done")
+                return true;
+            if (!line.isEmpty())
+                shift_.takings << line;
+        }
+        return false;
+    }
+
+    [[noreturn]] void fail() {
+        constexpr int timeToEnd = 2000;
+        program_.waitForFinished(timeToEnd);
+        throw std::runtime_error(program_.hasEnded() ? program_.lastWords().toStdString() : "it does not answer");
+    }
+
+    Program program_;
+    Shift& shift_;
+};
+
+} // namespace
+
+Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QString& folder, std::atomic<int>& served) {
+    Shift shift;
+    QString doing = "start";
+    try {
+        TillProcess process(till, seed, folder, shift);
+        for (const Job& job : jobs) {
+            doing = job.kind == Job::Kind::Serve ? "customer " + QString::number(job.customer) : nameOf(job);
+            process.carryOut(job);
+            if (job.kind == Job::Kind::Serve) {
+                shift.megabytes.push_back(process.megabytes());
+                ++served;
+            }
+        }
+    } catch (const std::exception& error) {
+        shift.failure = workstationOf(till) + ", " + doing + ": " + error.what();
+    }
+    return shift;
+}
+
+} // namespace day

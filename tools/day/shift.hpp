@@ -1,0 +1,19 @@
+#pragma once
+#include "tools/day/plan.hpp"
+
+#include <atomic>
+
+namespace day {
+
+/// What was seen at one till.
+struct Shift {
+    QStringList takings; ///< as `Paying::takings` gives them
+    int kills = 0;
+    std::vector<double> megabytes; ///< resident, after each customer
+    QString failure;               ///< why it could not finish; blank when it did
+};
+
+/// Has a till's process do its jobs, kills it where they say, and starts it again. Counts its customers in `served`.
+Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QString& folder, std::atomic<int>& served);
+
+} // namespace day
