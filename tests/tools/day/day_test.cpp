@@ -98,6 +98,7 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"DELETE FROM STKMOV" + key("StkMTipo", "StkMNro", 0), invoice, "stock that it moved"},
         {"UPDATE DEUDOR SET DeudAdeuda = DeudAdeuda + 1 WHERE Nro_deudor = " + sale[4], "customer " + sale[4],
          "balance"},
+        {"UPDATE DOCUME SET DocuTotal = DocuTotal + 2 WHERE DocuTip LIKE 'CCDO%'", ticket, "do not add up"},
         {"UPDATE DOCUME SET DocuPend = DocuPend + 2" + ofDocument, ticket, "still owed"},
         {"UPDATE KSESION SET ksesfin = '1753-01-01'" + ofSession, session, "never closed"},
         {"UPDATE KSESION SET kSesRetMN = kSesRetMN + 0.01" + ofSession, session, "stored close is not its payments"},

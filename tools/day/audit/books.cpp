@@ -23,6 +23,7 @@ constexpr const char* views = R"(WITH
         SELECT RTRIM(kventip) || ' ' || kvennro AS name, RTRIM(OpFiTipo) AS paper, kCod_moned AS currency,
                kOpFiImpor * 1.0 AS amount, kventip, kvennro
         FROM KPAGO),
+    house_credit AS (SELECT PlazCod FROM PERFIL JOIN KMPAG USING (MPagCod) WHERE MPagTipo = 'C'),
     dollar AS (
         SELECT Imp_cotiz * 1.0 AS official, Arbitraje_ * 1.0 AS buying, MoneIndice * 1.0 AS selling
         FROM COTIZA WHERE Cod_moneda = 2 ORDER BY Fecha_coti DESC LIMIT 1),
@@ -81,7 +82,7 @@ constexpr Check posting[] = {
 };
 
 constexpr Check payments[] = {
-    // Dollars beyond those due are bought, and those missing or given back are sold. Either is right to the peso.
+    // Dollars beyond those due are bought; those missing, or owed for a return, are sold. Either is right to the peso.
     // Whoever buys dollars with pesos and then gets pesos as change for a dollar note also loses the spread on it.
     {"it is not paid in full (pesos and dollars over)", R"(
         SELECT name, pesos, dollars FROM dollar, (
@@ -94,11 +95,11 @@ constexpr Check payments[] = {
                 FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus >= 0
                 UNION ALL
                 SELECT ticket.name, '', klinmoneda, 0, amount FROM ticket JOIN line USING (kventip, kvennro)
-                WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo NOT IN (
-                    SELECT PlazCod FROM PERFIL JOIN KMPAG USING (MPagCod) WHERE MPagTipo = 'C')) AS sides
+                WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo NOT IN (SELECT * FROM house_credit)) AS sides
             GROUP BY name) AS balance
         WHERE CASE WHEN currencies = 1 THEN ABS(pesos) > 0.0101 ELSE
-            pesos + dollars * CASE WHEN dollars > 0 AND dollars_due >= 0 THEN buying ELSE selling END
+            pesos + CASE WHEN dollars_due < 0 THEN (dollars + dollars_due) * buying - dollars_due * selling
+                         WHEN dollars > 0 THEN dollars * buying ELSE dollars * selling END
                 NOT BETWEEN -1 AND 1 + CASE WHEN dollars_due > 0 THEN dollar_note * (selling - buying) ELSE 0 END END)"},
     {"it is not confirmed, yet holds a payment", R"(
         SELECT DISTINCT ticket.name FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus < 0)"},
@@ -153,12 +154,35 @@ constexpr Check ledger[] = {
 };
 
 constexpr Check customers[] = {
-    // Balances are kept in dollars, and every document is rounded to the cent on its way there.
+    // A balance is kept in dollars, to the cent. Money moves it by what it pays of an invoice or of a credit note.
     {"its balance does not follow from its documents (stored, expected)", R"(
         SELECT 'customer ' || Nro_deudor, DeudAdeuda, owed FROM DEUDOR LEFT JOIN (
-            SELECT Nro_deudor, SUM(debit * DocuTotal * rate / official) AS owed, COUNT(*) AS documents
-            FROM document, dollar GROUP BY Nro_deudor) AS sums USING (Nro_deudor)
+            SELECT Nro_deudor, SUM(debit * amount * rate / official) AS owed, COUNT(*) AS documents FROM dollar, (
+                SELECT Nro_deudor, debit, DocuTotal * 1.0 AS amount, rate FROM document
+                WHERE DocuTip LIKE 'FC%' OR DocuTip LIKE 'NC%'
+                UNION ALL
+                SELECT Nro_deudor, CASE WHEN DocuTip LIKE 'FC%' THEN -1 ELSE 1 END, DocuPagado * 1.0, rate
+                FROM VENCIM JOIN document USING (DocuTip, DocuNro)
+                WHERE SUBSTR(DocuTip, 1, 2) || SUBSTR(DocuAsoTip, 1, 2) IN ('FCCC', 'DENC')) AS moves
+            GROUP BY Nro_deudor) AS sums USING (Nro_deudor)
         WHERE ABS(DeudAdeuda - COALESCE(owed, 0)) > 0.005 * (1 + COALESCE(documents, 0)))"},
+    // In dollars. The settlement of a dollar invoice or credit note converts some mixes at the other rate than the
+    // till's, and so is off by the spread on them. No balance shows that.
+    {"its documents do not add up to what it financed or collected (difference)", R"(
+        SELECT name, SUM(amount * CASE WHEN currency = 2 THEN 1 ELSE 1 / official END) FROM dollar, (
+            SELECT CASE WHEN DocuAfcTip LIKE 'TICK%' THEN RTRIM(DocuAfcTip) || ' ' || DocuAfcNro
+                        ELSE RTRIM(SUBSTR(DocuComent, 1, 7)) || ' ' || LTRIM(SUBSTR(DocuComent, 8, 7)) END AS name,
+                   DocuMoneda AS currency, 1.0 * debit * DocuTotal AS amount,
+                   CASE WHEN DocuMoneda = 2 AND DocuAfcTip LIKE 'TICK%' THEN DocuTotal + 20 ELSE 0 END AS converted
+            FROM document
+            UNION ALL
+            SELECT ticket.name, klinmoneda, CASE WHEN kvenflag = 'I' THEN amount ELSE -amount END, 0
+            FROM ticket JOIN line USING (kventip, kvennro)
+            WHERE kvenstatus >= 0 AND (kvenflag = 'I' OR kvenflag <> 'X' AND kvenplazo IN (SELECT * FROM house_credit))
+            UNION ALL
+            SELECT name, currency, 0, 0 FROM payment WHERE kventip LIKE 'TICK%') AS sides
+        GROUP BY name HAVING ABS(SUM(amount * CASE WHEN currency = 2 THEN 1 ELSE 1 / official END))
+            > CASE WHEN MIN(currency) = MAX(currency) THEN 0.0151 ELSE 0.1 + SUM(converted * (selling / buying - 1)) END)"},
     // Less than one unit is written off.
     {"what is still owed on it is not what was financed (currency, difference)", R"(
         SELECT name, currency, SUM(amount) FROM (
@@ -166,8 +190,7 @@ constexpr Check customers[] = {
             FROM fiscal JOIN document ON DocuTip = kventip AND DocuNro = kvennro
             UNION ALL
             SELECT ticket.name, klinmoneda, -amount FROM ticket JOIN line USING (kventip, kvennro)
-            WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo IN (
-                SELECT PlazCod FROM PERFIL JOIN KMPAG USING (MPagCod) WHERE MPagTipo = 'C')) AS sides
+            WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo IN (SELECT * FROM house_credit)) AS sides
         GROUP BY name, currency HAVING ABS(SUM(amount)) >= 1)"},
 };
 

@@ -5,6 +5,8 @@
 #include "tools/day/cashier/paying.hpp"
 #include "tools/day/premises/premises.hpp"
 
+#include <QCoreApplication>
+
 namespace day {
 namespace {
 
@@ -15,7 +17,7 @@ const QString login = "Abrir sesión de Caja";
 const QString waiting = "Espera por nuevo cliente";
 const QString console = "Pasar los productos 2015";
 const QString pendingList = "Levanta tickets pendientes";
-const std::vector<Tender> inCash{{.paper = "EFEC", .size = Tender::Size::Banknotes}};
+const std::vector<Tender> inCash{{.paper = paper::cash, .size = Tender::Size::Banknotes}};
 
 } // namespace
 
@@ -30,6 +32,7 @@ void Cashier::serve(const Visit& visit) {
         leaveOrder(visit);
     visit.account == 0 ? counter_.startQuickSale() : counter_.startSaleTo(visit.account);
     visit.fromVendor ? pickUpOrder() : ringUp(visit.items);
+    QCoreApplication::processEvents(); // paints the console
 
     if (visit.mishap == Mishap::LineVoided && !visit.fromVendor)
         voidFirstLine();
@@ -43,6 +46,8 @@ void Cashier::serve(const Visit& visit) {
             charge(visit);
     }
     seeCustomerOff();
+    if (visit.paysCollectionOrder)
+        collectOrder(visit.tenders);
     if (visit.withdrawalAfter) {
         settlePending(visit.tenders);
         withdraw();
@@ -155,7 +160,7 @@ void Cashier::pay(const std::vector<Tender>& tenders) {
     for (const Tender& tender : tenders)
         paying.take(tender);
     paying.finish();
-    if (person_.isAtBox())
+    if (person_.isAtBox()) // no box is expected, and this says which one came
         person_.sees(waiting);
     takings_ += paying.takings();
 }
@@ -171,6 +176,18 @@ void Cashier::settlePending(const std::vector<Tender>& tenders) {
             person_.sees(waiting).press(F7);
     }
     person_.acknowledges(none);
+}
+
+void Cashier::collectOrder(const std::vector<Tender>& tenders) {
+    const QString orders = "Ordenes de Cobranza Pendientes";
+    person_.press(F11).sees(orders);
+    if (!person_.rows().filter("OCOB").isEmpty())
+        person_.picks("OCOB");
+    if (person_.isAt(paymentScreen))
+        pay(tenders);
+    else if (person_.isAtBox())
+        person_.acknowledges("La orden de cobranza ya fue levantada");
+    person_.sees(orders).press(F10).sees(waiting);
 }
 
 void Cashier::withdraw() {

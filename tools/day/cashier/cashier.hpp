@@ -31,6 +31,7 @@ private:
     void charge(const Visit& visit);
     void pay(const std::vector<Tender>& tenders);
     void settlePending(const std::vector<Tender>& tenders);
+    void collectOrder(const std::vector<Tender>& tenders);
     void withdraw();
     void seeCustomerOff();
     ScriptedOperator& authorise(pos::Permission permission, Step step = {});

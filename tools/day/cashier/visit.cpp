@@ -60,7 +60,8 @@ Customers::Customers(db::Database& shop, quint32 seed) : seed_(seed) {
     };
     packaged_ = barcodesOf(db::between(PRODUC.Cod_prod, 1001, 4999));
     appliances_ = barcodesOf(db::between(PRODUC.Cod_prod, 5001, 5999));
-    onOffer_ = barcodesOf(db::in(PRODUC.Des_prod, {"YERBA SERRANÍA 1KG", "ALFAJOR DE CHOCOLATE DOÑA CLARA 60G"}));
+    onOffer_ = barcodesOf(db::in(
+        PRODUC.Des_prod, {"YERBA SERRANÍA 1KG", "ALFAJOR DE CHOCOLATE DOÑA CLARA 60G", "TERMO DE ACERO EL FOGÓN 1L"}));
 }
 
 Visit Customers::visit(int number) const {
@@ -88,6 +89,7 @@ Visit Customers::visit(int number) const {
     visit.tenders = tenders(dice);
     visit.mishap = mishap(dice);
     visit.withdrawalAfter = dice.percent(4);
+    visit.paysCollectionOrder = dice.percent(3);
     return visit;
 }
 

@@ -29,6 +29,7 @@ struct Visit {
     bool onCredit = false;
     std::vector<Tender> tenders; ///< the last one covers whatever is missing
     Mishap mishap = Mishap::None;
+    bool paysCollectionOrder = false; ///< as well, if one is waiting
     bool withdrawalAfter = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "shared/system/files.hpp"
 #include "tools/demo/demo.hpp"
+#include "tools/sales/stored_sale.hpp"
 #include "tools/shop/unattended.hpp"
 
 namespace day {
@@ -29,6 +30,14 @@ void shortenRanges(const seed::Shop& shop) {
 void widenCredit(const seed::Shop& shop) {
     for (const int account : {1001, 1003, 2001, 2002})
         shop.customer(account).credit(50'000'000, 10'000'000);
+}
+
+/// Tills that list them at once compete for the same one.
+void issueCollectionOrders(const seed::Shop& shop, int tills) {
+    constexpr int firstNumber = 101;
+    for (int number = firstNumber; number < firstNumber + 4 * tills; ++number)
+        storeCollectionOrder(shop.context(), number, 1003, number * 3,
+                             number % 3 == 0 ? dollarCurrency : nationalCurrency);
 }
 
 void write(const QString& path, const QString& content) {
@@ -63,6 +72,7 @@ void furnish(const db::Source& source, const QDir& folder, int tills, const QStr
         addTills(shop, tills);
         shortenRanges(shop);
         widenCredit(shop);
+        issueCollectionOrders(shop, tills);
     });
 
     // The last line that names a setting holds.
