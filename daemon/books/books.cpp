@@ -3,6 +3,7 @@
 #include "schema/preferences.hpp"
 #include "schema/products.hpp"
 #include "schema/users.hpp"
+#include "shared/company/identity.hpp"
 #include "shared/db/database.hpp"
 
 namespace noctar {
@@ -96,7 +97,7 @@ QDate Books::pfecbloq() {
 
 int Books::workstationUser() {
     if (!workstationUser_)
-        workstationUser_ = context.db.from(LOGIN).key(context.workstation).value(LOGIN.WkstUsua);
+        workstationUser_ = company::boundUser(context);
     return *workstationUser_;
 }
 

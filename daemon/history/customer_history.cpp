@@ -15,7 +15,7 @@ constexpr int writtenBySystem = 2;
 } // namespace
 
 void paudideu(Context& context, int customer, const QString& text) {
-    const int user = context.db.from(LOGIN).key(context.workstation).value(LOGIN.WkstUsua);
+    const int user = company::boundUser(context);
 
     db::Transaction transaction(context.db);
     int line = 0;

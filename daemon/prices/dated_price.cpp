@@ -2,6 +2,7 @@
 
 #include "schema/prices.hpp"
 #include "shared/db/database.hpp"
+#include "shared/prices/list_price.hpp"
 
 namespace noctar {
 namespace {
@@ -24,7 +25,7 @@ std::optional<UnitPrice> priceInList(Context& context, int list, qint64 product,
 }
 
 UnitPrice findOrAsk(Books& books, MissingPrice wanted) {
-    const int associated = books.context.db.from(LISTA).key(wanted.list).value(LISTA.CodListAso);
+    const int associated = prices::associatedList(books.context, wanted.list);
     for (const int list : {wanted.list, associated}) {
         const auto price = priceInList(books.context, list, wanted.product, wanted.date);
         if (price && price->amount > 0)

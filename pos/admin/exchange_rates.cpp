@@ -1,10 +1,10 @@
 #include "pos/admin/exchange_rates.hpp"
 
 #include "pos/till/audit.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/money.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
 #include "shared/ui/forms/form_window.hpp"
 
 namespace pos {
@@ -38,8 +38,7 @@ bool isBelievable(Decimal rate, Decimal previous) {
 }
 
 QString auditText(QDate day, Decimal before, Decimal after) {
-    const auto shown = [](Decimal rate) { return text::number(rate, 9, 2, tillNumbers.ungrouped()); };
-    return "Ctx." + dates::format(day) + " de " + shown(before) + " a " + shown(after);
+    return "Ctx." + dates::format(day) + " de " + alignedAmount(before, 9) + " a " + alignedAmount(after, 9);
 }
 
 } // namespace

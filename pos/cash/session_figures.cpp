@@ -1,5 +1,6 @@
 #include "pos/cash/session_figures.hpp"
 
+#include "pos/sale/document/conditions.hpp"
 #include "schema/sales.hpp"
 #include "shared/db/database.hpp"
 
@@ -18,7 +19,7 @@ std::vector<PaymentItem> pkclosecs(Context& context, const QString& session) {
     for (const db::Row& row :
          context.db.from(KVENTA)
              .join(KPAGO, KPAGO.kventip == KVENTA.kventip && KPAGO.kvennro == KVENTA.kvennro)
-             .where(confirmedIn(session) && db::hasPrefix(KVENTA.kventip, "TICK"))
+             .where(confirmedIn(session) && ticketRows())
              .where(KPAGO.kOpFiImpor != 0 && db::between(KPAGO.kCod_moned, nationalCurrency, dollarCurrency))
              .select(KPAGO.OpFiTipo, KPAGO.kOpFiNro, KPAGO.kOpFiEmitN, KPAGO.kCod_moned, KPAGO.kOpFiImpor)
              .orderBy(KPAGO.kventip, KPAGO.kvennro, KPAGO.OpFiTipo, KPAGO.kOpFiNro, KPAGO.kOpFiEmitN)

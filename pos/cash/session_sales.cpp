@@ -1,6 +1,7 @@
 #include "pos/cash/session_sales.hpp"
 
 #include "pos/cash/session_figures.hpp"
+#include "pos/sale/document/conditions.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/sales.hpp"
 #include "shared/db/database.hpp"
@@ -14,12 +15,12 @@ namespace {
 /// The lines that count, each with the payment medium of its due-date profile.
 std::vector<db::Row> pinfosedbf(Context& context, const QString& session) {
     return context.db.from(KVENTA1)
-        .join(KVENTA, KVENTA.kventip == KVENTA1.kventip && KVENTA.kvennro == KVENTA1.kvennro)
+        .join(KVENTA, lineOfHeader())
         .leftJoin(PERFIL, PERFIL.PlazCod == KVENTA1.kvenplazo)
         .leftJoin(KMPAG, KMPAG.MPagCod == PERFIL.MPagCod)
         .where(confirmedIn(session))
-        .where(db::hasPrefix(KVENTA.kventip, "TICK") || db::hasPrefix(KVENTA.kventip, "FACT"))
-        .where(!db::in(KVENTA1.kvenflag, {LineKind::Voided, LineKind::Omitted, LineKind::Gift}))
+        .where(saleRows())
+        .where(countedLineRows())
         .select(KVENTA1.kvenflag, KVENTA1.klinmoneda, KVENTA1.kvencantid, KVENTA1.kvenprecio, KVENTA1.kPor_iva,
                 KVENTA1.kvenbonili, KVENTA1.kvendtolin, KVENTA1.kvenreclin, KMPAG.MPagCod, KMPAG.MPagDesc)
         .orderByKey()
@@ -49,7 +50,7 @@ Turnover& turnoverOfMedium(std::vector<MediumTurnover>& media, const db::Row& li
 
 void countTickets(Context& context, const QString& session, SessionSales& figures) {
     for (const db::Row& row : context.db.from(KVENTA)
-                                  .where(confirmedIn(session) && db::hasPrefix(KVENTA.kventip, "TICK"))
+                                  .where(confirmedIn(session) && ticketRows())
                                   .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenafctip, KVENTA.kvenafcnro)
                                   .all()) {
         const DocumentKey ticket{row[KVENTA.kventip], row[KVENTA.kvennro]};

@@ -1,6 +1,7 @@
 #include "pos/cash/supervisor_close.hpp"
 
 #include "pos/cash/close_record.hpp"
+#include "pos/sale/document/conditions.hpp"
 #include "pos/session/cash_session.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/db/database.hpp"
@@ -54,13 +55,12 @@ std::optional<std::vector<SaleHeader>> pendingOrders(Till& till, QDate day) {
         return std::nullopt;
     const Period whole = wholeDay(day);
     std::vector<SaleHeader> orders;
-    for (const db::Row& row :
-         till.db.from(KVENTA)
-             .where(db::between(KVENTA.kvenTimeSt, whole.start, whole.end))
-             .where(db::hasPrefix(KVENTA.kventip, "OCOB") && KVENTA.kvenstatus < SaleStatus::Confirmed)
-             .orderBy(KVENTA.kvenTimeSt)
-             .orderByKey()
-             .all())
+    for (const db::Row& row : till.db.from(KVENTA)
+                                  .where(db::between(KVENTA.kvenTimeSt, whole.start, whole.end))
+                                  .where(collectionOrderRows() && unconfirmedRows())
+                                  .orderBy(KVENTA.kvenTimeSt)
+                                  .orderByKey()
+                                  .all())
         orders.push_back(saleHeaderFrom(row));
     return orders;
 }

@@ -2,6 +2,7 @@
 
 #include "pos/fiscal/cfe_lines.hpp"
 #include "pos/fiscal/cfe_parties.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
@@ -101,7 +102,7 @@ private:
     void fillIdentification(cfe::Element& id) const {
         id.set("TipoCFE", cfeType_).set("Serie", document_.authorisation.series).set("Nro", header_.key.number);
         id.set("FchEmis", pdgidate(document_.issued)).set("FmaPago", paidInCash);
-        id.set("InfoAdicionalDoc", columnsOf(header_.key) + text::number(header_.customer, 7) + " [ " +
+        id.set("InfoAdicionalDoc", alignedName(header_.key) + text::number(header_.customer, 7) + " [ " +
                                        os::getprogramname().toUpper() + ' ' + os::xGetVersion() + " ] Kav Consultores");
         if (kind_ == CfeKind::Ticket) {
             id.set("MntBruto", pricesIncludeVat);
@@ -156,7 +157,7 @@ private:
 } // namespace
 
 std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const DocumentKey& key, const QString& timeStamp) {
-    context.person.msgnw("Procesando CFE " + columnsOf(key));
+    context.person.msgnw("Procesando CFE " + alignedName(key));
     const auto document = readFiscalDocument(context, key);
     if (!document)
         return CfeFailure{Code::NotBuilt, "No existe el comprobante"};

@@ -5,7 +5,6 @@
 #include "schema/geography.hpp"
 #include "schema/money.hpp"
 #include "schema/products.hpp"
-#include "shared/core/text.hpp"
 #include "shared/core/xml_text.hpp"
 #include "shared/db/database.hpp"
 
@@ -69,10 +68,6 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
         .vat = pcargar(context, issued),
         .digest = (*row)[KVENTA.kvenStatDG] == SigningState::Signed ? (*row)[KVENTA.KvenDigest] : QString(),
     };
-}
-
-QString columnsOf(const DocumentKey& key) {
-    return text::leftAligned(key.type, 7) + text::number(key.number, 8);
 }
 
 } // namespace pos

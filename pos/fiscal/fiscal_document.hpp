@@ -39,7 +39,4 @@ struct FiscalDocument {
 
 std::optional<FiscalDocument> readFiscalDocument(Context& context, const DocumentKey& key);
 
-/// The type in seven characters and the number in eight, as the status line and the CFE name a document.
-QString columnsOf(const DocumentKey& key);
-
 } // namespace pos

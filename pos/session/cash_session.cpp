@@ -1,6 +1,6 @@
 #include "pos/session/cash_session.hpp"
 
-#include "pos/till/message.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/sales.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/core/text.hpp"

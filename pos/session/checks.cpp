@@ -1,11 +1,12 @@
 #include "pos/session/checks.hpp"
 
+#include "pos/sale/pricing/conversion.hpp"
+#include "schema/money.hpp"
 #include "schema/numbering.hpp"
 #include "schema/preferences.hpp"
 #include "schema/prices.hpp"
 #include "shared/db/database.hpp"
 #include "shared/numbering/ranges.hpp"
-#include "shared/prices/currency.hpp"
 
 #include <algorithm>
 
@@ -41,20 +42,13 @@ QStringList misplacedPriceLists(Context& context) {
     return complaints;
 }
 
-bool hasTodaysDollarRates(Context& context) {
-    return std::ranges::none_of(std::array{prices::sameDaySelling, prices::sameDayBuying}, [&](auto criterion) {
-        return prices::pxchange(context, 1, nationalCurrency, dollarCurrency, context.clock.today(), criterion)
-            .isZero();
-    });
-}
-
 } // namespace
 
 void pkerror(Till& till) {
     QStringList complaints;
     if (till.options.ErrorMonLista())
         complaints << misplacedPriceLists(till);
-    if (!hasTodaysDollarRates(till))
+    if (!ppuedovm1(till))
         complaints << "Falta cotización de moneda extranjera. Sólo puede vender en moneda nacional. ";
     if (const QString ranges = pkerrorcaes(till, till.branch); !ranges.isEmpty())
         complaints << ranges;

@@ -1,9 +1,10 @@
 #include "pos/till/audit.hpp"
 
+#include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
-#include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 
 namespace pos {
@@ -19,8 +20,16 @@ void pkaudito(Context& context, int user, const QString& text) {
                                {KAUDTO.kAudTexto, text}});
 }
 
-QString auditedDocument(const DocumentKey& document, int numberWidth) {
-    return text::leftAligned(document.type, KVENTA.kventip.width()) + text::number(document.number, numberWidth);
+QString auditedDocument(const DocumentKey& document) {
+    constexpr int numberWidth = 6;
+    return alignedName(document, numberWidth);
+}
+
+bool askAndAudit(Till& till, Permission permission, const QString& deed) {
+    const std::optional<int> supervisor = askSupervisor(till, permission);
+    if (supervisor)
+        pkaudito(till, *supervisor, deed);
+    return supervisor.has_value();
 }
 
 } // namespace pos

@@ -1,4 +1,5 @@
 #pragma once
+#include "pos/till/permission.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
 
@@ -7,7 +8,10 @@ namespace pos {
 /// Adds a line of up to 40 characters to the tills' audit trail. User 0 stands for the one bound to this workstation.
 void pkaudito(Context& context, int user, const QString& text);
 
-/// A document as audit texts name it: the type in 7 characters, then the number right-aligned in `numberWidth` or more.
-QString auditedDocument(const DocumentKey& document, int numberWidth = 6);
+/// A document as audit texts name it.
+QString auditedDocument(const DocumentKey& document);
+
+/// Asks a supervisor for a permission and, once it is granted, records in his name what it was used for.
+bool askAndAudit(Till& till, Permission permission, const QString& deed);
 
 } // namespace pos

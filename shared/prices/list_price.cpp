@@ -5,6 +5,10 @@
 
 namespace prices {
 
+int associatedList(Context& context, int list) {
+    return context.db.from(LISTA).key(list).value(LISTA.CodListAso);
+}
+
 std::optional<Decimal> listPriceOn(Context& context, int list, qint64 product, QDate date) {
     const auto dated = context.db.from(FECHAP)
                            .key(list, product)

@@ -29,6 +29,9 @@ struct UnitPrice {
     int currency = 0;
 };
 
+/// The list that stands in where another has no price; 0 when there is none.
+int associatedList(Context& context, int list);
+
 /// The newest dated price of a list that is not after a date, as stored: for the list's own number of units.
 std::optional<Decimal> listPriceOn(Context& context, int list, qint64 product, QDate date);
 

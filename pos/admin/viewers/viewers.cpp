@@ -1,6 +1,8 @@
 #include "pos/admin/viewers/viewers.hpp"
 
+#include "pos/sale/document/conditions.hpp"
 #include "pos/sale/payment/screens/money_text.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/payments.hpp"
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
@@ -13,25 +15,24 @@ namespace {
 
 db::Query linesOfSale(Context& context, const DocumentKey& sale) {
     const db::Condition isTheSale = KVENTA.kventip == sale.type && KVENTA.kvennro == sale.number;
-    const db::Condition belongsToIt = KVENTA.kvenafctip == sale.type && KVENTA.kvenafcnro == sale.number;
     // The ticket made for a collection order names that order in place of itself.
     const db::Condition collectsAnOrder = isTheSale && db::hasPrefix(KVENTA.kvenafctip, "OCOB");
     return context.db.from(KVENTA)
-        .join(KVENTA1, KVENTA1.kventip == KVENTA.kventip && KVENTA1.kvennro == KVENTA.kvennro)
+        .join(KVENTA1, lineOfHeader())
         .leftJoin(PRODUC, PRODUC.Cod_prod == KVENTA1.Cod_prod)
         .leftJoin(MONEDA, MONEDA.Cod_moneda == KVENTA1.klinmoneda)
-        .where(belongsToIt || collectsAnOrder)
-        .where(isTheSale || !db::hasPrefix(KVENTA.kventip, "TICK")) // another ticket would be a return against it
+        .where(rowsOwnedBy(sale) || collectsAnOrder)
+        .where(isTheSale || !ticketRows()) // another ticket would be a return against it
         .where(KVENTA1.kvenflag != LineKind::Voided && KVENTA1.kvenflag != LineKind::Omitted)
         .orderBy(db::descending(KVENTA.kventip), KVENTA.kvennro, KVENTA1.kvennrolin);
 }
 
 QString lineTotal(const db::Row& line) {
-    return line[MONEDA.Simbolo_mo] + ' ' + prices::lineValueOf(line).amount().format(2, tillNumbers.ungrouped());
+    return line[MONEDA.Simbolo_mo] + ' ' + plainAmount(prices::lineValueOf(line).amount());
 }
 
-ui::Item documentName(const DocumentKey& sale) {
-    return ui::value("Comprobante", QString(sale.type + ' ' + QString::number(sale.number)));
+ui::Item documentFact(const DocumentKey& sale) {
+    return ui::value("Comprobante", documentName(sale));
 }
 
 void view(ui::Panel& panel, const ui::Row& facts, ui::ListModel& list) {
@@ -56,7 +57,7 @@ void wkvervta(Context& context, const DocumentKey& sale) {
 
     ui::Panel panel(context, "Ver venta");
     panel.setHeading("Líneas de la venta");
-    view(panel, {documentName(sale), ui::gap()}, list);
+    view(panel, {documentFact(sale), ui::gap()}, list);
 }
 
 void wkverpag(Context& context, const DocumentKey& sale) {
@@ -84,7 +85,7 @@ void wkverpag(Context& context, const DocumentKey& sale) {
 
     ui::Panel panel(context, "Muestra pago");
     panel.setHeading("Papeles de pago de la venta");
-    view(panel, {documentName(sale), ui::value("confirmado", confirmed), ui::gap()}, list);
+    view(panel, {documentFact(sale), ui::value("confirmado", confirmed), ui::gap()}, list);
 }
 
 } // namespace pos

@@ -1,5 +1,7 @@
 #include "pos/cash/reports/cash_sheet.hpp"
 
+#include "pos/printout/printout.hpp"
+
 #include <utility>
 
 namespace pos {
@@ -21,10 +23,6 @@ report::Font fixedPitch(report::Font font) {
 }
 
 } // namespace
-
-QString plainAmount(Decimal amount) {
-    return amount.format(2, tillNumbers.ungrouped());
-}
 
 CashSheet::CashSheet(const QString& jobName, const QString& title, report::Paper paper)
     : font_{.size = paper.height == 0 ? rollTypeSize : pageTypeSize}, lineHeight_(font_.lineHeight()),
@@ -82,9 +80,7 @@ void CashSheet::rule(const QString& smallPrint) {
 
 void CashSheet::print(Context& context) {
     flush();
-    context.person.msgnw("Imprimiendo...");
-    report::print(context, composer_.finish());
-    context.person.msgnw({});
+    printWithNotice(context, composer_.finish());
 }
 
 std::vector<report::Cell> CashSheet::cellsOf(const QStringList& texts) const {

@@ -4,9 +4,6 @@
 
 namespace pos {
 
-/// Two decimals after a comma, ungrouped.
-QString plainAmount(Decimal amount);
-
 /// The look that the printed cash documents share: a framed title, labelled facts, and tables of figures.
 class CashSheet {
 public:

@@ -2,8 +2,10 @@
 
 #include "pos/cash/reports/cash_sheet.hpp"
 #include "pos/cash/session_sales.hpp"
+#include "pos/printout/printout.hpp"
 #include "pos/session/cash_session.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/prices/currency.hpp"
@@ -117,7 +119,7 @@ void pkretiro2(Context& context, int supervisor, const QString& session, const W
     slip.fact("Sesión", session);
     slip.fact("Puesto", identity.workstation);
     slip.fact("Fecha/Hora", dates::format(context.clock.now()));
-    slip.fact("Supervisor", QString::number(supervisor) + " " + company::userName(context, supervisor));
+    slip.fact("Supervisor", userCaption(context, supervisor));
     slip.rule();
     slip.table({2 * amountWidth});
     slip.totalRow({"Retira", prices::pgetsimb(context, withdrawal.currency) + " " + plainAmount(withdrawal.amount)});

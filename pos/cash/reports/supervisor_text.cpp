@@ -1,6 +1,7 @@
 #include "pos/cash/reports/cash_sheet.hpp"
 #include "pos/cash/reports/supervisor_reports.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "shared/core/code_page.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/core/text.hpp"
@@ -13,10 +14,6 @@ constexpr const char* initialise = "\033@";
 constexpr const char* selectReceiptPaper = "\033c0\002";
 constexpr const char* feedTenLines = "\033d\012";
 constexpr const char* cutPaper = "\033i";
-
-QString amountColumn(Decimal amount) {
-    return text::number(amount, 12, 2, tillNumbers.ungrouped());
-}
 
 class SupervisorText {
 public:
@@ -44,7 +41,7 @@ private:
     void add(const QStringList& lines) { text_ += lines.join("\r\n") + "\r\n"; }
 
     QString money(int currency, Decimal amount) const {
-        return text::rightAligned(close_.tally.currencies[currency].symbol, 3) + amountColumn(amount);
+        return text::rightAligned(close_.tally.currencies[currency].symbol, 3) + alignedAmount(amount);
     }
 
     void addHeader() {
@@ -92,11 +89,11 @@ private:
 
     void addCashDetail(int currency) {
         if (currency == nationalCurrency) {
-            add({"  Fondo inicial     " + amountColumn(close_.ownFloat),
-                 "  Fondo de cajas (-)" + amountColumn(close_.ofTills.openingFloat)});
+            add({"  Fondo inicial     " + alignedAmount(close_.ownFloat),
+                 "  Fondo de cajas (-)" + alignedAmount(close_.ofTills.openingFloat)});
         }
-        add({"  Retiro de cajas   " + amountColumn(close_.ofTills.withdrawn[currency]),
-             "  Monto en cajas    " + amountColumn(close_.cashInTills[currency])});
+        add({"  Retiro de cajas   " + alignedAmount(close_.ofTills.withdrawn[currency]),
+             "  Monto en cajas    " + alignedAmount(close_.cashInTills[currency])});
     }
 
     void addPendingOrders(const std::vector<SaleHeader>& orders) {
@@ -108,7 +105,7 @@ private:
         add({"Ordenes de cobranza pendientes", "", "Número  Cliente  Mon.       Importe"});
         for (const SaleHeader& order : orders) {
             add({text::number(order.key.number, 6) + "  " + text::number(order.customer, 7) + "  " +
-                 text::number(order.currency, 4) + "  " + amountColumn(order.amount)});
+                 text::number(order.currency, 4) + "  " + alignedAmount(order.amount)});
         }
     }
 

@@ -4,6 +4,7 @@
 #include "pos/questions/date_question.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "shared/ui/kit.hpp"
 
 namespace pos {
@@ -47,7 +48,7 @@ std::optional<Period> waskper(Till& till) {
 
     ui::Dialog dialog(till, "Pregunta período de tiempo");
     const auto refuse = [&](const QString& reason) {
-        till.person.tell(reason, company::pkgettit(till));
+        inform(till, reason);
         dialog.focus(start.hour);
         return false;
     };

@@ -1,16 +1,17 @@
 #include "pos/fiscal/voucher/voucher.hpp"
 
 #include "pos/fiscal/voucher/figures.hpp"
+#include "pos/printout/printout.hpp"
+#include "pos/till/lookups.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/customers.hpp"
 #include "shared/cfe/qr.hpp"
-#include "shared/company/identity.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 #include "shared/prices/currency.hpp"
 #include "shared/report/composer.hpp"
-#include "shared/system/files.hpp"
 
 namespace pos {
 namespace {
@@ -25,18 +26,13 @@ constexpr report::Font code{.size = 9, .fixedPitch = true};
 // In millimetres.
 constexpr double gap = 2;
 constexpr double amountWidth = 19;
-constexpr QSizeF logoSize(70, 24);
 constexpr QSizeF qrSize(32, 32);
 
 constexpr int descriptionLength = 30;
 constexpr int securityCodeLength = 6;
 
-QString amount(Decimal value) {
-    return value.format(2, tillNumbers.ungrouped());
-}
-
 report::Cell amountCell(Decimal value) {
-    return {amount(value), amountWidth, Align::Right};
+    return {plainAmount(value), amountWidth, Align::Right};
 }
 
 report::Cell label(const QString& text, double width) {
@@ -50,7 +46,7 @@ public:
           page_("Imprime Comprobante 2015", report::ticketRoll) {}
 
     report::Document compose() {
-        page_.add(page_.block().image(os::ReadStringfromFile(os::locate("logotick.jpg")), logoSize).space(gap));
+        page_.add(logo(page_).space(gap));
         page_.add(heading());
         page_.add(buyer());
         for (const DescribedLine& line : figures_.lines)
@@ -97,9 +93,8 @@ private:
         const QString description = text::cut(line.description, descriptionLength);
         if (line.quantity == 1)
             return page_.block().row({{description}, amountCell(line.value().amount())});
-        const QString measure = text::number(line.quantity, 8, 2, tillNumbers.ungrouped()) + ' ' +
-                                text::leftAligned(line.unit, 4) + "  x " +
-                                text::number(line.value().unitAmount(), 10, 2, tillNumbers.ungrouped());
+        const QString measure = alignedAmount(line.quantity, 8) + ' ' + text::leftAligned(line.unit, 4) + "  x " +
+                                alignedAmount(line.value().unitAmount(), 10);
         return page_.block().text(description).row({{measure}, amountCell(line.value().amount())});
     }
 
@@ -109,7 +104,7 @@ private:
         const auto figure = [&block](const QString& name, Decimal value) {
             block.row({{{}, indent}, {name}, amountCell(value)});
         };
-        const QString total = prices::pgetsimb(context_, header_.currency) + ' ' + amount(figures_.total);
+        const QString total = prices::pgetsimb(context_, header_.currency) + ' ' + plainAmount(figures_.total);
         block.rule().row({{{}, indent}, {"Total", 12}, {total, 0, Align::Right}}, large);
         figure("SubTotal", figures_.gross);
         figure("Descuentos", figures_.discounts);
@@ -122,19 +117,15 @@ private:
 
     Block addenda() const {
         constexpr double labelWidth = 18;
-        const int cashier = context_.db.findOrBlank(KSESION, header_.session)[KSESION.UsuaCod];
-        const QString customer = context_.db.findOrBlank(DEUDOR, header_.customer)[DEUDOR.Nom_deudor];
+        const int cashier = openerOf(context_, header_.session);
         const QString stamp = dates::formatLong(header_.stamp);
         Block block = page_.block();
         block.rule().centred("Adenda", bold).paragraph(header_.observation);
         block.row({{"Cajero", labelWidth},
-                   {QString::number(cashier) + ' ' + company::userName(context_, cashier)},
+                   {userCaption(context_, cashier)},
                    {"Sesión " + header_.session, 31, Align::Right}});
-        block.row({{"Transacción", labelWidth},
-                   {header_.owner.type + ' ' + QString::number(header_.owner.number)},
-                   {stamp, 31, Align::Right}});
-        return block.row(
-            {{"Cliente", labelWidth}, {Decimal(header_.customer).format(0, tillNumbers) + ' ' + customer}});
+        block.row({{"Transacción", labelWidth}, {documentName(header_.owner)}, {stamp, 31, Align::Right}});
+        return block.row({{"Cliente", labelWidth}, {customerCaption(context_, header_.customer)}});
     }
 
     void addFinancing() {
@@ -149,7 +140,7 @@ private:
         for (const VoucherFigures::Financing& share : figures_.financing) {
             const db::Row profile = context_.db.findOrBlank(PERFIL, share.profile);
             page_.add(page_.block().row(row(QString::number(share.profile), profile[PERFIL.PlazDesc],
-                                            QString::number(profile[PERFIL.MPagCuot]), amount(share.amount))));
+                                            QString::number(profile[PERFIL.MPagCuot]), plainAmount(share.amount))));
         }
     }
 
@@ -193,7 +184,7 @@ void pkimpr(Context& context, const DocumentKey& key) {
     FiscalDocument blank;
     blank.header.key = key;
     const FiscalDocument document = readFiscalDocument(context, key).value_or(blank);
-    context.person.msgnw("Imprimiendo Comprobante " + columnsOf(key));
+    context.person.msgnw("Imprimiendo Comprobante " + alignedName(key));
     report::print(context, Voucher(context, document).compose());
     context.person.msgnw({});
 }

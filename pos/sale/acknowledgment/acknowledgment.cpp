@@ -1,9 +1,12 @@
 #include "pos/sale/acknowledgment/acknowledgment.hpp"
 
+#include "pos/printout/printout.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/slip/financing_table.hpp"
 #include "pos/sale/terms/plan_totals.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
+#include "pos/till/lookups.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
 #include "shared/company/identity.hpp"
@@ -12,33 +15,20 @@
 #include "shared/db/database.hpp"
 #include "shared/prices/currency.hpp"
 #include "shared/report/composer.hpp"
-#include "shared/system/files.hpp"
 
 #include <algorithm>
 
 namespace pos {
 namespace {
 
+using namespace sheet;
 using report::Block;
 
-constexpr report::Font plain{.size = 10};
-constexpr report::Font bold{.size = 10, .bold = true};
-constexpr report::Font toFillIn{.size = 10, .fixedPitch = true};
 constexpr report::Font large{.size = 14, .bold = true};
 
 // In millimetres.
-constexpr QSizeF logoSize(70, 24);
-constexpr double labelWidth = 24;
 constexpr double gap = 3;
 constexpr double roomToWrite = 6;
-
-report::Cell label(const QString& text) {
-    return {text, labelWidth, report::Align::Left, bold};
-}
-
-QString figure(Decimal amount) {
-    return amount.format(2, tillNumbers.ungrouped());
-}
 
 QString dots(int count) {
     return {count, u'.'};
@@ -86,14 +76,14 @@ private:
 
         if (forms_++ > 0)
             page_.add(page_.block().space(roomToWrite).rule(0.6).space(gap));
-        page_.add(page_.block().image(os::ReadStringfromFile(os::locate("logotick.jpg")), logoSize));
+        page_.add(logo(page_));
         page_.add(heading(currency));
         page_.add(hasAuthorisedPerson() ? authorisedPerson() : holder());
         page_.add(promise(currency, owed));
         if (hasAuthorisedPerson())
             page_.add(domicile());
         page_.add(signatures());
-        addFinancingTable(context_, page_, lines, [](Decimal amount, int) { return figure(amount); });
+        addFinancingTable(context_, page_, lines, [](Decimal amount, int) { return plainAmount(amount); });
         refundsVat_ |= std::ranges::any_of(lines, isVatRefundProfile, &SaleLine::profile);
     }
 
@@ -102,7 +92,7 @@ private:
     Block heading(int currency) const {
         constexpr double firstValueWidth = 50;
         const db::Row branch = context_.db.findOrBlank(SUCU, ticket_.branch);
-        const int cashier = context_.db.from(KSESION).key(ticket_.session).value(KSESION.UsuaCod);
+        const int cashier = openerOf(context_, ticket_.session);
         return page_.block()
             .text(company::pgetnemp(context_), bold)
             .text(context_.db.from(EMPRES).key(ownRow).value(EMPRES.Ruc_empres))
@@ -115,11 +105,10 @@ private:
                   label("Fecha"),
                   {dates::format(context_.clock.today())}})
             .row({label("Cajero"),
-                  {QString::number(cashier) + ' ' + company::userName(context_, cashier), firstValueWidth},
+                  {userCaption(context_, cashier), firstValueWidth},
                   label("Sesión"),
                   {ticket_.session}})
-            .row({label("Cliente"),
-                  {Decimal(ticket_.customer).format(0, tillNumbers) + ' ' + account_[DEUDOR.Nom_deudor]}});
+            .row({label("Cliente"), {customerCaption(context_, ticket_.customer)}});
     }
 
     Block authorisedPerson() const {
@@ -141,7 +130,7 @@ private:
     Block promise(int currency, Decimal owed) const {
         return page_.block()
             .space(gap)
-            .text("CONFORME por " + prices::pgetsimb(context_, currency) + ' ' + figure(owed), large)
+            .text("CONFORME por " + prices::pgetsimb(context_, currency) + ' ' + plainAmount(owed), large)
             .text("que debo y pagaré en las cuotas mensuales")
             .text("pactadas a la Mutual Velmora");
     }
@@ -195,7 +184,7 @@ void pkpconf2015(Context& context, const DocumentKey& ticket, int copies) {
         return;
     stampIfBlank(context, *header);
 
-    context.person.msgnw("Imprimiendo Conforme " + text::leftAligned(ticket.type, 7) + text::number(ticket.number, 8));
+    context.person.msgnw("Imprimiendo Conforme " + alignedName(ticket));
     if (const std::optional<report::Document> document = Acknowledgment(context, *header).compose()) {
         while (copies > 0 && report::print(context, *document))
             --copies;

@@ -6,6 +6,7 @@
 #include "schema/prices.hpp"
 #include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
+#include "shared/prices/list_price.hpp"
 
 namespace pos {
 namespace {
@@ -70,7 +71,7 @@ Buyer quickBuyer(int user, int priceList) {
 
 int alternateList(Context& context, int priceList) {
     const int current = priceList == 0 ? 1 : priceList;
-    const int associated = context.db.from(LISTA).key(current).value(LISTA.CodListAso);
+    const int associated = prices::associatedList(context, current);
     return associated > 0 ? associated : current;
 }
 

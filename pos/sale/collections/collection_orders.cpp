@@ -1,6 +1,7 @@
 #include "pos/sale/collections/collection_orders.hpp"
 
 #include "pos/admin/viewers/viewers.hpp"
+#include "pos/sale/document/conditions.hpp"
 #include "pos/sale/payment/collection.hpp"
 #include "pos/sale/pending/pick_up.hpp"
 #include "pos/till/till.hpp"
@@ -52,10 +53,10 @@ private:
         db::Query query = till_.db.from(KVENTA)
                               .leftJoin(DEUDOR, DEUDOR.Nro_deudor == KVENTA.Nro_deudor)
                               .leftJoin(MONEDA, MONEDA.Cod_moneda == KVENTA.kvenmoneda)
-                              .where(db::hasPrefix(KVENTA.kventip, "OCOB"))
+                              .where(collectionOrderRows())
                               .where(KVENTA.kvenTimeSt >= since_.value().startOfDay());
         if (!showsAll_)
-            query.where(KVENTA.kvenstatus < SaleStatus::Confirmed);
+            query.where(unconfirmedRows());
         if (number_.integer() != 0)
             query.where(KVENTA.kvennro == number_.integer());
         return query.orderBy(KVENTA.kvenTimeSt).orderByKey().limit(limit).all();

@@ -4,6 +4,7 @@
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/acknowledgment/acknowledgment.hpp"
 #include "pos/sale/document/classification.hpp"
+#include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/receipt/collection_receipt.hpp"
@@ -18,20 +19,16 @@ constexpr int ticketDelaySeconds = 10;
 constexpr int receiptCopies = 2;
 constexpr int acknowledgmentCopies = 2;
 
-db::Condition unconfirmed() {
-    return KVENTA.kvenstatus < SaleStatus::Confirmed;
-}
-
 void confirm(Context& context, db::Row& header, const QDateTime& stamp) {
     context.db.update(header.set({{KVENTA.kvenstatus, SaleStatus::Confirmed}, {KVENTA.kvenTimeSt, stamp}}));
 }
 
 Confirmed confirmHeaders(Context& context, const DocumentKey& ticket) {
     std::optional<db::Row> header =
-        context.db.from(KVENTA).key(ticket.type, ticket.number).where(unconfirmed()).forUpdate().first();
+        context.db.from(KVENTA).key(ticket.type, ticket.number).where(unconfirmedRows()).forUpdate().first();
     if (header && (*header)[KVENTA.kvenstatus] == SaleStatus::Voided)
         return {.ticketWasVoided = true};
-    std::vector<db::Row> documents = fiscalDocumentsQuery(context, ticket).where(unconfirmed()).forUpdate().all();
+    std::vector<db::Row> documents = fiscalDocumentsQuery(context, ticket).where(unconfirmedRows()).forUpdate().all();
 
     // Taken with every lock in hand: a stamp that aged while waiting could fall behind the daemon's window.
     const QDateTime now = context.clock.now();
@@ -48,7 +45,7 @@ Confirmed confirmHeaders(Context& context, const DocumentKey& ticket) {
 }
 
 void signDocuments(Till& till, const DocumentKey& ticket) {
-    const db::Condition toSign = unconfirmed() && KVENTA.kvenStatDG == SigningState::Unsigned;
+    const db::Condition toSign = unconfirmedRows() && KVENTA.kvenStatDG == SigningState::Unsigned;
     for (const db::Row& document : fiscalDocumentsQuery(till, ticket).where(toSign).all())
         issueCfe(till, saleHeaderFrom(document).key);
 }
@@ -97,9 +94,9 @@ void moveToSession(Context& context, const DocumentKey& ticket, const QString& s
     context.db.transact([&] {
         context.db.from(KVENTA)
             .key(ticket.type, ticket.number)
-            .where(unconfirmed())
+            .where(unconfirmedRows())
             .update({{KVENTA.ksescod, session}});
-        fiscalDocumentsQuery(context, ticket).where(unconfirmed()).update({{KVENTA.ksescod, session}});
+        fiscalDocumentsQuery(context, ticket).where(unconfirmedRows()).update({{KVENTA.ksescod, session}});
     });
 }
 

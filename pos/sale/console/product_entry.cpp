@@ -5,7 +5,7 @@
 #include "pos/till/audit.hpp"
 #include "pos/till/permission.hpp"
 #include "pos/till/till.hpp"
-#include "shared/company/identity.hpp"
+#include "pos/till/wording.hpp"
 #include "shared/core/text.hpp"
 
 #include <utility>
@@ -66,11 +66,11 @@ void ProductEntry::changeQuantity() {
 void ProductEntry::toggleSingleCurrency(int currency) {
     if (currency == singleCurrency_) {
         if (hasStoredLines_ || (current_ && !current_->line.price.isZero()))
-            tell("Ha pasado productos, anule las líneas y vuelva a intentarlo");
+            inform(till_, "Ha pasado productos, anule las líneas y vuelva a intentarlo");
         else
             singleCurrency_ = 0;
     } else if ((currency == dollarCurrency && hasStoredLines_) || (current_ && current_->line.currency != currency)) {
-        tell("Ha pasado productos en una moneda diferente, anule las líneas y vuelva a intentarlo");
+        inform(till_, "Ha pasado productos en una moneda diferente, anule las líneas y vuelva a intentarlo");
     } else if (!sellsIn(currency)) {
         refuse(Refusal::NationalCurrencyOnly);
     } else {
@@ -82,7 +82,7 @@ void ProductEntry::editLines(const std::function<void()>& edit) {
     if (!storeCurrent())
         return;
     if (!sale_.key.isNumbered())
-        return tell("No hay líneas en esta venta");
+        return inform(till_, "No hay líneas en esta venta");
     edit();
     storedAmount_ = 0;
     hasStoredLines_ = false;
@@ -202,7 +202,7 @@ bool ProductEntry::sellsIn(int currency) {
 bool ProductEntry::mayChangeCurrent(const QString& refusal) {
     const bool isGoods = current_ && current_->line.kind == LineKind::Sale;
     if (!isGoods)
-        tell(refusal);
+        inform(till_, refusal);
     return isGoods;
 }
 
@@ -210,7 +210,7 @@ void ProductEntry::refuse(Refusal refusal) {
     if (refusal == Refusal::NationalCurrencyOnly)
         till_.person.warn(refusalText(refusal));
     else
-        tell(refusalText(refusal));
+        inform(till_, refusalText(refusal));
 }
 
 void ProductEntry::endUnnumbered() {
@@ -224,10 +224,6 @@ void ProductEntry::endWhenFull() {
         return;
     till_.person.error("Tope de Líneas alcanzado. No es posible Ingresar más líneas en esta Venta.", stopTitle);
     over_ = true;
-}
-
-void ProductEntry::tell(const QString& text) {
-    till_.person.tell(text, company::pkgettit(till_));
 }
 
 } // namespace pos

@@ -57,7 +57,6 @@ private:
     void refuse(Refusal refusal);
     void endUnnumbered();
     void endWhenFull();
-    void tell(const QString& text);
 
     Till& till_;
     Sale& sale_;

@@ -1,5 +1,6 @@
 #include "pos/sale/customer/credit_window.hpp"
 
+#include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
 #include "schema/customers.hpp"
@@ -12,11 +13,10 @@ namespace {
 
 /// What falls due within the window. Dollars count at today's selling rate, and not at all on a day without one.
 Decimal shareInWindow(Context& context, db::Query lines) {
-    const auto uncounted = db::in(KVENTA1.kvenflag, {LineKind::Voided, LineKind::Omitted, LineKind::Gift});
     KnownProfiles profiles(context);
     prices::Exchange exchange(context);
     Decimal share;
-    for (const db::Row& row : lines.where(!uncounted).orderByKey().all()) {
+    for (const db::Row& row : lines.where(countedLineRows()).orderByKey().all()) {
         const SaleLine line = saleLineFrom(row);
         const Decimal due = profiles[line.profile].sharesOf(line.value().amount()).toExpire;
         share += exchange.convert(due, line.currency, nationalCurrency, context.clock.today(), prices::sameDaySelling);
@@ -26,14 +26,10 @@ Decimal shareInWindow(Context& context, db::Query lines) {
 
 Decimal windowLess(Context& context, const db::Row& account, const db::Condition& ofType) {
     db::Query unposted = context.db.from(KVENTA1);
-    unposted.join(KVENTA, KVENTA.kventip == KVENTA1.kventip && KVENTA.kvennro == KVENTA1.kvennro)
+    unposted.join(KVENTA, lineOfHeader())
         .where(KVENTA.Nro_deudor == account[DEUDOR.Nro_deudor] && KVENTA.kvenstatus == SaleStatus::Confirmed)
         .where(KVENTA.kvenTimeSt > account[DEUDOR.DeudTimeSt] && ofType);
     return account[DEUDOR.DeudWindow] - shareInWindow(context, unposted);
-}
-
-db::Condition isOfType(const QString& code) {
-    return db::hasPrefix(KVENTA.kventip, code);
 }
 
 } // namespace
@@ -49,7 +45,7 @@ bool buysOnCredit(const db::Row& account) {
 }
 
 Decimal windowLeft(Context& context, const db::Row& account) {
-    return windowLess(context, account, isOfType("TICK"));
+    return windowLess(context, account, ticketRows());
 }
 
 Decimal pinfoventa(Context& context, const DocumentKey& sale) {
@@ -60,8 +56,7 @@ Decimal pgetdwin(Context& context, int customer, const DocumentKey& ticket, Sale
     const std::optional<db::Row> account = context.db.find(DEUDOR, customer);
     if (!account || !buysOnCredit(*account))
         return 0;
-    // Fiscal documents ("FC", "NC") repeat the lines of their ticket, so they must not count.
-    const Decimal window = windowLess(context, *account, isOfType("TICK") || isOfType("FACT"));
+    const Decimal window = windowLess(context, *account, saleRows());
     const bool unconfirmed = printedStatus == SaleStatus::Recorded || printedStatus == SaleStatus::Pending;
     return ticket.isNumbered() && unconfirmed ? window - pinfoventa(context, ticket) : window;
 }

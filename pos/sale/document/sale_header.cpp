@@ -1,5 +1,6 @@
 #include "pos/sale/document/sale_header.hpp"
 
+#include "pos/sale/document/conditions.hpp"
 #include "shared/db/database.hpp"
 
 namespace pos {
@@ -54,7 +55,7 @@ SaleHeader saleHeaderFrom(const db::Row& row) {
 
 db::Query fiscalDocumentsQuery(Context& context, const DocumentKey& ticket) {
     return context.db.from(KVENTA)
-        .where(KVENTA.kvenafctip == ticket.type && KVENTA.kvenafcnro == ticket.number)
+        .where(rowsOwnedBy(ticket))
         .where(db::hasPrefix(KVENTA.kventip, "FC") || db::hasPrefix(KVENTA.kventip, "NC"))
         .orderByKey();
 }
@@ -72,7 +73,7 @@ std::vector<DocumentKey> pendingTickets(Context& context, const QString& session
     const auto rows = context.db.from(KVENTA)
                           .select(KVENTA.kventip, KVENTA.kvennro)
                           .where(KVENTA.ksescod == session && KVENTA.kvenstatus == SaleStatus::Pending)
-                          .where(db::hasPrefix(KVENTA.kventip, "TICK"))
+                          .where(ticketRows())
                           .orderBy(KVENTA.kvennro, KVENTA.kventip)
                           .all();
     std::vector<DocumentKey> tickets;

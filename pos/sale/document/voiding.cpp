@@ -19,7 +19,7 @@ void reopenCollectedOrders(Context& context, const DocumentKey& sale) {
     }
 }
 
-void voidLines(Context& context, const DocumentKey& sale) {
+void voidAllLines(Context& context, const DocumentKey& sale) {
     reopenCollectedOrders(context, sale);
     linesQuery(context, sale).update({{KVENTA1.kvenflag, LineKind::Voided}});
 }
@@ -75,7 +75,7 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
 
     givePrizesBack(context, ticket);
     removePayments(context, ticket);
-    voidLines(context, ticket);
+    voidAllLines(context, ticket);
     // A ticket made to collect one order took it from among the waiting ones, so that is where the order goes back.
     giveOrderBack(context, saleHeaderFrom(*row).owner, SaleStatus::OrderWaiting);
     for (const db::Row& document : documents) {
@@ -102,7 +102,7 @@ bool pkanular(Context& context, const DocumentKey& sale, const QString& session,
         return true;
     switch (stage) {
     case VoidStage::Entry: context.db.transact([&] { recordVoid(context, sale, session); }); break;
-    case VoidStage::Terms: context.db.transact([&] { voidLines(context, sale); }); break;
+    case VoidStage::Terms: context.db.transact([&] { voidAllLines(context, sale); }); break;
     case VoidStage::Payment: return voidTicketOrExplain(context, sale, session);
     }
     return true;

@@ -3,6 +3,7 @@
 #include "pos/sale/terms/profile_change.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/credit_terms.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/db/database.hpp"
@@ -34,7 +35,7 @@ InstalmentPlan::InstalmentPlan(Till& till, const Sale& sale, MediumQuestions que
 bool InstalmentPlan::readCustomer() {
     const std::optional<Account> account = pgetcli(till_, customer_, subCustomer_);
     if (!account) {
-        tell("Error grave, no se encuentra la información del cliente. No se puede continuar la venta");
+        inform(till_, "Error grave, no se encuentra la información del cliente. No se puede continuar la venta");
         pkaudito(till_, company::boundUser(till_), "No está info de cliente " + auditedDocument(sale_));
         return false;
     }
@@ -56,21 +57,22 @@ void InstalmentPlan::payInCash(int profile) {
     if (!policy)
         return;
     if ((*policy)[POLITI.PoliStatus] == creditOnlyPolicy)
-        tell("No se permite vender contado a este cliente");
+        inform(till_, "No se permite vender contado a este cliente");
     else
         pksetpl2(till_, sale_, profile, cashProfile);
 }
 
 bool InstalmentPlan::mayBeVoided() {
-    return isGranted(Permission::VoidSale, "Anulación de venta ");
+    return askAndAudit(till_, Permission::VoidSale, "Anulación de venta " + auditedDocument(sale_));
 }
 
 bool InstalmentPlan::mayBeAccepted() {
     if (const QString reason = refusal(); !reason.isEmpty()) {
-        tell(reason);
+        inform(till_, reason);
         return false;
     }
-    return !isOverdrawn() || isGranted(Permission::NegativeBalance, "Autoriza saldo negativo");
+    return !isOverdrawn() ||
+           askAndAudit(till_, Permission::NegativeBalance, "Autoriza saldo negativo" + auditedDocument(sale_));
 }
 
 /// Blank when nothing stands in the way that a supervisor could not allow.
@@ -87,17 +89,6 @@ QString InstalmentPlan::refusal() const {
     if (isOverdrawn() && -monthlyBalance() > limit)
         return "No se puede autorizar el saldo negativo";
     return {};
-}
-
-bool InstalmentPlan::isGranted(Permission permission, const QString& auditText) {
-    const std::optional<int> supervisor = askSupervisor(till_, permission);
-    if (supervisor)
-        pkaudito(till_, *supervisor, auditText + auditedDocument(sale_));
-    return supervisor.has_value();
-}
-
-void InstalmentPlan::tell(const QString& text) {
-    till_.person.tell(text, company::pkgettit(till_));
 }
 
 } // namespace pos

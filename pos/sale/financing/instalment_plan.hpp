@@ -43,8 +43,6 @@ public:
 private:
     QString refusal() const;
     bool isOverdrawn() const { return totals_.credit > 0 && monthlyBalance() < 0; }
-    bool isGranted(Permission permission, const QString& auditText);
-    void tell(const QString& text);
 
     Till& till_;
     DocumentKey sale_;

@@ -62,10 +62,8 @@ bool moveLines(Context& context, const DocumentKey& sale, SaleLines lines, int p
 }
 
 bool moveLinesByPermission(Till& till, const DocumentKey& sale, const SaleLines& lines, const ProfilePrompt& pick) {
-    const std::optional<int> supervisor = askSupervisor(till, Permission::DueDateProfile);
-    if (!supervisor)
+    if (!askAndAudit(till, Permission::DueDateProfile, "Autorizó perfil en " + auditedDocument(sale)))
         return false;
-    pkaudito(till, *supervisor, "Autorizó perfil en " + auditedDocument(sale));
     return moveLines(till, sale, lines, defaultPolicy, pick);
 }
 

@@ -5,7 +5,7 @@
 #include "pos/till/audit.hpp"
 #include "pos/till/permission.hpp"
 #include "pos/till/till.hpp"
-#include "shared/company/identity.hpp"
+#include "pos/till/wording.hpp"
 #include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 #include "shared/prices/vat.hpp"
@@ -84,16 +84,14 @@ std::optional<SaleLine> pkmodcant(Till& till, const ListedLine& listed, const Ch
 bool acceptsQuantity(Till& till, Decimal quantity) {
     const QString objection = objectionTo(till, quantity);
     if (!objection.isEmpty())
-        till.person.tell(objection, company::pkgettit(till));
+        inform(till, objection);
     return objection.isEmpty();
 }
 
 std::optional<Decimal> pcambiadto(Till& till, const DocumentKey& sale, const ListedLine& listed,
                                   const ChangeDialogs& ask) {
-    const std::optional<int> supervisor = askSupervisor(till, Permission::ChangeDiscount);
-    if (!supervisor)
+    if (!askAndAudit(till, Permission::ChangeDiscount, "Cambia descuento en " + auditedDocument(sale)))
         return std::nullopt;
-    pkaudito(till, *supervisor, "Cambia descuento en " + auditedDocument(sale));
     return ask.discount(listed.description);
 }
 

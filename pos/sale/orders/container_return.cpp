@@ -5,8 +5,8 @@
 #include "pos/sale/pricing/sale_price.hpp"
 #include "pos/sale/slip/order_slip.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/products.hpp"
-#include "shared/company/identity.hpp"
 #include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 #include "shared/prices/currency.hpp"
@@ -85,7 +85,7 @@ std::vector<Container> returnableContainers(Till& till) {
 bool recordContainerReturn(Till& till, int customer, std::vector<Container> containers) {
     std::erase_if(containers, [](const Container& container) { return container.quantity <= 0; });
     if (containers.empty()) {
-        till.person.tell("No hay ningún envase para devolver", company::pkgettit(till));
+        inform(till, "No hay ningún envase para devolver");
         return false;
     }
     if (std::ranges::any_of(containers, &Container::lacksRate)) {

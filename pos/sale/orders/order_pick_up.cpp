@@ -4,10 +4,12 @@
 #include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/pricing/promotional_price.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
+#include "pos/till/lookups.hpp"
 #include "pos/till/till.hpp"
 #include "schema/prices.hpp"
 #include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
+#include "shared/prices/list_price.hpp"
 #include "shared/prices/vat.hpp"
 
 #include <algorithm>
@@ -49,8 +51,8 @@ SaleLines linesToTake(Till& till, const DocumentKey& order) {
 class Repricing {
 public:
     Repricing(Context& context, int list, const AskPrice& askPrice)
-        : context_(context), askPrice_(askPrice), list_(list),
-          associatedList_(context.db.from(LISTA).key(list).value(LISTA.CodListAso)), now_(context.clock.now()) {}
+        : context_(context), askPrice_(askPrice), list_(list), associatedList_(prices::associatedList(context, list)),
+          now_(context.clock.now()) {}
 
     /// False when the line needs a new price and there is none in its currency.
     bool apply(SaleLine& line) const {
@@ -85,7 +87,7 @@ private:
 };
 
 Contribution goodsOf(Till& till, const SaleHeader& order, const Repricing& repricing) {
-    const int vendor = till.db.from(KSESION).key(order.session).value(KSESION.UsuaCod);
+    const int vendor = openerOf(till, order.session);
     KnownProfiles profiles(till);
 
     Contribution goods;

@@ -1,6 +1,7 @@
 #include "pos/sale/payment/collection.hpp"
 
 #include "pos/sale/codes/collection_order.hpp"
+#include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/document/sale_line.hpp"
@@ -73,15 +74,12 @@ std::optional<DocumentKey> openCollectionTicket(Till& till, const DocumentKey& o
 }
 
 std::optional<SaleHeader> pbuscaocob(Context& context, const DocumentKey& order) {
-    const db::Condition isLiveTicket = db::hasPrefix(KVENTA.kventip, "TICK") && KVENTA.kvenstatus != SaleStatus::Voided;
+    const db::Condition isLiveTicket = ticketRows() && KVENTA.kvenstatus != SaleStatus::Voided;
     std::optional<db::Row> ticket =
-        context.db.from(KVENTA)
-            .where(KVENTA.kvenafctip == order.type && KVENTA.kvenafcnro == order.number && isLiveTicket)
-            .orderByKey()
-            .first();
+        context.db.from(KVENTA).where(rowsOwnedBy(order) && isLiveTicket).orderByKey().first();
     if (!ticket) {
         ticket = context.db.from(KVENTA1)
-                     .join(KVENTA, KVENTA.kventip == KVENTA1.kventip && KVENTA.kvennro == KVENTA1.kvennro)
+                     .join(KVENTA, lineOfHeader())
                      .where(KVENTA1.kvenasotip == order.type && KVENTA1.kvenasonro == order.number)
                      .where(KVENTA1.kvenflag == LineKind::OrderCollection && isLiveTicket)
                      .orderByKey()

@@ -3,8 +3,8 @@
 #include "pos/sale/pricing/conversion.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 
 #include <algorithm>
@@ -83,19 +83,15 @@ void Payment::switchCurrency() {
 }
 
 void Payment::toggleLargerDelivery() {
-    if (largerDelivery_) {
+    if (largerDelivery_)
         largerDelivery_ = false;
-    } else if (const std::optional<int> supervisor = askSupervisor(till_, Permission::LargerPayment)) {
-        pkaudito(till_, *supervisor, "Aceptar mayor entrega " + auditedDocument(ticket_));
-        largerDelivery_ = true;
-    }
+    else
+        largerDelivery_ =
+            askAndAudit(till_, Permission::LargerPayment, "Aceptar mayor entrega " + auditedDocument(ticket_));
 }
 
 bool Payment::authoriseVoid() {
-    const std::optional<int> supervisor = askSupervisor(till_, Permission::VoidSale);
-    if (supervisor)
-        pkaudito(till_, *supervisor, "Anula venta " + auditedDocument(ticket_, KVENTA.kvennro.width()));
-    return supervisor.has_value();
+    return askAndAudit(till_, Permission::VoidSale, "Anula venta " + alignedName(ticket_, KVENTA.kvennro.width()));
 }
 
 void Payment::beginReview() {
@@ -158,8 +154,7 @@ bool Payment::refusesAsExcessive(Decimal tendered) {
     const std::optional<Equivalents> notes = largestBanknotes(till_);
     if (!notes || excess <= notes->in(currency_))
         return false;
-    till_.person.tell("El monto indicado sobrepasa el faltante en más de " +
-                      text::number(notes->in(currency_), 7, 2, tillNumbers.ungrouped()) +
+    till_.person.tell("El monto indicado sobrepasa el faltante en más de " + alignedAmount(notes->in(currency_), 7) +
                       " por lo que no es aceptado.");
     return true;
 }

@@ -5,6 +5,7 @@
 #include "schema/prices.hpp"
 #include "shared/db/database.hpp"
 #include "shared/prices/currency.hpp"
+#include "shared/prices/list_price.hpp"
 #include "shared/prices/vat.hpp"
 
 namespace pos {
@@ -38,8 +39,8 @@ std::optional<Price> inListOrAssociated(Context& context, qint64 product, int li
     if (own && (!own->net.isZero() || TillOptions(context.settings).PrecioCero()))
         return own;
 
-    const int associatedList = context.db.from(LISTA).key(list).value(LISTA.CodListAso);
-    const auto associated = associatedList == 0 ? std::nullopt : inList(context, product, associatedList);
+    const int otherList = prices::associatedList(context, list);
+    const auto associated = otherList == 0 ? std::nullopt : inList(context, product, otherList);
     return associated && (!own || associated->net > 0) ? associated : own;
 }
 

@@ -1,5 +1,6 @@
 #include "pos/sale/promotions/coupons.hpp"
 
+#include "pos/printout/printout.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/till/till.hpp"
 #include "schema/company.hpp"
@@ -14,13 +15,11 @@
 namespace pos {
 namespace {
 
+using namespace sheet;
 using report::Block;
 
-constexpr report::Font plain{.size = 10};
-constexpr report::Font bold{.size = 10, .bold = true};
 constexpr report::Font large{.size = 16, .bold = true};
 constexpr report::Font medium{.size = 12, .bold = true};
-constexpr report::Font dotted{.size = 10, .fixedPitch = true};
 
 // In millimetres.
 constexpr double couponWidth = 118;
@@ -43,8 +42,8 @@ std::vector<Batch> batchesOf(int won, int cap) {
     return printed == 1 ? std::vector{last} : std::vector{Batch{printed - 1}, last};
 }
 
-void addLabelled(Block& coupon, const QString& label, const QString& text, report::Font font = plain) {
-    coupon.row({{label, labelWidth, report::Align::Left, bold}, {text}}, font);
+void addLabelled(Block& coupon, const QString& name, const QString& text, report::Font font = plain) {
+    coupon.row({label(name, labelWidth), {text}}, font);
 }
 
 void addIssuer(Context& context, Block& coupon, int branchCode) {
@@ -62,16 +61,15 @@ void addPromotion(Context& context, Block& coupon, const Win& win, int toClaim) 
 }
 
 void addSale(Context& context, Block& coupon, const SaleHeader& ticket) {
-    const QString name = context.db.from(DEUDOR).key(ticket.customer).value(DEUDOR.Nom_deudor);
-    coupon.text("Cliente", bold).text(Decimal(ticket.customer).format(0, tillNumbers) + ' ' + name).space(gap);
+    coupon.text("Cliente", bold).text(customerCaption(context, ticket.customer)).space(gap);
     addLabelled(coupon, "Referencia", ticket.key.type + ' ' + text::number(ticket.key.number, 7));
     addLabelled(coupon, "Emitida", dates::format(context.clock.now()));
 }
 
 void addLinesToFillIn(Block& coupon) {
     constexpr int dots = 42;
-    for (const char* label : {"Nombre:", "Cédula:", "Dirección:", "Teléfono:", "EMail:"})
-        addLabelled(coupon.space(roomToWrite), label, QString(dots, u'.'), dotted);
+    for (const char* name : {"Nombre:", "Cédula:", "Dirección:", "Teléfono:", "EMail:"})
+        addLabelled(coupon.space(roomToWrite), name, QString(dots, u'.'), toFillIn);
 }
 
 /// The coupon report: a page for each copy, framed for cutting out.

@@ -1,5 +1,6 @@
 #include "pos/sale/promotions/qualifying_total.hpp"
 
+#include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/promotions/prize_promotions.hpp"
 #include "schema/products.hpp"
@@ -12,7 +13,7 @@ namespace {
 std::vector<db::Row> countedLines(Context& context, const DocumentKey& ticket) {
     return linesQuery(context, ticket)
         .leftJoin(PRODUC, PRODUC.Cod_prod == KVENTA1.Cod_prod)
-        .where(!db::in(KVENTA1.kvenflag, {LineKind::Gift, LineKind::Voided, LineKind::Omitted}))
+        .where(countedLineRows())
         .orderByKey()
         .all();
 }

@@ -1,9 +1,11 @@
 #include "pos/sale/receipt/collection_receipt.hpp"
 
+#include "pos/printout/printout.hpp"
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/sale_header.hpp"
+#include "pos/till/lookups.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/customers.hpp"
-#include "schema/products.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/core/amount_words.hpp"
 #include "shared/core/dates.hpp"
@@ -29,12 +31,12 @@ QStringList inWords(Decimal amount) {
 
 void fillReceipt(report::Block& block, Context& context, const SaleHeader& ticket, const SaleLine& line) {
     const int currency = line.currency == nationalCurrency ? nationalCurrency : dollarCurrency;
-    const int cashier = context.db.from(KSESION).key(ticket.session).value(KSESION.UsuaCod);
+    const int cashier = openerOf(context, ticket.session);
 
     block.centred("** PAGO **", strong)
         .centred(company::pgetnemp(context).trimmed(), report::Font{.bold = true})
         .space(2)
-        .text("Recibimos de " + context.db.from(DEUDOR).key(ticket.customer).value(DEUDOR.Nom_deudor))
+        .text("Recibimos de " + customerName(context, ticket.customer))
         .text("la cantidad de " + prices::currencyName(context, currency).trimmed());
     for (const QString& words : inWords(line.price))
         block.text(words, italic);
@@ -42,12 +44,11 @@ void fillReceipt(report::Block& block, Context& context, const SaleHeader& ticke
         .figure(ticket.key.type + ' ' + text::number(ticket.key.number, 7), "Fecha " + dates::formatLong(ticket.stamp))
         .figure("Cajero " + text::number(cashier, 3) + ' ' + company::userName(context, cashier),
                 "Sesión " + ticket.session)
-        .text("Referencia " + context.db.from(PRODUC).key(line.product).value(PRODUC.Des_prod))
+        .text("Referencia " + productDescription(context, line.product))
         .rule()
         .row({{line.reference},
-              {prices::pgetsimb(context, currency).trimmed() + ' ' +
-                   text::number(line.price, 12, 2, tillNumbers.ungrouped()),
-               0, report::Align::Right, strong}})
+              {prices::pgetsimb(context, currency).trimmed() + ' ' + alignedAmount(line.price), 0, report::Align::Right,
+               strong}})
         .space(8);
 }
 
@@ -60,15 +61,13 @@ void pkinterv2015(Context& context, const DocumentKey& ticket) {
     if (!header || lines.empty())
         return;
 
-    context.person.msgnw("Imprimiendo...");
     report::Composer receipts("Intervención 2015", report::ticketRoll);
     for (const SaleLine& line : lines) {
         report::Block block = receipts.block();
         fillReceipt(block, context, *header, line);
         receipts.add(block);
     }
-    report::print(context, receipts.finish());
-    context.person.msgnw({});
+    printWithNotice(context, receipts.finish());
 }
 
 } // namespace pos

@@ -1,3 +1,4 @@
+#include "pos/sale/document/conditions.hpp"
 #include "pos/sale/pending/pick_up.hpp"
 #include "pos/sale/review/review.hpp"
 #include "pos/till/till.hpp"
@@ -16,7 +17,7 @@ void wpend2(Till& till) {
             .leftJoin(DEUDOR, DEUDOR.Nro_deudor == KVENTA.Nro_deudor)
             .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.Nro_deudor, KVENTA.ksescod, DEUDOR.Nom_deudor,
                     KSESION.ksesini)
-            .where(KVENTA.kvenstatus == SaleStatus::Pending && db::hasPrefix(KVENTA.kventip, "TICK"))
+            .where(KVENTA.kvenstatus == SaleStatus::Pending && ticketRows())
             .where(KVENTA.ksescod != QString())
             .orderByKey()
             .limit(limit)

@@ -5,6 +5,7 @@
 #include "pos/sale/review/review.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/money.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/core/dates.hpp"
@@ -87,16 +88,16 @@ private:
 
     void resume(const SaleHeader& document) {
         if (document.status != SaleStatus::Pending)
-            return tell(notPending);
+            return inform(till_, notPending);
         pklevantar(till_, saleOf(document), document.session);
         list_.reloadKeepingRow();
     }
 
     void correctPayment(const SaleHeader& document) {
         if (document.status != SaleStatus::Confirmed)
-            return tell("La venta está pendiente, levántela presionando F7.");
+            return inform(till_, "La venta está pendiente, levántela presionando F7.");
         if (document.stamp.date() != till_.clock.today())
-            return tell("La venta no fue confirmada hoy, no puede realizar la corrección.");
+            return inform(till_, "La venta no fue confirmada hoy, no puede realizar la corrección.");
         const Message question{
             "La venta quedará pendiente y se eliminará la forma en que fue paga. ¿Está seguro de continuar?",
             company::pkgettit(till_), Message::Tone::Question, Message::Buttons::YesNoCancel};
@@ -108,8 +109,6 @@ private:
     }
 
     SaleHeader selected() const { return saleHeaderFrom(*list_.current()); }
-    void tell(const QString& text) { till_.person.tell(text, company::pkgettit(till_)); }
-
     Till& till_;
     ui::DateField day_{"Fecha de emisión", ui::Year::FourDigits};
     ui::TextField firstType_{"Tipo >=", KVENTA.kventip, ui::Letters::Capitals};

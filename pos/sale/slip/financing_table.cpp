@@ -1,5 +1,6 @@
 #include "pos/sale/slip/financing_table.hpp"
 
+#include "pos/printout/printout.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 namespace pos {
 namespace {
 
-constexpr report::Font bold{.size = 10, .bold = true};
+using sheet::bold;
 
 struct Financing {
     int profile = 0;

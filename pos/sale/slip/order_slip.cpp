@@ -1,11 +1,13 @@
 #include "pos/sale/slip/order_slip.hpp"
 
+#include "pos/printout/printout.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/slip/financing_table.hpp"
+#include "pos/till/lookups.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
-#include "schema/products.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/core/text.hpp"
@@ -19,19 +21,13 @@
 namespace pos {
 namespace {
 
+using namespace sheet;
 using report::Align;
 
-constexpr report::Font plain{.size = 10};
-constexpr report::Font bold{.size = 10, .bold = true};
 constexpr report::Font large{.size = 16, .bold = true};
-constexpr double labelWidth = 24;
 constexpr double codeWidth = 36;
 constexpr double amountWidth = 38;
 constexpr int bottomMarginLines = 6;
-
-QString figure(Decimal value, int decimals = 2) {
-    return value.format(decimals, tillNumbers.ungrouped());
-}
 
 class OrderSlip {
 public:
@@ -86,11 +82,12 @@ private:
 
     /// Amounts name their currency when the slip has more than one.
     QString money(Decimal amount, int currency) const {
-        return totals_.size() > 1 ? prices::pgetsimb(context_, currency) + " " + figure(amount) : figure(amount);
+        return totals_.size() > 1 ? prices::pgetsimb(context_, currency) + " " + plainAmount(amount)
+                                  : plainAmount(amount);
     }
 
-    static std::vector<report::Cell> labelled(const QString& label, const QString& value) {
-        return {{label, labelWidth, Align::Left, bold}, {value}};
+    static std::vector<report::Cell> labelled(const QString& name, const QString& value) {
+        return {label(name), {value}};
     }
 
     void addHeading() {
@@ -103,12 +100,9 @@ private:
                       .space(3)
                       .text(title(), large)
                       .space(3)
-                      .row(labelled("Cliente", Decimal(header_->customer).format(0, tillNumbers)))
-                      .row(labelled("", context_.db.from(DEUDOR).key(header_->customer).value(DEUDOR.Nom_deudor)))
-                      .row({{"Referencia", labelWidth, Align::Left, bold},
-                            {key_.type + " " + QString::number(key_.number), 50},
-                            {"Mon.", 16, Align::Left, bold},
-                            {currencyCode}})
+                      .row(labelled("Cliente", customerNumber(header_->customer)))
+                      .row(labelled("", customerName(context_, header_->customer)))
+                      .row({label("Referencia"), {documentName(key_), 50}, label("Mon.", 16), {currencyCode}})
                       .row(labelled("Emitida", dates::format(context_.clock.now()))));
     }
 
@@ -136,10 +130,10 @@ private:
                 .row(labelled("", header_->invoiceData.address))
                 .row(labelled("TRM", QString::number(service_.minuta)));
         }
-        const int user = context_.db.from(KSESION).key(header_->session).value(KSESION.UsuaCod);
-        page_.add(block.row({{isMedical() ? "Idoneo" : "Vendedor", labelWidth, Align::Left, bold},
-                             {QString::number(user) + " " + company::userName(context_, user), 50},
-                             {"Sesión", 16, Align::Left, bold},
+        const int user = openerOf(context_, header_->session);
+        page_.add(block.row({label(isMedical() ? "Idoneo" : "Vendedor"),
+                             {userCaption(context_, user), 50},
+                             label("Sesión", 16),
                              {header_->session}}));
     }
 
@@ -149,12 +143,13 @@ private:
                       .row({{"Producto", codeWidth}, {"Descripción"}, {"Importe", amountWidth, Align::Right}}, bold)
                       .rule());
         for (const SaleLine& line : lines_) {
-            const QString description = context_.db.from(PRODUC).key(line.product).value(PRODUC.Des_prod);
+            const QString description = productDescription(context_, line.product);
             page_.add(page_.block()
                           .text(QString::number(line.product))
                           .row({{"", codeWidth}, {description}})
                           .row({{"", codeWidth},
-                                {figure(line.quantity, 4) + " X " + figure(line.value().unitAmount())},
+                                {line.quantity.format(4, tillNumbers.ungrouped()) + " X " +
+                                 plainAmount(line.value().unitAmount())},
                                 {money(line.value().amount(), line.currency), amountWidth, Align::Right}})
                           .space(1));
         }
@@ -165,7 +160,7 @@ private:
         report::Block block = page_.block();
         block.rule();
         for (const auto& [currency, total] : totals_.empty() ? nothing : totals_) {
-            const QString amount = (prices::pgetsimb(context_, currency) + " " + figure(total)).trimmed();
+            const QString amount = (prices::pgetsimb(context_, currency) + " " + plainAmount(total)).trimmed();
             block.figure("Total", amount, report::Font{.size = 12, .bold = true});
         }
         page_.add(block);
@@ -186,9 +181,7 @@ private:
 } // namespace
 
 void rkorden(Context& context, const DocumentKey& document, const QString& copyLabel) {
-    context.person.msgnw("Imprimiendo...");
-    report::print(context, OrderSlip(context, document).compose(copyLabel));
-    context.person.msgnw({});
+    printWithNotice(context, OrderSlip(context, document).compose(copyLabel));
 }
 
 } // namespace pos

@@ -3,6 +3,7 @@
 #include "pos/cash/screens/withdrawal.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "tests/pos/cash/shift_test.hpp"
+#include "tests/support/counter/titles.hpp"
 
 namespace pos {
 namespace {
@@ -11,7 +12,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
 
-const char* const waiting = "Espera por nuevo cliente";
+using titles::waiting;
 const char* const declaration = "Declaración del cierre de caja";
 const char* const counting = "Declaración del efectivo";
 

@@ -1,6 +1,7 @@
 #include "pos/sale/pending/pick_up.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "schema/creditors.hpp"
+#include "tests/support/counter/titles.hpp"
 #include "tests/support/payment/stored_payments.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/sales/stored_sale.hpp"
@@ -13,9 +14,9 @@ using testing::AllOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-const QString waiting = "Espera por nuevo cliente";
-const QString payment = "Pago en caja";
-const QString paperDialog = "Pide datos de papel";
+using titles::paperDialog;
+using titles::payment;
+using titles::waiting;
 
 const QString yerba = "100";  // 122,00
 const QString rice = "101";   // 49,94, with the lower VAT

@@ -1,6 +1,7 @@
 #include "tests/support/counter/counter.hpp"
 
 #include "pos/session/screens/session_screens.hpp"
+#include "tests/support/counter/titles.hpp"
 
 namespace {
 
@@ -10,10 +11,10 @@ Clock& withApplication(Clock& clock) {
 }
 
 ScriptedOperator& askWhoBuys(ScriptedOperator& person, Step step) {
-    return person.sees("Espera por nuevo cliente", step).press(Enter, step).sees("El Cliente", step);
+    return person.sees(titles::waiting, step).press(Enter, step).sees("El Cliente", step);
 }
 
-const char* const console = "Pasar los productos 2015";
+using titles::console;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "pos/sale/catalogue/screens/product_finder.hpp"
 #include "pos/sale/pricing/sale_price.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/products.hpp"
 #include "shared/prices/currency.hpp"
 #include "shared/prices/vat.hpp"
@@ -14,7 +15,7 @@ QString listPriceText(Context& context, qint64 product, int priceList) {
     const Price price = listPrice(context, product, priceList).value_or(Price());
     const Decimal amount = prices::withVat(price.net, price.vatRate);
     const QString symbol = amount > 0 ? prices::pgetsimb(context, price.currency) : QString();
-    return QString(symbol + ' ' + amount.format(2, tillNumbers.ungrouped())).trimmed();
+    return QString(symbol + ' ' + plainAmount(amount)).trimmed();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "pos/sale/orders/container_return.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/customers.hpp"
 #include "shared/prices/currency.hpp"
 #include "shared/prices/vat.hpp"
@@ -13,7 +14,7 @@ int wkenvase(Till& till, int customer) {
     const int account = customer != 0 ? customer : quickSaleAccounts + till.user;
     const QString symbol = prices::pgetsimb(till, nationalCurrency);
     const auto price = [&](const Container& container) -> QString {
-        return symbol + ' ' + prices::withVat(container.net, container.vatRate).format(2, tillNumbers.ungrouped());
+        return symbol + ' ' + plainAmount(prices::withVat(container.net, container.vatRate));
     };
 
     ui::NumberField quantity("Cantidad", 5, 4);

@@ -4,6 +4,7 @@
 #include "pos/sale/payment/screens/money_text.hpp"
 #include "pos/sale/payment/screens/paper_dialog.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "shared/ui/kit.hpp"
 
 namespace pos {
@@ -41,7 +42,7 @@ void listPayments(Till& till, Payment& payment) {
 
     const AmountsDue& due = payment.bill().parts;
     const auto part = [&](Decimal amount, int currency) {
-        return ui::figure(money.symbol(currency), amount.format(2, tillNumbers.ungrouped()));
+        return ui::figure(money.symbol(currency), plainAmount(amount));
     };
     panel.content(ui::Column{
         ui::Group("Pagar en caja :", {part(due.national, nationalCurrency), part(due.dollars, dollarCurrency)})

@@ -10,7 +10,7 @@
 #include "pos/sale/pricing/sale_price.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
-#include "shared/core/text.hpp"
+#include "pos/till/wording.hpp"
 #include "shared/db/database.hpp"
 #include "shared/ui/kit.hpp"
 
@@ -43,7 +43,7 @@ std::optional<Decimal> waskentr(Till& till, Decimal tendered) {
     });
     if (!dialog.run())
         return std::nullopt;
-    pkaudito(till, till.user, "Acepta entrega " + text::number(amount.value(), 12, 2, tillNumbers.ungrouped()));
+    pkaudito(till, till.user, "Acepta entrega " + alignedAmount(amount.value()));
     return amount.value();
 }
 
@@ -59,7 +59,7 @@ public:
 
     /// Empty when it is left with something still to pay.
     std::optional<PaymentResult> run() {
-        panel_.status("Venta " + payment_.ticket().type + ' ' + QString::number(payment_.ticket().number));
+        panel_.status("Venta " + documentName(payment_.ticket()));
         panel_.run();
         if (!result_ && (!collecting_() || payment_.missing().isZero()))
             return PaymentResult::Paid;

@@ -1,4 +1,5 @@
 #include "pos/sale/collections/collection_orders.hpp"
+#include "tests/support/counter/titles.hpp"
 
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "tests/support/till/counter_test.hpp"
@@ -10,9 +11,9 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-const QString waiting = "Espera por nuevo cliente";
+using titles::waiting;
 const QString orders = "Ordenes de Cobranza Pendientes";
-const QString payment = "Pago en caja";
+using titles::payment;
 constexpr int member = 1001;
 
 struct CollectionOrders : CounterTest {

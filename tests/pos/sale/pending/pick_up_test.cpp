@@ -1,4 +1,5 @@
 #include "pos/sale/pending/pick_up.hpp"
+#include "tests/support/counter/titles.hpp"
 
 #include "pos/sale/payment/collection.hpp"
 #include "pos/sale/pending/pending_check.hpp"
@@ -12,7 +13,7 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-const QString payment = "Pago en caja";
+using titles::payment;
 const QString pendingList = "Ventas pendientes de la sesión";
 constexpr int member = 500;
 

@@ -1,4 +1,5 @@
 #include "pos/sale/review/review.hpp"
+#include "tests/support/counter/titles.hpp"
 
 #include "pos/admin/viewers/viewers.hpp"
 #include "pos/sale/completion/confirmation.hpp"
@@ -12,7 +13,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 const QString console = "Consola de ventas";
-const QString payment = "Pago en caja";
+using titles::payment;
 const QString noRows = "No hay registros que cumplan la condición";
 const QString sure = "se eliminará la forma en que fue paga. ¿Está seguro de continuar?";
 

@@ -1,4 +1,5 @@
 #include "pos/sale/console/screens/console.hpp"
+#include "tests/support/counter/titles.hpp"
 #include "tests/support/till/counter_test.hpp"
 
 #include <QDir>
@@ -11,7 +12,7 @@ namespace {
 
 using testing::ElementsAre;
 
-const QString console = "Pasar los productos 2015";
+using titles::console;
 const QString lineWork = "Trabajar líneas de la venta";
 
 struct Console : CounterTest {

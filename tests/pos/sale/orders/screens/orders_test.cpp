@@ -1,6 +1,7 @@
 #include "pos/sale/orders/screens/container_screen.hpp"
 #include "pos/sale/orders/screens/order_picker.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "tests/support/counter/titles.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -10,12 +11,12 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-const QString waiting = "Espera por nuevo cliente";
-const QString console = "Pasar los productos 2015";
+using titles::console;
+using titles::waiting;
 const QString picker = "Órdenes del cliente";
 const QString containers = "Devolución de envases";
 const QString financing = "Financia por la casa";
-const QString payment = "Pago en caja";
+using titles::payment;
 
 constexpr int member = 1001;
 constexpr int containerFamily = 9;

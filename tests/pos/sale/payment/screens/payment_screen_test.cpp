@@ -1,4 +1,5 @@
 #include "pos/sale/payment/screens/payment_screen.hpp"
+#include "tests/support/counter/titles.hpp"
 
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/payment/payment_rows.hpp"
@@ -15,7 +16,7 @@ using testing::FieldsAre;
 
 const DocumentKey ticket{"TICKAA", 507};
 const QString screen = "Pago en caja";
-const QString paperDialog = "Pide datos de papel";
+using titles::paperDialog;
 const QString list = "Ver todo el pago";
 
 struct ScriptedTerminal final : CardTerminal {

@@ -1,4 +1,5 @@
 #include "pos/sale/promotions/screens/promotion_screens.hpp"
+#include "tests/support/counter/titles.hpp"
 
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "tests/support/till/counter_test.hpp"
@@ -12,7 +13,7 @@ using testing::ElementsAre;
 
 const QString console = "Consola de promociones";
 const QString viewer = "Premios otorgados de promoción";
-const QString waiting = "Espera por nuevo cliente";
+using titles::waiting;
 
 struct PromotionScreens : CounterTest {
     void award(int line, int ticket, int count, Decimal amount, int promotion = 1) {

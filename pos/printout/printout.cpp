@@ -1,0 +1,33 @@
+#include "pos/printout/printout.hpp"
+
+#include "pos/till/lookups.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/core/decimal.hpp"
+#include "shared/system/files.hpp"
+
+namespace pos {
+
+report::Block logo(const report::Composer& page) {
+    constexpr QSizeF millimetres(70, 24);
+    return page.block().image(os::ReadStringfromFile(os::locate("logotick.jpg")), millimetres);
+}
+
+QString customerNumber(int customer) {
+    return Decimal(customer).format(0, tillNumbers);
+}
+
+QString customerCaption(Context& context, int customer) {
+    return customerNumber(customer) + ' ' + customerName(context, customer);
+}
+
+QString userCaption(Context& context, int user) {
+    return QString::number(user) + ' ' + company::userName(context, user);
+}
+
+void printWithNotice(Context& context, const report::Document& document) {
+    context.person.msgnw("Imprimiendo...");
+    report::print(context, document);
+    context.person.msgnw({});
+}
+
+} // namespace pos

@@ -1,0 +1,38 @@
+#pragma once
+#include "shared/core/context.hpp"
+#include "shared/report/composer.hpp"
+
+// What the printed documents of a till have in common.
+
+namespace pos {
+
+/// The type of those that go on A4 paper.
+namespace sheet {
+
+inline constexpr report::Font plain{.size = 10};
+inline constexpr report::Font bold{.size = 10, .bold = true};
+inline constexpr report::Font toFillIn{.size = 10, .fixedPitch = true};
+
+/// The cell that names the one after it.
+inline report::Cell label(const QString& text, double width = 24) {
+    return {text, width, report::Align::Left, bold};
+}
+
+} // namespace sheet
+
+/// A block with the shop's logo; empty when the working folder has none.
+report::Block logo(const report::Composer& page);
+
+/// A customer's number with its thousands marked: "1.001".
+QString customerNumber(int customer);
+
+/// That number, and then the name of the account.
+QString customerCaption(Context& context, int customer);
+
+/// A user's code, and then his name.
+QString userCaption(Context& context, int user);
+
+/// Prints with a word on the status line meanwhile. A failure is shown to the cashier.
+void printWithNotice(Context& context, const report::Document& document);
+
+} // namespace pos

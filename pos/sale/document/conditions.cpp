@@ -1,0 +1,35 @@
+#include "pos/sale/document/conditions.hpp"
+
+#include "schema/sales.hpp"
+
+namespace pos {
+
+db::Condition ticketRows() {
+    return db::hasPrefix(KVENTA.kventip, "TICK");
+}
+
+db::Condition collectionOrderRows() {
+    return db::hasPrefix(KVENTA.kventip, "OCOB");
+}
+
+db::Condition unconfirmedRows() {
+    return KVENTA.kvenstatus < SaleStatus::Confirmed;
+}
+
+db::Condition saleRows() {
+    return ticketRows() || db::hasPrefix(KVENTA.kventip, "FACT");
+}
+
+db::Condition rowsOwnedBy(const DocumentKey& owner) {
+    return KVENTA.kvenafctip == owner.type && KVENTA.kvenafcnro == owner.number;
+}
+
+db::Condition countedLineRows() {
+    return !db::in(KVENTA1.kvenflag, {LineKind::Voided, LineKind::Omitted, LineKind::Gift});
+}
+
+db::Condition lineOfHeader() {
+    return KVENTA.kventip == KVENTA1.kventip && KVENTA.kvennro == KVENTA1.kvennro;
+}
+
+} // namespace pos
