@@ -13,6 +13,11 @@ inline void figure(benchmark::State& state, const QString& name, double value, c
     state.counters[(name + u' ' + unit).toStdString()] = value;
 }
 
+/// A figure that is taken on both engines has its plain name on the server.
+inline QString suffixOf(tools::Engine engine) {
+    return engine == tools::Engine::Postgres ? QString() : u'_' + nameOf(engine);
+}
+
 /// How long `work` takes, in milliseconds.
 template <class Work>
 double milliseconds(Work&& work) {

@@ -1,45 +1,20 @@
 #include "pos/sale/console/screens/console.hpp"
 #include "pos/till/till.hpp"
-#include "shared/report/printer.hpp"
 #include "shared/ui/desk.hpp"
+#include "tests/support/operator/scripted_operator.hpp"
 #include "tools/bench/bench.hpp"
-#include "tools/shop/shop.hpp"
+#include "tools/bench/large_shop/large_shop.hpp"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
-// From the scanner's Enter to the line painted on a 1920 by 1080 console, with a large catalogue.
+// From the scanner's Enter to the line painted on a 1920 by 1080 console.
 namespace {
 
-constexpr int products = 200'000;
+using bench::LargeShop;
+
 constexpr int linesPerSale = 505;
 constexpr int linesPerSample = 10;
-
-QString barcodeOf(qint64 product) {
-    return QString::number(7'730'000'000'000 + product);
-}
-
-void fillCatalogue(const seed::Shop& shop) {
-    seed::addEssentials(shop);
-    shop.workstation();
-    shop.barcodeTemplate("20&&&&&##.###?");
-    shop.barcodeTemplate("68&&&&&$$$$$?");
-    const int vatCode = shop.vatCode(22);
-    shop.db().transact([&] {
-        for (int code = 1; code <= products; ++code) {
-            shop.db().insert(PRODUC, {{PRODUC.Cod_prod, code},
-                                      {PRODUC.Des_prod, "YERBA MATE SUAVE " + QString::number(code)},
-                                      {PRODUC.ProdCodAlt, barcodeOf(code)}});
-            shop.db().insert(PRODPR, {{PRODPR.Cod_lista, seed::pesoList},
-                                      {PRODPR.Cod_prod, code},
-                                      {PRODPR.Upre_venta, 1},
-                                      {PRODPR.Precio_vig, 10 + code % 500},
-                                      {PRODPR.Pcod_iva, vatCode},
-                                      {PRODPR.PromAble, true}});
-        }
-    });
-    shop.db().execSQL("ANALYZE");
-}
 
 /// Scans one sale, and times each Enter until the console has been painted and waits again.
 class Scanner final : public ui::Desk::Driver {
@@ -59,8 +34,8 @@ private:
             return desk_.pressNext(ui::F10);
         codeTyped_ = !codeTyped_;
         if (codeTyped_) {
-            product_ = (product_ + 7919) % products;
-            return desk_.type(barcodeOf(1 + product_));
+            product_ = (product_ + 7919) % LargeShop::products;
+            return desk_.type(LargeShop::barcodeOf(1 + product_));
         }
         sinceEnter_.start();
         desk_.type("\n");
@@ -78,24 +53,11 @@ private:
     QElapsedTimer sinceEnter_;
 };
 
-struct NoPrinter final : report::Printer {
-    std::optional<QString> print(const report::Document&, const QString&) override { return std::nullopt; }
-};
-
-void scanToLine(benchmark::State& state) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int noArguments = 0;
-    const QApplication application(noArguments, nullptr);
-    const tools::ScratchDatabase scratch(tools::Engine::Postgres);
-    db::Database database(scratch.source());
-    SystemClock clock;
-    Settings settings;
-    pos::presetSettings(settings);
-    ui::Desk desk(clock, "Tillor", tillNumbers);
-    NoPrinter printer;
-    Random random(1);
-    pos::Till till({database, clock, settings, desk, printer, random, "CAJA1"}, &desk);
-    fillCatalogue(seed::Shop(till));
+void scan(benchmark::State& state) {
+    ensureApplication();
+    LargeShop& shop = LargeShop::shared(tools::Engine::Postgres);
+    ui::Desk desk(shop.clock, "Tillor", tillNumbers);
+    pos::Till till({shop.db, shop.clock, shop.settings, desk, shop.nobody, shop.random, LargeShop::till}, &desk);
     desk.open({1920, 1080});
 
     std::vector<double> every;
@@ -119,6 +81,6 @@ void scanToLine(benchmark::State& state) {
     bench::figure(state, "scan_line_500_ms", bench::percentile(late, 50), "ms");
 }
 
-BENCHMARK(scanToLine)->Iterations(5);
+BENCHMARK(scan)->Iterations(5);
 
 } // namespace

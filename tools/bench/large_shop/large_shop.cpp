@@ -1,0 +1,162 @@
+#include "tools/bench/large_shop/large_shop.hpp"
+
+#include "daemon/posting/posting.hpp"
+#include "daemon/stock/movement.hpp"
+#include "pos/till/options.hpp"
+#include "schema/documents.hpp"
+#include "schema/instruments.hpp"
+#include "schema/receivables.hpp"
+#include "tools/certificate/company_certificate.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+#include <map>
+
+namespace bench {
+namespace {
+
+constexpr int linesPerSale = 5;
+constexpr int salesOfHistory = 200'000;
+constexpr int daysOfHistory = 730;
+constexpr int firstCustomer = 10'001;
+constexpr qint64 barcodeBase = 7'730'000'000'000;
+
+/// A column, and the SQL of its value in copy number `copy`, where %1 stands for the column itself.
+using Varied = std::map<const db::Column*, QString>;
+
+/// Adds copies 2 to `copies` of the rows of a table. One statement does in seconds what the builders would in an hour.
+void multiply(db::Database& db, const db::Table& table, int copies, const Varied& varied) {
+    QStringList names;
+    QStringList values;
+    for (const db::Column* column : table.columns()) {
+        names << db.quoted(column->name());
+        values << (varied.contains(column) ? QString(varied.at(column)).replace("%1", names.back()) : names.back());
+    }
+    db.execSQL(QString("INSERT INTO %1 (%2) WITH RECURSIVE copies(copy) AS "
+                       "(SELECT 2 UNION ALL SELECT copy + 1 FROM copies WHERE copy < %4) "
+                       "SELECT %3 FROM copies CROSS JOIN %1")
+                   .arg(db.quoted(table.tableName()), names.join(','), values.join(','), QString::number(copies)));
+}
+
+} // namespace
+
+LargeShop::LargeShop(tools::Engine engine, Age age) : scratch(engine) {
+    open();
+    post(sell(1));
+    if (age == Age::TwoYears)
+        addHistory();
+    buyBestSellers();
+    db.execSQL("ANALYZE");
+    // What was just loaded must not still be on its way to the disk while something is timed.
+    db.execSQL(engine == tools::Engine::Sqlite ? "PRAGMA wal_checkpoint(TRUNCATE)" : "CHECKPOINT");
+}
+
+LargeShop& LargeShop::shared(tools::Engine engine) {
+    static std::map<tools::Engine, LargeShop> shops;
+    return shops.try_emplace(engine, engine, Age::TwoYears).first->second;
+}
+
+QString LargeShop::barcodeOf(int product) {
+    return QString::number(barcodeBase + product);
+}
+
+void LargeShop::open() {
+    pos::presetSettings(settings);
+    pos::completeSettings(settings);
+    db::Transaction transaction(db);
+    const seed::Shop shop(context);
+    seed::addEssentials(shop);
+    addCatalogueAndCustomers();
+    shop.barcodeTemplate("20&&&&&##.###?");
+    shop.barcodeTemplate("68&&&&&$$$$$?");
+    shop.roundsToPesos();
+    shop.takesCollections();
+    shop.dollar().official(40).buying(39).selling(41);
+    shop.rate(indexedUnit).worth(6).index(6);
+    shop.user(cashier, "CAJERA").worksAs(TillMode::Cashier);
+    shop.workstation(till).boundTo(cashier);
+    shop.workstation().boundTo(daemonUser);
+    tools::certifyCompany(context, scratch.path("company"), "benchmark");
+    session = shop.session(cashier).key();
+    transaction.commit();
+}
+
+void LargeShop::addCatalogueAndCustomers() {
+    const seed::Shop shop(context);
+    shop.product(1, "YERBA MATE CAÑADA SUAVE").barcode(barcodeOf(1)).price(100).promotable();
+    multiply(db, PRODUC, products,
+             {{&PRODUC.Cod_prod, "copy"},
+              {&PRODUC.Des_prod, "%1 || ' ' || copy"},
+              {&PRODUC.ProdCodAlt, QString("CAST(%1 + copy AS text)").arg(barcodeBase)}});
+    multiply(db, PRODPR, products, {{&PRODPR.Cod_prod, "copy"}, {&PRODPR.Precio_vig, "10 + copy % 500"}});
+    multiply(db, FECHAP, products, {{&FECHAP.Cod_prod, "copy"}, {&FECHAP.Precio_lis, "10 + copy % 500"}});
+    for (int account = firstCustomer; account < firstCustomer + customers; ++account) {
+        db::Row row = db.find(DEUDOR, generalPublic).value();
+        db.insert(row.set({{DEUDOR.Nro_deudor, account}, {DEUDOR.Nom_deudor, "CLIENTE " + QString::number(account)}}));
+    }
+}
+
+/// Copies the first sale over and over, in every table that grows with the sales.
+void LargeShop::addHistory() {
+    const QString daysAgo = QString("((%1 - copy) * %2 / %1)").arg(salesOfHistory).arg(daysOfHistory);
+    const QString earlier =
+        db.dialect() == db::Dialect::Sqlite ? "date(%1, -" + daysAgo + " || ' days')" : "%1 - " + daysAgo;
+    const QString nextProducts = "%1 + " + QString("copy * %1 % %2").arg(linesPerSale).arg(bestSellers);
+    const QString paperNumber = "CAST(copy AS text)";
+
+    const auto add = [this](const db::Table& table, const Varied& varied) {
+        multiply(db, table, salesOfHistory, varied);
+    };
+    add(KVENTA, {{&KVENTA.kvennro, "copy"}, {&KVENTA.kvenafcnro, "copy"}, {&KVENTA.ksescod, "'' || copy / 300"}});
+    add(KVENTA1, {{&KVENTA1.kvennro, "copy"}});
+    add(KPAGO, {{&KPAGO.kvennro, "copy"}});
+    add(DOCUME, {{&DOCUME.DocuNro, "copy"}, {&DOCUME.DocuAfcNro, "copy"}});
+    add(DOCULI, {{&DOCULI.DocuNro, "copy"}});
+    add(VENCIM, {{&VENCIM.DocuNro, "copy"}, {&VENCIM.DocuAsoNro, "copy"}});
+    add(STKMOV, {{&STKMOV.StkMNro, "copy"}, {&STKMOV.StkMFech, earlier}, {&STKMOV.Cod_prod, nextProducts}});
+    add(OPFI, {{&OPFI.OpFiNro, paperNumber}});
+    add(OFMOV, {{&OFMOV.OpFiNro, paperNumber}, {&OFMOV.OpFiAsocNr, "copy"}});
+    db.from(VTIPSUC).update({{VTIPSUC.CAESUltNum, salesOfHistory}, {VTIPSUC.CAESFinal, 2 * salesOfHistory}});
+}
+
+/// A week ago, so that the sales have a cost.
+void LargeShop::buyBestSellers() {
+    db::Transaction transaction(db);
+    noctar::Books books(context);
+    for (int product = 1; product <= bestSellers; ++product) {
+        noctar::pstock2015(books, {.system = systems::purchases,
+                                   .document = {"FCOM", product},
+                                   .date = clock.today().addDays(-7),
+                                   .depot = seed::mainBranch,
+                                   .product = product,
+                                   .quantity = 1000,
+                                   .unitAmount = 60,
+                                   .currency = nationalCurrency});
+    }
+    transaction.commit();
+}
+
+std::vector<DocumentKey> LargeShop::sell(int sales) {
+    std::vector<DocumentKey> documents;
+    db::Transaction transaction(db);
+    while (sales-- > 0) {
+        StoredSale sale(context, session);
+        for (int line = 0; line < linesPerSale; ++line)
+            sale.sells(1 + linesSold_++ % bestSellers, 1, 100);
+        const QString cashNumber = "TICK" + QString::number(sale.entered().number);
+        const DocumentKey ticket = sale.paid(paper::cash, 610, nationalCurrency, cashNumber).confirmed();
+        documents.push_back(fiscalDocumentsOf(context, ticket).at(0));
+        documents.push_back(ticket);
+    }
+    transaction.commit();
+    return documents;
+}
+
+void LargeShop::post(const std::vector<DocumentKey>& documents) {
+    for (const DocumentKey& document : documents) {
+        clock.advance(std::chrono::seconds(1));
+        if (noctar::pdaem2015(context, document) != noctar::PostingResult::Posted)
+            throw std::runtime_error("a sale was refused");
+    }
+}
+
+} // namespace bench

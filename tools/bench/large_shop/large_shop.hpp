@@ -1,0 +1,54 @@
+#pragma once
+#include "schema/document_key.hpp"
+#include "tools/scratch/scratch_database.hpp"
+#include "tools/shop/shop.hpp"
+#include "tools/shop/unattended.hpp"
+
+namespace bench {
+
+/// A shop of 200,000 products and 50,000 customers, open today, with a certificate and a cashier's open session.
+class LargeShop {
+public:
+    static constexpr int products = 200'000;
+    static constexpr int customers = 50'000;
+    /// The first products, which all the sales are of: a cost is searched among its own product's movements.
+    static constexpr int bestSellers = 500;
+    static constexpr int cashier = 2;
+    static constexpr const char* till = "CAJA1";
+
+    enum class Age {
+        New,
+        TwoYears ///< with a million posted lines
+    };
+
+    LargeShop(tools::Engine engine, Age age);
+
+    /// The two-year-old shop of an engine. It takes a while to build, so the benchmarks of a program share it.
+    static LargeShop& shared(tools::Engine engine);
+
+    static QString barcodeOf(int product);
+
+    /// Confirmed cash sales of five lines: the invoice and the ticket of each, as the daemon finds them.
+    std::vector<DocumentKey> sell(int sales);
+    /// Throws when one is refused.
+    void post(const std::vector<DocumentKey>& documents);
+
+    tools::ScratchDatabase scratch;
+    db::Database db{scratch.source()};
+    ManualClock clock{QDateTime(QDate::currentDate(), {10, 0})};
+    Settings settings;
+    tools::Unattended nobody;
+    Random random{1};
+    Context context{db, clock, settings, nobody, nobody, random, "SERVIDOR"};
+    QString session;
+
+private:
+    void open();
+    void addCatalogueAndCustomers();
+    void addHistory();
+    void buyBestSellers();
+
+    int linesSold_ = 0;
+};
+
+} // namespace bench

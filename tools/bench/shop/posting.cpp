@@ -1,0 +1,46 @@
+#include "tools/bench/bench.hpp"
+#include "tools/bench/large_shop/large_shop.hpp"
+
+// The posting of a five-line cash sale, invoice and ticket, with stock, cost, journal and settlement: in a shop that
+// has posted a million lines, and in a new one to compare.
+namespace {
+
+using bench::LargeShop;
+
+constexpr int salesPerRound = 20;
+
+struct Rounds {
+    std::vector<double> millisecondsPerSale;
+    double statementsPerSale = 0;
+
+    void add(LargeShop& shop) {
+        const std::vector<DocumentKey> documents = shop.sell(salesPerRound);
+        const qint64 before = shop.db.statementCount();
+        millisecondsPerSale.push_back(bench::milliseconds([&] { shop.post(documents); }) / salesPerRound);
+        statementsPerSale = static_cast<double>(shop.db.statementCount() - before) / salesPerRound;
+    }
+
+    [[nodiscard]] double median() const { return bench::percentile(millisecondsPerSale, 50); }
+};
+
+void post(benchmark::State& state, tools::Engine engine) {
+    LargeShop& old = LargeShop::shared(engine);
+    LargeShop fresh(engine, LargeShop::Age::New);
+
+    // In turns, so that whatever else the machine is doing weighs on both alike.
+    Rounds withHistory;
+    Rounds without;
+    for ([[maybe_unused]] auto round : state) {
+        without.add(fresh);
+        withHistory.add(old);
+    }
+    const QString suffix = bench::suffixOf(engine);
+    bench::figure(state, "post_statements_per_sale" + suffix, withHistory.statementsPerSale, "statements");
+    bench::figure(state, "post_sales_per_s_" + nameOf(engine), 1000 / withHistory.median(), "sales/s");
+    bench::figure(state, "post_history_ratio" + suffix, withHistory.median() / without.median(), "x");
+}
+
+BENCHMARK_CAPTURE(post, postgres, tools::Engine::Postgres)->Iterations(21);
+BENCHMARK_CAPTURE(post, sqlite, tools::Engine::Sqlite)->Iterations(21);
+
+} // namespace
