@@ -46,6 +46,9 @@ public:
             connect(connectionString(source) + ";Protocol=7.4-0;UseServerSidePrepare=1;LFConversion=0");
             // The server queues those who wait for a row, which serves better than asking again and again.
             run("SET lock_timeout = 0");
+            // Our joins look up a few rows by key. A merge looks as cheap to the planner when most sales are of low
+            // product codes, and then walks the whole catalogue to reach one high code.
+            run("SET enable_mergejoin = off");
         } else {
             run(QString("SET LOCK_TIMEOUT %1; SET XACT_ABORT OFF; SET NOCOUNT OFF").arg(lockPatienceMs));
         }

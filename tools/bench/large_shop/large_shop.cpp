@@ -17,7 +17,6 @@ namespace {
 constexpr int linesPerSale = 5;
 constexpr int salesOfHistory = 200'000;
 constexpr int daysOfHistory = 730;
-constexpr int firstCustomer = 10'001;
 constexpr qint64 barcodeBase = 7'730'000'000'000;
 
 /// A column, and the SQL of its value in copy number `copy`, where %1 stands for the column itself.
@@ -59,13 +58,23 @@ QString LargeShop::barcodeOf(int product) {
     return QString::number(barcodeBase + product);
 }
 
+QString LargeShop::documentOf(int customer) {
+    return QString::number(1'000'000 + customer * 37);
+}
+
+QString LargeShop::surnameOf(int customer) {
+    static const QStringList surnames{"ACOSTA", "CABRERA", "FERNÁNDEZ", "GONZÁLEZ", "MARTÍNEZ", "NÚÑEZ", "PEREIRA", "SILVA"};
+    return surnames[customer % surnames.size()];
+}
+
 void LargeShop::open() {
     pos::presetSettings(settings);
     pos::completeSettings(settings);
     db::Transaction transaction(db);
     const seed::Shop shop(context);
     seed::addEssentials(shop);
-    addCatalogueAndCustomers();
+    addCatalogue();
+    addCustomers();
     shop.barcodeTemplate("20&&&&&##.###?");
     shop.barcodeTemplate("68&&&&&$$$$$?");
     shop.roundsToPesos();
@@ -80,7 +89,7 @@ void LargeShop::open() {
     transaction.commit();
 }
 
-void LargeShop::addCatalogueAndCustomers() {
+void LargeShop::addCatalogue() {
     const seed::Shop shop(context);
     shop.product(1, "YERBA MATE CAÑADA SUAVE").barcode(barcodeOf(1)).price(100).promotable();
     multiply(db, PRODUC, products,
@@ -89,9 +98,15 @@ void LargeShop::addCatalogueAndCustomers() {
               {&PRODUC.ProdCodAlt, QString("CAST(%1 + copy AS text)").arg(barcodeBase)}});
     multiply(db, PRODPR, products, {{&PRODPR.Cod_prod, "copy"}, {&PRODPR.Precio_vig, "10 + copy % 500"}});
     multiply(db, FECHAP, products, {{&FECHAP.Cod_prod, "copy"}, {&FECHAP.Precio_lis, "10 + copy % 500"}});
-    for (int account = firstCustomer; account < firstCustomer + customers; ++account) {
-        db::Row row = db.find(DEUDOR, generalPublic).value();
-        db.insert(row.set({{DEUDOR.Nro_deudor, account}, {DEUDOR.Nom_deudor, "CLIENTE " + QString::number(account)}}));
+}
+
+void LargeShop::addCustomers() {
+    db::Row row = db.find(DEUDOR, generalPublic).value();
+    for (int customer = 1; customer <= customers; ++customer) {
+        db.insert(row.set({{DEUDOR.Nro_deudor, customer},
+                           {DEUDOR.Nom_deudor, surnameOf(customer) + " MARÍA " + QString::number(customer)},
+                           {DEUDOR.Ruc_deudor, documentOf(customer)},
+                           {DEUDOR.DeudWindow, 5000}}));
     }
 }
 

@@ -26,7 +26,10 @@ public:
     /// The two-year-old shop of an engine. It takes a while to build, so the benchmarks of a program share it.
     static LargeShop& shared(tools::Engine engine);
 
+    /// Products and customers are numbered from 1.
     static QString barcodeOf(int product);
+    static QString documentOf(int customer);
+    static QString surnameOf(int customer);
 
     /// Confirmed cash sales of five lines: the invoice and the ticket of each, as the daemon finds them.
     std::vector<DocumentKey> sell(int sales);
@@ -44,7 +47,8 @@ public:
 
 private:
     void open();
-    void addCatalogueAndCustomers();
+    void addCatalogue();
+    void addCustomers();
     void addHistory();
     void buyBestSellers();
 

@@ -2,34 +2,14 @@
 #include "pos/sale/customer/screens/account_panels.hpp"
 #include "tests/support/counter/counter.hpp"
 #include "tools/bench/bench.hpp"
-#include "tools/shop/shop.hpp"
-#include "tools/shop/unattended.hpp"
+#include "tools/bench/large_shop/large_shop.hpp"
 
 #include <QCoreApplication>
 
 // Finding one of many customers: by number, by document, and from the Enter of a name search to its rows painted.
 namespace {
 
-constexpr int customers = 50'000;
-
-const QStringList surnames{"ACOSTA", "CABRERA", "FERNÁNDEZ", "GONZÁLEZ", "MARTÍNEZ", "NÚÑEZ", "PEREIRA", "SILVA"};
-
-QString documentOf(int customer) {
-    return QString::number(1'000'000 + customer * 37);
-}
-
-void addCustomers(db::Database& database) {
-    database.transact([&] {
-        for (int customer = 1; customer <= customers; ++customer) {
-            const QString name = surnames[customer % surnames.size()] + " MARÍA " + QString::number(customer);
-            database.insert(DEUDOR, {{DEUDOR.Nro_deudor, customer},
-                                     {DEUDOR.Nom_deudor, name},
-                                     {DEUDOR.Ruc_deudor, documentOf(customer)},
-                                     {DEUDOR.DeudWindow, 5000}});
-        }
-    });
-    database.execSQL("ANALYZE");
-}
+using bench::LargeShop;
 
 double searchByName(Counter& counter, const QString& name) {
     counter.person.starts([&] { pos::wkseldeud(counter.till, name); }).sees("Seleccionar socio");
@@ -43,14 +23,8 @@ double searchByName(Counter& counter, const QString& name) {
 }
 
 void findCustomer(benchmark::State& state, tools::Engine engine) {
-    const tools::ScratchDatabase scratch(engine);
-    db::Database database(scratch.source());
-    ManualClock clock(SystemClock().now());
-    Settings settings;
-    tools::Unattended nobody;
-    Random random(1);
-    Counter counter({database, clock, settings, nobody, nobody, random, {}}, clock, "CAJA1");
-    addCustomers(database);
+    LargeShop& shop = LargeShop::shared(engine);
+    Counter counter(shop.context, shop.clock, LargeShop::till);
     counter.desk.open({1920, 1080});
 
     std::vector<double> byNumber;
@@ -58,12 +32,12 @@ void findCustomer(benchmark::State& state, tools::Engine engine) {
     std::vector<double> byName;
     int customer = 0;
     for ([[maybe_unused]] auto round : state) {
-        customer = 1 + (customer + 7918) % customers;
+        customer = 1 + (customer + 7918) % LargeShop::customers;
         byNumber.push_back(bench::milliseconds([&] { pos::pgetcli(counter.till, customer).value(); }));
-        byDocument.push_back(bench::milliseconds([&] { pos::pfind3(counter.till, documentOf(customer)); }));
-        byName.push_back(searchByName(counter, surnames[customer % surnames.size()]));
+        byDocument.push_back(bench::milliseconds([&] { pos::pfind3(counter.till, LargeShop::documentOf(customer)); }));
+        byName.push_back(searchByName(counter, LargeShop::surnameOf(customer)));
     }
-    const QString on = engine == tools::Engine::Sqlite ? "sqlite" : "postgres";
+    const QString on = nameOf(engine);
     bench::figure(state, "recognise_" + on + "_ms", bench::percentile(byNumber, 50), "ms");
     bench::figure(state, "find_document_" + on + "_ms", bench::percentile(byDocument, 50), "ms");
     bench::figure(state, "name_search_p50_" + on + "_ms", bench::percentile(byName, 50), "ms");
