@@ -63,7 +63,8 @@ QString LargeShop::documentOf(int customer) {
 }
 
 QString LargeShop::surnameOf(int customer) {
-    static const QStringList surnames{"ACOSTA", "CABRERA", "FERNÁNDEZ", "GONZÁLEZ", "MARTÍNEZ", "NÚÑEZ", "PEREIRA", "SILVA"};
+    static const QStringList surnames{"ACOSTA",   "CABRERA", "FERNÁNDEZ", "GONZÁLEZ",
+                                      "MARTÍNEZ", "NÚÑEZ",   "PEREIRA",   "SILVA"};
     return surnames[customer % surnames.size()];
 }
 

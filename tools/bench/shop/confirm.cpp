@@ -37,7 +37,8 @@ void confirm(benchmark::State& state, tools::Engine engine) {
     Settings settings = shop.settings;
     settings.setLocals("pdffolder", vouchers.path());
     report::WorkstationPrinter printer(settings, shop.clock);
-    Counter counter({shop.db, shop.clock, settings, shop.nobody, printer, shop.random, {}}, shop.clock, LargeShop::till);
+    Counter counter({shop.db, shop.clock, settings, shop.nobody, printer, shop.random, {}}, shop.clock,
+                    LargeShop::till);
     logIn(counter.till, shop.session);
     counter.desk.open({1024, 768});
     counter.person.starts([&] { pos::wkwait2015(counter.till); }).sees("Espera por nuevo cliente");
