@@ -74,8 +74,9 @@ public:
     }
 
 private:
+    /// A gift names the list of the line that earned it, but is free in every list.
     bool keepsItsPrice(const SaleLine& line) const {
-        const bool hasListPrice = (line.kind == LineKind::Sale || line.kind == LineKind::Gift) && line.priceList != 0;
+        const bool hasListPrice = line.kind == LineKind::Sale && line.priceList != 0;
         return !hasListPrice || list_ == 0 || line.priceList == list_ || line.priceList == associatedList_;
     }
 

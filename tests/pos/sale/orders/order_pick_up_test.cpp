@@ -85,10 +85,12 @@ TEST_F(OrderPickUp, PricesAgainOnlyWhatCameFromAnotherList) {
     stored.line({.product = 3, .price = 100, .priceList = other});
     stored.line({.product = 1, .currency = dollarCurrency, .price = 2, .priceList = other});
     stored.line({.product = 2, .quantity = 4, .price = 100, .priceList = other});
+    shop.setting("Promociones", "V");
+    stored.line({.kind = LineKind::Gift, .product = 1, .profile = cashProfile, .priceList = other});
 
     EXPECT_EQ(take(stored.waiting()).linesLeftOut, 2);
     EXPECT_THAT(prices(), ElementsAre("1: 1 x 100, list 3", "1: 1 x 100, list 1", "1: 1 x 100, list 0",
-                                      "1: 1 x 80, list 3", "2: 4 x 50, list 1"));
+                                      "1: 1 x 80, list 3", "2: 4 x 50, list 1", "1: 1 x 0, list 4"));
     EXPECT_THAT(person.shown, ElementsAre("La línea   5 no pudo ser levantada debido a un problema con el producto",
                                           HasText("  6 ")));
     EXPECT_EQ(statusOf(till, stored.entered()), SaleStatus::PickedUp);

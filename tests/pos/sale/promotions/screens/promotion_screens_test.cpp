@@ -1,7 +1,9 @@
 #include "pos/sale/promotions/screens/promotion_screens.hpp"
 #include "tests/support/counter/titles.hpp"
 
+#include "daemon/posting/posting.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "schema/documents.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -101,6 +103,19 @@ TEST_F(PromotionStory, ASaleEarnsAGiftAPrizeAndCouponsAndItsVoidGivesThePrizeToT
     startQuickSale().scans("100").press(F10).sees("Pago en caja").press(Enter).sees(waiting);
     EXPECT_THAT(db.from(PRAPOS).key(1).values(PRAPOS.PromDNro), ElementsAre(2));
     EXPECT_THAT(printer.documents.back().text(), AllOf(HasText("YERBA 500G 0,00"), HasText("Total $ 1232,00")));
+}
+
+TEST_F(PromotionStory, ATicketWithAGiftIsPostedAndSettledWithoutIt) {
+    startQuickSale().scans("100").press(F10).sees("Pago en caja").press(Enter).sees(waiting);
+    const DocumentKey invoice = fiscalDocumentsOf(till, ticket).at(0);
+    ASSERT_EQ(lineKindsOf(till, invoice), "VXR");
+
+    ASSERT_EQ(noctar::pdaem2015(context, ticket), noctar::PostingResult::Posted);
+    const db::Row posted = db.findOrBlank(DOCUME, invoice.type, invoice.number);
+    EXPECT_EQ(posted[DOCUME.DocuTotal], 1232);
+    EXPECT_EQ(posted[DOCUME.DocuPend], 0);
+    EXPECT_THAT(db.from(DOCULI).key(invoice.type, invoice.number).orderByKey().values(DOCULI.Cod_prod),
+                ElementsAre(100, till.options.PrefProdDif()));
 }
 
 TEST_F(PromotionStory, EscapeCutsTheCouponsShortAndTheSettingKeepsGiftsForOrders) {
