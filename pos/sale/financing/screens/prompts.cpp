@@ -4,6 +4,7 @@
 #include "pos/till/till.hpp"
 #include "schema/credit_terms.hpp"
 #include "shared/ui/kit.hpp"
+#include "shared/ui/menus.hpp"
 
 namespace pos {
 namespace {
@@ -12,6 +13,8 @@ std::optional<int> pickCode(ui::Dialog& dialog, ui::List<db::Row>& list, const d
     dialog.content(ui::Item(list).width(600));
     dialog.hintConfirmAndCancel();
     dialog.key(ui::Enter, [&] { dialog.close(); }).when([&] { return list.empty(); });
+    ui::addStandardMenus(
+        dialog, [&] { dialog.desk().pressNext(ui::Enter); }, "Elija con las flechas y confirme con Enter.");
     const std::optional<db::Row> chosen = ui::pick(dialog, list);
     return chosen ? std::optional((*chosen)[code]) : std::nullopt;
 }
