@@ -33,10 +33,13 @@ CodeKind kindOf(QStringView layout) {
     return first != layout.end() && *first == '$' ? CodeKind::Bill : CodeKind::Quantity;
 }
 
-QDate dateOf(Decimal year, Decimal month, Decimal day) {
-    if (year.isZero() || !year.fitsDigits(4) || !month.fitsDigits(2) || !day.fitsDigits(2))
-        return {};
-    return {year < 100 ? dates::fullYear(year.toInt()) : year.toInt(), month.toInt(), day.toInt()};
+std::optional<QDate> dateOf(Decimal year, Decimal month, Decimal day) {
+    if (year.isZero() || month.isZero() || day.isZero())
+        return QDate();
+    if (!year.fitsDigits(4) || !month.fitsDigits(2) || !day.fitsDigits(2))
+        return std::nullopt;
+    const QDate date(year < 100 ? dates::fullYear(year.toInt()) : year.toInt(), month.toInt(), day.toInt());
+    return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
 /// Takes the characters of a code as the letters of a template ask for them.
@@ -121,11 +124,11 @@ std::optional<DecodedBarcode> pbarras(Context& context, const QString& code) {
     return std::nullopt;
 }
 
-bool xkvencim(QDate date, const QString& rule, QDate today) {
+bool xkvencim(std::optional<QDate> date, const QString& rule, QDate today) {
     const auto onlyTheDate = [date](const QString& name, expression::Arguments arguments) {
-        return name == u"fecha" && arguments.empty() ? std::optional<Value>(date) : std::nullopt;
+        return name == u"fecha" && arguments.empty() ? std::optional<Value>(*date) : std::nullopt;
     };
-    return text::isBlank(rule) || expression::holds(rule, {today, onlyTheDate});
+    return text::isBlank(rule) || (date && expression::holds(rule, {today, onlyTheDate}));
 }
 
 } // namespace pos

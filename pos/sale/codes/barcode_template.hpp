@@ -21,7 +21,7 @@ struct DecodedBarcode {
     Decimal quantity;
     int currency = 0;
     QString reference;
-    QDate date; ///< empty when the digits name no day of the calendar
+    std::optional<QDate> date; ///< the empty date when the code carries none; nothing when it is not in the calendar
     QString dateRule;
 
     /// Only these kinds need a reference and obey their date rule.
@@ -38,7 +38,8 @@ std::optional<DecodedBarcode> decodeBarcode(QStringView layout, QStringView code
 /// Reads a code by the first stored template that it fits.
 std::optional<DecodedBarcode> pbarras(Context& context, const QString& code);
 
-/// Whether a template's date rule accepts a date. A blank rule does; one that cannot be evaluated does not.
-bool xkvencim(QDate date, const QString& rule, QDate today);
+/// Whether a template's date rule accepts a date. A blank rule always does; no other accepts a day that is not in the
+/// calendar, and one that cannot be evaluated accepts nothing.
+bool xkvencim(std::optional<QDate> date, const QString& rule, QDate today);
 
 } // namespace pos

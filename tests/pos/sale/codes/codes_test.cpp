@@ -13,7 +13,7 @@ TEST(BarcodeTemplate, ReadsEachFieldOfACodeThatFits) {
             return "no";
         return QStringList{found->product.toString(), found->quantity.toString(),
                            found->amount.toString(),  QString::number(found->currency),
-                           found->reference,          found->date.toString(Qt::ISODate)}
+                           found->reference,          found->date ? found->date->toString(Qt::ISODate) : "no such day"}
             .join('|');
     };
     EXPECT_EQ(read(u" 20&&&&&##.###? ", u"200012301250X"), "123|1.25|0|0||");
@@ -21,7 +21,7 @@ TEST(BarcodeTemplate, ReadsEachFieldOfACodeThatFits) {
     EXPECT_EQ(read(u"$.?$#$", u"1x234"), "0|3|16|0||");
     EXPECT_EQ(read(u"*F&@@%@ddmmaa", u"F7a 2c311239"), "7|0|0|2|a c|2039-12-31");
     EXPECT_EQ(read(u"%ddmmaa", u"X010140"), "0|0|0|0||1940-01-01");
-    EXPECT_EQ(read(u"ddmmaa", u"310426"), "0|0|0|0||");
+    EXPECT_EQ(read(u"ddmmaa", u"310426"), "0|0|0|0||no such day");
     EXPECT_EQ(read(u"ddmmaa", u"010100"), "0|0|0|0||");
     for (const QStringView code : {u"20001230125", u"2000123012500", u"20A012301250", u"210012301250"})
         EXPECT_EQ(read(u"20&&&&&##.###", code), "no");
@@ -88,6 +88,10 @@ TEST_F(Codes, CollectsABillThatItsDateRuleAccepts) {
     EXPECT_EQ(scan("701002350160326AB"), "C 100: 1 x 350 in 2 at 0% [AB]");
     EXPECT_EQ(scan("701003350160326AB"), noProduct);
     EXPECT_EQ(scan("701000350150326AB"), "Recibo fuera de fecha");
+
+    shop.barcodeTemplate("70&&&%$$$ddmmaa@@", "empty(fecha) or fecha >= date()");
+    EXPECT_EQ(scan("701000350000000AB"), "C 100: 1 x 350 in 1 at 0% [AB]");
+    EXPECT_EQ(scan("701000350310426AB"), "Recibo fuera de fecha");
 
     shop.barcodeTemplate("70&&&%$$$ddmmaa@@", "fecha >= mañana");
     EXPECT_EQ(scan("701000350160326AB"), "Recibo fuera de fecha");
