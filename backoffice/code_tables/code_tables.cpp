@@ -109,7 +109,7 @@ void telabor(Office& office) {
         .titled("Elaboración")
         .atLeast(0)
         .prompt(choose);
-    section.lookup("Descripción Elaboración", SECCIO.Des_seccio, ELABOR.ElabCod);
+    section.lookup("Descripción Elaboración", SECCIO.Des_seccio, ELABOR.ElabCod).inCapitals();
     section.selectWith(choose);
     section.usedBy("SubFamilia", SUBFAM.ElabCod);
     forms::edit(form, "TElabor");

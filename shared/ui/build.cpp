@@ -59,11 +59,11 @@ bool hasSideLabel(const Node& node) {
 
 QWidget* labelView(const Node& node, Stage& stage) {
     // Labels are declared as people know them, some with a closing colon; the alignment makes it needless.
+    // Two colons are a filter's "begins with", as ">=" is its "from", and they stay.
     const auto caption = [label = node.label] {
-        QString text = label().trimmed();
-        while (text.endsWith(':') || text.endsWith(' '))
-            text.chop(1);
-        return text;
+        const QString text = label().trimmed();
+        const QString bare = text.endsWith(':') ? text.chopped(1).trimmed() : text;
+        return bare.endsWith(':') ? text : bare;
     };
     return textView(stage, caption, Type::Body, colour::muted);
 }
