@@ -18,15 +18,14 @@ bool isUnfilled(const Value& cell) {
 }
 
 /// Every row in the order shown. Working out the computed columns may take long, so Esc offers to give up.
-std::optional<std::vector<Row>> rowsOf(Context& context, ui::ListModel& list) {
+std::optional<std::vector<Row>> rowsOf(ui::Desk& desk, ui::ListModel& list) {
     list.loadAll();
     std::vector<Row> rows;
     for (int index = 0; index < list.count(); ++index) {
         Row& row = rows.emplace_back();
         for (int column = 0; column < std::ssize(list.columns()); ++column)
             row.push_back(list.cell(index, column));
-        if (rows.size() % rowsBetweenLooksForEsc == 0 && ui::Desk::of(context).escapePressed() &&
-            context.person.confirm("¿Cancela el programa? (S/N)", {}, Answer::No))
+        if (rows.size() % rowsBetweenLooksForEsc == 0 && desk.cancelConfirmed())
             return std::nullopt;
     }
     // A form's grid ends in a blank line that waits for a new row.
@@ -73,7 +72,7 @@ Listing listingOf(const ui::ListModel& list, std::vector<Row> rows, NumberStyle 
 /// Sends the rows of a grid, under names made of its headings.
 void xSubfile(Context& context, ui::ListModel& list, const Destination& destination) {
     ui::Desk& desk = ui::Desk::of(context);
-    std::optional<std::vector<Row>> rows = rowsOf(context, list);
+    std::optional<std::vector<Row>> rows = rowsOf(desk, list);
     if (!rows)
         return;
     if (list.count() == ui::listRowLimit)
