@@ -1,6 +1,5 @@
 #include "shared/report/composer.hpp"
 
-#include "shared/core/text.hpp"
 #include "shared/report/printer.hpp"
 
 #include <QRegularExpression>
@@ -201,15 +200,6 @@ void Composer::openPage() {
 void Composer::put(const Block& block, double top) {
     for (const Item& item : block.items())
         document_.pages.back().items.push_back(moved(item, {paper_.margin, top}));
-}
-
-Document fixedPitchDocument(const QString& title, const QStringList& lines, int columns, Paper paper) {
-    constexpr double largest = 11;
-    const double size = (paper.width - 2 * paper.margin) / (columns * fixedPitchEms * millimetresPerPoint);
-    Composer composer(title, paper, {.size = std::min(size, largest), .fixedPitch = true});
-    for (const QString& line : lines)
-        composer.add(composer.block().text(text::withoutTrailingBlanks(line)));
-    return composer.finish();
 }
 
 bool print(const Context& context, const Document& document, const QString& printerName) {

@@ -97,9 +97,6 @@ private:
     double bodyTop_ = 0;
 };
 
-/// Text that is already laid out in columns, in fixed pitch sized so that `columns` characters fill a line.
-Document fixedPitchDocument(const QString& title, const QStringList& lines, int columns, Paper paper = ticketRoll);
-
 /// Prints on the context's printer. A failure is shown to the operator and gives false.
 bool print(const Context& context, const Document& document, const QString& printerName = {});
 
