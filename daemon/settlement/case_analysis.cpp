@@ -6,6 +6,8 @@
 namespace noctar {
 namespace {
 
+constexpr Decimal roundingInDollars = 0.1_dec;
+
 /// Totals below one unit are noise of the till's rounding.
 Decimal significant(Decimal amount) {
     return amount.abs() < 1 ? Decimal() : amount;
@@ -68,8 +70,8 @@ public:
             requestWhatIsAsked();
         // Money that pays for nothing has no customer's debt to be recorded against.
         if (plan_.trace != " /") {
-            coverPayments(sums_.national, plan_.national, plan_.dollar);
-            coverPayments(sums_.dollar, plan_.dollar, plan_.national);
+            coverPayments(sums_.national, netPaid(sums_.national), plan_.national, plan_.dollar);
+            coverPayments(sums_.dollar, dollarsTaken(), plan_.dollar, plan_.national);
         }
         return rateMissing_ ? std::nullopt : std::optional(plan_);
     }
@@ -258,8 +260,20 @@ private:
         const Decimal pesos = netRequested(plan_.national);
         const Decimal dollars = netRequested(plan_.dollar);
         const bool asAsked = pesos == netAsked(sums_.national) && dollars == netAsked(sums_.dollar);
-        return !asAsked && paidBeyond(pesos, dollars) != 0;
+        const bool overlooksCents = dollarsTaken() != netPaid(sums_.dollar);
+        return !asAsked && (overlooksCents || paidBeyond(pesos, dollars) != 0 || chargesTheSpread(pesos, dollars));
     }
+
+    /// Some cases convert at one rate what the till converted at the other. The spread is the shop's exchange
+    /// difference, and must not make a document in dollars larger or smaller than the debt that it settles.
+    bool chargesTheSpread(Decimal pesos, Decimal dollars) {
+        return significant(pesos - netAsked(sums_.national)) == 0 &&
+               (dollars - netAsked(sums_.dollar)).abs() > roundingInDollars &&
+               paidBeyond(netAsked(sums_.national), netAsked(sums_.dollar)) == 0;
+    }
+
+    /// The cases above take less than a dollar for nothing, but it is worth many pesos, and the till has it.
+    Decimal dollarsTaken() const { return sums_.dollar.paidIn - sums_.dollar.paidOut; }
 
     /// Without lines, a collection that falls short is what the money was worth: its invoice goes on owing the rest.
     bool leavesUnpaid(const CurrencySums& sums, const CurrencyRequests& requests) const {
@@ -280,7 +294,7 @@ private:
         };
         if (const Decimal paid = netPaid(sums_.national); lacksDocument(paid))
             passThrough(plan_.national, paid.abs());
-        if (const Decimal paid = netPaid(sums_.dollar); lacksDocument(paid))
+        if (const Decimal paid = dollarsTaken(); lacksDocument(paid))
             passThrough(plan_.dollar, paid.abs());
     }
 
@@ -300,23 +314,22 @@ private:
     /// selling brings them closest; 0 when only rounding is left.
     Decimal paidBeyond(Decimal pesos, Decimal dollars) {
         const Decimal pesosOver = netPaid(sums_.national) - pesos;
-        const Decimal dollarsOver = netPaid(sums_.dollar) - dollars;
+        const Decimal dollarsOver = dollarsTaken() - dollars;
         const auto [least, most] = std::minmax(
             {pesosOver + inPesos(dollarsOver, rates_.buying), pesosOver + inPesos(dollarsOver, rates_.selling)});
         const Decimal closest = std::clamp(Decimal(), least, most);
-        const Decimal rounding = dollarsOver == 0 ? 1 : 1 + inPesos(0.1_dec, rates_.selling);
+        const Decimal rounding = dollarsOver == 0 ? 1 : 1 + inPesos(roundingInDollars, rates_.selling);
         return closest.abs() < rounding ? 0 : closest;
     }
 
     /// The cases above look at net sums. This sees to it that each payment also has a document to be recorded under.
-    void coverPayments(const CurrencySums& sums, CurrencyRequests& own, CurrencyRequests& other) {
+    void coverPayments(const CurrencySums& sums, Decimal net, CurrencyRequests& own, CurrencyRequests& other) {
         const auto isCovered = [&](RequestSlot slot) {
             return own.*slot || (other.*slot && (other.*slot)->bothCurrencies);
         };
-        const Decimal net = sums.paidIn - sums.paidOut;
         const RequestSlot larger = slotFor(net);
         const RequestSlot smaller = net >= 0 ? &CurrencyRequests::refund : &CurrencyRequests::collection;
-        if (significant(net) != 0 && !isCovered(larger)) {
+        if (net != 0 && !isCovered(larger)) {
             if (other.*larger)
                 (other.*larger)->bothCurrencies = true;
             else

@@ -84,10 +84,15 @@ const Case cases[] = {
     {"dollar invoice less note", {.due = -200}, {.due = 10, .in = 5}, "amno", "CU 10, R$ 200"},
     {"... in pesos", {.due = -100, .in = 310}, {.due = 10}, "abeinu", "CU 10*, R$ 100"},
     {"dollar invoice paid in part", {.in = 205}, {.due = 10}, "nt", "CU 5*"},
-    {"less than a dollar is no payment", {.in = 369}, {.due = 10, .in = 0.9_dec}, "nt", "CU 9*"},
 
     // Here the letters would lead to other amounts than those that were asked and paid.
     {"line paid in part by a return", {.due = -200, .lines = 320, .in = 120}, {}, "abfh", "C$ 320L, R$ 200"},
+    {"the rest in cents of a dollar", {.in = 373}, {.due = 10, .in = 0.9_dec}, "nt", "CU 10*"},
+    {"... of an invoice in pesos", {.due = 100, .in = 96}, {.in = 0.1_dec}, "abfi", "C$ 100*"},
+    {"... and nothing else", {.due = 36}, {.in = 0.9_dec}, "a", "C$ 36*"},
+    {"dollars sold for pesos", {.in = 24600}, {.due = 900, .in = 300}, "noR", "CU 900*"},
+    {"dollars bought for pesos", {.due = 5000, .in = 1000}, {.due = 25, .in = 125}, "abEino", "C$ 5000, CU 25"},
+    {"dollar note credited in pesos", {.due = 4300}, {.due = -100, .in = 5}, "amnw", "C$ 4300*, RU 100"},
     {"dollar line in both", {.in = 82}, {.lines = 5, .in = 3}, "nOr", "CU 5*L"},
     {"... with 100 pesos too many", {.in = 182}, {.lines = 5, .in = 3}, "nOr", "C$ 100, CU 5L"},
     {"... and an invoice, in pesos", {.in = 615}, {.due = 10, .lines = 5}, "npr", "CU 15*L"},
