@@ -50,6 +50,8 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         WHERE DocuTip = kventip AND DocuNro = kvennro AND kventip LIKE 'FCDOT%' AND kvenmoneda = 1 AND kvenpagomn * 1.0 > 1
           AND RTRIM(kvenafctip) || ' ' || kvenafcnro IN (
               SELECT name FROM takings GROUP BY name HAVING MAX(currency) = 1 AND MIN(paper) = 'EFEC')
+          AND RTRIM(kvenafctip) || kvenafcnro IN (
+              SELECT RTRIM(kvenafctip) || kvenafcnro FROM KVENTA GROUP BY kvenafctip, kvenafcnro HAVING COUNT(*) = 2)
         ORDER BY kventip DESC, kvennro DESC LIMIT 1)")
                                  .value(0);
     ASSERT_FALSE(sale.isEmpty());

@@ -166,24 +166,25 @@ constexpr Check customers[] = {
                 WHERE SUBSTR(DocuTip, 1, 2) || SUBSTR(DocuAsoTip, 1, 2) IN ('FCCC', 'DENC')) AS moves
             GROUP BY Nro_deudor) AS sums USING (Nro_deudor)
         WHERE ABS(DeudAdeuda - COALESCE(owed, 0)) > 0.005 * (1 + COALESCE(documents, 0)))"},
-    // In dollars. The settlement of a dollar invoice or credit note converts some mixes at the other rate than the
-    // till's, and so is off by the spread on them. No balance shows that.
+    // In dollars. A settlement in two currencies rounds to the peso and to a tenth of a dollar, and credits the
+    // customer with the spread that he lost on the change of a dollar note.
     {"its documents do not add up to what it financed or collected (difference)", R"(
         SELECT name, SUM(amount * CASE WHEN currency = 2 THEN 1 ELSE 1 / official END) FROM dollar, (
             SELECT CASE WHEN DocuAfcTip LIKE 'TICK%' THEN RTRIM(DocuAfcTip) || ' ' || DocuAfcNro
                         ELSE RTRIM(SUBSTR(DocuComent, 1, 7)) || ' ' || LTRIM(SUBSTR(DocuComent, 8, 7)) END AS name,
-                   DocuMoneda AS currency, 1.0 * debit * DocuTotal AS amount,
-                   CASE WHEN DocuMoneda = 2 AND DocuAfcTip LIKE 'TICK%' THEN DocuTotal + 20 ELSE 0 END AS converted
+                   DocuMoneda AS currency, 1.0 * debit * DocuTotal AS amount, 0 AS dollar_note
             FROM document
             UNION ALL
             SELECT ticket.name, klinmoneda, CASE WHEN kvenflag = 'I' THEN amount ELSE -amount END, 0
             FROM ticket JOIN line USING (kventip, kvennro)
             WHERE kvenstatus >= 0 AND (kvenflag = 'I' OR kvenflag <> 'X' AND kvenplazo IN (SELECT * FROM house_credit))
             UNION ALL
-            SELECT name, currency, 0, 0 FROM payment WHERE kventip LIKE 'TICK%') AS sides
+            SELECT name, currency, 0, CASE WHEN currency = 2 AND paper = 'EFEC' THEN 20 ELSE 0 END
+            FROM payment WHERE kventip LIKE 'TICK%') AS sides
         GROUP BY name HAVING ABS(SUM(amount * CASE WHEN currency = 2 THEN 1 ELSE 1 / official END))
-            > CASE WHEN MIN(currency) = MAX(currency) THEN 0.0151 ELSE 0.1 + SUM(converted * (selling / buying - 1)) END)"},
-    // Less than one unit is written off.
+            > CASE WHEN MIN(currency) = MAX(currency) THEN 0.0151
+                   ELSE 0.125 + MAX(dollar_note * (selling / buying - 1)) END)"},
+    // Less than one unit is written off, and change is rounded to the peso.
     {"what is still owed on it is not what was financed (currency, difference)", R"(
         SELECT name, currency, SUM(amount) FROM (
             SELECT owner AS name, DocuMoneda AS currency, 1.0 * debit * DocuPend AS amount
@@ -191,7 +192,7 @@ constexpr Check customers[] = {
             UNION ALL
             SELECT ticket.name, klinmoneda, -amount FROM ticket JOIN line USING (kventip, kvennro)
             WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo IN (SELECT * FROM house_credit)) AS sides
-        GROUP BY name, currency HAVING ABS(SUM(amount)) >= 1)"},
+        GROUP BY name, currency HAVING ABS(SUM(amount)) >= 1.5)"},
 };
 
 constexpr Check sessions[] = {
