@@ -44,9 +44,9 @@ LargeShop::LargeShop(tools::Engine engine, Age age) : scratch(engine) {
     if (age == Age::TwoYears)
         addHistory();
     buyBestSellers();
-    db.execSQL("ANALYZE");
-    // What was just loaded must not still be on its way to the disk while something is timed.
-    db.execSQL(engine == tools::Engine::Sqlite ? "PRAGMA wal_checkpoint(TRUNCATE)" : "CHECKPOINT");
+    // As in a shop: the server gathers statistics by itself, and SQLite has none. The checkpoint keeps what was just
+    // loaded from being on its way to the disk while something is timed.
+    db.execSQL(engine == tools::Engine::Sqlite ? "PRAGMA wal_checkpoint(TRUNCATE)" : "ANALYZE; CHECKPOINT");
 }
 
 LargeShop& LargeShop::shared(tools::Engine engine) {
