@@ -50,8 +50,13 @@ LargeShop::LargeShop(tools::Engine engine, Age age) : scratch(engine) {
 }
 
 LargeShop& LargeShop::shared(tools::Engine engine) {
-    static std::map<tools::Engine, LargeShop> shops;
-    return shops.try_emplace(engine, engine, Age::TwoYears).first->second;
+    // Each is a static of its own, so that it ends before the statics that building it made.
+    if (engine == tools::Engine::Sqlite) {
+        static LargeShop inFile(engine, Age::TwoYears);
+        return inFile;
+    }
+    static LargeShop onServer(engine, Age::TwoYears);
+    return onServer;
 }
 
 QString LargeShop::barcodeOf(int product) {
