@@ -54,6 +54,25 @@ TEST_F(Confirmation, AFailingPrinterIsReportedAndCostsTheSaleNothing) {
     EXPECT_THAT(person.shown, ElementsAre(HasText("Sin papel"), HasText("Sin papel")));
 }
 
+TEST_F(Confirmation, ADocumentLeftWithoutItsCfeIsNamedToTheCashierAndConfirmedAllTheSame) {
+    shop.company().set(EMPRES.Ruc_empres, "");
+    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+
+    QStringList warnings;
+    for (const db::Row& document : fiscalDocumentsQuery(till, ticket).all()) {
+        EXPECT_EQ(document[KVENTA.kvenStatDG], SigningState::Unsigned);
+        EXPECT_EQ(document[KVENTA.kvenstatus], SaleStatus::Confirmed);
+        const DocumentKey key = saleHeaderFrom(document).key;
+        warnings += QString("No se emitió el CFE del comprobante %1 %2").arg(key.type).arg(key.number);
+    }
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+    ASSERT_EQ(person.shown.size(), 2);
+    for (int document = 0; document < 2; ++document) {
+        EXPECT_THAT(person.shown[document], HasText(warnings[document]));
+        EXPECT_FALSE(printer.documents[document].lines().join(u'\n').contains("Código de Seguridad"));
+    }
+}
+
 TEST_F(Confirmation, AnInvoiceTooLongForOneCfeIsIssuedAsTwo) {
     shop.customer(5, "ACME").rut("219990010019").address("COLONIA 900");
     StoredSale sale = StoredSale(till, till.session).to(5, {"ACME", "COLONIA 900", "219990010019"});
