@@ -191,6 +191,20 @@ TEST_F(Entry, ACollectionCannotChangeAndVoidingItReopensItsOrder) {
                                           "No puede cambiar la cantidad de esa línea"));
 }
 
+TEST_F(Entry, VoidingACollectionReopensItsOrderEvenWithoutItsPayment) {
+    addCollectionOrder(nationalCurrency);
+    ProductEntry entry = open();
+    entry.enterCode("9010000125");
+    entry.finish();
+    ASSERT_EQ(orderStatus(), SaleStatus::Confirmed);
+
+    supervisor.grants(Permission::VoidLine);
+    LineWork work(till, sale.key, nationalCurrency, changes);
+    EXPECT_TRUE(work.voidLine(work.lines()[0]));
+    EXPECT_EQ(orderStatus(), SaleStatus::Recorded);
+    EXPECT_EQ(stored()[0].kind, LineKind::Voided);
+}
+
 TEST_F(Entry, AVendorVoidsGoodsAloneButNoCollection) {
     sale.key.type = "PEDI";
     ASSERT_TRUE(pikvent6(till, sale, {.kind = LineKind::OutsideCollection, .price = 5}));
