@@ -8,6 +8,7 @@
 #include "pos/till/wording.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/core/dates.hpp"
+#include "shared/core/text.hpp"
 #include "shared/prices/currency.hpp"
 
 namespace pos {
@@ -119,7 +120,8 @@ void pkretiro2(Context& context, int supervisor, const QString& session, const W
     slip.fact("Sesión", session);
     slip.fact("Puesto", identity.workstation);
     slip.fact("Fecha/Hora", dates::format(context.clock.now()));
-    slip.fact("Supervisor", userCaption(context, supervisor));
+    // Fixed pitch, so that the names of supervisors of one and of three digits start in one column.
+    slip.fact("Supervisor", text::number(supervisor, 3) + ' ' + company::userName(context, supervisor));
     slip.rule();
     slip.table({2 * amountWidth});
     slip.totalRow({"Retira", prices::pgetsimb(context, withdrawal.currency) + " " + plainAmount(withdrawal.amount)});

@@ -180,6 +180,7 @@ TEST_F(CashierClose, WithdrawalsAddUpPerCurrencyAndPrintTwoSlipsEach) {
     EXPECT_EQ(printer.documents.size(), 6);
     EXPECT_THAT(printed(), HasText("Usuario CAJERA / Sesión 202603160020 / Puesto CAJA1 / "
                                    "Fecha/Hora 16/03/26 10:00:00 / Supervisor 1 SUPER / Retira U$S 30,00"));
+    EXPECT_THAT(printer.documents.back().lines(), testing::Contains("Supervisor   1 SUPER"));
 }
 
 TEST_F(CashierClose, ASlipIsPrintedOnlyForARecordedWithdrawal) {
