@@ -163,6 +163,22 @@ TEST_F(Entry, APickedOrderCountsInTheSubtotalsCurrency) {
     EXPECT_THAT(person.shown, ElementsAre("La orden de cobro ya fue levantada"));
 }
 
+TEST_F(Entry, ARefusedPickUpChangesNothingAndOneThatGetsNoNumberVoidsTheSale) {
+    ProductEntry entry = open();
+    const auto inDollars = [] { return dollarCurrency; };
+    for (const Refusal refusal : {Refusal::OrderAlreadyTaken, Refusal::OrderNotOfToday, Refusal::NoSuchOrder})
+        entry.pickUpOrder(inDollars, [refusal] { return PickUp{refusal}; });
+    EXPECT_EQ(entry.subtotalCurrency(), 0);
+    EXPECT_FALSE(entry.isOver());
+
+    entry.pickUpOrder(inDollars, [] { return PickUp{.numberingFailed = true}; });
+    EXPECT_TRUE(entry.isOver());
+    EXPECT_EQ(entry.finish(), StepResult::Void);
+    EXPECT_THAT(person.shown,
+                ElementsAre("La orden de cobro ya fue levantada", "La orden de cobro debe ser del día de hoy",
+                            "No existe la orden de cobro indicada", numberingFailure));
+}
+
 TEST_F(Entry, ACollectionCannotChangeAndVoidingItReopensItsOrder) {
     addCollectionOrder(nationalCurrency);
     ProductEntry entry = open();
