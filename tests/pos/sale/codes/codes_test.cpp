@@ -81,6 +81,10 @@ TEST_F(Codes, TakesQuantityOrPriceFromALabel) {
 
     buyer.priceList = seed::dollarList;
     EXPECT_EQ(scan("6810006100"), "V 100: 1 x 50 in 1 at 22% []");
+    const CodeDialogs none{[](const QString&, int) { return std::nullopt; }, [] { return QString(); }};
+    const OrRefusal<Candidate> label = pgetinf(till, "6810006100", buyer, none);
+    EXPECT_EQ(std::get<Candidate>(label).line.priceList, 0) << "the price is the label's, not a list's";
+    EXPECT_FALSE(std::get<Candidate>(label).line.promotable);
 }
 
 TEST_F(Codes, CollectsABillThatItsDateRuleAccepts) {
