@@ -27,7 +27,7 @@ endfunction()
 
 _precompile(pch_core Qt6::Core)
 _precompile(pch_widgets Qt6::Widgets <QApplication> <QBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QPainter>)
-_precompile(pch_tests "Qt6::Core;GTest::gmock" <gmock/gmock.h> <gtest/gtest.h>)
+_precompile(pch_tests "Qt6::Core;Tests::googletest" <gmock/gmock.h> <gtest/gtest.h>)
 
 # Sets `folder`, `target` and `sources`, and reads USES and PRIVATE_USES.
 macro(_read_folder)
@@ -60,7 +60,7 @@ function(add_folder)
         _link(${target} PRIVATE ${arg_PRIVATE_USES})
         if("Qt6::Widgets" IN_LIST arg_USES OR "Qt6::Widgets" IN_LIST arg_PRIVATE_USES)
             target_precompile_headers(${target} REUSE_FROM pch_widgets)
-        elseif(folder MATCHES "^tests/" AND "GTest::gmock" IN_LIST arg_USES)
+        elseif(folder MATCHES "^tests/" AND "Tests::googletest" IN_LIST arg_USES)
             target_precompile_headers(${target} REUSE_FROM pch_tests)
         else()
             target_precompile_headers(${target} REUSE_FROM pch_core)
