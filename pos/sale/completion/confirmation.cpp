@@ -57,6 +57,19 @@ void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed) {
         pkpconf2015(till, ticket, acknowledgmentCopies);
 }
 
+/// Does with a pending ticket what its payment came to. False when it did nothing.
+bool conclude(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result, Vouchers vouchers) {
+    if (result == PaymentResult::Void)
+        return pkanular(till, ticket, session, VoidStage::Payment);
+    if (result == PaymentResult::LeftPending || !pkconf(till, ticket, vouchers))
+        return false;
+    if (pinterv2015(linesOf(till, ticket))) {
+        for (int copy = 0; copy < receiptCopies; ++copy)
+            pkinterv2015(till, ticket);
+    }
+    return true;
+}
+
 } // namespace
 
 Confirmed handOver(Context& context, const DocumentKey& ticket) {
@@ -77,17 +90,15 @@ bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers) {
     return true;
 }
 
-bool concludePayment(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result,
-                     Vouchers vouchers) {
-    if (result == PaymentResult::Void)
-        return pkanular(till, ticket, session, VoidStage::Payment);
-    if (result == PaymentResult::LeftPending || !pkconf(till, ticket, vouchers))
-        return false;
-    if (pinterv2015(linesOf(till, ticket))) {
-        for (int copy = 0; copy < receiptCopies; ++copy)
-            pkinterv2015(till, ticket);
+PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Vouchers vouchers,
+                            const std::function<PaymentResult()>& pay) {
+    const std::optional<db::Reservation> hold = till.db.reserve(KVENTA, {ticket.type, ticket.number});
+    if (!hold) {
+        till.person.warn("La venta se está cobrando en otro puesto");
+        return PaymentResult::LeftPending;
     }
-    return true;
+    const PaymentResult result = pay();
+    return conclude(till, ticket, session, result, vouchers) ? result : PaymentResult::LeftPending;
 }
 
 void moveToSession(Context& context, const DocumentKey& ticket, const QString& session) {

@@ -2,6 +2,8 @@
 #include "pos/sale/document/sale.hpp"
 #include "shared/core/context.hpp"
 
+#include <functional>
+
 namespace pos {
 
 struct Till;
@@ -23,10 +25,12 @@ enum class Vouchers { Print, Omit };
 /// False, and the cashier is told, when another till has voided the ticket meanwhile.
 bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers);
 
-/// Does with a pending ticket of a session what its payment came to: confirms it and prints its collection receipts,
-/// or voids it. False when it did neither.
-bool concludePayment(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result,
-                     Vouchers vouchers);
+/// Takes the payment of a pending ticket of a session with `pay`, then does what it came to: confirms the ticket and
+/// prints its collection receipts, or voids it. The ticket is held for this workstation from the first payment to the
+/// last commit, so that no other one pays it or voids it in between. Gives what became of the ticket: LeftPending also
+/// when another workstation holds it, and the cashier has been told, or when it could be neither confirmed nor voided.
+PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Vouchers vouchers,
+                            const std::function<PaymentResult()>& pay);
 
 /// Moves a ticket and its fiscal documents, as far as they are not confirmed, to another cash session.
 void moveToSession(Context& context, const DocumentKey& ticket, const QString& session);

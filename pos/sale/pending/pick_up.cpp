@@ -15,8 +15,8 @@ constexpr int daysOfGrace = 2;
 
 /// What became of the ticket.
 PaymentResult takePayment(Till& till, const DocumentKey& ticket, const QString& session) {
-    const PaymentResult result = wkpago(till, ticket, roundedForPayment(till, pkvtainf(till, ticket)));
-    return concludePayment(till, ticket, session, result, Vouchers::Omit) ? result : PaymentResult::LeftPending;
+    return settlePayment(till, ticket, session, Vouchers::Omit,
+                         [&] { return wkpago(till, ticket, roundedForPayment(till, pkvtainf(till, ticket))); });
 }
 
 } // namespace

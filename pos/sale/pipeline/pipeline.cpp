@@ -165,8 +165,9 @@ private:
     }
 
     void takePayment() {
-        const PaymentResult result = screens_.takePayment(sale_.key, due_);
-        if (concludePayment(till_, sale_.key, till_.session, result, Vouchers::Print) && result == PaymentResult::Paid)
+        const PaymentResult result = settlePayment(till_, sale_.key, till_.session, Vouchers::Print,
+                                                   [&] { return screens_.takePayment(sale_.key, due_); });
+        if (result == PaymentResult::Paid)
             screens_.thank();
     }
 

@@ -239,12 +239,6 @@ private:
 } // namespace
 
 PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due) {
-    // A ticket is pending while it is being paid, so another workstation finds it in its lists.
-    const std::optional<db::Reservation> reservation = till.db.reserve(KVENTA, {ticket.type, ticket.number});
-    if (!reservation) {
-        till.person.warn("La venta se está cobrando en otro puesto");
-        return PaymentResult::LeftPending;
-    }
     const std::optional<SaleHeader> header = headerOf(till, ticket);
     if (!header || header->status != SaleStatus::Pending) {
         till.person.warn(notPending);

@@ -10,8 +10,11 @@
 namespace pos {
 namespace {
 
+using testing::AllOf;
+using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 using titles::payment;
 const QString pendingList = "Ventas pendientes de la sesión";
@@ -77,6 +80,20 @@ TEST_F(PickUp, ATicketIsPaidAtOneWorkstationAtATime) {
     Counter office(context, clock, "OFICINA");
     office.person.starts([&] { pklevantar(office.till, ticket, till.session); });
     office.person.acknowledges("se está cobrando en otro puesto").isDone();
+}
+
+TEST_F(PickUp, NoOtherWorkstationTakesATicketUpBeforeItsPaymentIsCarriedOut) {
+    const DocumentKey ticket = sale().pending();
+    std::vector<bool> heldAtEachUpdate;
+    db.observe([&](std::string_view sql) {
+        if (QByteArrayView(sql).startsWith("UPDATE"))
+            heldAtEachUpdate.push_back(!db.reserve(KVENTA, {ticket.type, ticket.number}));
+    });
+    run(pklevantar, ticket).sees(payment).press(Enter).isDone();
+    db.observe({});
+
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+    EXPECT_THAT(heldAtEachUpdate, AllOf(Not(IsEmpty()), Each(true))) << "signed and confirmed while held";
 }
 
 TEST_F(PickUp, SettlingATicketOfMoreThanTwoDaysAgoIsAudited) {
