@@ -83,12 +83,27 @@ void serveLogins(Till& till, const Modules& modules) {
         return false;
     });
     panel.hint(ui::Enter, "Ingresar");
-    panel.key(ui::F4, "Menú del Supervisor", [&] { attempt(TillMode::Supervisor); });
-    panel.key(ui::F5, "Modo Caja", [&] { attempt(TillMode::Cashier); });
-    panel.key(ui::F6, "Modo Vendedor", [&] { attempt(TillMode::Vendor); });
-    panel.key(ui::F8, "Consulta de precios", [&] { attempt(TillMode::PriceQuery); });
+    std::vector<ui::MenuEntry> logins; // the same, by name
+    const auto offerLogin = [&](ui::Key key, const QString& caption, const QString& command, TillMode mode) {
+        const ui::Action logIn = [&attempt, mode] { attempt(mode); };
+        panel.key(key, caption, logIn);
+        logins.push_back({command, logIn});
+    };
+    offerLogin(ui::F4, "Menú del Supervisor", "Supervisor", TillMode::Supervisor);
+    offerLogin(ui::F5, "Modo Caja", "Cajero", TillMode::Cashier);
+    offerLogin(ui::F6, "Modo Vendedor", "Vendedor", TillMode::Vendor);
+    offerLogin(ui::F8, "Consulta de precios", "Precios", TillMode::PriceQuery);
     panel.key(ui::F7, [] {}); // not "previous field" here
     panel.hint(ui::Esc, "Salir");
+
+    const ui::Action help = [&] {
+        till.person.tell("Escriba su nombre y su clave. Enter ingresa en el primer modo que tiene permitido; F4, F5, "
+                         "F6 y F8 eligen el modo. Esc cierra el programa.",
+                         panel.title());
+    };
+    panel.key(ui::F1, help);
+    panel.menu("Acciones", ui::alt('A'), logins);
+    panel.menu("Ayuda", ui::alt('Y'), {{"Contenido", help}});
     panel.run();
 }
 

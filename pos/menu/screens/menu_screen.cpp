@@ -2,6 +2,7 @@
 
 #include "pos/menu/menu.hpp"
 #include "shared/ui/kit.hpp"
+#include "shared/ui/menus.hpp"
 
 namespace pos {
 
@@ -28,6 +29,10 @@ int wkmenu(Till& till, const Modules& modules, int menu) {
     panel.content(ui::Item(options).large());
     panel.hint(ui::Enter, "Confirma la opción");
     panel.hint(ui::Esc, "Diálogo anterior");
+    ui::addStandardMenus(
+        panel, [&] { options.choose(); },
+        "Elija una opción con las flechas y confírmela con Enter. Esc vuelve al menú anterior, y F5 "
+        "muestra las opciones como están ahora.");
     panel.run();
     return submenu;
 }

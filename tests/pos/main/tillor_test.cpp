@@ -46,7 +46,13 @@ TEST_F(Tillor, ASupervisorLogsInGivesTheFloatOnceAndLeaves) {
     EXPECT_EQ(boundAt("CAJA1"), 0);
     EXPECT_EQ(user.focus(), "Clave de Usuario");
     EXPECT_EQ(user.field("Clave de Usuario"), "");
-    user.types("clave").press(F4).sees("Principal").press({Esc, Esc}).isDone();
+    user.types("clave")
+        .press(alt('A'))
+        .sees("Acciones")
+        .picks("Supervisor")
+        .sees("Principal")
+        .press({Esc, Esc})
+        .isDone();
     EXPECT_TRUE(ranToItsEnd);
 }
 

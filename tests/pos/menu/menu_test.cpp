@@ -42,8 +42,8 @@ TEST_F(SupervisorMenu, NestsToAnyDepthAndComesBackLevelByLevel) {
     shop.menu(supervisorMenu, "Principal").option("Adentro", "M981").openTo(staff::supervisor);
     shop.menu(981, "Espiral").option("Más", "m0981").option("Volver", "mx").openTo(staff::supervisor);
     constexpr int depth = 30;
-    opens();
-    for (int level = 0; level < depth; ++level)
+    opens().press(alt('A')).sees("Acciones").picks("Confirmar").sees("Espiral");
+    for (int level = 1; level < depth; ++level)
         cashier.press(Enter).sees("Espiral");
     for (int level = 1; level < depth; ++level)
         cashier.press(Esc).sees("Espiral");
