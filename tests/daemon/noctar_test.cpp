@@ -1,0 +1,84 @@
+#include "schema/code_tables.hpp"
+#include "shared/ui/forms/form_window.hpp"
+#include "tests/support/display/display.hpp"
+#include "tests/support/office/office_test.hpp"
+
+#include <QFile>
+#include <QProcess>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// The program itself, started as a shop's clerk would start it: `Noctar MODULE`, in a folder with its noctar.ini.
+class Noctar : public OfficeTest {
+protected:
+    Noctar() {
+        QFile file(scratch.path("noctar.ini"));
+        if (!file.open(QFile::WriteOnly))
+            throw std::runtime_error("noctar.ini cannot be written");
+        file.write(("workstation=OFICINA2\ndatasource=" + scratch.source().name + '\n').toUtf8());
+    }
+    ~Noctar() override { clerk.walksAway(); }
+
+    void start(QProcess& program, const QStringList& arguments) const {
+        program.setWorkingDirectory(scratch.path({}));
+        display.start(program, QStringList{NOCTAR_PROGRAM} + arguments);
+    }
+
+    struct Ended {
+        int code = -1;
+        std::string out;
+        std::string errors;
+    };
+
+    /// Runs it to its end without a display, for what it says before it opens one.
+    static Ended ran(const QStringList& arguments) {
+        QProcess program;
+        program.start(NOCTAR_PROGRAM, arguments);
+        if (!program.waitForFinished(Display::patienceMs))
+            return {};
+        return {program.exitCode(), program.readAllStandardOutput().toStdString(),
+                program.readAllStandardError().toStdString()};
+    }
+
+    const Display display;
+};
+
+TEST_F(Noctar, ListsItsModulesAndRefusesOneThatIsNot) {
+    const Ended help = ran({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_THAT(help.out, HasSubstr("Noctar MÓDULO"));
+    for (const char* module : {"tcolor", "wselcolr", "wselimpu", "tcarpti"})
+        EXPECT_THAT(help.out, HasSubstr(std::string("\n  ") + module + '\n'));
+
+    const Ended unknown = ran({"tnada"});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_THAT(unknown.errors, HasSubstr("Módulo no Definido: tnada"));
+    EXPECT_THAT(unknown.errors, HasSubstr("\n  tcolor\n"));
+}
+
+// The clerk here holds colour 10; the program, opened on the same form in a process of its own, is refused it,
+// goes on with colour 20 and ends when its form closes.
+TEST_F(Noctar, OpensOneFormBesideAnotherProcessThatHoldsTheRecord) {
+    for (const int code : {10, 20})
+        db.insert(COLOR, {{COLOR.ColrCod, code}});
+    forms::Form form(office, "Color", COLOR);
+    form.top().field("Color", COLOR.ColrCod);
+    form.top().field("Descripción", COLOR.ColrDes);
+    clerk.starts([&] { forms::edit(form, "TColor"); }).sees("Color").enters("10").reads("Modificar");
+
+    QProcess noctar;
+    start(noctar, {"tcolor"});
+    ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
+    // Were colour 10 not refused, the second Enter would pass its description and "20" would land in a field of it.
+    ASSERT_TRUE(display.xdotool("key Return Return BackSpace BackSpace BackSpace 2 0 Return t a r d e "
+                                "Return Return Return Return Return Escape"));
+    ASSERT_TRUE(noctar.waitForFinished(Display::patienceMs));
+    EXPECT_EQ(noctar.exitCode(), 0) << noctar.readAllStandardError().toStdString();
+    EXPECT_THAT(stored(COLOR, COLOR.ColrCod, COLOR.ColrDes), testing::ElementsAre("10 | ", "20 | TARDE"));
+
+    clerk.press(Esc).isDone();
+}
+
+} // namespace
