@@ -14,10 +14,11 @@ Keystroke keystrokeFor(QChar symbol) {
 
 QString keyName(Key key) {
     static const std::map<Qt::Key, QString> names{
-        {Qt::Key_Return, "Enter"}, {Qt::Key_Escape, "Esc"},     {Qt::Key_Tab, "Tab"},     {Qt::Key_Space, "Espacio"},
-        {Qt::Key_Up, "↑"},         {Qt::Key_Down, "↓"},         {Qt::Key_Left, "←"},      {Qt::Key_Right, "→"},
-        {Qt::Key_PageUp, "RePág"}, {Qt::Key_PageDown, "AvPág"}, {Qt::Key_Home, "Inicio"}, {Qt::Key_End, "Fin"},
-        {Qt::Key_Delete, "Supr"},  {Qt::Key_Insert, "Ins"},
+        {Qt::Key_Return, "Enter"},   {Qt::Key_Escape, "Esc"},  {Qt::Key_Tab, "Tab"},
+        {Qt::Key_Space, "Espacio"},  {Qt::Key_Up, "↑"},        {Qt::Key_Down, "↓"},
+        {Qt::Key_Left, "←"},         {Qt::Key_Right, "→"},     {Qt::Key_PageUp, "RePág"},
+        {Qt::Key_PageDown, "AvPág"}, {Qt::Key_Home, "Inicio"}, {Qt::Key_End, "Fin"},
+        {Qt::Key_Delete, "Supr"},    {Qt::Key_Insert, "Ins"},  {Qt::Key_Backtab, "Mayús+Tab"},
     };
     QString name;
     if (key.keyboardModifiers() & Qt::ControlModifier)

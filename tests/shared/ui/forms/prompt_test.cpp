@@ -59,6 +59,11 @@ TEST_F(SelectionPrompt, ConfirmingAnEmptyListGivesZero) {
     EXPECT_EQ(picked, 0);
 }
 
+TEST_F(SelectionPrompt, HelpNamesEveryKey) {
+    start().press(F1).sees("Ayuda: Medidas").reads("Mayús+Tab").reads("Va a la fila siguiente");
+    clerk.press(Esc).sees("Medidas").press(Esc).isDone();
+}
+
 TEST_F(SelectionPrompt, StartsAgainAfterAdding) {
     start().press({Down, F6});
     EXPECT_EQ(clerk.currentRow(), "0");
