@@ -1,7 +1,9 @@
+#include "backoffice/registry.hpp"
 #include "schema/code_tables.hpp"
 #include "shared/ui/forms/form_window.hpp"
+#include "tests/support/daemon/posting_test.hpp"
 #include "tests/support/display/display.hpp"
-#include "tests/support/office/office_test.hpp"
+#include "tests/support/operator/scripted_operator.hpp"
 
 #include <QFile>
 #include <QProcess>
@@ -11,7 +13,8 @@ using testing::HasSubstr;
 namespace {
 
 /// The program itself, started as a shop's clerk would start it: `Noctar MODULE`, in a folder with its noctar.ini.
-class Noctar : public OfficeTest {
+/// Beside it a clerk at a desk of this process, and a till.
+class Noctar : public PostingTest {
 protected:
     Noctar() {
         QFile file(scratch.path("noctar.ini"));
@@ -26,26 +29,30 @@ protected:
         display.start(program, QStringList{NOCTAR_PROGRAM} + arguments);
     }
 
-    struct Ended {
-        int code = -1;
-        std::string out;
-        std::string errors;
-    };
-
-    /// Runs it to its end without a display, for what it says before it opens one.
-    static Ended ran(const QStringList& arguments) {
-        QProcess program;
-        program.start(NOCTAR_PROGRAM, arguments);
-        if (!program.waitForFinished(Display::patienceMs))
-            return {};
-        return {program.exitCode(), program.readAllStandardOutput().toStdString(),
-                program.readAllStandardError().toStdString()};
-    }
-
     const Display display;
+    ui::Desk desk{(ensureApplication(), clock), "Noctar", officeNumbers};
+    backoffice::Modules modules = backoffice::modules();
+    backoffice::Office office{Context{db, clock, settings, desk, printer, random, "OFICINA"}, modules};
+    ScriptedOperator clerk{desk, clock, &db};
 };
 
-TEST_F(Noctar, ListsItsModulesAndRefusesOneThatIsNot) {
+struct Ended {
+    int code = -1;
+    std::string out;
+    std::string errors;
+};
+
+/// Runs the program to its end without a display, for what it says before it opens one.
+Ended ran(const QStringList& arguments) {
+    QProcess program;
+    program.start(NOCTAR_PROGRAM, arguments);
+    if (!program.waitForFinished(Display::patienceMs))
+        return {};
+    return {program.exitCode(), program.readAllStandardOutput().toStdString(),
+            program.readAllStandardError().toStdString()};
+}
+
+TEST(NoctarHelp, ListsItsModulesAndRefusesOneThatIsNot) {
     const Ended help = ran({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_THAT(help.out, HasSubstr("Noctar MÓDULO"));
@@ -59,8 +66,8 @@ TEST_F(Noctar, ListsItsModulesAndRefusesOneThatIsNot) {
 }
 
 // The clerk here holds colour 10; the program, opened on the same form in a process of its own, is refused it,
-// goes on with colour 20 and ends when its form closes.
-TEST_F(Noctar, OpensOneFormBesideAnotherProcessThatHoldsTheRecord) {
+// goes on with colour 20 and ends when its form closes. Meanwhile a till sells.
+TEST_F(Noctar, OpensOneFormBesideAnotherProcessThatHoldsTheRecordWhileATillSells) {
     for (const int code : {10, 20})
         db.insert(COLOR, {{COLOR.ColrCod, code}});
     forms::Form form(office, "Color", COLOR);
@@ -72,11 +79,18 @@ TEST_F(Noctar, OpensOneFormBesideAnotherProcessThatHoldsTheRecord) {
     start(noctar, {"tcolor"});
     ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
     // Were colour 10 not refused, the second Enter would pass its description and "20" would land in a field of it.
-    ASSERT_TRUE(display.xdotool("key Return Return BackSpace BackSpace BackSpace 2 0 Return t a r d e "
-                                "Return Return Return Return Return Escape"));
+    ASSERT_TRUE(display.xdotool("key Return Return BackSpace BackSpace BackSpace 2 0 Return"));
+
+    db::Database tillsOwn(scratch.source());
+    Context till{tillsOwn, clock, settings, person, printer, random, "CAJA1"};
+    const DocumentKey ticket = StoredSale(till, session).line(goods(100)).paid(paper::cash, 100).confirmed();
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+
+    ASSERT_TRUE(display.xdotool("key t a r d e Return Return Return Return Return Escape"));
     ASSERT_TRUE(noctar.waitForFinished(Display::patienceMs));
     EXPECT_EQ(noctar.exitCode(), 0) << noctar.readAllStandardError().toStdString();
-    EXPECT_THAT(stored(COLOR, COLOR.ColrCod, COLOR.ColrDes), testing::ElementsAre("10 | ", "20 | TARDE"));
+    EXPECT_EQ(db.find(COLOR, 10).value()[COLOR.ColrDes], "");
+    EXPECT_EQ(db.find(COLOR, 20).value()[COLOR.ColrDes], "TARDE");
 
     clerk.press(Esc).isDone();
 }
