@@ -1,5 +1,7 @@
 #include "backoffice/registry.hpp"
 #include "schema/code_tables.hpp"
+#include "schema/company.hpp"
+#include "schema/users.hpp"
 #include "shared/ui/forms/form_window.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 #include "tests/support/display/display.hpp"
@@ -91,6 +93,7 @@ TEST_F(Noctar, OpensOneFormBesideAnotherProcessThatHoldsTheRecordWhileATillSells
     EXPECT_EQ(noctar.exitCode(), 0) << noctar.readAllStandardError().toStdString();
     EXPECT_EQ(db.find(COLOR, 10).value()[COLOR.ColrDes], "");
     EXPECT_EQ(db.find(COLOR, 20).value()[COLOR.ColrDes], "TARDE");
+    EXPECT_FALSE(db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).exists()) << "a form is no daemon";
 
     clerk.press(Esc).isDone();
 }
