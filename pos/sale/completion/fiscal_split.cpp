@@ -167,7 +167,9 @@ bool record(Context& context, const SaleHeader& ticket, std::vector<Draft>& draf
     for (const Draft& draft : drafts) {
         if (!recordLines(context, draft, ticket.branch))
             return false;
-        recordHeader(context, ticket, draft);
+        // Gifts on their own are no document: their lines keep the number drawn for them, and it stays used.
+        if (!draft.total().isZero())
+            recordHeader(context, ticket, draft);
     }
     pkfinish2(context, ticket.key, SaleStatus::Pending);
     transaction.commit();
@@ -186,8 +188,6 @@ bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData
     if (!header->invoiceData.hasRut())
         identifyLargeBuyers(context, header->invoiceData, drafts, ask);
     drafts = withinLineLimit(drafts, header->invoiceData.mostLines());
-    // Gifts on their own make no document, and a number drawn for them would be missing from the authorised range.
-    std::erase_if(drafts, [](const Draft& draft) { return draft.total().isZero(); });
     const bool recorded = record(context, *header, drafts);
     context.person.msgnw({});
     return recorded;

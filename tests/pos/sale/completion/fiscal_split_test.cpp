@@ -142,12 +142,13 @@ TEST_F(FiscalSplit, InstalmentsMakeADocumentCreditAndOneUnderProfile101RefundsVa
                 ElementsAre("", "", "\r\nAplica Devolucion IVA Ley 19.210\r\nSólo para Ventas Retencion 1 cuota.", ""));
 }
 
-TEST_F(FiscalSplit, AGroupThatTotalsNothingLeavesNoGapInTheNumbers) {
+TEST_F(FiscalSplit, AGroupThatTotalsNothingUsesANumberAndGetsNoHeader) {
     const DocumentKey ticket =
         sale().line({.kind = LineKind::Gift, .product = consignedBy70}).sells(consignedBy80, 1, 80).recorded();
     ASSERT_TRUE(split(ticket));
-    EXPECT_THAT(documents(ticket), ElementsAre("FCDOJAA 1 | 80 | 1 | 80.00"));
-    EXPECT_THAT(db.from(KVENTA1).key("FCDOJAA").values(KVENTA1.Cod_prod), ElementsAre(consignedBy80));
+    EXPECT_THAT(documents(ticket), ElementsAre("FCDOJAA 2 | 80 | 1 | 80.00"));
+    EXPECT_THAT(db.from(KVENTA1).key("FCDOJAA", 1).values(KVENTA1.Cod_prod), ElementsAre(consignedBy70));
+    EXPECT_THAT(db.from(KVENTA1).key("FCDOJAA", 2).values(KVENTA1.Cod_prod), ElementsAre(consignedBy80));
 }
 
 TEST_F(FiscalSplit, OneDocumentWithoutANumberStoresNoneAndWastesNoNumber) {
