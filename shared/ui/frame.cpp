@@ -1,6 +1,7 @@
 #include "shared/ui/frame.hpp"
 
 #include "shared/core/dates.hpp"
+#include "shared/core/text.hpp"
 #include "shared/ui/desk.hpp"
 #include "shared/ui/menu_bar.hpp"
 #include "shared/ui/window.hpp"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int cardRadius = 14;
 constexpr int menuUnits = 220;
+/// A branch's name is stored in 25 characters, and every screen's head shows its first 15.
+constexpr int shownBranchLength = 15;
 
 /// The dark band at the head of a screen. A dialog's is usually slimmer and says only its title.
 class BannerView : public View {
@@ -34,7 +37,8 @@ public:
         const QString company = banner.company.isEmpty() ? desk.program() : banner.company;
         track(title_, screen_.shape() == Screen::Shape::Box && !screen_.title().isEmpty() ? screen_.title() : company);
         if (!slim())
-            track(facts_, {banner.user, banner.workstation, banner.branch, dates::format(desk.clock().today())});
+            track(facts_, {banner.user, banner.workstation, text::cut(banner.branch, shownBranchLength),
+                           dates::format(desk.clock().today())});
     }
 
     void describe(Sight& sight) const override { sight.texts << title_ << facts_; }

@@ -106,6 +106,11 @@ TEST_F(Tillor, ANewWorkstationIsRegisteredOnlyOnceItsBranchIsChosen) {
     EXPECT_EQ(db.findOrBlank(LOGIN, "NUEVA")[LOGIN.SucuCod], 2);
 }
 
+TEST_F(Tillor, TheHeaderShowsTheFirstFifteenCharactersOfTheBranchName) {
+    shop.branch(seed::mainBranch).set(SUCU.SucuNom, "Centro de Montevideo Sur");
+    starts(counter).sees(login).reads("Centro de Monte").doesNotRead("Montevideo");
+}
+
 TEST_F(Tillor, AMissingCardTerminalOnlyWarnsButAWrongClockEndsIt) {
     shop.setting("Transact", "S");
     clock.set({QDate(2002, 12, 31), QTime(23, 0)});

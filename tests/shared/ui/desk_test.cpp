@@ -61,6 +61,12 @@ TEST_F(DeskTest, AScanDoesNotDismissABoxAndIsNotLost) {
     EXPECT_THAT(codes, ElementsAre("999", "7730001"));
 }
 
+TEST_F(DeskTest, TheHeadOfAScreenShowsTheBeginningOfTheBranchName) {
+    desk.setBanner({.company = "ALMACEN", .user = "ANA", .workstation = "CAJA1", .branch = "PUNTA DEL ESTE CENTRO"});
+    ui::Screen screen = panel("Venta");
+    opens(screen).reads("PUNTA DEL ESTE").doesNotRead("CENTRO").reads("CAJA1").press(Esc).isDone();
+}
+
 TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
     const std::pair<std::vector<ui::Key>, bool> cases[] = {
         {{Enter}, false}, {{Left, Enter}, true}, {{character('S')}, true}, {{Left, Esc}, false}};
