@@ -80,9 +80,14 @@ public:
         return *this;
     }
     Writer& operator<<(int number) { return *this << std::to_string(number); }
-    Writer& operator<<(const Table& table) { return *this << identifier(dialect_, table.tableName()); }
+    Writer& operator<<(const Table& table) {
+        appendIdentifier(statement_.text, dialect_, table.tableName());
+        return *this;
+    }
     Writer& operator<<(const Column& column) {
-        return *this << column.table() << "." << identifier(dialect_, column.name());
+        *this << column.table() << ".";
+        appendIdentifier(statement_.text, dialect_, column.name());
+        return *this;
     }
 
     void select(const Selection& selection, Columns columns) {
@@ -195,7 +200,8 @@ private:
 
     void assignment(const Assignment& assignment) {
         const Column& column = *assignment.column;
-        *this << identifier(dialect_, column.name()) << " = ";
+        appendIdentifier(statement_.text, dialect_, column.name());
+        *this << " = ";
         if (!assignment.expression) {
             bind(column.kind(), column.stored(assignment.value));
         } else if (dialect_ == Dialect::Sqlite && column.kind() == Kind::Number) {
@@ -313,14 +319,26 @@ std::string insert(Dialect dialect, const Table& table) {
 }
 
 std::string identifier(Dialect dialect, std::string_view name) {
+    std::string quoted;
+    appendIdentifier(quoted, dialect, name);
+    return quoted;
+}
+
+void appendIdentifier(std::string& text, Dialect dialect, std::string_view name) {
     const char closing = dialect == Dialect::SqlServer ? ']' : '"';
-    std::string quoted(1, dialect == Dialect::SqlServer ? '[' : '"');
-    for (const char c : name) {
-        if (c == closing)
-            quoted += closing;
-        quoted += dialect == Dialect::PostgreSql && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    text.reserve(text.size() + name.size() + 2);
+    text += dialect == Dialect::SqlServer ? '[' : '"';
+    // Every statement names a few dozen of these, and is built anew to be found among the prepared ones.
+    if (dialect != Dialect::PostgreSql && name.find(closing) == std::string_view::npos) {
+        text += name;
+    } else {
+        for (const char c : name) {
+            if (c == closing)
+                text += closing;
+            text += dialect == Dialect::PostgreSql && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
     }
-    return quoted += closing;
+    text += closing;
 }
 
 std::string upper(Dialect dialect, const Column& column) {

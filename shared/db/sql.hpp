@@ -37,6 +37,8 @@ inline constexpr auto sqlServerRelease =
 
 /// A name of the schema. PostgreSQL gets it in lower case, so that a person can type it unquoted on every dialect.
 std::string identifier(Dialect dialect, std::string_view name);
+/// identifier(), written at the end of `text`.
+void appendIdentifier(std::string& text, Dialect dialect, std::string_view name);
 /// db::upper() of a column, as an index names it.
 std::string upper(Dialect dialect, const Column& column);
 /// The literal for 0, no text or the empty date.

@@ -111,6 +111,8 @@ public:
 
 private:
     void bind(std::span<const Parameter> parameters) {
+        bound_.clear();
+        bound_.reserve(parameters.size()); // so that no text moves while SQLite points at it
         for (int position = 0; const Parameter& parameter : parameters) {
             ++position;
             switch (parameter.kind) {
@@ -126,8 +128,10 @@ private:
         }
     }
 
-    void bindText(int position, const std::string& text) {
-        if (sqlite3_bind_text64(handle_.get(), position, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != 0)
+    /// The text stays in `bound_` until the next run binds anew, so SQLite need not copy it.
+    void bindText(int position, std::string text) {
+        const std::string& kept = bound_.emplace_back(std::move(text));
+        if (sqlite3_bind_text64(handle_.get(), position, kept.data(), kept.size(), SQLITE_STATIC, SQLITE_UTF8) != 0)
             fail(connection_);
     }
 
@@ -175,6 +179,7 @@ private:
 
     sqlite3* connection_;
     Handle handle_{nullptr, sqlite3_finalize};
+    std::vector<std::string> bound_;
 };
 
 class SqliteDriver final : public Driver {
