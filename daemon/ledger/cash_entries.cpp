@@ -100,10 +100,16 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
 void pjasiven(Books& books, const DocumentKey& document, const Entry& entry) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
-    if (auto row = db.findForUpdate(DOCUME, document.type, document.number)) {
-        pgrlinew(books, entry, linesOf(books, document, *row));
-        db.update(row->set(DOCUME.DocuNAsie, entry.number));
-    }
+    if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
+        pjasiven(books, document, *row, entry);
+    transaction.commit();
+}
+
+void pjasiven(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry) {
+    db::Database& db = books.context.db;
+    db::Transaction transaction(db);
+    pgrlinew(books, entry, linesOf(books, document, header));
+    db.update(header.set(DOCUME.DocuNAsie, entry.number));
     transaction.commit();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 #include "daemon/ledger/journal.hpp"
 #include "schema/document_key.hpp"
+#include "shared/db/row.hpp"
 
 namespace noctar {
 
 /// Posts a stored collection or refund, with its instruments and any exchange difference, to an entry of the cash
 /// journal. Throws Refusal when an amount has no value in national currency.
 void pjasiven(Books& books, const DocumentKey& document, const Entry& entry);
+/// As above, with the document's header as the transaction has read it for update.
+void pjasiven(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry);
 
 /// Adds an instalment to the capital that a folder's customer has paid in, and posts it. A negative amount gives
 /// capital back, and goes to the customer's history instead of the journal.

@@ -255,12 +255,18 @@ private:
 void pasiven2(Books& books, const DocumentKey& document) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
-    if (auto row = db.findForUpdate(DOCUME, document.type, document.number)) {
-        if ((*row)[DOCUME.DocuNAsie] > 0)
-            company::paudit(books.context, company::currentUser, "(V)Asiento Existente: " + referenceTo(*row, 6));
-        else
-            db.update(row->set(DOCUME.DocuNAsie, SalesPosting(books, *row).post()));
-    }
+    if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
+        pasiven2(books, *row);
+    transaction.commit();
+}
+
+void pasiven2(Books& books, db::Row& header) {
+    db::Database& db = books.context.db;
+    db::Transaction transaction(db);
+    if (header[DOCUME.DocuNAsie] > 0)
+        company::paudit(books.context, company::currentUser, "(V)Asiento Existente: " + referenceTo(header, 6));
+    else
+        db.update(header.set(DOCUME.DocuNAsie, SalesPosting(books, header).post()));
     transaction.commit();
 }
 

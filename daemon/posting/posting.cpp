@@ -126,8 +126,12 @@ private:
         }
         const Decimal applied = pdaemcab(context_, sale, pdaemlin(books, sale, lines));
         company::paudit(context_, user_, "Confirma: " + withCustomer(key_, customer_));
-        psaldos(books, key_, applied);
-        pasiven2(books, key_);
+        // The balance and the journal both start from the header just stored, which is read once for them.
+        std::optional<db::Row> header = context_.db.findForUpdate(DOCUME, key_.type, key_.number);
+        if (!header)
+            return;
+        psaldos(books, key_, *header, applied);
+        pasiven2(books, *header);
     }
 
     [[nodiscard]] UnitPrice rememberedAnswer(const MissingPrice& question) const {

@@ -45,11 +45,12 @@ void noteChangeOfSign(Context& context, int customer, const DocumentKey& documen
 } // namespace
 
 void psaldos(Books& books, const DocumentKey& document, Decimal applied) {
+    if (const std::optional<db::Row> header = books.context.db.find(DOCUME, document.type, document.number))
+        psaldos(books, document, *header, applied);
+}
+
+void psaldos(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied) {
     Context& context = books.context;
-    const std::optional<db::Row> found = context.db.find(DOCUME, document.type, document.number);
-    if (!found)
-        return;
-    const db::Row& header = *found;
     std::optional<db::Row> locked = context.db.findForUpdate(DEUDOR, header[DOCUME.Nro_deudor]);
     if (!locked)
         return;

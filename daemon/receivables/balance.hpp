@@ -1,6 +1,7 @@
 #pragma once
 #include "daemon/books/books.hpp"
 #include "schema/document_key.hpp"
+#include "shared/db/row.hpp"
 
 namespace noctar {
 
@@ -8,5 +9,7 @@ namespace noctar {
 /// The balance moves by the document's pending amount and by `applied`: what of it has already been set against the
 /// customer's other documents, and so is no longer pending.
 void psaldos(Books& books, const DocumentKey& document, Decimal applied = 0);
+/// As above, with the document's header as the transaction has just read it.
+void psaldos(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied);
 
 } // namespace noctar

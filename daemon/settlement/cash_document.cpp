@@ -172,9 +172,15 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
         left = document.isRefund() ? pdaemon3(context, document, counterpart, ticket.date, left)
                                    : pdaemon3(context, counterpart, document, ticket.date, left);
     }
-    psaldos(books, document, total - left);
+    // Neither the balance nor the numbering changes the header, so it is read once for them and the journal.
+    std::optional<db::Row> header = context.db.findForUpdate(DOCUME, document.type, document.number);
+    if (header)
+        psaldos(books, document, *header, total - left);
     context.person.msgnw({});
-    countAndPost(books, ticket, drawn);
+    psumdnum(context, document);
+    const Entry entry = pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
+    if (header)
+        pjasiven(books, document, *header, entry);
     return {document, left};
 }
 

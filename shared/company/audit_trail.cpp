@@ -24,7 +24,7 @@ QTime nextFreeTime(Context& context, QDate day, QTime taken) {
 void paudit(Context& context, int user, const QString& text) {
     const QDateTime now = context.clock.instant();
     db::Row row(AUDITO, {{AUDITO.AudiFecha, now.date()},
-                         {AUDITO.UsuaCod, user == currentUser ? pgetusua(context).code : user},
+                         {AUDITO.UsuaCod, user == currentUser ? currentUserCode(context) : user},
                          {AUDITO.LogiWkSt, context.workstation},
                          {AUDITO.AudiTexto, text}});
     QTime time = now.time();

@@ -53,9 +53,12 @@ Identity puspusu(Context& context) {
     return identity;
 }
 
+int currentUserCode(Context& context) {
+    return ploginw(context) == LoginMode::Workstation ? boundUser(context) : loggedOnUser(context)[USUARI.UsuaCod];
+}
+
 User pgetusua(Context& context) {
-    const int code =
-        ploginw(context) == LoginMode::Workstation ? boundUser(context) : loggedOnUser(context)[USUARI.UsuaCod];
+    const int code = currentUserCode(context);
     return {code, userName(context, code)};
 }
 

@@ -33,6 +33,8 @@ Identity puspusu(Context& context);
 
 /// The current user.
 User pgetusua(Context& context);
+/// The code of the current user, without reading the name.
+int currentUserCode(Context& context);
 
 /// The current branch.
 int pgetsucu(Context& context);
