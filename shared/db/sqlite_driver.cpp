@@ -46,6 +46,24 @@ int waitForLock(void*, int attempts) {
 std::string dateText(const Parameter& parameter) {
     const QDate date = parameter.value.date().isValid() ? parameter.value.date() : emptyDate();
     const QTime time = parameter.value.time();
+    const bool isDay = parameter.kind == Kind::Date;
+    // Most statements bind a date or two, and the formatted print took longer than the rest of the binding.
+    if (date.year() >= 0 && date.year() <= 9999 && (isDay || time.isValid())) {
+        std::string text = "0000-00-00 00:00:00";
+        const auto put = [&text](std::size_t at, int number, int digits) {
+            for (; digits-- > 0; number /= 10)
+                text[at + static_cast<std::size_t>(digits)] = static_cast<char>('0' + number % 10);
+        };
+        put(0, date.year(), 4);
+        put(5, date.month(), 2);
+        put(8, date.day(), 2);
+        if (isDay)
+            return text.substr(0, 10);
+        put(11, time.hour(), 2);
+        put(14, time.minute(), 2);
+        put(17, time.second(), 2);
+        return text;
+    }
     std::array<char, 80> text{};
     std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
                   time.hour(), time.minute(), time.second());

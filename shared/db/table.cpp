@@ -71,9 +71,9 @@ Value Column::stored(const Value& value) const {
     case Kind::Integer:
     case Kind::Serial:
     case Kind::Number:
-        if (!holds(value.number()))
-            refuse(*this, value.toString());
-        return value.number().rounded(scale_);
+        if (Decimal rounded = value.number().rounded(scale_); rounded.fitsDigits(width_ - scale_))
+            return rounded;
+        refuse(*this, value.toString());
     case Kind::Date: return storedDate(*this, value.date());
     case Kind::Timestamp: return {storedDate(*this, value.date()), value.time().addMSecs(-value.time().msec())};
     case Kind::LongText:
