@@ -200,9 +200,17 @@ private:
     std::vector<std::string> bound_;
 };
 
+/// SQLite counts the memory that it holds, which nothing here reads, and takes a lock of the whole process for every
+/// allocation to do so. The setting is the library's, and has to come before any connection is opened.
+void stopCountingMemory() {
+    static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    static_cast<void>(once);
+}
+
 class SqliteDriver final : public Driver {
 public:
     SqliteDriver(const QString& path, Database::Opening opening) {
+        stopCountingMemory();
         const int create = opening == Database::Opening::CreateFile ? SQLITE_OPEN_CREATE : 0;
         sqlite3* connection = nullptr;
         const int outcome = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
