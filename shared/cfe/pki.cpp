@@ -50,6 +50,8 @@ std::optional<RsaKey> readKey(const QString& path, int selection, const QString&
     EVP_PKEY* key = nullptr;
     OSSL_DECODER_CTX* decoder =
         OSSL_DECODER_CTX_new_for_pkey(&key, nullptr, nullptr, "RSA", selection, nullptr, nullptr);
+    if (decoder == nullptr)
+        return std::nullopt;
     OSSL_DECODER_CTX_set_passphrase(decoder, unsignedBytes(passphrase), static_cast<size_t>(passphrase.size()));
     OSSL_DECODER_from_bio(decoder, openssl::reading(bytes).get());
     OSSL_DECODER_CTX_free(decoder);
