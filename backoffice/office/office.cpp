@@ -12,6 +12,9 @@ void Office::open(const QString& module, const Value& argument) {
         person.warn("Módulo no Definido");
         return;
     }
+    // A form asked for again from below itself, by its own prompt's Agregar for one, is already there to go back to.
+    if (isOpen(module))
+        return;
     Office inner = *this;
     inner.open_ << module;
     inner.argument_ = argument;

@@ -14,7 +14,8 @@ class Office : public Context {
 public:
     Office(const Context& context, const Modules& modules) : Context(context), modules_(modules) {}
 
-    /// Runs a module and waits for it, or says that there is no such module.
+    /// Runs a module and waits for it, or says that there is no such module. A module that is already open beneath
+    /// is not opened a second time.
     void open(const QString& module, const Value& argument = {});
     /// Whether the module is waiting beneath the screen in front.
     bool isOpen(const QString& module) const { return open_.contains(module, Qt::CaseInsensitive); }

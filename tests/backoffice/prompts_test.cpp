@@ -23,6 +23,16 @@ TEST_F(Prompts, EveryModuleOpensAndCloses) {
     clerk.starts([&] { office.open("tnada"); }).acknowledges("Módulo no Definido").isDone();
 }
 
+TEST_F(Prompts, AFormAlreadyOpenIsNotOpenedAgainFromBelowIt) {
+    int opened = 0;
+    modules.add("tprueba", [&](backoffice::Office& inner) {
+        if (++opened < 3)
+            inner.open("tprueba");
+    });
+    clerk.starts([&] { office.open("tprueba"); }).isDone();
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(Prompts, SubfamiliesAndYearsAreThoseOfOneParent) {
     db.insert(SUBFAM, {{SUBFAM.Cod_famili, 1}, {SUBFAM.SFamCod, 1}});
     db.insert(SUBFAM, {{SUBFAM.Cod_famili, 2}, {SUBFAM.SFamCod, 5}, {SUBFAM.VenActua, true}, {SUBFAM.CstActua, true}});
