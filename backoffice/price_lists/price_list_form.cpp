@@ -116,7 +116,7 @@ private:
     Office& office_;
     int code_;
     QDate date_;
-    forms::Form form_{office_, "Precios Parametrizada", LISTA, {.plainReferences = true}};
+    forms::Form form_{office_, "Precios Parametrizada", LISTA};
     forms::Level& list_ = form_.top();
     forms::Level& product_ = list_.level(PRODPR);
     forms::Grid& dated_ = product_.grid(FECHAP);

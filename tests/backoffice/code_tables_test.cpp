@@ -77,7 +77,7 @@ TEST_F(CodeTables, EachIsAddedToFromItsPromptAndGuardedByItsUsers) {
         clerk.press(ctrl(End));
         for (const User& user : member.users) {
             db.insert(user.column->table(), {{user.column, xcast(7, user.column->blank().type())}});
-            clerk.clicks("Eliminar").acknowledges("hay información en %1 " + user.words);
+            clerk.clicks("Eliminar").acknowledges("Eliminación no válida, hay información en " + user.words);
             db.from(user.column->table()).remove();
         }
         EXPECT_THAT(clerk.press(Esc).rows(), ElementsAre(member.listed));
@@ -142,7 +142,7 @@ TEST_F(FolderTypes, AGivenTypeStaysInPlaceAndItsUpdateClosesTheForm) {
 TEST_F(FolderTypes, DeletesAtOnceUnlessInUse) {
     db.insert(RUBROS, {{RUBROS.CarpTip, "AUTO"}});
     db.insert(FOLDER, {{FOLDER.CarpTipo, "AUTO"}});
-    start("AUTO", Mode::Delete).acknowledges("%1 Rubro").isDone();
+    start("AUTO", Mode::Delete).acknowledges("hay información en Rubro").isDone();
     EXPECT_EQ(ended, Mode::Update);
     start("MOTO", Mode::Delete).answers("Realmente", Answer::Yes).isDone();
     EXPECT_EQ(ended, Mode::Delete);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QWidget>
 #include <algorithm>
@@ -16,7 +17,8 @@ QString bareLabel(QString label) {
     return label.remove(':').simplified();
 }
 
-bool anyContains(const QStringList& texts, const QString& wanted) {
+template <class Wanted>
+bool anyContains(const QStringList& texts, const Wanted& wanted) {
     return std::ranges::any_of(texts, [&](const QString& text) { return text.contains(wanted); });
 }
 
@@ -98,6 +100,10 @@ bool ScriptedOperator::isAt(const QString& title) const {
 ScriptedOperator& ScriptedOperator::sees(const QString& title, Step step) {
     if (!isAt(title))
         fail("Expected to see \"" + title + '"', step);
+    // A placeholder that nobody filled in is a text that the operator should never have to read.
+    static const QRegularExpression placeholder("%\\d");
+    if (anyContains(sight().texts, placeholder))
+        fail("A text with a placeholder left in it", step);
     return seesWhateverIsThere();
 }
 

@@ -98,10 +98,8 @@ bool Level::isUnused() {
         db::Query users = database().from(reference.columns.front()->table());
         for (std::size_t part = 0; part < reference.columns.size(); ++part)
             users.where(db::equals(*reference.columns[part], key[part]));
-        if (users.exists()) {
-            const QString words = form_.style().plainReferences ? reference.entity : "%1 " + reference.entity + " ";
-            return form_.refuse("Eliminación no válida, hay información en " + words);
-        }
+        if (users.exists())
+            return form_.refuse(messages::inUse(reference.entity));
     }
     return true;
 }

@@ -14,6 +14,11 @@ inline QString outOfRange(const QString& title) {
     return "Campo " + title + " fuera de rango";
 }
 
+/// A deletion refused because `entity` still holds the row.
+inline QString inUse(const QString& entity) {
+    return "Eliminación no válida, hay información en " + entity;
+}
+
 inline QString noSuch(const QString& entity) {
     return "No existe \"" + entity + "\"..";
 }
