@@ -9,7 +9,7 @@ namespace forms {
 /// The ways in which forms differ without having a rule of their own.
 struct Style {
     bool opensBlank = false;      ///< on a new row, not on the first stored one
-    bool plainReferences = false; ///< the refusal to delete a row in use is worded without "%1"
+    bool quietWhenGone = false;   ///< a deletion that finds its row gone says nothing
     bool closesAfterWork = false; ///< once a row has been written or deleted
 };
 

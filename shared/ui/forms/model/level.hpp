@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/db/database.hpp"
 #include "shared/ui/forms/model/entry.hpp"
+#include "shared/ui/forms/model/messages.hpp"
 
 #include <deque>
 
@@ -65,6 +66,8 @@ public:
     /// Deleting a row deletes its rows of every lower level; the question names `entity`.
     void cascades(const QString& entity) { cascadeEntity_ = entity; }
     void refusesDeletion(const QString& message) { deletionRefusal_ = message; }
+    /// What an update says when its row has gone; "No se encontró el registro" unless told.
+    void whenMissing(const QString& message) { missing_ = message; }
 
     /// Gives a new row its values.
     void onNew(ui::Action action) { onNew_ = std::move(action); }
@@ -195,6 +198,7 @@ private:
     std::vector<Reference> references_;
     QString cascadeEntity_;
     QString deletionRefusal_;
+    QString missing_ = messages::notFound;
     ui::Action onNew_;
     ui::Action onShow_;
     Hook withWrite_;

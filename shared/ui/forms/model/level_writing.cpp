@@ -11,8 +11,11 @@ QString Level::store(db::Row& row, Mode mode) {
     } else {
         std::optional<db::Row> locked =
             database().from(table_).where(db::hasKey(table_, row.storedKey())).forUpdate().first();
+        // A row that somebody else has deleted is no longer there to delete.
+        if (!locked && mode == Mode::Delete)
+            return {};
         if (!locked)
-            return messages::notFound;
+            return missing_;
         if (mode == Mode::Delete) {
             removeDescendants(locked->key());
             database().remove(*locked);
@@ -22,7 +25,8 @@ QString Level::store(db::Row& row, Mode mode) {
                 if (!change.column->isKey())
                     locked->setValue(*change.column, change.value);
             }
-            database().update(*locked);
+            if (!database().update(*locked))
+                return missing_;
             row = *locked;
         }
     }
@@ -143,14 +147,22 @@ void Level::removeDescendants(const Key& key) {
     empty(*this);
 }
 
-/// Reserves the row with the key on the screen and shows it as it is stored.
+/// Reserves the row with the key on the screen and shows it as it is stored. The key may have been typed over and
+/// not yet checked, so a row that is not there leaves the level on a new row of that key, and nothing is deleted.
 bool Level::takeForDeletion() {
     const Key doomed = key();
-    if (!reserve(doomed))
-        return form_.refuse(messages::reserved);
+    const bool reserved = reserve(doomed);
     const std::optional<db::Row> stored = database().findByKey(table_, doomed);
-    if (!stored)
-        return form_.refuse(messages::notFound);
+    if (!stored) {
+        if (reserved && reservedKey_ == doomed)
+            reservation_.reset();
+        showNew(doomed);
+        if (!form_.style().quietWhenGone)
+            form_.refuse(messages::notFound);
+        return false;
+    }
+    if (!reserved)
+        return form_.refuse(messages::reserved);
     show(*stored, Mode::Update);
     return true;
 }

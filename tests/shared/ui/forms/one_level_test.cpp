@@ -94,7 +94,7 @@ TEST_F(OneLevel, KeepsANewRowWhenItsKeyIsPassedAgain) {
 
 TEST_F(OneLevel, DeletesBehindItsChecksAndTheQuestion) {
     db.insert(MAPCOL, {{MAPCOL.ColrCod2, 10}});
-    start().clicks("Eliminar").acknowledges("Eliminación no válida, hay información en %1 Color en Mapa");
+    start().clicks("Eliminar").acknowledges("Eliminación no válida, hay información en Color en Mapa");
 
     clerk.press({F8, Enter}).types("cambio").clicks("Eliminar").acknowledges("Realmente desea eliminar estos datos?");
     EXPECT_EQ(shown(), "20 COLOR 20");
@@ -105,11 +105,27 @@ TEST_F(OneLevel, DeletesBehindItsChecksAndTheQuestion) {
 }
 
 TEST_F(OneLevel, NeverDeletesAnotherRowThanTheOneAskedFor) {
-    start().types("15").clicks("Eliminar").acknowledges("No se encontró el registro");
-    clerk.press(F8);
+    start().types("15").clicks("Eliminar").acknowledges("No se encontró el registro").reads("Insertar");
+    EXPECT_EQ(shown(), "15 ");
+    clerk.press(ctrl(Home)).press(F8);
     db.from(COLOR).key(20).remove();
-    clerk.clicks("Eliminar").acknowledges("No se encontró el registro");
+    clerk.clicks("Eliminar").acknowledges("No se encontró el registro").reads("Insertar");
+    EXPECT_EQ(shown(), "20 ");
     EXPECT_THAT(colours(), ElementsAre("10 | COLOR 10", "30 | COLOR 30"));
+
+    // Gone while the question was open: nothing left to do, and nothing to say.
+    clerk.enters("30").clicks("Eliminar").sees("Realmente");
+    db.from(COLOR).key(30).remove();
+    clerk.answers("Realmente", Answer::Yes).sees("Colores");
+    EXPECT_THAT(colours(), ElementsAre("10 | COLOR 10"));
+}
+
+TEST_F(OneLevel, AFormMayGoQuietOverADeletionThatFindsNothing) {
+    forms::Form quiet(office, "Colores", COLOR, {.quietWhenGone = true});
+    quiet.top().field("Código", COLOR.ColrCod);
+    quiet.top().field("Nombre", COLOR.ColrDes);
+    clerk.starts([&] { forms::edit(quiet, "TPrueba"); }).sees("Colores").types("15").clicks("Eliminar");
+    clerk.sees("Colores").reads("Insertar").press(Esc).isDone();
 }
 
 TEST_F(OneLevel, SaysSoWhenAWriteMeetsWhatOthersDid) {
