@@ -5,8 +5,11 @@
 #include "daemon/stock/movement.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
+#include "schema/numbering.hpp"
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
+#include "shared/cfe/kind.hpp"
+#include "shared/core/xml_text.hpp"
 #include "shared/prices/line_value.hpp"
 
 namespace noctar {
@@ -29,6 +32,25 @@ prices::LineValue valueOf(const db::Row& line) {
     if (isRounding(line))
         value.vatRate = 0;
     return value;
+}
+
+/// The day whose VAT rates the document's CFE states: that of its signature, else that of its last change.
+QDate issuedOn(const db::Row& header) {
+    const QString signedDate = xmltext::getValue(xmltext::gettoken(header[KVENTA.kvenXML], "FchEmis"));
+    const QDate date = QDate::fromString(signedDate, Qt::ISODate);
+    return date.isValid() ? date : header[KVENTA.kvenTimeSt].date();
+}
+
+/// Reckoned as the till reckoned the document's CFE.
+prices::DocumentTotals statedTotals(Context& context, const ConfirmedSale& sale) {
+    constexpr int typeCodeLength = 5;
+    const int cfeType = context.db.findOrBlank(VDTIPO, sale.key.type.left(typeCodeLength).trimmed())[VDTIPO.VDocuDGI];
+    return prices::DocumentTotals(prices::pcargar(context, issuedOn(sale.header)),
+                                  cfe::kindOf(cfeType) == cfe::CfeKind::Export);
+}
+
+prices::BilledLine billed(const db::Row& line) {
+    return {.kind = line[KVENTA1.kvenflag], .product = line[KVENTA1.Cod_prod], .value = valueOf(line)};
 }
 
 /// A session's key holds its user after the date.
@@ -111,12 +133,12 @@ void insertHeader(Context& context, const ConfirmedSale& sale, const LineTotals&
                        {DOCUME.Nro_deudor, from[KVENTA.Nro_deudor]},
                        {DOCUME.DocuDeposi, sale.depot},
                        {DOCUME.DocuUltLin, totals.lines},
-                       {DOCUME.DocuNeto, totals.net},
-                       {DOCUME.DocuIva, totals.vat},
-                       {DOCUME.DocuMerca, totals.net},
+                       {DOCUME.DocuNeto, totals.stated.net()},
+                       {DOCUME.DocuIva, totals.stated.vat()},
+                       {DOCUME.DocuMerca, totals.stated.net()},
                        {DOCUME.DocuComent, totals.cancellation.isEmpty() ? from[KVENTA.kvenobs] : totals.cancellation},
                        {DOCUME.DocuPend, pending},
-                       {DOCUME.DocuTotal, totals.net + totals.vat},
+                       {DOCUME.DocuTotal, totals.stated.payable()},
                        {DOCUME.SucuCod, from[KVENTA.kvensucu]},
                        {DOCUME.DocuCorr, sale.user},
                        {DOCUME.DocuSCli, from[KVENTA.SCliNro]},
@@ -172,8 +194,9 @@ bool isRoundingOnly(std::span<const db::Row> lines) {
 }
 
 LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
-    LineTotals totals;
+    LineTotals totals{.stated = statedTotals(books.context, sale)};
     DueDatePlan plan(books.context, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
+    const db::Row* lastGoods = nullptr;
     for (const db::Row& line : lines) {
         const int number = ++totals.lines;
         if (movesStock(line))
@@ -181,22 +204,32 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
         insertLine(books, sale, number, line);
 
         const prices::LineValue value = valueOf(line);
-        totals.net += value.net();
-        totals.vat += value.vat();
+        if (prices::isBilled(billed(line)))
+            totals.stated.add(billed(line));
         const DocumentKey credited = noteCredit(totals, sale, line);
         if (line[KVENTA1.kvenflag] != LineKind::ReturnedContainer) {
             plan.pkplanif({.amount = value.amount(),
                            .profile = line[KVENTA1.kvenplazo],
                            .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
                            .credited = credited});
+            if (!isRounding(line) && prices::isBilled(billed(line)))
+                lastGoods = &line;
         }
+    }
+    // The cents by which the CFE parts from the lines go with the last line of goods, as the till asked for them.
+    const Decimal cents = totals.stated.payable() - totals.stated.lineAmounts().rounded(2);
+    if (lastGoods && !cents.isZero()) {
+        plan.pkplanif({.amount = cents,
+                       .profile = (*lastGoods)[KVENTA1.kvenplazo],
+                       .priority = books.product((*lastGoods)[KVENTA1.Cod_prod]).subfamily.priority,
+                       .credited = noteCredit(totals, sale, *lastGoods)});
     }
     plan.store();
     return totals;
 }
 
 Decimal pdaemcab(Context& context, const ConfirmedSale& sale, const LineTotals& totals) {
-    const Decimal total = totals.net + totals.vat;
+    const Decimal total = totals.stated.payable();
     if (totals.creditedInvoices.empty()) {
         insertHeader(context, sale, totals, sale.ticket, total, DocumentStatus::Open);
         return 0;

@@ -2,6 +2,7 @@
 #include "daemon/books/books.hpp"
 #include "schema/document_key.hpp"
 #include "shared/db/row.hpp"
+#include "shared/prices/document_totals.hpp"
 
 #include <span>
 
@@ -23,8 +24,9 @@ struct ConfirmedSale {
 
 struct LineTotals {
     int lines = 0;
-    Decimal net; ///< not rounded, nor is the VAT
-    Decimal vat;
+    /// As the document's CFE states them: the books take its net, VAT and total, and their rounding the cents by
+    /// which these part from the lines'.
+    prices::DocumentTotals stated;
     std::vector<DocumentKey> creditedInvoices; ///< each once, ending with the one named last
     QString cancellation;                      ///< the comment of a credit note
 };

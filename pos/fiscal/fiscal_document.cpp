@@ -8,6 +8,8 @@
 #include "shared/core/xml_text.hpp"
 #include "shared/db/database.hpp"
 
+#include <algorithm>
+
 namespace pos {
 namespace {
 
@@ -65,9 +67,36 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
         .currencyCode = context.db.findOrBlank(MONEDA, header.currency)[MONEDA.MonEquDGI].trimmed(),
         .issuer = readIssuer(context),
         .authorisation = authorisation,
-        .vat = pcargar(context, issued),
+        .vat = prices::pcargar(context, issued),
         .digest = (*row)[KVENTA.kvenStatDG] == SigningState::Signed ? (*row)[KVENTA.KvenDigest] : QString(),
     };
+}
+
+std::vector<DescribedLine> billedLines(const FiscalDocument& document) {
+    std::vector<DescribedLine> lines;
+    std::ranges::copy_if(document.lines, std::back_inserter(lines),
+                         [](const SaleLine& line) { return prices::isBilled(line.billed()); });
+    return lines;
+}
+
+prices::DocumentTotals totalsOf(const FiscalDocument& document, CfeKind kind) {
+    prices::DocumentTotals totals(document.vat, kind == CfeKind::Export);
+    for (const DescribedLine& line : billedLines(document))
+        totals.add(line.billed());
+    return totals;
+}
+
+prices::DocumentTotals totalsOf(Context& context, const QString& type, const SaleLines& lines, QDate day) {
+    prices::DocumentTotals totals(prices::pcargar(context, day), kindOf(peqdgi(context, type)) == CfeKind::Export);
+    for (const SaleLine& line : lines) {
+        if (prices::isBilled(line.billed()))
+            totals.add(line.billed());
+    }
+    return totals;
+}
+
+prices::DocumentTotals totalsOf(const FiscalDocument& document) {
+    return totalsOf(document, kindOf(document.authorisation.cfeType).value_or(CfeKind::Ticket));
 }
 
 } // namespace pos

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pos/fiscal/cfe_kind.hpp"
 #include "pos/fiscal/lookups.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
@@ -33,10 +34,21 @@ struct FiscalDocument {
     QString currencyCode; ///< the tax authority's
     Issuer issuer;
     Authorisation authorisation;
-    VatClasses vat;
+    prices::VatClasses vat;
     QString digest; ///< of its signed CFE; empty until it has one
 };
 
 std::optional<FiscalDocument> readFiscalDocument(Context& context, const DocumentKey& key);
+
+/// The lines that a document's CFE lists and counts, in the order of sale.
+std::vector<DescribedLine> billedLines(const FiscalDocument& document);
+
+/// The document's money as its CFE of that kind states it: what the cashier asks for, the voucher prints and the QR
+/// code carries.
+prices::DocumentTotals totalsOf(const FiscalDocument& document, CfeKind kind);
+/// The same, for the kind of the CFE that the document has or will have.
+prices::DocumentTotals totalsOf(const FiscalDocument& document);
+/// The same for lines that are still a ticket's, for a document of a type that is issued on a day.
+prices::DocumentTotals totalsOf(Context& context, const QString& type, const SaleLines& lines, QDate day);
 
 } // namespace pos

@@ -49,25 +49,6 @@ QString seriesOf(const QString& type) {
     return type.mid(typeCodeLength).trimmed();
 }
 
-VatClasses pcargar(Context& context, QDate date) {
-    VatClasses classes;
-    for (const db::Row& row : context.db.from(IVAS)
-                                  .join(IVAHIS, IVAHIS.Cod_iva == IVAS.Cod_iva)
-                                  .where(IVAHIS.IvaFchVig <= date)
-                                  .orderBy(IVAS.Cod_iva, IVAHIS.IvaFchVig)
-                                  .all()) {
-        const QString description = row[IVAS.Des_res_iv];
-        const VatClass inForce{row[IVAS.Cod_iva], row[IVAHIS.IvaPor]};
-        if (description.startsWith(u"BASIC"))
-            classes.basic = inForce;
-        else if (description.startsWith(u"MINIM"))
-            classes.minimum = inForce;
-        else if (description.startsWith(u"EXENT"))
-            classes.exempt = inForce;
-    }
-    return classes;
-}
-
 QString pgetruc(Context& context, int branch) {
     const QString own = branch == 0 ? QString() : context.db.findOrBlank(SUCU, branch)[SUCU.SucuRuc];
     return own.isEmpty() ? context.db.findOrBlank(EMPRES, ownRow)[EMPRES.Ruc_empres].trimmed() : own;

@@ -27,20 +27,6 @@ int peqdgi(Context& context, const QString& type);
 /// The series in the type of a fiscal document.
 QString seriesOf(const QString& type);
 
-struct VatClass {
-    int code = 0;
-    Decimal rate;
-};
-
-struct VatClasses {
-    VatClass basic;
-    VatClass minimum;
-    VatClass exempt;
-};
-
-/// The three standard VAT rates in force on a date. Of the codes of one class, the highest that has a rate counts.
-VatClasses pcargar(Context& context, QDate date);
-
 /// The tax id that a branch issues under: its own, or else the company's, which is also that of branch 0.
 QString pgetruc(Context& context, int branch);
 

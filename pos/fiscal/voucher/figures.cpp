@@ -5,6 +5,10 @@
 namespace pos {
 
 VoucherFigures::VoucherFigures(const FiscalDocument& document) {
+    const prices::DocumentTotals stated = totalsOf(document);
+    total = stated.payable();
+    minimumVat = stated.minimumVat();
+    basicVat = stated.basicVat();
     std::ranges::copy_if(document.lines, std::back_inserter(lines), [](const SaleLine& line) {
         return !line.isVoided() && line.kind != LineKind::OutsideCollection;
     });
@@ -14,13 +18,6 @@ VoucherFigures::VoucherFigures(const FiscalDocument& document) {
         gross += listed;
         discounts += listed - reduced;
         surcharges += reduced * line.surcharge / 100;
-        total += line.value().amount();
-
-        const Decimal vat = line.value().vat();
-        if (line.vatRate == document.vat.basic.rate)
-            basicVat += vat;
-        else if (line.vatRate == document.vat.minimum.rate)
-            minimumVat += vat;
 
         const auto known = std::ranges::find(financing, line.profile, &Financing::profile);
         (known != financing.end() ? *known : financing.emplace_back(Financing{line.profile, 0})).amount +=

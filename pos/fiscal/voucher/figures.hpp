@@ -4,7 +4,8 @@
 
 namespace pos {
 
-/// What a voucher's lines add up to. Every amount but the two taxes includes VAT, and none is rounded.
+/// What a voucher's lines add up to, with VAT and unrounded; and what the document's CFE states as its taxes and
+/// its total, which is what was paid.
 struct VoucherFigures {
     struct Financing {
         int profile = 0;
@@ -18,7 +19,7 @@ struct VoucherFigures {
     Decimal gross;
     Decimal discounts;
     Decimal surcharges;
-    Decimal total;
+    Decimal total; ///< the payable
     Decimal minimumVat;
     Decimal basicVat;
 };

@@ -1,6 +1,9 @@
 #include "pos/sale/completion/fiscal_split.hpp"
 
+#include "pos/fiscal/fiscal_document.hpp"
 #include "pos/fiscal/lookups.hpp"
+#include "pos/sale/completion/payable.hpp"
+#include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
@@ -159,9 +162,64 @@ void recordHeader(Context& context, const SaleHeader& ticket, const Draft& draft
                  {KVENTA.kvenAdenda, refundsVat(draft, profiles) ? vatRefundNote : QString()}});
 }
 
+/// The document that takes the rounding line: that of the line's own group, else the first sale in national currency,
+/// else one of its own.
+Draft& roundingDraftOf(std::vector<Draft>& drafts, const Grouping& own, bool buyerHasRut) {
+    auto found = std::ranges::find(drafts, own, &Draft::grouping);
+    if (found == drafts.end()) {
+        found = std::ranges::find_if(drafts, [](const Draft& draft) {
+            return draft.grouping.sold && draft.grouping.currency == nationalCurrency;
+        });
+    }
+    return found != drafts.end() ? *found : drafts.emplace_back(Draft{own, fiscalType(own, buyerHasRut)});
+}
+
+/// What is paid today in each currency, as the documents' CFEs will add it up.
+AmountsDue dueToday(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
+    AmountsDue due = pkvtainf(context, ticket.key);
+    for (const Draft& draft : drafts)
+        addRoundingByRate(due, draft.grouping.currency, draft.lines,
+                          totalsOf(context, draft.type, draft.lines, context.clock.today()));
+    return due;
+}
+
+/// Rounds what is paid today in national currency with a line on the ticket and on one of the documents. The cents of
+/// other currencies are paid as they are.
+bool addRoundingLine(Context& context, const SaleHeader& ticket, int lastLine, std::vector<Draft>& drafts,
+                     qint64 product, Decimal due) {
+    const Decimal difference = prices::pround(context, due, nationalCurrency) - due;
+    if (difference.isZero())
+        return true;
+    SaleLine rounding{.kind = LineKind::Rounding, .product = product, .price = difference, .profile = cashProfile};
+    OpenDocument onTicket{ticket.key, ticket.branch, lastLine};
+    if (!pikvent6(context, onTicket, rounding))
+        return false;
+    rounding.number = onTicket.lastLine;
+    const db::Row ofProduct = context.db.findOrBlank(PRODUC, product);
+    const db::Row subfamily = context.db.findOrBlank(SUBFAM, ofProduct[PRODUC.Cod_famili], ofProduct[PRODUC.SFamCod]);
+    const Grouping own{subfamily[SUBFAM.SFamCodPro], true, nationalCurrency};
+    roundingDraftOf(drafts, own, ticket.invoiceData.hasRut()).lines.push_back(rounding);
+    return true;
+}
+
+/// The ticket's amount to pay today is what the payment will take, as its documents' CFEs add it up with their
+/// rounding: dollars at today's selling rate.
+void recordAmountDue(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
+    const AmountsDue due = roundedForPayment(context, dueToday(context, ticket, drafts));
+    const Decimal amount = due.national + inNationalCurrency(context, due.dollars, dollarCurrency);
+    context.db.from(KVENTA).key(ticket.key.type, ticket.key.number).update({{KVENTA.kvenpagomn, amount.rounded(2)}});
+}
+
 /// A failure takes back the numbers drawn so far, which nobody has seen, so it leaves no gap in any range.
-bool record(Context& context, const SaleHeader& ticket, std::vector<Draft>& drafts) {
+bool record(Context& context, const SaleHeader& ticket, std::vector<Draft>& drafts, qint64 roundingProduct) {
     db::Transaction transaction(context.db);
+    const SaleLines lines = linesOf(context, ticket.key);
+    const int lastLine = lines.empty() ? 0 : lines.back().number;
+    if (roundingProduct > 0 && !pescobranza(lines) &&
+        !addRoundingLine(context, ticket, lastLine, drafts, roundingProduct,
+                         dueToday(context, ticket, drafts).national))
+        return false;
+    recordAmountDue(context, ticket, drafts);
     if (!drawNumbers(context, drafts, ticket.branch))
         return false;
     for (const Draft& draft : drafts) {
@@ -178,7 +236,7 @@ bool record(Context& context, const SaleHeader& ticket, std::vector<Draft>& draf
 
 } // namespace
 
-bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData& ask) {
+bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData& ask, qint64 roundingProduct) {
     const std::optional<SaleHeader> header = headerOf(context, ticket);
     if (!header)
         return true;
@@ -187,8 +245,9 @@ bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData
     std::vector<Draft> drafts = draftsOf(context, *header);
     if (!header->invoiceData.hasRut())
         identifyLargeBuyers(context, header->invoiceData, drafts, ask);
-    drafts = withinLineLimit(drafts, header->invoiceData.mostLines());
-    const bool recorded = record(context, *header, drafts);
+    // Room is kept for a rounding line, which is added once the documents' totals are known.
+    drafts = withinLineLimit(drafts, header->invoiceData.mostLines() - (roundingProduct > 0 ? 1 : 0));
+    const bool recorded = record(context, *header, drafts, roundingProduct);
     context.person.msgnw({});
     return recorded;
 }

@@ -3,7 +3,7 @@
 #include "schema/sales.hpp"
 #include "shared/core/context.hpp"
 #include "shared/db/query.hpp"
-#include "shared/prices/line_value.hpp"
+#include "shared/prices/document_totals.hpp"
 
 #include <vector>
 
@@ -41,6 +41,7 @@ struct SaleLine {
     QString reference;
 
     prices::LineValue value() const { return {price, quantity, vatRate, bonus, discount, surcharge}; }
+    prices::BilledLine billed() const { return {kind, product, value()}; }
 
     bool isVoided() const { return kind == LineKind::Voided; }
     /// Money taken for somebody's account, not goods: it never reaches a fiscal document.

@@ -1,8 +1,8 @@
 #include "pos/sale/pending/pending_list.hpp"
 
+#include "pos/sale/completion/payable.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/pending/pick_up.hpp"
-#include "pos/sale/terms/plan_totals.hpp"
 #include "pos/till/till.hpp"
 #include "schema/customers.hpp"
 #include "shared/db/database.hpp"
@@ -25,7 +25,7 @@ std::vector<PendingTicket> describePending(Context& context, const QString& sess
                                      .key(key.type, key.number)
                                      .join(DEUDOR, DEUDOR.Nro_deudor == KVENTA.Nro_deudor)
                                      .value(DEUDOR.Nom_deudor);
-        tickets.push_back({key, customer, roundedForPayment(context, pkvtainf(context, key))});
+        tickets.push_back({key, customer, ticketPayable(context, key)});
     }
     return tickets;
 }

@@ -1,6 +1,7 @@
 #include "pos/sale/pending/pick_up.hpp"
 
 #include "pos/sale/completion/confirmation.hpp"
+#include "pos/sale/completion/payable.hpp"
 #include "pos/sale/payment/collection.hpp"
 #include "pos/sale/payment/correction.hpp"
 #include "pos/sale/payment/screens/payment_screen.hpp"
@@ -16,7 +17,7 @@ constexpr int daysOfGrace = 2;
 /// What became of the ticket.
 PaymentResult takePayment(Till& till, const DocumentKey& ticket, const QString& session) {
     return settlePayment(till, ticket, session, Vouchers::Omit,
-                         [&] { return wkpago(till, ticket, roundedForPayment(till, pkvtainf(till, ticket))); });
+                         [&] { return wkpago(till, ticket, ticketPayable(till, ticket)); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "pos/sale/completion/confirmation.hpp"
 #include "pos/sale/completion/fiscal_split.hpp"
+#include "pos/sale/completion/payable.hpp"
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/voiding.hpp"
@@ -43,10 +44,10 @@ public:
 
 private:
     void completeTicket() {
-        addRoundingLine();
         recordHeader(SaleStatus::Recorded, sale_.key, ticketObservation());
         if (!finishTicket())
             return;
+        due_ = ticketPayable(till_, sale_.key);
         drawPrizes();
         takePayment();
     }
@@ -113,18 +114,6 @@ private:
         }
         totals_ = pktotpla(till_, sale_.key, sale_.buyer.policy, sale_.buyer.qualification, Percentages::Store);
         financed_ = financed ? totals_.credit : 0;
-        due_ = roundedForPayment(till_, totals_.due);
-    }
-
-    void addRoundingLine() {
-        const Decimal difference = due_.national - totals_.due.national;
-        const qint64 product = till_.options.PrefProdDif();
-        if (difference.isZero() || product <= 0 || pescobranza(lines()))
-            return;
-        // A ticket with no room for another line is still charged the rounded amount.
-        std::ignore =
-            pikvent6(till_, sale_,
-                     {.kind = LineKind::Rounding, .product = product, .price = difference, .profile = cashProfile});
     }
 
     QString ticketObservation() const {
@@ -150,7 +139,8 @@ private:
     }
 
     bool finishTicket() {
-        if (pkfin2015(till_, sale_.key, [&](const auto& known) { return screens_.askInvoiceData(known); }))
+        const auto ask = [&](const auto& known) { return screens_.askInvoiceData(known); };
+        if (pkfin2015(till_, sale_.key, ask, till_.options.PrefProdDif()))
             return true;
         till_.db.transact([&] {
             pkfinish2(till_, sale_.key, SaleStatus::Pending);
@@ -188,7 +178,7 @@ private:
     Sale sale_;
     PlanTotals totals_;
     Decimal financed_;
-    AmountsDue due_; ///< rounded for payment
+    AmountsDue due_; ///< what the payment asks for, once the fiscal documents are made
 };
 
 } // namespace

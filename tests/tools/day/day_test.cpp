@@ -85,7 +85,13 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, 'CEIBO', 'OMBU')" + ofInvoice, invoice, "does not verify"},
         {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, 'Serie>', 'Serie>X')" + ofInvoice, invoice,
          "another document's"},
-        {"UPDATE DOCUME SET DocuTotal = DocuTotal + 0.05" + ofDocument, invoice, "its CFE says"},
+        {"UPDATE DOCUME SET DocuTotal = DocuTotal + 0.01" + ofDocument, invoice, "its CFE says"},
+        {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<MntPagar>', '<MntPagar>1')" + ofInvoice, invoice,
+         "its CFE does not add up"},
+        {"UPDATE KVENTA SET kvenXML = REPLACE(REPLACE(kvenXML, '<MntTotal>', '<MntTotal>1'), '<MntPagar>', "
+         "'<MntPagar>1')" +
+             ofInvoice,
+         invoice, "where its lines come to"},
         {"UPDATE KVENTA SET kvenstatus = 0" + ofInvoice, invoice, "never posted"},
         {"UPDATE KVENTA SET kvenstatus = 0" + ofTicket, ticket, "never posted"},
         {"DELETE FROM DOCUME" + ofDocument, invoice, "not in the books exactly once"},

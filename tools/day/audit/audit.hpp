@@ -14,6 +14,10 @@ struct Finding {
 /// Everything that is wrong. `certificateFile` is the company's, and the only one trusted.
 QList<Finding> examine(const PlainSql& sql, const QString& certificateFile);
 
+/// A query that may read the views of every check: the rows of tickets, fiscal documents, their lines and payments,
+/// and each fiscal document's money as its CFE must reckon it.
+QString withViews(const char* query);
+
 // The two halves of examine().
 QList<Finding> examineBooks(const PlainSql& sql);
 QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile);

@@ -27,6 +27,28 @@ constexpr const char* views = R"(WITH
     dollar AS (
         SELECT Imp_cotiz * 1.0 AS official, Arbitraje_ * 1.0 AS buying, MoneIndice * 1.0 AS selling
         FROM COTIZA WHERE Cod_moneda = 2 ORDER BY Fecha_coti DESC LIMIT 1),
+    -- A CFE bills the goods by rate: the net of each rate rounded to the cent, and its VAT worked out on that net. What
+    -- is not billed, a rounding above all, is added as it is. Halves round away from zero.
+    billed AS (
+        SELECT line.*, kvencantid * kvenprecio * (100.0 - kvenbonili) * (100.0 - kvendtolin) * (100.0 + kvenreclin)
+                   / 1e6 AS net
+        FROM line WHERE kvenflag IN ('V', 'C', 'M', 'E', 'R') AND kvenprecio <> 0 AND Cod_prod > 0 AND kvencantid <> 0),
+    by_rate AS (
+        SELECT name, kPor_iva AS rate, ROUND(SUM(net) + CASE WHEN SUM(net) < 0 THEN -1e-9 ELSE 1e-9 END, 2) AS net
+        FROM billed WHERE kvenflag <> 'R' AND kPor_iva < 99.98 GROUP BY name, kPor_iva),
+    reckoned AS (
+        SELECT name, SUM(taxed) AS total, SUM(unbilled) AS unbilled, SUM(taxed + unbilled) AS payable,
+               SUM(amount) AS amount, MIN(kvenflag) AS least_kind, MAX(kvenflag) AS most_kind FROM (
+            SELECT name, net + ROUND(net * rate / 100 + CASE WHEN net < 0 THEN -1e-9 ELSE 1e-9 END, 2) AS taxed,
+                   0 AS unbilled, 0 AS amount, 'V' AS kvenflag
+            FROM by_rate
+            UNION ALL
+            SELECT name, 0, CASE WHEN kvenflag <> 'R' AND kPor_iva >= 99.98 THEN
+                                      CASE WHEN kPor_iva < 99.99 THEN -net ELSE net END
+                                 WHEN kvenflag = 'R' THEN net ELSE 0 END,
+                   amount, kvenflag
+            FROM billed) AS parts
+        GROUP BY name),
     document AS (
         SELECT RTRIM(DocuTip) || ' ' || DocuNro AS name, DOCUME.*,
                CASE WHEN DocuTip LIKE 'FC%' OR DocuTip LIKE 'DEVO%' THEN 1 ELSE -1 END AS debit,
@@ -71,9 +93,8 @@ constexpr Check posting[] = {
     // The rounding of a ticket that only takes goods back is an invoice of its own, which up to 0.10 is not booked.
     {"it is not in the books exactly once (difference)", R"(
         SELECT name, SUM(amount) FROM (
-            SELECT fiscal.name, SUM(amount) AS amount FROM fiscal JOIN line USING (kventip, kvennro)
-            WHERE kvenstatus >= 0 AND kvenflag <> 'X'
-            GROUP BY fiscal.name HAVING MAX(kvenflag) <> 'R' OR MIN(kvenflag) <> 'R' OR SUM(amount) > 0.105
+            SELECT fiscal.name, payable AS amount FROM fiscal JOIN reckoned USING (name)
+            WHERE kvenstatus >= 0 AND (least_kind <> 'R' OR most_kind <> 'R' OR payable > 0.105)
             UNION ALL
             SELECT name, -1.0 * DocuTotal FROM document WHERE DocuTip LIKE 'FC%' OR DocuTip LIKE 'NC%') AS sides
         GROUP BY name HAVING ABS(SUM(amount)) > 0.0051)"},
@@ -95,7 +116,12 @@ constexpr Check payments[] = {
                 FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus >= 0
                 UNION ALL
                 SELECT ticket.name, '', klinmoneda, 0, amount FROM ticket JOIN line USING (kventip, kvennro)
-                WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo NOT IN (SELECT * FROM house_credit)) AS sides
+                WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo NOT IN (SELECT * FROM house_credit)
+                UNION ALL
+                -- What the documents' CFEs add to their lines is paid with them.
+                SELECT owner, '', kvenmoneda, 0,
+                       CASE WHEN kventip LIKE 'NC%' THEN -1 ELSE 1 END * (payable - reckoned.amount)
+                FROM fiscal JOIN reckoned USING (name) WHERE kvenstatus >= 0) AS sides
             GROUP BY name) AS balance
         WHERE CASE WHEN currencies = 1 THEN ABS(pesos) > 0.0101 ELSE
             pesos + CASE WHEN dollars_due < 0 THEN (dollars + dollars_due) * buying - dollars_due * selling
@@ -216,12 +242,16 @@ constexpr Check sessions[] = {
 
 } // namespace
 
+QString withViews(const char* query) {
+    return QString(views) + query;
+}
+
 QList<Finding> examineBooks(const PlainSql& sql) {
     using Checks = std::span<const Check>;
     QList<Finding> findings;
     for (const Checks checks : std::initializer_list<Checks>{numbers, posting, payments, ledger, customers, sessions}) {
         for (const Check& check : checks) {
-            for (const QStringList& row : sql(QString(views) + check.query)) {
+            for (const QStringList& row : sql(withViews(check.query))) {
                 const QString figures = row.size() > 1 ? ": " + row.mid(1).join(", ") : QString();
                 findings.push_back({row.front().trimmed(), check.complaint + figures});
             }

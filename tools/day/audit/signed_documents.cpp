@@ -12,17 +12,36 @@ namespace audit {
 namespace {
 
 constexpr const char* confirmedDocuments = R"(
-    SELECT RTRIM(kventip) || ' ' || kvennro, VDocuDGI || ' ' || RTRIM(SUBSTR(kventip, 6)) || ' ' || kvennro, kvenXML,
-           DocuTotal
-    FROM KVENTA LEFT JOIN VDTIPO ON RTRIM(VDTiTip) = SUBSTR(kventip, 1, 5)
+    SELECT fiscal.name, VDocuDGI || ' ' || RTRIM(SUBSTR(kventip, 6)) || ' ' || kvennro, kvenXML, DocuTotal,
+           reckoned.total, reckoned.unbilled
+    FROM fiscal LEFT JOIN VDTIPO ON RTRIM(VDTiTip) = SUBSTR(kventip, 1, 5)
     LEFT JOIN DOCUME ON DocuTip = kventip AND DocuNro = kvennro
-    WHERE kvenstatus >= 0 AND (kventip LIKE 'FC%' OR kventip LIKE 'NC%') ORDER BY kventip, kvennro)";
-
-/// A CFE rounds the net and the VAT of each rate to the cent, and the books only the total.
-constexpr double roundingByRate = 0.035;
+    LEFT JOIN reckoned USING (name)
+    WHERE kvenstatus >= 0 ORDER BY kventip, kvennro)";
 
 QString element(const QString& xml, const QString& name) {
     return QRegularExpression("[<:]" + name + ">([^<]+)<").match(xml).captured(1);
+}
+
+/// SQLite keeps amounts as text, which arithmetic turns into binary fractions.
+bool differ(const QString& one, const QString& other) {
+    return qAbs(one.toDouble() - other.toDouble()) > 0.005;
+}
+
+/// A CFE must add up, and state what its lines come to as the authority reckons them, and what the books took.
+QStringList moneyFaults(const QString& xml, const QString& booked, const QString& total, const QString& unbilled) {
+    const QString statedTotal = element(xml, "MntTotal");
+    const QString statedUnbilled = element(xml, "MontoNF");
+    const QString payable = element(xml, "MntPagar");
+    QStringList faults;
+    if (differ(QString::number(statedTotal.toDouble() + statedUnbilled.toDouble(), 'f', 2), payable))
+        faults << "its CFE does not add up: " + statedTotal + " and " + statedUnbilled + " are not " + payable;
+    if (differ(statedTotal, total) || differ(statedUnbilled, unbilled))
+        faults << "its CFE says " + statedTotal + " and " + statedUnbilled + " where its lines come to " + total +
+                      " and " + unbilled;
+    if (!booked.isEmpty() && differ(payable, booked))
+        faults << "its CFE says " + payable + " and the books " + booked;
+    return faults;
 }
 
 bool allVerify(const QStringList& files, const QString& certificateFile) {
@@ -51,8 +70,8 @@ QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certif
     QList<Finding> findings;
     QStringList files;
     QHash<QString, QString> holders;
-    for (const QStringList& row : sql(confirmedDocuments)) {
-        const auto& [name, expected, xml, total] = std::tie(row[0], row[1], row[2], row[3]);
+    for (const QStringList& row : sql(withViews(confirmedDocuments))) {
+        const auto& [name, expected, xml, booked] = std::tie(row[0], row[1], row[2], row[3]);
         if (xml.isEmpty()) {
             findings.push_back({name, "it has no CFE"});
             continue;
@@ -63,9 +82,8 @@ QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certif
         else if (number != expected)
             findings.push_back({name, "its CFE is another document's: " + number});
         holders[number] = name;
-        const QString stated = element(xml, "MntPagar");
-        if (!total.isEmpty() && qAbs(stated.toDouble() - total.toDouble()) > roundingByRate)
-            findings.push_back({name, "its CFE says " + stated + " and the books " + total});
+        for (const QString& fault : moneyFaults(xml, booked, row[4], row[5]))
+            findings.push_back({name, fault});
 
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0)

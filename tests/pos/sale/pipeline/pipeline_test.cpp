@@ -1,3 +1,4 @@
+#include "pos/sale/completion/payable.hpp"
 #include "pos/sale/pipeline/pipeline.hpp"
 
 #include "pos/sale/document/numbering.hpp"
@@ -89,8 +90,9 @@ TEST_F(SalePipeline, AQuickSaleIsRoundedPaidConfirmedAndPrinted) {
     EXPECT_THAT(cashier.steps, ElementsAre("buyer", "lines", "payment", "thanks"));
     EXPECT_THAT(cashier.charged, FieldsAre(123, 0));
     const SaleHeader header = storedHeader(till, ticket);
+    // What is paid today is what the payment took, rounded to the peso.
     EXPECT_THAT(std::tie(header.status, header.amount, header.financed, header.observation, header.owner),
-                FieldsAre(SaleStatus::Confirmed, 122.61_dec, 0, "VUELVA PRONTO", ticket));
+                FieldsAre(SaleStatus::Confirmed, 123, 0, "VUELVA PRONTO", ticket));
     EXPECT_EQ(lineKindsOf(till, ticket), "VR");
     EXPECT_EQ(linesOf(till, ticket).at(0).profile, cashProfile);
     EXPECT_EQ(storedHeader(till, {"FCDOTAA", 1}).amount, 100.89_dec);
@@ -111,10 +113,11 @@ TEST_F(SalePipeline, AFinancedTicketLeftPendingIsLaterDueWhatWasAskedForIt) {
 
     EXPECT_THAT(cashier.steps, ElementsAre("buyer", "lines", "credit?", "terms", "payment"));
     EXPECT_THAT(cashier.charged, FieldsAre(250, 2.5_dec));
-    EXPECT_EQ(roundedForPayment(till, pkvtainf(till, ticket)), cashier.charged);
+    EXPECT_EQ(ticketPayable(till, ticket), cashier.charged);
+    // 250 pesos and 2.50 dollars at 41: today's share, as the payment asks for it.
     const SaleHeader header = storedHeader(till, ticket);
     EXPECT_THAT(std::tie(header.status, header.amount, header.financed, header.observation, header.stamp),
-                FieldsAre(SaleStatus::Pending, 352.75_dec, 1058.25_dec, " ANA", QDateTime()));
+                FieldsAre(SaleStatus::Pending, 352.5_dec, 1058.25_dec, " ANA", QDateTime()));
 }
 
 TEST_F(SalePipeline, ReturnsAndCollectionsAreNeverFinancedAndCollectionsNotRounded) {
