@@ -52,8 +52,11 @@ void DueDatePlan::spread(const PlannedLine& line, const DocumentKey& owner, bool
         if (skipDownPayment && instalment.days == 0)
             continue;
         percentage += instalment.percentage;
-        const bool takesTheRest = percentage >= 100 && line.amount.rounded() != planned.rounded();
-        const Decimal amount = takesTheRest ? line.amount - planned : line.amount * instalment.percentage / 100;
+        // Each instalment is whole cents, and the one that completes the hundred takes the rest, so that the
+        // instalments add up to the document.
+        const bool takesTheRest = percentage >= 100;
+        const Decimal amount =
+            takesTheRest ? line.amount - planned : (line.amount * instalment.percentage / 100).rounded(2);
         planned += amount;
         const QDate date =
             dueDate(terms.type, date_, instalment.days, terms.type == TermType::ByClosing ? statement() : Statement());

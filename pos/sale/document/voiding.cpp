@@ -48,12 +48,11 @@ void givePrizesBack(Context& context, const DocumentKey& ticket) {
                             .orderByKey()
                             .all();
     for (const db::Row& award : awards) {
+        // A coupon's award names no prize line, and goes with the rest. Coupons and accruals never came out of the
+        // stock.
         std::optional<db::Row> prize = context.db.findForUpdate(PREPOS, award[PRAPOS.PromNro], award[PRAPOS.PromLin]);
-        if (!prize)
-            continue;
-        // Coupons and accruals never came out of the stock.
         const PrizeKind kind = context.db.from(PROPOS).key(award[PRAPOS.PromNro]).value(PROPOS.PromTipo);
-        if (kind != PrizeKind::Coupons && kind != PrizeKind::Accrual) {
+        if (prize && kind != PrizeKind::Coupons && kind != PrizeKind::Accrual) {
             prize->set(PREPOS.PromLiAsig, std::max(0, (*prize)[PREPOS.PromLiAsig] - award[PRAPOS.PromLiCant]));
             context.db.update(*prize);
         }

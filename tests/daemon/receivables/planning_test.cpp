@@ -45,6 +45,10 @@ TEST_F(Planning, TheInstalmentThatCompletesTheHundredTakesTheRest) {
     EXPECT_THAT(planned({{1000, 2}}), ElementsAre("16/03/26 500", "16/04/26 400"));
     EXPECT_THAT(planned({{1000, 3}}), ElementsAre("16/03/26 500"));
     EXPECT_THAT(planned({{1000, 404}}), ElementsAre("16/03/26 1000"));
+
+    // 417.71 twice is 835.42, so the third instalment is 417.85 and no cent falls out.
+    shop.profile(5).due(0, 33.33_dec).due(30, 33.33_dec).due(60, 33.34_dec);
+    EXPECT_THAT(planned({{1253.27_dec, 5}}), ElementsAre("16/03/26 417.71", "16/04/26 417.71", "16/05/26 417.85"));
 }
 
 TEST_F(Planning, LinesShareARowByDateAndDueTypeAndAreRoundedOnce) {

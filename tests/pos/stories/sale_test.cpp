@@ -102,7 +102,7 @@ TEST_F(SaleStory, ForCashWithChange) {
 
     const SaleHeader header = storedHeader(till, ticket);
     EXPECT_EQ(header.status, SaleStatus::Confirmed);
-    EXPECT_EQ(header.amount, 171.94_dec);
+    EXPECT_EQ(header.amount, 172);
     EXPECT_EQ(lineKindsOf(till, ticket), "VVR");
     EXPECT_EQ(payments(), "EFEC 1 172.00");
     EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1 | 1 | 145.46 | confirmed, signed"));

@@ -76,7 +76,7 @@ TEST_F(Voiding, TheTicketOfOneCollectionOrderPutsItBackAmongTheWaiting) {
     EXPECT_EQ(statusOf(till, order), SaleStatus::OrderWaiting);
 }
 
-TEST_F(Voiding, GivesBackOnlyThePrizesThatCameOutOfStock) {
+TEST_F(Voiding, GivesBackOnlyThePrizesThatCameOutOfStockAndKeepsNoAward) {
     const DocumentKey ticket = sale().sells(100, 1, 100).pending();
     award(ticket, 1, PrizeKind::Direct, 7, 2);
     award(ticket, 2, PrizeKind::Amount, 3, 5);
@@ -88,7 +88,8 @@ TEST_F(Voiding, GivesBackOnlyThePrizesThatCameOutOfStock) {
     voids(ticket);
 
     EXPECT_THAT(db.from(PREPOS).orderByKey().values(PREPOS.PromLiAsig), ElementsAre(5, 0, 9, 9));
-    EXPECT_THAT(db.from(PRAPOS).values(PRAPOS.PromNro), ElementsAre(5));
+    // A coupon's award names no prize line, and goes too.
+    EXPECT_THAT(db.from(PRAPOS).values(PRAPOS.PromNro), testing::IsEmpty());
 }
 
 TEST_F(Voiding, RefusesATicketThatIsNoLongerPendingOrWhoseDocumentsWereIssued) {
