@@ -18,8 +18,9 @@ class CardTerminal {
 public:
     virtual ~CardTerminal() = default;
 
-    /// Runs one payment and returns when it is over.
-    virtual CardPayment charge(int currency, Decimal amount) = 0;
+    /// Runs one payment and returns when it is over. The terminal counts currencies from 0, national currency, so
+    /// that the US dollar is 1, both in what it is asked and in what it answers.
+    virtual CardPayment charge(int terminalCurrency, Decimal amount) = 0;
 
     /// Makes the payment just approved final, under the sale's reference. False when it could not.
     virtual bool confirm(const QString& reference) = 0;
@@ -27,7 +28,8 @@ public:
     virtual void printVoucher() = 0;
 };
 
-/// Runs a card payment for a sale. It comes back approved only when it was also confirmed.
+/// Runs a card payment for a sale, in one of the till's currencies, and tells the currency that it was made in. It
+/// comes back approved only when it was also confirmed.
 CardPayment xTarjeta(CardTerminal& terminal, int currency, Decimal amount, const DocumentKey& sale);
 
 } // namespace pos

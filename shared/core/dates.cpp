@@ -9,6 +9,10 @@
 
 namespace dates {
 
+bool isStorable(QDate date) {
+    return date >= QDate(1753, 1, 1) && date <= QDate(9999, 12, 31);
+}
+
 int fullYear(int twoDigits) {
     constexpr int firstOfWindow = 40;
     return twoDigits + (twoDigits >= firstOfWindow ? 1900 : 2000);

@@ -9,6 +9,9 @@
 /// shows as no text, and is stored as 1 January 1753.
 namespace dates {
 
+/// Whether the databases can hold a date: from 1 January 1753 to 31 December 9999.
+bool isStorable(QDate date);
+
 /// The year that two digits stand for: 1940 to 2039.
 int fullYear(int twoDigits);
 

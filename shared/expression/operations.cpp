@@ -35,10 +35,15 @@ Value arithmetic(QChar symbol, Decimal left, Decimal right) {
     }
 }
 
+/// A date that no database could hold makes no sense of the formula.
 Value daysLater(const Value& date, Decimal days) {
-    if (date.type() != Type::Date)
+    constexpr int mostDays = 3'000'000; // more than lies between the first and the last storable date
+    if (date.type() != Type::Date || days.abs() > mostDays)
         throw Invalid();
-    return date.date().addDays(days.toInt());
+    const QDate later = date.date().addDays(days.toInt());
+    if (!date.date().isNull() && !dates::isStorable(later))
+        throw Invalid();
+    return later;
 }
 
 int width(const Value& value) {

@@ -39,7 +39,7 @@ std::optional<QDate> dateOf(Decimal year, Decimal month, Decimal day) {
     if (!year.fitsDigits(4) || !month.fitsDigits(2) || !day.fitsDigits(2))
         return std::nullopt;
     const QDate date(year < 100 ? dates::fullYear(year.toInt()) : year.toInt(), month.toInt(), day.toInt());
-    return date.isValid() ? std::optional(date) : std::nullopt;
+    return date.isValid() && dates::isStorable(date) ? std::optional(date) : std::nullopt;
 }
 
 /// Takes the characters of a code as the letters of a template ask for them.

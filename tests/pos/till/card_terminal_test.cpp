@@ -7,7 +7,10 @@ namespace {
 struct Terminal final : pos::CardTerminal {
     Terminal(bool approval, bool confirmation) : approves(approval), confirms(confirmation) {}
 
-    pos::CardPayment charge(int currency, Decimal amount) override { return {approves, currency, amount, "ORO", "77"}; }
+    pos::CardPayment charge(int currency, Decimal amount) override {
+        asked = currency;
+        return {approves, currency, amount, "ORO", "77"};
+    }
     bool confirm(const QString& given) override {
         reference = given;
         return confirms;
@@ -18,6 +21,7 @@ struct Terminal final : pos::CardTerminal {
     bool confirms;
     QString reference;
     bool printed = false;
+    int asked = -1;
 };
 
 } // namespace
@@ -29,5 +33,13 @@ TEST(CardPayment, CountsOnlyWhenApprovedAndConfirmed) {
         EXPECT_EQ(paid, terminal.approves && terminal.confirms);
         EXPECT_EQ(terminal.printed, paid);
         EXPECT_EQ(terminal.reference, terminal.approves ? "A1 507" : "");
+    }
+}
+
+TEST(CardPayment, AsksTheTerminalForItsOwnCodeOfTheCurrency) {
+    for (const int currency : {1, 2}) {
+        Terminal terminal(true, true);
+        EXPECT_EQ(pos::xTarjeta(terminal, currency, 100, {"TICKA1", 507}).currency, currency);
+        EXPECT_EQ(terminal.asked, currency - 1);
     }
 }

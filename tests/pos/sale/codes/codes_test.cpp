@@ -23,6 +23,7 @@ TEST(BarcodeTemplate, ReadsEachFieldOfACodeThatFits) {
     EXPECT_EQ(read(u"%ddmmaa", u"X010140"), "0|0|0|0||1940-01-01");
     EXPECT_EQ(read(u"ddmmaa", u"310426"), "0|0|0|0||no such day");
     EXPECT_EQ(read(u"ddmmaa", u"010100"), "0|0|0|0||");
+    EXPECT_EQ(read(u"ddmmaaaa", u"01011200"), "0|0|0|0||no such day") << "before any date that is stored";
     for (const QStringView code : {u"20001230125", u"2000123012500", u"20A012301250", u"210012301250"})
         EXPECT_EQ(read(u"20&&&&&##.###", code), "no");
     EXPECT_EQ(read(u"F&", u"f1"), "no");

@@ -168,7 +168,7 @@ TEST_F(PaymentScreen, WhatTheTerminalChargedIsRecordedOnceAndAsItWasCharged) {
     open(100).press(F8).sees(screen);
     EXPECT_EQ(stored(), "") << "the card was refused";
 
-    terminal.answer = {true, nationalCurrency, 70, "ORO", "A81"};
+    terminal.answer = {true, 0, 70, "ORO", "A81"}; // the terminal counts pesos as 0
     cashier.press(F8).sees(paperDialog).press(Enter);
     EXPECT_EQ(cashier.focus(), "Vencimiento");
     cashier.press(Esc).press(F4).sees(list).press(Enter).sees(paperDialog).press(Esc);
