@@ -1,6 +1,7 @@
 #include "pos/sale/payment/correction.hpp"
 
 #include "pos/sale/document/sale_header.hpp"
+#include "pos/till/audit.hpp"
 #include "schema/payments.hpp"
 #include "shared/db/database.hpp"
 
@@ -28,7 +29,7 @@ bool pesdevolucion(Context& context, const DocumentKey& ticket) {
     return ticket.isTicket() && header && header->owner != ticket;
 }
 
-bool reopenPayment(Context& context, const DocumentKey& ticket) {
+bool reopenPayment(Context& context, const DocumentKey& ticket, int user) {
     const auto refuse = [&](const QString& reason) {
         context.person.tell(reason, "Kav");
         return false;
@@ -38,7 +39,11 @@ bool reopenPayment(Context& context, const DocumentKey& ticket) {
     if (pesdevolucion(context, ticket))
         return refuse("No se puede corregir el pago de una devolución");
     bool reset = false;
-    context.db.transact([&] { reset = resetIfConfirmed(context, ticket); });
+    context.db.transact([&] {
+        reset = resetIfConfirmed(context, ticket);
+        if (reset)
+            pkaudito(context, user, "Corrección de pago en " + auditedDocument(ticket));
+    });
     return reset || refuse("No se puede corregir el pago: la venta ya fue procesada o no está confirmada");
 }
 

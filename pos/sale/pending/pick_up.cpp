@@ -32,7 +32,7 @@ void pklevantar(Till& till, const DocumentKey& ticket, const QString& session) {
 }
 
 void pkcorregir(Till& till, const DocumentKey& ticket, const QString& session) {
-    if (reopenPayment(till, ticket))
+    if (reopenPayment(till, ticket, till.user))
         pklevantar(till, ticket, session);
 }
 

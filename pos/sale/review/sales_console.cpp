@@ -103,7 +103,6 @@ private:
             company::pkgettit(till_), Message::Tone::Question, Message::Buttons::YesNoCancel};
         if (till_.person.show(question) != Answer::Yes)
             return;
-        pkaudito(till_, till_.user, "Corrección de pago en " + auditedDocument(saleOf(document)));
         pkcorregir(till_, saleOf(document), document.session);
         list_.reloadKeepingRow();
     }

@@ -125,6 +125,7 @@ TEST_F(PickUp, OnlyAConfirmedTicketOfItsOwnIsCorrected) {
 
     EXPECT_EQ(storedPayments(till, posted), "EFEC 1 122.00");
     EXPECT_EQ(statusOf(till, invoice), SaleStatus::Confirmed);
+    EXPECT_THAT(auditTrail(db), IsEmpty()) << "nothing was corrected";
 }
 
 TEST_F(PickUp, ACorrectionKeepsCollectionRowsAndNeedsEveryDocumentUnposted) {
@@ -136,6 +137,7 @@ TEST_F(PickUp, ACorrectionKeepsCollectionRowsAndNeedsEveryDocumentUnposted) {
 
     setStatus(documents.at(0), SaleStatus::Confirmed);
     run(pkcorregir, ticket).sees(payment);
+    EXPECT_THAT(auditTrail(db), ElementsAre(HasText("Corrección de pago en TICKAA")));
     EXPECT_EQ(storedPayments(till, ticket), "COBR 1 9.00");
     EXPECT_EQ(statusOf(till, ticket), SaleStatus::Pending);
     EXPECT_EQ(statusOf(till, documents.at(0)), SaleStatus::Pending);
