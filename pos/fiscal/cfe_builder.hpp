@@ -10,7 +10,14 @@ namespace pos {
 
 /// Why a document got no CFE.
 struct CfeFailure {
-    enum class Code { NoRange = 7, NoCertificate = 8, NotBuilt = 9, NoPrincipal = 10, IncompleteBuyer = 11 };
+    enum class Code {
+        NoRange = 7,
+        NoCertificate = 8,
+        NotBuilt = 9,
+        NoPrincipal = 10,
+        IncompleteBuyer = 11,
+        Disagrees = 12
+    };
 
     Code code;
     QString reason; ///< in words for the cashier

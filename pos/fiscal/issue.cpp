@@ -21,7 +21,7 @@ bool pgetcertemp(Till& till) {
            till.signer.xCrypCreate(till, fallback, xencripta(till.settings, firstWord));
 }
 
-std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key) {
+std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const CfeCheck& check) {
     db::Query row = till.db.from(KVENTA);
     if (row.key(key.type, key.number).value(KVENTA.kvenStatDG) == SigningState::Signed)
         return std::nullopt;
@@ -32,7 +32,10 @@ std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key) {
     const auto built = pcargacfe2(till, key, timeStamp);
     if (const auto* failure = std::get_if<CfeFailure>(&built))
         return *failure;
-    const QString xml = till.signer.xCryptoSign(till, std::get<cfe::Element>(built).toXml(), "CFE");
+    const QString unsignedCfe = std::get<cfe::Element>(built).toXml();
+    if (const std::optional<QString> objection = check ? check(unsignedCfe) : std::nullopt)
+        return CfeFailure{CfeFailure::Code::Disagrees, *objection};
+    const QString xml = till.signer.xCryptoSign(till, unsignedCfe, "CFE");
     const QString digest = cfe::xGetDigest(xml);
     if (digest.isEmpty())
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se pudo firmar el comprobante"};
@@ -47,13 +50,16 @@ std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key) {
     return std::nullopt;
 }
 
+void warnNotIssued(Till& till, const DocumentKey& key, const CfeFailure& failure) {
+    till.person.warn(
+        QString("%1\nNo se emitió el CFE del comprobante %2 %3").arg(failure.reason, key.type).arg(key.number));
+}
+
 bool issueCfe(Till& till, const DocumentKey& key) {
     const std::optional<CfeFailure> failure = penviacfe2(till, key);
     till.person.msgnw({});
-    if (failure) {
-        till.person.warn(
-            QString("%1\nNo se emitió el CFE del comprobante %2 %3").arg(failure->reason, key.type).arg(key.number));
-    }
+    if (failure)
+        warnNotIssued(till, key, *failure);
     return !failure;
 }
 

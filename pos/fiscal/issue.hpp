@@ -2,6 +2,8 @@
 
 #include "pos/fiscal/cfe_builder.hpp"
 
+#include <functional>
+
 namespace pos {
 
 struct Till;
@@ -10,11 +12,18 @@ struct Till;
 /// named after the company's first word. False, in silence, when neither exists.
 bool pgetcertemp(Till& till);
 
-/// Builds, signs and stores the CFE of a fiscal document, unless it has one. A failure leaves the row as it was.
-/// It holds no lock until the one write, so it must not be called inside a transaction.
-std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key);
+/// Looks at the text of a CFE before it is signed, and tells why it must not be, in words for the cashier.
+using CfeCheck = std::function<std::optional<QString>(const QString& unsignedCfe)>;
 
-/// The same, and on a failure warns the cashier, naming the document. True when the document has its CFE.
+/// Builds, signs and stores the CFE of a fiscal document, unless it has one. A failure leaves the row as it was; one
+/// that the check finds is a failure that `Disagrees`.
+/// It holds no lock until the one write, so it must not be called inside a transaction.
+std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const CfeCheck& check = {});
+
+/// Warns the cashier that a document has no CFE, and why.
+void warnNotIssued(Till& till, const DocumentKey& key, const CfeFailure& failure);
+
+/// The same as penviacfe2, and on a failure warns the cashier, naming the document. True when it has its CFE.
 bool issueCfe(Till& till, const DocumentKey& key);
 
 } // namespace pos

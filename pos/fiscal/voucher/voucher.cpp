@@ -9,6 +9,7 @@
 #include "shared/cfe/qr.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/core/text.hpp"
+#include "shared/core/xml_text.hpp"
 #include "shared/db/database.hpp"
 #include "shared/prices/currency.hpp"
 #include "shared/report/composer.hpp"
@@ -187,6 +188,28 @@ void pkimpr(Context& context, const DocumentKey& key) {
     context.person.msgnw("Imprimiendo Comprobante " + alignedName(key));
     report::print(context, Voucher(context, document).compose());
     context.person.msgnw({});
+}
+
+Decimal voucherTotal(const FiscalDocument& document) {
+    return VoucherFigures(document).total;
+}
+
+CfeCheck statesWhatIsPrinted(const FiscalDocument& document) {
+    return [printed = voucherTotal(document)](const QString& cfe) -> std::optional<QString> {
+        const auto figure = [&cfe](const QString& name) {
+            return Decimal::parse(xmltext::getValue(xmltext::gettoken(cfe, name))).value_or(Decimal());
+        };
+        const Decimal total = figure("MntTotal");
+        const Decimal unbilled = figure("MontoNF");
+        const Decimal payable = figure("MntPagar");
+        if (total + unbilled != payable) {
+            return QString("El total %1 y el monto no facturable %2 del CFE no suman su monto a pagar %3")
+                .arg(total.format(2), unbilled.format(2), payable.format(2));
+        }
+        if (payable != printed)
+            return QString("El CFE dice %1 y su comprobante impreso %2").arg(payable.format(2), printed.format(2));
+        return std::nullopt;
+    };
 }
 
 } // namespace pos

@@ -1,12 +1,22 @@
 #pragma once
 
+#include "pos/fiscal/fiscal_document.hpp"
+#include "pos/fiscal/issue.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
+#include "shared/core/decimal.hpp"
 
 namespace pos {
 
 /// Prints the voucher of a fiscal document; with its QR code and authorisation when `issueCfe` has signed it.
 /// A printer that fails is reported to the cashier. The setting `hostQR` names the host that the code leads to.
 void pkimpr(Context& context, const DocumentKey& key);
+
+/// The total that a document's voucher prints and its QR code carries.
+Decimal voucherTotal(const FiscalDocument& document);
+
+/// Checks that a document's CFE adds up, `MntTotal` and `MontoNF` making `MntPagar`, and that it states the total that
+/// the voucher prints and the QR code carries.
+CfeCheck statesWhatIsPrinted(const FiscalDocument& document);
 
 } // namespace pos

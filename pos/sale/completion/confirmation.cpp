@@ -1,5 +1,6 @@
 #include "pos/sale/completion/confirmation.hpp"
 
+#include "pos/fiscal/fiscal_document.hpp"
 #include "pos/fiscal/issue.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/acknowledgment/acknowledgment.hpp"
@@ -44,10 +45,25 @@ Confirmed confirmHeaders(Context& context, const DocumentKey& ticket) {
     return confirmed;
 }
 
-void signDocuments(Till& till, const DocumentKey& ticket) {
+/// False when a document's figures disagree: then none more is signed, and the ticket stays pending.
+bool signDocuments(Till& till, const DocumentKey& ticket) {
     const db::Condition toSign = unconfirmedRows() && KVENTA.kvenStatDG == SigningState::Unsigned;
-    for (const db::Row& document : fiscalDocumentsQuery(till, ticket).where(toSign).all())
-        issueCfe(till, saleHeaderFrom(document).key);
+    for (const db::Row& row : fiscalDocumentsQuery(till, ticket).where(toSign).all()) {
+        const DocumentKey key = saleHeaderFrom(row).key;
+        const std::optional<FiscalDocument> document = readFiscalDocument(till, key);
+        const std::optional<CfeFailure> failure =
+            penviacfe2(till, key, document ? statesWhatIsPrinted(*document) : CfeCheck());
+        till.person.msgnw({});
+        if (failure && failure->code == CfeFailure::Code::Disagrees) {
+            till.person.error(QString("%1\nNo se firmó el comprobante %2 %3: la venta queda pendiente.")
+                                  .arg(failure->reason, key.type)
+                                  .arg(key.number));
+            return false;
+        }
+        if (failure)
+            warnNotIssued(till, key, *failure);
+    }
+    return true;
 }
 
 void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed) {
@@ -79,7 +95,8 @@ Confirmed handOver(Context& context, const DocumentKey& ticket) {
 }
 
 bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers) {
-    signDocuments(till, ticket);
+    if (!signDocuments(till, ticket))
+        return false;
     const Confirmed confirmed = handOver(till, ticket);
     if (confirmed.ticketWasVoided) {
         till.person.warn(notPending);

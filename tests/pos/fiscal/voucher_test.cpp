@@ -84,6 +84,24 @@ TEST_F(Voucher, ItsCodeLeadsToTheCfeAsSigned) {
     EXPECT_EQ(scanned(key), data);
 }
 
+TEST_F(Voucher, ItsCfeIsSignedOnlyWhenItStatesWhatTheVoucherPrints) {
+    const DocumentKey key =
+        store("FCDOT", {line(yerba, 81.97_dec, 22, 3), line(rice, 45.45_dec, 10), rounding(0.12_dec)});
+    FiscalDocument document = readFiscalDocument(context, key).value();
+    // 245.91 + 54.10 + 45.45 + 4.55, and 0.12 not billed.
+    EXPECT_EQ(voucherTotal(document), 350.13_dec);
+
+    document.lines.pop_back();
+    const std::optional<CfeFailure> refused = penviacfe2(till, key, statesWhatIsPrinted(document));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, CfeFailure::Code::Disagrees);
+    EXPECT_EQ(refused->reason, "El CFE dice 350.13 y su comprobante impreso 350.01");
+    EXPECT_EQ(rowOf(key).value(KVENTA.kvenStatDG), SigningState::Unsigned);
+
+    EXPECT_FALSE(penviacfe2(till, key, statesWhatIsPrinted(readFiscalDocument(context, key).value())));
+    EXPECT_EQ(rowOf(key).value(KVENTA.kvenStatDG), SigningState::Signed);
+}
+
 TEST_F(Voucher, TheLongestOneKeepsItsCodeOnAPageThatAPrinterTakes) {
     const DocumentKey key = store("FCDOT", SaleLines(mostTicketLines, line(rice, 10, 10, 2)));
     issued(key);
