@@ -2,6 +2,7 @@
 
 #include "schema/creditors.hpp"
 #include "schema/geography.hpp"
+#include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 
 namespace pos {
@@ -59,7 +60,7 @@ Receptor readReceptor(Context& context, const FiscalDocument& document) {
         return {.taxId = typed.taxId.trimmed(),
                 .identityCard = buyer.identityCard,
                 .name = plain(typed.name),
-                .address = plain(typed.address).left(longestAddress),
+                .address = text::cut(plain(typed.address), longestAddress),
                 .city = firstOf(buyer.city, document.issuer.city),
                 .country = "URUGUAY",
                 .countryCode = uruguayCode};

@@ -5,6 +5,7 @@
 #include "schema/geography.hpp"
 #include "schema/money.hpp"
 #include "schema/products.hpp"
+#include "shared/core/text.hpp"
 #include "shared/core/xml_text.hpp"
 #include "shared/db/database.hpp"
 
@@ -24,7 +25,7 @@ std::vector<DescribedLine> describedLines(Context& context, const DocumentKey& k
              .orderByKey()
              .all()) {
         lines.push_back({saleLineFrom(row), row[PRODUC.Des_prod], row[PRODUC.ProdCodAlt].trimmed(),
-                         row[MEDIDA.Des_medida].left(unitLength).trimmed()});
+                         text::cut(row[MEDIDA.Des_medida], unitLength).trimmed()});
     }
     return lines;
 }

@@ -17,6 +17,7 @@ struct Member {
     std::string_view className = {}; ///< of a child, or of a list's items; none for a list of plain texts
     std::string_view container = {}; ///< the element that wraps a list's items, when there is one
     bool required = false;           ///< written even when it is blank or zero
+    int longest = 0;                 ///< of a text, in characters, as the schema allows it; 0 for no limit
 };
 
 /// One XML type of the authority's schemas. All behaviour is in `Element`: a class is only these data.
@@ -36,8 +37,9 @@ namespace catalogue {
 
 using Members = std::vector<Member>;
 
-constexpr Member text(std::string_view element) {
-    return {Member::Kind::Text, element};
+/// A text that the schema lets hold `longest` characters at most; 0 for no limit.
+constexpr Member text(std::string_view element, int longest = 0) {
+    return {.kind = Member::Kind::Text, .element = element, .longest = longest};
 }
 constexpr Member number(std::string_view element) {
     return {Member::Kind::Number, element};

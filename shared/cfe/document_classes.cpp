@@ -64,7 +64,7 @@ Classes rootAndBodies() {
 }
 
 Classes identifications() {
-    const Members key = {number("TipoCFE"), text("Serie"), required(number("Nro")), text("NroInterno"),
+    const Members key = {number("TipoCFE"), text("Serie", 2), required(number("Nro")), text("NroInterno"),
                          text("FchEmis")};
     const Members terms = {text("PeriodoDesde"), text("PeriodoHasta"), number("MntBruto"), number("FmaPago"),
                            text("FchVenc")};
@@ -72,8 +72,9 @@ Classes identifications() {
     const Members transfer = {number("TipoTraslado"), number("IndPropiedad"), number("TipoDocProp"),
                               text("CodPaisProp"),    text("DocProp"),        text("DocPropExt"),
                               text("RznSocProp")};
-    const Members note = {text("InfoAdicionalDoc"), number("SecProf")};
-    const Members saleNote = {text("InfoAdicionalDoc"), number("IVAalDia"), number("SecProf"), number("IndPagCta3ros")};
+    const Members note = {text("InfoAdicionalDoc", 150), number("SecProf")};
+    const Members saleNote = {text("InfoAdicionalDoc", 150), number("IVAalDia"), number("SecProf"),
+                              number("IndPagCta3ros")};
     return {
         named("dgi_IdDoc_Tck", joined({key, terms, {number("ModVenta")}, saleNote, {number("IndCobPropia")}})),
         named("dgi_IdDoc_Fact", joined({key, terms, saleNote, {number("IndCobPropia")}})),
@@ -91,19 +92,20 @@ Members allRequired(Members members) {
 }
 
 Classes parties() {
-    const Members document = {number("TipoDocRecep"), text("CodPaisRecep"), text("DocRecep")};
-    const Members anyDocument = joined({document, {text("DocRecepExt")}});
-    const Members address = {text("RznSocRecep"), text("DirRecep"), text("CiudadRecep")};
-    const Members region = {text("DeptoRecep"), text("PaisRecep")};
-    const Members extra = {number("CP"), text("InfoAdicional")};
-    const Members delivery = joined({extra, {text("LugarDestEnt"), text("CompraID")}});
+    const Members document = {number("TipoDocRecep"), text("CodPaisRecep"), text("DocRecep", 12)};
+    const Members anyDocument = joined({document, {text("DocRecepExt", 20)}});
+    const Members address = {text("RznSocRecep", 150), text("DirRecep", 70), text("CiudadRecep", 30)};
+    const Members region = {text("DeptoRecep", 30), text("PaisRecep", 30)};
+    const Members extra = {number("CP"), text("InfoAdicional", 150)};
+    const Members delivery = joined({extra, {text("LugarDestEnt", 100), text("CompraID", 50)}});
     const Members anyone = joined({anyDocument, address, region, delivery});
     const Members abroad = joined({anyDocument, allRequired(address), allRequired(region), delivery});
     return {
         named("dgi_Emisor",
-              {text("RUCEmisor"), required(text("RznSoc")), text("NomComercial"), text("GiroEmis"), list("Telefono"),
-               text("CorreoEmisor"), text("EmiSucursal"), required(number("CdgDGISucur")), required(text("DomFiscal")),
-               required(text("Ciudad")), required(text("Departamento")), text("InfoAdicionalEmisor")}),
+              {text("RUCEmisor", 12), required(text("RznSoc", 150)), text("NomComercial", 30), text("GiroEmis", 60),
+               list("Telefono"), text("CorreoEmisor", 80), text("EmiSucursal", 20), required(number("CdgDGISucur")),
+               required(text("DomFiscal", 70)), required(text("Ciudad", 30)), required(text("Departamento", 30)),
+               text("InfoAdicionalEmisor", 150)}),
         named("dgi_Receptor_Tck", anyone),
         named("dgi_Receptor_Fact", joined({document, allRequired(address), region, delivery})),
         named("dgi_Receptor_Fact_Exp", abroad),
@@ -155,9 +157,9 @@ Classes detailLines() {
                 list("SubDescuento", discountClass), number("RecargoPct"),   number("RecargoMnt"),
                 list("SubRecargo", surchargeClass)};
     };
-    const Member name = required(text("NomItem"));
+    const Member name = required(text("NomItem", 80));
     const Member amount = required(number("MontoItem"));
-    const Members measure = {text("DscItem"), required(number("Cantidad")), required(text("UniMed"))};
+    const Members measure = {text("DscItem", 1000), required(number("Cantidad")), required(text("UniMed", 4))};
     const Members domesticGoods = joined({{text("IndAgenteResp"), name}, measure});
     const Members exportedGoods = joined({{name, text("NCM")}, measure});
     const Members domesticAmount = {list("RetencPercep", "dgi_RetPerc"), amount};
@@ -190,7 +192,7 @@ Classes lineParts() {
     Classes classes;
     for (const char* name : {"dgi_Item_Det_FactCodItem", "dgi_Item_Det_BoletaCodItem", "dgi_Item_Det_Fact_ExpCodItem",
                              "dgi_Item_RemCodItem", "dgi_Item_Rem_ExpCodItem"}) {
-        classes.push_back({name, "CodItem", {text("TpoCod"), text("Cod")}});
+        classes.push_back({name, "CodItem", {text("TpoCod"), text("Cod", 35)}});
     }
     for (const char* name :
          {"dgi_Item_Det_FactSubDescuento", "dgi_Item_Det_BoletaSubDescuento", "dgi_Item_Det_Fact_ExpSubDescuento"}) {
@@ -212,22 +214,22 @@ Classes sections() {
         named("dgi_DscRcgGlobal", {list("DRG_Item", "dgi_DscRcgGlobalDRG_Item")}),
         {"dgi_DscRcgGlobalDRG_Item",
          "DRG_Item",
-         {number("NroLinDR"), text("TpoMovDR"), number("TpoDR"), number("CodDR"), text("GlosaDR"),
+         {number("NroLinDR"), text("TpoMovDR"), number("TpoDR"), number("CodDR"), text("GlosaDR", 50),
           required(number("ValorDR")), number("IndFactDR")}},
         named("dgi_MediosPago", {list("MedioPago", "dgi_MediosPagoMedioPago")}),
         {"dgi_MediosPagoMedioPago",
          "MedioPago",
-         {number("NroLinMP"), number("CodMP"), text("GlosaMP"), number("OrdenMP"), required(number("ValorPago"))}},
+         {number("NroLinMP"), number("CodMP"), text("GlosaMP", 50), number("OrdenMP"), required(number("ValorPago"))}},
         named("dgi_Referencia", {list("Referencia", "dgi_ReferenciaReferencia")}),
         {"dgi_ReferenciaReferencia",
          "Referencia",
-         {number("NroLinRef"), number("IndGlobal"), number("TpoDocRef"), text("Serie"), number("NroCFERef"),
-          text("RazonRef"), text("FechaCFEref")}},
+         {number("NroLinRef"), number("IndGlobal"), number("TpoDocRef"), text("Serie", 2), number("NroCFERef"),
+          text("RazonRef", 90), text("FechaCFEref")}},
         named("dgi_CAEDataType", {number("CAE_ID"), number("DNro"), number("HNro"), text("FecVenc"),
                                   number("CAEEspecial"), number("CausalCAEEsp")}),
         named("dgi_Compl_FiscalType", {child("Compl_Fiscal_Data", "dgi_Compl_Fiscal_DataType")}),
-        named("dgi_Compl_Fiscal_DataType", {text("RUCEmisor"), number("TipoDocMdte"), text("Pais"),
-                                            required(text("DocMdte")), required(text("NombreMdte"))}),
+        named("dgi_Compl_Fiscal_DataType", {text("RUCEmisor", 12), number("TipoDocMdte"), text("Pais"),
+                                            required(text("DocMdte", 20)), required(text("NombreMdte", 150))}),
     };
 }
 

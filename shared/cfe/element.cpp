@@ -1,5 +1,7 @@
 #include "shared/cfe/element.hpp"
 
+#include "shared/core/text.hpp"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -34,9 +36,26 @@ QString attribute(const QString& name, QString value) {
 
 } // namespace
 
+QString withoutForbiddenCharacters(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar character = text[at];
+        const bool paired = character.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        if (paired) {
+            out += character;
+            out += text[++at];
+        } else if (!character.isSurrogate() && character != QChar(0xFFFE) && character != QChar(0xFFFF) &&
+                   (character >= ' ' || character == '\n' || character == '\t' || character == '\r')) {
+            out += character;
+        }
+    }
+    return out;
+}
+
 QString escaped(const QString& text) {
     QString out;
-    for (const QChar character : text) {
+    for (const QChar character : withoutForbiddenCharacters(text)) {
         if (character == '&')
             out += "&amp;";
         else if (character == '<')
@@ -45,7 +64,7 @@ QString escaped(const QString& text) {
             out += "&gt;";
         else if (character == '\r')
             out += "&#xD;";
-        else if (character >= ' ' || character == '\n' || character == '\t')
+        else
             out += character;
     }
     return out;
@@ -67,7 +86,10 @@ Element& Element::operator[](std::string_view child) {
 }
 
 Element& Element::set(std::string_view member, const QString& text) {
-    slots_[indexOf(member, Kind::Text)].text = text;
+    const size_t index = indexOf(member, Kind::Text);
+    const int longest = class_->members[index].longest;
+    const QString allowed = withoutForbiddenCharacters(text);
+    slots_[index].text = longest > 0 ? text::cut(allowed, longest) : allowed;
     return *this;
 }
 

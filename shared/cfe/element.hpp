@@ -77,6 +77,10 @@ private:
 };
 
 /// A text as Canonical XML writes it between tags, without the control characters that XML cannot carry.
+/// The text without the characters that XML does not allow: controls other than tab and line breaks, unpaired
+/// surrogates, U+FFFE and U+FFFF.
+QString withoutForbiddenCharacters(const QString& text);
+/// The text as XML content: without what XML forbids, and with "&", "<", ">" and carriage returns escaped.
 QString escaped(const QString& text);
 
 } // namespace cfe

@@ -44,6 +44,19 @@ TEST(CfeElement, WritesCanonicalXml) {
     EXPECT_EQ(xml.mid(xml.indexOf("<CFE")), judges::canonical(xml));
 }
 
+TEST(CfeElement, CutsATextToTheSchemasLengthInWholeCharactersWithoutWhatXmlForbids) {
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    Element item("dgi_Item_Det_Fact");
+    item.set("NomItem", QString(79, 'A') + QChar(0xFFFE) + smile + QString(120, 'B'));
+    EXPECT_EQ(item.text("NomItem"), QString(79, 'A') + smile) << "80 characters, the emoji one of them";
+    item.set("UniMed", "k\x01g" + QString(QChar(0xDC00)) + "s" + QChar(0xFFFF) + "xyz");
+    EXPECT_EQ(item.text("UniMed"), "kgsx");
+    Element buyer("dgi_Receptor_Fact");
+    buyer.set("RznSocRecep", QString(200, u'Ñ')).set("DirRecep", QString(200, 'D'));
+    EXPECT_EQ(buyer.text("RznSocRecep").size(), 150);
+    EXPECT_EQ(buyer.text("DirRecep").size(), 70);
+}
+
 TEST(CfeElement, RefusesAMisspeltOrMisusedMember) {
     Element id("dgi_IdDoc_Tck");
     EXPECT_THROW(id.set("TipoCfe", 101), std::logic_error);

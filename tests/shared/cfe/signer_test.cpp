@@ -60,6 +60,26 @@ TEST_F(Signing, CleansTheValuesAndGivesASignatureThatHoldsForThoseBytesAlone) {
     }
 }
 
+TEST_F(Signing, KeepsWholeCharactersAndDropsWhatXmlForbidsSoThatTheSignatureHolds) {
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    QTemporaryDir elsewhere;
+    const QString hostilePem = elsewhere.filePath("Hostil.pem");
+    tools::SelfSigned("Peña " + smile + QChar(0xFFFE) + " & <Hijos>" + QChar(0xFFFF), "219990010019", "Secreta1")
+        .write(elsewhere.filePath("Hostil"));
+    // The emoji straddles the schema's 150 characters of a name, and a lone surrogate and two non-characters go.
+    const QString name = QString(149, 'A') + smile + QChar(0xFFFE) + QChar(0xD800) + QString(60, 'B') + QChar(0xFFFF);
+    for (const Variant variant : {Variant::Till, Variant::BackOffice}) {
+        signer = Signer(variant);
+        ASSERT_TRUE(load(hostilePem));
+        const QString xml = signer.xCryptoSign(context, document(name), "CFE");
+        const QString stated = xmltext::getValue(xmltext::gettoken(xml, "RznSoc"));
+        EXPECT_EQ(stated, QString(149, 'A') + (variant == Variant::Till ? QString() : smile));
+        EXPECT_FALSE(xml.contains(QChar(0xFFFE)) || xml.contains(QChar(0xFFFF)) || xml.contains("&#65534;"));
+        EXPECT_FALSE(judges::canonical(xml).isEmpty()) << "xmllint cannot read it";
+        EXPECT_TRUE(judges::signatureHolds(xml, hostilePem));
+    }
+}
+
 TEST_F(Signing, SignsEachElementOfAnEnvelopeAndFindsItsDigest) {
     ASSERT_TRUE(load(pem));
     const auto element = [](int number) { return xmltext::gettoken(document("X", number), "CFE"); };
