@@ -201,10 +201,18 @@ private:
             note(request.bothCurrencies ? "r" : "s");
         } else if (pesos_.paid > 0 && !plan_.national.collection) {
             note("R");
-            request.amount += inDollars(pesos_.paid, rates_.buying);
+            request.amount = settledWithPesos(request.amount);
             request.bothCurrencies = true;
         }
         requestDollars(request);
+    }
+
+    /// The till sells the customer the dollars that his pesos pay for at the selling rate, and rounds the pesos to
+    /// the unit: so the collection is what the dollar documents were settled for, whatever a peso's rounding left.
+    Decimal settledWithPesos(Decimal dollars) {
+        const Decimal settled = dollars + inDollars(pesos_.paid, rates_.selling);
+        const Decimal onePeso = inDollars(1, rates_.selling);
+        return dollars_.due > 0 && (settled - dollars_.due).abs() < onePeso ? dollars_.due : settled;
     }
 
     Decimal takeDollarsPaid() {

@@ -22,6 +22,15 @@ TEST_F(Settlement, DollarsForAPesoInvoiceAreCollectedAndTheChangeRefunded) {
     EXPECT_EQ(ledger(accounts::exchangeGains), -20); // bought at 39, worth 40
 }
 
+TEST_F(Settlement, PesosForADollarInvoiceCountAtTheRateAtWhichTheTillSoldTheDollars) {
+    shop.dollar().buying(39.10_dec).selling(41.30_dec);
+    // 440 dollars in cash, and the other 209 at 41.30 are 8,631.70 pesos, which the till takes as 8,632.
+    post(sale().line(goods(649, dollarCurrency)).paid(paper::cash, 440, dollarCurrency).paid(paper::cash, 8632));
+
+    EXPECT_EQ(documents().join("; "), "CCDO AA 1: U$S 649, settled; FCDOTAA 1: U$S 649, settled");
+    EXPECT_EQ(balance(), 0);
+}
+
 TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
     post(sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680));
 
