@@ -1,0 +1,81 @@
+#include "pos/sale/document/sale_header.hpp"
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "shared/core/xml_text.hpp"
+#include "shared/report/output/drawing.hpp"
+#include "shared/system/files.hpp"
+#include "tests/support/counter/titles.hpp"
+#include "tests/support/fiscal/judges.hpp"
+#include "tests/support/payment/stored_payments.hpp"
+#include "tests/support/till/counter_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+// A sale whose lines share a rate, sold through the screens: the CFE reckons each rate once, and every figure from the
+// payment screen to the QR code is that one amount.
+namespace pos {
+namespace {
+
+using testing::AllOf;
+
+const DocumentKey ticket{"TICKAA", 1};
+
+struct OneTotal : CounterTest {
+    OneTotal() {
+        shop.roundsToPesos();
+        shop.barcodeTemplate("20&&&&&##.###?");
+        shop.barcodeTemplate("68&&&&&$$$$$?");
+        shop.product(100, "YERBA 1KG").vat(10).priceWithVat(189);
+        shop.product(101, "MANZANA KG").vat(10).priceWithVat(95);
+        shop.product(102, "ASADO KG").vat(10).priceWithVat(389);
+        shop.product(103, "TERMO 1L").priceWithVat(1290).promotable();
+        shop.product(104, "YERBA 500G").vat(10).priceWithVat(105);
+        shop.promotion(103, "X").gives(1, 104, 1);
+        shop.setting("Promociones", "C");
+        cashier.starts([&] { wkwait2015(till); }).sees(titles::waiting);
+    }
+
+    QString cfe() {
+        const DocumentKey invoice = fiscalDocumentsOf(till, ticket).front();
+        return db.from(KVENTA).key(invoice.type, invoice.number).with(KVENTA.kvenXML).value(KVENTA.kvenXML);
+    }
+
+    static QString figure(const QString& xml, const QString& name) {
+        return xmltext::getValue(xmltext::gettoken(xml, name));
+    }
+
+    /// What a scanner reads from the last page of the voucher.
+    QString scannedCode() {
+        const QString picture = os::getTempFile("png");
+        report::picture(printer.documents.back().pages.back()).save(picture);
+        return judges::readCode(picture);
+    }
+};
+
+TEST_F(OneTotal, FromThePaymentScreenToTheQrCodeInWholePesos) {
+    startQuickSale();
+    for (const QString code : {"100", "100", "100", "2000101012504", "6800102004529", "103"})
+        cashier.scans(code);
+    cashier.press(F10).sees(titles::payment);
+    // At 10 %: 171.82 three times, 1.250 kg at 86.36 is 107.95, the label's 452 is 410.91: 1,034.32 and 103.43 of VAT.
+    // At 22 %: 1,057.38 and 232.62 of VAT. The CFE's total is 2,427.75; the lines alone would make 2,427.76.
+    EXPECT_EQ(cashier.field("Total a pagar"), "$ 2.428,00");
+    cashier.types("3000").press(Enter);
+    EXPECT_EQ(cashier.field("Devolver"), "$ 572,00");
+    cashier.press(Enter).sees(titles::waiting);
+
+    EXPECT_EQ(storedPayments(till, ticket), "EFEC 1 2428.00");
+    EXPECT_EQ(lineKindsOf(till, ticket), "VVVVVVXR") << "the flask's gift, then the rounding";
+    const QString xml = cfe();
+    EXPECT_EQ(figure(xml, "MntNetoIvaTasaMin"), "1034.32");
+    EXPECT_EQ(figure(xml, "MntIVATasaMin"), "103.43");
+    EXPECT_EQ(figure(xml, "MntNetoIVATasaBasica"), "1057.38");
+    EXPECT_EQ(figure(xml, "MntIVATasaBasica"), "232.62");
+    EXPECT_EQ(figure(xml, "MntTotal"), "2427.75");
+    EXPECT_EQ(figure(xml, "MontoNF"), "0.25");
+    EXPECT_EQ(figure(xml, "MntPagar"), "2428");
+    EXPECT_THAT(printer.documents.front().text(),
+                AllOf(HasText("Total $ 2428,00"), HasText("IVA Mínimo 103,43"), HasText("IVA Básico 232,62")));
+    EXPECT_THAT(scannedCode(), HasText(",2428.00,"));
+}
+
+} // namespace
+} // namespace pos
