@@ -108,7 +108,14 @@ Entry& Entry::beside() {
     return *this;
 }
 
+Entry& Entry::untickedAs(QString stored) {
+    unticked_ = std::move(stored);
+    return *this;
+}
+
 Value Entry::value() const {
+    if (field_->kind() == ui::Field::Kind::Check && column_.kind() == db::Kind::Text && !field_->cell().logical())
+        return unticked_;
     return valueFor(column_, *field_);
 }
 

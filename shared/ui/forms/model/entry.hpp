@@ -55,6 +55,8 @@ public:
     Entry& inCapitals();
     /// Stands on the line of the entry before it.
     Entry& beside();
+    /// A check box over a text column stores "S" when ticked and, unless told otherwise here, "N" when not.
+    Entry& untickedAs(QString stored);
 
     Value value() const;
     ui::Field& field() const { return *field_; }
@@ -84,6 +86,7 @@ private:
     ui::Condition open_;
     QString title_;
     QString page_;
+    QString unticked_ = "N";
     bool beside_ = false;
     bool changed_ = false;
 };
