@@ -77,7 +77,7 @@ public:
 
     void edit() {
         forms::FormWindow window(form_, variant_.program);
-        window.edit();
+        window.edit(layout());
     }
 
 private:
@@ -206,6 +206,51 @@ private:
                        [this, &column] { return postingAccount(office_.db, subfamily_[column]).name; })
                 .inCapitals();
         }
+    }
+
+    /// The subfamily's behaviour beside its classification, and its imputations on a page of their own: in the order
+    /// of its entries, which is that of the tab.
+    ui::Item layout() {
+        const auto cursor = [](const forms::Level& level) {
+            return
+                [&level, index = std::size_t{0}]() mutable -> ui::Item { return level.entries().at(index++).field(); };
+        };
+        auto family = cursor(family_);
+        auto next = cursor(subfamily_);
+        const auto pair = [&next] {
+            ui::Item first = next();
+            return ui::Row{first, next()};
+        };
+
+        ui::Item code = family();
+        ui::Item name = family();
+        ui::Item familyCard = ui::Group{ui::Form{ui::Row{code, name}, family()}};
+        ui::Item subfamily = next();
+        ui::Item abbreviation = next();
+        ui::Item identity = ui::Form{ui::Row{subfamily, abbreviation, next()}};
+        ui::Item unit = pair();
+        std::vector<ui::Item> switches[2];
+        for (int box = 0; box < 9; ++box)
+            switches[box < 5 ? 0 : 1].push_back(next());
+        ui::Item behaviour = ui::Column{ui::Form{unit}, ui::Row{ui::Column(switches[0]), ui::Column(switches[1])}};
+        std::vector<ui::Item> classification;
+        for (int line = 0; line < 3; ++line)
+            classification.push_back(next());
+        classification.push_back(pair());
+        classification.push_back(pair());
+        classification.push_back(next());
+        if (!variant_.oneFamily)
+            classification.push_back(next());
+        std::vector<ui::Item> imputations;
+        for (std::size_t line = 0; line < postings.size(); ++line) {
+            ui::Item imputation = next();
+            ui::Item account = next();
+            imputations.push_back(ui::Row{imputation, account, next()});
+        }
+        ui::Item pages = ui::Tabs{{"Comportamiento", ui::Row{behaviour, ui::Form(classification).stretch(3)}},
+                                  {"Imputaciones", ui::Form(imputations)}};
+        ui::Item subfamilyCard = ui::Group("Sub Familias:", {identity, pages});
+        return ui::Column{familyCard, subfamilyCard};
     }
 
     /// Purchases and stock need their imputation; sales need that of sales and that of their cost, which are asked
