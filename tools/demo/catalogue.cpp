@@ -159,6 +159,27 @@ void addContainers(const seed::Shop& shop) {
             .priceWithVat(article.price);
 }
 
+/// Subfamilies that have no products yet, so that each switch and type of the families form has one that uses it.
+void addSubfamiliesOfEverySort(const seed::Shop& shop) {
+    enum Packing { Box = 1 };
+    enum Section { Bakery = 1 };
+    constexpr int onWhoseAccount = 1003;
+    shop.family(Household).set(FAMILI.FamiPct, 2.5_dec);
+    shop.subfamily(Fresh, addSubfamily(shop, Fresh, "ELABORACIÓN PROPIA"))
+        .set({{SUBFAM.PdxActua, true}, {SUBFAM.ComActua, false}, {SUBFAM.ElabCod, Bakery}, {SUBFAM.SFamTipo, "SP"}});
+    shop.subfamily(Household, addSubfamily(shop, Household, "ELECTRÓNICA CON SERIE"))
+        .set({{SUBFAM.LoteActua, true},
+              {SUBFAM.PiezActua, "S"},
+              {SUBFAM.ORDCActua, true},
+              {SUBFAM.PPRCActua, true},
+              {SUBFAM.EmpaCod, Box},
+              {SUBFAM.SFamReinE, 3.5_dec},
+              {SUBFAM.SFamTipo, "BC"}});
+    shop.subfamily(Household, addSubfamily(shop, Household, "RECARGAS DE TERCEROS"))
+        .onAccountOf(onWhoseAccount)
+        .set({{SUBFAM.StkActua, false}, {SUBFAM.CstActua, false}, {SUBFAM.SFamPrior, "A"}, {SUBFAM.SFamTipo, "CT"}});
+}
+
 } // namespace
 
 void addCatalogue(const seed::Shop& shop) {
@@ -176,6 +197,7 @@ void addCatalogue(const seed::Shop& shop) {
     addWeighedGoods(shop);
     addAppliances(shop);
     addContainers(shop);
+    addSubfamiliesOfEverySort(shop);
     shop.roundsToPesos();
     shop.takesCollections();
 }
