@@ -1,5 +1,6 @@
 #include "backoffice/families/rules/imputations.hpp"
 #include "backoffice/families/rules/inheritance.hpp"
+#include "backoffice/prompts/catalogue.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/ledger.hpp"
@@ -95,6 +96,25 @@ TEST_F(Families, ANewFamilyIsWrittenOnTheWayIntoItsSubfamiliesAndANewSubfamilyTa
 
     clerk.enters("0").acknowledges("El Código debe ser Mayor que Cero");
     clerk.press(Esc).reads("Insertar").press(Esc).isDone();
+}
+
+TEST_F(Families, EachOpensFromTheAgregarOfItsPrompt) {
+    opens("wselfami", "Seleccionar Familias").press(F6).sees("Familias y SubFamilias").enters("1");
+    clerk.types("almacen y bazar").press({Enter, Enter}).press(Esc).reads("Modificar");
+    EXPECT_EQ(clerk.field("Familia"), "1");
+    clerk.press(Esc).sees("Seleccionar Familias").press(Esc).isDone();
+    EXPECT_EQ(db.find(FAMILI, groceries).value()[FAMILI.Des_famili], "ALMACEN Y BAZAR");
+
+    clerk.starts([this] { backoffice::wselsfam(office, groceries); }).sees("Seleccionar SubFamilia");
+    clerk.press(F6).sees("Familia Parametrizada");
+    EXPECT_EQ(clerk.field("Familia"), "1");
+    clerk.press(Esc).sees("Seleccionar SubFamilia").press(Esc).isDone();
+}
+
+TEST_F(Families, ASubfamilyThatAnotherHoldsIsRefused) {
+    const auto theirs = db.reserve(SUBFAM, {groceries, coffee});
+    atSubfamilies().enters("2").acknowledges("Registro reservado por otro");
+    EXPECT_EQ(clerk.focus(), "Código");
 }
 
 TEST_F(Families, EachRuleOfASubfamilyStopsItsWriteWithItsOwnMessage) {
