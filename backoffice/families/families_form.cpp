@@ -166,10 +166,8 @@ private:
             return wselempa(office_);
         });
         subfamily_.lookup("", EMPAQU.EmpaDes, SUBFAM.EmpaCod).inCapitals();
-        subfamily_.choice("Tipo", SUBFAM.SFamTipo, subfamilyTypes()).adjust([this] {
-            if (subfamily_[SUBFAM.SFamTipo].trimmed().isEmpty())
-                subfamily_.set(SUBFAM.SFamTipo, otherType);
-        });
+        // The list has no empty entry: a new subfamily starts as "OT", and so does a stored one without a type.
+        subfamily_.choice("Tipo", SUBFAM.SFamTipo, subfamilyTypes());
         if (!variant_.oneFamily)
             subfamily_.field("Proveedor", SUBFAM.SFamCodPro)
                 .openWhen([this] { return subfamily_[SUBFAM.SFamTipo] == onAnotherAccount; })
