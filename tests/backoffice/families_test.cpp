@@ -98,6 +98,12 @@ TEST_F(Families, ANewFamilyIsWrittenOnTheWayIntoItsSubfamiliesAndANewSubfamilyTa
     clerk.press(Esc).reads("Insertar").press(Esc).isDone();
 }
 
+TEST_F(Families, FamilyZeroIsAKeyLikeAnyOtherButTakesNoNewSubfamily) {
+    opens("tfamili", "Familias y SubFamilias").enters("-1").acknowledges("Campo Familia fuera de rango");
+    clerk.enters("0").press({Enter, Enter}).enters("1").acknowledges("El Código debe ser Mayor que Cero");
+    EXPECT_THAT(stored(FAMILI, FAMILI.Cod_famili, FAMILI.Des_famili), ElementsAre("0 | ", "1 | ALMACEN"));
+}
+
 TEST_F(Families, EachOpensFromTheAgregarOfItsPrompt) {
     opens("wselfami", "Seleccionar Familias").press(F6).sees("Familias y SubFamilias").enters("1");
     clerk.types("almacen y bazar").press({Enter, Enter}).press(Esc).reads("Modificar");
