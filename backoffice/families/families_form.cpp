@@ -325,7 +325,7 @@ private:
     Variant variant_;
     int fixedFamily_;
     Decimal consumption_; ///< what a new subfamily consumes to
-    forms::Form form_{office_, variant_.title, FAMILI, {.opensBlank = !variant_.oneFamily, .plainReferences = true}};
+    forms::Form form_{office_, variant_.title, FAMILI, {.opensBlank = !variant_.oneFamily, .quietWhenGone = true}};
     forms::Level& family_ = form_.top();
     forms::Level& subfamily_ = family_.level(SUBFAM);
     Decimal loadedSales_; ///< the sales imputation as read or last written

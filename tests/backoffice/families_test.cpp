@@ -265,6 +265,15 @@ TEST_F(Families, DeletingASubfamilyShowsTheNextOne) {
     EXPECT_THAT(stored(SUBFAM, SUBFAM.SFamCod), ElementsAre("1"));
 }
 
+TEST_F(Families, ASubfamilyDeletedMeanwhileByAnotherIsNeitherAskedAboutNorReplacedByTheNext) {
+    atSubfamilies().enters("1");
+    db.from(SUBFAM).key(groceries, yerba).remove();
+    clerk.clicks("Eliminar").reads("Insertar");
+    EXPECT_FALSE(clerk.isAtBox());
+    EXPECT_EQ(clerk.field("Código"), "1");
+    EXPECT_TRUE(db.find(SUBFAM, groceries, coffee));
+}
+
 /// Three price lists, with products of the yerbas, of the coffees and of another family.
 class ImputationMoves : public Families {
 protected:
