@@ -117,6 +117,15 @@ TEST_F(Families, EachOpensFromTheAgregarOfItsPrompt) {
     clerk.press(Esc).sees("Seleccionar SubFamilia").press(Esc).isDone();
 }
 
+TEST_F(Families, SelsfamPutsTheCodeInPlaceAndLeavingTheCodeReadsTheSubfamily) {
+    opens("tfamili", "Familias y SubFamilias").enters("1").clicks("Selsfam").sees("Seleccionar SubFamilia");
+    clerk.goesToRow("CAFES").press(Enter).sees("Familias y SubFamilias");
+    EXPECT_EQ(clerk.field("Código"), "2");
+    EXPECT_EQ(clerk.field("Descripción"), "YERBAS");
+    clerk.press({Enter, Enter}).press(Enter);
+    EXPECT_EQ(clerk.field("Descripción"), "CAFES");
+}
+
 TEST_F(Families, ASubfamilyThatAnotherHoldsIsRefused) {
     const auto theirs = db.reserve(SUBFAM, {groceries, coffee});
     atSubfamilies().enters("2").acknowledges("Registro reservado por otro");
