@@ -86,7 +86,7 @@ public:
 private:
     void declareFamily() {
         family_.field("Familia", FAMILI.Cod_famili).titled("Familia").atLeast(0);
-        forms::Entry& name = family_.field("", FAMILI.Des_famili).beside();
+        forms::Entry& name = family_.field("", FAMILI.Des_famili);
         family_.field("Porcentaje  Comisión Centro Comercial", FAMILI.FamiPct);
         if (variant_.oneFamily)
             name.readOnly();
@@ -103,7 +103,7 @@ private:
             .require([this] { return subfamily_.mode() != Mode::Insert || keyAboveZero(); },
                      "El Código debe ser Mayor que Cero")
             .prompt([this] { return wselsfam(office_, subfamily_[SUBFAM.Cod_famili]); });
-        subfamily_.field("Abrev", SUBFAM.SFamAbrv, ui::Letters::AsTyped).beside();
+        subfamily_.field("Abrev", SUBFAM.SFamAbrv, ui::Letters::AsTyped);
         subfamily_.field("Descripción", SUBFAM.SFamDesc);
         subfamily_.field("Medida", SUBFAM.Cod_medida)
             .refersTo(MEDIDA, "Medida")
@@ -116,11 +116,11 @@ private:
 
     void declareSwitches() {
         subfamily_.field(" Compras", SUBFAM.ComActua);
-        subfamily_.field(" Producción", SUBFAM.PdxActua).beside();
-        subfamily_.field(" Costos", SUBFAM.CstActua).beside();
+        subfamily_.field(" Producción", SUBFAM.PdxActua);
+        subfamily_.field(" Costos", SUBFAM.CstActua);
         subfamily_.field(" Stock", SUBFAM.StkActua);
-        subfamily_.field(" Ventas", SUBFAM.VenActua).beside();
-        forms::Entry& batches = subfamily_.field(" Lotes", SUBFAM.LoteActua).beside();
+        subfamily_.field(" Ventas", SUBFAM.VenActua);
+        forms::Entry& batches = subfamily_.field(" Lotes", SUBFAM.LoteActua);
         forms::Entry& serial =
             subfamily_.field<ui::CheckField>(SUBFAM.PiezActua, variant_.oneFamily ? " Ubicación" : " Seriado")
                 .untickedAs("");
@@ -132,8 +132,8 @@ private:
             });
             serial.openWhen([this] { return subfamily_[SUBFAM.LoteActua]; });
         }
-        subfamily_.field(" Orden de Compra", SUBFAM.ORDCActua).beside();
-        subfamily_.field(" Pedido de Precios", SUBFAM.PPRCActua).beside();
+        subfamily_.field(" Orden de Compra", SUBFAM.ORDCActua);
+        subfamily_.field(" Pedido de Precios", SUBFAM.PPRCActua);
     }
 
     void declareAttributes() {
@@ -144,9 +144,7 @@ private:
             .prompt([this] { return wseliva(office_); });
         subfamily_.field<ui::NumberField>(SUBFAM.SFamReinE, "% Reintegro Exportación", 3, 3);
         // Only what is sold has a priority; a priority typed before stays stored.
-        subfamily_.field("Prioridad", SUBFAM.SFamPrior).beside().openWhen([this] {
-            return subfamily_[SUBFAM.VenActua];
-        });
+        subfamily_.field("Prioridad", SUBFAM.SFamPrior).openWhen([this] { return subfamily_[SUBFAM.VenActua]; });
     }
 
     void declareClassification() {
