@@ -338,6 +338,15 @@ TEST_F(ImputationMoves, TheWalkStopsWhenTheOperatorCancelsAndKeepsWhatItMoved) {
                                            "100 | 2 | 10", "100 | 3 | 20"));
 }
 
+TEST_F(ImputationMoves, AnUpdateThatFindsNoRowIsNotSavedAndMovesNothing) {
+    atSubfamilies().enters("1");
+    reach("Ventas").types("30");
+    db.from(SUBFAM).key(groceries, yerba).remove();
+    clerk.press(alt('C')).acknowledges("No se encontró el registro");
+    EXPECT_FALSE(db.find(SUBFAM, groceries, yerba));
+    EXPECT_EQ(imputations()[0], "100 | 1 | 10");
+}
+
 TEST_F(ImputationMoves, AnUpdateFromNoSalesImputationOrANewSubfamilyAsksNothing) {
     db.from(SUBFAM).key(groceries, yerba).update({{SUBFAM.Ven_Imputa, 0}});
     changeSales("20");
