@@ -218,6 +218,12 @@ TEST_F(Families, AStoredRowIsShownAsItWillBeWrittenBack) {
     clerk.press(alt('C'));
     EXPECT_EQ(subfamilyRow(groceries, 6)[SUBFAM.SFamTipo], "OT");
     EXPECT_EQ(subfamilyRow(groceries, 6)[SUBFAM.PiezActua], "");
+
+    // What the form put right is no edit of the operator's: moving on asks nothing.
+    subfamily(7, "SIN LOTES", {{SUBFAM.PiezActua, "S"}});
+    subfamily(8, "SIGUIENTE");
+    clerk.enters("7").press(F8);
+    EXPECT_EQ(clerk.field("Código"), "8");
 }
 
 TEST_F(Families, ARowInUseIsNotDeletedAndTheRefusalSaysByWhat) {
