@@ -101,6 +101,8 @@ public:
     void setValue(const db::Column& column, const Value& value);
     Key key() const;
     Mode mode() const { return mode_; }
+    /// Whether the row is being shown again for its deletion, which a check made on showing it may skip.
+    bool showsForDeletion() const { return showsForDeletion_; }
 
     /// Whether it, or a level below it, can be moved from row to row.
     virtual bool browses() const;
@@ -204,6 +206,7 @@ private:
     Hook withWrite_;
     bool justInserted_ = false;
     bool keyWasTaken_ = false; ///< an insert met another's row, so the key has to be looked up again
+    bool showsForDeletion_ = false;
 };
 
 } // namespace forms

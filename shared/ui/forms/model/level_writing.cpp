@@ -163,7 +163,9 @@ bool Level::takeForDeletion() {
     }
     if (!reserved)
         return form_.refuse(messages::reserved);
+    showsForDeletion_ = true;
     show(*stored, Mode::Update);
+    showsForDeletion_ = false;
     return true;
 }
 
