@@ -304,7 +304,7 @@ private:
         if (subfamily_.stored(SUBFAM.SFamTipo).trimmed().isEmpty())
             subfamily_.set(SUBFAM.SFamTipo, otherType);
         const QString serial = subfamily_.stored(SUBFAM.PiezActua).trimmed();
-        if (!serial.isEmpty() && serial != "S") {
+        if (!serial.isEmpty() && serial != "S" && !subfamily_.showsForDeletion()) {
             form_.refuse("Seriado fuera de rango");
             subfamily_.set(SUBFAM.PiezActua, "");
         }

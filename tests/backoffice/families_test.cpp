@@ -215,7 +215,8 @@ TEST_F(Families, AStoredRowIsShownAsItWillBeWrittenBack) {
     subfamily(6, "VIEJA", {{SUBFAM.SFamTipo, ""}, {SUBFAM.PiezActua, "N"}, {SUBFAM.LoteActua, true}});
     atSubfamilies().enters("6").acknowledges("Seriado fuera de rango");
     EXPECT_EQ(clerk.field("Tipo"), "Otros");
-    clerk.press(alt('C'));
+    clerk.clicks("Eliminar").answers("Realmente desea eliminar estos datos?", Answer::No);
+    clerk.enters("6").acknowledges("Seriado fuera de rango").press(alt('C'));
     EXPECT_EQ(subfamilyRow(groceries, 6)[SUBFAM.SFamTipo], "OT");
     EXPECT_EQ(subfamilyRow(groceries, 6)[SUBFAM.PiezActua], "");
 
