@@ -211,6 +211,19 @@ TEST_F(Families, TheSingleFamilyFormKeepsItsLocationApartFromBatchesAndNeverTouc
     EXPECT_EQ(subfamilyRow(groceries, 3)[SUBFAM.SFamCodPro], 12);
 }
 
+TEST_F(Families, OnlyTheSingleFamilyFormAsksBeforeDroppingASubfamilysEditsOnTheWayBack) {
+    // Its family is checked again on the way back, and that check asks; the edits are not written either way.
+    atSubfamilies("tfamipa").enters("1").types("cambio").press(Esc).answers("¿Descarta modificaciones? (S/N)",
+                                                                            Answer::No);
+    EXPECT_EQ(clerk.focus(), "Porcentaje  Comisión Centro Comercial");
+    clerk.press(Esc).isDone();
+
+    atSubfamilies().enters("1").types("cambio").press(Esc);
+    EXPECT_EQ(clerk.focus(), "Familia");
+    clerk.press(Esc).isDone();
+    EXPECT_EQ(subfamilyRow(groceries, yerba)[SUBFAM.SFamAbrv], "");
+}
+
 TEST_F(Families, AStoredRowIsShownAsItWillBeWrittenBack) {
     subfamily(6, "VIEJA", {{SUBFAM.SFamTipo, ""}, {SUBFAM.PiezActua, "N"}, {SUBFAM.LoteActua, true}});
     atSubfamilies().enters("6").acknowledges("Seriado fuera de rango");
