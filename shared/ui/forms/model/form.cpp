@@ -223,6 +223,15 @@ void Form::select() {
     read([this] { current_->select(); });
 }
 
+void Form::reload() {
+    read([this] {
+        if (dynamic_cast<Grid*>(current_))
+            current_->load();
+        else if (!current_->showFrom(current_->key()))
+            current_->showStart();
+    });
+}
+
 void Form::remove() {
     if (fixedMode_)
         focus(*current_);

@@ -42,6 +42,9 @@ public:
     void move(Move move);
     void select();
     void remove();
+    /// Reads the current level again, with all below it, after a procedure has written its rows: the row at or after
+    /// the key on the screen, or a new one when there is none. Changes not yet written are dropped.
+    void reload();
 
     Mode mode() const;
     Level& current() const { return *current_; }

@@ -125,6 +125,29 @@ TEST_F(GridLevel, WhenOneHeldRowFailsNoneIsWritten) {
     clerk.press(Esc).isDone();
 }
 
+TEST_F(GridLevel, AReloadShowsWhatAProcedureWroteBeneathTheForm) {
+    clerk
+        .starts([this] {
+            forms::FormWindow window(form, "TPrueba");
+            window.command({"Releer", "Releer", {}, [this] { form.reload(); }});
+            window.edit();
+        })
+        .sees("Perfiles");
+    clerk.press(alt('C'));
+    put(90, 0);
+    clerk.clicks("Releer");
+    EXPECT_THAT(clerk.rows(), ElementsAre("30 | 50.00", "60 | 50.00", "90 | 0.00", " | "));
+
+    clerk.press(Esc).press(Tab).types("cambiado");
+    db.from(PERFIL).update({{PERFIL.PlazDesc, "OTRO NOMBRE"}});
+    clerk.clicks("Releer").reads("Modificar");
+    EXPECT_EQ(clerk.field("Nombre"), "OTRO NOMBRE");
+    db.from(PLAZOS).remove();
+    db.from(PERFIL).remove();
+    clerk.clicks("Releer").reads("Insertar");
+    EXPECT_THAT(clerk.rows(), ElementsAre(" | "));
+}
+
 /// A fixed list, its products on two tab pages, and their dated prices.
 class ThreeLevels : public OfficeTest {
 protected:
