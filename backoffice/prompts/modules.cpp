@@ -1,6 +1,7 @@
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/products.hpp"
+#include "backoffice/prompts/terms.hpp"
 
 namespace backoffice {
 
@@ -17,8 +18,12 @@ void addPromptModules(Modules& modules) {
     modules.add("wselmapa", wselmapa);
     modules.add("wselmark", wselmark);
     modules.add("wselmedi", wselmedi);
+    modules.add("wselmone", wselmone);
+    modules.add("wselmpag", wselmpag);
     modules.add("wselmode", wselmode);
     modules.add("wselorig", wselorig);
+    modules.add("wselplaz", wselplaz);
+    modules.add("wselpoco", wselpoco);
     modules.add("wselprec", wselprec);
     modules.add("wselprod", [](Office& office) { wselprod(office, {}); });
     modules.add("wseltalle", wseltalle);

@@ -1,0 +1,22 @@
+#pragma once
+#include "backoffice/office/office.hpp"
+#include "schema/credit_terms.hpp"
+
+#include <optional>
+
+// Each prompt gives the key of the row chosen, or nothing when the operator leaves it.
+namespace backoffice {
+
+/// Picks a commercial policy.
+std::optional<int> wselpoco(Office& office);
+/// Picks a due-date profile.
+std::optional<int> wselplaz(Office& office);
+/// Picks a payment mode.
+std::optional<int> wselmpag(Office& office);
+/// Picks a currency.
+std::optional<int> wselmone(Office& office);
+
+/// How a profile's type reads on the screens; blank for a stored letter outside the list.
+QString termTypeName(TermType type);
+
+} // namespace backoffice
