@@ -72,7 +72,8 @@ private:
             .titled("Perfil de Vencimientos")
             .atLeast(0)
             .prompt([this] { return wselplaz(office_); });
-        terms_.shown("Tipo", PERFIL.PlazDesc, [this] {
+        constexpr int longestTypeName = 16;
+        terms_.shown(std::make_unique<ui::TextField>("Tipo", longestTypeName), PERFIL.PlazDesc, [this] {
             return termTypeName(office_.db.findOrBlank(PERFIL, terms_[POLITE.PlazCod])[PERFIL.PlazTip]);
         });
         terms_.lookup("Descripción", PERFIL.PlazDesc, POLITE.PlazCod);

@@ -66,12 +66,13 @@ private:
     bool byThirdParty() const { return paymentMode()[KMPAG.MPagTipo] == MediumType::ThirdParty; }
 
     /// One of the payment mode's own values, which the profile only shows; `blank` until a mode is found.
-    void showOfMode(const QString& label, const db::Column& column, std::vector<ui::ChoiceField::Option> options,
-                    const QString& blank) {
-        profile_.shown(std::make_unique<ui::ChoiceField>(label, options), column, [this, &column, blank]() -> Value {
-            const std::optional<db::Row> mode = office_.db.find(KMPAG, profile_[PERFIL.MPagCod]);
-            return mode ? mode->value(column) : Value(blank);
-        });
+    forms::Entry& showOfMode(const QString& label, const db::Column& column,
+                             std::vector<ui::ChoiceField::Option> options, const QString& blank) {
+        return profile_.shown(std::make_unique<ui::ChoiceField>(label, options), column,
+                              [this, &column, blank]() -> Value {
+                                  const std::optional<db::Row> mode = office_.db.find(KMPAG, profile_[PERFIL.MPagCod]);
+                                  return mode ? mode->value(column) : Value(blank);
+                              });
     }
 
     void declarePaymentMode() {
@@ -81,12 +82,14 @@ private:
         profile_.lookup("", KMPAG.MPagDesc, PERFIL.MPagCod).inCapitals();
         showOfMode("Modalidad de Pago", KMPAG.MPagTipo,
                    {{"A", "Abierta"}, {"C", "Documentada de la Casa"}, {"T", "Documentada de Terceros"}}, "A");
-        showOfMode("Abre Documentos", KMPAG.MPagAbre, yesOrNo, "S");
-        showOfMode("Abre Vencimientos", KMPAG.MPagVenc, yesOrNo, "S");
         // Only a third party's documents say how many instalments there are; otherwise the lines do.
-        profile_.field<ui::NumberField>(PERFIL.MPagCuot, "Cuotas", 2, 0).openWhen([this] { return byThirdParty(); });
+        profile_.field<ui::NumberField>(PERFIL.MPagCuot, "Cuotas", 2, 0).beside().openWhen([this] {
+            return byThirdParty();
+        });
+        showOfMode("Abre Documentos", KMPAG.MPagAbre, yesOrNo, "S");
+        showOfMode("Abre Vencimientos", KMPAG.MPagVenc, yesOrNo, "S").beside();
         profile_.choice("Anula Promoc. Generales", PERFIL.PlazDesFvs, yesOrNo);
-        profile_.field("% Bonif.", PERFIL.PlazBoniPc);
+        profile_.field("% Bonif.", PERFIL.PlazBoniPc).beside();
         profile_.field("% Mora mn", PERFIL.PlazMoraPc);
         profile_.field("% Mora u$s", PERFIL.PlazMoraDo).beside();
         profile_.field("Gracia", PERFIL.PlazGracia).beside();

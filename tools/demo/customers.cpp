@@ -31,7 +31,13 @@ void addTerms(const seed::Shop& shop) {
     shop.profile(CardInOne, "TARJETA 1 PAGO").medium(CreditCard).due(0, 100);
     shop.profile(CardInThree, "TARJETA 3 PAGOS").medium(CreditCard).due(0, 100).set(PERFIL.MPagCuot, 3);
     shop.profile(HouseInOne, "CUENTA A 30 DÍAS").medium(HouseCredit).monthly(1);
-    shop.profile(HouseInThree, "CASA 3 CUOTAS").medium(HouseCredit).monthly(3);
+    shop.profile(HouseInThree, "CASA 3 CUOTAS")
+        .medium(HouseCredit)
+        .monthly(3)
+        .set({{PERFIL.PlazMoraPc, 3},
+              {PERFIL.PlazMoraDo, 1.5_dec},
+              {PERFIL.PlazGracia, 5},
+              {PERFIL.PlazObs, "Mora desde el quinto día de cada vencimiento"}});
     shop.profile(HouseInSix, "CASA 6 CUOTAS").medium(HouseCredit).monthly(6);
     shop.profile(HouseInTwelve, "CASA 12 CUOTAS").medium(HouseCredit).monthly(12);
 
