@@ -85,13 +85,20 @@ void Form::goTo(Level& level) {
         focus(level);
 }
 
-/// The operator has put the focus on a control of the level.
-void Form::arriveAt(Level& level) {
+/// The operator has put the focus on a control of the level, one of its entries or its grid.
+void Form::arriveAt(Level& level, const Entry* entered) {
     if (!chain_ || closed_ || &level == current_)
         return;
-    // A level that is cleared for the next row has to be passed again from its key.
-    const bool clears = level.justInserted_ || (holdsWrites_ && work_ == Mode::Insert && &level == &top_);
-    if (enter(level) && clears)
+    // A level that is cleared for the next row has to be passed again from its key, or from the part of its key that
+    // the operator came back to: the next row then shares the parts before it with the row just inserted.
+    const bool inserted = level.justInserted_;
+    const bool clears = inserted || (holdsWrites_ && work_ == Mode::Insert && &level == &top_);
+    const Key previous = level.key();
+    if (!enter(level) || !clears)
+        return;
+    if (inserted && entered && level.startNextFrom(*entered, previous))
+        chain_->jumpTo(entered->field());
+    else
         focus(level);
 }
 

@@ -64,7 +64,7 @@ private:
     friend class Level;
     friend class Grid;
 
-    void arriveAt(Level& level);
+    void arriveAt(Level& level, const Entry* entered = nullptr);
     bool enter(Level& level);
     bool leaveFor(const Level* target);
     bool begin(Level& level);

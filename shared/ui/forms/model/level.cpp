@@ -24,7 +24,7 @@ Entry& Level::add(std::unique_ptr<ui::Field> field, const db::Column& column, En
 }
 
 void Level::wire(Entry& entry) {
-    entry.field().onFocus([this] { form_.arriveAt(*this); });
+    entry.field().onFocus([this, &entry] { form_.arriveAt(*this, &entry); });
     entry.field().rule([this, &entry] { return form_.enter(*this) && checkAndWrite(entry); });
 }
 
@@ -188,6 +188,16 @@ bool Level::leave() {
         return false;
     if (parent_)
         reservation_.reset();
+    return true;
+}
+
+/// A new row whose key keeps the parts of `previous` that come before the key entry entered. False when there are none.
+bool Level::startNextFrom(const Entry& entered, const Key& previous) {
+    const std::vector<const db::Column*> columns = table_.keyColumns();
+    const auto part = static_cast<std::size_t>(std::ranges::find(columns, &entered.column()) - columns.begin());
+    if (!entered.isKey() || part <= parentKey().size() || part > previous.size())
+        return false;
+    showNew(blankRow(Key(previous.begin(), previous.begin() + static_cast<std::ptrdiff_t>(part))).key());
     return true;
 }
 

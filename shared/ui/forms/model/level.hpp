@@ -178,6 +178,7 @@ private:
     Entry& add(std::unique_ptr<ui::Field> field, const db::Column& column, Entry::Source source = {});
     Entry& lookupBy(const QString& label, const db::Column& column, std::vector<const db::Column*> key);
     bool completesKey(const Entry& entry) const;
+    bool startNextFrom(const Entry& entered, const Key& previous);
     bool checkAndWrite(Entry& entry);
     bool checkAll();
     bool takeStored(const Key& typed);

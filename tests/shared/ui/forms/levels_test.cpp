@@ -216,4 +216,42 @@ TEST_F(ThreeLevels, AFixedKeyIsCheckedOnTheWayIn) {
     EXPECT_THAT(stored(PRODPR, PRODPR.Cod_prod, PRODPR.Upre_venta), ElementsAre("100 | 1", "200 | 6", "300 | 1"));
 }
 
+/// A middle level whose key is its whole row, over a grid.
+class WholeKeyLevel : public OfficeTest {
+protected:
+    WholeKeyLevel() {
+        db.insert(POLITI, {{POLITI.PoliCod, 7}});
+        policy.field("Política", POLITI.PoliCod);
+        scope.field("Moneda", POLMSF.PoliMoneda);
+        scope.field("Familia", POLMSF.Cod_famili);
+        scope.field("Sub Familia", POLMSF.SFamCod);
+        terms.field("Perfil", POLITE.PlazCod);
+        terms.field("Recargo", POLITE.PlazRecF);
+    }
+    ~WholeKeyLevel() override { clerk.walksAway(); }
+
+    QStringList scopes() { return stored(POLMSF, POLMSF.PoliMoneda, POLMSF.Cod_famili, POLMSF.SFamCod); }
+
+    forms::Form form{office, "Políticas", POLITI};
+    forms::Level& policy = form.top();
+    forms::Level& scope = policy.level(POLMSF);
+    forms::Grid& terms = scope.grid(POLITE);
+};
+
+TEST_F(WholeKeyLevel, ComingBackToAPartOfTheKeyKeepsThePartsBeforeIt) {
+    clerk.starts([this] { forms::edit(form, "TPrueba"); }).sees("Políticas");
+    clerk.press(Enter).enters("1").enters("2").enters("3").enters("5").enters("10");
+    EXPECT_THAT(scopes(), ElementsAre("1 | 2 | 3"));
+
+    clerk.press(ShiftTab).reads("Insertar");
+    EXPECT_EQ(clerk.focus(), "Sub Familia");
+    EXPECT_THAT(std::tuple(clerk.field("Moneda"), clerk.field("Familia"), clerk.field("Sub Familia")),
+                testing::FieldsAre("1", "2", "0"));
+    clerk.enters("4").press(Esc);
+    EXPECT_THAT(scopes(), ElementsAre("1 | 2 | 3", "1 | 2 | 4"));
+    EXPECT_EQ(clerk.focus(), "Moneda");
+    EXPECT_THAT(std::tuple(clerk.field("Moneda"), clerk.field("Familia"), clerk.field("Sub Familia")),
+                testing::FieldsAre("0", "0", "0"));
+}
+
 } // namespace
