@@ -10,6 +10,7 @@ namespace backoffice {
 namespace {
 
 using testing::ElementsAre;
+using testing::FieldsAre;
 using testing::IsEmpty;
 
 const QString title = "Politicas Comerciales";
@@ -72,7 +73,17 @@ TEST_F(Policies, APolicyIsEnteredWithItsScopeAndTerms) {
     EXPECT_THAT(terms(), ElementsAre("7 | 2 | 3 | S | 1.5 | 12.125", "7 | 2 | 6 |  | 0 | 0"));
     EXPECT_EQ(db.find(POLITE, 7, pesos, grocery, imported, 3).value()[POLITE.SFamCPct], 3);
 
-    clerk.press(Esc).sees(title).press(Esc);
+    // Back to the subfamily, the next scope keeps the currency and the family; Esc from the terms starts afresh.
+    clerk.press(ShiftTab).reads("Insertar");
+    EXPECT_EQ(clerk.focus(), "Sub Familia");
+    EXPECT_THAT(std::tuple(clerk.field("Moneda"), clerk.field("Familia"), clerk.field("Sub Familia")),
+                FieldsAre("1", "1", "0"));
+    clerk.enters("1").enters("3").press(Esc);
+    EXPECT_THAT(scopes(), ElementsAre("7 | 1 | 1 | 1", "7 | 1 | 1 | 2"));
+    EXPECT_THAT(std::tuple(clerk.field("Moneda"), clerk.field("Familia"), clerk.field("Sub Familia")),
+                FieldsAre("0", "0", "0"));
+
+    clerk.press(Esc).sees(title);
     EXPECT_EQ(clerk.field("Política"), "0");
     clerk.press(Esc).isDone();
 }
