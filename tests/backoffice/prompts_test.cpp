@@ -1,5 +1,7 @@
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
+#include "backoffice/prompts/terms.hpp"
+#include "schema/credit_terms.hpp"
 #include "schema/creditors.hpp"
 #include "schema/ledger.hpp"
 #include "schema/maps.hpp"
@@ -100,6 +102,25 @@ TEST_F(Prompts, ImputationsAreListedByAccountUnlessOnlyAnImputationIsGiven) {
     EXPECT_EQ(chosen, 10);
     search("ve", "", "").sees("Seleccionar por Rubros").press(Enter).isDone();
     EXPECT_EQ(chosen, 10);
+}
+
+TEST_F(Prompts, ProfilesShowTheirTypeAndAreFoundByNameInAnyCase) {
+    db.insert(PERFIL, {{PERFIL.PlazCod, 3}, {PERFIL.PlazTip, TermType::MonthEnd}, {PERFIL.PlazDesc, "Casa 3 cuotas"}});
+    db.insert(PERFIL, {{PERFIL.PlazCod, 5}, {PERFIL.PlazTip, TermType::None}, {PERFIL.PlazDesc, "Tarjeta"}});
+    clerk.starts([&] { EXPECT_EQ(backoffice::wselplaz(office), 3); }).sees("Seleccionar Perfiles");
+    EXPECT_THAT(clerk.rows(), ElementsAre("3 | Comercial | Casa 3 cuotas", "5 |  | Tarjeta"));
+    EXPECT_THAT(clerk.press(ShiftTab).types("CASA").press(Enter).rows(), ElementsAre("3 | Comercial | Casa 3 cuotas"));
+    clerk.press(Enter).isDone();
+}
+
+TEST_F(Prompts, PoliciesAreFilteredByCodeAndByADescriptionInCapitals) {
+    for (const auto& [code, name] : {std::pair{1, "CONTADO"}, {500, "CONTADO MAYORISTA"}, {600, "CUENTA"}})
+        db.insert(POLITI, {{POLITI.PoliCod, code}, {POLITI.PoliDes, name}});
+    clerk.starts([&] { EXPECT_EQ(backoffice::wselpoco(office), std::nullopt); }).sees("Seleccionar Politica Comercial");
+    EXPECT_EQ(clerk.rows().size(), 3);
+    clerk.press({ShiftTab, ShiftTab}).types("500").press(Tab).types("cont").press(Enter);
+    EXPECT_THAT(clerk.rows(), ElementsAre("500 | CONTADO MAYORISTA"));
+    clerk.press(Esc).isDone();
 }
 
 } // namespace
