@@ -37,14 +37,16 @@ private:
     void declareProfile(int code) {
         profile_.field("Perfil de Vencimientos", PERFIL.PlazCod).titled("Perfil de Vencimientos").atLeast(0);
         profile_.field("", PERFIL.PlazDesc, ui::Letters::AsTyped).beside();
-        profile_
-            .choice("Tipo de Perfil Vencimientos", PERFIL.PlazTip,
-                    {{"F", termTypeName(TermType::FromInvoiceDate)},
-                     {"C", termTypeName(TermType::MonthEnd)},
-                     {"X", termTypeName(TermType::FixedDay)},
-                     {"T", termTypeName(TermType::ByClosing)}})
+        std::vector<ui::ChoiceField::Option> types;
+        QStringList letters;
+        for (const TermType type :
+             {TermType::FromInvoiceDate, TermType::MonthEnd, TermType::FixedDay, TermType::ByClosing}) {
+            letters << QChar(static_cast<char>(type));
+            types.emplace_back(letters.back(), termTypeName(type));
+        }
+        profile_.choice("Tipo de Perfil Vencimientos", PERFIL.PlazTip, types)
             .titled("Tipo de Perfil Vencimientos")
-            .oneOf({"F", "C", "X", "T"});
+            .oneOf(letters);
         if (code != 0)
             profile_.fix({code});
         profile_.onNew([this] {
