@@ -47,8 +47,11 @@ std::optional<int> wselmpag(Office& office) {
 
 std::optional<int> wselmone(Office& office) {
     Prompt prompt(office, "Seleccionar Monedas", "WSelMone", MONEDA);
-    prompt.codeAndName(MONEDA.Cod_moneda, MONEDA.Nom_moneda);
-    prompt.addsThrough("tpmoned");
+    prompt.from("Código >=", MONEDA.Cod_moneda);
+    prompt.beginning("Nombre : :", MONEDA.Nom_moneda);
+    prompt.column("Código", MONEDA.Cod_moneda);
+    prompt.column("Nombre de Moneda", MONEDA.Nom_moneda).upperCase();
+    prompt.addsThrough("tpmoned", 0);
     return prompt.pick(MONEDA.Cod_moneda);
 }
 
