@@ -11,6 +11,7 @@ struct Style {
     bool opensBlank = false;      ///< on a new row, not on the first stored one
     bool quietWhenGone = false;   ///< a deletion that finds its row gone says nothing
     bool closesAfterWork = false; ///< once a row has been written or deleted
+    bool newAfterInsert = false;  ///< cleared after an insert, the level holds a new row even if its key is stored
 };
 
 class Form {

@@ -169,7 +169,9 @@ ui::Control* Level::firstControl() {
 }
 
 bool Level::begin() {
-    if (justInserted_)
+    if (justInserted_ && form_.style().newAfterInsert)
+        showNew(startKey());
+    else if (justInserted_)
         showStart();
     // Nobody can pass through a fixed key, so it is checked on the way in.
     if (fixedKey_ && !form_.displaysOnly()) {

@@ -54,6 +54,20 @@ TEST_F(OneLevel, TheClearedFormShowsAStoredRowZero) {
     EXPECT_EQ(shown(), "0 NINGUNO");
 }
 
+TEST_F(OneLevel, AFormMayClearToANewRowWhereOneIsStored) {
+    put(0, "NINGUNO");
+    forms::Form blank(office, "Colores", COLOR, {.newAfterInsert = true});
+    blank.top().field("Código", COLOR.ColrCod);
+    blank.top().field("Nombre", COLOR.ColrDes);
+    clerk.starts([&] { forms::edit(blank, "TPrueba"); }).sees("Colores");
+    clerk.enters("5").enters("cinco").reads("Insertar");
+    EXPECT_EQ(shown(), "0 ");
+    // The key, once passed, still finds the stored row.
+    clerk.press(Enter).reads("Modificar");
+    EXPECT_EQ(shown(), "0 NINGUNO");
+    EXPECT_THAT(colours(), ElementsAre("0 | NINGUNO", "5 | CINCO", "10 | COLOR 10", "20 | COLOR 20", "30 | COLOR 30"));
+}
+
 TEST_F(OneLevel, ARuleStopsTheWriteButNotTheWayBack) {
     start().press(Enter).enters("otro").enters("256").acknowledges("Campo ColrRed fuera de rango");
     EXPECT_EQ(clerk.focus(), "Rojo");
