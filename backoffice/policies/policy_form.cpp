@@ -100,7 +100,7 @@ private:
     }
 
     Office& office_;
-    forms::Form form_{office_, "Politicas Comerciales", POLITI};
+    forms::Form form_{office_, "Politicas Comerciales", POLITI, {.newAfterInsert = true}};
     forms::Level& policy_ = form_.top();
     forms::Level& scope_ = policy_.level(POLMSF);
     forms::Grid& terms_ = scope_.grid(POLITE);

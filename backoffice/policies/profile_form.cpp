@@ -119,7 +119,7 @@ private:
     }
 
     Office& office_;
-    forms::Form form_{office_, "Perfiles de Vencimientos", PERFIL};
+    forms::Form form_{office_, "Perfiles de Vencimientos", PERFIL, {.newAfterInsert = true}};
     forms::Level& profile_ = form_.top();
     forms::Grid& lines_ = profile_.grid(PLAZOS);
 };
