@@ -36,6 +36,7 @@ private:
         policy_.field("Status", POLITI.PoliStatus);
         if (code != 0)
             policy_.fix({code});
+        policy_.whenMissing(forms::messages::noSuch("Política"));
         policy_.selectWith([this] { return wselpoco(office_); });
         policy_.usedBy("Deudor", DEUDOR.PoliCod);
         policy_.usedBy("Acreedor", ACREED.PoliCod);
@@ -67,6 +68,7 @@ private:
     }
 
     void declareTerms() {
+        terms_.whenMissing(forms::messages::noSuch("Items de Política"));
         terms_.field("Perfil", POLITE.PlazCod)
             .refersTo(PERFIL, "Perfil de Vencimientos")
             .titled("Perfil de Vencimientos")

@@ -8,6 +8,7 @@
 #include "schema/payments.hpp"
 #include "schema/receivables.hpp"
 #include "shared/ui/forms/form_window.hpp"
+#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 
@@ -53,6 +54,7 @@ private:
             profile_.set(PERFIL.PlazTip, TermType::FromInvoiceDate);
             profile_.set(PERFIL.PlazDesFvs, true);
         });
+        profile_.whenMissing(forms::messages::noSuch("Perfil de Vencimientos"));
         profile_.selectWith([this] { return wselplaz(office_); });
         profile_.usedBy("Carpeta", FOLDER.CarpPlaCPr);
         profile_.usedBy("Carpeta", FOLDER.CarpPlaCAc);
@@ -100,6 +102,7 @@ private:
 
     void declareLines() {
         form_.holdWrites();
+        lines_.whenMissing(forms::messages::noSuch("Plazos"));
         lines_.field("Días de Plazo", PLAZOS.PlazDias).titled("Días de Plazo").atLeast(0).adjust([this] {
             // A third party's documents fall due as they say; a stored line keeps the days it is stored under.
             if (lines_.mode() == forms::Mode::Insert && byThirdParty())

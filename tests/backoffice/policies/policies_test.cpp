@@ -100,6 +100,16 @@ TEST_F(Policies, AScopeBeginsAsTyped) {
     EXPECT_THAT(terms(), ElementsAre("7 | 0 | 3 |  | 0 | 0"));
 }
 
+TEST_F(Policies, AChangeToAPolicyRemovedMeanwhileIsRefusedAndKept) {
+    policy(7, "CASA");
+    opens().enters("7").enters("casa central");
+    db.from(POLITI).remove();
+    clerk.enters("1").acknowledges("No existe \"Política\"..");
+    EXPECT_EQ(clerk.field("Política"), "7");
+    EXPECT_EQ(clerk.field("Status"), "1");
+    EXPECT_THAT(policies(), IsEmpty());
+}
+
 TEST_F(Policies, PreviousAndNextStepThroughTheCodes) {
     for (const int code : {10, 20, 30})
         policy(code, "POLITICA " + QString::number(code));

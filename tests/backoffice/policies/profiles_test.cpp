@@ -102,6 +102,16 @@ TEST_F(Profiles, ALineRemovedOrChangedCountsOnlyWhenTheRestAddsUp) {
     EXPECT_THAT(profiles(), ElementsAre("3 | GUARDADO | 2 | 1"));
 }
 
+TEST_F(Profiles, NothingIsWrittenWhenALineWasRemovedMeanwhile) {
+    profile(3, house, {{0, 50}, {30, 50}});
+    opens().enters("3").enters("Otro nombre").press(alt('C'));
+    clerk.enters("0").enters("40").enters("30").enters("60");
+    db.from(PLAZOS).where(PLAZOS.PlazDias == 30).remove();
+    clerk.press(Esc).acknowledges("No existe \"Plazos\"..");
+    EXPECT_THAT(profiles(), ElementsAre("3 | GUARDADO | 2 | 1"));
+    EXPECT_THAT(lines(), ElementsAre("3 | 0 | 50"));
+}
+
 TEST_F(Profiles, AProfileInUseStaysAndAnUnusedOneGoesWithItsLines) {
     profile(4, house, {{0, 100}});
     profile(9, house, {{30, 50}, {60, 50}});
