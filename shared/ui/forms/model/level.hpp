@@ -49,6 +49,9 @@ public:
     Level& level(const db::Table& table);
     Grid& grid(const db::Table& table);
 
+    /// Coming to a key (after a deletion, a selection or a reload) shows the first row whose key columns are each at
+    /// least its own, rather than the next row in key order. Browsing keeps to key order.
+    void positionsEachColumn() { positionsEachColumn_ = true; }
     /// Binds the level to one row, stored or not. `key` leaves out the parent's part.
     void fix(Key key) { fixedKey_ = std::move(key); }
     /// `choose` runs on Seleccionar and gives an optional key.
@@ -186,6 +189,7 @@ private:
     bool mayDiscard();
     Key startKey() const;
     std::optional<db::Row> seek(db::Comparison comparison, const Key& key) const;
+    std::optional<db::Row> seekEachColumn(const Key& key) const;
     void showStart();
     bool showFrom(const Key& key);
     std::optional<db::Row> target(Move move) const;
@@ -206,6 +210,7 @@ private:
     ui::Action onShow_;
     Hook withWrite_;
     bool justInserted_ = false;
+    bool positionsEachColumn_ = false;
     bool keyWasTaken_ = false; ///< an insert met another's row, so the key has to be looked up again
     bool showsForDeletion_ = false;
 };

@@ -45,8 +45,21 @@ std::optional<db::Row> Level::seek(Comparison comparison, const Key& key) const 
     return query.first();
 }
 
+/// The first row, among those of the parent's row, whose own key columns are each at least those of `key`.
+std::optional<db::Row> Level::seekEachColumn(const Key& key) const {
+    const Key parent = parentKey();
+    db::Query query = database().from(table_);
+    if (!parent.empty())
+        query.where(db::hasKey(table_, parent));
+    const std::vector<const db::Column*> columns = table_.keyColumns();
+    for (std::size_t part = parent.size(); part < key.size(); ++part)
+        query.where(db::compare(*columns[part], Comparison::GreaterOrEqual, key[part]));
+    return query.orderByKey().first();
+}
+
 bool Level::showFrom(const Key& key) {
-    const std::optional<db::Row> row = seek(Comparison::GreaterOrEqual, key);
+    const std::optional<db::Row> row =
+        positionsEachColumn_ ? seekEachColumn(key) : seek(Comparison::GreaterOrEqual, key);
     if (row)
         show(*row, Mode::Update);
     return row.has_value();

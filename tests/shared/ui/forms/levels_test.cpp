@@ -254,4 +254,20 @@ TEST_F(WholeKeyLevel, ComingBackToAPartOfTheKeyKeepsThePartsBeforeIt) {
                 testing::FieldsAre("0", "0", "0"));
 }
 
+TEST_F(WholeKeyLevel, ALevelMayComeToTheRowWhoseKeyIsAtLeastTheOldOneInEachColumn) {
+    for (const auto& [currency, family, subfamily] : {std::tuple{1, 10, 5}, {1, 20, 1}, {1, 20, 7}})
+        db.insert(POLMSF, {{POLMSF.PoliCod, 7},
+                           {POLMSF.PoliMoneda, currency},
+                           {POLMSF.Cod_famili, family},
+                           {POLMSF.SFamCod, subfamily}});
+    scope.positionsEachColumn();
+    clerk.starts([this] { forms::edit(form, "TPrueba"); }).sees("Políticas");
+    clerk.press(Enter).press(F8);
+    EXPECT_EQ(clerk.field("Sub Familia"), "1");
+    clerk.press(F7).clicks("Eliminar").answers("Realmente desea eliminar estos datos?", Answer::Yes);
+    EXPECT_THAT(std::tuple(clerk.field("Moneda"), clerk.field("Familia"), clerk.field("Sub Familia")),
+                testing::FieldsAre("1", "20", "7"));
+    EXPECT_THAT(scopes(), ElementsAre("1 | 20 | 1", "1 | 20 | 7"));
+}
+
 } // namespace
