@@ -65,6 +65,7 @@ private:
             .prompt([this] { return wselsfam(office_, scope_[POLMSF.Cod_famili]); });
         scope_.lookup("", SUBFAM.SFamDesc, POLMSF.Cod_famili, POLMSF.SFamCod).inCapitals();
         scope_.cascades("Subfamilia en Política");
+        scope_.positionsEachColumn();
     }
 
     void declareTerms() {
