@@ -82,7 +82,10 @@ TEST_F(Profiles, AThirdPartysDocumentsFallDueOnTheirOwnDaysAndCount) {
 
 TEST_F(Profiles, AStoredLineKeepsItsDaysUnderAThirdPartysMode) {
     profile(8, cards, {{0, 50}, {60, 50}});
-    opens(8).press(alt('C')).press(Down).enters("60").enters("40");
+    opens(8);
+    EXPECT_EQ(clerk.field("Anula Promoc. Generales"), "Si");
+    EXPECT_EQ(clerk.field("Modalidad de Pago"), "Documentada de Terceros");
+    clerk.press(alt('C')).press(Down).enters("60").enters("40");
     clerk.press(Up).enters("0").enters("60").press(Esc);
     EXPECT_THAT(lines(), ElementsAre("8 | 0 | 60", "8 | 60 | 40"));
     EXPECT_THAT(profiles(), ElementsAre("8 | GUARDADO | 2 | 2"));
