@@ -1,7 +1,8 @@
 #pragma once
 #include "shared/db/table.hpp"
 
-enum class MapKind : char { Simple = 'S', Scale = 'E', Custom = 'P' };
+/// Stored maps may also hold "I", which the weight replication reads as a map that scales nothing.
+enum class MapKind : char { Simple = 'S', Scale = 'E', Custom = 'P', Unscaled = 'I' };
 
 namespace schema {
 
