@@ -9,7 +9,6 @@
 #include "schema/maps.hpp"
 #include "schema/products.hpp"
 #include "shared/company/audit_trail.hpp"
-#include "shared/company/identity.hpp"
 #include "shared/core/text.hpp"
 #include "shared/ui/forms/form_window.hpp"
 #include "shared/ui/forms/model/messages.hpp"
@@ -283,7 +282,7 @@ private:
         }
         if (product_[PRODUC.Prod_fecha] == office_.clock.today()) {
             const QString description = product_[PRODUC.Des_prod];
-            company::paudit(office_, company::puspusu(office_).user,
+            company::paudit(office_, company::currentUser,
                             "Alta producto " + QString::number(code) + " - " +
                                 description.leftJustified(PRODUC.Des_prod.width()));
         }

@@ -1,0 +1,114 @@
+#include "backoffice/products/product_form.hpp"
+#include "schema/code_tables.hpp"
+#include "schema/stock.hpp"
+#include "schema/users.hpp"
+#include "tests/support/office/office_test.hpp"
+#include "tools/shop/shop.hpp"
+
+namespace backoffice {
+namespace {
+
+using testing::ElementsAre;
+
+const QString form = "Nuevo Producto";
+
+/// The essentials of a shop: one family with a general subfamily that sells and keeps stock, and the rows 0 that its
+/// packing, elaboration and measure name.
+class ProductForm : public OfficeTest {
+protected:
+    static constexpr int produced = 2; ///< a subfamily of the general family whose products are made, not stocked
+
+    ProductForm() {
+        seed::addEssentials(shop);
+        db.insert(EMPAQU, {{EMPAQU.EmpaCod, 0}, {EMPAQU.EmpaDes, "SUELTO"}});
+        db.insert(SECCIO, {{SECCIO.Cod_seccio, 0}, {SECCIO.Des_seccio, "NINGUNA"}});
+        db.insert(MEDIDA, {{MEDIDA.Cod_medida, 0}, {MEDIDA.Des_medida, "UNIDAD"}});
+        db.insert(GRUPOS, {{GRUPOS.ProdGrupCo, 0}, {GRUPOS.ProdGrupDe, "SIN GRUPO"}});
+        shop.subfamily(seed::generalFamily, produced, "ELABORADOS")
+            .keepsStock(false)
+            .set({{SUBFAM.PdxActua, true}, {SUBFAM.VenActua, false}});
+    }
+    ~ProductForm() override { clerk.walksAway(); }
+
+    ScriptedOperator& opens(qint64 product = 0) {
+        return clerk.starts([=, this] { tprdnew(office, product); }).sees(form);
+    }
+    db::Row product(qint64 code) { return db.find(PRODUC, code).value(); }
+
+    const seed::Shop shop{context};
+};
+
+TEST_F(ProductForm, ANewProductIsCheckedAcrossItsPagesAndGetsItsDepotAndListRows) {
+    opens().reads("Insertar").enters("0").acknowledges("El Código no puede ser Nulo");
+    clerk.enters("500").reads("Insertar").enters("779500").enters("yerba suave").enters("yerba").enters("1");
+    clerk.press(alt('C')).acknowledges("No existe \"SubFamilia\"..");
+    EXPECT_EQ(clerk.focus(), "SubFamilia");
+    clerk.enters("1").press(alt('C')).acknowledges("Error: El Stock Máximo debe ser Mayor que el Mínimo");
+    EXPECT_EQ(clerk.focus(), "Máximo");
+    clerk.enters("10").press(alt('C')).acknowledges("Módulo no Definido");
+    clerk.reads("Insertar");
+    EXPECT_EQ(clerk.field("Producto"), "0");
+
+    const db::Row yerba = product(500);
+    EXPECT_EQ(yerba[PRODUC.Des_prod], "YERBA SUAVE");
+    EXPECT_EQ(yerba[PRODUC.Prod_fecha], today);
+    EXPECT_EQ(yerba[PRODUC.ProdFactor], 1);
+    EXPECT_EQ(yerba[PRODUC.Stkmax_pro], 10);
+    EXPECT_THAT(stored(STKDEP, STKDEP.Cod_prod), ElementsAre("500"));
+    EXPECT_THAT(stored(PRODPR, PRODPR.Cod_lista, PRODPR.Cod_prod, PRODPR.Upre_venta),
+                ElementsAre("1 | 500 | 1", "2 | 500 | 1"));
+    EXPECT_THAT(stored(AUDITO, AUDITO.AudiTexto), ElementsAre("Alta producto 500 - YERBA SUAVE"));
+    clerk.press(Esc).isDone();
+}
+
+TEST_F(ProductForm, AStoredProductIsUpdatedInWhatWasTypedAndNeverDeleted) {
+    shop.product(100, "ARROZ")
+        .barcode("7790100")
+        .set({{PRODUC.Prod_fecha, today.addDays(-30)}, {PRODUC.Stkmax_pro, 50}});
+    shop.product(200, "FIDEOS").barcode("7790200");
+    opens().reads("Modificar");
+    EXPECT_EQ(clerk.field("Producto"), "100");
+
+    clerk.press(Enter).enters("7790200").acknowledges("Código Alternativo ya Utilizado");
+    clerk.enters("7790100").enters("arroz largo");
+    // What other programs keep in the row moves on meanwhile, and the form leaves it alone.
+    db.from(PRODUC).key(100).update({{PRODUC.Cosdo_prod, 12}, {PRODUC.ProdUCOMFe, today}});
+    clerk.press(alt('C')).reads("Modificar");
+    const db::Row rice = product(100);
+    EXPECT_EQ(rice[PRODUC.Des_prod], "ARROZ LARGO");
+    EXPECT_EQ(rice[PRODUC.Cosdo_prod], 12);
+    EXPECT_EQ(rice[PRODUC.ProdUCOMFe], today);
+    EXPECT_TRUE(stored(AUDITO, AUDITO.AudiTexto).isEmpty()); // entered a month ago
+
+    clerk.clicks("Eliminar").acknowledges("No se Permite Eliminar").reads("Modificar");
+    EXPECT_TRUE(db.find(PRODUC, 100));
+    clerk.press(Esc).isDone();
+}
+
+TEST_F(ProductForm, WhatTheSubfamilyImposesFollowsAChangeOfSubfamily) {
+    shop.product(100, "PAN").set({{PRODUC.ProdTR, 5}});
+    opens().press({Enter, Enter, Enter, Enter, Enter}).enters(QString::number(produced));
+    clerk.press(alt('C'));
+    EXPECT_EQ(product(100)[PRODUC.ProdTR], 0);
+    EXPECT_EQ(product(100)[PRODUC.SFamCod], produced);
+    EXPECT_TRUE(stored(STKDEP, STKDEP.Cod_prod).isEmpty()); // only a new product gets its depot rows
+
+    clerk.clicks("Herencia SubFamilia");
+    EXPECT_EQ(clerk.field("Producción"), "S");
+    EXPECT_EQ(clerk.field("Stock"), "N");
+    EXPECT_EQ(clerk.field("Ventas"), "N");
+    clerk.press(Esc).isDone();
+}
+
+TEST_F(ProductForm, ModelsWaitUntilTheProductIsStored) {
+    std::vector<Value> opened;
+    modules.add("tprdold", [&](Office& inner) { opened.push_back(inner.argument()); });
+    shop.product(100, "PAN");
+    opens().press(F7).enters("300").press(F7);
+    EXPECT_THAT(opened, ElementsAre(Value(100)));
+    EXPECT_FALSE(db.find(PRODUC, 300));
+    clerk.press(Esc).isDone();
+}
+
+} // namespace
+} // namespace backoffice
