@@ -93,6 +93,7 @@ std::optional<qint64> wselprod(Office& office, const QString& area) {
     ui::NumberField code("Código >=", PRODUC.Cod_prod);
     ui::TextField alternative("Alternativo ::", PRODUC.ProdCodAlt, ui::Letters::Capitals);
     std::optional<qint64> chosen;
+    bool searched = false;
 
     forms::Window window(office, "Seleccionar Productos", "WSelProd");
     window.confirmAndClose("Ir a Panel de Selección");
@@ -100,11 +101,12 @@ std::optional<qint64> wselprod(Office& office, const QString& area) {
     window.onConfirm([&] {
         const ProductSearch search{code.bigInteger(), alternative.value(), name.value(), area};
         chosen = search.fromAlternative.isEmpty() ? wselprd2(office, search) : wselprd3(office, search);
+        searched = true;
         return chosen.has_value();
     });
     window.show(
         ui::Group{ui::Form{name, code, alternative, ui::value("Modulo", area).when([&] { return !area.isEmpty(); })}});
-    return chosen;
+    return chosen || !searched ? chosen : noChoice;
 }
 
 } // namespace backoffice

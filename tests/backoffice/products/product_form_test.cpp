@@ -31,7 +31,7 @@ protected:
     ~ProductForm() override { clerk.walksAway(); }
 
     ScriptedOperator& opens(qint64 product = 0) {
-        return clerk.starts([=, this] { tprdnew(office, product); }).sees(form);
+        return clerk.starts([=, this] { office.open("tprdnew", product); }).sees(form);
     }
     db::Row product(qint64 code) { return db.find(PRODUC, code).value(); }
 
@@ -97,6 +97,21 @@ TEST_F(ProductForm, WhatTheSubfamilyImposesFollowsAChangeOfSubfamily) {
     EXPECT_EQ(clerk.field("Producción"), "S");
     EXPECT_EQ(clerk.field("Stock"), "N");
     EXPECT_EQ(clerk.field("Ventas"), "N");
+    clerk.press(Esc).isDone();
+}
+
+TEST_F(ProductForm, TheSearchLeadsToAProductAndItsAgregarBackToTheOpenForm) {
+    shop.product(100, "ARROZ");
+    shop.product(200, "FIDEOS");
+    shop.product(300, "FIDEOS MOÑITA");
+    opens().clicks("Seleccionar").sees("Seleccionar Productos").press(F6).sees("Seleccionar Productos");
+    clerk.types("fideos m").press(alt('C')).sees("Selecc.Producto x Código").picks("MOÑITA").sees(form);
+    EXPECT_EQ(clerk.field("Producto"), "300");
+
+    // A search left without a choice starts again from the lowest code.
+    clerk.clicks("Seleccionar").sees("Seleccionar Productos").types("nada").press(alt('C'));
+    clerk.sees("Selecc.Producto x Código").press(Esc).sees("Seleccionar Productos").press(Esc).sees(form);
+    EXPECT_EQ(clerk.field("Producto"), "100");
     clerk.press(Esc).isDone();
 }
 
