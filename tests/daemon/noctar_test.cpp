@@ -1,6 +1,7 @@
 #include "backoffice/registry.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/company.hpp"
+#include "schema/products.hpp"
 #include "schema/users.hpp"
 #include "shared/ui/forms/form_window.hpp"
 #include "tests/support/daemon/posting_test.hpp"
@@ -94,6 +95,36 @@ TEST_F(Noctar, OpensOneFormBesideAnotherProcessThatHoldsTheRecordWhileATillSells
     EXPECT_EQ(db.find(COLOR, 10).value()[COLOR.ColrDes], "");
     EXPECT_EQ(db.find(COLOR, 20).value()[COLOR.ColrDes], "TARDE");
     EXPECT_FALSE(db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).exists()) << "a form is no daemon";
+
+    clerk.press(Esc).isDone();
+}
+
+// The same with the product form: the clerk here holds the yerba, which the program is refused while a till sells it.
+TEST_F(Noctar, RefusesAProductThatAnotherProcessHoldsWhileATillSellsIt) {
+    db.insert(EMPAQU, {{EMPAQU.EmpaCod, 0}});
+    db.insert(SECCIO, {{SECCIO.Cod_seccio, 0}});
+    db.insert(MEDIDA, {{MEDIDA.Cod_medida, 0}});
+    db.insert(GRUPOS, {{GRUPOS.ProdGrupCo, 0}});
+    const std::vector<db::Assignment> storable{{PRODUC.ProdFactor, 1}, {PRODUC.PridUPre, 1}, {PRODUC.Stkmax_pro, 10}};
+    db.from(PRODUC).key(yerba).update(storable);
+    shop.product(200, "").set(storable);
+    clerk.starts([&] { office.open("tprdnew"); }).sees("Nuevo Producto").enters(QString::number(yerba));
+
+    QProcess noctar;
+    start(noctar, {"tprdnew"});
+    ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
+    ASSERT_TRUE(display.xdotool("key Return Return BackSpace BackSpace BackSpace 2 0 0 Return"));
+
+    db::Database tillsOwn(scratch.source());
+    Context till{tillsOwn, clock, settings, person, printer, random, "CAJA1"};
+    const DocumentKey ticket = StoredSale(till, session).line(goods(100)).paid(paper::cash, 100).confirmed();
+    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+
+    ASSERT_TRUE(display.xdotool("key Return t a r d e alt+c Escape"));
+    ASSERT_TRUE(noctar.waitForFinished(Display::patienceMs));
+    EXPECT_EQ(noctar.exitCode(), 0) << noctar.readAllStandardError().toStdString();
+    EXPECT_EQ(db.find(PRODUC, 200).value()[PRODUC.Des_prod], "TARDE");
+    EXPECT_NE(db.find(PRODUC, yerba).value()[PRODUC.Des_prod], "TARDE");
 
     clerk.press(Esc).isDone();
 }
