@@ -131,9 +131,9 @@ void Level::show(const db::Row& row, Mode mode) {
     forgetChanges();
     if (mode == Mode::Insert && onNew_)
         onNew_();
-    refreshShown();
     if (onShow_)
         onShow_();
+    refreshShown();
     for (const auto& child : children_)
         child->load();
 }

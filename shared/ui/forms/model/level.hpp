@@ -74,7 +74,7 @@ public:
 
     /// Gives a new row its values.
     void onNew(ui::Action action) { onNew_ = std::move(action); }
-    /// Runs whenever a row, stored or new, comes into the fields.
+    /// Runs whenever a row, stored or new, comes into the fields, before the values that are only shown are worked out.
     void onShow(ui::Action action) { onShow_ = std::move(action); }
     void onEnter(ui::Action action) { onEnter_ = std::move(action); }
     /// False keeps the focus in the level and the form open.

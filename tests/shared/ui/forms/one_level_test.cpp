@@ -211,6 +211,15 @@ TEST_F(OneLevel, AMissingTableStopsTheCommandAndNotTheProgram) {
     EXPECT_THROW(db.execSQL("SELECT * FROM nowhere"), db::MissingTable);
 }
 
+TEST_F(OneLevel, WhatIsOnlyShownMayDependOnWhatTheRowBroughtIn) {
+    QString brought;
+    colour.onShow([&] { brought = colour[COLOR.ColrDes] + " Y MÁS"; });
+    colour.shown("Eco", COLOR.ColrDes, [&] { return brought; });
+    start();
+    EXPECT_EQ(clerk.field("Eco"), "COLOR 10 Y MÁS");
+    EXPECT_EQ(clerk.press(F8).field("Eco"), "COLOR 20 Y MÁS");
+}
+
 TEST_F(OneLevel, HelpNamesTheKeysAndF2TheProgram) {
     start().doesNotRead("TPrueba").press(F2).reads("TPrueba");
     clerk.press(F1).sees("Ayuda: Colores").reads("Va al Registro Anterior").press(Esc).sees("Colores");
