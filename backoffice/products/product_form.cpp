@@ -174,21 +174,25 @@ private:
     /// Shown only: none of it is stored with the product.
     void declareInheritance() {
         form_.page("Herencia SubFamilia");
-        const auto flag = [this](const QString& label, const db::Flag& column) {
-            product_.shown(std::make_unique<ui::CheckField>(label), column,
-                           [this, &column] { return subfamily()[column]; });
+        const auto flag = [this](const QString& label, const db::Flag& column) -> forms::Entry& {
+            return product_.shown(std::make_unique<ui::CheckField>(label), column,
+                                  [this, &column] { return subfamily()[column]; });
         };
         flag("Compras", SUBFAM.ComActua);
-        flag("Producción", SUBFAM.PdxActua);
-        flag("Costos", SUBFAM.CstActua);
-        flag("Stock", SUBFAM.StkActua);
+        flag("Producción", SUBFAM.PdxActua).beside();
+        flag("Costos", SUBFAM.CstActua).beside();
+        flag("Stock", SUBFAM.StkActua).beside();
         flag("Ventas", SUBFAM.VenActua);
-        flag("Lote", SUBFAM.LoteActua);
-        product_.shown(std::make_unique<ui::CheckField>(" Ubicación"), SUBFAM.StkActua,
-                       [this] { return subfamily()[SUBFAM.PiezActua] == "S"; });
+        flag("Lote", SUBFAM.LoteActua).beside();
+        product_
+            .shown(std::make_unique<ui::CheckField>(" Ubicación"), SUBFAM.StkActua,
+                   [this] { return subfamily()[SUBFAM.PiezActua] == "S"; })
+            .beside();
         const auto imputation = [this](const QString& label, const db::Number& code, Imputation Inheritance::*slot) {
-            product_.shown(std::make_unique<ui::NumberField>(label, 4, 2), code,
-                           [this, &code] { return subfamily()[code]; });
+            product_
+                .shown(std::make_unique<ui::NumberField>(label, 4, 2), code,
+                       [this, &code] { return subfamily()[code]; })
+                .ungrouped();
             product_.shown(std::make_unique<AccountField>(""), IMPUTA.Cod_rubro,
                            [this, slot] { return (inherited_.*slot).account; });
             product_.shown("", RUBROS.Nom_rubro, [this, slot] { return (inherited_.*slot).accountName; });

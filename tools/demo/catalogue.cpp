@@ -1,4 +1,5 @@
 #include "schema/code_tables.hpp"
+#include "schema/maps.hpp"
 #include "shared/core/check_digit.hpp"
 #include "shared/core/text.hpp"
 #include "tools/demo/demo.hpp"
@@ -180,6 +181,61 @@ void addSubfamiliesOfEverySort(const seed::Shop& shop) {
         .set({{SUBFAM.StkActua, false}, {SUBFAM.CstActua, false}, {SUBFAM.SFamPrior, "A"}, {SUBFAM.SFamTipo, "CT"}});
 }
 
+/// A master of shirts in three sizes and two colours, whose weights follow a map by size.
+void addApparel(const seed::Shop& shop) {
+    constexpr qint64 shirts = 77;
+    constexpr int bySize = 2;
+    constexpr int ownBrand = 2;
+    const int subfamily = addSubfamily(shop, Household, "INDUMENTARIA");
+    shop.subfamily(Household, subfamily).keepsStock().set(SUBFAM.LoteActua, true);
+    shop.put(MASTER, {{MASTER.MastCod, shirts},
+                      {MASTER.MastDes, "REMERA"},
+                      {MASTER.Cod_famili, Household},
+                      {MASTER.ProdGrupCo, ownBrand},
+                      {MASTER.MastApElab, "S"},
+                      {MASTER.MastApTall, "S"},
+                      {MASTER.MastApVari, "N"},
+                      {MASTER.MastApColo, "S"},
+                      {MASTER.MastApOrig, "N"},
+                      {MASTER.MastApPart, "S"},
+                      {MASTER.MastApFact, "N"}});
+    shop.put(MASTSF, {{MASTSF.MastCod, shirts}, {MASTSF.SFamCod, subfamily}});
+    shop.put(MAPA, {{MAPA.MapaCod, bySize}, {MAPA.MapaDes, "REMERAS POR TALLE"}, {MAPA.MapaTipo, MapKind::Scale}});
+    const std::array sizes{std::pair{1, 90}, std::pair{2, 100}, std::pair{3, 115}};
+    for (const auto& [size, percent] : sizes)
+        shop.put(MAPTAL, {{MAPTAL.MapaCod, bySize}, {MAPTAL.TalleNro1, size}, {MAPTAL.TallePct, percent}});
+
+    qint64 code = 6000;
+    for (const auto& [colour, name] : {std::pair{1, "BLANCA"}, std::pair{2, "NEGRA"}}) {
+        for (const auto& [size, percent] : sizes) {
+            ++code;
+            const Decimal weight = Decimal::scaled(180 * percent, 5); // 180 g for the middle size
+            shop.product(code, QString("REMERA ALGODÓN %1 T%2").arg(name).arg(size))
+                .barcode(ean13(0, code))
+                .in(Household, subfamily)
+                .priceWithVat(390)
+                .set({{PRODUC.ProdMastCo, shirts},
+                      {PRODUC.ProdGrupCo, ownBrand},
+                      {PRODUC.TalleNro, size},
+                      {PRODUC.ColrCod, colour},
+                      {PRODUC.OrigNro, 1},
+                      {PRODUC.PartiCod, 12},
+                      {PRODUC.PesoMapa, bySize},
+                      {PRODUC.ProdPeso, weight},
+                      {PRODUC.ProdVol, Decimal::scaled(15, 4)},
+                      {PRODUC.ProdMargen, Decimal(35)},
+                      {PRODUC.Stkmin_pro, Decimal(5)},
+                      {PRODUC.ProdStkMed, Decimal(8)},
+                      {PRODUC.Stkmax_pro, Decimal(40)},
+                      {PRODUC.ProdTR, 15},
+                      {PRODUC.ProdDetAbr, QString("REM %1 T%2").arg(QString(name).left(3)).arg(size)},
+                      {PRODUC.ProdComent,
+                       QString("Algodón peinado 24/1, cuello redondo. Lavar con agua fría y secar a la "
+                               "sombra.\nSe repone por cajas de 12 del mismo talle.")}});
+        }
+    }
+}
+
 } // namespace
 
 void addCatalogue(const seed::Shop& shop) {
@@ -198,6 +254,7 @@ void addCatalogue(const seed::Shop& shop) {
     addAppliances(shop);
     addContainers(shop);
     addSubfamiliesOfEverySort(shop);
+    addApparel(shop);
     shop.roundsToPesos();
     shop.takesCollections();
 }

@@ -87,7 +87,11 @@ TEST_F(ProductForm, AStoredProductIsUpdatedInWhatWasTypedAndNeverDeleted) {
 
 TEST_F(ProductForm, WhatTheSubfamilyImposesFollowsAChangeOfSubfamily) {
     shop.product(100, "PAN").set({{PRODUC.ProdTR, 5}});
-    opens().press({Enter, Enter, Enter, Enter, Enter}).enters(QString::number(produced));
+    opens().clicks("Herencia SubFamilia");
+    EXPECT_EQ(clerk.field("Stock"), "S");
+    EXPECT_EQ(clerk.field("Producción"), "N");
+    EXPECT_EQ(clerk.field("Costo de Ventas"), "5101.00");
+    clerk.press({Enter, Enter, Enter, Enter, Enter}).enters(QString::number(produced));
     clerk.press(alt('C'));
     EXPECT_EQ(product(100)[PRODUC.ProdTR], 0);
     EXPECT_EQ(product(100)[PRODUC.SFamCod], produced);
