@@ -112,8 +112,16 @@ bool Prompt::choose() {
     applyFilters();
     if (!opensEmpty_)
         focus(list_);
-    const ui::Item list = list_;
-    return show(lines_.empty() ? list : ui::Column{ui::Group{ui::Form(lines_)}, list});
+    std::vector<ui::Item> body;
+    if (!lines_.empty())
+        body.emplace_back(ui::Group{ui::Form(lines_)});
+    body.emplace_back(list_);
+    for (const auto& [caption, column] : details_) {
+        body.emplace_back(ui::Group{caption, {ui::label([this, column = column] {
+                                        return list_.current() ? list_.current()->value(*column).toString() : QString();
+                                    })}});
+    }
+    return show(body.size() == 1 ? body.front() : ui::Column(body));
 }
 
 } // namespace forms

@@ -27,6 +27,9 @@ public:
         return list_.column(heading, value);
     }
 
+    /// A box under the list that shows this column of the row that the list stands on.
+    void detail(const QString& caption, const db::Column& column) { details_.push_back({caption, &column}); }
+
     void setConfirmTip(const QString& tip) { confirmTip_ = tip; }
     /// What Agregar does. The list is read again when it gives true.
     void onAdd(ui::Condition add, QString tip = "Ingresar Datos");
@@ -65,6 +68,7 @@ private:
     std::vector<std::unique_ptr<ui::Field>> ownFields_;
     std::vector<Filter> filters_;
     std::vector<ui::Item> lines_;
+    std::vector<std::pair<QString, const db::Column*>> details_;
     ui::Condition add_;
     QString addTip_;
     QString confirmTip_ = "Confirmar el Item Seleccionado";

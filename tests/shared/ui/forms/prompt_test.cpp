@@ -25,6 +25,7 @@ protected:
                 prompt.from("Código >=", MEDIDA.Cod_medida);
                 prompt.beginning("Nombre ::", MEDIDA.Des_medida);
                 prompt.column("Código", MEDIDA.Cod_medida);
+                prompt.detail("Nombre completo", MEDIDA.Des_medida);
                 prompt.onAdd([this] { return put(0, "NUEVA"), true; });
                 picked = prompt.pick(MEDIDA.Cod_medida);
             })
@@ -57,6 +58,11 @@ TEST_F(SelectionPrompt, ConfirmingAnEmptyListGivesZero) {
     EXPECT_EQ(clerk.status(), "No hay registros que cumplan la condición");
     clerk.press(Enter).isDone();
     EXPECT_EQ(picked, 0);
+}
+
+TEST_F(SelectionPrompt, ADetailFollowsTheRowThatTheListStandsOn) {
+    start().reads("KILO").doesNotRead("LITRO").press(Down).reads("LITRO").press(Down).reads("MEDIO KILO");
+    clerk.press(Esc).isDone();
 }
 
 TEST_F(SelectionPrompt, HelpNamesEveryKey) {
