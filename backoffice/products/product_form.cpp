@@ -40,8 +40,11 @@ public:
         forms::FormWindow window(form_, "TPrdNew", ui::Screen::Shape::Panel);
         window.command({"Modelos", "Modelos y Códigos de Fábrica", {ui::F7}, [this] { openModels(); }});
         window.command({"Elegir Inteligente", "Seleccionar producto de maestro", {ui::F12}, [this, &window] {
-                            if (window.chain().current() == &product_.entries().front().field())
-                                office_.open("wselprdmast", product_[PRODUC.Cod_prod]);
+                            if (window.chain().current() != &product_.entries().front().field())
+                                return;
+                            constexpr int firstList = 1;
+                            if (const auto chosen = wselprdmast(office_, product_[PRODUC.Cod_prod], firstList))
+                                product_.set(PRODUC.Cod_prod, *chosen);
                         }});
         window.command(
             {"ReplPeso", "Replica pesos", {}, [this] { replicateWeight(); }, [this] { return hasMaster(); }});

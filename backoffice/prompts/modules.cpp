@@ -26,6 +26,7 @@ void addPromptModules(Modules& modules) {
     modules.add("wselpoco", wselpoco);
     modules.add("wselprec", wselprec);
     modules.add("wselprod", [](Office& office) { wselprod(office, {}); });
+    modules.add("wselprdmast", [](Office& office) { wselprdmast(office, office.argument().number().toInt64(), 1); });
     modules.add("wseltalle", wseltalle);
     modules.add("wselvari", wselvari);
 }

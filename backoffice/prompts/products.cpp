@@ -3,6 +3,8 @@
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/prompt.hpp"
 #include "schema/code_tables.hpp"
+#include "schema/money.hpp"
+#include "schema/prices.hpp"
 #include "schema/products.hpp"
 
 namespace backoffice {
@@ -107,6 +109,49 @@ std::optional<qint64> wselprod(Office& office, const QString& area) {
     window.show(
         ui::Group{ui::Form{name, code, alternative, ui::value("Modulo", area).when([&] { return !area.isEmpty(); })}});
     return chosen || !searched ? chosen : noChoice;
+}
+
+std::optional<qint64> wselprdmast(Office& office, qint64 master, int list) {
+    Prompt prompt(office, "Seleccionar producto de maestro", "WSelPrdMast", PRODUC);
+    prompt.query().where(PRODUC.ProdMastCo == master);
+    prompt.given("Productos del Maestro",
+                 QString::number(master) + "  " + office.db.findOrBlank(MASTER, master)[MASTER.MastDes]);
+    prompt.beginning("Descripción ::", PRODUC.Des_prod);
+    prompt.column("Producto", PRODUC.Cod_prod);
+    prompt.column("Descripción", PRODUC.Des_prod).upperCase();
+    prompt.column("Precio",
+                  [&office, list](const db::Row& product) { return pgetprc2(office, list, product[PRODUC.Cod_prod]); });
+    prompt.detail("Observaciones del producto seleccionado", PRODUC.ProdComent);
+    prompt.setConfirmTip("Confirmar el Producto Seleccionado");
+    return prompt.pick(PRODUC.Cod_prod);
+}
+
+QString pgetprc2(Context& context, int list, qint64 product) {
+    constexpr int symbolWidth = 5;
+    constexpr int amountWidth = 12;
+    std::optional<db::Row> priced;
+    if (list > 0)
+        priced = context.db.from(LISTA)
+                     .leftJoin(MONEDA, MONEDA.Cod_moneda == LISTA.Cod_moneda)
+                     .where(LISTA.Cod_lista == list)
+                     .first();
+    else
+        priced = context.db.from(PRODPR)
+                     .join(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista && LISTA.ListaTipo == PriceListKind::Sale)
+                     .leftJoin(MONEDA, MONEDA.Cod_moneda == LISTA.Cod_moneda)
+                     .where(PRODPR.Cod_prod == product)
+                     .orderBy(PRODPR.Cod_lista)
+                     .first();
+    QString symbol;
+    Decimal amount;
+    if (priced) {
+        symbol = (*priced)[MONEDA.Simbolo_mo];
+        amount = context.db.from(FECHAP)
+                     .where(FECHAP.Cod_lista == (*priced)[LISTA.Cod_lista] && FECHAP.Cod_prod == product)
+                     .orderBy(db::descending(FECHAP.Fecha_prec))
+                     .value(FECHAP.Precio_lis);
+    }
+    return symbol.leftJustified(symbolWidth, ' ', true) + amount.format(2).rightJustified(amountWidth);
 }
 
 } // namespace backoffice

@@ -13,4 +13,12 @@ inline constexpr qint64 noChoice = -1;
 /// Empty when the operator left without searching; noChoice after a search without a choice.
 std::optional<qint64> wselprod(Office& office, const QString& area);
 
+/// Picks one of the products of a master, each shown with its price in `list`. Empty when the operator leaves; 0 when
+/// an empty list is confirmed.
+std::optional<qint64> wselprdmast(Office& office, qint64 master, int list);
+
+/// A product's price in a list as 17 characters: the currency's symbol in 5, then the dated price with the latest
+/// date, future ones included, in 12. A list of 0 or less stands for the first sales list that carries the product.
+QString pgetprc2(Context& context, int list, qint64 product);
+
 } // namespace backoffice

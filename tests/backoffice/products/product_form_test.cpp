@@ -1,5 +1,7 @@
 #include "backoffice/products/product_form.hpp"
+#include "backoffice/prompts/products.hpp"
 #include "schema/code_tables.hpp"
+#include "schema/maps.hpp"
 #include "schema/stock.hpp"
 #include "schema/users.hpp"
 #include "tests/support/office/office_test.hpp"
@@ -126,6 +128,73 @@ TEST_F(ProductForm, ModelsWaitUntilTheProductIsStored) {
     opens().press(F7).enters("300").press(F7);
     EXPECT_THAT(opened, ElementsAre(Value(100)));
     EXPECT_FALSE(db.find(PRODUC, 300));
+    clerk.press(Esc).isDone();
+}
+
+/// Shirts of master 77 in the general subfamily, which the master lists, in two sizes that a map scales.
+class MasterOfShirts : public ProductForm {
+protected:
+    static constexpr qint64 shirts = 77;
+    static constexpr int bySize = 3;
+
+    MasterOfShirts() {
+        db.insert(MASTER, {{MASTER.MastCod, shirts},
+                           {MASTER.MastDes, "REMERA"},
+                           {MASTER.Cod_famili, 1},
+                           {MASTER.MastApVari, "N"},
+                           {MASTER.MastApOrig, "N"}});
+        db.insert(MASTSF, {{MASTSF.MastCod, shirts}, {MASTSF.SFamCod, seed::generalSubfamily}});
+        db.insert(MAPA, {{MAPA.MapaCod, bySize}, {MAPA.MapaTipo, MapKind::Scale}});
+        db.insert(MAPTAL, {{MAPTAL.MapaCod, bySize}, {MAPTAL.TalleNro1, 1}, {MAPTAL.TallePct, 80}});
+        db.insert(MAPTAL,
+                  {{MAPTAL.MapaCod, bySize}, {MAPTAL.TalleNro2, 2}, {MAPTAL.TalleNro1, 2}, {MAPTAL.TallePct, 100}});
+        for (const int size : {1, 2}) {
+            db.insert(TALLES, {{TALLES.TalleNro, size}});
+            shop.product(700 + size, "REMERA T" + QString::number(size))
+                .set({{PRODUC.ProdMastCo, shirts},
+                      {PRODUC.TalleNro, size},
+                      {PRODUC.PesoMapa, bySize},
+                      {PRODUC.ProdFactor, 1},
+                      {PRODUC.ProdPeso, 1},
+                      {PRODUC.Stkmax_pro, 9},
+                      {PRODUC.ProdComent, "Talle " + QString::number(size) + " de algodón"}});
+        }
+        shop.product(701).price(150).priceFrom(today.addDays(20), 160);
+    }
+    QString weightOf(qint64 code) { return product(code)[PRODUC.ProdPeso].toString(); }
+};
+
+TEST_F(MasterOfShirts, TheMastersProductsAreChosenFromTheCodeFieldWithTheirLatestPrice) {
+    opens().types("77").press(F12).sees("Seleccionar producto de maestro").reads("REMERA");
+    EXPECT_THAT(clerk.rows(),
+                ElementsAre("701 | REMERA T1 | $          160.00", "702 | REMERA T2 | $            0.00"));
+    clerk.reads("Talle 1 de algodón").press(Down).reads("Talle 2 de algodón").press(Enter).sees(form);
+    EXPECT_EQ(clerk.field("Producto"), "702");
+    clerk.press(Enter).reads("REMERA T2").press(Esc).isDone();
+}
+
+TEST_F(MasterOfShirts, APriceTextNamesTheLatestDatedPriceOfTheListOrOfTheFirstSalesListThatCarriesIt) {
+    shop.priceList(3, "TRES").currency(dollarCurrency);
+    shop.priceList(7, "SIETE");
+    shop.priceList(2, "COMPRA").set(LISTA.ListaTipo, PriceListKind::Purchase);
+    shop.product(800).inList(2).price(5).inList(7).price(70).inList(3).price(30);
+    shop.product(900).inList(2).price(5);
+    EXPECT_EQ(pgetprc2(office, 0, 800), "U$S         30.00");
+    EXPECT_EQ(pgetprc2(office, 0, 900), "             0.00");
+    EXPECT_EQ(pgetprc2(office, 7, 900), "$            0.00");
+    EXPECT_EQ(pgetprc2(office, 99, 800), "             0.00");
+}
+
+TEST_F(MasterOfShirts, TheWeightOnScreenReachesTheOtherShirtsThroughTheFilterAndTheMap) {
+    opens().enters("701").clicks("Atributos").types("2").clicks("ReplPeso").sees("Filtrar productos...");
+    EXPECT_EQ(clerk.field("SubFamilia"), "S");
+    EXPECT_EQ(clerk.field("Talle"), "N");
+    clerk.press(Esc).sees(form);
+    EXPECT_EQ(weightOf(702), "1"); // cancelled
+
+    clerk.clicks("ReplPeso").sees("Filtrar productos...").press(alt('C')).sees(form);
+    EXPECT_EQ(weightOf(702), "2.5"); // 2 × 100 ÷ 80
+    EXPECT_EQ(weightOf(701), "1");   // its own row waits for the confirmation
     clerk.press(Esc).isDone();
 }
 
