@@ -63,6 +63,63 @@ TEST_F(ProductForm, ANewProductIsCheckedAcrossItsPagesAndGetsItsDepotAndListRows
     clerk.press(Esc).isDone();
 }
 
+TEST_F(ProductForm, EachFieldRefusesWhatItsRuleDoesNotAdmit) {
+    shop.product(100, "PAN").set({{PRODUC.ProdFactor, 2}, {PRODUC.Stkmax_pro, 9}});
+    struct Case {
+        QString page;
+        int passed; ///< fields passed from the first of the page
+        QString typed;
+        QString refusal;
+    };
+    for (const Case& each : {
+             Case{"Definición", 4, "9", "No existe \"Familia\".."},
+             Case{"Definición", 6, "9", "No existe \"Grupo\".."},
+             Case{"Atributos", 0, "-0.0001", "Campo Peso del Producto fuera de rango"},
+             Case{"Atributos", 1, "-1", "Campo Volumen del producto fuera de rango"},
+             Case{"Atributos", 3, "5", "No existe \"Talle\".."},
+             Case{"Atributos", 4, "7", "No existe \"Variante\".."},
+             Case{"Atributos", 5, "99", "No existe \"Color\".."},
+             Case{"Atributos", 6, "98", "No existe \"Origen\".."},
+             Case{"Atributos", 9, "0.9999", "Campo PridUPre fuera de rango"},
+             Case{"Stock", 1, "-1", "Campo Producto del que es Múltiplo fuera de rango"},
+             Case{"Stock", 2, "-1", "Campo Stock Mínimo fuera de rango"},
+             Case{"Stock", 3, "-1", "Campo Stock Crítico fuera de rango"},
+             Case{"Stock", 4, "-1", "Campo Stock Máximo fuera de rango"},
+             Case{"Stock", 4, "0", "Error: El Stock Máximo debe ser Mayor que el Mínimo"},
+         }) {
+        SCOPED_TRACE(each.refusal.toStdString());
+        opens().clicks(each.page);
+        for (int field = 0; field < each.passed; ++field)
+            clerk.press(Enter);
+        const QString label = clerk.focus();
+        clerk.enters(each.typed).acknowledges(each.refusal);
+        EXPECT_EQ(clerk.focus(), label);
+        clerk.press(Esc).isDone();
+    }
+    EXPECT_EQ(product(100)[PRODUC.Stkmax_pro], 9);
+}
+
+TEST_F(ProductForm, AChangedFactorOfAStoredProductOnlyWarns) {
+    const QString warning = "Cambiar el factor de un producto";
+    shop.product(100, "PAN").set({{PRODUC.ProdFactor, 2}, {PRODUC.Stkmax_pro, 9}});
+    opens().clicks("Stock").enters("3").acknowledges(warning);
+    EXPECT_EQ(clerk.focus(), "Múltiplo de");
+    clerk.press(ShiftTab).enters("2");
+    EXPECT_EQ(clerk.focus(), "Múltiplo de");
+    clerk.press(ShiftTab).enters("0").acknowledges(warning).acknowledges("Debe Indicarse Factor");
+    clerk.enters("-1").acknowledges(warning).acknowledges("Campo Factor fuera de rango");
+    clerk.enters("3").acknowledges(warning).press(alt('C')).sees(form);
+    EXPECT_EQ(product(100)[PRODUC.ProdFactor], 3);
+    // What was written is what a later change is measured against.
+    clerk.clicks("Stock").enters("3");
+    EXPECT_EQ(clerk.focus(), "Múltiplo de");
+    clerk.press(Esc).isDone();
+
+    opens().enters("300").press({Enter, Enter, Enter}).enters("1").enters("1").clicks("Stock").enters("5");
+    EXPECT_EQ(clerk.focus(), "Múltiplo de"); // a new product warns of nothing
+    clerk.press(Esc).isDone();
+}
+
 TEST_F(ProductForm, AStoredProductIsUpdatedInWhatWasTypedAndNeverDeleted) {
     shop.product(100, "ARROZ")
         .barcode("7790100")
@@ -192,7 +249,7 @@ TEST_F(MasterOfShirts, TheWeightOnScreenReachesTheOtherShirtsThroughTheFilterAnd
     clerk.press(Esc).sees(form);
     EXPECT_EQ(weightOf(702), "1"); // cancelled
 
-    clerk.clicks("ReplPeso").sees("Filtrar productos...").press(alt('C')).sees(form);
+    clerk.clicks("ReplPeso").sees("Filtrar productos...").press({Enter, Enter, Enter, Enter, Enter}).sees(form);
     EXPECT_EQ(weightOf(702), "2.5"); // 2 × 100 ÷ 80
     EXPECT_EQ(weightOf(701), "1");   // its own row waits for the confirmation
     clerk.press(Esc).isDone();
