@@ -56,15 +56,18 @@ private:
     bool isNew() const { return product_.mode() == Mode::Insert; }
     const db::Row& subfamily() const { return inherited_.subfamily; }
 
-    /// A code that may be 0 for none, and otherwise names a row of its table.
-    template <class Code>
-    void optional(forms::Entry& entry, const db::Table& table, const Code& column, const QString& entity) {
-        entry.require(
-            [this, &table, &column] {
-                const auto code = product_[column];
-                return code == 0 || office_.db.findByKey(table, {db::toValue(code)}).has_value();
-            },
-            noSuch(entity));
+    /// A code that may be 0 for none, and otherwise names a row of its table. It is open only while `open` holds.
+    template <class Choose>
+    void optionalCode(const QString& label, const db::Integer& column, const db::Table& table, const QString& entity,
+                      ui::Condition open, Choose choose) {
+        product_.field(label, column)
+            .openWhen(std::move(open))
+            .require(
+                [this, &column, &table] {
+                    return product_[column] == 0 || office_.db.findByKey(table, {product_[column]}).has_value();
+                },
+                noSuch(entity))
+            .prompt(std::move(choose));
     }
 
     void declareDefinition() {
@@ -106,34 +109,21 @@ private:
         product_.field("Peso", PRODUC.ProdPeso).titled("Peso del Producto").atLeast(0);
         product_.field("Volumen", PRODUC.ProdVol).titled("Volumen del producto").atLeast(0);
         product_.field("Propio", PRODUC.ProdIMEBA);
-        optional(product_.field("Peso Mapa", PRODUC.PesoMapa).openWhen([this] { return hasMaster(); }).prompt([this] {
-            return wselmapa(office_);
-        }),
-                 MAPA, PRODUC.PesoMapa, "PesoMapa");
+        const auto ofAMaster = [this] { return hasMaster(); };
+        const auto ofItsOwn = [this] { return !hasMaster(); };
+        optionalCode("Peso Mapa", PRODUC.PesoMapa, MAPA, "PesoMapa", ofAMaster, [this] { return wselmapa(office_); });
         product_.lookup("", MAPA.MapaDes, PRODUC.PesoMapa).inCapitals();
-        optional(product_.field("Talle", PRODUC.TalleNro).openWhen([this] { return !hasMaster(); }).prompt([this] {
-            return wseltalle(office_);
-        }),
-                 TALLES, PRODUC.TalleNro, "Talle");
+        optionalCode("Talle", PRODUC.TalleNro, TALLES, "Talle", ofItsOwn, [this] { return wseltalle(office_); });
         product_.lookup("", TALLES.TalleCod, PRODUC.TalleNro);
         product_.lookup("", TALLES.TalleDes, PRODUC.TalleNro);
-        optional(product_.field("Variante", PRODUC.VariNro).openWhen([this] { return !hasMaster(); }).prompt([this] {
-            return wselvari(office_);
-        }),
-                 VARIAN, PRODUC.VariNro, "Variante");
+        optionalCode("Variante", PRODUC.VariNro, VARIAN, "Variante", ofItsOwn, [this] { return wselvari(office_); });
         product_.lookup("", VARIAN.VariCod, PRODUC.VariNro);
         product_.lookup("", VARIAN.VariDes, PRODUC.VariNro);
-        optional(product_.field("Color", PRODUC.ColrCod).openWhen([this] { return !hasMaster(); }).prompt([this] {
-            return wselcolr(office_);
-        }),
-                 COLOR, PRODUC.ColrCod, "Color");
+        optionalCode("Color", PRODUC.ColrCod, COLOR, "Color", ofItsOwn, [this] { return wselcolr(office_); });
         product_.lookup("", COLOR.ColrDes, PRODUC.ColrCod).inCapitals();
-        optional(product_.field("Origen", PRODUC.OrigNro).openWhen([this] { return !hasMaster(); }).prompt([this] {
-            return wselorig(office_);
-        }),
-                 ORIGEN, PRODUC.OrigNro, "Origen");
+        optionalCode("Origen", PRODUC.OrigNro, ORIGEN, "Origen", ofItsOwn, [this] { return wselorig(office_); });
         product_.lookup("", ORIGEN.OrigDes, PRODUC.OrigNro).inCapitals();
-        product_.field("Partida", PRODUC.PartiCod).openWhen([this] { return !hasMaster(); });
+        product_.field("Partida", PRODUC.PartiCod).openWhen(ofItsOwn);
         product_.choice("Requiere especificaciones?", PRODUC.ProdReUT, {{"S", "Si"}, {"N", "No"}});
         product_.field("Unidad Precio", PRODUC.PridUPre).titled("PridUPre").atLeast(1);
         product_.field("% Utilidad", PRODUC.ProdMargen);

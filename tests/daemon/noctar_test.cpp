@@ -32,6 +32,23 @@ protected:
         display.start(program, QStringList{NOCTAR_PROGRAM} + arguments);
     }
 
+    /// Starts the module in a process of its own and waits for its window.
+    void opensBeside(QProcess& noctar, const QString& module) const {
+        start(noctar, {module});
+        ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
+    }
+    static void endsWell(QProcess& noctar) {
+        ASSERT_TRUE(noctar.waitForFinished(Display::patienceMs));
+        EXPECT_EQ(noctar.exitCode(), 0) << noctar.readAllStandardError().toStdString();
+    }
+    /// A till with a connection of its own sells a yerba.
+    void aTillSells() {
+        db::Database tillsOwn(scratch.source());
+        Context till{tillsOwn, clock, settings, person, printer, random, "CAJA1"};
+        const DocumentKey ticket = StoredSale(till, session).line(goods(100)).paid(paper::cash, 100).confirmed();
+        EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+    }
+
     const Display display;
     ui::Desk desk{(ensureApplication(), clock), "Noctar", officeNumbers};
     backoffice::Modules modules = backoffice::modules();
@@ -79,19 +96,14 @@ TEST_F(Noctar, OpensOneFormBesideAnotherProcessThatHoldsTheRecordWhileATillSells
     clerk.starts([&] { forms::edit(form, "TColor"); }).sees("Color").enters("10").reads("Modificar");
 
     QProcess noctar;
-    start(noctar, {"tcolor"});
-    ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
+    opensBeside(noctar, "tcolor");
     // Were colour 10 not refused, the second Enter would pass its description and "20" would land in a field of it.
     ASSERT_TRUE(display.xdotool("key Return Return BackSpace BackSpace BackSpace 2 0 Return"));
 
-    db::Database tillsOwn(scratch.source());
-    Context till{tillsOwn, clock, settings, person, printer, random, "CAJA1"};
-    const DocumentKey ticket = StoredSale(till, session).line(goods(100)).paid(paper::cash, 100).confirmed();
-    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+    aTillSells();
 
     ASSERT_TRUE(display.xdotool("key t a r d e Return Return Return Return Return Escape"));
-    ASSERT_TRUE(noctar.waitForFinished(Display::patienceMs));
-    EXPECT_EQ(noctar.exitCode(), 0) << noctar.readAllStandardError().toStdString();
+    endsWell(noctar);
     EXPECT_EQ(db.find(COLOR, 10).value()[COLOR.ColrDes], "");
     EXPECT_EQ(db.find(COLOR, 20).value()[COLOR.ColrDes], "TARDE");
     EXPECT_FALSE(db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).exists()) << "a form is no daemon";
@@ -111,18 +123,13 @@ TEST_F(Noctar, RefusesAProductThatAnotherProcessHoldsWhileATillSellsIt) {
     clerk.starts([&] { office.open("tprdnew"); }).sees("Nuevo Producto").enters(QString::number(yerba));
 
     QProcess noctar;
-    start(noctar, {"tprdnew"});
-    ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
+    opensBeside(noctar, "tprdnew");
     ASSERT_TRUE(display.xdotool("key Return Return BackSpace BackSpace BackSpace 2 0 0 Return"));
 
-    db::Database tillsOwn(scratch.source());
-    Context till{tillsOwn, clock, settings, person, printer, random, "CAJA1"};
-    const DocumentKey ticket = StoredSale(till, session).line(goods(100)).paid(paper::cash, 100).confirmed();
-    EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
+    aTillSells();
 
     ASSERT_TRUE(display.xdotool("key Return t a r d e alt+c Escape"));
-    ASSERT_TRUE(noctar.waitForFinished(Display::patienceMs));
-    EXPECT_EQ(noctar.exitCode(), 0) << noctar.readAllStandardError().toStdString();
+    endsWell(noctar);
     EXPECT_EQ(db.find(PRODUC, 200).value()[PRODUC.Des_prod], "TARDE");
     EXPECT_NE(db.find(PRODUC, yerba).value()[PRODUC.Des_prod], "TARDE");
 
