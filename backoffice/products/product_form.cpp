@@ -40,11 +40,8 @@ public:
         forms::FormWindow window(form_, "TPrdNew", ui::Screen::Shape::Panel);
         window.command({"Modelos", "Modelos y Códigos de Fábrica", {ui::F7}, [this] { openModels(); }});
         window.command({"Elegir Inteligente", "Seleccionar producto de maestro", {ui::F12}, [this, &window] {
-                            if (window.chain().current() != &product_.entries().front().field())
-                                return;
-                            constexpr int firstList = 1;
-                            if (const auto chosen = wselprdmast(office_, product_[PRODUC.Cod_prod], firstList))
-                                product_.set(PRODUC.Cod_prod, *chosen);
+                            if (window.chain().current() == &product_.entries().front().field())
+                                chooseOfMaster();
                         }});
         window.command(
             {"ReplPeso", "Replica pesos", {}, [this] { replicateWeight(); }, [this] { return hasMaster(); }});
@@ -242,6 +239,13 @@ private:
         const qint64 code = product_[PRODUC.Cod_prod];
         if (office_.db.find(PRODUC, code))
             office_.open("tprdold", code);
+    }
+
+    /// The code typed is a master's: the product chosen among its own takes its place, to be checked on leaving.
+    void chooseOfMaster() {
+        constexpr int firstList = 1;
+        if (const auto chosen = wselprdmast(office_, product_[PRODUC.Cod_prod], firstList))
+            product_.set(PRODUC.Cod_prod, *chosen);
     }
 
     void replicateWeight() {
