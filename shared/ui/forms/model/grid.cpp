@@ -268,7 +268,7 @@ bool Grid::writeLine() {
         sheet_->replace(sheet_->currentRow(), {row, shownCells(), stored});
     form_.wrote(*this, mode);
     if (afterWrite_ && !held)
-        afterWrite_(mode);
+        form_.read([&] { afterWrite_(mode); });
     revert();
     return true;
 }

@@ -70,7 +70,7 @@ void Level::takeWritten(db::Row row, Mode mode) {
         reserve(row.key());
     form_.wrote(*this, mode);
     if (afterWrite_)
-        afterWrite_(mode);
+        form_.read([&] { afterWrite_(mode); });
 }
 
 bool Level::storeHeld() {
@@ -178,7 +178,7 @@ bool Level::deleteShown() {
     reservation_.reset();
     form_.wrote(*this, Mode::Delete);
     if (afterWrite_)
-        afterWrite_(Mode::Delete);
+        form_.read([this] { afterWrite_(Mode::Delete); });
     return true;
 }
 

@@ -220,6 +220,13 @@ TEST_F(OneLevel, WhatIsOnlyShownMayDependOnWhatTheRowBroughtIn) {
     EXPECT_EQ(clerk.press(F8).field("Eco"), "COLOR 20 Y MÁS");
 }
 
+TEST_F(OneLevel, AMissingTableAfterAWriteIsToldAndTheWriteStands) {
+    colour.afterWrite([](forms::Mode) { throw db::MissingTable("208", "no STKDEP"); });
+    start().press(Enter).types("otro").press(alt('C')).acknowledges("no STKDEP").sees("Colores");
+    EXPECT_EQ(colours().front(), "10 | OTRO");
+    clerk.enters("20").reads("Modificar");
+}
+
 TEST_F(OneLevel, HelpNamesTheKeysAndF2TheProgram) {
     start().doesNotRead("TPrueba").press(F2).reads("TPrueba");
     clerk.press(F1).sees("Ayuda: Colores").reads("Va al Registro Anterior").press(Esc).sees("Colores");
