@@ -52,7 +52,8 @@ std::optional<qint64> pickProduct(Office& office, Prompt& prompt, const ProductS
     ui::ChoiceField attribute("Atributo");
     for (int index = 0; index < std::ssize(attributes); ++index) {
         attribute.add({index, attributes[index].caption});
-        if (attributes[index].area && search.area == attributes[index].area)
+        // The product form asks with a module of three blanks, which lists them all.
+        if (attributes[index].area && search.area.trimmed() == attributes[index].area)
             attribute.set(index);
     }
     prompt.query()
@@ -106,8 +107,8 @@ std::optional<qint64> wselprod(Office& office, const QString& area) {
         searched = true;
         return chosen.has_value();
     });
-    window.show(
-        ui::Group{ui::Form{name, code, alternative, ui::value("Modulo", area).when([&] { return !area.isEmpty(); })}});
+    window.show(ui::Group{
+        ui::Form{name, code, alternative, ui::value("Modulo", area).when([&] { return !area.trimmed().isEmpty(); })}});
     return chosen || !searched ? chosen : noChoice;
 }
 

@@ -171,9 +171,12 @@ TEST_F(ProductForm, TheSearchLeadsToAProductAndItsAgregarBackToTheOpenForm) {
     clerk.types("fideos m").press(alt('C')).sees("Selecc.Producto x Código").picks("MOÑITA").sees(form);
     EXPECT_EQ(clerk.field("Producto"), "300");
 
-    // A search left without a choice starts again from the lowest code.
-    clerk.clicks("Seleccionar").sees("Seleccionar Productos").types("nada").press(alt('C'));
-    clerk.sees("Selecc.Producto x Código").press(Esc).sees("Seleccionar Productos").press(Esc).sees(form);
+    // Products of every subfamily are listed, even of one that is gone; a search left without a choice starts again
+    // from the lowest code.
+    shop.product(400, "FIDEOS SUELTOS").set(PRODUC.SFamCod, 9);
+    clerk.clicks("Seleccionar").sees("Seleccionar Productos").types("fideos s").press(alt('C'));
+    clerk.sees("Selecc.Producto x Código").reads("FIDEOS SUELTOS").press(Esc).sees("Seleccionar Productos");
+    clerk.press(Esc).sees(form);
     EXPECT_EQ(clerk.field("Producto"), "100");
     clerk.press(Esc).isDone();
 }
