@@ -181,6 +181,18 @@ TEST_F(ProductForm, TheSearchLeadsToAProductAndItsAgregarBackToTheOpenForm) {
     clerk.press(Esc).isDone();
 }
 
+TEST_F(ProductForm, OpenedOnACodeItEditsThatProductOrStartsIt) {
+    shop.product(100, "PAN");
+    opens(100).reads("Modificar");
+    EXPECT_EQ(clerk.focus(), "Alternativo");
+    clerk.press(Esc).isDone();
+
+    opens(300).reads("Insertar");
+    EXPECT_EQ(clerk.field("Producto"), "300");
+    EXPECT_EQ(clerk.focus(), "Alternativo");
+    clerk.press(Esc).isDone();
+}
+
 TEST_F(ProductForm, ModelsWaitUntilTheProductIsStored) {
     std::vector<Value> opened;
     modules.add("tprdold", [&](Office& inner) { opened.push_back(inner.argument()); });
