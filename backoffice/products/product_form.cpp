@@ -1,6 +1,6 @@
 #include "backoffice/products/product_form.hpp"
 
-#include "backoffice/products/inheritance.hpp"
+#include "backoffice/families/rules/inheritance.hpp"
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/products.hpp"
@@ -178,23 +178,24 @@ private:
             .shown(std::make_unique<ui::CheckField>(" Ubicación"), SUBFAM.StkActua,
                    [this] { return subfamily()[SUBFAM.PiezActua] == "S"; })
             .beside();
-        const auto imputation = [this](const QString& label, const db::Number& code, Imputation Inheritance::*slot) {
+        const auto imputation = [this](const QString& label, Posting posting) {
+            const db::Number& code = imputationColumn(posting);
             product_
                 .shown(std::make_unique<ui::NumberField>(label, 4, 2), code,
                        [this, &code] { return subfamily()[code]; })
                 .ungrouped();
             product_.shown(std::make_unique<AccountField>(""), IMPUTA.Cod_rubro,
-                           [this, slot] { return (inherited_.*slot).account; });
-            product_.shown("", RUBROS.Nom_rubro, [this, slot] { return (inherited_.*slot).accountName; });
+                           [this, posting] { return inherited_.account(posting).account; });
+            product_.shown("", RUBROS.Nom_rubro, [this, posting] { return inherited_.account(posting).name; });
         };
-        imputation("Compras/Stock", SUBFAM.Com_imputa, &Inheritance::purchases);
-        imputation("Ventas", SUBFAM.Ven_Imputa, &Inheritance::sales);
-        imputation("Costo de Ventas", SUBFAM.Cst_Imputa, &Inheritance::costOfSales);
-        imputation("Consumos", SUBFAM.Cmo_imputa, &Inheritance::consumption);
+        imputation("Compras/Stock", Posting::PurchasesAndStock);
+        imputation("Ventas", Posting::Sales);
+        imputation("Costo de Ventas", Posting::CostOfSales);
+        imputation("Consumos", Posting::Consumption);
         product_.shown("Medida", SUBFAM.Cod_medida, [this] { return subfamily()[SUBFAM.Cod_medida]; });
-        product_.shown("", MEDIDA.Des_medida, [this] { return inherited_.measure; });
+        product_.shown("", MEDIDA.Des_medida, [this] { return inherited_.unit; });
         product_.shown("Elaboración", SUBFAM.ElabCod, [this] { return subfamily()[SUBFAM.ElabCod]; });
-        product_.shown("", SECCIO.Des_seccio, [this] { return inherited_.elaboration; });
+        product_.shown("", SECCIO.Des_seccio, [this] { return inherited_.section; });
         product_.shown("Empaque", SUBFAM.EmpaCod, [this] { return subfamily()[SUBFAM.EmpaCod]; });
         product_.shown("", EMPAQU.EmpaDes, [this] { return inherited_.packing; });
         product_.shown("Impuesto", SUBFAM.ProdIva, [this] { return subfamily()[SUBFAM.ProdIva]; });
@@ -216,12 +217,15 @@ private:
         product_.afterWrite([this](Mode mode) { afterWrite(mode); });
     }
 
+    /// A subfamily that is not there changes nothing; one whose references are missing is shown as far as it goes.
     bool chooseSubfamily() {
-        const QString refusal = inherit(office_.db, product_[PRODUC.Cod_famili], product_[PRODUC.SFamCod], inherited_);
+        Inheritance chosen = inheritance(office_.db, product_[PRODUC.Cod_famili], product_[PRODUC.SFamCod]);
+        if (chosen.refusal != noSuch("SubFamilia"))
+            inherited_ = chosen;
         // A production subfamily takes the replenishment time away even when a later reference is missing.
         if (subfamily()[SUBFAM.PdxActua])
             product_.set(PRODUC.ProdTR, 0);
-        return refusal.isEmpty() || form_.refuse(refusal);
+        return chosen.refusal.isEmpty() || form_.refuse(chosen.refusal);
     }
 
     /// The factor of a stored product may already stand in documents: a change only warns.

@@ -65,6 +65,7 @@ TEST_F(ProductForm, ANewProductIsCheckedAcrossItsPagesAndGetsItsDepotAndListRows
 
 TEST_F(ProductForm, EachFieldRefusesWhatItsRuleDoesNotAdmit) {
     shop.product(100, "PAN").set({{PRODUC.ProdFactor, 2}, {PRODUC.Stkmax_pro, 9}});
+    shop.subfamily(seed::generalFamily, 5, "EN CAJAS").set(SUBFAM.EmpaCod, 4);
     struct Case {
         QString page;
         int passed; ///< fields passed from the first of the page
@@ -73,6 +74,8 @@ TEST_F(ProductForm, EachFieldRefusesWhatItsRuleDoesNotAdmit) {
     };
     for (const Case& each : {
              Case{"Definición", 4, "9", "No existe \"Familia\".."},
+             Case{"Definición", 5, "7", "No existe \"SubFamilia\".."},
+             Case{"Definición", 5, "5", "No existe \"Empaque\".."},
              Case{"Definición", 6, "9", "No existe \"Grupo\".."},
              Case{"Atributos", 0, "-0.0001", "Campo Peso del Producto fuera de rango"},
              Case{"Atributos", 1, "-1", "Campo Volumen del producto fuera de rango"},
