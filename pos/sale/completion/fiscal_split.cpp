@@ -177,9 +177,10 @@ Draft& roundingDraftOf(std::vector<Draft>& drafts, const Grouping& own, bool buy
 /// What is paid today in each currency, as the documents' CFEs will add it up.
 AmountsDue dueToday(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
     AmountsDue due = pkvtainf(context, ticket.key);
+    KnownProfiles profiles(context);
     for (const Draft& draft : drafts)
         addRoundingByRate(due, draft.grouping.currency, draft.lines,
-                          totalsOf(context, draft.type, draft.lines, context.clock.today()));
+                          totalsOf(context, draft.type, draft.lines, context.clock.today()), profiles);
     return due;
 }
 

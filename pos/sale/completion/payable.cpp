@@ -8,17 +8,19 @@
 
 namespace pos {
 
-void addRoundingByRate(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document) {
+void addRoundingByRate(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document,
+                       KnownProfiles& profiles) {
     const auto goods = std::ranges::find_if(lines.rbegin(), lines.rend(), [](const SaleLine& line) {
         return line.kind != LineKind::Rounding && prices::isBilled(line.billed());
     });
-    if (goods == lines.rend() || goods->profile != cashProfile)
+    if (goods == lines.rend() || profiles[goods->profile].medium == MediumType::HouseCredit)
         return;
     (currency == dollarCurrency ? due.dollars : due.national) += document.payable() - document.lineAmounts().rounded(2);
 }
 
 AmountsDue ticketPayable(Context& context, const DocumentKey& ticket) {
     AmountsDue due = pkvtainf(context, ticket);
+    KnownProfiles profiles(context);
     for (const db::Row& row : fiscalDocumentsQuery(context, ticket).all()) {
         const SaleHeader document = saleHeaderFrom(row);
         SaleLines lines = linesOf(context, document.key);
@@ -28,7 +30,7 @@ AmountsDue ticketPayable(Context& context, const DocumentKey& ticket) {
                 line.quantity = -line.quantity;
         }
         addRoundingByRate(due, document.currency, lines,
-                          totalsOf(context, document.key.type, lines, document.stamp.date()));
+                          totalsOf(context, document.key.type, lines, document.stamp.date()), profiles);
     }
     return roundedForPayment(context, due);
 }

@@ -1,15 +1,17 @@
 #pragma once
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/plan_totals.hpp"
+#include "pos/sale/terms/profile_terms.hpp"
 #include "shared/prices/document_totals.hpp"
 
 namespace pos {
 
 /// Adds to what is due today in a document's currency the cents by which its CFE, rounding the nets and the VAT of
-/// each rate, parts from what its lines add up to. They go with its last line of goods: paid today when it is, and
-/// otherwise financed with it, as the daemon plans them. A credit note, whose lines the ticket holds as negative,
-/// takes them off.
-void addRoundingByRate(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document);
+/// each rate, parts from what its lines add up to. They go with its last line of goods: paid today unless that line is
+/// on house credit, and then financed with it, as the daemon plans them. A credit note, whose lines the ticket holds
+/// as negative, takes them off.
+void addRoundingByRate(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document,
+                       KnownProfiles& profiles);
 
 /// What a pending ticket is to be paid today, in each currency, rounded by the currency's unit: what the terms of its
 /// lines ask today, with the cents by which its fiscal documents' CFEs part from the lines. The payment screen asks

@@ -49,6 +49,11 @@ constexpr const char* views = R"(WITH
                    amount, kvenflag
             FROM billed) AS parts
         GROUP BY name),
+    -- The cents that a CFE adds to its lines go with its last line of goods: paid today, or financed with it.
+    financed_cents AS (
+        SELECT name FROM billed AS last
+        WHERE kvenflag <> 'R' AND kvenplazo IN (SELECT * FROM house_credit) AND kvennrolin = (
+            SELECT MAX(kvennrolin) FROM billed AS later WHERE later.name = last.name AND later.kvenflag <> 'R')),
     document AS (
         SELECT RTRIM(DocuTip) || ' ' || DocuNro AS name, DOCUME.*,
                CASE WHEN DocuTip LIKE 'FC%' OR DocuTip LIKE 'DEVO%' THEN 1 ELSE -1 END AS debit,
@@ -118,10 +123,11 @@ constexpr Check payments[] = {
                 SELECT ticket.name, '', klinmoneda, 0, amount FROM ticket JOIN line USING (kventip, kvennro)
                 WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo NOT IN (SELECT * FROM house_credit)
                 UNION ALL
-                -- What the documents' CFEs add to their lines is paid with them.
+                -- What the documents' CFEs add to their lines is paid with them, unless it is financed.
                 SELECT owner, '', kvenmoneda, 0,
                        CASE WHEN kventip LIKE 'NC%' THEN -1 ELSE 1 END * (payable - reckoned.amount)
-                FROM fiscal JOIN reckoned USING (name) WHERE kvenstatus >= 0) AS sides
+                FROM fiscal JOIN reckoned USING (name)
+                WHERE kvenstatus >= 0 AND name NOT IN (SELECT name FROM financed_cents)) AS sides
             GROUP BY name) AS balance
         WHERE CASE WHEN currencies = 1 THEN ABS(pesos) > 0.0101 ELSE
             pesos + CASE WHEN dollars_due < 0 THEN (dollars + dollars_due) * buying - dollars_due * selling
@@ -204,6 +210,9 @@ constexpr Check customers[] = {
             SELECT ticket.name, klinmoneda, CASE WHEN kvenflag = 'I' THEN amount ELSE -amount END, 0
             FROM ticket JOIN line USING (kventip, kvennro)
             WHERE kvenstatus >= 0 AND (kvenflag = 'I' OR kvenflag <> 'X' AND kvenplazo IN (SELECT * FROM house_credit))
+            UNION ALL
+            SELECT owner, kvenmoneda, CASE WHEN kventip LIKE 'NC%' THEN 1 ELSE -1 END * (payable - reckoned.amount), 0
+            FROM fiscal JOIN reckoned USING (name) WHERE kvenstatus >= 0 AND name IN (SELECT name FROM financed_cents)
             UNION ALL
             SELECT name, currency, 0, CASE WHEN currency = 2 AND paper = 'EFEC' THEN 20 ELSE 0 END
             FROM payment WHERE kventip LIKE 'TICK%') AS sides
