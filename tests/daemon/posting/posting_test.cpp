@@ -66,6 +66,19 @@ TEST_F(Posting, LinesAreRenumberedAndValuedAndTheSignedDocumentIsCopiedWhole) {
     EXPECT_EQ(db.from(DOCUME).value(DOCUME.DocuAdenda).size(), 4000);
 }
 
+TEST_F(Posting, TheHeaderCarriesTheFiguresOfItsCfeAndTheDueDatesAddUpToThem) {
+    // 10.0049 at 22 % is 10.00 and 2.20 in the CFE, where the line alone would make 12.21.
+    const DocumentKey ticket =
+        sale().line({.product = yerba, .quantity = 10.0049_dec, .price = 1, .vatRate = 22}).confirmed();
+    ASSERT_EQ(pdaem2015(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
+
+    const db::Row posted = header(firstInvoice);
+    EXPECT_EQ(posted[DOCUME.DocuNeto], 10);
+    EXPECT_EQ(posted[DOCUME.DocuIva], 2.2_dec);
+    EXPECT_EQ(posted[DOCUME.DocuTotal], 12.2_dec);
+    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 12.2"));
+}
+
 TEST_F(Posting, ASaleTakesTheDayAndUserOfItsSessionOrElseItsOwn) {
     clock.set({today.addDays(1), QTime(0, 30)});
     post(sale().line(goods(100)).paid(paper::cash, 100));
