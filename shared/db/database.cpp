@@ -18,7 +18,8 @@ qint64 lockNumber(const QString& name) {
 } // namespace
 
 Database::Database(const Source& source, Opening opening)
-    : session_(std::make_unique<Session>(source.isFile() ? openSqlite(source.name, opening) : openOdbc(source))) {}
+    : session_(std::make_unique<Session>(source.isFile() ? openSqlite(source.name, opening) : openOdbc(source))),
+      source_(source) {}
 
 Database::~Database() = default;
 
@@ -89,6 +90,30 @@ RawResult Database::execSQL(const QString& statement) {
 
 QString Database::quoted(const QString& name) const {
     return QString::fromStdString(sql::identifier(dialect(), name.toStdString()));
+}
+
+QStringList Database::tableNames() {
+    QString statement;
+    switch (dialect()) {
+    case Dialect::Sqlite:
+        statement = "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'";
+        break;
+    case Dialect::PostgreSql:
+        statement = "SELECT table_name FROM information_schema.tables "
+                    "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'";
+        break;
+    case Dialect::SqlServer:
+        statement = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_TYPE = 'BASE TABLE'";
+        break;
+    }
+    QStringList names;
+    for (const std::vector<Value>& row : execSQL(statement).rows)
+        names << row.at(0).text().trimmed();
+    return names;
+}
+
+std::unique_ptr<Database> Database::openAnother() const {
+    return std::make_unique<Database>(source_);
 }
 
 qint64 Database::statementCount() const {

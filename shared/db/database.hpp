@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace db {
 
@@ -96,6 +97,11 @@ public:
     RawResult execSQL(const QString& statement);
     /// A name made safe to put into a statement for execSQL().
     [[nodiscard]] QString quoted(const QString& name) const;
+    /// The names of the tables of the database, as it spells them; those of other programs included.
+    [[nodiscard]] QStringList tableNames();
+    /// Another connection to the same database, with transactions of its own: what a person types runs there, so
+    /// that it never joins or holds up the program's own work.
+    [[nodiscard]] std::unique_ptr<Database> openAnother() const;
 
     /// Statements run so far, without those that only begin and end transactions.
     [[nodiscard]] qint64 statementCount() const;
@@ -109,6 +115,7 @@ private:
     class Session;
 
     std::unique_ptr<Session> session_;
+    Source source_;
 };
 
 /// Makes the writes in its scope all or nothing. Transactions nest, and only the outermost really commits.
