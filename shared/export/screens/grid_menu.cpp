@@ -69,20 +69,6 @@ Listing listingOf(const ui::ListModel& list, std::vector<Row> rows, NumberStyle 
     return listing;
 }
 
-/// Sends the rows of a grid, under names made of its headings.
-void xSubfile(Context& context, ui::ListModel& list, const Destination& destination) {
-    ui::Desk& desk = ui::Desk::of(context);
-    std::optional<std::vector<Row>> rows = rowsOf(desk, list);
-    if (!rows)
-        return;
-    if (list.count() == ui::listRowLimit)
-        desk.notify(QString("La lista llega al límite: salen sus primeras %1 líneas").arg(ui::listRowLimit));
-    Listing listing = listingOf(list, std::move(*rows), desk.numbers());
-    if (destination.format == Format::Printer)
-        listing.layout.xtitle = desk.front()->title();
-    xexport(context, listing, destination);
-}
-
 std::optional<Destination> chooseDestination(ui::Desk& desk, const AskDestination& ask) {
     enum Entry { Print, Export };
     const std::optional<int> entry =
@@ -95,6 +81,19 @@ std::optional<Destination> chooseDestination(ui::Desk& desk, const AskDestinatio
 }
 
 } // namespace
+
+void xSubfile(Context& context, ui::ListModel& list, const Destination& destination) {
+    ui::Desk& desk = ui::Desk::of(context);
+    std::optional<std::vector<Row>> rows = rowsOf(desk, list);
+    if (!rows)
+        return;
+    if (list.count() == ui::listRowLimit)
+        desk.notify(QString("La lista llega al límite: salen sus primeras %1 líneas").arg(ui::listRowLimit));
+    Listing listing = listingOf(list, std::move(*rows), desk.numbers());
+    if (destination.format == Format::Printer)
+        listing.layout.xtitle = desk.front()->title();
+    xexport(context, listing, destination);
+}
 
 void gridmenu(const Context& context, AskDestination ask) {
     Context own = context;
