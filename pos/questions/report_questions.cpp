@@ -1,0 +1,81 @@
+#include "pos/questions/report_questions.hpp"
+
+#include "pos/session/screens/session_screens.hpp"
+#include "schema/company.hpp"
+#include "shared/company/identity.hpp"
+#include "shared/db/database.hpp"
+#include "shared/ui/kit.hpp"
+
+namespace pos {
+namespace {
+
+std::optional<TypedReference> askReference(Context& context, const QString& title, const QString& heading,
+                                           ui::TextField& first, int digits) {
+    ui::NumberField number("Número", digits);
+    number.blankZero();
+    ui::Dialog dialog(context, title);
+    dialog.setHeading(heading);
+    dialog.content(ui::Form{first, number});
+    dialog.hintConfirmAndCancel();
+    if (!dialog.run())
+        return std::nullopt;
+    return TypedReference{first.value(), number.integer()};
+}
+
+} // namespace
+
+std::optional<DayPair> waskperiodo(Context& context, const QString& question) {
+    ui::DateField first("Período");
+    ui::DateField last("-");
+    first.set(context.clock.today());
+    last.set(context.clock.today());
+
+    ui::Dialog dialog(context, "Pregunta período");
+    dialog.setHeading(question);
+    dialog.content(ui::Form{ui::Row{first, last}});
+    dialog.hintConfirmAndCancel();
+    if (!dialog.run() || first.value().isNull())
+        return std::nullopt;
+    return DayPair{first.value(), last.value()};
+}
+
+std::optional<BranchChoice> wasksucu(Context& context, const QString& question) {
+    const company::Identity identity = company::puspusu(context);
+    ui::NumberField code("Código de sucursal", 3);
+    code.blankZero();
+    code.set(identity.branch);
+
+    ui::Dialog dialog(context, "Pregunta por sucursal");
+    dialog.setHeading(question.isEmpty() ? QString("Indique la sucursal del reporte") : question);
+    dialog.content(
+        ui::Column{ui::Form{code}, ui::note("Si deja vacío el código de sucursal, no se filtrará por ella")});
+    dialog.key(ui::F4, "Seleccionar", [&] { code.set(wkselsuc(context).value_or(0)); });
+    dialog.hintConfirmAndCancel();
+    std::optional<BranchChoice> chosen;
+    dialog.onConfirm([&] {
+        const int branch = code.integer();
+        if (branch < 0) {
+            context.person.tell("Código de sucursal no válido", identity.title);
+            return false;
+        }
+        if (branch > 0 && branch != identity.branch && !context.db.find(SUCU, branch)) {
+            context.person.tell("La sucursal no se encuentra", identity.title);
+            return false;
+        }
+        chosen = branch == 0 ? BranchChoice{0, 999} : BranchChoice{branch, branch};
+        return true;
+    });
+    return dialog.run() ? chosen : std::nullopt;
+}
+
+std::optional<TypedReference> waskinro(Context& context) {
+    ui::TextField series("Serie", 2);
+    return askReference(context, "Indicar el Rollo", "Datos del Rollo", series, 6);
+}
+
+std::optional<TypedReference> waskindo(Context& context) {
+    ui::TextField type("Tipo", 7);
+    return askReference(context, "Indicar el Documento", "Datos del Documento", type, 7);
+}
+
+} // namespace pos
