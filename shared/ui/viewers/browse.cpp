@@ -81,14 +81,20 @@ void xbrowse(Context& context, const QString& table) {
         if (name.compare(declared->tableName(), Qt::CaseInsensitive) == 0)
             return browse(context, declared->tableName(), readTable(context, *declared));
     }
-    // The database is shared with other programs, whose tables are not declared here.
+    // The database is shared with other programs, whose tables are not declared here. Only a name that it has goes
+    // into the statement, and only as a quoted identifier.
+    const QStringList tables = context.db.tableNames();
+    const auto found = std::ranges::find_if(
+        tables, [&](const QString& table) { return table.compare(name, Qt::CaseInsensitive) == 0; });
+    if (name.isEmpty() || found == tables.end())
+        return context.person.warn("No existe la tabla " + name);
     db::RawResult result;
     try {
-        result = context.db.execSQL("SELECT * FROM " + context.db.quoted(name));
+        result = context.db.execSQL("SELECT * FROM " + context.db.quoted(*found));
     } catch (const db::Error&) {
         return context.person.warn("No se puede abrir la tabla " + name);
     }
-    browse(context, name, result);
+    browse(context, *found, result);
 }
 
 } // namespace ui

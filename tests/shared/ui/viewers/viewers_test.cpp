@@ -10,7 +10,7 @@ TEST_F(Viewers, ATableIsBrowsedWithoutItsPasswordsAndItsNameIsNeverAStatement) {
     cashier.starts([&] { ui::xbrowse(till, " usuari "); }).sees("USUARI");
     EXPECT_THAT(cashier.currentRow(), HasText("1 | SUPER | ******** |"));
     cashier.press(Esc).starts([&] { ui::xbrowse(till, "USUARI\"; DELETE FROM \"USUARI"); });
-    cashier.acknowledges("No se puede abrir la tabla").isDone();
+    cashier.acknowledges("No existe la tabla").isDone();
     EXPECT_EQ(db.from(USUARI).count(), 3);
 }
 
