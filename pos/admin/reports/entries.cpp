@@ -1,0 +1,135 @@
+#include "pos/admin/reports/entries.hpp"
+
+#include "pos/admin/reports/exports.hpp"
+#include "pos/export/export_dialog.hpp"
+#include "pos/questions/date_question.hpp"
+#include "pos/questions/report_questions.hpp"
+#include "pos/till/till.hpp"
+#include "shared/export/screens/output.hpp"
+#include "shared/ui/desk.hpp"
+
+namespace pos {
+namespace {
+
+using Rows = std::function<listing::Listing(const Progress& progress)>;
+
+/// Asks where the rows go, last and before anything is read, and sends them there.
+void sendTo(Till& till, const Rows& rows, const QString& waitText = {}) {
+    const std::optional<listing::Destination> destination = wkexporta(till);
+    if (!destination)
+        return;
+    ui::Desk& desk = till.desk();
+    const Progress progress{
+        .show = [&desk](const QString& text) { desk.xmsg(text, 0, 1); },
+        .cancelled = [&desk] { return desk.cancelConfirmed(); },
+    };
+    if (!waitText.isEmpty())
+        progress.show(waitText);
+    const listing::Listing listing = rows(progress);
+    desk.xhidemsg();
+    listing::xexport(till, listing, *destination);
+}
+
+constexpr auto waitText = "Exportando Datos...Por Favor Espere";
+
+std::optional<Branches> askBranches(Till& till) {
+    const std::optional<BranchChoice> choice = wasksucu(till);
+    return choice ? std::optional(Branches{choice->first, choice->last}) : std::nullopt;
+}
+
+/// A period and its branches, for the two day summaries and the papers.
+template <class Build>
+void exportPeriod(Till& till, const QString& question, Build build) {
+    const std::optional<DayPair> period = waskperiodo(till, question);
+    if (!period)
+        return;
+    const std::optional<Branches> branches = askBranches(till);
+    if (!branches)
+        return;
+    // A period without its last day covers its first alone.
+    const Days days{period->first, period->last.isNull() ? period->first : period->last};
+    sendTo(till, [&](const Progress& progress) { return build(days, *branches, progress); });
+}
+
+} // namespace
+
+void pkresext(Till& till) {
+    exportPeriod(till, "Resumen del día (discriminado)", [&](Days days, Branches branches, const Progress&) {
+        return discriminatedDaySummary(till.db, days, branches);
+    });
+}
+
+void pkresex2(Till& till) {
+    exportPeriod(till, "Resumen del día (completo)", [&](Days days, Branches branches, const Progress&) {
+        return completeDaySummary(till.db, days, branches);
+    });
+}
+
+void pkpap(Till& till) {
+    exportPeriod(till, "Papeles de pago", [&](Days days, Branches branches, const Progress& progress) {
+        return paymentPapers(till.db, days, branches, progress);
+    });
+}
+
+void pkcobr(Till& till) {
+    const QDate day = waskdate(till, "Intervenciones en puesto de ventas");
+    if (day.isNull())
+        return;
+    if (const std::optional<Branches> branches = askBranches(till))
+        sendTo(till, [&](const Progress&) { return tillInterventions(till.db, day, *branches); });
+}
+
+void pkresven(Till& till) {
+    const QDate first = waskdate(till, "Ingrese fecha inicial");
+    if (first.isNull())
+        return;
+    const QDate last = waskdate(till, "Ingrese fecha final");
+    if (last.isNull())
+        return;
+    if (last < first)
+        return till.person.tell("El período ingresado es inválido", "KAVPOS");
+    sendTo(till, [&](const Progress&) { return salesPerUser(till.db, {first, last}); });
+}
+
+void pkprefac(Till& till) {
+    const QDate day = waskdate(till, "PreFacturación del día");
+    if (day.isNull())
+        return;
+    if (const std::optional<Branches> branches = askBranches(till)) {
+        sendTo(
+            till, [&](const Progress& progress) { return preInvoicing(till.db, day, *branches, progress); }, waitText);
+    }
+}
+
+void pkoperol(Till& till) {
+    const std::optional<TypedReference> roll = waskinro(till);
+    if (!roll || roll->number <= 0)
+        return;
+    sendTo(
+        till, [&](const Progress& progress) { return rollOperations(till.db, roll->series, roll->number, progress); },
+        waitText);
+}
+
+void pkopepue(Till& till) {
+    const QDate day = waskdate(till, "Operaciones del POS del día");
+    if (day.isNull())
+        return;
+    const QString workstation = till.workstation.left(10);
+    sendTo(
+        till, [&](const Progress& progress) { return workstationOperations(till.db, workstation, day, progress); },
+        waitText);
+}
+
+void pkopertr(Till& till) {
+    const std::optional<TypedReference> document = waskindo(till);
+    if (!document || document->number <= 0)
+        return;
+    sendTo(
+        till,
+        [&](const Progress& progress) {
+            return documentOperations(till.db, DocumentKey{document->series, document->number}, progress);
+        },
+        waitText);
+}
+
+} // namespace pos

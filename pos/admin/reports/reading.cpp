@@ -1,0 +1,101 @@
+#include "pos/admin/reports/reading.hpp"
+
+#include "pos/sale/document/conditions.hpp"
+#include "schema/credit_terms.hpp"
+#include "schema/payments.hpp"
+#include "schema/sales.hpp"
+
+#include <memory>
+
+namespace pos {
+namespace {
+
+const Decimal hundred(100);
+
+Decimal percent(Decimal rate) {
+    return rate / hundred;
+}
+
+/// Reads each profile once per report.
+MeansOf cached(std::function<Means(int profile)> read) {
+    auto known = std::make_shared<std::map<int, Means>>();
+    return [known, read = std::move(read)](int profile) {
+        auto [place, isNew] = known->try_emplace(profile);
+        if (isNew)
+            place->second = read(profile);
+        return place->second;
+    };
+}
+
+} // namespace
+
+db::Condition Days::contain(const db::Timestamp& stamp) const {
+    return stamp >= QDateTime(first, QTime(0, 0)) && stamp < QDateTime(last.addDays(1), QTime(0, 0));
+}
+
+db::Condition Branches::contain(const db::Integer& branch) const {
+    return db::between(branch, first, last);
+}
+
+Decimal lineNet(const db::Row& line) {
+    return line[KVENTA1.kvenprecio] * (1 - percent(line[KVENTA1.kvenbonili])) *
+           (1 - percent(line[KVENTA1.kvendtolin])) * (1 + percent(line[KVENTA1.kvenreclin])) * line[KVENTA1.kvencantid];
+}
+
+Decimal lineAmount(const db::Row& line) {
+    return lineNet(line) * (1 + percent(line[KVENTA1.kPor_iva]));
+}
+
+db::Condition confirmedSaleRows() {
+    return saleRows() && KVENTA.kvenstatus >= SaleStatus::Confirmed;
+}
+
+void MeansTotals::add(const db::Row& line) {
+    const int profile = line[KVENTA1.kvenplazo];
+    const int currency = line[KVENTA1.klinmoneda];
+    auto entry = std::ranges::find_if(
+        entries_, [&](const MeansSums& sums) { return sums.means == profile && sums.currency == currency; });
+    if (entry == entries_.end())
+        entry = entries_.insert(entries_.end(), MeansSums{.means = profile, .currency = currency});
+    // The sign of the quantity alone tells a return from a sale.
+    const Decimal amount = lineAmount(line);
+    if (line[KVENTA1.kvencantid].sign() < 0)
+        entry->returns -= amount;
+    else
+        entry->sales += amount;
+}
+
+std::vector<MeansSums> MeansTotals::byMeans(const MeansOf& meansOf) const {
+    std::vector<MeansSums> merged;
+    for (const MeansSums& entry : entries_) {
+        const Means means = meansOf(entry.means);
+        auto into = std::ranges::find_if(
+            merged, [&](const MeansSums& sums) { return sums.means == means.code && sums.currency == entry.currency; });
+        if (into == merged.end()) {
+            merged.push_back({.means = means.code, .currency = entry.currency, .name = means.name});
+            into = merged.end() - 1;
+        }
+        into->sales += entry.sales;
+        into->returns += entry.returns;
+    }
+    return merged;
+}
+
+MeansOf meansOfProfile(db::Database& database) {
+    return cached([&database](int profile) {
+        const std::optional<db::Row> row = database.find(PERFIL, profile);
+        return Means{row ? (*row)[PERFIL.MPagCod] : 0, {}};
+    });
+}
+
+MeansOf knownMeansOfProfile(db::Database& database) {
+    return cached([&database](int profile) {
+        const std::optional<db::Row> found =
+            database.from(PERFIL).join(KMPAG, KMPAG.MPagCod == PERFIL.MPagCod).where(PERFIL.PlazCod == profile).first();
+        if (!found)
+            return Means{0, "No existe"};
+        return Means{(*found)[KMPAG.MPagCod], (*found)[KMPAG.MPagDesc]};
+    });
+}
+
+} // namespace pos

@@ -1,0 +1,78 @@
+#pragma once
+#include "shared/core/decimal.hpp"
+#include "shared/db/database.hpp"
+
+#include <QDateTime>
+
+#include <functional>
+#include <map>
+
+// What the supervisor's reports have in common: the days and branches that they cover, the value of a line, and its
+// totals by payment means.
+namespace pos {
+
+/// Whole days, the first and the last included. A last day before the first covers nothing.
+struct Days {
+    QDate first;
+    QDate last;
+
+    /// Up to the midnight after the last day, which is not included, so that no fraction of a second is lost.
+    [[nodiscard]] db::Condition contain(const db::Timestamp& stamp) const;
+};
+
+/// A range of branch codes, both ends included. 0 to 999 is every branch.
+struct Branches {
+    int first = 0;
+    int last = 999;
+
+    static constexpr Branches all() { return {}; }
+    static constexpr Branches only(int branch) { return {branch, branch}; }
+    [[nodiscard]] db::Condition contain(const db::Integer& branch) const;
+    bool operator==(const Branches&) const = default;
+};
+
+/// The price less the bonus and the discount, plus the surcharge, times the quantity; unrounded. A line of KVENTA1.
+Decimal lineNet(const db::Row& line);
+/// The net with the line's VAT.
+Decimal lineAmount(const db::Row& line);
+
+/// Headers of confirmed tickets and invoices: not the fiscal documents, which repeat the ticket's lines.
+db::Condition confirmedSaleRows();
+
+/// Sales and returns of one payment means in one currency, VAT included and unrounded. Returns are positive.
+struct MeansSums {
+    int means = 0;
+    int currency = 0;
+    QString name; ///< of the means, where the report looks it up
+    Decimal sales;
+    Decimal returns;
+
+    [[nodiscard]] Decimal total() const { return sales - returns; }
+};
+
+/// The payment means of a due-date profile, as a report reads it.
+struct Means {
+    int code = 0;
+    QString name;
+};
+using MeansOf = std::function<Means(int profile)>;
+
+/// Adds lines by due-date profile and currency, and then gives them by payment means, each where its first line was.
+class MeansTotals {
+public:
+    void add(const db::Row& line);
+    [[nodiscard]] bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+    /// Profiles that share a means add up in one entry, named after the first of them.
+    [[nodiscard]] std::vector<MeansSums> byMeans(const MeansOf& meansOf) const;
+
+private:
+    std::vector<MeansSums> entries_; ///< the means is the profile until byMeans()
+};
+
+/// The means of a profile: that of its PERFIL row, 0 when it has none. Each profile is read once.
+MeansOf meansOfProfile(db::Database& database);
+/// The same, and the means must be in KMPAG too: else it is 0 and named "No existe".
+MeansOf knownMeansOfProfile(db::Database& database);
+
+} // namespace pos
