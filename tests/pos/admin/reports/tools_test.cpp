@@ -1,0 +1,94 @@
+#include "pos/admin/tools/tools.hpp"
+#include "schema/users.hpp"
+#include "tests/pos/admin/reports/day_of_sales.hpp"
+
+namespace pos {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+using namespace ui;
+
+using Tools = DayOfSales;
+
+QString nameOf(db::Database& database, int user) {
+    return database.findOrBlank(USUARI, user)[USUARI.UsuaNom];
+}
+
+TEST_F(Tools, TheConsoleCommitsEachStatementAtOnceAndShowsOnlyWhatThisRunSelected) {
+    cashier.starts([&] { wksql(till); }).sees("Consulta de SQL");
+    cashier.types("  UPDATE USUARI SET UsuaNom = 'JEFA' WHERE UsuaCod = 1  ").press(F5).sees("Consulta de SQL");
+    EXPECT_EQ(nameOf(db, staff::supervisor), "JEFA") << "committed, and holding no lock";
+    EXPECT_EQ(cashier.field("Sentencia a ejecutar"), "UPDATE USUARI SET UsuaNom = 'JEFA' WHERE UsuaCod = 1");
+
+    cashier.press(ctrl(character('A')))
+        .types("select UsuaCod, UsuaNom from USUARI order by UsuaCod")
+        .press(F5)
+        .sees("Reporte");
+    EXPECT_THAT(cashier.rows(), ElementsAre("1 | JEFA", "2 | CAJERA", "3 | VENDEDOR"));
+    cashier.press(Esc).sees("Consulta de SQL");
+
+    cashier.press(ctrl(character('A')))
+        .types("UPDATE USUARI SET UsuaNom = 'X' WHERE UsuaCod = 99")
+        .press(F5)
+        .sees("Consulta de SQL");
+    cashier.press(ctrl(character('A'))).types("SELECT nada FROM ninguna").press(F5).acknowledges("ninguna");
+    cashier.sees("Consulta de SQL")
+        .press(ctrl(character('A')))
+        .types("SELECT UsuaNom FROM USUARI WHERE UsuaCod = 2")
+        .press(F8);
+    cashier.sees("Exportación a un archivo")
+        .press(Enter)
+        .enters("usuarios")
+        .sees("Consulta de SQL")
+        .press(Esc)
+        .isDone();
+    EXPECT_THAT(readBack("usuarios.xls"), ElementsAre("USUANOM", "CAJERA"));
+}
+
+TEST_F(Tools, TheConsoleNeedsTheSharedDatabase) {
+    shop.setting("dbms", "DBF");
+    cashier.starts([&] { wksql(till); }).acknowledges("implementada en la versión C/S").isDone();
+}
+
+TEST_F(Tools, TheBrowserOpensOnlyATableThatTheDatabaseHas) {
+    cashier.starts([&] { wkbrowse(till); })
+        .sees("Modificar un archivo ( POS)")
+        .enters("nada")
+        .acknowledges("No existe la tabla nada");
+    cashier.isDone();
+    cashier.starts([&] { wkbrowse(till); }).sees("Modificar un archivo ( POS)").enters(" sucu ").sees("SUCU");
+    EXPECT_THAT(cashier.rows(), Contains(HasText("CASA CENTRAL")));
+    cashier.press(Esc).isDone();
+}
+
+TEST_F(Tools, TheAuditTrailListsFromADayAndATimeOfEachDay) {
+    const auto audit = [&](QDate day, const char* time, const char* workstation, const char* text, int user) {
+        db.insert(KAUDTO, {{KAUDTO.kAudFecha, day},
+                           {KAUDTO.kAudHora, time},
+                           {KAUDTO.LogiWkSt, workstation},
+                           {KAUDTO.kAudTexto, text},
+                           {KAUDTO.UsuaCod, user}});
+    };
+    audit(today.addDays(-2), "10:30:00", "CAJA1", "Anula venta TICKAA 4", staff::cashier);
+    audit(today.addDays(-1), "09:59:59", "CAJA1", "Retiro de efectivo", staff::cashier);
+    audit(today, "08:00:00", "CAJA12", "Cierre de caja", 77);
+    audit(today, "08:00:00", "CAJA2", "Cierre de caja", staff::supervisor);
+
+    cashier.starts([&] { wkaudito(till); }).sees("Auditoría general de POS");
+    EXPECT_THAT(cashier.rows(), ElementsAre("16/03/2026 | 08:00:00 | CAJA12 | Cierre de caja | "));
+    cashier.press(F2).types("13032026").press(Tab).types("10:00").press({Tab, Tab}).press(F5);
+    EXPECT_THAT(cashier.rows(), ElementsAre("14/03/2026 | 10:30:00 | CAJA1 | Anula venta TICKAA 4 | CAJERA"));
+    cashier.press(F2).press({Tab, Backspace, Tab, Backspace, Tab}).types("%caja").press(F5);
+    EXPECT_THAT(cashier.rows(),
+                ElementsAre(HasText("CAJA12 | Cierre de caja"), HasText("CAJA2 | Cierre de caja | SUPER")));
+    cashier.press(F2).press({Tab, Tab, Tab}).types("nada").press(F5);
+    EXPECT_THAT(cashier.rows(), IsEmpty());
+    EXPECT_EQ(cashier.status(), "No hay registros que cumplan la condición");
+    cashier.press(Esc).isDone();
+}
+
+} // namespace
+} // namespace pos
