@@ -31,6 +31,10 @@ void addCodeTables(const seed::Shop& shop);
 void addCustomers(const seed::Shop& shop);
 void addOpeningStock(const seed::Shop& shop);
 
+/// A morning of sales at both shops, already posted, for the supervisor's summary, exports and audit trail to show.
+/// Only a new shop gets it, apart from create(), whose rows the books of a simulated day must be able to account for.
+void addSalesHistory(const seed::Shop& shop);
+
 /// Stands in for the program that issues them: three for each day, because an order is good only on its own.
 void issueCollectionOrders(const seed::Shop& shop);
 

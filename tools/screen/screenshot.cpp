@@ -24,6 +24,7 @@ const char* const wholeTill = "Tillor";
 struct DemoShop {
     DemoShop() {
         demo::create(seed::Shop(context), scratch.path());
+        demo::addSalesHistory(seed::Shop(context));
         QFile file(scratch.path("kavpos.ini"));
         file.open(QFile::WriteOnly);
         file.write(demo::tillSettings(scratch.path()).toUtf8());

@@ -85,9 +85,10 @@ void setUpDemo(const QDir& folder, Clock& clock) {
 
     if (!hasTables(database))
         db::createTables(database, schema::allTables());
-    if (!database.from(EMPRES).exists())
+    if (!database.from(EMPRES).exists()) {
         demo::create(shop, folder);
-    else if (demo::isDemo(shop))
+        demo::addSalesHistory(shop);
+    } else if (demo::isDemo(shop))
         demo::bringUpToDate(shop);
     else
         throw Failure("the database holds another company, and was left as it is");
