@@ -9,12 +9,12 @@ namespace pos {
 std::vector<DaySummaryRow> pkresdia(db::Database& database, QDate day, Branches branches) {
     MeansTotals totals;
     // The branch is that of each line, not of its document.
-    for (const db::Row& line : database.from(KVENTA)
-                                   .join(KVENTA1, lineOfHeader())
-                                   .where(confirmedSaleRows() && Days{day, day}.contain(KVENTA.kvenTimeSt))
-                                   .where(countedLineRows() && branches.contain(KVENTA1.kvensuculi))
-                                   .orderBy(KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro, KVENTA1.kvennrolin)
-                                   .all())
+    db::Query lines = database.from(KVENTA)
+                          .join(KVENTA1, lineOfHeader())
+                          .where(confirmedSaleRows() && Days{day, day}.contain(KVENTA.kvenTimeSt))
+                          .where(countedLineRows() && branches.contain(KVENTA1.kvensuculi))
+                          .orderBy(KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro, KVENTA1.kvennrolin);
+    for (const db::Row& line : valuing(lines).all())
         totals.add(line);
 
     std::vector<DaySummaryRow> rows;

@@ -60,12 +60,14 @@ Listing discriminatedDaySummary(db::Database& database, Days days, Branches bran
     Listing rows({branchColumn, typeColumn, numberColumn, ownerTypeColumn, ownerNumberColumn, accountColumn,
                   currencyColumn, Column{"medio", Type::Number, 3, 0}, amount("ventas"), amount("devolucion"),
                   amount("total"), Column{"cajero", Type::Number, 3, 0}, Column{"timestamp", Type::DateTime, 8}});
-    const auto lines = byDocument(database.from(KVENTA1)
-                                      .join(KVENTA, lineOfHeader())
-                                      .join(KSESION, KSESION.ksescod == KVENTA.ksescod)
-                                      .where(confirmedSaleRows() && days.contain(KVENTA.kvenTimeSt))
-                                      .where(countedLineRows() && branches.contain(KVENTA1.kvensuculi))
-                                      .orderBy(KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.kvennrolin)
+    db::Query read = database.from(KVENTA1)
+                         .join(KVENTA, lineOfHeader())
+                         .join(KSESION, KSESION.ksescod == KVENTA.ksescod)
+                         .where(confirmedSaleRows() && days.contain(KVENTA.kvenTimeSt))
+                         .where(countedLineRows() && branches.contain(KVENTA1.kvensuculi))
+                         .orderBy(KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.kvennrolin);
+    const auto lines = byDocument(valuing(read, KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.kvensuculi, KVENTA.kvenafctip,
+                                          KVENTA.kvenafcnro, KVENTA.Nro_deudor, KVENTA.kvenTimeSt, KSESION.UsuaCod)
                                       .all(),
                                   KVENTA1.kventip, KVENTA1.kvennro);
     const MeansOf meansOf = meansOfProfile(database);
@@ -121,42 +123,78 @@ Listing completeDaySummary(db::Database& database, Days days, Branches branches)
                   {"cajero", Type::Number, 3, 0},
                   {"puesto", Type::Text, 10},
                   {"timestamp", Type::DateTime, 8}});
+    // The places of the columns that a row sets; the others stay blank.
+    enum Place {
+        Branch,
+        DocumentType,
+        Number,
+        OwnerType,
+        OwnerNumber,
+        Account,
+        Currency,
+        Info,
+        Means,
+        Sales,
+        Returns,
+        Total,
+        PaperType,
+        PaperNumber,
+        Issuer,
+        PaperCurrency,
+        Amount,
+        Due,
+        Reference = 23,
+        Cashier,
+        Workstation,
+        Stamp
+    };
+
     const db::Condition tickets = ticketRows() && KVENTA.kvenstatus >= SaleStatus::Confirmed &&
                                   days.contain(KVENTA.kvenTimeSt) && branches.contain(KVENTA.kvensucu);
-    const auto lines = byDocument(database.from(KVENTA1)
-                                      .join(KVENTA, lineOfHeader())
-                                      .where(tickets && countedLineRows())
-                                      .orderBy(KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.kvennrolin)
-                                      .all(),
+    db::Query read = database.from(KVENTA1)
+                         .join(KVENTA, lineOfHeader())
+                         .where(tickets && countedLineRows())
+                         .orderBy(KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.kvennrolin);
+    const auto lines = byDocument(valuing(read, KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.klinRef).all(),
                                   KVENTA1.kventip, KVENTA1.kvennro);
     const auto papers = byDocument(database.from(KPAGO)
                                        .join(KVENTA, KVENTA.kventip == KPAGO.kventip && KVENTA.kvennro == KPAGO.kvennro)
                                        .where(tickets && KPAGO.OpFiTipo != paper::collectionOrder)
                                        .orderByKey()
+                                       .select(KPAGO.kventip, KPAGO.kvennro, KPAGO.OpFiTipo, KPAGO.kOpFiNro,
+                                               KPAGO.kOpFiEmitN, KPAGO.kCod_moned, KPAGO.kOpFiImpor, KPAGO.kOpFiVencF)
                                        .all(),
                                    KPAGO.kventip, KPAGO.kvennro);
     const MeansOf meansOf = meansOfProfile(database);
-    for (const db::Row& ticket : database.from(KVENTA)
-                                     .join(KSESION, KSESION.ksescod == KVENTA.ksescod)
-                                     .where(tickets)
-                                     .orderBy(KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro)
-                                     .all()) {
+    Row blank;
+    for (const Column& column : rows.columns())
+        blank.push_back(column.type == Type::Number ? Value(0) : column.type == Type::Text ? Value("") : Value());
+    for (const db::Row& ticket :
+         database.from(KVENTA)
+             .join(KSESION, KSESION.ksescod == KVENTA.ksescod)
+             .where(tickets)
+             .orderBy(KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro)
+             .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvensucu, KVENTA.kvenafctip, KVENTA.kvenafcnro,
+                     KVENTA.Nro_deudor, KVENTA.LogiWkSt, KVENTA.kvenTimeSt, KSESION.UsuaCod)
+             .all()) {
         const Key key = keyOf(ticket, KVENTA.kventip, KVENTA.kvennro);
-        const auto common = [&](int currency, const QString& info) {
-            rows.xappend();
-            for (const auto& [column, value] :
-                 std::initializer_list<std::pair<const char*, Value>>{{"sucursal", ticket[KVENTA.kvensucu]},
-                                                                      {"tipo", key.first},
-                                                                      {"numero", key.second},
-                                                                      {"tipo_asociado", ticket[KVENTA.kvenafctip]},
-                                                                      {"numero_asociado", ticket[KVENTA.kvenafcnro]},
-                                                                      {"cuenta", ticket[KVENTA.Nro_deudor]},
-                                                                      {"moneda", currency},
-                                                                      {"info", info},
-                                                                      {"cajero", ticket[KSESION.UsuaCod]},
-                                                                      {"puesto", ticket[KVENTA.LogiWkSt]},
-                                                                      {"timestamp", ticket[KVENTA.kvenTimeSt]}})
-                rows.xreplace(column, value);
+        Row common = blank;
+        for (const auto& [place, value] :
+             std::initializer_list<std::pair<int, Value>>{{Branch, ticket[KVENTA.kvensucu]},
+                                                          {DocumentType, key.first},
+                                                          {Number, key.second},
+                                                          {OwnerType, ticket[KVENTA.kvenafctip]},
+                                                          {OwnerNumber, ticket[KVENTA.kvenafcnro]},
+                                                          {Account, ticket[KVENTA.Nro_deudor]},
+                                                          {Cashier, ticket[KSESION.UsuaCod]},
+                                                          {Workstation, ticket[KVENTA.LogiWkSt]},
+                                                          {Stamp, ticket[KVENTA.kvenTimeSt]}})
+            common[place] = value;
+        const auto kind = [&](int currency, const char* info) {
+            Row row = common;
+            row[Currency] = currency;
+            row[Info] = info;
+            return row;
         };
         // The currency and the reference of a ticket are those of its last counted line.
         int lastCurrency = 0;
@@ -168,21 +206,23 @@ Listing completeDaySummary(db::Database& database, Days days, Branches branches)
             reference = line[KVENTA1.klinRef];
         }
         for (const MeansSums& sums : totals.byMeans(meansOf)) {
-            common(sums.currency, "VEN");
-            rows.xreplace("medio", sums.means);
-            rows.xreplace("ventas", sums.sales);
-            rows.xreplace("devolucion", sums.returns);
-            rows.xreplace("total", sums.total());
-            rows.xreplace("referencia", reference);
+            Row row = kind(sums.currency, "VEN");
+            row[Means] = sums.means;
+            row[Sales] = sums.sales;
+            row[Returns] = sums.returns;
+            row[Total] = sums.total();
+            row[Reference] = reference;
+            rows.xappend(row);
         }
         for (const db::Row& paid : rowsOf(papers, key)) {
-            common(lastCurrency, "PAP");
-            rows.xreplace("tipo_papel", paid[KPAGO.OpFiTipo]);
-            rows.xreplace("numero_papel", paid[KPAGO.kOpFiNro]);
-            rows.xreplace("emisor", paid[KPAGO.kOpFiEmitN]);
-            rows.xreplace("moneda_papel", paid[KPAGO.kCod_moned]);
-            rows.xreplace("importe", paid[KPAGO.kOpFiImpor]);
-            rows.xreplace("vence", paid[KPAGO.kOpFiVencF]);
+            Row row = kind(lastCurrency, "PAP");
+            row[PaperType] = paid[KPAGO.OpFiTipo];
+            row[PaperNumber] = paid[KPAGO.kOpFiNro];
+            row[Issuer] = paid[KPAGO.kOpFiEmitN];
+            row[PaperCurrency] = paid[KPAGO.kCod_moned];
+            row[Amount] = paid[KPAGO.kOpFiImpor];
+            row[Due] = paid[KPAGO.kOpFiVencF];
+            rows.xappend(row);
         }
     }
     return rows;

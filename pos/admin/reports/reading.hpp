@@ -1,4 +1,5 @@
 #pragma once
+#include "schema/sales.hpp"
 #include "shared/core/decimal.hpp"
 #include "shared/db/database.hpp"
 
@@ -35,6 +36,13 @@ struct Branches {
 Decimal lineNet(const db::Row& line);
 /// The net with the line's VAT.
 Decimal lineAmount(const db::Row& line);
+
+/// Reads of the lines only what their value and their totals need, and the terms named.
+template <class... Terms>
+db::Query& valuing(db::Query& query, const Terms&... more) {
+    return query.select(KVENTA1.kvenplazo, KVENTA1.klinmoneda, KVENTA1.kvenprecio, KVENTA1.kvencantid,
+                        KVENTA1.kvenbonili, KVENTA1.kvendtolin, KVENTA1.kvenreclin, KVENTA1.kPor_iva, more...);
+}
 
 /// Headers of confirmed tickets and invoices: not the fiscal documents, which repeat the ticket's lines.
 db::Condition confirmedSaleRows();

@@ -172,6 +172,15 @@ std::vector<DocumentKey> LargeShop::sell(int sales) {
     return documents;
 }
 
+void LargeShop::repeatFirstSale(int sales) {
+    const Varied numbered{
+        {&KVENTA.kvennro, "copy"}, {&KVENTA.kvenafcnro, "copy"}, {&KVENTA1.kvennro, "copy"}, {&KPAGO.kvennro, "copy"}};
+    for (const db::Table* table : std::initializer_list<const db::Table*>{&KVENTA, &KVENTA1, &KPAGO})
+        multiply(db, *table, sales, numbered);
+    db.from(VTIPSUC).update({{VTIPSUC.CAESUltNum, sales}, {VTIPSUC.CAESFinal, 2 * sales}});
+    db.execSQL(db.dialect() == db::Dialect::Sqlite ? "PRAGMA wal_checkpoint(TRUNCATE)" : "ANALYZE; CHECKPOINT");
+}
+
 void LargeShop::post(const std::vector<DocumentKey>& documents) {
     for (const DocumentKey& document : documents) {
         clock.advance(std::chrono::seconds(1));

@@ -35,6 +35,9 @@ public:
     std::vector<DocumentKey> sell(int sales);
     /// Throws when one is refused.
     void post(const std::vector<DocumentKey>& documents);
+    /// Repeats the first sale of a new shop, stamped at the same moment, until the day holds that many: its tickets,
+    /// fiscal documents, lines and papers. Later sales are numbered after them.
+    void repeatFirstSale(int sales);
 
     tools::ScratchDatabase scratch;
     db::Database db{scratch.source()};
