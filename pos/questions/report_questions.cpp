@@ -34,7 +34,8 @@ std::optional<DayPair> waskperiodo(Context& context, const QString& question) {
     dialog.setHeading(question);
     dialog.content(ui::Form{ui::Row{first, last}});
     dialog.hintConfirmAndCancel();
-    if (!dialog.run() || first.value().isNull())
+    // A period needs both of its ends.
+    if (!dialog.run() || first.value().isNull() || last.value().isNull())
         return std::nullopt;
     return DayPair{first.value(), last.value()};
 }

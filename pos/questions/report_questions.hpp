@@ -9,14 +9,14 @@ struct Context;
 
 namespace pos {
 
-/// Two days, as typed: either may be empty, and the first may come after the last.
+/// Two days, as typed: the first may come after the last.
 struct DayPair {
     QDate first;
     QDate last;
 };
 
-/// Asks for the first and the last day of a report, offering today for both. Empty when the dialog is left or the
-/// first day cleared.
+/// Asks for the first and the last day of a report, offering today for both. Empty when the dialog is left or either
+/// day cleared.
 std::optional<DayPair> waskperiodo(Context& context, const QString& question);
 
 /// A range of branches, both ends included: one branch, or 0 to 999 for all of them.

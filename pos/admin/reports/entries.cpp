@@ -46,8 +46,7 @@ void exportPeriod(Till& till, const QString& question, Build build) {
     const std::optional<Branches> branches = askBranches(till);
     if (!branches)
         return;
-    // A period without its last day covers its first alone.
-    const Days days{period->first, period->last.isNull() ? period->first : period->last};
+    const Days days{period->first, period->last};
     sendTo(till, [&](const Progress& progress) { return build(days, *branches, progress); });
 }
 

@@ -126,6 +126,8 @@ void wksql(Till& till) {
     ui::Panel panel(till, "Consulta de SQL");
     const auto run = [&](bool toScreen) {
         statement.set(withoutBlanksAround(statement.value()));
+        if (statement.value().isEmpty())
+            return;
         db::RawResult result;
         try {
             result = console->execSQL(statement.value());

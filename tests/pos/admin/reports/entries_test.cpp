@@ -32,6 +32,7 @@ TEST_F(Entries, AnExportAsksItsPeriodBranchAndOutputBeforeItReads) {
     // Each question left ends it, with nothing written.
     QFile::remove("resumen.xls");
     runs(pkresex2).sees("Resumen del día (completo)").press(Esc).isDone();
+    runs(pkresex2).sees("Resumen del día (completo)").press({Enter, Backspace, Enter}).isDone();
     runs(pkresex2)
         .sees("Resumen del día (completo)")
         .press({Enter, Enter})
