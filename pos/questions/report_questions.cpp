@@ -24,7 +24,7 @@ std::optional<TypedReference> askReference(Context& context, const QString& titl
 
 } // namespace
 
-std::optional<DayPair> waskperiodo(Context& context, const QString& question) {
+std::optional<Days> waskperiodo(Context& context, const QString& question) {
     ui::DateField first("Período");
     ui::DateField last("-");
     first.set(context.clock.today());
@@ -37,10 +37,10 @@ std::optional<DayPair> waskperiodo(Context& context, const QString& question) {
     // A period needs both of its ends.
     if (!dialog.run() || first.value().isNull() || last.value().isNull())
         return std::nullopt;
-    return DayPair{first.value(), last.value()};
+    return Days{first.value(), last.value()};
 }
 
-std::optional<BranchChoice> wasksucu(Context& context, const QString& question) {
+std::optional<Branches> wasksucu(Context& context, const QString& question) {
     const company::Identity identity = company::puspusu(context);
     ui::NumberField code("Código de sucursal", 3);
     code.blankZero();
@@ -52,7 +52,7 @@ std::optional<BranchChoice> wasksucu(Context& context, const QString& question) 
         ui::Column{ui::Form{code}, ui::note("Si deja vacío el código de sucursal, no se filtrará por ella")});
     dialog.key(ui::F4, "Seleccionar", [&] { code.set(wkselsuc(context).value_or(0)); });
     dialog.hintConfirmAndCancel();
-    std::optional<BranchChoice> chosen;
+    std::optional<Branches> chosen;
     dialog.onConfirm([&] {
         const int branch = code.integer();
         if (branch < 0) {
@@ -63,7 +63,7 @@ std::optional<BranchChoice> wasksucu(Context& context, const QString& question) 
             context.person.tell("La sucursal no se encuentra", identity.title);
             return false;
         }
-        chosen = branch == 0 ? BranchChoice{0, 999} : BranchChoice{branch, branch};
+        chosen = branch == 0 ? Branches::all() : Branches::only(branch);
         return true;
     });
     return dialog.run() ? chosen : std::nullopt;

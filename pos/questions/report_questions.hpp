@@ -9,24 +9,28 @@ struct Context;
 
 namespace pos {
 
-/// Two days, as typed: the first may come after the last.
-struct DayPair {
+/// Whole days, the first and the last included. A last day before the first covers nothing.
+struct Days {
     QDate first;
     QDate last;
 };
 
 /// Asks for the first and the last day of a report, offering today for both. Empty when the dialog is left or either
 /// day cleared.
-std::optional<DayPair> waskperiodo(Context& context, const QString& question);
+std::optional<Days> waskperiodo(Context& context, const QString& question);
 
-/// A range of branches, both ends included: one branch, or 0 to 999 for all of them.
-struct BranchChoice {
+/// A range of branch codes, both ends included. 0 to 999 is every branch.
+struct Branches {
     int first = 0;
-    int last = 0;
+    int last = 999;
+
+    static constexpr Branches all() { return {}; }
+    static constexpr Branches only(int branch) { return {branch, branch}; }
+    bool operator==(const Branches&) const = default;
 };
 
 /// Asks for the branch of a report, offering the workstation's; an empty code is every branch. Empty when left.
-std::optional<BranchChoice> wasksucu(Context& context, const QString& question = {});
+std::optional<Branches> wasksucu(Context& context, const QString& question = {});
 
 /// A paper roll, or a document, as typed: nothing is checked. Empty when the dialog is left.
 struct TypedReference {

@@ -11,8 +11,8 @@ std::vector<DaySummaryRow> pkresdia(db::Database& database, QDate day, Branches 
     // The branch is that of each line, not of its document.
     db::Query lines = database.from(KVENTA)
                           .join(KVENTA1, lineOfHeader())
-                          .where(confirmedSaleRows() && Days{day, day}.contain(KVENTA.kvenTimeSt))
-                          .where(countedLineRows() && branches.contain(KVENTA1.kvensuculi))
+                          .where(confirmedSaleRows() && within(KVENTA.kvenTimeSt, Days{day, day}))
+                          .where(countedLineRows() && within(KVENTA1.kvensuculi, branches))
                           .orderBy(KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro, KVENTA1.kvennrolin);
     for (const db::Row& line : valuing(lines).all())
         totals.add(line);

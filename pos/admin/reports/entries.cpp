@@ -32,22 +32,16 @@ void sendTo(Till& till, const Rows& rows, const QString& waitText = {}) {
 
 constexpr auto waitText = "Exportando Datos...Por Favor Espere";
 
-std::optional<Branches> askBranches(Till& till) {
-    const std::optional<BranchChoice> choice = wasksucu(till);
-    return choice ? std::optional(Branches{choice->first, choice->last}) : std::nullopt;
-}
-
 /// A period and its branches, for the two day summaries and the papers.
 template <class Build>
 void exportPeriod(Till& till, const QString& question, Build build) {
-    const std::optional<DayPair> period = waskperiodo(till, question);
-    if (!period)
+    const std::optional<Days> days = waskperiodo(till, question);
+    if (!days)
         return;
-    const std::optional<Branches> branches = askBranches(till);
+    const std::optional<Branches> branches = wasksucu(till);
     if (!branches)
         return;
-    const Days days{period->first, period->last};
-    sendTo(till, [&](const Progress& progress) { return build(days, *branches, progress); });
+    sendTo(till, [&](const Progress& progress) { return build(*days, *branches, progress); });
 }
 
 } // namespace
@@ -74,7 +68,7 @@ void pkcobr(Till& till) {
     const QDate day = waskdate(till, "Intervenciones en puesto de ventas");
     if (day.isNull())
         return;
-    if (const std::optional<Branches> branches = askBranches(till))
+    if (const std::optional<Branches> branches = wasksucu(till))
         sendTo(till, [&](const Progress&) { return tillInterventions(till.db, day, *branches); });
 }
 
@@ -94,7 +88,7 @@ void pkprefac(Till& till) {
     const QDate day = waskdate(till, "PreFacturación del día");
     if (day.isNull())
         return;
-    if (const std::optional<Branches> branches = askBranches(till)) {
+    if (const std::optional<Branches> branches = wasksucu(till)) {
         sendTo(
             till, [&](const Progress& progress) { return preInvoicing(till.db, day, *branches, progress); }, waitText);
     }

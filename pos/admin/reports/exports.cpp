@@ -63,8 +63,8 @@ Listing discriminatedDaySummary(db::Database& database, Days days, Branches bran
     db::Query read = database.from(KVENTA1)
                          .join(KVENTA, lineOfHeader())
                          .join(KSESION, KSESION.ksescod == KVENTA.ksescod)
-                         .where(confirmedSaleRows() && days.contain(KVENTA.kvenTimeSt))
-                         .where(countedLineRows() && branches.contain(KVENTA1.kvensuculi))
+                         .where(confirmedSaleRows() && within(KVENTA.kvenTimeSt, days))
+                         .where(countedLineRows() && within(KVENTA1.kvensuculi, branches))
                          .orderBy(KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.kvennrolin);
     const auto lines = byDocument(valuing(read, KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.kvensuculi, KVENTA.kvenafctip,
                                           KVENTA.kvenafcnro, KVENTA.Nro_deudor, KVENTA.kvenTimeSt, KSESION.UsuaCod)
@@ -150,7 +150,7 @@ Listing completeDaySummary(db::Database& database, Days days, Branches branches)
     };
 
     const db::Condition tickets = ticketRows() && KVENTA.kvenstatus >= SaleStatus::Confirmed &&
-                                  days.contain(KVENTA.kvenTimeSt) && branches.contain(KVENTA.kvensucu);
+                                  within(KVENTA.kvenTimeSt, days) && within(KVENTA.kvensucu, branches);
     db::Query read = database.from(KVENTA1)
                          .join(KVENTA, lineOfHeader())
                          .where(tickets && countedLineRows())
@@ -245,7 +245,7 @@ Listing paymentPapers(db::Database& database, Days days, Branches branches, cons
                                    .leftJoin(KSESION, KSESION.ksescod == KVENTA.ksescod)
                                    .leftJoin(USUARI, USUARI.UsuaCod == KSESION.UsuaCod)
                                    .where(ticketRows() && KVENTA.kvenstatus >= SaleStatus::Confirmed)
-                                   .where(days.contain(KVENTA.kvenTimeSt) && branches.contain(KVENTA.kvensucu))
+                                   .where(within(KVENTA.kvenTimeSt, days) && within(KVENTA.kvensucu, branches))
                                    .where(KPAGO.kOpFiImpor != Decimal(0))
                                    .orderByKey()
                                    .all()) {
@@ -273,8 +273,8 @@ Listing tillInterventions(db::Database& database, QDate day, Branches branches) 
                                    .leftJoin(KSESION, KSESION.ksescod == KVENTA.ksescod)
                                    .leftJoin(USUARI, USUARI.UsuaCod == KSESION.UsuaCod)
                                    .where(ticketRows() && KVENTA.kvenstatus >= SaleStatus::Confirmed)
-                                   .where(Days{day, day}.contain(KVENTA.kvenTimeSt))
-                                   .where(branches.contain(KVENTA.kvensucu) && collectionLines())
+                                   .where(within(KVENTA.kvenTimeSt, Days{day, day}))
+                                   .where(within(KVENTA.kvensucu, branches) && collectionLines())
                                    .orderBy(KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro, KVENTA1.kvennrolin)
                                    .all()) {
         rows.xappend({line[KVENTA.kvensucu],
@@ -297,7 +297,7 @@ Listing salesPerUser(db::Database& database, Days days) {
     std::map<int, Sums> byUser;
     for (const db::Row& line : database.from(KVENTA1)
                                    .join(KVENTA, lineOfHeader())
-                                   .where(confirmedSaleRows() && days.contain(KVENTA.kvenTimeSt))
+                                   .where(confirmedSaleRows() && within(KVENTA.kvenTimeSt, days))
                                    .where(KVENTA1.kvenusuali > 0 && KVENTA1.kvenflag == LineKind::Sale)
                                    .orderBy(KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.kvennrolin)
                                    .all()) {
@@ -365,9 +365,9 @@ Listing preInvoicing(db::Database& database, QDate day, Branches branches, const
          database.from(KVENTA)
              .join(KSESION, KSESION.ksescod == KVENTA.ksescod && KSESION.SucuCod == KVENTA.kvensucu)
              .join(SUCU, SUCU.SucuCod == KVENTA.kvensucu)
-             .where(branches.contain(SUCU.SucuCod) && db::hasPrefix(KVENTA.kventip, "PEDI"))
+             .where(within(SUCU.SucuCod, branches) && db::hasPrefix(KVENTA.kventip, "PEDI"))
              .where(db::between(KVENTA.kvenstatus, SaleStatus::Confirmed, SaleStatus::PickedUp))
-             .where(Days{day, day}.contain(KVENTA.kvenTimeSt))
+             .where(within(KVENTA.kvenTimeSt, Days{day, day}))
              .orderBy(SUCU.SucuCod, KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro)
              .all()) {
         const DocumentKey key{order[KVENTA.kventip], order[KVENTA.kvennro]};
@@ -463,7 +463,7 @@ Listing workstationOperations(db::Database& database, const QString& workstation
     // A cancel at the workstation still lets its first header in.
     const bool cancelled = station && progress.cancelled();
     for (const db::Row& header : database.from(KVENTA)
-                                     .where(KVENTA.LogiWkSt == workstation && Days{day, day}.contain(KVENTA.kvenTimeSt))
+                                     .where(KVENTA.LogiWkSt == workstation && within(KVENTA.kvenTimeSt, Days{day, day}))
                                      .orderBy(KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro)
                                      .all()) {
         progress.show(

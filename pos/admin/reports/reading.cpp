@@ -29,12 +29,12 @@ MeansOf cached(std::function<Means(int profile)> read) {
 
 } // namespace
 
-db::Condition Days::contain(const db::Timestamp& stamp) const {
-    return stamp >= QDateTime(first, QTime(0, 0)) && stamp < QDateTime(last.addDays(1), QTime(0, 0));
+db::Condition within(const db::Timestamp& stamp, Days days) {
+    return stamp >= QDateTime(days.first, QTime(0, 0)) && stamp < QDateTime(days.last.addDays(1), QTime(0, 0));
 }
 
-db::Condition Branches::contain(const db::Integer& branch) const {
-    return db::between(branch, first, last);
+db::Condition within(const db::Integer& branch, Branches branches) {
+    return db::between(branch, branches.first, branches.last);
 }
 
 Decimal lineNet(const db::Row& line) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "pos/questions/report_questions.hpp"
 #include "schema/sales.hpp"
 #include "shared/core/decimal.hpp"
 #include "shared/db/database.hpp"
@@ -12,25 +13,9 @@
 // totals by payment means.
 namespace pos {
 
-/// Whole days, the first and the last included. A last day before the first covers nothing.
-struct Days {
-    QDate first;
-    QDate last;
-
-    /// Up to the midnight after the last day, which is not included, so that no fraction of a second is lost.
-    [[nodiscard]] db::Condition contain(const db::Timestamp& stamp) const;
-};
-
-/// A range of branch codes, both ends included. 0 to 999 is every branch.
-struct Branches {
-    int first = 0;
-    int last = 999;
-
-    static constexpr Branches all() { return {}; }
-    static constexpr Branches only(int branch) { return {branch, branch}; }
-    [[nodiscard]] db::Condition contain(const db::Integer& branch) const;
-    bool operator==(const Branches&) const = default;
-};
+/// Up to the midnight after the last day, which is not included, so that no fraction of a second is lost.
+db::Condition within(const db::Timestamp& stamp, Days days);
+db::Condition within(const db::Integer& branch, Branches branches);
 
 /// The price less the bonus and the discount, plus the surcharge, times the quantity; unrounded. A line of KVENTA1.
 Decimal lineNet(const db::Row& line);

@@ -45,7 +45,7 @@ TEST_F(Entries, AnExportAsksItsPeriodBranchAndOutputBeforeItReads) {
 }
 
 TEST_F(Entries, TheBranchQuestionLooksTheBranchUpAndTellsAllBranchesFromNone) {
-    std::optional<BranchChoice> chosen;
+    std::optional<Branches> chosen;
     const auto asks = [&]() -> ScriptedOperator& {
         return cashier.starts([&] { chosen = wasksucu(till); }).sees("Pregunta por sucursal");
     };
