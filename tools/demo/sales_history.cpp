@@ -89,6 +89,10 @@ void addSalesHistory(const seed::Shop& shop) {
     int number = db.from(KVENTA).key(type).value(db::max(KVENTA.kvennro));
     for (const Ticket& ticket : tickets) {
         const QDateTime stamp(shop.today(), QTime(8, 0).addSecs(ticket.minutes * 60));
+        Decimal paidInPesos;
+        Decimal paidInDollars;
+        for (const SoldPaper& paper : ticket.papers)
+            (paper.currency == nationalCurrency ? paidInPesos : paidInDollars) += paper.amount;
         shop.put(KVENTA, {{KVENTA.kventip, type},
                           {KVENTA.kvennro, ++number},
                           {KVENTA.kvenstatus, SaleStatus::Posted},
@@ -101,7 +105,9 @@ void addSalesHistory(const seed::Shop& shop) {
                           {KVENTA.Nro_deudor, seed::generalPublic},
                           {KVENTA.LogiWkSt, ticket.branch == seed::mainBranch ? "CAJA1" : "CAJA3"},
                           {KVENTA.kvenRollSe, "A"},
-                          {KVENTA.kvenRollNr, ticket.branch}});
+                          {KVENTA.kvenRollNr, ticket.branch},
+                          {KVENTA.kvenpagomn, paidInPesos},
+                          {KVENTA.kvenpagous, paidInDollars}});
         int line = 0;
         for (const SoldLine& sold : ticket.lines) {
             shop.put(KVENTA1, {{KVENTA1.kventip, type},
