@@ -13,6 +13,8 @@ namespace {
 
 using Rows = std::function<listing::Listing(const Progress& progress)>;
 
+constexpr int rowsBetweenLooks = 50;
+
 /// Asks where the rows go, last and before anything is read, and sends them there.
 void sendTo(Till& till, const Rows& rows, const QString& waitText = {}) {
     const std::optional<listing::Destination> destination = wkexporta(till);
@@ -21,7 +23,8 @@ void sendTo(Till& till, const Rows& rows, const QString& waitText = {}) {
     ui::Desk& desk = till.desk();
     const Progress progress{
         .show = [&desk](const QString& text) { desk.xmsg(text, 0, 1); },
-        .cancelled = [&desk] { return desk.cancelConfirmed(); },
+        // A look at the keyboard repaints the screen: every row would slow a long export down.
+        .cancelled = [&desk, rows = 0]() mutable { return rows++ % rowsBetweenLooks == 0 && desk.cancelConfirmed(); },
     };
     if (!waitText.isEmpty())
         progress.show(waitText);
