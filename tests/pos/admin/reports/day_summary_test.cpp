@@ -46,6 +46,16 @@ TEST_F(DaySummary, TheScreenShowsRoundedFiguresInCodeOrderAndExportsThem) {
                             "5|TARJETA|118.22|36.60|0.00|24.40|118.22|12.20",
                             "999|CONTADO|719.60|0.00|109.80|0.00|609.80|0.00"));
 
+    // A choice from the list waits for F5, and a negative branch is the workstation's own.
+    cashier.press(ui::F4).sees("Selección de sucursal").picks("COSTA").sees("Resumen diario");
+    EXPECT_EQ(cashier.field("Para la sucursal"), "2");
+    EXPECT_EQ(cashier.rows().size(), 3);
+    cashier.press(ui::F5);
+    EXPECT_THAT(cashier.rows(), ElementsAre(HasText("NO EXISTE")));
+    cashier.press(ui::F2).types("-5").press(ui::F5);
+    EXPECT_EQ(cashier.field("Para la sucursal"), "1");
+    EXPECT_EQ(cashier.rows().size(), 2);
+
     cashier.press(ui::F2).types("3").press(ui::F5);
     EXPECT_EQ(cashier.status(), "No hay registros que cumplan la condición");
     cashier.press(ui::F8).sees("Resumen diario").press(ui::F10).isDone();
