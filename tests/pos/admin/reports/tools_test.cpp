@@ -48,6 +48,14 @@ TEST_F(Tools, TheConsoleCommitsEachStatementAtOnceAndShowsOnlyWhatThisRunSelecte
     EXPECT_THAT(readBack("usuarios.xls"), ElementsAre("USUANOM", "CAJERA"));
 }
 
+TEST_F(Tools, ASelectThatStoresItsRowsShowsNothingOfTheRunBefore) {
+    SKIP_UNLESS_ON_SERVER();
+    cashier.starts([&] { wksql(till); }).sees("Consulta de SQL").types("SELECT UsuaNom FROM USUARI").press(F5);
+    cashier.sees("Reporte").press(Esc).sees("Consulta de SQL").press(ctrl(character('A')));
+    cashier.types("SELECT UsuaNom INTO copia FROM USUARI").press(F5).sees("Consulta de SQL").press(Esc).isDone();
+    EXPECT_EQ(db.execSQL("SELECT COUNT(*) FROM copia").rows.at(0).at(0).number(), 3);
+}
+
 TEST_F(Tools, TheConsoleNeedsTheSharedDatabase) {
     shop.setting("dbms", "DBF");
     cashier.starts([&] { wksql(till); }).acknowledges("implementada en la versión C/S").isDone();
