@@ -10,6 +10,7 @@ struct CellFormat {
     bool upperCase = false;
     bool fullYear = false;
     bool blankZero = false;
+    bool toTheMinute = false; ///< a moment without its seconds
 
     QString operator()(const Value& value, NumberStyle style) const;
 };

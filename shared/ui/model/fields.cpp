@@ -13,7 +13,7 @@ namespace {
 constexpr int longTextWidth = 1'000'000;
 
 /// The mask of a date or a time: groups of digits, with a separator that types itself when a group is full.
-std::optional<QString> admitGroups(const QString& text, QChar separator, const std::vector<int>& widths) {
+std::optional<QString> admitGroups(const QString& text, QStringView separators, const std::vector<int>& widths) {
     QString admitted;
     size_t group = 0;
     int digits = 0;
@@ -24,7 +24,7 @@ std::optional<QString> admitGroups(const QString& text, QChar separator, const s
         if (separates || digits == widths[group]) {
             if (++group == widths.size())
                 return std::nullopt;
-            admitted += separator;
+            admitted += separators[static_cast<qsizetype>(group) - 1];
             digits = 0;
         }
         if (!separates) {
@@ -33,6 +33,10 @@ std::optional<QString> admitGroups(const QString& text, QChar separator, const s
         }
     }
     return admitted;
+}
+
+std::optional<QString> admitGroups(const QString& text, QChar separator, const std::vector<int>& widths) {
+    return admitGroups(text, QString(static_cast<qsizetype>(widths.size()) - 1, separator), widths);
 }
 
 } // namespace
@@ -177,6 +181,38 @@ void DateField::read(const QString& text) {
     unreadable_ = date ? QString() : text;
 }
 
+DateTimeField::DateTimeField(QString label) : Field(std::move(label), 14) {}
+
+void DateTimeField::set(const QDateTime& moment) {
+    value_ = moment;
+    unreadable_.clear();
+    wasSet();
+}
+
+QString DateTimeField::flaw() const {
+    return unreadable_.isEmpty() ? QString() : "Fecha inválida";
+}
+
+void DateTimeField::setCell(const Value& value) {
+    set(value.dateTime());
+}
+
+QString DateTimeField::shownText(NumberStyle style) const {
+    if (!unreadable_.isEmpty())
+        return unreadable_;
+    return CellFormat{.toTheMinute = true}(value_, style);
+}
+
+std::optional<QString> DateTimeField::admit(const QString& text, NumberStyle) const {
+    return admitGroups(text, u"// :", {2, 2, 2, 2, 2});
+}
+
+void DateTimeField::read(const QString& text) {
+    const std::optional<QDateTime> moment = text.isEmpty() ? QDateTime() : dates::parseDateTime(text);
+    value_ = moment.value_or(QDateTime());
+    unreadable_ = moment ? QString() : text;
+}
+
 TimeField::TimeField(QString label) : Field(std::move(label), 8) {}
 
 void TimeField::set(QTime time) {
@@ -269,8 +305,8 @@ std::unique_ptr<Field> fieldFor(QString label, const db::Column& column, Letters
     case db::Kind::Text: return std::make_unique<TextField>(std::move(label), column, letters);
     case db::Kind::LongText: return std::make_unique<MemoField>(std::move(label), column, letters);
     case db::Kind::Flag: return std::make_unique<CheckField>(std::move(label));
-    case db::Kind::Date:
-    case db::Kind::Timestamp: return std::make_unique<DateField>(std::move(label));
+    case db::Kind::Date: return std::make_unique<DateField>(std::move(label));
+    case db::Kind::Timestamp: return std::make_unique<DateTimeField>(std::move(label));
     default: return std::make_unique<NumberField>(std::move(label), column);
     }
 }

@@ -156,6 +156,27 @@ private:
     Year year_;
 };
 
+/// A day and a time to the minute, as dd/mm/yy hh:mm; the separators type themselves. Blank is a null moment. A value
+/// given by the program keeps its seconds and its century for as long as nobody types over it.
+class DateTimeField : public Field {
+public:
+    explicit DateTimeField(QString label);
+
+    QDateTime value() const { return value_; }
+    void set(const QDateTime& moment);
+
+    QString flaw() const override;
+    Value cell() const override { return value_; }
+    void setCell(const Value& value) override;
+    QString shownText(NumberStyle) const override;
+    std::optional<QString> admit(const QString& text, NumberStyle) const override;
+
+private:
+    void read(const QString& text) override;
+    QDateTime value_;
+    QString unreadable_;
+};
+
 /// Hours and minutes, and seconds when typed. Blank is a null time.
 class TimeField : public Field {
 public:

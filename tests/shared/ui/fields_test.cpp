@@ -56,6 +56,23 @@ TEST_F(Fields, AnImpossibleDateHoldsTheFocus) {
     EXPECT_EQ(date.value(), QDate(2024, 2, 29));
 }
 
+TEST_F(Fields, AMomentIsTypedToTheMinuteAndKeepsWhatTheProgramGaveIt) {
+    ui::DateTimeField moment("Fecha");
+    const QDateTime given(QDate(1999, 12, 31), QTime(23, 59, 30));
+    moment.set(given);
+    ui::Screen screen = dialog("Momento");
+    screen.content(moment);
+    opens(screen);
+    EXPECT_EQ(person.field("Fecha"), "31/12/99 23:59");
+    person.press(Enter).isDone();
+    EXPECT_EQ(moment.value(), given);
+
+    opens(screen).enters("3102241030");
+    EXPECT_EQ(person.strip(), "Fecha inválida");
+    person.enters("2902241030").isDone();
+    EXPECT_EQ(moment.value(), QDateTime(QDate(2024, 2, 29), QTime(10, 30)));
+}
+
 TEST_F(Fields, ChoicesAndChecksWorkFromTheKeyboard) {
     ui::ChoiceField bank("Emisor", {{7, "BROU"}, {9, "ITAU"}, {4, "SCOTIA"}});
     ui::CheckField crossed("Cruzado");

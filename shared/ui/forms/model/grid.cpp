@@ -17,7 +17,12 @@ public:
         added.band = grid_.band_;
         added.read = [this, index](int record) { return records()[record].cells[index]; };
         added.editor = entry.isStored() ? &entry.field() : nullptr;
-        added.width(entry.field().width()).decimals(entry.column().scale()).fullYear();
+        added.width(entry.field().width()).decimals(entry.column().scale());
+        // A moment is shown as its field is typed; a day, with its whole year.
+        if (dynamic_cast<const ui::DateTimeField*>(&entry.field()))
+            added.format.toTheMinute = true;
+        else
+            added.fullYear();
         added.figure = entry.field().kind() == ui::Field::Kind::Figure;
         addColumn(std::move(added));
     }
