@@ -2,7 +2,10 @@
 
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
+#include "backoffice/prompts/references.hpp"
 #include "schema/code_tables.hpp"
+#include "schema/creditors.hpp"
+#include "schema/customers.hpp"
 #include "schema/ledger.hpp"
 #include "schema/maps.hpp"
 #include "schema/models.hpp"
@@ -133,6 +136,19 @@ void tmarcas(Office& office) {
     brand.selectWith([&] { return wselmark(office); });
     brand.usedBy("Modelo", COMODE.MarkCod);
     forms::edit(form, "TMarcas");
+}
+
+void tramos(Office& office, int code) {
+    forms::Form form(office, "Ramos", RAMOS, {.quietWhenGone = true});
+    forms::Level& line = form.top();
+    if (code != 0)
+        line.fix({code});
+    line.field("Ramo", RAMOS.Cod_ramo).titled("Ramo").atLeast(0);
+    line.field("Descripción Ramo", RAMOS.Des_ramo);
+    line.selectWith([&] { return wselramo(office); });
+    line.usedBy("Deudor", DEUDOR.Cod_ramo);
+    line.usedBy("Acreedor", ACREED.Cod_ramo);
+    forms::edit(form, "TRamos");
 }
 
 forms::Mode tcarpti(Office& office, const QString& type, forms::Mode mode) {

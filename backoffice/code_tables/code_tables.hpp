@@ -23,6 +23,9 @@ void tempaqu(Office& office);
 /// Maintains the brands.
 void tmarcas(Office& office);
 
+/// Maintains the lines of business of customers and creditors; a code other than 0 keeps the form on that one.
+void tramos(Office& office, int code);
+
 /// Inserts, updates, deletes or displays folder types; only `type`, unless that is blank. Gives the mode in which the
 /// form ended: Update for a deletion that was stopped.
 forms::Mode tcarpti(Office& office, const QString& type, forms::Mode mode);

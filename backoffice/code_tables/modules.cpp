@@ -11,6 +11,7 @@ void addCodeTableModules(Modules& modules) {
     modules.add("tmedida", tmedida);
     modules.add("torigen", torigen);
     modules.add("tprodgr", tprodgr);
+    modules.add("tramos", [](Office& office) { tramos(office, office.argument().number().toInt()); });
     modules.add("ttalles", ttalles);
     modules.add("tvarian", tvarian);
 }
