@@ -1,0 +1,25 @@
+#pragma once
+#include "shared/core/context.hpp"
+
+#include <optional>
+
+namespace backoffice {
+
+/// A supplier's two purchase price lists; 0 for none.
+struct PurchaseLists {
+    int national = 0; ///< in currency 1
+    int dollar = 0;   ///< in currency 2
+    bool operator==(const PurchaseLists&) const = default;
+};
+
+/// Whether each code that is not 0 names a purchase list in its own currency.
+bool pchklstp(Context& context, PurchaseLists lists);
+
+/// Creates the two lists of a supplier that opens lists and has none, and commits them at once. Empty when no free code
+/// is left below 999999; a national list already created then stays.
+std::optional<PurchaseLists> pprovlst(Context& context, int creditor);
+
+/// Whether another creditor has the same national or the same dollar list, so that they must stay.
+bool pprovlsn(Context& context, int creditor, PurchaseLists lists);
+
+} // namespace backoffice
