@@ -19,13 +19,6 @@ void fill(const seed::Shop& shop, const db::Table& table, const std::vector<std:
     }
 }
 
-void addCreditor(const seed::Shop& shop, int number, const QString& name) {
-    shop.put(ACREED, {{ACREED.Nro_acreed, number},
-                      {ACREED.Nom_acreed, name},
-                      {ACREED.Acr_fecha_, shop.today().addYears(-1)},
-                      {ACREED.ProvTrRent, 100}});
-}
-
 } // namespace
 
 void addCodeTables(const seed::Shop& shop) {
@@ -51,9 +44,6 @@ void addCodeTables(const seed::Shop& shop) {
     fill(shop, ANIOS, {{"P125", 2022}, {"P125", 2024}, {"TCARGO", 2021}});
 
     fill(shop, CUESTT, {{1, "AL DÍA"}, {2, "EN REVISIÓN"}, {3, "SUSPENDIDA"}});
-    addCreditor(shop, 1001, "MOLINOS DEL QUEGUAY");
-    addCreditor(shop, 1002, "LÁCTEOS LA CUCHILLA");
-    addCreditor(shop, 1003, "DISTRIBUIDORA EL HORNERO");
 }
 
 } // namespace demo

@@ -43,6 +43,7 @@ void create(const seed::Shop& shop, const QDir& folder) {
     addCatalogue(shop);
     addPromotions(shop);
     addCodeTables(shop);
+    addCreditors(shop);
     addCustomers(shop);
     addCertificate(shop, folder);
     bringUpToDate(shop);

@@ -28,6 +28,7 @@ void addStaff(const seed::Shop& shop);
 void addCatalogue(const seed::Shop& shop);
 void addPromotions(const seed::Shop& shop);
 void addCodeTables(const seed::Shop& shop);
+void addCreditors(const seed::Shop& shop);
 void addCustomers(const seed::Shop& shop);
 void addOpeningStock(const seed::Shop& shop);
 
