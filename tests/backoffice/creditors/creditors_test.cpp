@@ -157,6 +157,18 @@ TEST_F(Creditors, WithoutTheRightAnOldCreditorKeepsItsImputation) {
     clerk.enters(QString::number(suppliers)).reads("Perfil");
 }
 
+TEST_F(Creditors, SigueAndInicioTurnThePages) {
+    storedCreditor(10, "ALFA");
+    opensTheForm().clicks("Sigue");
+    EXPECT_EQ(clerk.focus(), "Dirección");
+    clerk.clicks("Sigue").clicks("Sigue").clicks("Sigue").enters("16/03/26 08:00").enters("1");
+    EXPECT_THAT(history(), ElementsAre("10 | 16/03/26 08:00:00 | 1"));
+    clerk.clicks("Inicio");
+    EXPECT_EQ(clerk.focus(), "Proveedor abre listas de precios");
+    clerk.clicks("Inicio");
+    EXPECT_EQ(clerk.focus(), "Imputación");
+}
+
 /// The purchase price lists of a supplier that opens them.
 class SupplierLists : public Creditors {
 protected:
