@@ -29,7 +29,11 @@ ui::Tone modeTone(Mode mode) {
 /// Gathers a form's entries and grids, in the order declared, into cards and tab pages.
 class Arrangement {
 public:
-    explicit Arrangement(const Level& top) { add(top); }
+    explicit Arrangement(const Form& form) {
+        add(form.top());
+        for (const auto& [page, advice] : form.notes())
+            place(page, ui::note(advice));
+    }
 
     ui::Item item() const {
         std::vector<ui::Item> column = loose_;
@@ -84,12 +88,15 @@ private:
     }
 
     void place(const QString& page, const ui::Item& item) {
-        if (page.isEmpty())
+        if (page.isEmpty()) {
             loose_.push_back(item);
-        else if (pages_.empty() || pages_.back().first != page)
+            return;
+        }
+        const auto found = std::ranges::find(pages_, page, &std::pair<QString, std::vector<ui::Item>>::first);
+        if (found == pages_.end())
             pages_.push_back({page, {item}});
         else
-            pages_.back().second.push_back(item);
+            found->second.push_back(item);
     }
 
     std::vector<ui::Item> loose_;
@@ -148,7 +155,7 @@ std::vector<ui::Item> FormWindow::tools() {
 }
 
 void FormWindow::edit() {
-    edit(Arrangement(form_.top()).item());
+    edit(Arrangement(form_).item());
 }
 
 void FormWindow::edit(const ui::Item& body) {

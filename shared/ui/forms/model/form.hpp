@@ -19,8 +19,12 @@ public:
     Form(Context& context, QString title, const db::Table& table, Style style = {});
 
     Level& top() { return top_; }
+    const Level& top() const { return top_; }
     /// The entries and grids declared from here on stand on this tab page.
     void page(const QString& caption) { page_ = caption; }
+    /// A line of advice at the foot of the current page.
+    void note(const QString& advice) { notes_.emplace_back(page_, advice); }
+    const std::vector<std::pair<QString, QString>>& notes() const { return notes_; }
     /// The mode no longer follows the key: a key that does not suit it is refused. Delete deletes the fixed key at
     /// once.
     void fixMode(Mode mode) { fixedMode_ = mode; }
@@ -81,6 +85,7 @@ private:
     QString title_;
     Style style_;
     QString page_;
+    std::vector<std::pair<QString, QString>> notes_; ///< page and advice
     Level top_;
     Level* current_ = &top_;
     ui::FocusChain* chain_ = nullptr;

@@ -159,6 +159,7 @@ protected:
         list.field("Lista", LISTA.Cod_lista);
         list.field("Nombre", LISTA.Des_lista).beside();
         form.page("Producto");
+        form.note("Un producto nuevo toma una unidad.");
         product.field("Producto", PRODPR.Cod_prod);
         product.field("Unidad", PRODPR.Upre_venta).titled("Unidad").atLeast(1);
         form.page("Más");
@@ -198,6 +199,11 @@ TEST_F(ThreeLevels, EachLevelWorksUnderItsParentsRow) {
     EXPECT_EQ(clerk.press(Esc).focus(), "Producto");
     EXPECT_EQ(clerk.press(Esc).focus(), "Nombre");
     clerk.press(Esc).isDone();
+}
+
+TEST_F(ThreeLevels, ANoteStandsOnItsOwnPage) {
+    start().sees("Precios").press(Enter).reads("Un producto nuevo toma una unidad.");
+    clerk.enters("100").enters("1").doesNotRead("Un producto nuevo toma una unidad.");
 }
 
 TEST_F(ThreeLevels, AFixedKeyIsCheckedOnTheWayIn) {
