@@ -162,6 +162,8 @@ private:
             .openWhen(opensLists)
             .prompt([this] { return wselcpre(office_); })
             .rule([this] { return checkOrCreateLists(); });
+        form_.note(
+            "* Si el proveedor abre listas de precio y no se le asignaron, el sistema las creará automáticamente.");
         creditor_.withWrite([this](forms::Mode mode) {
             if (mode != forms::Mode::Delete && doomedLists_) {
                 pdellist(office_, doomedLists_->national);
