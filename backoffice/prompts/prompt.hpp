@@ -12,13 +12,20 @@ public:
     /// When that form is the one waiting beneath, Agregar goes back to it instead of opening a second.
     void addsThrough(const QString& form, const Value& argument = {}, const QString& tip = "Ingresar Datos");
 
+    struct Labels {
+        QString codeFilter = "Código >=";
+        QString nameFilter = "Nombre ::";
+        QString codeHeading = "Código";
+        QString nameHeading = "Descripción";
+    };
+
     /// The filters and columns of a table that is just a code and a name.
     template <class Code>
-    void codeAndName(const Code& code, const db::Text& name) {
-        from("Código >=", code);
-        beginning("Nombre ::", name);
-        column("Código", code);
-        column("Descripción", name).upperCase();
+    void codeAndName(const Code& code, const db::Text& name, const Labels& labels = {}) {
+        from(labels.codeFilter, code);
+        beginning(labels.nameFilter, name);
+        column(labels.codeHeading, code);
+        column(labels.nameHeading, name).upperCase();
     }
 
 private:
