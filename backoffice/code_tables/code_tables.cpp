@@ -11,6 +11,7 @@
 #include "schema/models.hpp"
 #include "schema/products.hpp"
 #include "shared/ui/forms/form_window.hpp"
+#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 
@@ -148,6 +149,7 @@ void tramos(Office& office, int code) {
     line.selectWith([&] { return wselramo(office); });
     line.usedBy("Deudor", DEUDOR.Cod_ramo);
     line.usedBy("Acreedor", ACREED.Cod_ramo);
+    line.whenMissing(forms::messages::noSuch("Ramo"));
     forms::edit(form, "TRamos");
 }
 

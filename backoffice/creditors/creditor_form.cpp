@@ -204,6 +204,7 @@ private:
         creditor_.usedBy("Familia de Proveedores", FAMPRO.Nro_acreed);
         creditor_.usedBy("Lineas de Acreedor", ACRLIN.Nro_acreed);
         creditor_.cascades("Acreedor");
+        creditor_.whenMissing(forms::messages::noSuch("Acreedor"));
         creditor_.selectWith([this] { return wselacre(office_); });
     }
 

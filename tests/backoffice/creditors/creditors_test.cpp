@@ -149,6 +149,16 @@ TEST_F(Creditors, ARowThatNamesTheCreditorStopsItsDeletion) {
     EXPECT_THAT(stored(ACREED, ACREED.Nro_acreed), ElementsAre("10"));
 }
 
+TEST_F(Creditors, OneRemovedMeanwhileIsNeitherSavedNorDeletedAgain) {
+    storedCreditor(10, "ALFA");
+    storedCreditor(20, "BETA");
+    opensTheForm().reads("ALFA").press(Enter).enters("alfa nueva");
+    db.from(ACREED).key(10).remove();
+    clerk.press(alt('C')).acknowledges("No existe \"Acreedor\"..");
+    clerk.clicks("Eliminar").reads("Insertar");
+    EXPECT_THAT(stored(ACREED, ACREED.Nro_acreed, ACREED.Nom_acreed), ElementsAre("20 | BETA"));
+}
+
 TEST_F(Creditors, WithoutTheRightAnOldCreditorKeepsItsImputation) {
     storedCreditor(10, "ALFA");
     shop.account(2112, 2112, "OTROS PROVEEDORES");
