@@ -122,7 +122,9 @@ TEST_F(Creditors, AreFoundModifiedAndDeletedWithTheirHistory) {
         db.insert(ACRSTT, {{ACRSTT.Nro_acreed, 20}, {ACRSTT.ProvFeStat, QDateTime(today, QTime(hour, 0))}});
 
     opensTheForm().reads("ALFA").reads("Modificar").press(F8).acknowledges("Estado del proveedor fuera de rango");
-    clerk.reads("BETA").press(F7).reads("ALFA").press(ctrl(End)).reads("GAMMA").press(F7);
+    clerk.reads("BETA").press(F7).reads("ALFA").press(ctrl(End)).reads("GAMMA").press(ctrl(Home)).reads("ALFA");
+    clerk.clicks("Seleccionar").sees("Seleccionar Acreedores").enters("gam").press({Enter, Enter, Enter});
+    clerk.sees(title).reads("GAMMA").press(F7);
     clerk.acknowledges("Estado del proveedor fuera de rango").reads("BETA").enters("20");
     clerk.acknowledges("Estado del proveedor fuera de rango").enters("beta nueva");
     clerk.press(alt('C')).sees(title);
