@@ -62,7 +62,7 @@ private:
         creditor_.field("R.U.T.", ACREED.Ruc_acreed, ui::Letters::AsTyped).adjust([this] {
             // A refused number is only told: the column also holds identity cards, and the row is stored as typed.
             if (const QString verdict = pctrlruc(creditor_[ACREED.Ruc_acreed]); !verdict.startsWith("OK"))
-                office_.person.warn(verdict);
+                office_.person.warn(verdict, form_.title());
         });
         creditor_.field("Fecha de Alta Electrónica", ACREED.ProvFAElec).readOnly();
         creditor_.field("Ramo", ACREED.Cod_ramo).refersTo(RAMOS, "Ramo").titled("Ramo").atLeast(0).prompt([this] {
@@ -145,7 +145,7 @@ private:
         creditor_.onShow([this] {
             doomedLists_.reset();
             if (const int status = creditor_.stored(ACREED.ProvStat); status != 0 && status != 1) {
-                office_.person.warn("Estado del proveedor fuera de rango");
+                office_.person.warn("Estado del proveedor fuera de rango", form_.title());
                 creditor_.set(ACREED.ProvStat, 0);
             }
         });
