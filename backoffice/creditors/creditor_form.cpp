@@ -27,7 +27,6 @@ constexpr int imputationOption = 4;
 constexpr int namesInNote = 10; ///< the user's and the workstation's names are cut to this in the creation note
 constexpr int defaultIncomeTax = 45;
 constexpr int fullyTaxed = 100;
-const QString listsTitle = "Listas de precios del proveedor";
 
 class CreditorForm {
 public:
@@ -224,10 +223,7 @@ private:
     /// with the creditor's next write, so that a creditor left unwritten still names lists that exist.
     void offerListDeletion() {
         const PurchaseLists named = lists();
-        if (creditor_[ACREED.ProvApLst] || named == PurchaseLists{} || pprovlsn(office_, number(), named))
-            return;
-        if (!office_.person.confirm("¿Desea eliminar las listas de precios asociadas al proveedor?", listsTitle,
-                                    Answer::No))
+        if (creditor_[ACREED.ProvApLst] || !pprovlsn(office_, number(), named))
             return;
         doomedLists_ = named;
         creditor_.set(ACREED.ProvLst1, 0);
@@ -247,8 +243,6 @@ private:
         if (const std::optional<PurchaseLists> created = pprovlst(office_, number())) {
             creditor_.set(ACREED.ProvLst1, created->national);
             creditor_.set(ACREED.ProvLst2, created->dollar);
-        } else {
-            office_.person.show({"No se pueden crear las listas al proveedor", listsTitle, Message::Tone::Information});
         }
         return true;
     }

@@ -13,6 +13,7 @@ constexpr int dollarCurrency = 2;
 constexpr int noCodeLeft = 999'999;
 constexpr int bigCreditor = 100'000;
 constexpr int descriptionDigits = 6;
+const QString title = "Listas de precios del proveedor";
 
 bool isPurchaseListIn(Context& context, int list, int currency) {
     const std::optional<db::Row> row = context.db.find(LISTA, list);
@@ -48,8 +49,10 @@ std::optional<PurchaseLists> pprovlst(Context& context, int creditor) {
         national ? insertFrom(context, big ? 4 : 2 * bigCreditor + creditor, dollarCurrency, description)
                  : std::nullopt;
     transaction.commit();
-    if (!dollar)
+    if (!dollar) {
+        context.person.show({"No se pueden crear las listas al proveedor", title, Message::Tone::Information});
         return std::nullopt;
+    }
     return PurchaseLists{*national, *dollar};
 }
 
@@ -63,7 +66,8 @@ bool pprovlsn(Context& context, int creditor, PurchaseLists lists) {
         others.where(ACREED.ProvLst2 == lists.dollar);
     else
         return false;
-    return others.exists();
+    return !others.exists() &&
+           context.person.confirm("¿Desea eliminar las listas de precios asociadas al proveedor?", title, Answer::No);
 }
 
 } // namespace backoffice
