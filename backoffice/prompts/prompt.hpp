@@ -4,6 +4,14 @@
 
 namespace backoffice {
 
+/// What a prompt of a code and a name calls its filters and columns.
+struct CodeAndNameLabels {
+    QString codeFilter = "Código >=";
+    QString nameFilter = "Nombre ::";
+    QString codeHeading = "Código";
+    QString nameHeading = "Descripción";
+};
+
 /// A selection prompt whose Agregar opens a form of the back office.
 class Prompt : public forms::Prompt {
 public:
@@ -12,16 +20,9 @@ public:
     /// When that form is the one waiting beneath, Agregar goes back to it instead of opening a second.
     void addsThrough(const QString& form, const Value& argument = {}, const QString& tip = "Ingresar Datos");
 
-    struct Labels {
-        QString codeFilter = "Código >=";
-        QString nameFilter = "Nombre ::";
-        QString codeHeading = "Código";
-        QString nameHeading = "Descripción";
-    };
-
     /// The filters and columns of a table that is just a code and a name.
     template <class Code>
-    void codeAndName(const Code& code, const db::Text& name, const Labels& labels = {}) {
+    void codeAndName(const Code& code, const db::Text& name, const CodeAndNameLabels& labels = {}) {
         from(labels.codeFilter, code);
         beginning(labels.nameFilter, name);
         column(labels.codeHeading, code);
