@@ -12,6 +12,25 @@ namespace {
 
 constexpr int highestListedDepartment = 30;
 
+/// A country, a department or a locality, with the labour ministry's code for it.
+struct Place {
+    QString title;
+    QString program;
+    const db::Integer& code;
+    const db::Text& name;
+    const db::Integer& ministryCode;
+    QString form; ///< the one that Agregar opens
+};
+
+std::optional<int> pickPlace(Office& office, const Place& place, const db::Condition& only = {}) {
+    Prompt prompt(office, place.title, place.program, place.code.table());
+    prompt.query().where(only);
+    prompt.codeAndName(place.code, place.name, {.nameFilter = "Nombre : :"});
+    prompt.column("MTSS", place.ministryCode);
+    prompt.addsThrough(place.form, 0);
+    return prompt.pick(place.code);
+}
+
 } // namespace
 
 std::optional<int> wselcpre(Office& office) {
@@ -36,28 +55,19 @@ std::optional<QString> wselzona(Office& office) {
 }
 
 std::optional<int> wselloc(Office& office) {
-    Prompt prompt(office, "Seleccionar Localidad", "WSelLoc", LOCALI);
-    prompt.codeAndName(LOCALI.Cod_loc, LOCALI.Des_loc, {.nameFilter = "Nombre : :"});
-    prompt.column("MTSS", LOCALI.LocMTSS);
-    prompt.addsThrough("tploc", 0);
-    return prompt.pick(LOCALI.Cod_loc);
+    return pickPlace(office,
+                     {"Seleccionar Localidad", "WSelLoc", LOCALI.Cod_loc, LOCALI.Des_loc, LOCALI.LocMTSS, "tploc"});
 }
 
 std::optional<int> wseldpto(Office& office) {
-    Prompt prompt(office, "Seleccionar Departamentos", "WSelDpto", DEPART);
-    prompt.query().where(DEPART.Cod_dep <= highestListedDepartment);
-    prompt.codeAndName(DEPART.Cod_dep, DEPART.Des_dep, {.nameFilter = "Nombre : :"});
-    prompt.column("MTSS", DEPART.DepMTSS);
-    prompt.addsThrough("tpdep", 0);
-    return prompt.pick(DEPART.Cod_dep);
+    return pickPlace(office,
+                     {"Seleccionar Departamentos", "WSelDpto", DEPART.Cod_dep, DEPART.Des_dep, DEPART.DepMTSS, "tpdep"},
+                     DEPART.Cod_dep <= highestListedDepartment);
 }
 
 std::optional<int> wselpais(Office& office) {
-    Prompt prompt(office, "Seleccionar Pais", "WSelPais", PAISES);
-    prompt.codeAndName(PAISES.Cod_pais, PAISES.Des_pais, {.nameFilter = "Nombre : :"});
-    prompt.column("MTSS", PAISES.PaiMTSS);
-    prompt.addsThrough("tppais", 0);
-    return prompt.pick(PAISES.Cod_pais);
+    return pickPlace(office,
+                     {"Seleccionar Pais", "WSelPais", PAISES.Cod_pais, PAISES.Des_pais, PAISES.PaiMTSS, "tppais"});
 }
 
 std::optional<int> wselcust(Office& office) {
