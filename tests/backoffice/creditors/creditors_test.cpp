@@ -161,6 +161,12 @@ TEST_F(Creditors, OneRemovedMeanwhileIsNeitherSavedNorDeletedAgain) {
     EXPECT_THAT(stored(ACREED, ACREED.Nro_acreed, ACREED.Nom_acreed), ElementsAre("20 | BETA"));
 }
 
+TEST_F(Creditors, LeavingDropsWhatWasNotConfirmed) {
+    storedCreditor(10, "ALFA");
+    opensTheForm().press(Enter).types("otro nombre").press(Esc).isDone();
+    EXPECT_THAT(stored(ACREED, ACREED.Nom_acreed), ElementsAre("ALFA"));
+}
+
 TEST_F(Creditors, WithoutTheRightAnOldCreditorKeepsItsImputation) {
     storedCreditor(10, "ALFA");
     shop.account(2112, 2112, "OTROS PROVEEDORES");
