@@ -87,6 +87,8 @@ void Prompt::addCommands() {
     command({"Renovar", "Refrescar Pantalla", {F5}, [this] { renew(); }});
     if (add_)
         command({"Agregar", addTip_, {F6}, [this] { add(); }});
+    else if (addsNothing_)
+        command({"Agregar", addTip_, {}, [this] { renew(); }});
 
     const auto inList = [this](ui::Action move) {
         return [this, move = std::move(move)] {
@@ -105,6 +107,12 @@ void Prompt::addCommands() {
     const auto listHasFocus = [this] { return hasFocus(list_); };
     key(Enter, [this] { accept(); }).when(listHasFocus);
     key(Tab, [] {}).when(listHasFocus);
+}
+
+ui::Item Prompt::buttonFor(const Command& command) {
+    if (addsNothing_ && command.caption == "Agregar")
+        return Window::buttonFor({command.caption, command.tip, {}, command.action, [] { return false; }});
+    return Window::buttonFor(command);
 }
 
 bool Prompt::choose() {

@@ -33,6 +33,9 @@ public:
     void setConfirmTip(const QString& tip) { confirmTip_ = tip; }
     /// What Agregar does. The list is read again when it gives true.
     void onAdd(ui::Condition add, QString tip = "Ingresar Datos");
+    /// For a table that no form keeps: the button Agregar stays disabled and F6 does nothing, while the menu's entry
+    /// only reads the list again.
+    void addsNothing() { addsNothing_ = true; }
     /// After Agregar the list stays on its row number instead of starting again.
     void keepRowAfterAdd() { keepsRow_ = true; }
     /// Opens in the first filter, with nothing read yet.
@@ -48,6 +51,9 @@ public:
     /// For a caller that needs more than one column: true when confirmed, and then `chosen()` is the row, if any.
     bool choose();
     const db::Row* chosen() const { return list_.current(); }
+
+protected:
+    ui::Item buttonFor(const Command& command) override;
 
 private:
     struct Filter {
@@ -70,9 +76,10 @@ private:
     std::vector<ui::Item> lines_;
     std::vector<std::pair<QString, const db::Column*>> details_;
     ui::Condition add_;
-    QString addTip_;
+    QString addTip_ = "Ingresar Datos";
     QString confirmTip_ = "Confirmar el Item Seleccionado";
     bool keepsRow_ = false;
+    bool addsNothing_ = false;
     bool opensEmpty_ = false;
 };
 

@@ -35,6 +35,21 @@ protected:
     std::optional<int> picked;
 };
 
+TEST_F(SelectionPrompt, ThatAddsNothingOnlyReadsItsListAgainFromTheMenu) {
+    clerk.starts([this] {
+        forms::Prompt prompt(office, "Medidas", "WPrueba", MEDIDA);
+        prompt.column("Código", MEDIDA.Cod_medida);
+        prompt.addsNothing();
+        picked = prompt.pick(MEDIDA.Cod_medida);
+    });
+    clerk.sees("Medidas").press(F6);
+    EXPECT_THAT(clerk.rows(), ElementsAre("1", "2", "3"));
+    put(4, "GRAMO");
+    clerk.press(alt('A')).sees("Acciones").picks("Agregar");
+    EXPECT_THAT(clerk.rows(), ElementsAre("1", "2", "3", "4"));
+    clerk.press(Esc).isDone();
+}
+
 TEST_F(SelectionPrompt, GivesTheRowConfirmedOrNothing) {
     start().press({F8, Tab, Enter}).isDone();
     EXPECT_EQ(picked, 2);
