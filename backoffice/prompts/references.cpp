@@ -37,6 +37,7 @@ std::optional<int> wselcpre(Office& office) {
     Prompt prompt(office, "Seleccionar Lista de Precios", "WSelCPre", LISTA);
     prompt.query().where(LISTA.ListaTipo == PriceListKind::Purchase);
     prompt.codeAndName(LISTA.Cod_lista, LISTA.Des_lista);
+    prompt.addsNothing(); // the creditor form makes a supplier's lists
     return prompt.pick(LISTA.Cod_lista);
 }
 

@@ -31,9 +31,10 @@ TEST_F(References, EachListsItsOwnRowsAndGivesTheKeyChosen) {
     EXPECT_THAT(clerk.rows(), ElementsAre("7 | DEPTO 7 | 9", "30 | DEPTO 30 | 9"));
     clerk.press({Down, Enter}).isDone();
 
-    // Only purchase lists, of either currency.
+    // Only purchase lists, of either currency, which no form of this prompt adds to.
     clerk.starts([&] { EXPECT_EQ(wselcpre(office), 5); }).sees("Seleccionar Lista de Precios");
     EXPECT_THAT(clerk.rows(), ElementsAre("5 | PROV 5"));
+    EXPECT_FALSE(clerk.isOffered(F6));
     clerk.press(Enter).isDone();
 
     // Zones are text, and compare as text from the code typed.
