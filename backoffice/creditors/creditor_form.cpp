@@ -100,18 +100,8 @@ private:
 
     void declareTreatment() {
         form_.page("Tratamiento");
-        creditor_.field<ui::NumberField>(ACREED.Cod_imputa, "Imputación", 4, 2)
-            .ungrouped()
-            .refersTo(IMPUTA, "Imputacion")
-            .refersTo(RUBROS, "Rubro", IMPUTA.Cod_rubro)
-            .titled("Imputación")
-            .atLeast(1)
-            .require([this] { return mayChangeImputation(); }, "No tiene permiso para modificar imputación")
-            .prompt([this] { return wselimpu(office_); });
-        creditor_.shown(std::make_unique<AccountField>(""), IMPUTA.Cod_rubro, [this] {
-            return office_.db.findOrBlank(IMPUTA, creditor_[ACREED.Cod_imputa])[IMPUTA.Cod_rubro];
-        });
-        creditor_.lookup("", RUBROS.Nom_rubro, IMPUTA.Cod_rubro).inCapitals();
+        imputationField(office_, creditor_, ACREED.Cod_imputa, {"Imputacion", "Rubro", "Imputación"})
+            .require([this] { return mayChangeImputation(); }, "No tiene permiso para modificar imputación");
         creditor_.field("Perfil", ACREED.PlazCod)
             .refersTo(PERFIL, "Perfil de Vencimientos")
             .titled("Perfil de Vencimientos")

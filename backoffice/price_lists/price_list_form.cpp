@@ -65,17 +65,7 @@ private:
     }
 
     void declareTerms() {
-        product_.field<ui::NumberField>(PRODPR.Lista_impu, "Imputación", 4, 2)
-            .ungrouped()
-            .refersTo(IMPUTA, "ListaImpu")
-            .refersTo(RUBROS, "ListaImpu", IMPUTA.Cod_rubro)
-            .titled("Lista imputacion")
-            .atLeast(1)
-            .prompt([this] { return wselimpu(office_); });
-        product_.shown(std::make_unique<AccountField>(""), IMPUTA.Cod_rubro, [this] {
-            return office_.db.findOrBlank(IMPUTA, product_[PRODPR.Lista_impu])[IMPUTA.Cod_rubro];
-        });
-        product_.lookup("", RUBROS.Nom_rubro, IMPUTA.Cod_rubro).inCapitals();
+        imputationField(office_, product_, PRODPR.Lista_impu, {"ListaImpu", "ListaImpu", "Lista imputacion"});
         product_.field("Iva", PRODPR.Pcod_iva)
             .refersTo(IVAS, "pcodiva")
             .titled("Iva Ventas")

@@ -120,4 +120,21 @@ std::optional<Decimal> wselimpu(Office& office) {
     return chosen.isZero() ? std::nullopt : std::optional(chosen);
 }
 
+forms::Entry& imputationField(Office& office, forms::Level& level, const db::Number& column,
+                              const ImputationWords& words) {
+    constexpr int integerDigits = 4;
+    forms::Entry& imputation = level.field<ui::NumberField>(column, "Imputación", integerDigits, column.scale())
+                                   .ungrouped()
+                                   .refersTo(IMPUTA, words.imputation)
+                                   .refersTo(RUBROS, words.account, IMPUTA.Cod_rubro)
+                                   .titled(words.title)
+                                   .atLeast(1)
+                                   .prompt([&office] { return wselimpu(office); });
+    level.shown(std::make_unique<AccountField>(""), IMPUTA.Cod_rubro, [&office, &level, &column] {
+        return office.db.findOrBlank(IMPUTA, level.value(column))[IMPUTA.Cod_rubro];
+    });
+    level.lookup("", RUBROS.Nom_rubro, IMPUTA.Cod_rubro).inCapitals();
+    return imputation;
+}
+
 } // namespace backoffice

@@ -1,5 +1,6 @@
 #pragma once
 #include "backoffice/office/office.hpp"
+#include "shared/ui/forms/model/level.hpp"
 #include "shared/ui/model/fields.hpp"
 
 // Each prompt gives the key of the row chosen, or nothing when the operator leaves it.
@@ -37,5 +38,17 @@ public:
     explicit AccountField(QString label);
     QString shownText(NumberStyle) const override { return accountCode(integer()); }
 };
+
+/// The words with which an imputation's field refuses a code: one that names no imputation, one whose account is
+/// missing, and one out of range.
+struct ImputationWords {
+    QString imputation;
+    QString account;
+    QString title;
+};
+
+/// An imputation in `column`, typed or picked, beside the account that it names and that account's name.
+forms::Entry& imputationField(Office& office, forms::Level& level, const db::Number& column,
+                              const ImputationWords& words);
 
 } // namespace backoffice
