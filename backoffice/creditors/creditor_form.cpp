@@ -107,9 +107,9 @@ private:
             .titled("Perfil de Vencimientos")
             .atLeast(0);
         creditor_.lookup("", PERFIL.PlazDesc, ACREED.PlazCod);
-        creditor_.choice("Tratamiento de IVA", ACREED.PrTrIVA, {{0, "No Separa"}, {1, "Separa"}});
+        creditor_.choice("Tratamiento de  IVA", ACREED.PrTrIVA, {{0, "No Separa"}, {1, "Separa"}});
         creditor_.choice("Status de la cuenta", ACREED.ProvStat, {{0, "Activa"}, {1, "Inactiva"}});
-        creditor_.field("Retenciones / Resguardos:  Neto", ACREED.ProvRetRg);
+        creditor_.field("Neto", ACREED.ProvRetRg);
         creditor_
             .choice("Impuesto", ACREED.ProvRetTOT,
                     {{0, "EXON"}, {45, "IRPF"}, {46, "IRAE"}, {47, "IRNR"}, {99, "IPEQUE"}})
