@@ -133,7 +133,8 @@ private:
         });
         creditor_.onShow([this] {
             doomedLists_.reset();
-            if (const int status = creditor_.stored(ACREED.ProvStat); status != 0 && status != 1) {
+            const int status = creditor_.stored(ACREED.ProvStat);
+            if (status != 0 && status != 1 && !creditor_.showsForDeletion()) {
                 office_.person.warn("Estado del proveedor fuera de rango", form_.title());
                 creditor_.set(ACREED.ProvStat, 0);
             }

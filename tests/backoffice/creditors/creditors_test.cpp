@@ -132,6 +132,7 @@ TEST_F(Creditors, AreFoundModifiedAndDeletedWithTheirHistory) {
     EXPECT_EQ(db.findOrBlank(ACREED, 20)[ACREED.ProvRef1], "DE OTRO PROGRAMA");
     EXPECT_EQ(db.findOrBlank(ACREED, 20)[ACREED.ProvStat], 0);
 
+    db.from(ACREED).key(20).update({{ACREED.ProvStat, 7}}); // and no warning while it is deleted
     clerk.press(Esc).clicks("Eliminar").answers("Eliminar toda la información en Acreedor ?", Answer::No);
     clerk.clicks("Eliminar").answers("Eliminar toda la información en Acreedor ?", Answer::Yes).reads("GAMMA");
     EXPECT_THAT(stored(ACREED, ACREED.Nro_acreed), ElementsAre("10", "30"));
