@@ -6,6 +6,7 @@
 #include "backoffice/price_lists/supplier_lists.hpp"
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/references.hpp"
+#include "backoffice/prompts/terms.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/creditors.hpp"
@@ -105,7 +106,8 @@ private:
         creditor_.field("Perfil", ACREED.PlazCod)
             .refersTo(PERFIL, "Perfil de Vencimientos")
             .titled("Perfil de Vencimientos")
-            .atLeast(0);
+            .atLeast(0)
+            .prompt([this] { return wselplaz(office_); });
         creditor_.lookup("", PERFIL.PlazDesc, ACREED.PlazCod);
         creditor_.choice("Tratamiento de  IVA", ACREED.PrTrIVA, {{0, "No Separa"}, {1, "Separa"}});
         creditor_.choice("Status de la cuenta", ACREED.ProvStat, {{0, "Activa"}, {1, "Inactiva"}});
@@ -124,7 +126,8 @@ private:
             .require([this] { return policy() == 0 || office_.db.find(POLITI, policy()); },
                      forms::messages::noSuch("Politica"))
             .titled("Código de Politica")
-            .atLeast(0);
+            .atLeast(0)
+            .prompt([this] { return wselpoco(office_); });
         creditor_.lookup("", POLITI.PoliDes, ACREED.PoliCod);
         creditor_.onNew([this] {
             creditor_.set(ACREED.Acr_fecha_, office_.clock.today());

@@ -1,8 +1,8 @@
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/products.hpp"
-#include "backoffice/prompts/terms.hpp"
 #include "backoffice/prompts/references.hpp"
+#include "backoffice/prompts/terms.hpp"
 
 namespace backoffice {
 

@@ -173,7 +173,8 @@ TEST_F(Creditors, WithoutTheRightAnOldCreditorKeepsItsImputation) {
     shop.account(2112, 2112, "OTROS PROVEEDORES");
     db.insert(OPCION, {{OPCION.MenuCod, 1249}, {OPCION.MenuOpt, 4}});
     opensTheForm().clicks("Tratamiento").enters("2112").acknowledges("No tiene permiso para modificar imputación");
-    clerk.enters(QString::number(suppliers)).reads("Perfil");
+    clerk.enters(QString::number(suppliers)).press(F4).sees("Seleccionar Perfiles").press(Esc).sees(title);
+    EXPECT_EQ(clerk.focus(), "Perfil");
 }
 
 TEST_F(Creditors, SigueAndInicioTurnThePages) {
