@@ -1,0 +1,13 @@
+#pragma once
+#include "backoffice/office/office.hpp"
+
+namespace backoffice {
+
+/// The production maps: a header with the map's type and, on three tabs, how sizes, variants and colours of what is
+/// made correspond to those of the input.
+void tmapa(Office& office);
+
+/// Removes every size, variant and colour correspondence of the map, inside the caller's transaction.
+void pmapasimple(db::Database& db, int map);
+
+} // namespace backoffice

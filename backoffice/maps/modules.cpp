@@ -1,0 +1,9 @@
+#include "backoffice/maps/map_form.hpp"
+
+namespace backoffice {
+
+void addMapModules(Modules& modules) {
+    modules.add("tmapa", tmapa);
+}
+
+} // namespace backoffice
