@@ -98,11 +98,11 @@ private:
             if (mode == forms::Mode::Update && losesCorrespondences())
                 pmapasimple(office_.db, header_[MAPA.MapaCod]);
         });
-        header_.usedBy(" Producto ", PRODUC.PesoMapa);
-        header_.usedBy(" Producto en Lista ", PRODPR.PrecioMapa);
-        header_.usedBy(" Clases ", CLASES.MapaCod);
-        header_.usedBy(" Materia Prima ", PRMP.MapaCod);
-        header_.cascades(" Mapa");
+        header_.usedBy("Producto", PRODUC.PesoMapa);
+        header_.usedBy("Producto en Lista", PRODPR.PrecioMapa);
+        header_.usedBy("Clases", CLASES.MapaCod);
+        header_.usedBy("Materia Prima", PRMP.MapaCod);
+        header_.cascades("Mapa");
     }
 
     bool losesCorrespondences() const {
