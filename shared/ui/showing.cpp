@@ -198,7 +198,7 @@ void Showing::openChoice(ChoiceField& choice) {
     QStringList texts;
     for (const ChoiceField::Option& option : choice.options())
         texts << option.text;
-    if (const std::optional<int> chosen = desk_.choose(choice.label(), texts, choice.index()))
+    if (const std::optional<int> chosen = desk_.choose(choice.label(), texts, std::max(choice.index(), 0)))
         choice.type(choice.options()[*chosen].code);
 }
 

@@ -266,6 +266,8 @@ void ChoiceField::removeOptions() {
 }
 
 QString ChoiceField::value() const {
+    if (index_ < 0)
+        return unlisted_;
     return options_.empty() ? QString() : options_[index_].code;
 }
 
@@ -275,13 +277,18 @@ void ChoiceField::set(const QString& code) {
 }
 
 void ChoiceField::setCell(const Value& value) {
-    if (value.isBlank())
+    const QString code = value.isNull() ? QString() : value.toString();
+    if (value.isBlank() || index_ < 0)
         index_ = 0;
-    set(value.isNull() ? QString() : value.toString());
+    if (!value.isBlank() && std::ranges::find(options_, code, &Option::code) == options_.end()) {
+        index_ = -1;
+        unlisted_ = code;
+    }
+    set(code);
 }
 
 QString ChoiceField::shownText(NumberStyle) const {
-    return options_.empty() ? QString() : options_[index_].text;
+    return options_.empty() || index_ < 0 ? QString() : options_[index_].text;
 }
 
 void ChoiceField::read(const QString& code) {

@@ -213,7 +213,7 @@ public:
     void add(const Option& option);
     void removeOptions();
     const std::vector<Option>& options() const { return options_; }
-    /// -1 when there are no options.
+    /// -1 when there are no options, or when the value is one that no option has.
     int index() const { return options_.empty() ? -1 : index_; }
 
     QString value() const;
@@ -223,6 +223,7 @@ public:
     void set(int code) { set(QString::number(code)); }
 
     Value cell() const override { return value(); }
+    /// A stored code that no option has shows no entry and stays the value until an option is picked.
     void setCell(const Value& value) override;
     Kind kind() const override { return Kind::Choice; }
     QString shownText(NumberStyle) const override;
@@ -232,6 +233,7 @@ private:
     void read(const QString& code) override;
     std::vector<Option> options_;
     int index_ = 0;
+    QString unlisted_; ///< the value while `index_` is -1
 };
 
 /// Space toggles it; S and N set it. Its cell is a logical value; it also takes "S" and "N".

@@ -87,6 +87,21 @@ TEST_F(Fields, ChoicesAndChecksWorkFromTheKeyboard) {
     EXPECT_TRUE(crossed.value());
 }
 
+TEST_F(Fields, AStoredCodeThatNoChoiceHasShowsNoneAndStaysUntilOneIsPicked) {
+    ui::ChoiceField bank("Emisor", {{7, "BROU"}, {9, "ITAU"}});
+    bank.setCell(Value(QString("9")));
+    bank.setCell(Value(QString("5")));
+    EXPECT_EQ(bank.index(), -1);
+    EXPECT_EQ(bank.integer(), 5);
+    EXPECT_EQ(bank.shownText({}), "");
+    ui::Screen screen = dialog("Cheque");
+    screen.content(ui::Form{bank});
+    opens(screen).press(Enter).isDone();
+    EXPECT_EQ(bank.integer(), 5);
+    opens(screen).press({Down, Enter}).isDone();
+    EXPECT_EQ(bank.integer(), 7);
+}
+
 class Rules : public testing::Test {
 protected:
     Rules() {
