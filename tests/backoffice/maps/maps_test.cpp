@@ -106,6 +106,14 @@ TEST_F(Maps, TurningAMapSimpleClearsItsRowsInTheSameCommitAsItsType) {
     EXPECT_THAT(colours(), ElementsAre("30 | 1 | 1 | 0 | 0"));
 }
 
+TEST_F(Maps, ATypeThatTheListDoesNotOfferIsKeptUntilOneIsPicked) {
+    map(40, "IMPORTADO", static_cast<MapKind>('I'));
+    opensOn(40).enters("importado de fuera");
+    EXPECT_EQ(clerk.field("Tipo"), "");
+    clerk.press(Enter);
+    EXPECT_EQ(maps().at(2), "40 | IMPORTADO DE FUERA | I");
+}
+
 TEST_F(Maps, AMapInUseCannotBeDeleted) {
     const QString inUse = "Eliminación no válida, hay información en ";
     db.insert(PRODUC, {{PRODUC.Cod_prod, 100}, {PRODUC.PesoMapa, cloth}});
