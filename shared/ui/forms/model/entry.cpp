@@ -108,6 +108,11 @@ Entry& Entry::beside() {
     return *this;
 }
 
+Entry& Entry::checkedOnPick() {
+    checkedOnPick_ = true;
+    return *this;
+}
+
 Entry& Entry::untickedAs(QString stored) {
     unticked_ = std::move(stored);
     return *this;

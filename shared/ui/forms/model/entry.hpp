@@ -55,6 +55,9 @@ public:
     Entry& inCapitals();
     /// Stands on the line of the entry before it.
     Entry& beside();
+    /// Its rules run as soon as the operator picks another value, as well as when the focus passes over it: for a
+    /// drop-down whose choice has consequences the operator must accept there and then.
+    Entry& checkedOnPick();
     /// A check box over a text column stores "S" when ticked and, unless told otherwise here, "N" when not.
     Entry& untickedAs(QString stored);
 
@@ -89,6 +92,7 @@ private:
     QString unticked_ = "N";
     bool beside_ = false;
     bool changed_ = false;
+    bool checkedOnPick_ = false;
 };
 
 /// What a field holds, as a value of the column's type.

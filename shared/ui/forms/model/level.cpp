@@ -14,7 +14,11 @@ Level::~Level() = default;
 Entry& Level::add(std::unique_ptr<ui::Field> field, const db::Column& column, Entry::Source source) {
     Entry& entry = entries_.emplace_back(*this, std::move(field), column, std::move(source));
     entry.field().checkWhileDisabled();
-    entry.field().onChange([this, &entry] { edited(entry); });
+    entry.field().onChange([this, &entry] {
+        edited(entry);
+        if (entry.checkedOnPick_)
+            check(entry);
+    });
     entry.field().enabledWhen([this, &entry] {
         const bool browses = entry.isKey() && !parent_;
         return entry.isOpen() && !(entry.isKey() && fixedKey_) && (browses || !form_.displaysOnly());

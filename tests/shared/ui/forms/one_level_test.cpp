@@ -233,3 +233,21 @@ TEST_F(OneLevel, HelpNamesTheKeysAndF2TheProgram) {
 }
 
 } // namespace
+
+TEST_F(OneLevel, ADropDownCheckedOnPickRunsItsRuleAtOnce) {
+    db.insert(MAPA, {{MAPA.MapaCod, 1}, {MAPA.MapaTipo, MapKind::Scale}});
+    forms::Form maps(office, "Mapa", MAPA);
+    forms::Level& map = maps.top();
+    map.field("Mapa", MAPA.MapaCod);
+    QStringList picked;
+    map.choice("Tipo", MAPA.MapaTipo, {{"S", "Simple"}, {"E", "Escala"}}).checkedOnPick().rule([&] {
+        picked << map.value(MAPA.MapaTipo).toString();
+        return true;
+    });
+    clerk.starts([&] { forms::edit(maps, "TPrueba"); }).sees("Mapa").press(Enter).types("S");
+    EXPECT_THAT(picked, ElementsAre("S"));
+    clerk.press(Enter);
+    EXPECT_THAT(picked, ElementsAre("S", "S"));
+    EXPECT_EQ(db.find(MAPA, 1).value()[MAPA.MapaTipo], MapKind::Simple);
+    clerk.press(Esc).isDone();
+}
