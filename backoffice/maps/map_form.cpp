@@ -90,7 +90,7 @@ private:
             .withoutSign()
             .require([this] { return header_[MAPA.MapaCod] > 0; }, "Debe ingresar un código mayor que cero");
         header_.field("Descripción", MAPA.MapaDes);
-        header_.choice("Tipo", MAPA.MapaTipo, kinds()).rule([this] { return mayBecomeSimple(); });
+        header_.choice("Tipo", MAPA.MapaTipo, kinds()).checkedOnPick().rule([this] { return mayBecomeSimple(); });
         header_.selectWith([this] { return wselmapa(office_); });
         header_.onShow([this] { warned_ = false; });
         // The correspondences go in the same commit as the type that no longer has them.

@@ -92,14 +92,14 @@ TEST_F(Maps, ASimpleMapCarriesNoRows) {
 }
 
 TEST_F(Maps, TurningAMapSimpleClearsItsRowsInTheSameCommitAsItsType) {
-    opensOn(cloth).press(Enter).types("S").press(Enter).answers(warning, Answer::Cancel);
+    opensOn(cloth).press(Enter).types("S").answers(warning, Answer::Cancel);
     EXPECT_EQ(clerk.field("Tipo"), "Escala");
-
+    // Agreed to, but the map is left before it is written: it keeps both its type and its rows.
+    clerk.types("S").answers(warning, Answer::Ok).press(Esc).isDone();
     EXPECT_EQ(maps().at(0), "20 | TELA | E");
     EXPECT_EQ(sizes().size(), 2);
-    clerk.press({Esc, Esc, Esc, Esc}).isDone();
 
-    opensOn(cloth).press(Enter).types("S").press(Enter).answers(warning, Answer::Ok);
+    opensOn(cloth).press(Enter).types("S").answers(warning, Answer::Ok).press(Enter);
     EXPECT_EQ(maps().at(0), "20 | TELA | S");
     EXPECT_THAT(sizes(), IsEmpty());
     EXPECT_THAT(variants(), IsEmpty());
