@@ -57,7 +57,9 @@ protected:
 };
 
 TEST_F(Maps, ANewScaleMapTakesACorrespondenceInEachGridAndComesBackBlank) {
-    opens("tmapa", "Mapa").reads("TELA").enters("7").reads("Insertar").enters("botones");
+    opens("tmapa", "Mapa").reads("TELA").enters("0").acknowledges("Debe ingresar un código mayor que cero");
+    EXPECT_EQ(clerk.field("Descripción"), "");
+    clerk.enters("7").reads("Insertar").enters("botones");
     clerk.types("E").press(Enter);
     EXPECT_THAT(maps(), ElementsAre("7 | BOTONES | E", "20 | TELA | E", "30 | HILO | P"));
 
@@ -134,6 +136,15 @@ TEST_F(Maps, AMapInUseCannotBeDeleted) {
     EXPECT_THAT(sizes(), IsEmpty());
     EXPECT_THAT(variants(), IsEmpty());
     EXPECT_THAT(colours(), ElementsAre("30 | 1 | 1 | 0 | 0"));
+}
+
+TEST_F(Maps, AMapThatAnotherRemovedIsNotDeletedAgainNorIsTheNextOne) {
+    opensOn(cloth);
+    db.from(MAPA).where(db::equals(MAPA.MapaCod, cloth)).remove();
+    clerk.clicks("Eliminar").acknowledges("No se encontró el registro");
+    EXPECT_THAT(maps(), ElementsAre("30 | HILO | P"));
+    EXPECT_EQ(sizes().size(), 2);
+    EXPECT_THAT(colours(), ElementsAre("20 | 3 | 2 | 0 | 0", "30 | 1 | 1 | 0 | 0"));
 }
 
 TEST_F(Maps, OneCorrespondenceIsDeletedFromItsGrid) {
