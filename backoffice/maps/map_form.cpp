@@ -168,7 +168,7 @@ private:
                      "Definición de las correspondecias entre talles, variantes y colores. Como aumenta o disminuye "
                      "la cantidad de insumo en relación a los valores de cada apertura."),
         };
-        return ui::Column{ui::Row{ui::Group{ui::Form(header)}.stretch(2), explanation.stretch(3)},
+        return ui::Column{ui::Row{ui::Group{ui::Form(header)}.stretch(3), explanation.stretch(2)},
                           ui::Tabs(pages).stretch()};
     }
 

@@ -37,13 +37,12 @@ void addCodeTables(const seed::Shop& shop) {
           {2, "NEGR", "NEGRO"},
           {3, "ROJO", "ROJO", 200, 30, 30},
           {4, "CELE", "CELESTE", 117, 219, 170}});
+    // The catalogue adds map 2, a scale by size that its shirts use.
     fill(shop, MAPA,
-         {{1, "PESO ÚNICO", db::toValue(MapKind::Simple)},
-          {2, "TELA POR TALLE", db::toValue(MapKind::Scale)},
-          {3, "HILO Y BOTONES", db::toValue(MapKind::Custom)}});
-    fill(shop, MAPTAL, {{2, 1, 1, 90}, {2, 2, 2, 100}, {2, 3, 3, 115}, {3, 1, 2, 100}, {3, 3, 0, 120}});
-    fill(shop, MAPVAR, {{2, 1, 1, 100}, {2, 2, 2, 80}, {3, 3, 1, 95}});
-    fill(shop, MAPCOL, {{2, 1, 1}, {2, 2, 2}, {3, 3, 2}, {3, 4, 1}});
+         {{1, "PESO ÚNICO", db::toValue(MapKind::Simple)}, {3, "HILO Y BOTONES", db::toValue(MapKind::Custom)}});
+    fill(shop, MAPTAL, {{3, 1, 2, 100}, {3, 2, 2, 100}, {3, 3, 0, 120}});
+    fill(shop, MAPVAR, {{3, 1, 1, 100}, {3, 3, 1, 95}});
+    fill(shop, MAPCOL, {{3, 1, 1}, {3, 3, 2}, {3, 4, 1}});
     fill(shop, CARPTI, {{"REPA", "VEHÍCULOS DE REPARTO"}, {"OBRA", "OBRAS EN LOCALES"}});
     fill(shop, MARCAS, {{"PAMPERO", "Motos Pampero"}, {"TERO", "Utilitarios Tero"}});
     fill(shop, COMODE, {{"P125", "PAMPERO 125", "PAMPERO"}, {"TCARGO", "TERO CARGO", "TERO"}});
