@@ -147,6 +147,27 @@ TEST_F(Maps, AMapThatAnotherRemovedIsNotDeletedAgainNorIsTheNextOne) {
     EXPECT_THAT(colours(), ElementsAre("20 | 3 | 2 | 0 | 0", "30 | 1 | 1 | 0 | 0"));
 }
 
+TEST_F(Maps, ARowThatAnotherUserHoldsIsNeitherEditedNorDeleted) {
+    SKIP_UNLESS_ON_SERVER();
+    opensOn(cloth).press({Enter, Enter});
+    {
+        db::Database other(scratch.source());
+        auto size = other.reserve(MAPTAL, {cloth, 1});
+        const auto colour = other.reserve(MAPCOL, {cloth, 3});
+        ASSERT_TRUE(size && colour);
+        clerk.press({Down, Down}).enters("1").acknowledges("Registro reservado por otro");
+        EXPECT_EQ(clerk.focus(), "Origen");
+        size.reset();
+        clerk.press({Esc, Esc, Esc}).clicks("Eliminar");
+        clerk.answers("Eliminar toda la información en Mapa ?", Answer::Yes)
+            .acknowledges("MAPCOL   reservado por otro");
+        EXPECT_EQ(maps().size(), 2);
+        EXPECT_EQ(sizes().size(), 2);
+    }
+    clerk.reads("Modificar").clicks("Eliminar").answers("Eliminar toda la información en Mapa ?", Answer::Yes);
+    EXPECT_THAT(maps(), ElementsAre("30 | HILO | P"));
+}
+
 TEST_F(Maps, OneCorrespondenceIsDeletedFromItsGrid) {
     opensOn(cloth)
         .press({Enter, Enter})
