@@ -177,6 +177,13 @@ TEST_F(Maps, OneCorrespondenceIsDeletedFromItsGrid) {
     EXPECT_THAT(clerk.rows(), ElementsAre("3 | L | 3 | L | 115.00", " |  |  |  | "));
 }
 
+TEST_F(Maps, TheMapPromptAddsThroughTheFormAndListsWhatWasAdded) {
+    opens("wselmapa", "SelMapa").press(F6).sees("Mapa").enters("5").enters("cierres").press(Enter);
+    clerk.press({Esc, Esc, Esc}).press(Esc).sees("SelMapa");
+    EXPECT_THAT(clerk.rows(), ElementsAre("5 | CIERRES | Simple", "20 | TELA | Escala", "30 | HILO | Personalizado"));
+    clerk.press(Esc).isDone();
+}
+
 TEST_F(Maps, ClearingAMapLeavesTheOthersAlone) {
     pmapasimple(db, cloth);
     pmapasimple(db, 99);
