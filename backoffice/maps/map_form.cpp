@@ -111,6 +111,8 @@ private:
 
     /// A stored map that becomes simple loses its correspondences, once the operator has agreed to it.
     bool mayBecomeSimple() {
+        if (!isSimple())
+            warned_ = false;
         if (!losesCorrespondences() || warned_)
             return true;
         const Answer answer = office_.person.show({QString(simpleWarning) + QString(22, ' '), "Aviso",

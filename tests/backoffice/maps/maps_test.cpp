@@ -97,7 +97,8 @@ TEST_F(Maps, TurningAMapSimpleClearsItsRowsInTheSameCommitAsItsType) {
     opensOn(cloth).press(Enter).types("S").answers(warning, Answer::Cancel);
     EXPECT_EQ(clerk.field("Tipo"), "Escala");
     // Agreed to, but the map is left before it is written: it keeps both its type and its rows.
-    clerk.types("S").answers(warning, Answer::Ok).press(Esc).isDone();
+    clerk.types("S").answers(warning, Answer::Ok).types("E").types("S").answers(warning, Answer::Ok);
+    clerk.press(Esc).isDone();
     EXPECT_EQ(maps().at(0), "20 | TELA | E");
     EXPECT_EQ(sizes().size(), 2);
 
