@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace pos {
 namespace {
@@ -46,6 +47,39 @@ TEST_F(CfeIssue, EveryTypeInBothCurrenciesPassesTheOutsideJudges) {
     }
     if (judges::cfeSchema().isEmpty())
         GTEST_SKIP() << "DGI_SCHEMAS is not set: no CFE was checked against the authority's schema";
+}
+
+/// Writes as another program may, past the column's width, which only SQLite keeps.
+void writeAsAnotherProgram(const QString& file, const char* statement, const QString& text) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* update = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, statement, -1, &update, nullptr), SQLITE_OK);
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(update, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+    sqlite3_finalize(update);
+    sqlite3_close(raw);
+}
+
+TEST_F(CfeIssue, TextsLongerThanTheSchemaAllowsAreCutToWholeCharactersAndStillSign) {
+    if (!scratch.source().isFile())
+        GTEST_SKIP() << "PostgreSQL keeps no text longer than its column";
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    writeAsAnotherProgram(scratch.source().name, "UPDATE PRODUC SET Des_prod = ? WHERE Cod_prod = 100",
+                          QString(79, 'Y') + smile + QString(120, 'Z'));
+    shop.customer(5, "EL SOL").rut(buyersRut).address("RIVERA 1");
+    writeAsAnotherProgram(scratch.source().name, "UPDATE DEUDOR SET DeuRazSoc = ? WHERE Nro_deudor = 5",
+                          QString(200, u'Ñ'));
+    writeAsAnotherProgram(scratch.source().name, "UPDATE DEUDOR SET Dir_deudor = ? WHERE Nro_deudor = 5",
+                          QString(199, 'D') + QChar(0xFFFE));
+
+    const QString xml = issued(store("FCREF", {line(yerba, 100, 22)}, {.customer = 5}));
+    // The till signs plain letters: the emoji that stood at the 80th character goes whole, and Ñ is N.
+    EXPECT_EQ(xmltext::getValue(xmltext::gettoken(xml, "NomItem")), QString(79, 'Y'));
+    EXPECT_EQ(xmltext::getValue(xmltext::gettoken(xml, "RznSocRecep")), QString(150, 'N'));
+    EXPECT_EQ(xmltext::getValue(xmltext::gettoken(xml, "DirRecep")), QString(70, 'D'));
+    EXPECT_TRUE(judges::signatureHolds(xml, certificate));
 }
 
 TEST_F(CfeIssue, StoresALongDocumentWholeAndSignsItOnce) {
