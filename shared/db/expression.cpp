@@ -161,6 +161,10 @@ Computed<QString> substring(const Expression& text, int first, int length) {
     return Computed<QString>(db::apply(Function::Substring, {text, constant(first), constant(length)}));
 }
 
+Computed<int> remainder(const Expression& number, int divisor) {
+    return Computed<int>(db::apply(Function::Remainder, {number, constant(divisor)}));
+}
+
 void checkKeyPart(const Column& column, const Value& part) {
     if (part.type() != column.blank().type())
         throw std::logic_error("a key part of the wrong type for " + column.fullName().toStdString());

@@ -109,7 +109,7 @@ Condition hasPrefix(const Expression& text, const QString& prefix);
 /// The left join found no row of that table.
 Condition missing(const Table& table);
 
-enum class Function { Add, Subtract, Multiply, Sum, Min, Max, Count, CountDistinct, Upper, Substring };
+enum class Function { Add, Subtract, Multiply, Remainder, Sum, Min, Max, Count, CountDistinct, Upper, Substring };
 Expression apply(Function function, const std::vector<Expression>& arguments);
 /// A bound value of the same kind as `sibling`.
 Expression parameter(const Value& value, const Expression& sibling);
@@ -150,6 +150,8 @@ Computed<int> countDistinct(const Expression& term);
 Computed<QString> upper(const Expression& text);
 /// `first` counts from 1.
 Computed<QString> substring(const Expression& text, int first, int length);
+/// What is left of a whole number after dividing it by `divisor`, with the sign of the number.
+Computed<int> remainder(const Expression& number, int divisor);
 
 struct Order {
     Order(const Column& column) : by(column) {}

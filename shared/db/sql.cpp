@@ -55,6 +55,7 @@ Call callOf(Dialect dialect, const Node& node) {
     case Function::Add: return {"(", " + "};
     case Function::Subtract: return {"(", " - "};
     case Function::Multiply: return {"(", " * "};
+    case Function::Remainder: return {"(", " % "};
     case Function::Sum: return {"SUM("};
     case Function::Min: return {"MIN("};
     case Function::Max: return {"MAX("};

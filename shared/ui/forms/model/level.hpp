@@ -57,10 +57,13 @@ public:
     /// `choose` runs on Seleccionar and gives an optional key.
     template <class Choose>
     void selectWith(Choose choose) {
-        select_ = [choose]() -> std::optional<Value> {
-            const auto chosen = choose();
-            return chosen ? std::optional(db::toValue(*chosen)) : std::nullopt;
-        };
+        select_ = chooser(choose);
+    }
+    /// Runs `choose` as Seleccionar runs its prompt, and shows the row chosen as Seleccionar does; leaving the prompt
+    /// without a choice changes nothing. For a command that picks the key with another prompt.
+    template <class Choose>
+    void selectBy(Choose choose) {
+        selectThrough(chooser(choose), false);
     }
 
     /// A row cannot be deleted while these columns of another table hold its key. Checked in the order declared.
@@ -173,6 +176,17 @@ protected:
     Hook afterWrite_;
 
 private:
+    using Chooser = std::function<std::optional<Value>()>;
+    template <class Choose>
+    static Chooser chooser(Choose choose) {
+        return [choose]() -> std::optional<Value> {
+            const auto chosen = choose();
+            return chosen ? std::optional(db::toValue(*chosen)) : std::nullopt;
+        };
+    }
+    /// Seleccionar reads the key on the screen again when nothing was chosen.
+    void selectThrough(const Chooser& choose, bool readsWithoutChoice);
+
     struct Reference {
         QString entity;
         std::vector<const db::Column*> columns;
@@ -201,7 +215,7 @@ private:
 
     std::vector<std::unique_ptr<Level>> children_;
     std::optional<Key> fixedKey_;
-    std::function<std::optional<Value>()> select_;
+    Chooser select_;
     std::vector<Reference> references_;
     QString cascadeEntity_;
     QString deletionRefusal_;

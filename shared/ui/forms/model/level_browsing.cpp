@@ -113,14 +113,25 @@ void Level::move(Move move) {
 }
 
 void Level::select() {
-    if (select_ && !fixedKey_) {
-        Key wanted = key();
-        if (const std::optional<Value> chosen = select_())
-            wanted.back() = *chosen;
-        if (!showFrom(wanted))
-            std::ranges::find_if(entries_, [this](const Entry& entry) {
-                return completesKey(entry);
-            })->show(wanted.back());
+    if (select_ && !fixedKey_)
+        selectThrough(select_, true);
+    else
+        form_.focus(*this);
+}
+
+void Level::selectThrough(const Chooser& choose, bool readsWithoutChoice) {
+    if (!fixedKey_) {
+        form_.read([&] {
+            Key wanted = key();
+            if (const std::optional<Value> chosen = choose())
+                wanted.back() = *chosen;
+            else if (!readsWithoutChoice)
+                return;
+            if (!showFrom(wanted))
+                std::ranges::find_if(entries_, [this](const Entry& entry) {
+                    return completesKey(entry);
+                })->show(wanted.back());
+        });
     }
     form_.focus(*this);
 }
