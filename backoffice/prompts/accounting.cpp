@@ -91,6 +91,37 @@ std::optional<QString> wselctipo(Office& office) {
     return prompt.pick(CARPTI.CarpTipo);
 }
 
+namespace {
+
+/// The two account prompts: a lower bound on the code, shown by levels, and the name's beginning.
+std::optional<int> pickAccount(Prompt& prompt, const QString& fromLabel, const QString& nameLabel,
+                               const QString& nameHeading) {
+    AccountField from(fromLabel);
+    prompt.filter(from, [&from] { return RUBROS.Cod_rubro >= from.integer(); });
+    prompt.beginning(nameLabel, RUBROS.Nom_rubro);
+    prompt.column("Rubro", [](const db::Row& row) { return accountCode(row[RUBROS.Cod_rubro]); }).alignRight();
+    prompt.column(nameHeading, RUBROS.Nom_rubro);
+    return prompt.pick(RUBROS.Cod_rubro);
+}
+
+} // namespace
+
+std::optional<int> wselrubro(Office& office) {
+    Prompt prompt(office, "Selección de un Rubro", "WSelRubro", RUBROS);
+    prompt.addsThrough("tplanct", 0);
+    prompt.openEmpty();
+    return pickAccount(prompt, "Rubro >=", "Descripción ::", "Descripción Rubro");
+}
+
+std::optional<int> wverpadr(Office& office) {
+    constexpr int accountsInAGroup = 1000;
+    Prompt prompt(office, "Seleccionar Rubros Padres", "WVerPadr", RUBROS);
+    prompt.query().where(db::remainder(RUBROS.Cod_rubro, accountsInAGroup) == 0);
+    // Agregar has no form here: it only reads the list again.
+    prompt.onAdd([] { return true; }, {});
+    return pickAccount(prompt, "Rubro >=", "Descripción : :", "Nombre Rubro");
+}
+
 Decimal wrplan(Office& office, const AccountSearch& search) {
     Prompt prompt(office, "Seleccionar por Rubros", "WRPlan", IMPUTA);
     prompt.query().where(RUBROS.Nom_rubro != QString()).orderBy(IMPUTA.Cod_rubro);

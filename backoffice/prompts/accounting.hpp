@@ -14,6 +14,10 @@ std::optional<int> wselprec(Office& office);
 std::optional<int> wselacre(Office& office);
 /// Picks a folder type.
 std::optional<QString> wselctipo(Office& office);
+/// Picks an account of the chart; the list is read once a filter has been passed.
+std::optional<int> wselrubro(Office& office);
+/// Picks a group account: one whose code is a multiple of 1000.
+std::optional<int> wverpadr(Office& office);
 
 /// Asks where to start looking and then picks an imputation from one of the two account lists.
 std::optional<Decimal> wselimpu(Office& office);
@@ -31,6 +35,11 @@ Decimal wiplan(Office& office, const AccountSearch& search);
 
 /// An account's code with a comma after each of its levels: 1,1,01,02,003.
 QString accountCode(int account);
+/// Whether the account groups others, rather than taking postings: its last three digits are 0.
+inline bool isGroupAccount(int account) {
+    constexpr int accountsInAGroup = 1000;
+    return account % accountsInAGroup == 0;
+}
 
 /// Takes an account's code and shows it by levels.
 class AccountField : public ui::NumberField {

@@ -31,12 +31,14 @@ void addPromptModules(Modules& modules) {
     modules.add("wselpoco", wselpoco);
     modules.add("wselpais", wselpais);
     modules.add("wselprec", wselprec);
+    modules.add("wselrubro", wselrubro);
     modules.add("wselprod", [](Office& office) { wselprod(office, {}); });
     modules.add("wselprdmast", [](Office& office) { wselprdmast(office, office.argument().number().toInt64(), 1); });
     modules.add("wselramo", wselramo);
     modules.add("wseltalle", wseltalle);
     modules.add("wselvari", wselvari);
     modules.add("wselzona", wselzona);
+    modules.add("wverpadr", wverpadr);
 }
 
 } // namespace backoffice

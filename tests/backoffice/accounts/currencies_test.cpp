@@ -1,0 +1,65 @@
+#include "backoffice/accounts/currencies.hpp"
+#include "schema/ledger.hpp"
+#include "schema/money.hpp"
+#include "schema/prices.hpp"
+#include "tests/support/office/office_test.hpp"
+
+namespace backoffice {
+namespace {
+
+using testing::ElementsAre;
+
+const QString form = "Moneda Parametrizada";
+
+class Currencies : public OfficeTest {
+protected:
+    Currencies() {
+        db.insert(MONEDA, {{MONEDA.Cod_moneda, 1}, {MONEDA.Nom_moneda, "PESO"}, {MONEDA.MoneCotiza, QuoteMode::Rate}});
+        db.insert(MONEDA, {{MONEDA.Cod_moneda, 2}, {MONEDA.Nom_moneda, "DOLAR"}, {MONEDA.YMoneCod, "USD"}});
+    }
+    ~Currencies() override { clerk.walksAway(); }
+
+    ScriptedOperator& opensCurrencies() { return opens("tpmoned", form); }
+    QStringList currencies() {
+        return stored(MONEDA, MONEDA.Cod_moneda, MONEDA.Nom_moneda, MONEDA.Simbolo_mo, MONEDA.MonEquDGI,
+                      MONEDA.Redondeo_m, MONEDA.MoneCotiza, MONEDA.YMoneCod);
+    }
+};
+
+TEST_F(Currencies, ANewOneIsQuotedByItsRateUnlessToldAndOnlyItsNameIsInCapitals) {
+    opensCurrencies().reads("PESO").enters("0").acknowledges("La Moneda no Puede ser Cero");
+    clerk.enters("97").reads("Insertar").reads("Cotización").enters("unidad indexada").enters("Ui").enters("UYI");
+    clerk.enters("0.5").press(alt('C')).reads("Insertar");
+    clerk.enters("2").enters("dólar").press(alt('C')).press(Esc).isDone();
+    EXPECT_THAT(currencies(), ElementsAre("1 | PESO |  |  | 0 | C | ", "2 | DÓLAR |  |  | 0 |  | USD",
+                                          "97 | UNIDAD INDEXADA | Ui | UYI | 0.5 | C | "));
+}
+
+TEST_F(Currencies, OneInUseCannotGoAndTheRefusalSaysWhere) {
+    struct User {
+        const db::Column& column;
+        QString words;
+    };
+    // In the order in which they are looked at, so that each, added in turn, is the one named.
+    const std::vector<User> users{
+        {COTIZA.Cod_moneda, "Cotizacion"},
+        {CAMMON.Cod_moneda, "CamMon"},
+        {AUXRUB.Cod_moneda, "Auxiliar para rubros"},
+        {LISTA.Cod_moneda, "Lista de Precios"},
+        {RUBROS.Cod_moneda, "Rubro"},
+    };
+    opensCurrencies().enters("2");
+    for (const User& user : users) {
+        db.insert(user.column.table(), {{&user.column, Value(2)}});
+        clerk.clicks("Eliminar").acknowledges(user.words).reads("Modificar");
+    }
+    for (const User& user : users)
+        db.from(user.column.table()).remove();
+    clerk.clicks("Eliminar").answers("Realmente desea eliminar estos datos?", Answer::Yes);
+    EXPECT_EQ(clerk.field("Moneda"), "0");
+    clerk.reads("Insertar").press(Esc).isDone();
+    EXPECT_THAT(stored(MONEDA, MONEDA.Cod_moneda), ElementsAre("1"));
+}
+
+} // namespace
+} // namespace backoffice
