@@ -131,7 +131,6 @@ private:
         account_.choice("Orden para estado de origen y aplicación de fondos", RUBROS.OrdOAF1, fundsOrders);
         account_.choice("Centro de Costos Auxiliar", RUBROS.RubrCarpAb, yesOrNo);
         account_.field("por Defecto", RUBROS.CarpTip)
-            .beside()
             .openWhen([this] { return account_[RUBROS.RubrCarpAb]; })
             .require(
                 [this] {

@@ -13,6 +13,7 @@
 #include "schema/stock.hpp"
 #include "schema/treasury.hpp"
 #include "shared/ui/forms/form_window.hpp"
+#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 
@@ -51,7 +52,8 @@ void guardAgainstDeletionInUse(forms::Level& currency) {
 } // namespace
 
 void tpmoned(Office& office) {
-    forms::Form form(office, "Moneda Parametrizada", MONEDA);
+    // A currency that has gone by the time it is deleted leaves nothing to say.
+    forms::Form form(office, "Moneda Parametrizada", MONEDA, {.quietWhenGone = true});
     forms::Level& currency = form.top();
     currency.field("Moneda", MONEDA.Cod_moneda)
         .titled("Moneda")
@@ -65,6 +67,7 @@ void tpmoned(Office& office) {
     currency.choice("Cotiza por", MONEDA.MoneCotiza, quoteModes);
     currency.field("Redondeo Lista de Precios", MONEDA.ListaPreRe).ungrouped();
     currency.onNew([&currency] { currency.set(MONEDA.MoneCotiza, QuoteMode::Rate); });
+    currency.whenMissing(forms::messages::noSuch("Moneda"));
     guardAgainstDeletionInUse(currency);
     forms::edit(form, "TpMoned");
 }

@@ -75,6 +75,7 @@ private:
             .inCapitals();
         items_.choice("Equivalente DGI (IndFact)", IVAS2.IvaEqDGI, billingIndicators);
         items_.onNew([this] { items_.set(IVAS2.IvaEqDGI, 1); });
+        items_.whenMissing(forms::messages::noSuch("Item de Iva"));
     }
 
     int accountOfItem() const { return office_.db.findOrBlank(IMPUTA, items_[IVAS2.Cod_imputa])[IMPUTA.Cod_rubro]; }
@@ -85,6 +86,7 @@ private:
         rates_.field<ui::NumberField>(IVAHIS.IvaPct2, "% Tasa", 3, 2).withoutSign().adjust([this] { deriveTotal(); });
         rates_.field<ui::NumberField>(IVAHIS.IvaPor, "% Total", 2, 2).withoutSign();
         rates_.onShow([this] { derivedFrom_.reset(); });
+        rates_.whenMissing(forms::messages::noSuch("Vigencia de Iva"));
     }
 
     /// The total is the rate unless it is typed over, as it is for the markers of goods that are not billed. A

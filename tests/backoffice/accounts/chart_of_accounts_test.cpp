@@ -128,6 +128,12 @@ TEST_F(ChartOfAccounts, AnAccountInUseStaysAndADeletedOneIsOfferedNothing) {
     EXPECT_THAT(stored(RUBROS, RUBROS.Cod_rubro), ElementsAre("100000000", "110000000", "200000000"));
 }
 
+TEST_F(ChartOfAccounts, DeletingACodeThatIsNotThereDeletesNoOther) {
+    opensChart().types("110101002").clicks("Eliminar").acknowledges("No se encontró el registro").reads("Insertar");
+    clerk.press(Esc).isDone();
+    EXPECT_EQ(db.from(RUBROS).count(), 6);
+}
+
 TEST_F(ChartOfAccounts, TheGroupsPromptAndPreviousLoadTheAccountTheyReach) {
     opensChart().enters("110101001").enters("caja chica");
     clerk.press(F9).sees("Seleccionar Rubros Padres");

@@ -61,5 +61,10 @@ TEST_F(Currencies, OneInUseCannotGoAndTheRefusalSaysWhere) {
     EXPECT_THAT(stored(MONEDA, MONEDA.Cod_moneda), ElementsAre("1"));
 }
 
+TEST_F(Currencies, DeletingACodeThatIsNotThereAsksNothingAndDeletesNoOther) {
+    opensCurrencies().types("0").clicks("Eliminar").reads("Insertar").press(Esc).isDone();
+    EXPECT_THAT(stored(MONEDA, MONEDA.Cod_moneda), ElementsAre("1", "2"));
+}
+
 } // namespace
 } // namespace backoffice

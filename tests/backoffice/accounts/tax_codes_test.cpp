@@ -41,11 +41,13 @@ TEST_F(TaxCodes, ARateFromADateIsWhatSalesAndPostingsTakeFromThatDateOn) {
     clerk.press(Down).enters("17032026").enters("20").enters("").press(Esc).press(Esc).isDone();
     EXPECT_THAT(rates(), testing::IsSupersetOf({"1 | 01/07/07 | 22 | 22", "1 | 17/03/26 | 20 | 20"}));
 
-    EXPECT_EQ(vatOfYerbaAtTheTill(), 22);
-    EXPECT_EQ(prices::ledgerVatRate(context, 1, today), 22);
-    clock.advance(std::chrono::hours(24));
-    EXPECT_EQ(vatOfYerbaAtTheTill(), 20);
-    EXPECT_EQ(prices::ledgerVatRate(context, 1, today.addDays(1)), 20);
+    // The till's line, the fiscal document's basic rate and the journal entry all move on the same day.
+    for (const auto& [day, rate] : {std::pair{today, 22}, {today.addDays(1), 20}}) {
+        clock.set(QDateTime(day, QTime(10, 0)));
+        EXPECT_EQ(vatOfYerbaAtTheTill(), rate);
+        EXPECT_EQ(prices::pcargar(context, day).basic.rate, rate);
+        EXPECT_EQ(prices::ledgerVatRate(context, 1, day), rate);
+    }
 }
 
 TEST_F(TaxCodes, AStoredTotalIsShownAndKeptUntilItsRateChanges) {
@@ -75,6 +77,11 @@ TEST_F(TaxCodes, AnItemPostsToAnImputationOfAnAccountThatExists) {
     EXPECT_THAT(stored(IVAS2, IVAS2.Cod_iva, IVAS2.ItemIVA, IVAS2.Cod_imputa, IVAS2.IvaEqDGI, IVAS2.TipoGCI),
                 testing::Contains("3 | CV | 4101 | 1 | "));
     clerk.press({Esc, Esc, Esc}).isDone();
+}
+
+TEST_F(TaxCodes, DeletingACodeThatIsNotThereDeletesNoOtherWithItsRows) {
+    opensTaxes().types("0").clicks("Eliminar").acknowledges("No se encontró el registro").press(Esc).isDone();
+    EXPECT_THAT(stored(IVAS, IVAS.Cod_iva), ElementsAre("1", "2", "3"));
 }
 
 TEST_F(TaxCodes, ACodeInUseStaysAndAFreeOneGoesWithItsItemsAndRates) {
