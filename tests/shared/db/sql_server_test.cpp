@@ -47,7 +47,7 @@ TEST_F(SqlServer, EveryShapeOfStatementParses) {
     const db::Condition everyTest =
         (ARTICLE.Price >= 1 || ARTICLE.Weighed == false || db::in(ARTICLE.Maker, {1, 2}) || db::in(ARTICLE.Code, {})) &&
         db::contains(ARTICLE.Name, "a") && db::sameName(ARTICLE.Name, "a") && db::hasPrefix(ARTICLE.Code, "A") &&
-        db::exists(db.from(MAKER).where(ofMaker));
+        db::remainder(ARTICLE.Maker, 1000) == 0 && db::exists(db.from(MAKER).where(ofMaker));
     const std::vector<db::Query> queries{
         articles().key("A").with(ARTICLE.Leaflet).limit(1).forUpdate(),
         articles().where(everyTest).orderBy(db::descending(ARTICLE.Since)).orderByKey(),
