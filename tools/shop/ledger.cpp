@@ -92,10 +92,14 @@ RowBuilder chartRow(const Area& area, int code, const QString& name, int currenc
                              {RUBROS.Cod_moneda, currency}});
 }
 
-void postVat(const Shop& shop, Amount percent, int salesAccount) {
+/// `indicator` is the tax authority's billing indicator of the rate.
+void postVat(const Shop& shop, Amount percent, int salesAccount, int indicator) {
     const int code = shop.vatCode(percent);
-    shop.put(IVAS2, {{IVAS2.Cod_iva, code}, {IVAS2.ItemIVA, "IV"}, {IVAS2.Cod_imputa, salesAccount}});
-    shop.put(IVAS2, {{IVAS2.Cod_iva, code}, {IVAS2.ItemIVA, "IC"}, {IVAS2.Cod_imputa, purchaseVat}});
+    for (const auto& [item, imputation] : {std::pair{"IV", salesAccount}, {"IC", purchaseVat}})
+        shop.put(IVAS2, {{IVAS2.Cod_iva, code},
+                         {IVAS2.ItemIVA, item},
+                         {IVAS2.Cod_imputa, imputation},
+                         {IVAS2.IvaEqDGI, indicator}});
 }
 
 } // namespace
@@ -141,8 +145,10 @@ void Ledger::addChartOfAccounts() const {
     put(CONPRE, {{CONPRE.Con_pre, ownRow}, {CONPRE.Cod_moneda, nationalCurrency}});
     put(NUMAST, {{NUMAST.Num_asto, ownRow}});
 
-    postVat(shop, 22, basicVat);
-    postVat(shop, 10, minimumVat);
+    constexpr int basicRateIndicator = 3;
+    constexpr int minimumRateIndicator = 2;
+    postVat(shop, 22, basicVat, basicRateIndicator);
+    postVat(shop, 10, minimumVat, minimumRateIndicator);
     postsPaper(paper::cash, cash, dollarCash);
     postsPaper(paper::cheque, cheques, dollarCheques);
     postsPaper(paper::card, cards, dollarCards);
