@@ -82,7 +82,12 @@ private:
 
     void declareRates() {
         rates_.setTitle("Vigencias");
-        rates_.field("Vigencia", IVAHIS.IvaFchVig).titled("Fecha de  alta");
+        // An empty date is the earliest there is, and makes the rate hold since always.
+        rates_.field("Vigencia", IVAHIS.IvaFchVig).titled("Fecha de  alta").rule([this] {
+            const QDate since = rates_[IVAHIS.IvaFchVig];
+            const QDate earliest(1753, 1, 1);
+            return !since.isValid() || since >= earliest || form_.refuse(forms::messages::outOfRange("Fecha de  alta"));
+        });
         rates_.field<ui::NumberField>(IVAHIS.IvaPct2, "% Tasa", 3, 2).withoutSign().adjust([this] { deriveTotal(); });
         rates_.field<ui::NumberField>(IVAHIS.IvaPor, "% Total", 2, 2).withoutSign();
         rates_.onShow([this] { derivedFrom_.reset(); });

@@ -128,6 +128,17 @@ TEST_F(ChartOfAccounts, AnAccountInUseStaysAndADeletedOneIsOfferedNothing) {
     EXPECT_THAT(stored(RUBROS, RUBROS.Cod_rubro), ElementsAre("100000000", "110000000", "200000000"));
 }
 
+TEST_F(ChartOfAccounts, ThePromptListsNothingUntilAskedAndThenFromTheCodeTyped) {
+    opensChart().clicks("Seleccionar").sees("Selección de un Rubro");
+    EXPECT_THAT(clerk.rows(), IsEmpty());
+    clerk.enters("110101000").press(Enter);
+    EXPECT_THAT(clerk.rows(), ElementsAre("1,1,01,01,000 | GRUPO 110101000", "1,1,01,01,001 | CAJA",
+                                          "2,0,00,00,000 | GRUPO 200000000"));
+    clerk.press({Down, Enter}).sees(form);
+    EXPECT_EQ(clerk.field("Detalle"), "CAJA");
+    clerk.reads("PESOS").press(Esc).isDone();
+}
+
 TEST_F(ChartOfAccounts, DeletingACodeThatIsNotThereDeletesNoOther) {
     opensChart().types("110101002").clicks("Eliminar").acknowledges("No se encontró el registro").reads("Insertar");
     clerk.press(Esc).isDone();

@@ -69,7 +69,8 @@ TEST_F(TaxCodes, AStoredTotalIsShownAndKeptUntilItsRateChanges) {
 
 TEST_F(TaxCodes, AnItemPostsToAnImputationOfAnAccountThatExists) {
     db.insert(IMPUTA, {{IMPUTA.Cod_imputa, 9999}, {IMPUTA.Cod_rubro, 999}});
-    opensTaxes().enters("3").press(Enter);
+    opensTaxes().enters("21").acknowledges("Campo Código IVA fuera de rango");
+    clerk.enters("3").press(Enter);
     clerk.press(Down).press(Down).enters("XX").acknowledges("Campo ItemIVA fuera de rango");
     clerk.enters("cv").enters("77").acknowledges("No existe \"Imputacion\"..");
     clerk.enters("9999").acknowledges("No existe \"Rubro\"..");
@@ -82,6 +83,15 @@ TEST_F(TaxCodes, AnItemPostsToAnImputationOfAnAccountThatExists) {
 TEST_F(TaxCodes, DeletingACodeThatIsNotThereDeletesNoOtherWithItsRows) {
     opensTaxes().types("0").clicks("Eliminar").acknowledges("No se encontró el registro").press(Esc).isDone();
     EXPECT_THAT(stored(IVAS, IVAS.Cod_iva), ElementsAre("1", "2", "3"));
+}
+
+TEST_F(TaxCodes, ACodeWithARateHeldElsewhereIsNotDeletedInPart) {
+    const std::optional<db::Reservation> held = db.reserve(IVAHIS, {Value(3), Value(QDate(2007, 7, 1))});
+    db.insert(IVAS2, {{IVAS2.Cod_iva, 3}, {IVAS2.ItemIVA, "IV"}});
+    opensTaxes().enters("3").clicks("Eliminar").answers("Eliminar toda la información en Ivas ?", Answer::Yes);
+    clerk.acknowledges("IVAHIS   reservado por otro").reads("Modificar").press(Esc).isDone();
+    EXPECT_EQ(db.from(IVAS2).where(IVAS2.Cod_iva == 3).count(), 1);
+    EXPECT_THAT(rates(), testing::Contains("3 | 01/07/07 | 0 | 0"));
 }
 
 TEST_F(TaxCodes, ACodeInUseStaysAndAFreeOneGoesWithItsItemsAndRates) {
