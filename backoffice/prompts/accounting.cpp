@@ -114,7 +114,6 @@ std::optional<int> wselrubro(Office& office) {
 }
 
 std::optional<int> wverpadr(Office& office) {
-    constexpr int accountsInAGroup = 1000;
     Prompt prompt(office, "Seleccionar Rubros Padres", "WVerPadr", RUBROS);
     prompt.query().where(db::remainder(RUBROS.Cod_rubro, accountsInAGroup) == 0);
     // Agregar has no form here: it only reads the list again.

@@ -35,9 +35,10 @@ Decimal wiplan(Office& office, const AccountSearch& search);
 
 /// An account's code with a comma after each of its levels: 1,1,01,02,003.
 QString accountCode(int account);
-/// Whether the account groups others, rather than taking postings: its last three digits are 0.
+/// A group account's code is a multiple of it: its last three digits are 0.
+inline constexpr int accountsInAGroup = 1000;
+/// Whether the account groups others, rather than taking postings.
 inline bool isGroupAccount(int account) {
-    constexpr int accountsInAGroup = 1000;
     return account % accountsInAGroup == 0;
 }
 
