@@ -61,6 +61,25 @@ TEST_F(Currencies, OneInUseCannotGoAndTheRefusalSaysWhere) {
     EXPECT_THAT(stored(MONEDA, MONEDA.Cod_moneda), ElementsAre("1"));
 }
 
+TEST_F(Currencies, EachFormIsAddedToFromItsPromptWhichThenListsWhatWasAdded) {
+    struct Member {
+        QString prompt;
+        QString title;
+        QString form;
+    };
+    const std::vector<Member> members{{"wselmone", "Seleccionar Monedas", "Moneda Parametrizada"},
+                                      {"wseliva", "Seleccionar Ivas", "Impuestos y Retenciones"},
+                                      {"wselrubro", "Selección de un Rubro", "Plan de cuentas"}};
+    for (const Member& member : members) {
+        SCOPED_TRACE(member.prompt.toStdString());
+        opens(member.prompt, member.title).press(F6).sees(member.form).press(Esc).sees(member.title);
+        clerk.press(Esc).isDone();
+    }
+    opens("wselmone", "Seleccionar Monedas").press(F6).sees(form).enters("3").enters("real").press(alt('C'));
+    EXPECT_THAT(clerk.press(Esc).sees("Seleccionar Monedas").rows(), ElementsAre("1 | PESO", "2 | DOLAR", "3 | REAL"));
+    clerk.press(Esc).isDone();
+}
+
 TEST_F(Currencies, DeletingACodeThatIsNotThereAsksNothingAndDeletesNoOther) {
     opensCurrencies().types("0").clicks("Eliminar").reads("Insertar").press(Esc).isDone();
     EXPECT_THAT(stored(MONEDA, MONEDA.Cod_moneda), ElementsAre("1", "2"));
