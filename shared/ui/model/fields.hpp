@@ -115,6 +115,7 @@ public:
 
     /// By default only numbers with decimals have a separator between thousands.
     NumberField& grouped(bool grouped = true);
+    bool isGrouped() const { return format_.grouped; }
     NumberField& blankZero();
     NumberField& withoutSign();
 

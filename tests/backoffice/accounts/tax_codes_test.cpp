@@ -77,6 +77,7 @@ TEST_F(TaxCodes, AnItemPostsToAnImputationOfAnAccountThatExists) {
     clerk.enters("4101").reads("VENTAS").press(Enter);
     EXPECT_THAT(stored(IVAS2, IVAS2.Cod_iva, IVAS2.ItemIVA, IVAS2.Cod_imputa, IVAS2.IvaEqDGI, IVAS2.TipoGCI),
                 testing::Contains("3 | CV | 4101 | 1 | "));
+    EXPECT_THAT(clerk.rows(), testing::Contains("CV | 4101.00 | VENTAS EN PLAZA | Exento de IVA"));
     clerk.press({Esc, Esc, Esc}).isDone();
 }
 

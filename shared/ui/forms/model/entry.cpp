@@ -90,6 +90,7 @@ Entry& Entry::withoutSign() {
 
 Entry& Entry::ungrouped() {
     dynamic_cast<ui::NumberField&>(*field_).grouped(false);
+    level_.restyled(*this);
     return *this;
 }
 

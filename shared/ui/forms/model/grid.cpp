@@ -24,7 +24,15 @@ public:
         else
             added.fullYear();
         added.figure = entry.field().kind() == ui::Field::Kind::Figure;
-        addColumn(std::move(added));
+        byEntry_.push_back(&addColumn(std::move(added)));
+    }
+
+    /// A code with decimals is written in its column as in its field, without signs between thousands.
+    void restyle(const Entry& entry) {
+        const auto field = dynamic_cast<const ui::NumberField*>(&entry.field());
+        const auto column = std::ranges::find(byEntry_, &entry.field(), &ui::ListColumn::editor);
+        if (field && column != byEntry_.end())
+            (*column)->grouped(field->isGrouped());
     }
 
     void place(int row) { ListModel::moveTo(row); }
@@ -63,6 +71,7 @@ private:
     void fillEditor() override {}
 
     Grid& grid_;
+    std::vector<ui::ListColumn*> byEntry_; ///< in the order of the entries; a column's place in its list never moves
 };
 
 Grid::Grid(Form& form, Level* parent, const db::Table& table)
@@ -86,6 +95,10 @@ void Grid::wire(Entry& entry) {
     });
     cells_.add(entry.field());
     sheet_->addColumnFor(entry);
+}
+
+void Grid::restyled(const Entry& entry) {
+    sheet_->restyle(entry);
 }
 
 ui::Control* Grid::firstControl() {

@@ -46,6 +46,7 @@ private:
     bool hasChanges() const override { return false; }
     QString storeHeldRows() override;
     void wire(Entry& entry) override;
+    void restyled(const Entry& entry) override;
     bool beginsEdit(Entry& entry) override;
     void edited(Entry& entry) override;
     bool lookUpKey() override;

@@ -139,6 +139,8 @@ protected:
     virtual QString storeHeldRows() { return {}; }
 
     virtual void wire(Entry& entry);
+    /// The entry's field is now written otherwise than when it was declared.
+    virtual void restyled(const Entry&) {}
     virtual bool beginsEdit(Entry&) { return true; }
     virtual void edited(Entry& entry) { entry.changed_ = true; }
     virtual bool lookUpKey();
