@@ -98,8 +98,9 @@ QStringList ddl(Dialect dialect, std::span<const Table* const> tables) {
         int ordinal = 0;
         for (const Index* index : table->indexes()) {
             statements += createIndex(dialect, *table, *index, ++ordinal, nameList(dialect, index->columns()));
-            if (index->ignoresCase() && dialect == Dialect::PostgreSql) {
-                const std::string folded = sql::upper(dialect, *index->columns().front());
+            // SQL Server has no index on an expression without a column to hold it, and its tables are not ours.
+            if (index->ignoresCase() && dialect != Dialect::SqlServer) {
+                const std::string folded = sql::nameKey(dialect, *index->columns().front());
                 statements += createIndex(dialect, *table, *index, ++ordinal, QString::fromStdString(folded));
             }
         }

@@ -3,7 +3,9 @@
 #include "shared/core/text.hpp"
 #include "shared/db/node.hpp"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <string_view>
 
 namespace db {
 namespace {
@@ -26,6 +28,16 @@ Condition combine(Form form, const Condition& a, const Condition& b) {
 
 Expression constant(int number) {
     return make({.form = Form::Constant, .kind = Kind::Integer, .value = number});
+}
+
+QString foldedName(QStringView text) {
+    QString folded = text.toString().toUpper();
+    const std::u16string_view accented(accentedCapitals);
+    for (QChar& letter : folded) {
+        if (const std::size_t at = accented.find(letter.unicode()); at != std::u16string_view::npos)
+            letter = QChar(plainCapitals[at]);
+    }
+    return folded;
 }
 
 /// An Or of nothing.
@@ -104,12 +116,19 @@ Condition hasKey(const Table& table, const std::vector<Value>& key) {
 
 Condition like(const Expression& text, const QString& pattern) {
     QString escaped;
-    for (const QChar c : pattern.toUpper()) {
+    for (const QChar c : foldedName(pattern)) {
         if (c == QLatin1Char(likeEscape) || c == u'[') // a bracket opens a class of characters on SQL Server
             escaped += QLatin1Char(likeEscape);
         escaped += c;
     }
-    return test(Form::Like, {upper(text), parameter(escaped, text)});
+    const Computed<QString> key = nameKey(text);
+    const Condition matches = test(Form::Like, {key, parameter(escaped, text)});
+    // What every match begins with, as a range that an index on the key can narrow the search by.
+    const QString stem = escaped.left(escaped.indexOf(QRegularExpression("[%_!]")));
+    if (stem.isEmpty())
+        return matches;
+    return compare(key, Comparison::GreaterOrEqual, Value(stem)) &&
+           compare(key, Comparison::Less, Value(stem + QChar(QChar::ReplacementCharacter))) && matches;
 }
 
 Condition contains(const Expression& text, const QString& part) {
@@ -155,6 +174,14 @@ Computed<int> countDistinct(const Expression& term) {
 
 Computed<QString> upper(const Expression& text) {
     return Computed<QString>(db::apply(Function::Upper, {text}));
+}
+
+Computed<QString> nameKey(const Expression& text) {
+    return Computed<QString>(db::apply(Function::NameKey, {text}));
+}
+
+QString nameKeyOf(const QString& text) {
+    return foldedName(text::withoutTrailingBlanks(text));
 }
 
 Computed<QString> substring(const Expression& text, int first, int length) {

@@ -97,7 +97,8 @@ Condition in(const T& term, const std::vector<typename T::Type>& list) {
     return inValues(term, values);
 }
 
-// Name searches. They ignore case, accented letters included, and `%` and `_` are the only wildcards.
+// Name searches. They compare the name keys of both sides, so "perez" finds "Pérez" and "PÉREZ", and a NameIndex
+// serves those that give the name's beginning. `%` and `_` are the only wildcards, also where a person typed them.
 Condition like(const Expression& text, const QString& pattern);
 Condition contains(const Expression& text, const QString& part);
 Condition startsWith(const Expression& text, const QString& beginning);
@@ -109,7 +110,7 @@ Condition hasPrefix(const Expression& text, const QString& prefix);
 /// The left join found no row of that table.
 Condition missing(const Table& table);
 
-enum class Function { Add, Subtract, Multiply, Remainder, Sum, Min, Max, Count, CountDistinct, Upper, Substring };
+enum class Function { Add, Subtract, Multiply, Remainder, Sum, Min, Max, Count, CountDistinct, Upper, NameKey, Substring };
 Expression apply(Function function, const std::vector<Expression>& arguments);
 /// A bound value of the same kind as `sibling`.
 Expression parameter(const Value& value, const Expression& sibling);
@@ -148,6 +149,11 @@ Computed<int> count();
 Computed<int> countDistinct(const Expression& term);
 
 Computed<QString> upper(const Expression& text);
+/// A text as name searches compare it: in capitals, without accents and without trailing blanks. The stored text is
+/// left as it is; a NameIndex on the column serves comparisons and orders by this.
+Computed<QString> nameKey(const Expression& text);
+/// The same, worked out here: "Núñez " gives "NUNEZ".
+QString nameKeyOf(const QString& text);
 /// `first` counts from 1.
 Computed<QString> substring(const Expression& text, int first, int length);
 /// What is left of a whole number after dividing it by `divisor`, with the sign of the number.

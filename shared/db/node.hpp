@@ -35,6 +35,12 @@ struct Node {
 /// The character that takes the wildcard meaning from the next one in a Like pattern.
 inline constexpr char likeEscape = '!';
 
+/// The capitals that a name key writes without their accent, and what it writes instead, letter for letter. Every
+/// dialect folds by this one table, so that all give the same answers.
+inline constexpr char16_t accentedCapitals[] = u"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝ";
+inline constexpr char16_t plainCapitals[] = u"AAAAAACEEEEIIIINOOOOOUUUUY";
+static_assert(sizeof accentedCapitals == sizeof plainCapitals);
+
 /// Key values are given by position, so their types are checked at run time. Throws std::logic_error.
 void checkKeyPart(const Column& column, const Value& part);
 

@@ -46,6 +46,26 @@ Call upperCall(Dialect dialect) {
     return {dialect == Dialect::SqlServer ? "UPPER(RTRIM(" : "unicode_upper(rtrim(", "", "))"};
 }
 
+/// Capitals without accents. The servers' translate() folds by the table that SQLite's name_key() follows.
+Call nameKeyCall(Dialect dialect) {
+    const auto letters = [](const char* quote) {
+        const auto literal = [quote](const char16_t* text) { return quote + QString::fromUtf16(text) + "'"; };
+        return (", " + literal(accentedCapitals) + ", " + literal(plainCapitals) + ")").toStdString();
+    };
+    switch (dialect) {
+    case Dialect::PostgreSql: {
+        static const std::string after = R"( COLLATE "und-x-icu"))" + letters("'") + R"( COLLATE "C"))";
+        return {"(translate(upper(", "", after};
+    }
+    case Dialect::SqlServer: {
+        static const std::string after = "))" + letters("N'");
+        return {"TRANSLATE(UPPER(RTRIM(", "", after};
+    }
+    case Dialect::Sqlite: break;
+    }
+    return {"name_key(", "", ")"};
+}
+
 Call callOf(Dialect dialect, const Node& node) {
     if (dialect == Dialect::Sqlite && node.kind == Kind::Number) {
         if (const std::optional<Call> call = decimalCall(node.function))
@@ -65,6 +85,7 @@ Call callOf(Dialect dialect, const Node& node) {
         if (dialect == Dialect::PostgreSql) // the cast keeps trailing blanks from counting
             return {"CAST(substr(", ", ", ") AS bpchar)"};
         return {dialect == Dialect::SqlServer ? "SUBSTRING(" : "substr("};
+    case Function::NameKey: return nameKeyCall(dialect);
     case Function::Upper: break;
     }
     return upperCall(dialect);
@@ -238,7 +259,10 @@ private:
         case Form::Column: return column(*node.column);
         case Form::Parameter: return bind(node.kind, node.value);
         case Form::Constant: *this << node.value.number().toInt(); return;
-        case Form::Function: call(callOf(dialect_, node), arguments); return collation(node.kind);
+        case Form::Function:
+            call(callOf(dialect_, node), arguments);
+            // A name key compares byte for byte, as the index on it does.
+            return node.function == Function::NameKey ? void() : collation(node.kind);
         case Form::Compare: return expressions(arguments, symbolOf(node.comparison));
         case Form::In: this->expression(arguments.front()); return call({" IN ("}, arguments.subspan(1));
         case Form::Like:
@@ -342,8 +366,8 @@ void appendIdentifier(std::string& text, Dialect dialect, std::string_view name)
     text += closing;
 }
 
-std::string upper(Dialect dialect, const Column& column) {
-    const Call call = upperCall(dialect);
+std::string nameKey(Dialect dialect, const Column& column) {
+    const Call call = nameKeyCall(dialect);
     return std::string(call.before).append(identifier(dialect, column.name())).append(call.after);
 }
 

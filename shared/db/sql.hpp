@@ -39,8 +39,8 @@ inline constexpr auto sqlServerRelease =
 std::string identifier(Dialect dialect, std::string_view name);
 /// identifier(), written at the end of `text`.
 void appendIdentifier(std::string& text, Dialect dialect, std::string_view name);
-/// db::upper() of a column, as an index names it.
-std::string upper(Dialect dialect, const Column& column);
+/// db::nameKey() of a column, as an index names it.
+std::string nameKey(Dialect dialect, const Column& column);
 /// The literal for 0, no text or the empty date.
 std::string_view blankLiteral(Dialect dialect, Kind kind);
 

@@ -1,6 +1,7 @@
 #include "shared/db/sqlite_functions.hpp"
 
 #include "shared/core/decimal.hpp"
+#include "shared/db/expression.hpp"
 
 #include <sqlite3.h>
 
@@ -61,6 +62,12 @@ void upper(sqlite3_context* context, int, sqlite3_value** arguments) {
     give(context, QString::fromUtf8(text.data(), std::ssize(text)).toUpper().toStdString());
 }
 
+/// name_key(text): see db::nameKey().
+void nameKey(sqlite3_context* context, int, sqlite3_value** arguments) {
+    const std::string_view text = textOf(arguments[0]);
+    give(context, nameKeyOf(QString::fromUtf8(text.data(), std::ssize(text))).toStdString());
+}
+
 } // namespace
 
 void addSqliteFunctions(sqlite3* connection) {
@@ -73,6 +80,7 @@ void addSqliteFunctions(sqlite3* connection) {
     add("decimal_mul", 2, arithmetic<std::multiplies<>>);
     add("decimal_fit", 4, fit);
     add("unicode_upper", 1, upper);
+    add("name_key", 1, nameKey);
     sqlite3_create_function(connection, "decimal_sum", 1, pure, nullptr, nullptr, addToSum, finishSum);
     sqlite3_create_collation(connection, "decimal", SQLITE_UTF8, nullptr, compareDecimals);
 }

@@ -192,7 +192,7 @@ struct UniqueIndex : Index {
         : Index(Purpose::Unique, table, columns...) {}
 };
 
-/// An index that on PostgreSQL also serves db::upper() of its column, which is slow to work out there for every row.
+/// An index that also serves db::nameKey() of its column, and so the name searches, on PostgreSQL and SQLite.
 struct NameIndex : Index {
     constexpr NameIndex(Table* table, const Column& name) : Index(Purpose::Names, table, name) {}
 };

@@ -13,10 +13,10 @@ db::Query personsWhoMayBuy(Context& context) {
 } // namespace
 
 db::Query accountsFromName(Context& context, const QString& first) {
-    const auto name = db::upper(DEUDOR.Nom_deudor);
+    const auto name = db::nameKey(DEUDOR.Nom_deudor);
     return context.db.from(DEUDOR)
         .select(DEUDOR.Nro_deudor, DEUDOR.Nom_deudor, DEUDOR.Ruc_deudor, DEUDOR.DeudCobNro)
-        .where(name >= first.toUpper())
+        .where(name >= db::nameKeyOf(first))
         .orderBy(name)
         .orderByKey();
 }

@@ -20,17 +20,39 @@ TEST_F(Queries, KeysCompareInByteOrderWithoutTrailingBlanks) {
     EXPECT_EQ(codes(db::hasPrefix(ARTICLE.Code, "A ")), "A A 1");
 }
 
-TEST_F(Queries, NameSearchesIgnoreCaseAndKnowTwoWildcards) {
+TEST_F(Queries, NameSearchesIgnoreCaseAndAccentsAndKnowTwoWildcards) {
     article("A", "Muñoz Pérez");
     article("B", "MUÑOZ");
     article("C", R"([x]!\' --)");
-    EXPECT_EQ(codes(db::startsWith(ARTICLE.Name, "muñ")), "A B");
-    EXPECT_EQ(codes(db::contains(ARTICLE.Name, "PÉR")), "A");
-    EXPECT_EQ(codes(db::like(ARTICLE.Name, "mu_oz")), "B");
-    EXPECT_EQ(codes(db::like(ARTICLE.Name, "%z%z")), "A");
-    EXPECT_EQ(codes(db::contains(ARTICLE.Name, R"([x]!\')")), "C");
-    EXPECT_EQ(codes(db::sameName(ARTICLE.Name, "muñoz  ")), "B");
-    EXPECT_EQ(codes(db::sameName(ARTICLE.Name, "mu%")), "");
+    article("D", "PEREZ");
+    article("E", "pérez");
+    db.execSQL("INSERT INTO ARTICLE (Code, Name) VALUES ('F', 'Pérez  ')"); // as another program might
+    const struct {
+        db::Condition search;
+        const char* found;
+    } cases[] = {
+        {db::startsWith(ARTICLE.Name, "muñ"), "A B"},
+        {db::startsWith(ARTICLE.Name, "mun"), "A B"},
+        {db::startsWith(ARTICLE.Name, "perez"), "D E F"},
+        {db::startsWith(ARTICLE.Name, "PÉREZ"), "D E F"},
+        {db::contains(ARTICLE.Name, "PÉR"), "A D E F"},
+        {db::contains(ARTICLE.Name, "z p"), "A"},
+        {db::like(ARTICLE.Name, "mu_oz"), "B"},
+        {db::like(ARTICLE.Name, "%z%z"), "A"},
+        {db::startsWith(ARTICLE.Name, "%rez"), "A D E F"},
+        {db::contains(ARTICLE.Name, R"([x]!\')"), "C"},
+        {db::sameName(ARTICLE.Name, "muñoz  "), "B"},
+        {db::sameName(ARTICLE.Name, "mu%"), ""},
+    };
+    for (const auto& [search, found] : cases)
+        EXPECT_EQ(codes(search), found);
+    // The stored names stay as they were written.
+    EXPECT_EQ(db.from(ARTICLE).key("E").value(ARTICLE.Name), "pérez");
+    EXPECT_EQ(db.from(ARTICLE)
+                  .where(db::nameKey(ARTICLE.Name) >= db::nameKeyOf("PEREZ"))
+                  .orderBy(db::nameKey(ARTICLE.Name), ARTICLE.Code)
+                  .values(ARTICLE.Code),
+              std::vector<QString>({"D", "E", "F", "C"}));
 }
 
 TEST_F(Queries, NumbersCompareSortAndAddUpExactly) {

@@ -22,6 +22,7 @@ struct Articles : db::Table {
     db::Coded<Stage> State{this, "State", 2};
     db::LongText Leaflet{this, "Leaflet"};
     db::Index byMaker{this, Maker, Name};
+    db::NameIndex byName{this, Name};
 };
 
 struct Makers : db::Table {
