@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <map>
 
 namespace noctar {
 namespace {
@@ -31,26 +32,30 @@ bool serve(Context& context) {
     return runInWindow(context, mode, [] { return terminating != 0; });
 }
 
-void showUsage(std::ostream& out) {
-    out << "Uso: Noctar          procesa las ventas de las cajas\n"
-           "     Noctar MÓDULO   abre un formulario o una lista y termina al cerrarlo\n\nMódulos:\n";
-    for (const QString& module : backoffice::modules().names())
-        out << "  " << module.toStdString() << '\n';
+/// The modules under the headings of their groups, each with its title.
+QString usage() {
+    QString text = "Uso: Noctar          procesa las ventas de las cajas\n"
+                   "     Noctar MÓDULO   abre un formulario o una lista y termina al cerrarlo\n"
+                   "     Noctar --version  el número de versión\n";
+    const backoffice::Modules modules = backoffice::modules();
+    std::map<QString, QStringList> groups;
+    for (const QString& module : modules.names()) {
+        const backoffice::Modules::About about = modules.about(module);
+        groups[about.group].append(QString("%1 %2").arg(module, -10).arg(about.title).trimmed());
+    }
+    for (const auto& [group, lines] : groups)
+        text += '\n' + (group.isEmpty() ? QString("Otros") : group) + ":\n  " + lines.join("\n  ") + '\n';
+    return text;
 }
 
 } // namespace
 
 int run(int argc, char** argv) {
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (first == "--help") {
-        showUsage(std::cout);
-        return EXIT_SUCCESS;
-    }
-    // Options with a single dash are Qt's own.
-    const QString module = first.startsWith('-') && !first.startsWith("--") ? QString() : first;
+    // Options are answered by the program, and those with a single dash are Qt's own.
+    const QString module = first.startsWith('-') ? QString() : first;
     if (!module.isEmpty() && !backoffice::modules().find(module)) {
-        std::cerr << "Módulo no Definido: " << module.toStdString() << "\n\n";
-        showUsage(std::cerr);
+        std::cerr << "Módulo no Definido: " << module.toStdString() << "\n\n" << usage().toStdString();
         return EXIT_FAILURE;
     }
     const auto body = [&module](Context& context) {
@@ -64,6 +69,7 @@ int run(int argc, char** argv) {
         {.name = "Demonio",
          .numbers = officeNumbers,
          .dataSource = "kavsql",
+         .usage = usage(),
          .loadSettings = [](Settings& settings, const QString&) { return settings.loadLocals("noctar.ini"); },
          .body = body});
 }

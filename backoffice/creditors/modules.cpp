@@ -3,7 +3,8 @@
 namespace backoffice {
 
 void addCreditorModules(Modules& modules) {
-    modules.add("tacreed", tacreed);
+    const QString group = "Acreedores";
+    modules.add("tacreed", tacreed, {"Acreedores", group});
 }
 
 } // namespace backoffice

@@ -3,8 +3,11 @@
 namespace backoffice {
 
 void addFamilyModules(Modules& modules) {
-    modules.add("tfamili", [](Office& office) { tfamili(office, office.argument().number().toInt()); });
-    modules.add("tfamipa", [](Office& office) { tfamipa(office, office.argument().number().toInt()); });
+    const QString group = "Familias";
+    modules.add("tfamili", [](Office& office) { tfamili(office, office.argument().number().toInt()); },
+                {"Familias y SubFamilias", group});
+    modules.add("tfamipa", [](Office& office) { tfamipa(office, office.argument().number().toInt()); },
+                {"Familia Parametrizada", group});
 }
 
 } // namespace backoffice

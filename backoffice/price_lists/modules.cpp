@@ -3,10 +3,13 @@
 namespace backoffice {
 
 void addPriceListModules(Modules& modules) {
-    modules.add("tnewpri", [](Office& office) {
-        constexpr int nationalList = 1;
-        tnewpri(office, nationalList, anyProduct, office.clock.today());
-    });
+    const QString group = "Listas de precios";
+    modules.add("tnewpri",
+                [](Office& office) {
+                    constexpr int nationalList = 1;
+                    tnewpri(office, nationalList, anyProduct, office.clock.today());
+                },
+                {"Precios Parametrizada", group});
 }
 
 } // namespace backoffice

@@ -3,8 +3,11 @@
 namespace backoffice {
 
 void addProductModules(Modules& modules) {
-    modules.add("tprdnew", [](Office& office) { tprdnew(office, office.argument().number().toInt64()); });
-    modules.add("wfiltro", [](Office& office) { wfiltro(office, office.argument().number().toInt64()); });
+    const QString group = "Productos";
+    modules.add("tprdnew", [](Office& office) { tprdnew(office, office.argument().number().toInt64()); },
+                {"Nuevo Producto", group});
+    modules.add("wfiltro", [](Office& office) { wfiltro(office, office.argument().number().toInt64()); },
+                {"Filtrar productos...", group});
 }
 
 } // namespace backoffice

@@ -7,38 +7,40 @@
 namespace backoffice {
 
 void addPromptModules(Modules& modules) {
-    modules.add("wselacre", wselacre);
-    modules.add("wselcolr", wselcolr);
-    modules.add("wselcpre", wselcpre);
-    modules.add("wselctipo", wselctipo);
-    modules.add("wselcust", wselcust);
-    modules.add("wseldpto", wseldpto);
-    modules.add("wselelab", wselelab);
-    modules.add("wselempa", wselempa);
-    modules.add("wselfami", wselfami);
-    modules.add("wselgrup", wselgrup);
-    modules.add("wselimpu", wselimpu);
-    modules.add("wseliva", wseliva);
-    modules.add("wselloc", wselloc);
-    modules.add("wselmapa", wselmapa);
-    modules.add("wselmark", wselmark);
-    modules.add("wselmedi", wselmedi);
-    modules.add("wselmone", wselmone);
-    modules.add("wselmpag", wselmpag);
-    modules.add("wselmode", wselmode);
-    modules.add("wselorig", wselorig);
-    modules.add("wselplaz", wselplaz);
-    modules.add("wselpoco", wselpoco);
-    modules.add("wselpais", wselpais);
-    modules.add("wselprec", wselprec);
-    modules.add("wselrubro", wselrubro);
-    modules.add("wselprod", [](Office& office) { wselprod(office, {}); });
-    modules.add("wselprdmast", [](Office& office) { wselprdmast(office, office.argument().number().toInt64(), 1); });
-    modules.add("wselramo", wselramo);
-    modules.add("wseltalle", wseltalle);
-    modules.add("wselvari", wselvari);
-    modules.add("wselzona", wselzona);
-    modules.add("wverpadr", wverpadr);
+    const QString group = "Selecciones";
+    modules.add("wselacre", wselacre, {"Seleccionar Acreedores", group});
+    modules.add("wselcolr", wselcolr, {"Selección de Colores", group});
+    modules.add("wselcpre", wselcpre, {"Seleccionar Lista de Precios", group});
+    modules.add("wselctipo", wselctipo, {"Selección de Tipo de Carpeta", group});
+    modules.add("wselcust", wselcust, {"Seleccionar Status de Cuenta", group});
+    modules.add("wseldpto", wseldpto, {"Seleccionar Departamentos", group});
+    modules.add("wselelab", wselelab, {"Seleccionar Elaboración", group});
+    modules.add("wselempa", wselempa, {"Seleccionar Empaque", group});
+    modules.add("wselfami", wselfami, {"Seleccionar Familias", group});
+    modules.add("wselgrup", wselgrup, {"Seleccionar Grupos", group});
+    modules.add("wselimpu", wselimpu, {"Seleccionar Imputación", group});
+    modules.add("wseliva", wseliva, {"Seleccionar Ivas", group});
+    modules.add("wselloc", wselloc, {"Seleccionar Localidad", group});
+    modules.add("wselmapa", wselmapa, {"Seleccionar Mapas", group});
+    modules.add("wselmark", wselmark, {"Seleccionar Marcas", group});
+    modules.add("wselmedi", wselmedi, {"Seleccionar Medidas", group});
+    modules.add("wselmone", wselmone, {"Seleccionar Monedas", group});
+    modules.add("wselmpag", wselmpag, {"Seleccionar Modos de Pago", group});
+    modules.add("wselmode", wselmode, {"Seleccionar Modelos", group});
+    modules.add("wselorig", wselorig, {"Selección de Orígenes", group});
+    modules.add("wselplaz", wselplaz, {"Seleccionar Perfiles", group});
+    modules.add("wselpoco", wselpoco, {"Seleccionar Politica Comercial", group});
+    modules.add("wselpais", wselpais, {"Seleccionar Pais", group});
+    modules.add("wselprec", wselprec, {"Seleccionar Lista de Precios", group});
+    modules.add("wselrubro", wselrubro, {"Selección de un Rubro", group});
+    modules.add("wselprod", [](Office& office) { wselprod(office, {}); }, {"Seleccionar Productos", group});
+    modules.add("wselprdmast", [](Office& office) { wselprdmast(office, office.argument().number().toInt64(), 1); },
+                {"Seleccionar producto de maestro", group});
+    modules.add("wselramo", wselramo, {"Selecciono Ramos", group});
+    modules.add("wseltalle", wseltalle, {"Selección de Talles", group});
+    modules.add("wselvari", wselvari, {"Selección de Variantes", group});
+    modules.add("wselzona", wselzona, {"Seleccionar Zona", group});
+    modules.add("wverpadr", wverpadr, {"Seleccionar Rubros Padres", group});
 }
 
 } // namespace backoffice

@@ -49,6 +49,9 @@ program::Definition tillor() {
         .numbers = tillNumbers,
         .dataSource = "possql",
         .fullScreen = true,
+        .usage = "Uso: Tillor            la caja, con los ajustes de kavpos.ini en la carpeta de trabajo\n"
+                 "     Tillor ARCHIVO    la caja, con los ajustes de ese archivo\n"
+                 "     Tillor --version  el número de versión\n",
         .loadSettings = pcargalocales,
         .body =
             [](Context& context) {

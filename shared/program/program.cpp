@@ -9,6 +9,7 @@
 #include <QSysInfo>
 #include <QTranslator>
 #include <iostream>
+#include <optional>
 
 namespace program {
 namespace {
@@ -32,9 +33,30 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     return definition.body(context);
 }
 
+/// Answers an option of two dashes and gives the exit status; empty for any other argument.
+std::optional<int> answerOption(const QString& program, const QString& argument, const QString& usage,
+                                std::ostream& out, std::ostream& errors) {
+    if (!argument.startsWith("--"))
+        return std::nullopt;
+    if (argument == "--help") {
+        out << usage.toStdString();
+    } else if (argument == "--version") {
+        out << program.toStdString() << ' ' << PRODUCT_VERSION << '\n';
+    } else {
+        errors << program.toStdString() << ": opción desconocida: " << argument.toStdString() << "\n\n"
+               << usage.toStdString();
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
 } // namespace
 
 int run(int argc, char** argv, const Definition& definition) {
+    const QString program = argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1) : definition.name;
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (const std::optional<int> status = answerOption(program, first, definition.usage, std::cout, std::cerr))
+        return *status;
     const QApplication application(argc, argv);
     QApplication::setApplicationName(definition.name);
     QApplication::setApplicationVersion(PRODUCT_VERSION);

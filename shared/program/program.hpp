@@ -11,6 +11,8 @@ struct Definition {
     NumberStyle numbers;
     QString dataSource; ///< unless the setting `datasource` names another
     bool fullScreen = false;
+    /// What `--help` prints.
+    QString usage;
     /// Is given the program's first argument, or blank. Returns a message for each malformed line.
     std::function<QStringList(Settings&, const QString& path)> loadSettings;
     /// Returns false when the program could not do its work.
@@ -18,6 +20,7 @@ struct Definition {
 };
 
 /// The whole of a `main`: makes the application and its desk, and runs the program there. Returns the exit status.
+/// `--help` and `--version` only print; any other option of two dashes is refused. Those of one dash are Qt's own.
 int run(int argc, char** argv, const Definition& definition);
 
 /// Loads the settings, connects and runs the body. An error that nobody handled is shown, after its transaction has

@@ -11,12 +11,20 @@ class Registry {
 public:
     using Module = std::function<void(Host&)>;
 
-    void add(const QString& name, Module module) { modules_[name.toLower()] = std::move(module); }
+    /// What a list of the modules says of one: its title, under the heading of its group.
+    struct About {
+        QString title{};
+        QString group{};
+    };
+
+    void add(const QString& name, Module module, About about = {}) {
+        modules_[name.toLower()] = {std::move(module), std::move(about)};
+    }
 
     /// Null when no module has the name.
     const Module* find(const QString& name) const {
         const auto found = modules_.find(name.toLower());
-        return found == modules_.end() ? nullptr : &found->second;
+        return found == modules_.end() ? nullptr : &found->second.module;
     }
 
     QStringList names() const {
@@ -26,8 +34,18 @@ public:
         return names;
     }
 
+    About about(const QString& name) const {
+        const auto found = modules_.find(name.toLower());
+        return found == modules_.end() ? About{} : found->second.about;
+    }
+
 private:
-    std::map<QString, Module> modules_;
+    struct Entry {
+        Module module;
+        About about;
+    };
+
+    std::map<QString, Entry> modules_;
 };
 
 } // namespace ui

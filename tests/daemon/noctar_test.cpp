@@ -4,6 +4,7 @@
 #include "schema/products.hpp"
 #include "schema/users.hpp"
 #include "shared/ui/forms/form_window.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 #include "tests/support/display/display.hpp"
 #include "tests/support/operator/scripted_operator.hpp"
@@ -56,33 +57,25 @@ protected:
     ScriptedOperator clerk{desk, clock, &db};
 };
 
-struct Ended {
-    int code = -1;
-    std::string out;
-    std::string errors;
-};
-
-/// Runs the program to its end without a display, for what it says before it opens one.
-Ended ran(const QStringList& arguments) {
-    QProcess program;
-    program.start(NOCTAR_PROGRAM, arguments);
-    if (!program.waitForFinished(Display::patienceMs))
-        return {};
-    return {program.exitCode(), program.readAllStandardOutput().toStdString(),
-            program.readAllStandardError().toStdString()};
-}
-
-TEST(NoctarHelp, ListsItsModulesAndRefusesOneThatIsNot) {
-    const Ended help = ran({"--help"});
+TEST(NoctarHelp, ListsItsModulesByGroupAndRefusesWhatItDoesNotKnow) {
+    const Ended help = runToEnd(NOCTAR_PROGRAM, {"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_THAT(help.out, HasSubstr("Noctar MÓDULO"));
-    for (const char* module : {"tcolor", "wselcolr", "wselimpu", "tcarpti"})
-        EXPECT_THAT(help.out, HasSubstr(std::string("\n  ") + module + '\n'));
+    EXPECT_THAT(help.out, HasSubstr("\nTablas de códigos:\n  tcarpti    Tipos de carpetas\n  tcolor     Color\n"));
+    EXPECT_THAT(help.out, HasSubstr("\nSelecciones:\n  wselacre   Seleccionar Acreedores\n"));
+    EXPECT_THAT(help.out, HasSubstr("\n  wselimpu   Seleccionar Imputación\n"));
 
-    const Ended unknown = ran({"tnada"});
-    EXPECT_EQ(unknown.code, 1);
-    EXPECT_THAT(unknown.errors, HasSubstr("Módulo no Definido: tnada"));
-    EXPECT_THAT(unknown.errors, HasSubstr("\n  tcolor\n"));
+    const Ended version = runToEnd(NOCTAR_PROGRAM, {"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_THAT(version.out, testing::MatchesRegex("Noctar [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+
+    for (const char* wrong : {"tnada", "--nada"}) {
+        const Ended refused = runToEnd(NOCTAR_PROGRAM, {wrong});
+        EXPECT_EQ(refused.code, 1) << wrong;
+        EXPECT_THAT(refused.errors, HasSubstr(wrong));
+        EXPECT_THAT(refused.errors, HasSubstr("\n  tcolor     Color\n"));
+        EXPECT_EQ(refused.out, "");
+    }
 }
 
 // The clerk here holds colour 10; the program, opened on the same form in a process of its own, is refused it,

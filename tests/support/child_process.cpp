@@ -1,5 +1,7 @@
 #include "tests/support/child_process.hpp"
 
+#include <QProcess>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -64,4 +66,13 @@ void ChildProcess::kill() {
     if (!status_)
         ::kill(pid_, SIGKILL);
     std::ignore = succeeded();
+}
+
+Ended runToEnd(const QString& program, const QStringList& arguments) {
+    constexpr int patienceMs = 60'000;
+    QProcess child;
+    child.start(program, arguments);
+    if (!child.waitForFinished(patienceMs))
+        return {};
+    return {child.exitCode(), child.readAllStandardOutput().toStdString(), child.readAllStandardError().toStdString()};
 }

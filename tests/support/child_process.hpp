@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <string>
 
 /// One end of the line between a test and its child.
 class Channel {
@@ -39,3 +40,13 @@ private:
     int pid_ = 0;
     std::optional<int> status_;
 };
+
+/// What a program said and the status it ended with.
+struct Ended {
+    int code = -1; ///< also when it did not end within a minute
+    std::string out;
+    std::string errors;
+};
+
+/// Runs a program to its end without a display, for what it says before it opens one.
+Ended runToEnd(const QString& program, const QStringList& arguments);

@@ -1,4 +1,5 @@
 #include "schema/sales.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/display/display.hpp"
 #include "tests/support/shop/till_test.hpp"
 
@@ -8,6 +9,23 @@
 namespace {
 
 using RealProgram = ShopTest;
+using testing::HasSubstr;
+
+TEST(TillorOptions, AnswerWithoutStartingTheTillAndRefuseWhatIsUnknown) {
+    const Ended help = runToEnd(TILLOR_PROGRAM, {"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_THAT(help.out, HasSubstr("Uso: Tillor"));
+    EXPECT_THAT(help.out, HasSubstr("--version"));
+
+    const Ended version = runToEnd(TILLOR_PROGRAM, {"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_THAT(version.out, testing::MatchesRegex("Tillor [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+
+    const Ended unknown = runToEnd(TILLOR_PROGRAM, {"--ayuda"});
+    EXPECT_NE(unknown.code, 0);
+    EXPECT_THAT(unknown.errors, HasSubstr("opción desconocida: --ayuda"));
+    EXPECT_THAT(unknown.errors, HasSubstr("Uso: Tillor"));
+}
 
 TEST_F(RealProgram, GoesFromItsStartToTheSupervisorMenuAndOutAgainOnKeysThatDoNotWaitForIt) {
     shop.menu(supervisorMenu, "Principal").option("Otra", "").option("Elegida", "ninguno").openTo(staff::supervisor);
