@@ -67,7 +67,6 @@ int run(int argc, char** argv) {
     return program::run(
         argc, argv,
         {.name = "Demonio",
-         .numbers = officeNumbers,
          .dataSource = "kavsql",
          .usage = usage(),
          .loadSettings = [](Settings& settings, const QString&) { return settings.loadLocals("noctar.ini"); },

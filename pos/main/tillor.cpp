@@ -46,7 +46,6 @@ void identifyWorkstation(Till& till) {
 program::Definition tillor() {
     return {
         .name = "Tillor",
-        .numbers = tillNumbers,
         .dataSource = "possql",
         .fullScreen = true,
         .usage = "Uso: Tillor            la caja, con los ajustes de kavpos.ini en la carpeta de trabajo\n"

@@ -19,8 +19,8 @@ struct NumberStyle {
     [[nodiscard]] constexpr NumberStyle ungrouped() const { return {decimalSign, 0}; }
 };
 
-inline constexpr NumberStyle tillNumbers{',', '.'};   ///< 1.234,50
-inline constexpr NumberStyle officeNumbers{'.', ','}; ///< 1,234.50
+/// 1.234,50: as Uruguay writes them, and so both programs show them to people. Stored values and files keep a point.
+inline constexpr NumberStyle tillNumbers{',', '.'};
 
 /// An exact decimal number of 34 significant digits: every amount, rate and quantity.
 ///

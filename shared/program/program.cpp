@@ -65,7 +65,7 @@ int run(int argc, char** argv, const Definition& definition) {
         QApplication::installTranslator(&spanish);
 
     SystemClock clock;
-    ui::Desk desk(clock, definition.name, definition.numbers);
+    ui::Desk desk(clock, definition.name, tillNumbers);
     if (definition.fullScreen)
         desk.openFullScreen();
     else

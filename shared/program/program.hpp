@@ -8,7 +8,6 @@ inline constexpr const char* connectionFailed = "La conexión con el servidor ha
 
 struct Definition {
     QString name;
-    NumberStyle numbers;
     QString dataSource; ///< unless the setting `datasource` names another
     bool fullScreen = false;
     /// What `--help` prints.

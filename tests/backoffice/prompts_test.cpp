@@ -76,7 +76,7 @@ TEST_F(Prompts, CreditorsAreReadOnlyOnceTheFiltersArePassed) {
     db.insert(ACREED, {{ACREED.Nro_acreed, 1300}, {ACREED.Nom_acreed, "MOTOR"}, {ACREED.Ruc_acreed, "10"}});
     EXPECT_THAT(opens("wselacre", "Seleccionar Acreedores").rows(), IsEmpty());
     EXPECT_EQ(clerk.status(), "");
-    EXPECT_THAT(clerk.enters("mo").press(Enter).enters("2").rows(), ElementsAre("1,200 | MOLINO | 21"));
+    EXPECT_THAT(clerk.enters("mo").press(Enter).enters("2").rows(), ElementsAre("1.200 | MOLINO | 21"));
 }
 
 TEST_F(Prompts, ImputationsAreListedByAccountUnlessOnlyAnImputationIsGiven) {
@@ -92,7 +92,7 @@ TEST_F(Prompts, ImputationsAreListedByAccountUnlessOnlyAnImputationIsGiven) {
     };
 
     EXPECT_THAT(search("", "", "").sees("Seleccionar por Rubros").rows(),
-                ElementsAre("1101.00 | 1,1,01,01,001 | CAJA | ", "10.00 | 4,1,01,01,001 | VENTAS | "));
+                ElementsAre("1101,00 | 1,1,01,01,001 | CAJA | ", "10,00 | 4,1,01,01,001 | VENTAS | "));
     clerk.press(Esc).isDone();
     EXPECT_EQ(chosen, std::nullopt);
 

@@ -51,7 +51,7 @@ protected:
     }
 
     const Display display;
-    ui::Desk desk{(ensureApplication(), clock), "Noctar", officeNumbers};
+    ui::Desk desk{(ensureApplication(), clock), "Noctar", tillNumbers};
     backoffice::Modules modules = backoffice::modules();
     backoffice::Office office{Context{db, clock, settings, desk, printer, random, "OFICINA"}, modules};
     ScriptedOperator clerk{desk, clock, &db};

@@ -52,11 +52,17 @@ std::optional<ui::Key> keyNamed(const QString& name) {
 }
 
 void follow(ScriptedOperator& person, const QStringList& script, const QString& pngFile) {
+    static const QRegularExpression sizeStep(R"(^(\d{3,4})x(\d{3,4})$)");
     QSize display(1024, 768);
     for (const QString& step : script) {
-        if (const auto size = QRegularExpression(R"(^(\d{3,4})x(\d{3,4})$)").match(step); size.hasMatch())
+        if (const auto size = sizeStep.match(step); size.hasMatch())
             display = {size.captured(1).toInt(), size.captured(2).toInt()};
-        else if (const std::optional<ui::Key> key = keyNamed(step))
+    }
+    person.display(display);
+    for (const QString& step : script) {
+        if (sizeStep.match(step).hasMatch())
+            continue;
+        if (const std::optional<ui::Key> key = keyNamed(step))
             person.seesWhateverIsThere().press(*key);
         else
             person.seesWhateverIsThere().types(step);
@@ -88,7 +94,7 @@ void photographTill(DemoShop& shop, const QString& module, const QString& pngFil
 
 void photographOffice(DemoShop& shop, const QString& module, const QString& pngFile, const QStringList& script) {
     ensureApplication();
-    ui::Desk desk(shop.clock, "Noctar", officeNumbers);
+    ui::Desk desk(shop.clock, "Noctar", tillNumbers);
     Context context{shop.db, shop.clock, shop.settings, desk, shop.printer, shop.random, "SERVIDOR"};
     ScriptedOperator person(desk, shop.clock, &shop.db);
     person.starts([&] { backoffice::runModule(context, module); });

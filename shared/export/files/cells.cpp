@@ -23,7 +23,7 @@ SheetCell dayCount(const Value& value) {
 qsizetype shownWidth(const Value& value, const Column& column) {
     switch (column.type) {
     case Type::Text: return value.text().size() * 13 / 10; // a width counts digits, and capitals are wider
-    case Type::Number: return value.number().format(column.decimals.value_or(0), officeNumbers).size();
+    case Type::Number: return value.number().format(column.decimals.value_or(0), tillNumbers).size();
     case Type::Logical: return QStringView(u"VERDADERO").size();
     default: return column.sheetFormat().size();
     }

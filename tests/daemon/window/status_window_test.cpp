@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 class StatusWindow : public PostingTest {
 protected:
     static constexpr int costList = 0; ///< where the cost of a sale is looked up
-    ui::Desk desk{(ensureApplication(), clock), "Demonio", officeNumbers};
+    ui::Desk desk{(ensureApplication(), clock), "Demonio", tillNumbers};
     Context server{db, clock, settings, desk, printer, random, "SERVIDOR"};
     ScriptedOperator keeper{desk, clock, &db};
 };

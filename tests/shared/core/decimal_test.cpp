@@ -42,9 +42,9 @@ TEST(Decimal, ReadsEitherDecimalSignAndNothingElse) {
     EXPECT_EQ(Decimal::leading(u"abc"), 0);
 }
 
-TEST(Decimal, FormatsForEachProgram) {
+TEST(Decimal, FormatsInTheStyleAsked) {
     EXPECT_EQ((-1234567.005_dec).format(2, tillNumbers), "-1.234.567,01");
-    EXPECT_EQ((999.995_dec).format(2, officeNumbers), "1,000.00");
+    EXPECT_EQ((999.995_dec).format(2, NumberStyle{.decimalSign = '.', .thousandsSign = ','}), "1,000.00");
     EXPECT_EQ((-0.004_dec).format(2), "0.00");
     EXPECT_EQ((0.05_dec).format(4), "0.0500");
     EXPECT_EQ((1200.00_dec).toString(), "1200");

@@ -133,7 +133,7 @@ TEST_F(DeskTest, WaitingForAKeyEndsWithTheKeyOrTheTime) {
 TEST(RealDesk, WakesByItselfWhenNobodyTypes) {
     ensureApplication();
     SystemClock clock;
-    ui::Desk desk(clock, "Noctar", officeNumbers);
+    ui::Desk desk(clock, "Noctar", tillNumbers);
     EXPECT_EQ(desk.waitForKey(5ms), std::nullopt);
     QTimer::singleShot(0, [&] { desk.type("6"); });
     EXPECT_EQ(desk.waitForKey(1min), character('6'));
@@ -147,7 +147,7 @@ TEST_F(DeskTest, TheScriptStopsAtAScreenThatItDidNotExpect) {
 }
 
 TEST_F(DeskTest, TwoDesksWorkInTurns) {
-    ui::Desk otherDesk(clock, "Noctar", officeNumbers);
+    ui::Desk otherDesk(clock, "Noctar", tillNumbers);
     ScriptedOperator other(otherDesk, clock);
     ui::NumberField here("Importe", 6, 2);
     ui::NumberField there("Importe", 6, 2);
@@ -159,7 +159,7 @@ TEST_F(DeskTest, TwoDesksWorkInTurns) {
     other.starts([&] { second.run(); }).sees("Oficina").types("5678,9");
     person.types("34");
     EXPECT_EQ(person.field("Importe"), "1.234,00");
-    EXPECT_EQ(other.field("Importe"), "5,678.90");
+    EXPECT_EQ(other.field("Importe"), "5.678,90");
 }
 
 } // namespace

@@ -79,6 +79,9 @@ public:
     Self& looksAgain();
 
     Self& snapshot(const QString& pngFile, QSize size = {1024, 768}, Step step = {});
+    /// Shows the window at that size, as a snapshot does. A panel that closes while it is shown stays in sight
+    /// behind what its program asks next.
+    void display(QSize size);
 
     ui::Sight sight() const { return desk_.sight(); }
     /// The text of the field or value with that label; a closing colon makes no difference.
@@ -100,7 +103,6 @@ private:
     void send(const ui::Keystroke& stroke);
     void send(const QString& text);
     void click(QWidget& widget, QPoint where, Qt::MouseButton button);
-    void display(QSize size);
     void requireKnownScreen(const QString& doing, Step step) const;
     QString whatIsInFront() const;
     bool canRead(const QString& text) const;

@@ -55,7 +55,7 @@ TEST_F(GridLevel, WritesTheHeaderThenEachRowAndClearsOnTheWayBack) {
 
     clerk.enters("90").enters("0").acknowledges("Campo Porcentaje fuera de rango").enters("40");
     clerk.enters("10").types("60").press(alt('C')).reads("Insertar");
-    EXPECT_THAT(clerk.rows(), ElementsAre("90 | 40.00", "10 | 60.00", " | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("90 | 40,00", "10 | 60,00", " | "));
     EXPECT_THAT(storedLines(), ElementsAre("1 | 30 | 50", "1 | 60 | 50", "2 | 10 | 60", "2 | 90 | 40"));
     EXPECT_THAT(finished, IsEmpty());
 
@@ -70,7 +70,7 @@ TEST_F(GridLevel, ATypedKeyGoesToItsRowAndNeverRenamesOne) {
     clerk.press(Up).enters("45").reads("Insertar").enters("5");
     put(90, 9);
     clerk.enters("90").reads("Modificar").enters("10");
-    EXPECT_THAT(clerk.rows(), ElementsAre("30 | 50.00", "60 | 70.00", "45 | 5.00", "90 | 10.00", " | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("30 | 50,00", "60 | 70,00", "45 | 5,00", "90 | 10,00", " | "));
     EXPECT_THAT(storedLines(), ElementsAre("1 | 30 | 50", "1 | 45 | 5", "1 | 60 | 70", "1 | 90 | 10"));
 }
 
@@ -80,14 +80,14 @@ TEST_F(GridLevel, LeavingARowWritesOnlyAChangedStoredOne) {
     clerk.types("61").press(Down);
     clerk.enters("99").types("1").press(Up);
     clerk.press(Enter).types("2").press(Esc);
-    EXPECT_THAT(clerk.rows(), ElementsAre("30 | 25.00", "60 | 50.00", " | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("30 | 25,00", "60 | 50,00", " | "));
     EXPECT_THAT(storedLines(), ElementsAre("1 | 30 | 25", "1 | 60 | 50"));
 }
 
 TEST_F(GridLevel, DeletesARowOrEverything) {
     profile.cascades("Perfil");
     start().press({alt('C'), Down}).clicks("Eliminar").answers("Realmente", Answer::Yes);
-    EXPECT_EQ(clerk.currentRow(), "30 | 50.00");
+    EXPECT_EQ(clerk.currentRow(), "30 | 50,00");
     {
         const auto theirs = db.reserve(PLAZOS, {1, 30});
         clerk.press(Enter).types("7").acknowledges("Registro reservado por otro").press(Esc);
@@ -191,7 +191,7 @@ TEST_F(ThreeLevels, EachLevelWorksUnderItsParentsRow) {
     clerk.enters("300").reads("Insertar").press(alt('C')).acknowledges("Campo Unidad fuera de rango");
     clerk.enters("12").enters("S");
     clerk.enters("31121752").acknowledges("Campo Fecha fuera de rango").enters("16032026").press({F4, Enter});
-    EXPECT_THAT(clerk.rows(), ElementsAre("16/03/2026 | 9.5000", " | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("16/03/2026 | 9,5000", " | "));
     EXPECT_EQ(stored(PRODPR, PRODPR.Cod_prod, PRODPR.Upre_venta, PRODPR.Upre_imesi, PRODPR.Precio_vig)[2],
               "300 | 12 | 1 | 9.5");
     EXPECT_TRUE(db.find(PRODPR, 1, 300).value()[PRODPR.PromAble]);

@@ -75,6 +75,23 @@ TEST_F(Console, ScansEveryKindOfCodeAndCorrectsTheLines) {
                             "Anulación de línea en venta", "Anulación de linea en TICKAA      1"));
 }
 
+TEST_F(Console, TakesTheCommaOrThePointAsTheDecimalSignOfAQuantityAndAPrice) {
+    opens();
+    for (const char* typed : {"1,5", "1.5"}) {
+        cashier.scans("101").press(F5).sees("Modificar cantidad de producto").enters(typed);
+        cashier.sees(console).press(F4);
+        supervisorGrants(Permission::OccasionalPrice).sees("Ingreso ocasional de precio").press(Enter).enters(typed);
+        cashier.sees(console).reads("1,5  x  $ 1,50");
+    }
+    cashier.press(F10).isDone();
+    const std::vector<SaleLine> lines = linesOf(till, sale.key);
+    ASSERT_EQ(lines.size(), 2);
+    for (const SaleLine& line : lines) {
+        EXPECT_EQ(line.quantity, 1.5_dec);
+        EXPECT_EQ(line.price, 1.36_dec); // 1,50 with the 10 % of VAT in it
+    }
+}
+
 TEST_F(Console, LosesNoScanToARefusalOrWhileTheCashierLooksThroughTheLines) {
     opens().scans("101").scans("101").scans("101").press(ctrl(End)).press(Up).clicksFirstHeading();
     cashier.typesAhead({"404\n7730000001001\n"}).acknowledges("No existe el producto");
