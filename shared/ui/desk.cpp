@@ -4,6 +4,7 @@
 #include "shared/ui/window.hpp"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -55,6 +56,8 @@ Sight Desk::sight() const {
         sight.status = window_->status();
     else
         stack_.back()->describe(sight);
+    if (backdrop_)
+        sight.behind = backdropTitle_;
     sight.strip = window_->strip();
     sight.texts << sight.status << sight.strip;
     sight.texts.removeAll(QString());
@@ -163,7 +166,31 @@ void Desk::catchUp() {
     const auto first = panel == stack_.rend() ? stack_.begin() : std::prev(panel.base());
     for (auto showing = first; showing != stack_.end(); ++showing)
         (*showing)->refresh(*showing == stack_.back());
+    if (backdrop_)
+        backdrop_->setGeometry(window_->rect());
     window_->raiseStrip();
+}
+
+void Desk::keepInSight(QWidget& frame, const QString& title) {
+    backdrop_.reset();
+    if (!window_->isVisible())
+        return;
+    // Nested layouts settle one level to a pass.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto picture = std::make_unique<QLabel>(window_.get());
+    picture->setPixmap(frame.grab());
+    picture->setScaledContents(true); // should the window change its size meanwhile
+    picture->setGeometry(frame.geometry());
+    picture->show();
+    backdrop_ = std::move(picture);
+    backdropSerial_ = showings_;
+    backdropTitle_ = title;
+}
+
+void Desk::frontWaits(int serial) {
+    if (backdrop_ && serial <= backdropSerial_)
+        backdrop_.reset();
 }
 
 void Desk::paintNow() {

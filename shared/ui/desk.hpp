@@ -117,6 +117,10 @@ private:
     void awaitInput();
     void paintNow();
     void catchUp();
+    /// Keeps a picture of a panel that closes in sight, so that what its program asks next appears over it.
+    void keepInSight(QWidget& frame, const QString& title);
+    /// The picture gives way once a screen that it covers waits for keys again, or when a panel opens.
+    void frontWaits(int serial);
 
     Clock& clock_;
     QString program_;
@@ -131,6 +135,9 @@ private:
     std::optional<Duration> stripUntil_;
     int stripPriority_ = -1;
     std::unique_ptr<Window> window_;
+    std::unique_ptr<QWidget> backdrop_; ///< after the window, so that it goes first
+    int backdropSerial_ = 0;            ///< the serial of the last showing that it covers
+    QString backdropTitle_;
 };
 
 } // namespace ui

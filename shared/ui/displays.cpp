@@ -311,6 +311,7 @@ public:
     void describe(Sight& sight) const override {
         Worded::describe(sight);
         sight.keys << label_ + ' ' + text_;
+        sight.boxed << label_;
         sight.buttons.push_back({text_, const_cast<KeyButtonView*>(this)});
     }
 

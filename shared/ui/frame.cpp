@@ -132,6 +132,7 @@ public:
 
     void describe(Sight& sight) const override {
         sight.texts << caption_;
+        sight.boxed << keyName(command_.key);
         if (!enabled_)
             return;
         sight.keys << keyName(command_.key) + ' ' + caption_;
@@ -225,7 +226,10 @@ QWidget* Frame::keyStrip() {
             boxes->setContentsMargins({});
             boxes->setSpacing(theme().px(isPanel() ? 6 : 12));
         }
-        boxes->addWidget(new KeyView(stage_, command, !isPanel()), isPanel() ? 1 : 0);
+        auto* box = new KeyView(stage_, command, !isPanel());
+        boxes->addWidget(box, isPanel() ? 1 : 0);
+        if (command.hidesWhenUnavailable)
+            stage_.conditional.emplace_back(box, [&command] { return command.enabled(); });
     }
     if (boxes)
         boxes->addStretch(0);

@@ -10,6 +10,16 @@ Command& Command::when(Condition condition) {
     return *this;
 }
 
+Command& Command::refusing() {
+    refuses = true;
+    return *this;
+}
+
+Command& Command::onlyWhen(Condition condition) {
+    hidesWhenUnavailable = true;
+    return when(std::move(condition));
+}
+
 Screen::Screen(Desk& desk, QString title, Shape shape)
     : desk_(desk), title_(std::move(title)), shape_(shape), heading_(shape == Shape::Box ? QString() : title_),
       content_(gap()) {

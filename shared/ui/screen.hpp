@@ -19,7 +19,14 @@ struct Command {
     Condition available;
 
     Command& when(Condition condition);
+    /// As `when`, but the box leaves the strip while the key is not available, instead of being dimmed.
+    Command& onlyWhen(Condition condition);
+    /// Marks a key that only says why it does nothing here, and so needs no box in the strip.
+    Command& refusing();
     bool enabled() const { return !available || available(); }
+
+    bool hidesWhenUnavailable = false;
+    bool refuses = false;
 };
 
 struct MenuEntry {

@@ -23,6 +23,8 @@ Showing::Showing(Screen& screen)
     : screen_(screen), desk_(screen.desk()), serial_(++desk_.showings_), loadsSeen_(screen.lists_.size()) {
     if (desk_.driver_)
         desk_.driver_->aboutToShow(screen);
+    if (screen.shape() == Screen::Shape::Panel)
+        desk_.backdrop_.reset();
     buildFrame();
     desk_.stack_.push_back(this);
 }
@@ -53,6 +55,16 @@ void Showing::refresh(bool inFront) {
     frame_->refresh(inFront);
 }
 
+void Showing::describe(Sight& sight) const {
+    frame_->describe(sight);
+    for (const Command& command : screen_.commands_) {
+        const bool functionKey = command.key.key() >= Qt::Key_F1 && command.key.key() <= Qt::Key_F12;
+        if (command.action && command.enabled() && !command.refuses && (functionKey || command.key == Enter) &&
+            !sight.handled.contains(keyName(command.key)))
+            sight.handled << keyName(command.key);
+    }
+}
+
 void Showing::run() {
     if (screen_.firstFocus_)
         screen_.chain().jumpTo(*screen_.firstFocus_);
@@ -65,6 +77,7 @@ void Showing::run() {
         screen_.onOpen_();
 
     for (settle(); !screen_.closing(); settle()) {
+        desk_.frontWaits(serial_);
         const std::optional<Desk::Input> input = desk_.take(nextTimer());
         if (!input) {
             runTimers();
@@ -74,6 +87,11 @@ void Showing::run() {
             const QScopedValueRollback during(clicking_, true);
             input->click();
         }
+    }
+    // Only a screen that closed by itself: one left by an exception may have lost its fields already.
+    if (screen_.shape() == Screen::Shape::Panel && desk_.window_->isVisible()) {
+        frame_->refresh(false);
+        desk_.keepInSight(*frame_, screen_.title());
     }
 }
 

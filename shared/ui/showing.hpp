@@ -14,7 +14,7 @@ public:
 
     void run();
     void refresh(bool inFront);
-    void describe(Sight& sight) const { frame_->describe(sight); }
+    void describe(Sight& sight) const;
     Screen& screen() const { return screen_; }
     int serial() const { return serial_; }
 

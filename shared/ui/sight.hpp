@@ -23,10 +23,13 @@ struct Sight {
     QList<QStringList> lists;     ///< each row's cells joined by " | "
     QString currentRow;           ///< of the list that has the focus, or else of the first
     QStringList keys;             ///< those of the strip that are not dimmed, as "F10 Continuar"
+    QStringList boxed;            ///< the names of the keys that have a box in the strip, dimmed or not
+    QStringList handled;          ///< the function keys, and Enter, that the screen's own commands take just now
     std::vector<Target> buttons;  ///< whatever has a caption and takes a click
     std::vector<QWidget*> tables; ///< the widgets of `lists`
     QString status;
     QString strip;
+    QString behind; ///< the title of the panel that closed last, while its picture is still behind the front
 };
 
 } // namespace ui

@@ -133,9 +133,9 @@ private:
         command(F6, "Modificar Líneas", [this] { editLines(); });
         command(F8, "Por código interno", [this] { enterProduct(); });
         panel_.key(F10, "Continuar", [this] { panel_.close(); });
-        panel_.key(F11, [this] { entry_.toggleSingleCurrency(nationalCurrency); });
-        panel_.key(F12, [this] { entry_.toggleSingleCurrency(dollarCurrency); });
-        panel_.key(Enter, [this] { enterCode(); });
+        panel_.key(F11, "Todo en pesos", [this] { entry_.toggleSingleCurrency(nationalCurrency); });
+        panel_.key(F12, "Todo en dólares", [this] { entry_.toggleSingleCurrency(dollarCurrency); });
+        panel_.key(Enter, "Ingresar código", [this] { enterCode(); });
         panel_.key(Tab, [this] { enterCode(); });
         lines_.onChoose([this](const ListedLine&) { enterCode(); });
     }
@@ -143,8 +143,10 @@ private:
     /// The cursor never leaves the code field, so that a scan made while looking through the lines is not lost.
     void declareNavigation() {
         lines_.onFocus([this] { panel_.focus(code_); });
-        for (const ui::Key key : {Up, F7, ctrl(PageUp)})
-            panel_.key(key, [this] { lines_.moveTo(lines_.currentRow() - 1); });
+        const ui::Action up = [this] { lines_.moveTo(lines_.currentRow() - 1); };
+        panel_.key(F7, "Subir por las líneas", up);
+        for (const ui::Key key : {Up, ctrl(PageUp)})
+            panel_.key(key, up);
         for (const ui::Key key : {Down, ctrl(PageDown)})
             panel_.key(key, [this] { lines_.moveTo(lines_.currentRow() + 1); });
         panel_.key(ctrl(Home), [this] { lines_.moveTo(0); });

@@ -124,7 +124,8 @@ private:
         const auto deliveryCaption = [this] {
             return QString(payment_.acceptsLargerDelivery() ? "Entrega justa" : "Mayor entrega");
         };
-        panel_.key(ui::Enter, "Cobrar efectivo", [this] { enter(); });
+        const auto enterCaption = [this] { return QString(collecting_() ? "Cobrar efectivo" : "Continuar"); };
+        panel_.key(ui::Enter, enterCaption, [this] { enter(); });
         panel_.key(ui::Tab, [this] { enter(); }).when(collecting_);
         command(ui::F2, "Cambiar moneda", [this] { switchCurrency(); });
         command(ui::F3, "Anular la venta", [this] { voidSale(); });
@@ -133,15 +134,18 @@ private:
         if (till_.options.VentaPendiente())
             command(ui::F7, "Venta pendiente", [this] { leavePending(); });
         else
-            panel_.key(ui::F7, [this] { till_.person.warn("No se Permite Dejar la Venta Pendiente", title); });
-        for (size_t place = 0; place < paperKeys.size(); ++place)
-            command(paperKeys.at(place), "", [this, place] { payWithPaperAt(place); });
+            panel_.key(ui::F7, [this] { till_.person.warn("No se Permite Dejar la Venta Pendiente", title); })
+                .refusing();
+        for (size_t place = 0; place < paperKeys.size(); ++place) {
+            ui::Command& paper = command(paperKeys.at(place), "", [this, place] { payWithPaperAt(place); });
+            if (place >= papers_.size())
+                paper.refusing();
+        }
         command(ui::F12, "", [this] { payWithOtherPaper(); });
-        panel_.keyStripWhen(collecting_);
     }
 
-    void command(ui::Key key, ui::Words caption, ui::Action action) {
-        panel_.key(key, std::move(caption), std::move(action)).when(collecting_);
+    ui::Command& command(ui::Key key, ui::Words caption, ui::Action action) {
+        return panel_.key(key, std::move(caption), std::move(action)).onlyWhen(collecting_);
     }
 
     void enter() {

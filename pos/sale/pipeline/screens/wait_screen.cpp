@@ -53,10 +53,10 @@ private:
         offerWithValidDate(ui::F10, "Nueva venta", &WaitScreen::sell, true);
         offerWithValidDate(ui::F11, "Cobranza", &WaitScreen::collectOrders, atTill);
         offerWithValidDate(ui::F12, "Cerrar caja", &WaitScreen::closeTill, closesOwnTill);
-        panel_.key(ui::Enter, withValidDate(&WaitScreen::sell));
+        panel_.key(ui::Enter, "Nueva venta", withValidDate(&WaitScreen::sell));
 
         const ui::Action leave = [this] { panel_.close(); };
-        panel_.key(ui::F9, leave);
+        panel_.key(ui::F9, "Salir", leave);
         menu_.push_back({"Cerrar Sesión", leave});
         panel_.menu("Acciones", ui::alt('A'), menu_);
     }

@@ -186,9 +186,12 @@ TEST_F(FinancedSale, WhollyOnCreditCollectsNothing) {
     EXPECT_THAT(printer.documents.back().text(), HasText("CONFORME por $ 1220,00"));
 }
 
-TEST_F(FinancedSale, IsPaidAtOnceWhenTheHouseDoesNotFinanceIt) {
-    startSaleTo(customer).scans("100").press(F10).sees("¿ Financia por la casa ?").press(Esc);
-    cashier.sees("Pago en caja").reads("1.220,00");
+TEST_F(FinancedSale, IsAskedOverTheSaleAndPaidAtOnceWhenTheHouseDoesNotFinanceIt) {
+    cashier.display({1024, 768});
+    startSaleTo(customer).scans("100").press(F10).sees("¿ Financia por la casa ?");
+    EXPECT_EQ(cashier.sight().behind, "Pasar los productos 2015");
+    cashier.press(Esc).sees("Pago en caja").reads("1.220,00");
+    EXPECT_EQ(cashier.sight().behind, "");
 }
 
 } // namespace
