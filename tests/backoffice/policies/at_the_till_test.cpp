@@ -27,7 +27,7 @@ protected:
         CounterTest::TearDown();
     }
 
-    ui::Desk officeDesk{clock, "Noctar", officeNumbers};
+    ui::Desk officeDesk{clock, "Noctar", tillNumbers};
     Modules modules = backoffice::modules();
     Office office{Context{db, clock, settings, officeDesk, printer, random, "OFICINA"}, modules};
     ScriptedOperator clerk{officeDesk, clock, &db};

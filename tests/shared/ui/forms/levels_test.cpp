@@ -136,7 +136,7 @@ TEST_F(GridLevel, AReloadShowsWhatAProcedureWroteBeneathTheForm) {
     clerk.press(alt('C'));
     put(90, 0);
     clerk.clicks("Releer");
-    EXPECT_THAT(clerk.rows(), ElementsAre("30 | 50.00", "60 | 50.00", "90 | 0.00", " | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("30 | 50,00", "60 | 50,00", "90 | 0,00", " | "));
 
     clerk.press(Esc).press(Tab).types("cambiado");
     db.from(PERFIL).update({{PERFIL.PlazDesc, "OTRO NOMBRE"}});
