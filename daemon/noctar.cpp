@@ -34,8 +34,8 @@ bool serve(Context& context) {
 
 /// The modules under the headings of their groups, each with its title.
 QString usage() {
-    QString text = "Uso: Noctar          procesa las ventas de las cajas\n"
-                   "     Noctar MÓDULO   abre un formulario o una lista y termina al cerrarlo\n"
+    QString text = "Uso: Noctar            procesa las ventas de las cajas\n"
+                   "     Noctar MÓDULO     abre un formulario o una lista y termina al cerrarlo\n"
                    "     Noctar --version  el número de versión\n";
     const backoffice::Modules modules = backoffice::modules();
     std::map<QString, QStringList> groups;
