@@ -21,7 +21,7 @@ struct Command {
     Command& when(Condition condition);
     /// As `when`, but the box leaves the strip while the key is not available, instead of being dimmed.
     Command& onlyWhen(Condition condition);
-    /// Marks a key that only says why it does nothing here, and so needs no box in the strip.
+    /// Marks a key that does nothing here, or only says why, and so needs no box in the strip.
     Command& refusing();
     bool enabled() const { return !available || available(); }
 

@@ -72,7 +72,7 @@ private:
     void declareCommands() {
         const auto hasRow = [this] { return !list_.empty() && selected().key.isNumbered(); };
         panel_.key(ui::F2, "Salir de la grilla", [this] { panel_.focus(day_); });
-        panel_.key(ui::F3, [this] { till_.person.warn("Las Devoluciones deben Ordenarse desde Kav2015"); });
+        panel_.key(ui::F3, [this] { till_.person.warn("Las Devoluciones deben Ordenarse desde Kav2015"); }).refusing();
         panel_.key(ui::F5, "Refrescar los datos", [this] { list_.reload(); });
         panel_.key(ui::F6, "Ver líneas de venta", [this] { wkvervta(till_, saleOf(selected())); }).when(hasRow);
         panel_.key(ui::F7, "Venta pendiente", [this] { resume(selected()); }).when(hasRow);

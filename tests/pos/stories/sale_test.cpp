@@ -110,25 +110,9 @@ TEST_F(SaleStory, ForCashWithChange) {
                                              HasText("ARROZ 1KG 49,94"), HasText("Total $ 172,00"))));
 }
 
-/// What the key strip in front gets wrong: a key that the screen's commands take without a box in it, or a box that
-/// is not dimmed for a key that does nothing there.
-QStringList stripFaults(const ui::Sight& sight) {
-    static const QStringList ordinary{"Enter", "Esc", "Tab", "F4", "F5", "F7", "F8"}; // whatever screen binds them
-    QStringList faults;
-    for (const QString& key : sight.handled) {
-        if (!sight.boxed.contains(key))
-            faults << key + " acts without a box";
-    }
-    for (const QString& box : sight.keys) {
-        if (const QString key = box.section(' ', 0, 0); !sight.handled.contains(key) && !ordinary.contains(key))
-            faults << box + " does nothing";
-    }
-    return faults;
-}
-
 TEST_F(SaleStory, EveryStripShowsTheKeysThatWorkThereAndNoOther) {
     const auto expectTrueStrip = [&](const QString& screen) {
-        EXPECT_THAT(stripFaults(cashier.sight()), IsEmpty()) << screen.toStdString();
+        EXPECT_THAT(cashier.stripFaults(), IsEmpty()) << screen.toStdString();
     };
     expectTrueStrip(waiting);
     cashier.press(Enter).sees("El Cliente");
@@ -137,6 +121,9 @@ TEST_F(SaleStory, EveryStripShowsTheKeysThatWorkThereAndNoOther) {
     expectTrueStrip(titles::console);
     cashier.scans(yerba);
     expectTrueStrip(titles::console);
+    cashier.press(F6).sees("Trabajar líneas de la venta");
+    expectTrueStrip("Trabajar líneas de la venta");
+    cashier.press(F10).sees(titles::console);
     cashier.press(F10);
     isAskedFor("$ 122,00");
     expectTrueStrip(payment);

@@ -276,6 +276,21 @@ bool ScriptedOperator::isOffered(ui::Key key) const {
                                [&](const QString& box) { return box.startsWith(ui::keyName(key) + ' '); });
 }
 
+QStringList ScriptedOperator::stripFaults() const {
+    static const QStringList ordinary{"Enter", "Esc", "Tab", "F4", "F5", "F7", "F8"}; // whatever screen binds them
+    const ui::Sight seen = sight();
+    QStringList faults;
+    for (const QString& key : seen.handled) {
+        if (!seen.boxed.contains(key))
+            faults << key + " acts without a box";
+    }
+    for (const QString& box : seen.keys) {
+        if (const QString key = box.section(' ', 0, 0); !seen.handled.contains(key) && !ordinary.contains(key))
+            faults << box + " does nothing";
+    }
+    return faults;
+}
+
 void ScriptedOperator::requireKnownScreen(const QString& doing, Step step) const {
     if (!running() || (desk_.front() && !seen_.contains(desk_.frontSerial())))
         fail("About to " + doing + " at a screen that the script has not seen", step);

@@ -95,6 +95,9 @@ public:
     QString strip() const { return sight().strip; }
     /// Whether the key has a box in the strip and is not dimmed.
     bool isOffered(ui::Key key) const;
+    /// What the key strip in front gets wrong: a function key or Enter that the screen's commands take without a box
+    /// for it, or a box, not dimmed, for a key that does nothing there.
+    QStringList stripFaults() const;
 
 private:
     void awaitInput() override;

@@ -36,13 +36,13 @@ std::optional<CreditControl> wklineas(Till& till, const DocumentKey& sale, int c
         };
         panel.key(key, caption, run).when([&] { return !list.empty(); });
     };
-    panel.key(F2, [&] { windowShown = !windowShown; });
+    panel.key(F2, "Ventana de crédito", [&] { windowShown = !windowShown; });
     command(F4, "Cambiar precio", &LineWork::changePrice);
     command(F5, "Cambiar cantidad", &LineWork::changeQuantity);
     command(F6, "Cambiar descuento", &LineWork::changeDiscount);
     command(F8, "Anular linea", &LineWork::voidLine);
     panel.key(F10, "Continuar", [&] { panel.close(); });
-    panel.key(Enter, [] {});
+    panel.key(Enter, [] {}).refusing();
     panel.run();
     return work.credit();
 }

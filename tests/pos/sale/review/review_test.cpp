@@ -50,6 +50,7 @@ TEST_F(Review, TheConsoleListsTheLiveDocumentsOfADaysSessions) {
     openConsole();
     EXPECT_THAT(cashier.rows(), ElementsAre("TICKAA | 1 | TICKAA | 1 | $ | 122,00 | 0,00 | 0", HasText("FCDOTAA | 1"),
                                             HasText("0,00 | -3"), HasText("FCDOTAA | 2")));
+    EXPECT_THAT(cashier.stripFaults(), testing::IsEmpty());
     cashier.press(F3).acknowledges("Las Devoluciones deben Ordenarse desde Kav2015");
     cashier.press({F2, Enter}).enters("TICK").enters("2");
     EXPECT_THAT(cashier.rows(), ElementsAre(HasText("TICKAA | 2")));
