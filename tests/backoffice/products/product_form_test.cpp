@@ -152,7 +152,7 @@ TEST_F(ProductForm, WhatTheSubfamilyImposesFollowsAChangeOfSubfamily) {
     opens().clicks("Herencia SubFamilia");
     EXPECT_EQ(clerk.field("Stock"), "S");
     EXPECT_EQ(clerk.field("Producción"), "N");
-    EXPECT_EQ(clerk.field("Costo de Ventas"), "5101.00");
+    EXPECT_EQ(clerk.field("Costo de Ventas"), "5101,00");
     clerk.press({Enter, Enter, Enter, Enter, Enter}).enters(QString::number(produced));
     clerk.press(alt('C'));
     EXPECT_EQ(product(100)[PRODUC.ProdTR], 0);
