@@ -41,7 +41,7 @@ QString usage() {
     std::map<QString, QStringList> groups;
     for (const QString& module : modules.names()) {
         const backoffice::Modules::About about = modules.about(module);
-        groups[about.group].append(QString("%1 %2").arg(module, -10).arg(about.title).trimmed());
+        groups[about.group].append(QString("%1 %2").arg(module, -12).arg(about.title).trimmed());
     }
     for (const auto& [group, lines] : groups)
         text += '\n' + (group.isEmpty() ? QString("Otros") : group) + ":\n  " + lines.join("\n  ") + '\n';

@@ -61,9 +61,9 @@ TEST(NoctarHelp, ListsItsModulesByGroupAndRefusesWhatItDoesNotKnow) {
     const Ended help = runToEnd(NOCTAR_PROGRAM, {"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_THAT(help.out, HasSubstr("Noctar MÓDULO"));
-    EXPECT_THAT(help.out, HasSubstr("\nTablas de códigos:\n  tcarpti    Tipos de carpetas\n  tcolor     Color\n"));
-    EXPECT_THAT(help.out, HasSubstr("\nSelecciones:\n  wselacre   Seleccionar Acreedores\n"));
-    EXPECT_THAT(help.out, HasSubstr("\n  wselimpu   Seleccionar Imputación\n"));
+    EXPECT_THAT(help.out, HasSubstr("\nTablas de códigos:\n  tcarpti      Tipos de carpetas\n  tcolor       Color\n"));
+    EXPECT_THAT(help.out, HasSubstr("\nSelecciones:\n  wselacre     Seleccionar Acreedores\n"));
+    EXPECT_THAT(help.out, HasSubstr("\n  wselimpu     Seleccionar Imputación\n"));
 
     const Ended version = runToEnd(NOCTAR_PROGRAM, {"--version"});
     EXPECT_EQ(version.code, 0);
@@ -73,7 +73,7 @@ TEST(NoctarHelp, ListsItsModulesByGroupAndRefusesWhatItDoesNotKnow) {
         const Ended refused = runToEnd(NOCTAR_PROGRAM, {wrong});
         EXPECT_EQ(refused.code, 1) << wrong;
         EXPECT_THAT(refused.errors, HasSubstr(wrong));
-        EXPECT_THAT(refused.errors, HasSubstr("\n  tcolor     Color\n"));
+        EXPECT_THAT(refused.errors, HasSubstr("\n  tcolor       Color\n"));
         EXPECT_EQ(refused.out, "");
     }
 }
