@@ -80,7 +80,7 @@ TEST_F(Maps, ANewScaleMapTakesACorrespondenceInEachGridAndComesBackBlank) {
 TEST_F(Maps, AStoredRowIsReadBackAndChangedWithoutLosingWhatIsSetFromOutside) {
     db.from(MAPTAL).where(db::equals(MAPTAL.TalleNro1, 3)).update({{&MAPTAL.TalleSeq, 4}});
     opensOn(cloth).press({Enter, Enter});
-    EXPECT_THAT(clerk.rows(), ElementsAre("1 | S | 1 | S | 90.00", "3 | L | 3 | L | 115.00", " |  |  |  | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("1 | S | 1 | S | 90,00", "3 | L | 3 | L | 115,00", " |  |  |  | "));
     // Typing a stored origin into the new row goes to that row.
     clerk.press(Down).press(Down).enters("3").enters("2").reads("M").enters("130");
     EXPECT_THAT(sizes(), ElementsAre("20 | 1 | 1 | 90 | 0", "20 | 3 | 2 | 130 | 4"));
@@ -175,7 +175,7 @@ TEST_F(Maps, OneCorrespondenceIsDeletedFromItsGrid) {
         .clicks("Eliminar")
         .answers("Realmente desea eliminar estos datos?", Answer::Yes);
     EXPECT_THAT(sizes(), ElementsAre("20 | 3 | 3 | 115 | 0"));
-    EXPECT_THAT(clerk.rows(), ElementsAre("3 | L | 3 | L | 115.00", " |  |  |  | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("3 | L | 3 | L | 115,00", " |  |  |  | "));
 }
 
 TEST_F(Maps, TheMapPromptAddsThroughTheFormAndListsWhatWasAdded) {
