@@ -5,9 +5,10 @@
 namespace backoffice {
 
 void addAccountModules(Modules& modules) {
-    modules.add("tivas", tivas);
-    modules.add("tplanct", tplanct);
-    modules.add("tpmoned", tpmoned);
+    const QString group = "Contabilidad";
+    modules.add("tivas", tivas, {"Impuestos y Retenciones", group});
+    modules.add("tplanct", tplanct, {"Plan de cuentas", group});
+    modules.add("tpmoned", tpmoned, {"Moneda Parametrizada", group});
 }
 
 } // namespace backoffice

@@ -110,7 +110,20 @@ Condition hasPrefix(const Expression& text, const QString& prefix);
 /// The left join found no row of that table.
 Condition missing(const Table& table);
 
-enum class Function { Add, Subtract, Multiply, Remainder, Sum, Min, Max, Count, CountDistinct, Upper, NameKey, Substring };
+enum class Function {
+    Add,
+    Subtract,
+    Multiply,
+    Remainder,
+    Sum,
+    Min,
+    Max,
+    Count,
+    CountDistinct,
+    Upper,
+    NameKey,
+    Substring
+};
 Expression apply(Function function, const std::vector<Expression>& arguments);
 /// A bound value of the same kind as `sibling`.
 Expression parameter(const Value& value, const Expression& sibling);
