@@ -56,7 +56,7 @@ TEST_F(TaxCodes, AStoredTotalIsShownAndKeptUntilItsRateChanges) {
         IVAHIS,
         {{IVAHIS.Cod_iva, 9}, {IVAHIS.IvaPor, Decimal::scaled(9999, 2)}, {IVAHIS.IvaPct1, Decimal::scaled(15, 1)}});
     opensTaxes().enters("9").press(alt('C')).press(Esc);
-    EXPECT_THAT(clerk.rows(1), ElementsAre(" | 0.00 | 99.99", " |  | "));
+    EXPECT_THAT(clerk.rows(1), ElementsAre(" | 0,00 | 99,99", " |  | "));
 
     // Passing over the rate without changing it leaves the total; a new rate is copied, and may be typed over.
     clerk.press(Enter).press(Enter).press(Enter);
@@ -77,7 +77,7 @@ TEST_F(TaxCodes, AnItemPostsToAnImputationOfAnAccountThatExists) {
     clerk.enters("4101").reads("VENTAS").press(Enter);
     EXPECT_THAT(stored(IVAS2, IVAS2.Cod_iva, IVAS2.ItemIVA, IVAS2.Cod_imputa, IVAS2.IvaEqDGI, IVAS2.TipoGCI),
                 testing::Contains("3 | CV | 4101 | 1 | "));
-    EXPECT_THAT(clerk.rows(), testing::Contains("CV | 4101.00 | VENTAS EN PLAZA | Exento de IVA"));
+    EXPECT_THAT(clerk.rows(), testing::Contains("CV | 4101,00 | VENTAS EN PLAZA | Exento de IVA"));
     clerk.press({Esc, Esc, Esc}).isDone();
 }
 
