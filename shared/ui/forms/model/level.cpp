@@ -110,6 +110,8 @@ db::Row Level::blankRow(const Key& key) const {
     const std::vector<const db::Column*> columns = table_.keyColumns();
     for (std::size_t part = 0; part < key.size(); ++part)
         row.setValue(*columns[part], key[part]);
+    for (const auto& [column, value] : kept_)
+        row.setValue(*column, value);
     return row;
 }
 

@@ -54,6 +54,9 @@ public:
     void positionsEachColumn() { positionsEachColumn_ = true; }
     /// Binds the level to one row, stored or not. `key` leaves out the parent's part.
     void fix(Key key) { fixedKey_ = std::move(key); }
+    /// Keeps the level to the rows whose key column holds `value`, wherever the column stands in the key: new rows
+    /// get it, and browsing and lookups never leave those rows. Declare no field for the column.
+    void keep(const db::Column& column, Value value) { kept_.emplace_back(&column, std::move(value)); }
     /// `choose` runs on Seleccionar and gives an optional key.
     template <class Choose>
     void selectWith(Choose choose) {
@@ -72,6 +75,11 @@ public:
     /// Deleting a row deletes its rows of every lower level; the question names `entity`.
     void cascades(const QString& entity) { cascadeEntity_ = entity; }
     void refusesDeletion(const QString& message) { deletionRefusal_ = message; }
+    /// Refuses the deletion of the rows for which `applies` holds, with `message`.
+    void refusesDeletion(ui::Condition applies, const QString& message) {
+        refusesDeletionWhen_ = std::move(applies);
+        deletionRefusal_ = message;
+    }
     /// What an update says when its row has gone; "No se encontró el registro" unless told.
     void whenMissing(const QString& message) { missing_ = message; }
 
@@ -221,6 +229,8 @@ private:
     std::vector<Reference> references_;
     QString cascadeEntity_;
     QString deletionRefusal_;
+    ui::Condition refusesDeletionWhen_;
+    std::vector<std::pair<const db::Column*, Value>> kept_;
     QString missing_ = messages::notFound;
     ui::Action onNew_;
     ui::Action onShow_;

@@ -37,6 +37,8 @@ std::optional<db::Row> Level::seek(Comparison comparison, const Key& key) const 
     db::Query query = database().from(table_);
     if (!parent.empty())
         query.where(db::hasKey(table_, parent));
+    for (const auto& [column, value] : kept_)
+        query.where(db::equals(*column, value));
     query.where(keyCompares(table_, Comparison::GreaterOrEqual, blankRow(parent).key(), parent.size()));
     if (!key.empty())
         query.where(keyCompares(table_, comparison, key, parent.size()));
@@ -51,6 +53,8 @@ std::optional<db::Row> Level::seekEachColumn(const Key& key) const {
     db::Query query = database().from(table_);
     if (!parent.empty())
         query.where(db::hasKey(table_, parent));
+    for (const auto& [column, value] : kept_)
+        query.where(db::equals(*column, value));
     const std::vector<const db::Column*> columns = table_.keyColumns();
     for (std::size_t part = parent.size(); part < key.size(); ++part)
         query.where(db::compare(*columns[part], Comparison::GreaterOrEqual, key[part]));

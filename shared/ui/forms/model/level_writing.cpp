@@ -109,7 +109,7 @@ bool Level::isUnused() {
 }
 
 bool Level::confirmsDeletion() {
-    if (!deletionRefusal_.isEmpty())
+    if (!deletionRefusal_.isEmpty() && (!refusesDeletionWhen_ || refusesDeletionWhen_()))
         return form_.refuse(deletionRefusal_);
     const Mode before = std::exchange(mode_, Mode::Delete);
     bool unused = false;

@@ -276,4 +276,41 @@ TEST_F(WholeKeyLevel, ALevelMayComeToTheRowWhoseKeyIsAtLeastTheOldOneInEachColum
     EXPECT_THAT(scopes(), ElementsAre("1 | 20 | 1", "1 | 20 | 7"));
 }
 
+/// One product's rows in the lists: the product stands second in the key and is never typed.
+class KeptColumn : public OfficeTest {
+protected:
+    KeptColumn() {
+        for (const auto& [list, product] : {std::pair{1, 100}, {3, 200}, {5, 100}, {7, 100}, {9, 200}})
+            db.insert(PRODPR, {{PRODPR.Cod_lista, list}, {PRODPR.Cod_prod, product}, {PRODPR.Upre_venta, list}});
+        listed.keep(PRODPR.Cod_prod, qint64{100});
+        listed.field("Lista", PRODPR.Cod_lista);
+        listed.field("Unidad", PRODPR.Upre_venta);
+        listed.refusesDeletion([this] { return listed[PRODPR.Upre_venta] > 6; }, "No se borra");
+    }
+    ~KeptColumn() override { clerk.walksAway(); }
+
+    forms::Form form{office, "En Listas", PRODPR};
+    forms::Level& listed = form.top();
+};
+
+TEST_F(KeptColumn, BrowsesLooksUpAndDeletesOnlyTheKeptRows) {
+    clerk.starts([this] { forms::edit(form, "TPrueba"); }).sees("En Listas");
+    EXPECT_EQ(clerk.field("Lista"), "1");
+    clerk.press(F8);
+    EXPECT_EQ(clerk.field("Lista"), "5");
+    clerk.press(ctrl(End));
+    EXPECT_EQ(clerk.field("Lista"), "7");
+    clerk.clicks("Eliminar").acknowledges("No se borra").press(F7);
+    EXPECT_EQ(clerk.field("Lista"), "5");
+    clerk.press({F7, F7});
+    EXPECT_EQ(clerk.field("Lista"), "1");
+    clerk.enters("3").reads("Insertar").enters("4");
+    clerk.enters("5")
+        .reads("Modificar")
+        .clicks("Eliminar")
+        .answers("Realmente desea eliminar estos datos?", Answer::Yes);
+    EXPECT_THAT(stored(PRODPR, PRODPR.Cod_lista, PRODPR.Cod_prod, PRODPR.Upre_venta),
+                ElementsAre("1 | 100 | 1", "3 | 100 | 4", "3 | 200 | 3", "7 | 100 | 7", "9 | 200 | 9"));
+}
+
 } // namespace
