@@ -236,6 +236,18 @@ void addApparel(const seed::Shop& shop) {
     }
 }
 
+/// The shirts also sell by the dozen to shops, with a new price announced for next month.
+void addWholesaleList(const seed::Shop& shop) {
+    constexpr int wholesale = 3;
+    shop.priceList(wholesale, "MAYORISTA");
+    for (qint64 code = 6001; code <= 6006; ++code)
+        shop.product(code)
+            .inList(wholesale)
+            .priceFrom(shop.today().addDays(-400), 250)
+            .price(265)
+            .priceFrom(shop.today().addDays(30), 280);
+}
+
 } // namespace
 
 void addCatalogue(const seed::Shop& shop) {
@@ -255,6 +267,7 @@ void addCatalogue(const seed::Shop& shop) {
     addContainers(shop);
     addSubfamiliesOfEverySort(shop);
     addApparel(shop);
+    addWholesaleList(shop);
     shop.roundsToPesos();
     shop.takesCollections();
 }

@@ -1,0 +1,124 @@
+#include "backoffice/product_prices/product_prices_form.hpp"
+
+#include "backoffice/product_prices/cost_control.hpp"
+#include "backoffice/prompts/accounting.hpp"
+#include "schema/ledger.hpp"
+#include "schema/money.hpp"
+#include "schema/prices.hpp"
+#include "schema/products.hpp"
+#include "shared/company/rights.hpp"
+#include "shared/core/dates.hpp"
+#include "shared/prices/list_price.hpp"
+#include "shared/prices/vat.hpp"
+#include "shared/ui/forms/form_window.hpp"
+#include "shared/ui/forms/model/messages.hpp"
+
+namespace backoffice {
+namespace {
+
+using forms::messages::noSuch;
+
+constexpr int pricesMenu = 1120;
+constexpr int deletesPrices = 6;
+
+class ProductPricesForm {
+public:
+    ProductPricesForm(Office& office, qint64 product) : office_(office), product_(product) {
+        declareProduct();
+        declareList();
+        declareDatedPrices();
+    }
+
+    void edit() {
+        const bool mayDelete = company::ptienepermiso(office_, pricesMenu, deletesPrices);
+        forms::FormWindow window(form_, "TPrecPa");
+        window.deleteOnlyWhen([mayDelete] { return mayDelete; });
+        window.edit();
+    }
+
+private:
+    bool isPurchaseList() const {
+        return office_.db.findOrBlank(LISTA, listed_[PRODPR.Cod_lista])[LISTA.ListaTipo] == PriceListKind::Purchase;
+    }
+
+    /// The product never changes here: the level only goes through its rows in the lists.
+    void declareProduct() {
+        listed_.keep(PRODPR.Cod_prod, product_);
+        listed_.shown("Producto", PRODUC.Cod_prod, [this] { return db::toValue(product_); });
+        listed_.lookup("", PRODUC.Des_prod, PRODPR.Cod_prod).inCapitals();
+        listed_.onShow([this] {
+            const db::Row product = office_.db.findOrBlank(PRODUC, product_);
+            description_ = product[PRODUC.Des_prod];
+            margin_ = product[PRODUC.ProdMargen];
+        });
+    }
+
+    /// The list code is the only input. A row is taken only when it can be priced from here, so a list without the
+    /// product, or without its sales imputation, is refused and nothing is ever inserted.
+    void declareList() {
+        listed_.field("Lista", PRODPR.Cod_lista)
+            .withoutSign()
+            .prompt([this] { return wselprec(office_); })
+            .refersTo(PRODUC, "Producto", PRODPR.Cod_prod)
+            .refersTo(IMPUTA, "ListaImpu", PRODPR.Lista_impu)
+            .refersTo(RUBROS, "ListaImpu", IMPUTA.Cod_rubro)
+            .require([this] { return listed_[PRODPR.Lista_impu] != 0; }, "Debe Insertarse en Ingreso Lista de Precios")
+            .refersTo(IVAS, "pcodiva", PRODPR.Pcod_iva)
+            .refersTo(LISTA, "Lista de Precios")
+            .require([this] { return !isPurchaseList(); }, purchaseListRefusal)
+            .refersTo(MONEDA, "Moneda", LISTA.Cod_moneda)
+            .require([this] { return listed_.mode() != forms::Mode::Insert; }, forms::messages::notFound);
+        listed_.lookup("", LISTA.Des_lista, PRODPR.Cod_lista).inCapitals();
+        listed_.lookup("Moneda", LISTA.Cod_moneda, PRODPR.Cod_lista);
+        listed_.lookup("", MONEDA.Simbolo_mo, LISTA.Cod_moneda);
+        listed_
+            .shown(std::make_unique<ui::NumberField>("Imputación Ventas", 4, 2), PRODPR.Lista_impu,
+                   [this] { return db::toValue(listed_[PRODPR.Lista_impu]); })
+            .ungrouped();
+        listed_.shown(std::make_unique<AccountField>(""), IMPUTA.Cod_rubro,
+                      [this] { return office_.db.findOrBlank(IMPUTA, listed_[PRODPR.Lista_impu])[IMPUTA.Cod_rubro]; });
+        listed_.lookup("", RUBROS.Nom_rubro, IMPUTA.Cod_rubro).inCapitals();
+        listed_.cascades("Producto en Lista");
+        listed_.refusesDeletion([this] { return isPurchaseList(); }, purchaseListRefusal);
+    }
+
+    /// A price typed with a minus sign includes VAT and is stored net, at the rate of its own date. A changed positive
+    /// price of a product with a margin is first compared with its cost, which only warns.
+    void declareDatedPrices() {
+        dated_.field("Vigencia", FECHAP.Fecha_prec)
+            .titled("Fecha precio lista")
+            .require(
+                [this] {
+                    const QDate date = dated_[FECHAP.Fecha_prec];
+                    return date.isNull() || dates::isStorable(date);
+                },
+                forms::messages::outOfRange("Fecha precio lista"));
+        dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4).adjust([this] {
+            const Decimal entered = dated_[FECHAP.Precio_lis];
+            if (entered < 0)
+                dated_.set(FECHAP.Precio_lis,
+                           prices::pcalciva(office_, entered, listed_[PRODPR.Pcod_iva], dated_[FECHAP.Fecha_prec]));
+            else if (margin_ > 0 && entered > 0 && entered != dated_.stored(FECHAP.Precio_lis))
+                pctrpvpc(office_, listed_[PRODPR.Cod_lista], product_, description_, entered, margin_);
+        });
+        dated_.withWrite([this](forms::Mode) { prices::pfixpriz(office_, listed_[PRODPR.Cod_lista], product_); });
+    }
+
+    static constexpr auto purchaseListRefusal = "No puede modificar una lista de precios de proveedor desde aquí";
+
+    Office& office_;
+    qint64 product_;
+    QString description_;
+    Decimal margin_;
+    forms::Form form_{office_, "Precios de un Producto", PRODPR};
+    forms::Level& listed_ = form_.top();
+    forms::Grid& dated_ = listed_.grid(FECHAP);
+};
+
+} // namespace
+
+void tprecpa(Office& office, qint64 product) {
+    ProductPricesForm(office, product).edit();
+}
+
+} // namespace backoffice
