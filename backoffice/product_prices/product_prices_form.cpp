@@ -7,7 +7,6 @@
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
 #include "shared/company/rights.hpp"
-#include "shared/core/dates.hpp"
 #include "shared/prices/list_price.hpp"
 #include "shared/prices/vat.hpp"
 #include "shared/ui/forms/form_window.hpp"
@@ -85,14 +84,7 @@ private:
     /// A price typed with a minus sign includes VAT and is stored net, at the rate of its own date. A changed positive
     /// price of a product with a margin is first compared with its cost, which only warns.
     void declareDatedPrices() {
-        dated_.field("Vigencia", FECHAP.Fecha_prec)
-            .titled("Fecha precio lista")
-            .require(
-                [this] {
-                    const QDate date = dated_[FECHAP.Fecha_prec];
-                    return date.isNull() || dates::isStorable(date);
-                },
-                forms::messages::outOfRange("Fecha precio lista"));
+        dated_.field("Vigencia", FECHAP.Fecha_prec).titled("Fecha precio lista");
         dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4).adjust([this] {
             const Decimal entered = dated_[FECHAP.Precio_lis];
             if (entered < 0)

@@ -1,5 +1,6 @@
 #include "schema/code_tables.hpp"
 #include "schema/maps.hpp"
+#include "schema/models.hpp"
 #include "shared/core/check_digit.hpp"
 #include "shared/core/text.hpp"
 #include "tools/demo/demo.hpp"
@@ -236,6 +237,39 @@ void addApparel(const seed::Shop& shop) {
     }
 }
 
+/// Parts for the motorbikes and vans of the code tables' models, with the makers' own codes for them.
+void addVehicleParts(const seed::Shop& shop) {
+    const int subfamily = addSubfamily(shop, Household, "REPUESTOS");
+    struct Part {
+        qint64 code;
+        const char* name;
+        Decimal price;
+        std::vector<std::pair<const char*, int>> fits;
+        std::vector<std::pair<const char*, const char*>> factoryCodes;
+    };
+    const std::array parts{
+        Part{5101, "ACEITE MOTOR 2T 1L", 420, {{"P125", 2022}}, {{"PMP-2T-1000", "ACEITE SEMISINTÉTICO 2T"}}},
+        Part{5102,
+             "FILTRO DE AIRE",
+             310,
+             {{"P125", 2024}, {"TCARGO", 2021}},
+             {{"PMP-FA-125", "FILTRO ESPUMA"}, {"TR-88140", "FILTRO PAPEL CARGO"}}},
+    };
+    for (const Part& part : parts) {
+        shop.product(part.code, part.name)
+            .barcode(ean13(0, part.code))
+            .in(Household, subfamily)
+            .priceWithVat(part.price);
+        for (const auto& [model, year] : part.fits)
+            shop.put(PROMOD, {{PROMOD.Cod_prod, part.code}, {PROMOD.Cod_modelo, model}, {PROMOD.ModeAnio, year}});
+        for (const auto& [code, description] : part.factoryCodes)
+            shop.put(CODFAB, {{CODFAB.Cod_prod, part.code},
+                              {CODFAB.Cod_fabric, code},
+                              {CODFAB.Des_fabric, description},
+                              {CODFAB.Fecha_fabr, shop.today().addYears(-2)}});
+    }
+}
+
 /// The shirts also sell by the dozen to shops, with a new price announced for next month.
 void addWholesaleList(const seed::Shop& shop) {
     constexpr int wholesale = 3;
@@ -268,6 +302,7 @@ void addCatalogue(const seed::Shop& shop) {
     addSubfamiliesOfEverySort(shop);
     addApparel(shop);
     addWholesaleList(shop);
+    addVehicleParts(shop);
     shop.roundsToPesos();
     shop.takesCollections();
 }

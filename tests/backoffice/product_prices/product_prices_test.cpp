@@ -48,7 +48,10 @@ protected:
 };
 
 TEST_F(ProductPrices, APriceTypedHereIsTheOneTheNextScanFinds) {
-    edits().reads("YERBA 1KG").reads("Modificar").press(Enter).enters(typed(today)).enters("150");
+    clerk.starts([this] { office.open("tprecpa", qint64{yerba}); }).sees(form);
+    clerk.reads("YERBA 1KG").reads("Modificar").press(Enter);
+    clerk.enters("31121752").acknowledges("Campo Fecha precio lista fuera de rango");
+    clerk.enters(typed(today)).enters("150");
     EXPECT_EQ(atTheTill(), 150);
     EXPECT_EQ(db.find(PRODPR, pesoList, yerba).value()[PRODPR.Precio_vig], 150);
 
