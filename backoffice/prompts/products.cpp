@@ -91,6 +91,12 @@ std::optional<qint64> wselprd3(Office& office, const ProductSearch& search) {
 
 } // namespace
 
+std::optional<qint64> productOpened(Office& office, const QString& area) {
+    const qint64 argument = office.argument().number().toInt64();
+    const std::optional<qint64> product = argument != 0 ? argument : wselprod(office, area);
+    return product && *product > 0 ? product : std::nullopt;
+}
+
 std::optional<qint64> wselprod(Office& office, const QString& area) {
     ui::TextField name("Nombre ::", PRODUC.Des_prod, ui::Letters::Capitals);
     ui::NumberField code("Código >=", PRODUC.Cod_prod);

@@ -12,6 +12,9 @@ inline constexpr qint64 noChoice = -1;
 /// `area` says which products are listed at first: those of "VEN", "COM", "STK" or "PDX", or all when it is blank.
 /// Empty when the operator left without searching; noChoice after a search without a choice.
 std::optional<qint64> wselprod(Office& office, const QString& area);
+/// The product that a form of one product was opened on or, when it was opened by itself, the one chosen with
+/// wselprod(). Empty when none was chosen.
+std::optional<qint64> productOpened(Office& office, const QString& area);
 
 /// Picks one of the products of a master, each shown with its price in `list`. Empty when the operator leaves; 0 when
 /// an empty list is confirmed.

@@ -47,8 +47,9 @@ TEST_F(ProductForm, ANewProductIsCheckedAcrossItsPagesAndGetsItsDepotAndListRows
     EXPECT_EQ(clerk.focus(), "SubFamilia");
     clerk.enters("1").press(alt('C')).acknowledges("Error: El Stock Máximo debe ser Mayor que el Mínimo");
     EXPECT_EQ(clerk.focus(), "Máximo");
-    clerk.enters("10").press(alt('C')).acknowledges("Módulo no Definido");
-    clerk.reads("Insertar");
+    clerk.enters("10").press(alt('C')).sees("Precios de un Producto").reads("YERBA SUAVE").press(Enter);
+    clerk.enters(today.toString("ddMMyyyy")).enters("80").press({Esc, Esc}).sees(form).reads("Insertar");
+    EXPECT_EQ(db.find(PRODPR, seed::pesoList, 500).value()[PRODPR.Precio_vig], 80);
     EXPECT_EQ(clerk.field("Producto"), "0");
 
     const db::Row yerba = product(500);
