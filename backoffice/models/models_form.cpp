@@ -35,7 +35,7 @@ public:
 
 private:
     Office& office_;
-    forms::Form form_{office_, "Modelos", COMODE};
+    forms::Form form_{office_, "Modelos", COMODE, {.quietWhenGone = true}};
     forms::Level& model_ = form_.top();
     forms::Grid& years_ = model_.grid(ANIOS);
 };

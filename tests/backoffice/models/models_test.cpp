@@ -2,6 +2,7 @@
 #include "schema/code_tables.hpp"
 #include "schema/ledger.hpp"
 #include "schema/models.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/office/office_test.hpp"
 #include "tools/shop/shop.hpp"
 
@@ -66,6 +67,25 @@ TEST_F(Models, AModelInUseStaysAndItsYearsGoOneByOneWhenNothingUsesThem) {
     clerk.press(Esc).clicks("Eliminar").answers("Realmente desea eliminar estos datos?", Answer::Yes);
     EXPECT_FALSE(db.find(COMODE, "FIESTA"));
     clerk.reads("Insertar");
+}
+
+TEST_F(Models, AYearHeldByAnotherProcessIsReservedAndAModelGoneMeanwhileIsLeftAlone) {
+    ChildProcess other([&](const Channel& test) {
+        db::Database theirs(scratch.source());
+        std::optional<db::Reservation> held = theirs.reserve(ANIOS, {"FIESTA", 2010});
+        test.send("held");
+        test.receive();
+    });
+    ASSERT_EQ(other.receive(), "held");
+    edits().press(alt('C')).clicks("Eliminar").acknowledges("Registro reservado por otro");
+    other.send("done");
+    EXPECT_EQ(years().size(), 3);
+
+    clerk.press(Esc);
+    db.from(ANIOS).remove();
+    db.from(COMODE).remove();
+    clerk.clicks("Eliminar").reads("Insertar");
+    EXPECT_FALSE(db.find(COMODE, "FIESTA"));
 }
 
 TEST_F(Models, OpenedOnAModelItKeepsToIt) {

@@ -67,6 +67,15 @@ TEST_F(ProductPrices, APriceTypedHereIsTheOneTheNextScanFinds) {
     clerk.press(Esc).press(Esc).isDone();
 }
 
+TEST_F(ProductPrices, PassingIntoThePricesRewritesNothingOfTheListRow) {
+    edits();
+    db.from(PRODPR).key(pesoList, yerba).update({{PRODPR.Precio_vig, 120}, {PRODPR.Pcod_iva, 2}});
+    clerk.press(Enter).press(Esc).press(Enter);
+    const db::Row listed = db.find(PRODPR, pesoList, yerba).value();
+    EXPECT_EQ(listed[PRODPR.Precio_vig], 120) << "the night refresh's price stays";
+    EXPECT_EQ(listed[PRODPR.Pcod_iva], 2);
+}
+
 TEST_F(ProductPrices, BrowsesOnlyTheProductsOwnListsBothWays) {
     alsoIn(wholesale);
     alsoIn(supplier, PriceListKind::Purchase);
