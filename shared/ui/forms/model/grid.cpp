@@ -274,8 +274,14 @@ bool Grid::writeLine() {
     const bool held = form_.holdsWrites();
     if (held && mode == Mode::Insert && find(row.key()) != blankLine())
         return form_.refuse(messages::duplicate);
-    if (!held && !form_.commit([&] { return store(row, mode); }).isEmpty())
-        return false;
+    if (!held) {
+        const QString refusal = form_.commit([&] { return store(row, mode); });
+        // A row that somebody else has deleted is gone from the list as well: it shows what is stored.
+        if (refusal == missing_ && mode == Mode::Update)
+            load();
+        if (!refusal.isEmpty())
+            return false;
+    }
     if (!held || mode == Mode::Insert)
         row.markStored();
     const bool stored = !held || sheet_->current()->stored;

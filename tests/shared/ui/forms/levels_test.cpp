@@ -84,6 +84,14 @@ TEST_F(GridLevel, LeavingARowWritesOnlyAChangedStoredOne) {
     EXPECT_THAT(storedLines(), ElementsAre("1 | 30 | 25", "1 | 60 | 50"));
 }
 
+TEST_F(GridLevel, ARowThatWentMeanwhileIsNotSavedAndLeavesTheList) {
+    start().press({alt('C'), Enter}).types("70");
+    db.from(PLAZOS).key(1, 30).remove();
+    clerk.press(Enter).acknowledges("No se encontró el registro");
+    EXPECT_THAT(clerk.rows(), ElementsAre("60 | 50.00", " | "));
+    EXPECT_THAT(storedLines(), ElementsAre("1 | 60 | 50"));
+}
+
 TEST_F(GridLevel, DeletesARowOrEverything) {
     profile.cascades("Perfil");
     start().press({alt('C'), Down}).clicks("Eliminar").answers("Realmente", Answer::Yes);
