@@ -5,11 +5,13 @@
 namespace backoffice {
 
 void addModelModules(Modules& modules) {
-    modules.add("tmodelo", [](Office& office) { tmodelo(office, office.argument().text()); });
-    modules.add("tprdold", [](Office& office) {
-        if (const std::optional<qint64> product = productOpened(office, "   "))
-            tprdold(office, *product);
-    });
+    modules.add("tmodelo", [](Office& office) { tmodelo(office, office.argument().text()); }, {"Modelos", "Productos"});
+    modules.add("tprdold",
+                [](Office& office) {
+                    if (const std::optional<qint64> product = productOpened(office, "   "))
+                        tprdold(office, *product);
+                },
+                {"Modelos y Cod. de Fabrica", "Productos"});
 }
 
 } // namespace backoffice

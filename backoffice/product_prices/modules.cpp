@@ -4,10 +4,12 @@
 namespace backoffice {
 
 void addProductPriceModules(Modules& modules) {
-    modules.add("tprecpa", [](Office& office) {
-        if (const std::optional<qint64> product = productOpened(office, "VEN"))
-            tprecpa(office, *product);
-    });
+    modules.add("tprecpa",
+                [](Office& office) {
+                    if (const std::optional<qint64> product = productOpened(office, "VEN"))
+                        tprecpa(office, *product);
+                },
+                {"Precios de un Producto", "Productos"});
 }
 
 } // namespace backoffice

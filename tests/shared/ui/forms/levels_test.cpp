@@ -88,7 +88,7 @@ TEST_F(GridLevel, ARowThatWentMeanwhileIsNotSavedAndLeavesTheList) {
     start().press({alt('C'), Enter}).types("70");
     db.from(PLAZOS).key(1, 30).remove();
     clerk.press(Enter).acknowledges("No se encontró el registro");
-    EXPECT_THAT(clerk.rows(), ElementsAre("60 | 50.00", " | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("60 | 50,00", " | "));
     EXPECT_THAT(storedLines(), ElementsAre("1 | 60 | 50"));
 }
 
