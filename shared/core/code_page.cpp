@@ -10,11 +10,15 @@ constexpr QStringView upper850 = u"ÇüéâäàåçêëèïîìÄÅÉæÆôöò�
                                  u"áíóúñÑªº¿®¬½¼¡«»░▒▓│┤ÁÂÀ©╣║╗╝¢¥┐"
                                  u"└┴┬├─┼ãÃ╚╔╩╦╠═╬¤ðÐÊËÈıÍÎÏ┘┌█▄¦Ì▀"
                                  u"ÓßÔÒõÕµþÞÚÛÙýÝ¯´\u00AD±‗¾¶§÷¸°¨·¹³²■\u00A0";
+constexpr QStringView upper437 = u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+                                 u"áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+                                 u"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+                                 u"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 constexpr QStringView upper1252 = u"€?‚ƒ„…†‡ˆ‰Š‹Œ?Ž??‘’“”•–—˜™š›œ?žŸ"
                                   u"\u00A0¡¢£¤¥¦§¨©ª«¬\u00AD®¯°±²³´µ¶·¸¹º»¼½¾¿"
                                   u"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß"
                                   u"àáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ";
-static_assert(upper850.size() == firstUpper && upper1252.size() == firstUpper);
+static_assert(upper850.size() == firstUpper && upper437.size() == firstUpper && upper1252.size() == firstUpper);
 
 QByteArray encoded(QStringView text, QStringView upperHalf) {
     QByteArray bytes;
@@ -47,6 +51,10 @@ QByteArray toCodePage850(QStringView text) {
 
 QString fromCodePage850(QByteArrayView bytes) {
     return decoded(bytes, upper850);
+}
+
+QByteArray toCodePage437(QStringView text) {
+    return encoded(text, upper437);
 }
 
 QByteArray toCodePage1252(QStringView text) {

@@ -10,6 +10,9 @@ namespace text {
 QByteArray toCodePage850(QStringView text);
 QString fromCodePage850(QByteArrayView bytes);
 
+/// The first DOS code page, which the literals of a print template are sent in.
+QByteArray toCodePage437(QStringView text);
+
 /// The Windows code page of Western Europe.
 QByteArray toCodePage1252(QStringView text);
 QString fromCodePage1252(QByteArrayView bytes);
