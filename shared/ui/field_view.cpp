@@ -148,8 +148,12 @@ void FieldView::refreshEditor() {
     const std::pair now(field_.revision(), memo_ ? 0 : stage_.chain.arrivals());
     if (!wanted || std::exchange(editorShows_, now) == now)
         return;
-    if (memo_)
-        return memo_->setPlainText(field_.editText(stage_.numbers));
+    if (memo_) {
+        memo_->setPlainText(field_.editText(stage_.numbers));
+        QTextCursor cursor = memo_->textCursor();
+        cursor.setPosition(static_cast<const MemoField&>(field_).cursor());
+        return memo_->setTextCursor(cursor);
+    }
     line_->setText(field_.editText(stage_.numbers));
     line_->selectAll();
 }
@@ -199,9 +203,12 @@ bool FieldView::editMemo(const Keystroke& stroke) {
     const QString before = memo_->toPlainText();
     const int cursor = memo_->textCursor().position();
     send(*memo_, stroke);
+    auto& memo = static_cast<MemoField&>(field_);
     const QString after = memo_->toPlainText();
-    if (after == before)
+    if (after == before) {
+        memo.placeCursor(memo_->textCursor().position());
         return true;
+    }
     const std::optional<QString> admitted = field_.admit(after, stage_.numbers);
     if (admitted != after) {
         const int position = admitted ? memo_->textCursor().position() : cursor;
@@ -212,6 +219,7 @@ bool FieldView::editMemo(const Keystroke& stroke) {
     }
     if (admitted)
         field_.type(*admitted);
+    memo.placeCursor(memo_->textCursor().position());
     return true;
 }
 

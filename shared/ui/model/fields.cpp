@@ -80,6 +80,18 @@ std::optional<QString> TextField::admit(const QString& text, NumberStyle) const 
     return admitted.size() <= width() ? std::optional(admitted) : std::nullopt;
 }
 
+void MemoField::setText(const QString& text) {
+    text_ = text;
+    cursor_ = 0;
+    wasSet();
+}
+
+void MemoField::insert(const QString& text) {
+    text_.insert(cursor_, text);
+    cursor_ += static_cast<int>(text.size());
+    wasSet();
+}
+
 QString PasswordField::shownText(NumberStyle) const {
     return {value().size(), QChar('*')};
 }

@@ -81,9 +81,11 @@ public:
     QString shownText(NumberStyle) const override { return text_; }
     std::optional<QString> admit(const QString& text, NumberStyle) const override;
 
-private:
+protected:
     void read(const QString& text) override { text_ = text; }
     QString text_;
+
+private:
     Letters letters_;
 };
 
@@ -100,6 +102,20 @@ class MemoField : public TextField {
 public:
     using TextField::TextField;
     Kind kind() const override { return Kind::Memo; }
+
+    /// The whole text, trailing blanks and all, as a file keeps it. Lines end in "\n".
+    const QString& text() const { return text_; }
+    /// Takes the text whole, however long, and puts the cursor at its start.
+    void setText(const QString& text);
+
+    /// Where the operator's cursor stands, in characters from the start.
+    int cursor() const { return cursor_; }
+    void placeCursor(int position) { cursor_ = std::clamp<int>(position, 0, static_cast<int>(text_.size())); }
+    /// Puts text where the cursor stands, as if it had been typed there, and leaves the cursor after it.
+    void insert(const QString& text);
+
+private:
+    int cursor_ = 0;
 };
 
 /// A minus sign takes one of the integer digits. The comma and the point both type the decimal separator.

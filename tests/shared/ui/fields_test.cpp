@@ -153,3 +153,18 @@ TEST_F(Rules, ARuleMayDisableWhatFollowsOrMoveTheFocusItself) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Fields, AMemoInsertsWhereTheCursorStandsAndKeepsItsTextWhole) {
+    ui::MemoField memo("Texto", 100);
+    memo.setText("uno\ndos  ");
+    ui::Screen screen = panel("Memo");
+    screen.content(memo);
+    screen.key(ui::F4, [&] { memo.insert("[7]"); });
+    opens(screen).press({Down, Right}).press(F4).types("x").press(F4);
+    EXPECT_EQ(memo.text(), "uno\nd[7]x[7]os  ");
+    person.press(Esc).isDone();
+}
+
+} // namespace
