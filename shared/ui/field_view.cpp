@@ -122,7 +122,7 @@ void FieldView::makeEditor() {
     colours.setColor(QPalette::Highlight, colour::accent);
     colours.setColor(QPalette::HighlightedText, colour::onNavy);
     editor_->setPalette(colours);
-    editor_->setFont(theme().font(memo_ ? Type::Body : type_));
+    editor_->setFont(theme().font(memo_ && !field_.fixedPitch() ? Type::Body : type_));
     editor_->setFocusPolicy(Qt::NoFocus);
     editor_->setContextMenuPolicy(Qt::NoContextMenu);
     editor_->setAcceptDrops(false);
