@@ -67,6 +67,37 @@ void addBranches(const seed::Shop& shop) {
     shop.salesPreferences().set({{PREFVE.PrefPctAut, 10}, {PREFVE.PrefCantMa, 20}});
     shop.put(SISIMP, {{SISIMP.Global, 0}, {SISIMP.SisCod, "POS"}});
     shop.put(VIAS, {{VIAS.viacod, 1}, {VIAS.viadesc, "Original"}});
+
+    // The fields of the ticket printer's templates.
+    const struct {
+        int code;
+        const char* description;
+        const char* expression;
+        int width;
+        const char* mayHide;
+    } fields[] = {
+        {1, "Empresa", "alltrim(empres.des_empres)", 40, ""},
+        {2, "Tipo de comprobante", "docudes(kventa.kventip)", 20, ""},
+        {3, "Número de comprobante", "str(kventa.kvennro, 7, 0)", 7, ""},
+        {4, "Fecha de la caja", "dtoc(_fechactx)", 8, ""},
+        {5, "Tipo de cambio", "_ctx", 11, ""},
+        {10, "Cantidad", "str(kventa1.kvencantid, 8, 2)", 8, ""},
+        {11, "Código de producto", "str(kventa1.cod_prod, 13, 0)", 13, ""},
+        {12, "Precio unitario", "str(kventa1.kvenprecio, 10, 2)", 10, "T"},
+        {13, "Importe de la línea", "str(_netoi, 12, 2)", 12, "T"},
+        {20, "Subtotal sin IVA", "str(_kvenmerca, 12, 2)", 12, "T"},
+        {21, "IVA", "str(_kveniva, 12, 2)", 12, "T"},
+        {22, "Total", "str(_kventotal, 12, 2)", 12, "T"},
+        {23, "Descuento", "str(_dto, 12, 2)", 12, "T"},
+        {24, "Pedidos de la venta", "alltrim(_listapedis)", 30, ""},
+    };
+    for (const auto& field : fields) {
+        shop.put(KAVDEF, {{KAVDEF.codigo, field.code},
+                          {KAVDEF.referencia, field.description},
+                          {KAVDEF.code_block, field.expression},
+                          {KAVDEF.largo, field.width},
+                          {KAVDEF.may_hide, field.mayHide}});
+    }
 }
 
 } // namespace demo

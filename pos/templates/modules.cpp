@@ -1,0 +1,13 @@
+#include "pos/till/modules.hpp"
+#include "pos/templates/template_screens.hpp"
+
+namespace pos {
+
+void addTemplateModules(Modules& modules) {
+    modules.add("tkkavdef", tkkavdef);
+    modules.add("wkedit", wkedit);
+    // The supervisor's menu may name the printer's test, which has nothing to do.
+    modules.add("ptestimp", [](Till&) {});
+}
+
+} // namespace pos
