@@ -1,0 +1,91 @@
+#include "shared/mail/mail.hpp"
+
+#include "tests/support/database_test.hpp"
+#include "tests/support/loopback/smtp_server.hpp"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace mail {
+namespace {
+
+using testing::ElementsAre;
+
+/// The shop's mail account, on a server of the test's own.
+struct Mail : DatabaseTest {
+    Mail() {
+        settings.setLocals("mailserver", server.url());
+        settings.setLocals("mailuser", "caja");
+        settings.setLocals("mailpassword", "Secreta1");
+        settings.setLocals("mailfrom", "Caja 1 <caja1@ceibo.com.uy>");
+    }
+
+    /// The body of the part whose headers contain the text, decoded.
+    static QByteArray part(const QByteArray& mail, const QByteArray& headers) {
+        const qsizetype at = mail.indexOf(headers);
+        const qsizetype start = mail.indexOf("\r\n\r\n", at) + 4;
+        const qsizetype end = mail.indexOf("\r\n--", start);
+        return QByteArray::fromBase64(mail.mid(start, end - start));
+    }
+
+    LocalSmtpServer server{"caja", "Secreta1"};
+    QTemporaryDir folder;
+};
+
+TEST_F(Mail, AMessageReachesTheServerWithItsAttachmentWhole) {
+    QByteArray report;
+    for (int byte = 0; byte < 256; ++byte)
+        report += static_cast<char>(byte);
+    const QString path = folder.filePath("cierre de caja.pdf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(report.repeated(40));
+    file.close();
+
+    const std::unique_ptr<kavMail> mailer = kavMail::getMailApplication(context, "");
+    ASSERT_TRUE(mailer);
+    EXPECT_TRUE(mailer->newMessage({"gerencia@ceibo.com.uy; Ana <ana@ceibo.com.uy>", "contador@ceibo.com.uy",
+                                    "auditor@ceibo.com.uy", "Cierre del día", "Adjunto el cierre.\nSaludos", path}));
+
+    ASSERT_EQ(server.mails().size(), 1U);
+    const LocalSmtpServer::Mail sent = server.mails().front();
+    EXPECT_EQ(sent.from, "caja1@ceibo.com.uy");
+    EXPECT_THAT(sent.recipients, ElementsAre("gerencia@ceibo.com.uy", "ana@ceibo.com.uy", "contador@ceibo.com.uy",
+                                             "auditor@ceibo.com.uy"));
+    EXPECT_FALSE(sent.data.contains("auditor")) << "a blind copy is named to nobody";
+    EXPECT_TRUE(sent.data.contains("Subject: =?UTF-8?B?" + QString("Cierre del día").toUtf8().toBase64() + "?="));
+    EXPECT_EQ(part(sent.data, "text/plain"), "Adjunto el cierre.\r\nSaludos");
+    EXPECT_TRUE(sent.data.contains("filename=\"cierre de caja.pdf\""));
+    EXPECT_EQ(part(sent.data, "Content-Disposition: attachment"), report.repeated(40));
+}
+
+TEST_F(Mail, AnAttachmentThatCannotBeReadSendsNothing) {
+    MailSession session(context);
+    ASSERT_EQ(session.xmLogin("ventas"), 0) << "a profile of no settings of its own uses the shop's account";
+    EXPECT_FALSE(session.xmSend({"gerencia@ceibo.com.uy", "", "", "Cierre", "", folder.filePath("falta.pdf")}));
+    ASSERT_EQ(person.shown.size(), 1);
+    EXPECT_TRUE(person.shown[0].startsWith("No se pudo leer el archivo adjunto"));
+    EXPECT_TRUE(server.mails().empty());
+
+    session.xmLogout();
+    EXPECT_FALSE(session.xmSend({"gerencia@ceibo.com.uy", "", "", "Cierre", "Sin adjunto", ""}));
+    EXPECT_TRUE(server.mails().empty());
+}
+
+TEST_F(Mail, AnAccountThatRefusesItsLoginOrDoesNotAnswerGivesNoMailer) {
+    settings.setLocals("mailpassword", "otra");
+    EXPECT_FALSE(kavMail::getMailApplication(context, ""));
+    EXPECT_EQ(MailSession(context).xmLogin(""), 1);
+
+    const int port = [] {
+        LocalSmtpServer gone;
+        return QUrl(gone.url()).port();
+    }();
+    settings.setLocals("mailserver", "smtp://127.0.0.1:" + QString::number(port));
+    EXPECT_FALSE(kavMail::getMailApplication(context, ""));
+    EXPECT_EQ(server.logins(), 0);
+}
+
+} // namespace
+} // namespace mail
