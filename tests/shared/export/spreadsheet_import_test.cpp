@@ -1,0 +1,96 @@
+#include "shared/export/files/spreadsheet_import.hpp"
+
+#include "shared/export/files/data_sheet.hpp"
+#include "shared/export/files/excel.hpp"
+#include "shared/export/files/workbook.hpp"
+#include "shared/system/files.hpp"
+#include "tests/support/database_test.hpp"
+#include "tests/support/judge.hpp"
+
+#include <QTemporaryDir>
+
+namespace listing {
+namespace {
+
+using testing::ElementsAre;
+
+/// A price list as the shop's suppliers send it.
+struct SpreadsheetImport : DatabaseTest {
+    SpreadsheetImport() {
+        prices.xappend({QDate(2026, 3, 2), Decimal::scaled(125, 1), QString(45, 'a')});
+        prices.xappend({QDate(2026, 3, 3), Decimal(), "Sin precio todavía"});
+        prices.xappend({QDate(2026, 3, 4), 7, QString(50, 'b')});
+    }
+
+    QString ours(const QString& name, const Listing& listing) const {
+        Workbook workbook;
+        writeDataSheet(workbook, listing);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(os::copyfile(workbook.save(), path));
+        return path;
+    }
+
+    /// The same sheet as the spreadsheet application writes it.
+    QString theirs(const QString& source, const QString& name) const {
+        const QString path = folder.filePath(name);
+        const Verdict verdict = judge("ssconvert", {source, path});
+        EXPECT_TRUE(verdict.accepted) << verdict.complaints.toStdString();
+        return path;
+    }
+
+    static QStringList rowsOf(Listing& cursor) {
+        QStringList rows;
+        for (cursor.xgoTop(); !cursor.xeof(); cursor.xskip()) {
+            QStringList cells;
+            for (const Column& column : cursor.columns())
+                cells.append(cursor.xvalue(column.name).toString());
+            rows.append(cells.join(" | "));
+        }
+        return rows;
+    }
+
+    Listing prices{{{"Fecha", Type::Date, 8},
+                    {"Importe", Type::Number, 12, 2},
+                    {"Descripción", Type::Text, 60},
+                    {"Precio Unitario", Type::Number, 12, 2}}};
+    QTemporaryDir folder;
+};
+
+TEST_F(SpreadsheetImport, OurWorkbooksAndTheSpreadsheetsReadAlike) {
+    const QString xlsx = ours("precios.xlsx", prices);
+    const QString xls = folder.filePath("precios.xls");
+    ASSERT_TRUE(os::WriteFileFromString(xls, excelFile(prices, Format::Excel97)));
+    const QString expected[] = {"02/03/26 | 12.5 | " + QString(45, 'a') + " | 0",
+                                "03/03/26 | 0 | Sin precio todavía | 0", "04/03/26 | 7 | " + QString(50, 'b') + " | 0"};
+
+    for (const QString& path : {xlsx, xls, theirs(xlsx, "de_ellos.xls"), theirs(xls, "de_ellos.xlsx")}) {
+        Listing cursor;
+        ASSERT_TRUE(fromexcel(context, path, cursor)) << path.toStdString();
+        EXPECT_THAT(cursor.columns(),
+                    ElementsAre(testing::Field(&Column::name, "FECHA"), testing::Field(&Column::name, "IMPORTE"),
+                                testing::Field(&Column::name, "DESCRIPCI_"),
+                                testing::Field(&Column::name, "PRECIO_UNI")))
+            << path.toStdString();
+        EXPECT_EQ(cursor.columns()[0].type, Type::Date);
+        EXPECT_EQ(cursor.columns()[1].type, Type::Number);
+        EXPECT_EQ(cursor.columns()[1].decimals, 4);
+        EXPECT_EQ(cursor.columns()[2].width, 50) << "the longest text, not the first";
+        EXPECT_THAT(rowsOf(cursor), ElementsAre(expected[0], expected[1], expected[2])) << path.toStdString();
+    }
+}
+
+TEST_F(SpreadsheetImport, TheRowsEndAtTheFirstRowOfBlankCells) {
+    const QString path = folder.filePath("corte.txt");
+    ASSERT_TRUE(os::WriteFileFromString(path, "Codigo\tNombre\r\n1\tYerba\r\n0\t\r\n\t\r\n3\tFideos\r\n"));
+    Listing cursor({{"VIEJO", Type::Text, 5}});
+    ASSERT_TRUE(fromexcel(context, path, cursor));
+    EXPECT_THAT(rowsOf(cursor), ElementsAre("1 | Yerba" + QString(), "0 | "));
+    EXPECT_EQ(cursor.columns()[1].width, 30);
+
+    EXPECT_FALSE(fromexcel(context, folder.filePath("no_existe.xlsx"), cursor));
+    EXPECT_THAT(rowsOf(cursor), ElementsAre("1 | Yerba", "0 | ")) << "a missing file leaves the rows as they were";
+    EXPECT_THAT(person.shown, ElementsAre(HasText("No existe el archivo")));
+}
+
+} // namespace
+} // namespace listing
