@@ -48,7 +48,7 @@ ServiceAnswer HttpsTransport::callws(const QUrl& endpoint, const QByteArray& soa
     QObject::connect(reply, &QNetworkReply::finished, &waiting, &QEventLoop::quit);
     waiting.exec();
 
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
