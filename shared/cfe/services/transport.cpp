@@ -24,6 +24,12 @@ QString faultIn(const QByteArray& body) {
 
 } // namespace
 
+HttpsTransport httpsTransport(const Settings& settings) {
+    constexpr int usualWait = 30;
+    const int seconds = settings.number("ws_espera", usualWait).toInt();
+    return HttpsTransport(settings.verbatim("ws_autoridades"), std::chrono::seconds(seconds > 0 ? seconds : usualWait));
+}
+
 bool HttpsTransport::available() const {
     return QSslSocket::supportsSsl();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/core/settings.hpp"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -38,5 +40,9 @@ private:
     QString authoritiesFile_;
     std::chrono::milliseconds timeout_;
 };
+
+/// The transport that the settings ask for: `ws_autoridades` names a file of the only authorities to trust, and
+/// `ws_espera` the seconds to wait for an answer (30 when blank).
+HttpsTransport httpsTransport(const Settings& settings);
 
 } // namespace cfe

@@ -63,7 +63,11 @@ protected:
     tools::SelfSigned issued{"Peña Hnos.", "219990010019", "Secreta1"};
     Signer signer{Variant::BackOffice};
     LocalHttpsServer server;
-    HttpsTransport transport{LocalHttpsServer::authorities(), 2s};
+    HttpsTransport transport = [this] {
+        settings.setLocals("ws_autoridades", LocalHttpsServer::authorities());
+        settings.setLocals("ws_espera", "2");
+        return httpsTransport(settings);
+    }();
     WebServices services{context, signer, Variant::BackOffice, transport};
 };
 
