@@ -1,6 +1,9 @@
 #include "shared/cfe/services/web_services.hpp"
 
+#include "schema/company.hpp"
+#include "schema/money.hpp"
 #include "shared/core/xml_text.hpp"
+#include "shared/db/database.hpp"
 #include "shared/system/files.hpp"
 
 #include <QCryptographicHash>
@@ -383,6 +386,23 @@ int WebServices::xEnvioUCFE(const QString& envelope) {
     const QString code = xmltext::getValue(xmltext::gettoken(QString::fromUtf8(*body), "CodRta")).trimmed();
     const std::optional<Decimal> number = Decimal::parse(QString(code).replace(',', '.'));
     return code.isEmpty() || !number ? -1 : number->toInt();
+}
+
+bool fillOfficialRate(Context& context, WebServices& services, QDate day) {
+    const QString taxNumber = context.db.from(EMPRES).orderByKey().first().value_or(db::Row(EMPRES))[EMPRES.Ruc_empres];
+    const Decimal rate = services.xgetCot(day.toString(Qt::ISODate), taxNumber.trimmed());
+    if (rate <= 0)
+        return false;
+    db::Transaction transaction(context.db);
+    if (std::optional<db::Row> stored = context.db.findForUpdate(COTIZA, dollarCurrency, day)) {
+        stored->set(COTIZA.Imp_cotiz, rate);
+        context.db.update(*stored);
+    } else {
+        context.db.insert(COTIZA,
+                          {{COTIZA.Cod_moneda, dollarCurrency}, {COTIZA.Fecha_coti, day}, {COTIZA.Imp_cotiz, rate}});
+    }
+    transaction.commit();
+    return true;
 }
 
 } // namespace cfe

@@ -50,6 +50,10 @@ private:
     SoapTransport& transport_;
 };
 
+/// Stores the central bank's rate of the dollar on a day as its official rate, leaving the buying and selling rates as
+/// they were. False, with nothing stored, when the bank gave no rate.
+bool fillOfficialRate(Context& context, WebServices& services, QDate day);
+
 /// Escapes "&", "<" and ">", in that order, as text between tags.
 QString xmlEscaped(const QString& text);
 /// Undoes what a service escaped: the five named entities and character references.

@@ -1,5 +1,6 @@
 #include "shared/cfe/services/web_services.hpp"
 
+#include "schema/money.hpp"
 #include "shared/core/scramble.hpp"
 #include "shared/core/xml_text.hpp"
 #include "shared/system/files.hpp"
@@ -181,6 +182,25 @@ TEST_F(Services, TheCentralBankGivesTheDaysRate) {
                                        "</cot:FechaDesde><cot:FechaHasta>2026-03-16</cot:FechaHasta>"));
     server.answers(soapAnswer("<Salida></Salida>"));
     EXPECT_EQ(services.xgetCot("2026-03-16", "219990010019"), 0);
+}
+
+TEST_F(Services, TheBanksRateBecomesTheDaysOfficialRate) {
+    db.insert(COTIZA, {{COTIZA.Cod_moneda, dollarCurrency},
+                       {COTIZA.Fecha_coti, today},
+                       {COTIZA.Imp_cotiz, 40},
+                       {COTIZA.Arbitraje_, 39}});
+    server.answers(soapAnswer("<Salida></Salida>"));
+    EXPECT_FALSE(fillOfficialRate(context, services, today));
+    EXPECT_EQ(db.find(COTIZA, dollarCurrency, today).value()[COTIZA.Imp_cotiz], 40);
+
+    server.answers(soapAnswer("<TCC>38.815</TCC>"));
+    EXPECT_TRUE(fillOfficialRate(context, services, today));
+    EXPECT_TRUE(fillOfficialRate(context, services, today.addDays(1)));
+    const db::Row rates = db.find(COTIZA, dollarCurrency, today).value();
+    EXPECT_EQ(rates[COTIZA.Imp_cotiz], Decimal::scaled(38815, 3));
+    EXPECT_EQ(rates[COTIZA.Arbitraje_], 39);
+    EXPECT_EQ(db.find(COTIZA, dollarCurrency, today.addDays(1)).value()[COTIZA.Imp_cotiz], Decimal::scaled(38815, 3));
+    EXPECT_TRUE(served().body.contains("<cot:FechaDesde>2026-03-17</cot:FechaDesde>"));
 }
 
 TEST_F(Services, TheTillAsksForEverySeriesAndDoesNotInsist) {
