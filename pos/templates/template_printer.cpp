@@ -9,6 +9,7 @@
 #include "schema/numbering.hpp"
 #include "schema/preferences.hpp"
 #include "schema/products.hpp"
+#include "schema/promotions.hpp"
 #include "schema/sales.hpp"
 #include "shared/core/code_page.hpp"
 #include "shared/core/text.hpp"
@@ -232,10 +233,17 @@ public:
         : till_(till), type_(std::move(type)), number_(number), templateFile_(std::move(templateFile)),
           output_(std::move(output)) {}
 
+    /// Prints what a promotion awarded to the document instead of the document itself.
+    void printPrizes(const PrizePrint& prizes) { prizes_ = prizes; }
+
     int print();
 
 private:
     bool load();
+    bool loadPrizes();
+    void scanPrizes(const QStringList& lines, qsizetype from);
+    qsizetype runPrizeBlock(const QStringList& lines, qsizetype first);
+    std::optional<Value> prizeValueOf(const QString& name) const;
     bool loadWithQuestion(const QString& subject, const std::function<void()>& load);
     void setNamedValues();
     std::optional<Value> valueOf(const QString& name, expression::Arguments arguments) const;
@@ -257,6 +265,11 @@ private:
     int number_;
     QString templateFile_;
     QString output_;
+
+    std::optional<PrizePrint> prizes_;
+    Record promotion_;
+    std::vector<Record> awards_;
+    const Record* currentAward_ = nullptr;
 
     bool intervention_ = false;
     bool conforme_ = false;
@@ -281,12 +294,12 @@ private:
 };
 
 int TemplatePrinter::print() {
-    if (toSerialPort() && till_.settings.getLocals("impresora").startsWith(u"LPT", Qt::CaseInsensitive))
+    if (!prizes_ && toSerialPort() && till_.settings.getLocals("impresora").startsWith(u"LPT", Qt::CaseInsensitive))
         output_ = till_.settings.getLocals("impresora");
-    intervention_ = templateFile_ == u"INTERVEN.FMT";
-    conforme_ = templateFile_ == u"CONFORME.FMT";
+    intervention_ = !prizes_ && templateFile_ == u"INTERVEN.FMT";
+    conforme_ = !prizes_ && templateFile_ == u"CONFORME.FMT";
     const QString kind = type_.left(4).toUpper();
-    decoder_.hiding = kind == u"REMI" || kind == u"NDRE" || kind == u"ENVI";
+    decoder_.hiding = !prizes_ && (kind == u"REMI" || kind == u"NDRE" || kind == u"ENVI");
 
     const QString path = os::locate(templateFile_);
     QFile file(path);
@@ -300,9 +313,10 @@ int TemplatePrinter::print() {
         return 0;
     }
     // Nothing prints from a document whose rows could not all be read.
-    if (!load())
+    if (prizes_ ? !loadPrizes() : !load())
         return 0;
-    setNamedValues();
+    if (!prizes_)
+        setNamedValues();
 
     const QStringList lines = templates::readLines(content);
     const auto header = std::ranges::find_if(lines, templates::isHeaderMarker);
@@ -321,6 +335,13 @@ int TemplatePrinter::print() {
     };
     decoder_.evaluate = [this](const templates::Field& field) { return evaluate(field); };
 
+    if (prizes_) {
+        scanPrizes(lines, header - lines.begin() + 1);
+        const QByteArray page = text_ + formFeed;
+        const bool coupons = prizes_->kind.startsWith(u"C", Qt::CaseInsensitive) && prizes_->coupons >= 1;
+        send(coupons ? page.repeated(prizes_->coupons) : page);
+        return 0;
+    }
     scan(lines, header - lines.begin() + 1);
 
     if (double_ && copies_ > 1)
@@ -427,6 +448,121 @@ void TemplatePrinter::printBlockFor(const QStringList& lines, qsizetype first, q
             }
         }
     }
+}
+
+void TemplatePrinter::scanPrizes(const QStringList& lines, qsizetype from) {
+    for (qsizetype at = from; at < lines.size(); ++at) {
+        const QString& line = lines[at];
+        if (templates::isIgnored(line))
+            continue;
+        if (names(line, u"end"))
+            return;
+        const QString key = templates::item(line);
+        const bool digitKey = !key.isEmpty() && key.front().isDigit();
+        if (key == u"prncmd" && part_ != Part::Lines) {
+            text_ += templates::prncmd(templates::value(line));
+        } else if (templates::isLinesMarker(line)) {
+            part_ = Part::Lines;
+        } else if (names(line, u"pie")) {
+            part_ = Part::Footer;
+            if (prizes_->kind.startsWith(u"X", Qt::CaseInsensitive))
+                text_ += "DESCUENTO FUTURO A LA FAMILIA";
+            text_ += lineBreak;
+        } else if (digitKey && part_ != Part::Lines && templates::isEntry(line)) {
+            if (const QByteArray printed = decoded(templates::value(line)); !printed.isEmpty())
+                text_ += printed + lineBreak;
+        } else if (templates::isEntry(line) &&
+                   (key.startsWith('m') || (part_ == Part::Lines && (digitKey || key == u"prncmd")))) {
+            at = runPrizeBlock(lines, at) - 1;
+        }
+    }
+}
+
+/// The block once for each prize: printer commands and printed lines only.
+qsizetype TemplatePrinter::runPrizeBlock(const QStringList& lines, qsizetype first) {
+    qsizetype end = first;
+    while (end < lines.size() && !names(lines[end], u"pie") && !names(lines[end], u"end"))
+        ++end;
+    part_ = Part::Lines;
+    for (const Record& award : awards_) {
+        currentAward_ = &award;
+        for (qsizetype at = first; at < end; ++at) {
+            const QString key = templates::item(lines[at]);
+            if (templates::isIgnored(lines[at]) || !templates::isEntry(lines[at]) || key.startsWith('m'))
+                continue;
+            if (key == u"prncmd") {
+                text_ += templates::prncmd(templates::value(lines[at]));
+            } else if (!key.isEmpty() && key.front().isDigit()) {
+                if (const QByteArray printed = decoded(templates::value(lines[at])); printed.size() > 2)
+                    text_ += printed + lineBreak;
+            }
+        }
+    }
+    return end;
+}
+
+bool TemplatePrinter::loadPrizes() {
+    db::Database& db = till_.db;
+    const bool header = loadWithQuestion("del cabezal de la venta", [&] {
+        const std::optional<db::Row> sale = db.find(KVENTA, type_, number_);
+        document_.header = sale ? recordOf(*sale) : Record();
+    });
+    if (!header)
+        return false;
+    const bool promotion = loadWithQuestion("de la promoción", [&] {
+        const std::optional<db::Row> row = db.find(PROPOS, prizes_->promotion);
+        promotion_ = row ? recordOf(*row) : Record();
+    });
+    if (!promotion)
+        return false;
+    const bool awards = loadWithQuestion("de los premios", [&] {
+        awards_.clear();
+        for (const db::Row& award : db.from(PRAPOS)
+                                        .where(PRAPOS.PromNro == prizes_->promotion && PRAPOS.PromDTip == type_ &&
+                                               PRAPOS.PromDNro == number_ && PRAPOS.PromLin != 0)
+                                        .orderByKey()
+                                        .all()) {
+            Record record = recordOf(award);
+            if (const std::optional<db::Row> prize = db.find(PREPOS, award[PRAPOS.PromNro], award[PRAPOS.PromLin]))
+                record.insert(recordOf(*prize));
+            awards_.push_back(std::move(record));
+        }
+    });
+    if (!awards)
+        return false;
+    const int subcustomer = numberIn(document_.header, "sclinro").toInt();
+    return subcustomer <= 0 || loadWithQuestion("del subcliente", [&] {
+               const std::optional<db::Row> row =
+                   db.find(SUBCLI, numberIn(document_.header, "nro_deudor").toInt(), subcustomer);
+               document_.subcustomer = row ? recordOf(*row) : Record();
+           });
+}
+
+std::optional<Value> TemplatePrinter::prizeValueOf(const QString& name) const {
+    static const QStringList partNames{"Cab", "Lin", "Pie"};
+    const QHash<QString, Value> named{
+        {"_tip", type_},
+        {"_nro", number_},
+        {"_pnro", prizes_->promotion},
+        {"_ptip", prizes_->kind},
+        {"_fmt", templateFile_},
+        {"_pcant", prizes_->coupons},
+        {"_reclamar", prizes_->claim},
+        {"_com", output_},
+        {"_ttip", type_},
+        {"_tnro", number_},
+        {"_hide", false},
+        {"_fanfold", "P"},
+        {"_parte", partNames.at(static_cast<int>(part_))},
+    };
+    if (const auto found = named.find(name); found != named.end())
+        return *found;
+    const qsizetype dot = name.indexOf('.');
+    if (dot > 0 && name.first(dot) == u"propos")
+        return promotion_.value(name.sliced(dot + 1));
+    if (dot > 0 && name.first(dot) == u"prapos")
+        return currentAward_ ? currentAward_->value(name.sliced(dot + 1)) : Value();
+    return std::nullopt;
 }
 
 bool TemplatePrinter::loadWithQuestion(const QString& subject, const std::function<void()>& load) {
@@ -575,7 +711,7 @@ QByteArray TemplatePrinter::withCopies(QByteArray page) {
 void TemplatePrinter::send(const QByteArray& text) {
     if (toSerialPort())
         till_.devices->xoutput(QString::fromLatin1(text));
-    else if (till_.settings.getLocals("impresion").startsWith('?'))
+    else if (!prizes_ && till_.settings.getLocals("impresion").startsWith('?'))
         till_.devices->xPrint(QString::fromLatin1(lineBreak + text));
     else
         till_.devices->xPrint(QString::fromLatin1(text));
@@ -652,6 +788,12 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
     const auto inRange = [](int at, std::size_t size) { return at >= 1 && static_cast<std::size_t>(at) <= size; };
     if (std::optional<Value> value = helper(name, arguments))
         return value;
+    if (prizes_ && arguments.empty()) {
+        if (std::optional<Value> value = prizeValueOf(name))
+            return value;
+        if (name.startsWith('_') || name == u"xlin" || name == u"fin")
+            return std::nullopt; // the document's totals are no business of a prize
+    }
     if (name == u"_ivas" && inRange(index(0), totals_.brackets.size())) {
         const Bracket& bracket = totals_.brackets.at(index(0) - 1);
         const std::array columns{bracket.lower, bracket.rate, bracket.net, bracket.vat, bracket.upper};
@@ -770,6 +912,13 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
 }
 
 } // namespace
+
+int xintprom(Till& till, const QString& type, int number, const PrizePrint& prizes, const QString& templateFile,
+             const QString& output) {
+    TemplatePrinter printer(till, type, number, templateFile, output);
+    printer.printPrizes(prizes);
+    return printer.print();
+}
 
 int xkinterp(Till& till, const QString& type, int number, const QString& templateFile, const QString& output) {
     return TemplatePrinter(till, type, number, templateFile, output).print();

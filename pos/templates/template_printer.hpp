@@ -8,4 +8,16 @@ namespace pos {
 /// when nothing was printed.
 int xkinterp(Till& till, const QString& type, int number, const QString& templateFile, const QString& output);
 
+/// What a promotion awarded to a document, as its prizes are printed.
+struct PrizePrint {
+    int promotion = 0;
+    QString kind;    ///< "C" coupons, "X" a future discount to the family, …
+    int coupons = 0; ///< how many coupons, each on its own page
+    bool claim = false;
+};
+
+/// Prints the prizes of one promotion awarded to a document, the block once for each. Always 0.
+int xintprom(Till& till, const QString& type, int number, const PrizePrint& prizes, const QString& templateFile,
+             const QString& output);
+
 } // namespace pos

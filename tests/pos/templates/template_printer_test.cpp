@@ -4,6 +4,7 @@
 #include "pos/templates/template_format.hpp"
 #include "schema/numbering.hpp"
 #include "schema/preferences.hpp"
+#include "schema/promotions.hpp"
 #include "schema/sales.hpp"
 #include "shared/core/code_page.hpp"
 #include "tests/support/pseudo_terminal.hpp"
@@ -210,6 +211,33 @@ TEST_F(TemplatePrinting, ADeliveryNoteHidesTheFieldsThatMayHide) {
     const QString note = templateFile("remito.fmt", {"[Cabezal]", "[unavía]", "[Lineas]", "1=[10] x[16]", "[End]"});
     EXPECT_EQ(print("REMIAA", 5, note), 0);
     EXPECT_EQ(devices.serialOutput, "3 x        \r\n\f");
+}
+
+TEST_F(TemplatePrinting, APromotionsPrizesPrintOncePerPrizeAndEachCouponOnItsPage) {
+    document("TICKAA", 6);
+    shop.put(PROPOS, {{PROPOS.PromNro, 5}, {PROPOS.PromDes, "VERANO"}, {PROPOS.PromTipo, PrizeKind::Coupons}});
+    for (int prize = 0; prize <= 2; ++prize) {
+        shop.put(
+            PREPOS,
+            {{PREPOS.PromNro, 5}, {PREPOS.PromLin, prize}, {PREPOS.PromLiDes, "PREMIO " + QString::number(prize)}});
+        shop.put(PRAPOS,
+                 {{PRAPOS.PromNro, 5}, {PRAPOS.PromLin, prize}, {PRAPOS.PromDTip, "TICKAA"}, {PRAPOS.PromDNro, 6}});
+    }
+    field(30, "alltrim(propos.promdes)", 10);
+    field(31, "alltrim(prapos.promlides)", 10);
+    field(32, "str(_kventotal, 6, 2)", 6);
+    const QString coupons = templateFile(
+        "cupon.fmt", {"[Cabezal]", "1=Cupones [30]", "[Lineas]", "1=[31]", "m=oculto", "[Pie]", "1=Fin[32]", "[End]"});
+    till.cached = *xconnect(till);
+
+    EXPECT_EQ(xintprom(till, "TICKAA", 6, {5, "C", 2, false}, coupons, "COM2"), 0);
+    const QString page = "Cupones VERANO\r\nPREMIO 1\r\nPREMIO 2\r\n\r\nFin      \r\n\f";
+    EXPECT_EQ(devices.serialOutput, page + page) << "line 0 is no prize, and the document's totals are not there";
+
+    devices.serialOutput.clear();
+    EXPECT_EQ(xintprom(till, "TICKAA", 6, {5, "X", 2, false}, coupons, "COM2"), 0);
+    EXPECT_EQ(devices.serialOutput,
+              "Cupones VERANO\r\nPREMIO 1\r\nPREMIO 2\r\nDESCUENTO FUTURO A LA FAMILIA\r\nFin      \r\n\f");
 }
 
 TEST(FieldReferences, TakeTheFieldsPrintedWidthAndKeepTheWholeCode) {
