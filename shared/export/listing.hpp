@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/core/value.hpp"
+#include "shared/export/pivot.hpp"
 
 #include <QStringList>
 
@@ -46,6 +47,8 @@ struct Layout {
     Totals totals = Totals::None;
     /// One column "Valor" stands for the last two, and shows the first of them that is not blank.
     bool mergesValues = false;
+    /// A workbook adds a sheet for each, after the rows' own.
+    std::vector<PivotTable> pivotTables;
 };
 
 /// Naming a column that is not there, or a value with no current row, throws std::out_of_range.

@@ -2,6 +2,7 @@
 
 #include "shared/core/context.hpp"
 #include "shared/export/files/cells.hpp"
+#include "shared/export/files/pivot_sheet.hpp"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -149,6 +150,13 @@ bool toExcel(Context& context, const Listing& listing, const QString& sheetName)
     context.person.msgnw("Enviando información a Microsoft Excel...");
     Workbook workbook(sheetName);
     writeDataSheet(workbook, listing);
+    for (int built = 1; const PivotTable& table : listing.layout.pivotTables) {
+        if (listing.count() == 0)
+            break;
+        context.person.msgnw(
+            QString("Creando tabla dinámica %1/%2").arg(built++).arg(listing.layout.pivotTables.size()));
+        writePivotSheet(workbook, listing, table);
+    }
     context.person.msgnw("Intentando abrir Microsoft Excel...");
     const bool opened = workbook.xshow();
     if (!opened)

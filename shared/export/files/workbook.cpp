@@ -62,6 +62,18 @@ Workbook::Workbook(const QString& sheetName) : path_(os::getTempFile("xlsx")), s
     }
 }
 
+void Workbook::addSheet(const QString& name) {
+    QString sheetName = admissible(name);
+    // Two sheets may not share a name.
+    for (int copy = 2; workbook_get_worksheet_by_name(book_, qUtf8Printable(sheetName)); ++copy)
+        sheetName = admissible(name).left(LXW_SHEETNAME_MAX - 3) + " " + QString::number(copy);
+    lxw_worksheet* sheet = workbook_add_worksheet(book_, qUtf8Printable(sheetName));
+    if (!sheet)
+        throw Failure("la hoja no puede llamarse " + sheetName);
+    sheet_ = sheet;
+    sheetName_ = sheetName;
+}
+
 Workbook::~Workbook() {
     if (!book_)
         return;

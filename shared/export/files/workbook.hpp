@@ -46,6 +46,9 @@ public:
     /// Names a range that begins in the first column, and puts filters on its first row.
     void declareTable(const QString& name, int headingRow, int lastRow, int columns);
 
+    /// Adds a sheet after the others; what is written from now on goes there.
+    void addSheet(const QString& name);
+
     /// Ends the workbook and returns its path.
     QString save();
     /// Saves it and hands it to the desktop's spreadsheet application. False when that could not be started.
