@@ -11,6 +11,7 @@
 #include "tests/support/shop/till_test.hpp"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +81,9 @@ protected:
     }
 
     QTemporaryDir folder;
+    const QString startedIn = QDir::currentPath();
+    const std::unique_ptr<void, std::function<void(void*)>> returnsHome{this,
+                                                                        [this](void*) { QDir::setCurrent(startedIn); }};
 };
 
 TEST_F(TemplatePrinting, ATicketPrintsByteForByteOnTheSerialPrinter) {
@@ -238,6 +242,27 @@ TEST_F(TemplatePrinting, APromotionsPrizesPrintOncePerPrizeAndEachCouponOnItsPag
     EXPECT_EQ(xintprom(till, "TICKAA", 6, {5, "X", 2, false}, coupons, "COM2"), 0);
     EXPECT_EQ(devices.serialOutput,
               "Cupones VERANO\r\nPREMIO 1\r\nPREMIO 2\r\nDESCUENTO FUTURO A LA FAMILIA\r\nFin      \r\n\f");
+}
+
+TEST_F(TemplatePrinting, TheInterventionTemplateStopsForTheCashierAtEachMessage) {
+    document("TICKAA", 7);
+    for (int at = 1; at <= 2; ++at) {
+        line("TICKAA", 7, at, 100, 1, 10, 22);
+        db.from(KVENTA1)
+            .key(QString("TICKAA"), 7, at)
+            .update({{KVENTA1.kvenasotip, "PEDIAA"}, {KVENTA1.kvenasonro, 3}});
+    }
+    line("TICKAA", 7, 3, 101, 1, 10, 22, LineKind::Voided);
+    line("TICKAA", 7, 4, 999, 1, 1, 0, LineKind::Rounding);
+    templateFile("INTERVEN.FMT",
+                 {"[Cabezal]", "[Unavia]", "1=Pedido", "[Lineas]", "1=[10] u.", "m=Controlar linea", "[Pie]", "1=Fin"});
+    QDir::setCurrent(folder.path());
+
+    EXPECT_EQ(print("TICKAA", 7, "INTERVEN.FMT", "LPT1"), 0);
+    // The two lines of one order print once; a voided line prints too, and the rounding never.
+    EXPECT_THAT(devices.rawJobs, ElementsAre("Pedido\r\n1 u.\r\n\r\n", "1 u.\r\n\r\n", "\r\nFin\r\n\f\r\n"));
+    EXPECT_THAT(person.shown, ElementsAre("Controlar linea", "Controlar linea"));
+    EXPECT_THAT(person.titles, ElementsAre("Intervención", "Intervención"));
 }
 
 TEST(FieldReferences, TakeTheFieldsPrintedWidthAndKeepTheWholeCode) {
