@@ -18,6 +18,8 @@ const SchemaClass& schemaClass(std::string_view name) {
         std::unordered_map<std::string_view, SchemaClass> classes;
         for (const SchemaClass& entry : catalogue::documentClasses())
             classes.emplace(entry.name, entry);
+        for (const SchemaClass& entry : catalogue::messageClasses())
+            classes.emplace(entry.name, entry);
         return classes;
     }();
     const auto found = byName.find(name);

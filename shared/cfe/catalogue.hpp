@@ -61,5 +61,8 @@ Members joined(std::initializer_list<Members> runs);
 /// The tree below `dgi_CFEDefType`.
 std::vector<SchemaClass> documentClasses();
 
+/// The envelope of CFEs and the authority's acknowledgements of it.
+std::vector<SchemaClass> messageClasses();
+
 } // namespace catalogue
 } // namespace cfe
