@@ -203,6 +203,26 @@ TEST_F(Services, TheBanksRateBecomesTheDaysOfficialRate) {
     EXPECT_TRUE(served().body.contains("<cot:FechaDesde>2026-03-17</cot:FechaDesde>"));
 }
 
+TEST_F(Services, TheProvidersInboxTakesTheEnvelopeAsItIs) {
+    EXPECT_EQ(services.xEnvioUCFE("<EnvioCFE/>"), -1);
+    EXPECT_THAT(person.shown, ElementsAre(HasText("ws_proveedor")));
+
+    settings.setLocals("ws_proveedor", server.url("/inbox").toString());
+    settings.setLocals("ws_proveedor_consolidado", server.url("/consolidado").toString());
+    settings.setLocals("ws_proveedor_accion", "urn:Invoke");
+    server.answers(soapAnswer("<InvokeResponse><CodRta>11,0</CodRta></InvokeResponse>"));
+    EXPECT_EQ(services.xEnvioUCFE("<EnvioCFE>R&amp;D</EnvioCFE>"), 11);
+    EXPECT_EQ(lastPath(), "/inbox");
+    EXPECT_EQ(served().soapAction, "\"urn:Invoke\"");
+    EXPECT_EQ(served().body, "<EnvioCFE>R&amp;D</EnvioCFE>");
+
+    QDir().mkpath(folder.filePath("Consolidado"));
+    QDir::setCurrent(folder.filePath("Consolidado"));
+    server.answers(soapAnswer("<InvokeResponse></InvokeResponse>"));
+    EXPECT_EQ(services.xEnvioUCFE("<EnvioCFE/>"), -1);
+    EXPECT_EQ(lastPath(), "/consolidado");
+}
+
 TEST_F(Services, TheTillAsksForEverySeriesAndDoesNotInsist) {
     Signer tills{Variant::Till};
     ASSERT_TRUE(tills.xCrypCreate(context, folder.filePath("empresa.pem"), xencripta(settings, "Secreta1")));
