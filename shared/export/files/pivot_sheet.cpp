@@ -240,26 +240,55 @@ std::vector<std::vector<Value>> pivotCells(const Listing& listing, const PivotTa
 
 void writePivotSheet(Workbook& workbook, const Listing& listing, const PivotTable& table) {
     workbook.addSheet(table.name.isEmpty() ? "Tabla dinámica" : table.name);
+    int rowFields = 0;
     std::vector<const Field*> data;
     for (const Field& field : table.fields) {
+        rowFields += field.role == Role::Row && !field.hidden ? 1 : 0;
         if (field.role == Role::Data && !field.hidden)
             data.push_back(&field);
     }
+
+    // Above the table, the listing's own texts and the table's name, each block followed by an empty row.
+    int row = 1;
+    const auto block = [&](const QString& text, const Workbook::Style& style) {
+        const QStringList lines = text.trimmed().isEmpty() ? QStringList() : text.trimmed().split('\n');
+        for (const QString& line : lines)
+            workbook.write(row++, 1, line.trimmed(), style);
+        row += lines.isEmpty() ? 0 : 1;
+    };
+    const Layout& layout = listing.layout;
+    block(layout.xheader, {});
+    block(QStringList{layout.xtitle.trimmed(), table.name.trimmed()}.join('\n').trimmed(),
+          {.points = 11, .bold = true});
+    block(layout.xcomment, {.points = 9});
+
     const std::vector<std::vector<Value>> cells = pivotCells(listing, table);
+    const int pages = static_cast<int>(std::ranges::count_if(
+        table.fields, [](const Field& field) { return field.role == Role::Page && !field.hidden; }));
+    const int headingRow = row + (pages > 0 ? pages + 1 : 0);
     int widest = 0;
-    for (int row = 0; row < static_cast<int>(cells.size()); ++row) {
-        widest = std::max(widest, static_cast<int>(cells[row].size()));
-        for (int column = 0; column < static_cast<int>(cells[row].size()); ++column) {
-            const Value& value = cells[row][column];
-            Workbook::Style style{.bold = value.type() == Type::Text && row == 0};
-            if (value.type() == Type::Number && !data.empty())
-                style.numberFormat = data.front()->numberFormat.isEmpty() ? "#,##0.00" : data.front()->numberFormat;
+    for (const std::vector<Value>& line : cells) {
+        widest = std::max(widest, static_cast<int>(line.size()));
+        for (int column = 0; column < static_cast<int>(line.size()); ++column) {
+            const Value& value = line[static_cast<std::size_t>(column)];
+            Workbook::Style style{.bold = row == headingRow};
+            const int dataAt = column - rowFields;
+            if (value.type() == Type::Number && dataAt >= 0 && !data.empty()) {
+                const Field& field = *data[static_cast<std::size_t>(dataAt) % data.size()];
+                style.numberFormat = field.numberFormat.isEmpty() ? "#,##0.00" : field.numberFormat;
+            }
             if (!value.isNull())
-                workbook.write(row + 1, column + 1, value, style);
+                workbook.write(row, column + 1, value, style);
         }
+        ++row;
     }
+    constexpr int columnWidth = 16;
     for (int column = 1; column <= widest; ++column)
-        workbook.setWidth(column, 16);
+        workbook.setWidth(column, columnWidth);
+    // A table of few row fields keeps its headings and labels in view.
+    constexpr int mostRowFieldsFrozen = 3;
+    if (rowFields <= mostRowFieldsFrozen)
+        workbook.freeze(headingRow, rowFields);
 }
 
 } // namespace listing

@@ -83,7 +83,8 @@ TEST_F(PivotSheets, TheWorkbookHasASheetForEachTableAfterTheRows) {
                                     "separator=| quoting-mode=never eol=unix format=preserve", path, pattern})
                     .accepted);
     EXPECT_EQ(QString::fromUtf8(os::ReadStringfromFile(folder.filePath("hoja.1.csv"))),
-              "MES|Suma de IMPORTE\nENE|135.00\nFEB|70.00\nTotal general|205.00\n");
+              "Meses|\n|\nMES|Suma de IMPORTE\nENE|135.00\nFEB|70.00\nTotal general|205.00\n")
+        << "the table's name heads its sheet";
 }
 
 } // namespace
