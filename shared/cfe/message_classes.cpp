@@ -8,6 +8,13 @@ Members reasons() {
     return {text("Motivo"), text("Glosa"), text("Detalle")};
 }
 
+/// How each answer of the authority begins: who answers whom, about which file, and when it came.
+Members answerHeading() {
+    return {required(text("RUCReceptor")), required(text("RUCEmisor")),    required(number("IDRespuesta")),
+            required(text("NomArch")),     required(text("FecHRecibido")), required(number("IDEmisor")),
+            required(number("IDReceptor"))};
+}
+
 SchemaClass root(std::string_view name, std::string_view element, Members members) {
     return {name, element, std::move(members), cfeNamespace, true};
 }
@@ -28,11 +35,8 @@ std::vector<SchemaClass> messageClasses() {
         // What the authority answers of an envelope.
         root("dgiACKSobredefType", "ACKSobre",
              {child("Caratula", "dgiACKSobredefTypeCaratula"), child("Detalle", "dgiACKSobredefTypeDetalle")}),
-        {"dgiACKSobredefTypeCaratula",
-         "Caratula",
-         {required(text("RUCReceptor")), required(text("RUCEmisor")), required(number("IDRespuesta")),
-          required(text("NomArch")), required(text("FecHRecibido")), required(number("IDEmisor")),
-          required(number("IDReceptor")), required(number("CantidadCFE")), required(text("Tmst"))}},
+        {"dgiACKSobredefTypeCaratula", "Caratula",
+         joined({answerHeading(), {required(number("CantidadCFE")), required(text("Tmst"))}})},
         {"dgiACKSobredefTypeDetalle",
          "Detalle",
          {required(text("Estado")), list("MotivosRechazo", "dgi_RechazoSobreType"),
@@ -42,14 +46,12 @@ std::vector<SchemaClass> messageClasses() {
         // What the authority answers of each CFE of an envelope.
         root("dgiACKCFEdefType", "ACKCFE",
              {child("Caratula", "dgiACKCFEdefTypeCaratula"), list("ACKCFE_Det", "dgiACKCFEdefTypeACKCFE_Det")}),
-        {"dgiACKCFEdefTypeCaratula",
-         "Caratula",
-         {required(text("RUCReceptor")), required(text("RUCEmisor")), required(number("IDRespuesta")),
-          required(text("NomArch")), required(text("FecHRecibido")), required(number("IDEmisor")),
-          required(number("IDReceptor")), required(number("CantenSobre")), required(number("CantResponden")),
-          required(number("CantCFEAceptados")), required(number("CantCFERechazados")),
-          required(number("CantCFCAceptados")), required(number("CantCFCObservados")),
-          required(number("CantOtrosRechazados")), required(text("Tmst"))}},
+        {"dgiACKCFEdefTypeCaratula", "Caratula",
+         joined({answerHeading(),
+                 {required(number("CantenSobre")), required(number("CantResponden")),
+                  required(number("CantCFEAceptados")), required(number("CantCFERechazados")),
+                  required(number("CantCFCAceptados")), required(number("CantCFCObservados")),
+                  required(number("CantOtrosRechazados")), required(text("Tmst"))}})},
         {"dgiACKCFEdefTypeACKCFE_Det",
          "ACKCFE_Det",
          {required(number("Nro_ordinal")), required(number("TipoCFE")), text("Serie"), required(number("NroCFE")),

@@ -295,22 +295,20 @@ QString WebServices::xcall(const QString& word, const QString& payload) {
     return {};
 }
 
-QString WebServices::xRutMail(const QString& taxNumber) {
+QString WebServices::issuerRecord(const QString& taxNumber) {
     if (!beginsWithDigit(taxNumber.trimmed()))
         return {};
-    const QString answer = xcall("ruc", payloadOf({{"Filtro_eFacDocNro", taxNumber.trimmed()},
-                                                   {"Filtro_eFacDenominacion", ""},
-                                                   {"Filtro_eFacRUCEmisorAudFchHora", issuersSince}}));
-    return xmlUnescaped(xmltext::getValue(xmltext::gettoken(answer, "MAIL")));
+    return xcall("ruc", payloadOf({{"Filtro_eFacDocNro", taxNumber.trimmed()},
+                                   {"Filtro_eFacDenominacion", ""},
+                                   {"Filtro_eFacRUCEmisorAudFchHora", issuersSince}}));
+}
+
+QString WebServices::xRutMail(const QString& taxNumber) {
+    return xmlUnescaped(xmltext::getValue(xmltext::gettoken(issuerRecord(taxNumber), "MAIL")));
 }
 
 QDate WebServices::xRutFecha(const QString& taxNumber) {
-    if (!beginsWithDigit(taxNumber.trimmed()))
-        return {};
-    const QString answer = xcall("ruc", payloadOf({{"Filtro_eFacDocNro", taxNumber.trimmed()},
-                                                   {"Filtro_eFacDenominacion", ""},
-                                                   {"Filtro_eFacRUCEmisorAudFchHora", issuersSince}}));
-    const QString start = xmltext::getValue(xmltext::gettoken(answer, "FECHA_INICIO"));
+    const QString start = xmltext::getValue(xmltext::gettoken(issuerRecord(taxNumber), "FECHA_INICIO"));
     if (!beginsWithDigit(start))
         return {};
     const QDate date(start.mid(0, 4).toInt(), start.mid(5, 2).toInt(), start.mid(8, 2).toInt());

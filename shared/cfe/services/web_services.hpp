@@ -41,6 +41,8 @@ public:
 
 private:
     std::optional<QUrl> endpointFor(const Action& action) const;
+    /// The authority's record of an issuer; empty, and nothing asked, for a tax number that is no number.
+    QString issuerRecord(const QString& taxNumber);
     std::optional<QByteArray> send(const QUrl& endpoint, const QString& soapAction, const QByteArray& envelope);
     bool refuseWithout(const QString& setting) const;
 
