@@ -6,21 +6,32 @@
 #include "shared/company/identity.hpp"
 #include "shared/db/database.hpp"
 
+#include <algorithm>
+
 namespace noctar {
 namespace {
 
-Product readProduct(db::Database& db, qint64 code) {
-    const auto row =
-        db.from(PRODUC)
-            .key(code)
-            .leftJoin(SUBFAM, SUBFAM.Cod_famili == PRODUC.Cod_famili && SUBFAM.SFamCod == PRODUC.SFamCod)
-            .select(PRODUC.Des_prod, PRODUC.ProdMult, PRODUC.ProdFactor, SUBFAM.StkActua, SUBFAM.ComActua,
-                    SUBFAM.VenActua, SUBFAM.CstActua, SUBFAM.LoteActua, SUBFAM.PiezActua, SUBFAM.SFamTipo,
-                    SUBFAM.SFamPrior, SUBFAM.ProdIva, SUBFAM.Com_imputa, SUBFAM.Ven_Imputa, SUBFAM.Cst_Imputa)
-            .first();
-    if (!row)
-        return {};
-    const db::Row& found = *row;
+/// Each of the codes that a map of what was read does not hold, once.
+template <class Known>
+std::vector<qint64> unknownAmong(const Known& known, const std::vector<qint64>& codes) {
+    std::vector<qint64> unknown;
+    for (const qint64 code : codes) {
+        if (!known.contains(code) && std::ranges::find(unknown, code) == unknown.end())
+            unknown.push_back(code);
+    }
+    return unknown;
+}
+
+db::Query productQuery(db::Database& db) {
+    db::Query query = db.from(PRODUC);
+    query.leftJoin(SUBFAM, SUBFAM.Cod_famili == PRODUC.Cod_famili && SUBFAM.SFamCod == PRODUC.SFamCod)
+        .select(PRODUC.Cod_prod, PRODUC.Des_prod, PRODUC.ProdMult, PRODUC.ProdFactor, SUBFAM.StkActua, SUBFAM.ComActua,
+                SUBFAM.VenActua, SUBFAM.CstActua, SUBFAM.LoteActua, SUBFAM.PiezActua, SUBFAM.SFamTipo, SUBFAM.SFamPrior,
+                SUBFAM.ProdIva, SUBFAM.Com_imputa, SUBFAM.Ven_Imputa, SUBFAM.Cst_Imputa);
+    return query;
+}
+
+Product productOf(const db::Row& found) {
     return {.exists = true,
             .description = found[PRODUC.Des_prod],
             .multipleOf = found[PRODUC.ProdMult],
@@ -61,9 +72,22 @@ bool Books::recomputesCosts() {
 
 const Product& Books::product(qint64 code) {
     auto known = products_.find(code);
-    if (known == products_.end())
-        known = products_.emplace(code, readProduct(context.db, code)).first;
+    if (known == products_.end()) {
+        const std::optional<db::Row> found = productQuery(context.db).key(code).first();
+        known = products_.emplace(code, found ? productOf(*found) : Product{}).first;
+    }
     return known->second;
+}
+
+void Books::readProducts(const std::vector<qint64>& codes) {
+    const std::vector<qint64> unknown = unknownAmong(products_, codes);
+    if (unknown.size() < 2)
+        return; // one alone is read when it is asked for
+    for (const db::Row& found : productQuery(context.db).where(db::in(PRODUC.Cod_prod, unknown)).all())
+        products_.emplace(found[PRODUC.Cod_prod], productOf(found));
+    // A code that no row answered stays missing, without a second look.
+    for (const qint64 code : unknown)
+        products_.try_emplace(code);
 }
 
 int Books::ownCurrency(qint64 productCode) {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace noctar {
 
@@ -60,6 +61,10 @@ public:
     bool recomputesCosts();
 
     const Product& product(qint64 code);
+    /// Reads in one statement those of the products that are not known yet: a document names several, and a statement
+    /// for each is most of what reading them costs.
+    void readProducts(const std::vector<qint64>& codes);
+
     /// The currency of the account that carries a product's stock; 0 when there is none.
     int ownCurrency(qint64 productCode);
 

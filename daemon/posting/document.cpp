@@ -53,6 +53,14 @@ prices::BilledLine billed(const db::Row& line) {
     return {.kind = line[KVENTA1.kvenflag], .product = line[KVENTA1.Cod_prod], .value = valueOf(line)};
 }
 
+std::vector<qint64> productsOf(std::span<const db::Row> lines) {
+    std::vector<qint64> products;
+    products.reserve(lines.size());
+    for (const db::Row& line : lines)
+        products.push_back(line[KVENTA1.Cod_prod]);
+    return products;
+}
+
 /// A session's key holds its user after the date.
 int userInSessionKey(const QString& session) {
     return Decimal::leading(session.mid(8, 3)).toInt();
@@ -196,6 +204,7 @@ bool isRoundingOnly(std::span<const db::Row> lines) {
 LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
     LineTotals totals{.stated = statedTotals(books.context, sale)};
     DueDatePlan plan(books.context, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
+    books.readProducts(productsOf(lines));
     const db::Row* lastGoods = nullptr;
     for (const db::Row& line : lines) {
         const int number = ++totals.lines;
