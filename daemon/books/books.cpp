@@ -1,6 +1,7 @@
 #include "daemon/books/books.hpp"
 
 #include "schema/preferences.hpp"
+#include "schema/prices.hpp"
 #include "schema/products.hpp"
 #include "schema/users.hpp"
 #include "shared/company/identity.hpp"
@@ -48,6 +49,15 @@ Product productOf(const db::Row& found) {
                           .costAccount = found[SUBFAM.Cst_Imputa]}};
 }
 
+db::Query priceListQuery(db::Database& db) {
+    db::Query query = db.from(PRODPR);
+    query.leftJoin(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
+        .select(PRODPR.Cod_lista, PRODPR.Cod_prod, PRODPR.Lista_impu, PRODPR.Pcod_iva, LISTA.Cod_lista, LISTA.ListaTipo,
+                LISTA.Cod_moneda)
+        .orderBy(PRODPR.Cod_lista);
+    return query;
+}
+
 } // namespace
 
 Books::Books(Context& world, MissingPriceSource missingPrices)
@@ -88,6 +98,23 @@ void Books::readProducts(const std::vector<qint64>& codes) {
     // A code that no row answered stays missing, without a second look.
     for (const qint64 code : unknown)
         products_.try_emplace(code);
+}
+
+const std::vector<db::Row>& Books::priceListsOf(qint64 product) {
+    auto known = priceLists_.find(product);
+    if (known == priceLists_.end())
+        known = priceLists_.emplace(product, priceListQuery(context.db).where(PRODPR.Cod_prod == product).all()).first;
+    return known->second;
+}
+
+void Books::readPriceLists(const std::vector<qint64>& products) {
+    const std::vector<qint64> unread = unknownAmong(priceLists_, products);
+    if (unread.size() < 2)
+        return; // one alone is read when it is asked for
+    for (const qint64 product : unread)
+        priceLists_[product];
+    for (db::Row& listed : priceListQuery(context.db).where(db::in(PRODPR.Cod_prod, unread)).all())
+        priceLists_[listed[PRODPR.Cod_prod]].push_back(std::move(listed));
 }
 
 int Books::ownCurrency(qint64 productCode) {

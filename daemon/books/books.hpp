@@ -2,6 +2,7 @@
 #include "daemon/books/missing_price.hpp"
 #include "schema/ledger.hpp"
 #include "shared/core/context.hpp"
+#include "shared/db/row.hpp"
 #include "shared/prices/currency.hpp"
 
 #include <map>
@@ -64,6 +65,10 @@ public:
     /// Reads in one statement those of the products that are not known yet: a document names several, and a statement
     /// for each is most of what reading them costs.
     void readProducts(const std::vector<qint64>& codes);
+    /// A product's rows in the price lists, in the lists' order, each with its list's kind and currency; a list that is
+    /// missing reads as code 0. `readPriceLists` reads those of several products in one statement.
+    const std::vector<db::Row>& priceListsOf(qint64 product);
+    void readPriceLists(const std::vector<qint64>& products);
 
     /// The currency of the account that carries a product's stock; 0 when there is none.
     int ownCurrency(qint64 productCode);
@@ -93,6 +98,7 @@ private:
     prices::Exchange exchange_;
     std::optional<StockPreferences> stockPreferences_;
     std::map<qint64, Product> products_;
+    std::map<qint64, std::vector<db::Row>> priceLists_;
     std::map<Decimal, int> accountCurrencies_;
     std::optional<std::map<AutomaticItem, AutomaticPosting>> automaticPostings_;
     std::optional<QDate> lockDate_;

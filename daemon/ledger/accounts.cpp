@@ -6,6 +6,9 @@
 #include "shared/prices/list_price.hpp"
 #include "shared/prices/vat.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 namespace noctar {
 namespace {
 
@@ -70,17 +73,16 @@ VatPosting pcargar2(Context& context, int vatCode, QDate date) {
 }
 
 SalesAccount pgetivli(Books& books, const SoldProduct& sold) {
-    db::Database& db = books.context.db;
+    const std::vector<db::Row>& listings = books.priceListsOf(sold.product);
+    const auto inSoldList = [&](const db::Row& listed) { return listed[PRODPR.Cod_lista] == sold.list; };
     if (sold.list != 0)
-        if (const auto listed = db.find(PRODPR, sold.list, sold.product))
+        if (const auto listed = std::ranges::find_if(listings, inSoldList); listed != listings.end())
             return accountIn(*listed);
 
-    const std::vector<db::Row> candidates =
-        db.from(PRODPR)
-            .join(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
-            .where(PRODPR.Cod_prod == sold.product && LISTA.ListaTipo == PriceListKind::Sale)
-            .orderBy(PRODPR.Cod_lista)
-            .all();
+    std::vector<db::Row> candidates;
+    std::ranges::copy_if(listings, std::back_inserter(candidates), [](const db::Row& listed) {
+        return listed[LISTA.Cod_lista] != 0 && listed[LISTA.ListaTipo] == PriceListKind::Sale;
+    });
     if (candidates.size() == 1)
         return accountIn(candidates.front());
 

@@ -82,6 +82,14 @@ Customer customerOf(Context& context, const db::Row& document) {
     return customer;
 }
 
+std::vector<qint64> productsOf(const std::vector<db::Row>& items) {
+    std::vector<qint64> products;
+    products.reserve(items.size());
+    for (const db::Row& item : items)
+        products.push_back(item[DOCULI.Cod_prod]);
+    return products;
+}
+
 class SalesPosting {
 public:
     SalesPosting(Books& books, const db::Row& document)
@@ -127,7 +135,10 @@ private:
     void addItems() {
         const bool costed = preferences_[PREFVE.PrefCstVta] && !folderType().startsWith(uncostedFolders);
         std::vector<JournalLine> costLines;
-        for (db::Row& item : db_.from(DOCULI).key(type_, document_[DOCUME.DocuNro]).orderByKey().forUpdate().all()) {
+        std::vector<db::Row> items =
+            db_.from(DOCULI).key(type_, document_[DOCUME.DocuNro]).orderByKey().forUpdate().all();
+        books_.readPriceLists(productsOf(items));
+        for (db::Row& item : items) {
             addSale(item);
             if (costed)
                 addCost(item, costLines);
