@@ -6,7 +6,6 @@
 #include "shared/db/database.hpp"
 
 #include <algorithm>
-#include <set>
 
 namespace noctar {
 namespace {
@@ -72,13 +71,30 @@ public:
         : books_(books), db_(books.context.db), entry_(entry),
           header_(db_.findForUpdate(CABAST, entry.number).value()) {}
 
+    /// Fetches the stored lines that the document's lines may join, on both sides and in every folder of their
+    /// accounts: one statement, where one for each account, side and folder was most of what the entry cost.
+    void fetchJoinable(const std::vector<JournalLine>& lines) {
+        std::vector<Decimal> accounts;
+        for (const JournalLine& line : lines) {
+            if (isJoinable(line) && std::ranges::find(accounts, line.account) == accounts.end())
+                accounts.push_back(line.account);
+        }
+        if (accounts.empty())
+            return;
+        stored_ = db_.from(LINAST)
+                      .where(LINAST.Nro_asient == entry_.number && db::in(LINAST.Cod_imputa, accounts))
+                      .orderBy(LINAST.Nro_renglo)
+                      .forUpdate()
+                      .all();
+    }
+
     void post(const JournalLine& line, const Valued& amount) {
         const auto& [side, values] = amount;
         header_.add(side == Side::Debit ? CABAST.Tmn_debe : CABAST.Tmn_haber, values.national);
         header_.add(side == Side::Debit ? CABAST.Tda_debe : CABAST.Tda_haber, values.dollars);
 
         const bool complete = !line.account.isZero() && line.branch != 0;
-        db::Row* row = complete && line.summarised ? equalLine(line, side) : nullptr;
+        db::Row* row = isJoinable(line) ? equalLine(line, side) : nullptr;
         if (row)
             row->set(LINAST.Line_conce, "").set(LINAST.Asto_compr, "");
         else
@@ -121,17 +137,12 @@ private:
         return dates::firstOfMonth(line.rateDate) == dates::firstOfMonth(entry_.date) ? line.rateDate : entry_.date;
     }
 
+    static bool isJoinable(const JournalLine& line) {
+        return !line.account.isZero() && line.branch != 0 && line.summarised;
+    }
+
     db::Row* equalLine(const JournalLine& line, Side side) {
         const int folderNumber = line.folder ? line.folder->number : 0;
-        if (fetched_.emplace(side, line.account, folderNumber).second) {
-            const auto rows = db_.from(LINAST)
-                                  .where(LINAST.Nro_asient == entry_.number && LINAST.Debe_haber == side)
-                                  .where(LINAST.Cod_imputa == line.account && LINAST.CarpNro == folderNumber)
-                                  .orderBy(LINAST.Nro_renglo)
-                                  .forUpdate()
-                                  .all();
-            stored_.insert(stored_.end(), rows.begin(), rows.end());
-        }
         const QDate quoted = quoteDate(line);
         const auto isEqual = [&](const db::Row& row) {
             return row[LINAST.Cod_imputa] == line.account && row[LINAST.Debe_haber] == side &&
@@ -203,8 +214,7 @@ private:
     db::Database& db_;
     Entry entry_;
     db::Row header_;
-    std::set<std::tuple<Side, Decimal, int>> fetched_; ///< side, account and folder number of what `stored_` holds
-    std::vector<db::Row> stored_;
+    std::vector<db::Row> stored_; ///< those that `fetchJoinable` found
     std::vector<db::Row> added_;
     std::map<MonthlyKey, Values> monthly_;
 };
@@ -222,6 +232,7 @@ JournalLine JournalLine::posting(Decimal onAccount, Side onSide, Decimal forAmou
 void pgrlinew(Books& books, const Entry& entry, const std::vector<JournalLine>& lines) {
     db::Transaction transaction(books.context.db);
     EntryWriter writer(books, entry);
+    writer.fetchJoinable(lines);
     for (const JournalLine& line : lines)
         if (const auto amount = valued(books, line))
             writer.post(line, *amount);
