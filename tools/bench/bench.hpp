@@ -9,8 +9,11 @@
 /// A benchmark program prints one `name value unit` line for each figure that its benchmarks give.
 namespace bench {
 
-inline void figure(benchmark::State& state, const QString& name, double value, const QString& unit) {
-    state.counters[(name + u' ' + unit).toStdString()] = value;
+/// `asked`, when there is one, is the figure that the shops need, printed beside the one measured.
+inline void figure(benchmark::State& state, const QString& name, double value, const QString& unit,
+                   const QString& asked = {}) {
+    const QString beside = asked.isEmpty() ? QString() : "  (asked: " + asked + ')';
+    state.counters[(name + u' ' + unit + beside).toStdString()] = value;
 }
 
 /// A figure that is taken on both engines has its plain name on the server.

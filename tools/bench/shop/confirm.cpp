@@ -55,7 +55,7 @@ void confirm(benchmark::State& state, tools::Engine engine) {
     if (std::ssize(samples) != vouchers.entryList({"*.pdf"}).size())
         throw std::logic_error("a sale went without its voucher");
     const QString suffix = bench::suffixOf(engine);
-    bench::figure(state, "confirm_ms" + suffix, bench::percentile(samples, 50), "ms");
+    bench::figure(state, "confirm_ms" + suffix, bench::percentile(samples, 50), "ms", "under 15");
     bench::figure(state, "confirm_p95_ms" + suffix, bench::percentile(samples, 95), "ms");
 }
 

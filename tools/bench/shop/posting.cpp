@@ -35,9 +35,11 @@ void post(benchmark::State& state, tools::Engine engine) {
         withHistory.add(old);
     }
     const QString suffix = bench::suffixOf(engine);
-    bench::figure(state, "post_statements_per_sale" + suffix, withHistory.statementsPerSale, "statements");
-    bench::figure(state, "post_sales_per_s_" + nameOf(engine), 1000 / withHistory.median(), "sales/s");
-    bench::figure(state, "post_history_ratio" + suffix, withHistory.median() / without.median(), "x");
+    bench::figure(state, "post_statements_per_sale" + suffix, withHistory.statementsPerSale, "statements",
+                  "at most 40");
+    bench::figure(state, "post_sales_per_s_" + nameOf(engine), 1000 / withHistory.median(), "sales/s",
+                  engine == tools::Engine::Postgres ? "at least 400" : "at least 1000");
+    bench::figure(state, "post_history_ratio" + suffix, withHistory.median() / without.median(), "x", "at most 1.10");
 }
 
 BENCHMARK_CAPTURE(post, postgres, tools::Engine::Postgres)->Iterations(21);

@@ -53,9 +53,9 @@ private:
     QElapsedTimer sinceEnter_;
 };
 
-void scan(benchmark::State& state) {
+void scan(benchmark::State& state, tools::Engine engine) {
     ensureApplication();
-    LargeShop& shop = LargeShop::shared(tools::Engine::Postgres);
+    LargeShop& shop = LargeShop::shared(engine);
     ui::Desk desk(shop.clock, "Tillor", tillNumbers);
     pos::Till till({shop.db, shop.clock, shop.settings, desk, shop.nobody, shop.random, LargeShop::till}, &desk);
     desk.open({1920, 1080});
@@ -75,12 +75,14 @@ void scan(benchmark::State& state) {
         early.insert(early.end(), times.begin(), times.begin() + linesPerSample);
         late.insert(late.end(), times.end() - linesPerSample, times.end());
     }
-    bench::figure(state, "scan_p50_ms", bench::percentile(every, 50), "ms");
-    bench::figure(state, "scan_p99_ms", bench::percentile(every, 99), "ms");
-    bench::figure(state, "scan_line_5_ms", bench::percentile(early, 50), "ms");
-    bench::figure(state, "scan_line_500_ms", bench::percentile(late, 50), "ms");
+    const QString suffix = bench::suffixOf(engine);
+    bench::figure(state, "scan_p50_ms" + suffix, bench::percentile(every, 50), "ms");
+    bench::figure(state, "scan_p99_ms" + suffix, bench::percentile(every, 99), "ms", "under 4");
+    bench::figure(state, "scan_line_5_ms" + suffix, bench::percentile(early, 50), "ms");
+    bench::figure(state, "scan_line_500_ms" + suffix, bench::percentile(late, 50), "ms");
 }
 
-BENCHMARK(scan)->Iterations(5);
+BENCHMARK_CAPTURE(scan, postgres, tools::Engine::Postgres)->Iterations(5);
+BENCHMARK_CAPTURE(scan, sqlite, tools::Engine::Sqlite)->Iterations(5);
 
 } // namespace
