@@ -244,6 +244,7 @@ private:
     void scanPrizes(const QStringList& lines, qsizetype from);
     qsizetype runPrizeBlock(const QStringList& lines, qsizetype first);
     std::optional<Value> prizeValueOf(const QString& name) const;
+    bool loadSubcustomer();
     bool loadWithQuestion(const QString& subject, const std::function<void()>& load);
     void setNamedValues();
     std::optional<Value> valueOf(const QString& name, expression::Arguments arguments) const;
@@ -530,12 +531,7 @@ bool TemplatePrinter::loadPrizes() {
     });
     if (!awards)
         return false;
-    const int subcustomer = numberIn(document_.header, "sclinro").toInt();
-    return subcustomer <= 0 || loadWithQuestion("del subcliente", [&] {
-               const std::optional<db::Row> row =
-                   db.find(SUBCLI, numberIn(document_.header, "nro_deudor").toInt(), subcustomer);
-               document_.subcustomer = row ? recordOf(*row) : Record();
-           });
+    return loadSubcustomer();
 }
 
 std::optional<Value> TemplatePrinter::prizeValueOf(const QString& name) const {
@@ -563,6 +559,16 @@ std::optional<Value> TemplatePrinter::prizeValueOf(const QString& name) const {
     if (dot > 0 && name.first(dot) == u"prapos")
         return currentAward_ ? currentAward_->value(name.sliced(dot + 1)) : Value();
     return std::nullopt;
+}
+
+/// A document without a subcustomer has none to read.
+bool TemplatePrinter::loadSubcustomer() {
+    const int subcustomer = numberIn(document_.header, "sclinro").toInt();
+    return subcustomer <= 0 || loadWithQuestion("del subcliente", [&] {
+               const std::optional<db::Row> row =
+                   till_.db.find(SUBCLI, numberIn(document_.header, "nro_deudor").toInt(), subcustomer);
+               document_.subcustomer = row ? recordOf(*row) : Record();
+           });
 }
 
 bool TemplatePrinter::loadWithQuestion(const QString& subject, const std::function<void()>& load) {
@@ -616,12 +622,7 @@ bool TemplatePrinter::load() {
     });
     if (!type)
         return false;
-    const int subcustomer = numberIn(document_.header, "sclinro").toInt();
-    return subcustomer <= 0 || loadWithQuestion("del subcliente", [&] {
-               const std::optional<db::Row> row =
-                   db.find(SUBCLI, numberIn(document_.header, "nro_deudor").toInt(), subcustomer);
-               document_.subcustomer = row ? recordOf(*row) : Record();
-           });
+    return loadSubcustomer();
 }
 
 void TemplatePrinter::setNamedValues() {
