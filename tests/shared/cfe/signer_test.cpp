@@ -64,8 +64,9 @@ TEST_F(Signing, KeepsWholeCharactersAndDropsWhatXmlForbidsSoThatTheSignatureHold
     const QString smile = QString::fromUcs4(U"\U0001F600");
     QTemporaryDir elsewhere;
     const QString hostilePem = elsewhere.filePath("Hostil.pem");
-    tools::SelfSigned("Peña " + smile + QChar(0xFFFE) + " & <Hijos>" + QChar(0xFFFF), "219990010019", "Secreta1")
-        .write(elsewhere.filePath("Hostil"));
+    const tools::SelfSigned hostile{"Peña " + smile + QChar(0xFFFE) + " & <Hijos>" + QChar(0xFFFF), "219990010019",
+                                    "Secreta1"};
+    hostile.write(elsewhere.filePath("Hostil"));
     // The emoji straddles the schema's 150 characters of a name, and a lone surrogate and two non-characters go.
     const QString name = QString(149, 'A') + smile + QChar(0xFFFE) + QChar(0xD800) + QString(60, 'B') + QChar(0xFFFF);
     for (const Variant variant : {Variant::Till, Variant::BackOffice}) {
