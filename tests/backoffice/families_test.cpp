@@ -104,6 +104,15 @@ TEST_F(Families, FamilyZeroIsAKeyLikeAnyOtherButTakesNoNewSubfamily) {
     EXPECT_THAT(stored(FAMILI, FAMILI.Cod_famili, FAMILI.Des_famili), ElementsAre("0 | ", "1 | ALMACEN"));
 }
 
+TEST_F(Families, AStoredFamilyZeroOpensTheFormInUpdateMode) {
+    db.insert(FAMILI, {{FAMILI.Cod_famili, 0}, {FAMILI.Des_famili, "VARIOS"}});
+    opens("tfamili", "Familias y SubFamilias").reads("Modificar");
+    EXPECT_EQ(clerk.field("Familia"), "0");
+    clerk.press(Enter).enters("varios sin clasificar").press(Enter);
+    EXPECT_THAT(stored(FAMILI, FAMILI.Cod_famili, FAMILI.Des_famili),
+                ElementsAre("0 | VARIOS SIN CLASIFICAR", "1 | ALMACEN"));
+}
+
 TEST_F(Families, EachOpensFromTheAgregarOfItsPrompt) {
     opens("wselfami", "Seleccionar Familias").press(F6).sees("Familias y SubFamilias").enters("1");
     clerk.types("almacen y bazar").press({Enter, Enter}).press(Esc).reads("Modificar");

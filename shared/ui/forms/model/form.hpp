@@ -8,7 +8,7 @@ namespace forms {
 
 /// The ways in which forms differ without having a rule of their own.
 struct Style {
-    bool opensBlank = false;      ///< on a new row, not on the first stored one
+    bool opensBlank = false;      ///< on the starting key, stored or new, not on the first stored row
     bool quietWhenGone = false;   ///< a deletion that finds its row gone says nothing
     bool closesAfterWork = false; ///< once a row has been written or deleted
     bool newAfterInsert = false;  ///< cleared after an insert, the level holds a new row even if its key is stored

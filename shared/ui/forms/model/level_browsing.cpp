@@ -81,9 +81,9 @@ void Level::showStart() {
 void Level::load() {
     if (form_.displaysOnly() && showFrom(startKey()))
         return;
-    if (fixedKey_)
+    if (fixedKey_ || (form_.style().opensBlank && !parent_ && !form_.fixedMode()))
         showStart();
-    else if (form_.fixedMode() || (form_.style().opensBlank && !parent_) || !showFrom(startKey()))
+    else if (form_.fixedMode() || !showFrom(startKey()))
         showNew(startKey());
 }
 
