@@ -20,6 +20,8 @@ namespace {
 using forms::Mode;
 using forms::messages::noSuch;
 
+constexpr int lastPage = 4; ///< "Inicio" goes back from the fifth page to the first
+
 const QString factorWarning = "Cambiar el factor de un producto que ha sido utilizado en comprobantes, puede producir "
                               "resultados erróneos en los reportes por unidades de compras, ventas y stock.";
 
@@ -45,6 +47,8 @@ public:
                         }});
         window.command(
             {"ReplPeso", "Replica pesos", {}, [this] { replicateWeight(); }, [this] { return hasMaster(); }});
+        window.command({"Sigue", "Página siguiente", {}, [this, &window] { turnPage(window, 1); }});
+        window.command({"Inicio", "Primera página", {}, [this, &window] { turnPage(window, -lastPage); }});
         window.edit();
     }
 
@@ -250,6 +254,29 @@ private:
         constexpr int firstList = 1;
         if (const auto chosen = wselprdmast(office_, product_[PRODUC.Cod_prod], firstList))
             product_.set(PRODUC.Cod_prod, *chosen);
+    }
+
+    /// Turning a page checks nothing: what it passes over is checked by the next move forward or the confirmation.
+    /// A step that would leave the pages does nothing.
+    void turnPage(forms::FormWindow& window, int step) {
+        QStringList pages;
+        QString current = window.shownPage();
+        for (const forms::Entry& entry : product_.entries()) {
+            if (!pages.contains(entry.page()))
+                pages << entry.page();
+            if (current.isEmpty() && window.hasFocus(entry.field()))
+                current = entry.page();
+        }
+        const qsizetype target = pages.indexOf(current) + step;
+        if (target < 0 || target >= pages.size())
+            return;
+        for (const forms::Entry& entry : product_.entries()) {
+            if (entry.page() == pages[target] && entry.isStored() && window.chain().canFocus(entry.field())) {
+                window.chain().visit(entry.field());
+                return;
+            }
+        }
+        window.showPage(pages[target]);
     }
 
     void replicateWeight() {

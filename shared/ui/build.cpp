@@ -196,6 +196,7 @@ public:
         titles->setSpacing(px(4));
         layout->addLayout(titles);
         layout->addLayout(pages_, 1);
+        titles_ = node.pageTitles;
         for (int page = 0; page < node.pageTitles.size(); ++page) {
             const Item& content = node.children[page];
             collectControls(content.node(), controls_.emplace_back());
@@ -211,6 +212,10 @@ public:
     }
 
     void refresh() override {
+        if (const QString shown = stage_.shownPage ? stage_.shownPage() : QString(); titles_.contains(shown)) {
+            pages_->setCurrentIndex(static_cast<int>(titles_.indexOf(shown)));
+            return;
+        }
         if (std::exchange(arrivals_, stage_.chain.arrivals()) == arrivals_)
             return;
         for (int page = 0; page < pages_->count(); ++page) {
@@ -223,11 +228,20 @@ private:
     void open(int page) {
         const auto first =
             std::ranges::find_if(controls_[page], [this](Control* control) { return stage_.chain.canFocus(*control); });
-        if (first == controls_[page].end() || stage_.moveFocus(**first))
+        if (first != controls_[page].end()) {
+            if (stage_.showPage)
+                stage_.showPage({});
+            if (stage_.moveFocus(**first))
+                pages_->setCurrentIndex(page);
+        } else if (stage_.showPage) {
+            stage_.showPage(titles_[page]);
+        } else {
             pages_->setCurrentIndex(page);
+        }
     }
 
     QStackedLayout* pages_;
+    QStringList titles_;
     std::vector<std::vector<Control*>> controls_;
     int arrivals_ = -1;
 };

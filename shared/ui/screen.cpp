@@ -104,6 +104,11 @@ void Screen::focus(Control& control) {
         firstFocus_ = &control;
 }
 
+void Screen::showPage(const QString& caption) {
+    page_ = caption;
+    pageArrivals_ = chain_.arrivals();
+}
+
 void Screen::status(const QString& text) {
     status_ = text;
 }

@@ -96,6 +96,11 @@ public:
     void focus(Control& control);
     bool hasFocus(const Control& control) const { return chain_.current() == &control; }
     FocusChain& chain() { return chain_; }
+    /// Brings a tab page to the front while the focus stays where it is, for a page with nothing to enter. The page
+    /// follows the focus again as soon as it moves.
+    void showPage(const QString& caption);
+    /// The page brought to the front so, while the focus has not moved since; empty otherwise.
+    QString shownPage() const { return chain_.arrivals() == pageArrivals_ ? page_ : QString(); }
 
     void status(const QString& text);
     const QString& status() const { return status_; }
@@ -124,6 +129,8 @@ private:
     Words heading_;
     Item content_;
     FocusChain chain_;
+    QString page_;
+    int pageArrivals_ = -1;
     std::vector<ListModel*> lists_;
     std::deque<Command> commands_;
     std::vector<Menu> menus_;

@@ -38,6 +38,8 @@ void Showing::buildFrame() {
     stage.post = [this](Action click) { desk_.queue_.push_back({{}, std::move(click), serial_}); };
     stage.press = [this](Key key) { desk_.pressNext(key); };
     stage.moveFocus = [this](Control& control) { return moveFocus(control); };
+    stage.showPage = [this](const QString& caption) { screen_.showPage(caption); };
+    stage.shownPage = [this] { return screen_.shownPage(); };
     stage.headingMenu = [this](ListModel& list) {
         if (desk_.headingMenu_)
             desk_.headingMenu_(list);

@@ -17,6 +17,9 @@ struct Stage {
     Theme theme;
     NumberStyle numbers;
     FocusChain& chain;
+    /// Where a page without a control to enter is asked for.
+    std::function<void(const QString&)> showPage;
+    std::function<QString()> shownPage;
     /// A view never acts on a click: it queues the action, which runs in its turn among the keys.
     std::function<void(Action)> post;
     std::function<void(Key)> press;

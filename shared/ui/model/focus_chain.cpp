@@ -51,6 +51,13 @@ bool FocusChain::moveTo(Control& control) {
     return true;
 }
 
+void FocusChain::visit(Control& control) {
+    ++interruptions_;
+    const int target = indexOf(control);
+    unchecked_ = std::min(unchecked_, target);
+    arrive(target);
+}
+
 FocusChain::Step FocusChain::next() {
     // One control at a time, because its rule may enable or disable those that follow.
     for (int index = focus_ + 1;; ++index) {

@@ -59,6 +59,9 @@ public:
     /// Places the focus without running any rule.
     void jumpTo(Control& control);
     bool moveTo(Control& control);
+    /// Places the focus without running any rule, and leaves what it passes over to be checked by the next move
+    /// forward: for a leap that must not hold the operator up, such as turning a page.
+    void visit(Control& control);
     Step next();
     void previous();
     bool atLast() const;

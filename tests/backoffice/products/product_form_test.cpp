@@ -148,6 +148,25 @@ TEST_F(ProductForm, AStoredProductIsUpdatedInWhatWasTypedAndNeverDeleted) {
     clerk.press(Esc).isDone();
 }
 
+TEST_F(ProductForm, SigueAndInicioTurnPagesLeavingTheirChecksToTheConfirmation) {
+    shop.product(200, "FIDEOS").barcode("7790200");
+    opens().reads("Modificar");
+    clerk.enters("300").reads("Insertar").types("7790200").clicks("Sigue");
+    EXPECT_EQ(clerk.focus(), "Peso");
+    clerk.clicks("Sigue").clicks("Sigue");
+    EXPECT_EQ(clerk.focus(), "Observaciones");
+    clerk.doesNotRead("Compras/Stock").clicks("Sigue").reads("Compras/Stock").clicks("Sigue").reads("Compras/Stock");
+    clerk.clicks("Inicio").doesNotRead("Compras/Stock");
+    EXPECT_EQ(clerk.focus(), "Producto");
+    clerk.clicks("Inicio");
+    EXPECT_EQ(clerk.focus(), "Producto");
+
+    // The alternative code passed over on the way is checked when the product is confirmed.
+    clerk.press(alt('C')).acknowledges("Código Alternativo ya Utilizado");
+    EXPECT_EQ(clerk.focus(), "Alternativo");
+    EXPECT_FALSE(db.find(PRODUC, 300));
+}
+
 TEST_F(ProductForm, WhatTheSubfamilyImposesFollowsAChangeOfSubfamily) {
     shop.product(100, "PAN").set({{PRODUC.ProdTR, 5}});
     opens().clicks("Herencia SubFamilia");

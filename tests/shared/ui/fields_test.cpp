@@ -130,6 +130,16 @@ TEST_F(Rules, ForwardRunsEveryRulePassedOverAndBackRunsNone) {
     EXPECT_EQ(ran, "abcbcd");
 }
 
+TEST_F(Rules, AVisitChecksNothingAndLeavesWhatItPassedToTheNextMoveForward) {
+    chain.visit(d);
+    EXPECT_EQ(chain.current(), &d);
+    EXPECT_EQ(ran, "");
+    chain.visit(b);
+    EXPECT_EQ(ran, "");
+    EXPECT_TRUE(chain.validate());
+    EXPECT_EQ(ran, "abcd");
+}
+
 TEST_F(Rules, ARefusalTakesTheFocusOrGivesItToTheNearestEnabledFieldBefore) {
     refusing = &c;
     EXPECT_FALSE(chain.moveTo(d));
