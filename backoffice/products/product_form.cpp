@@ -125,7 +125,8 @@ private:
         optionalCode("Origen", PRODUC.OrigNro, ORIGEN, "Origen", ofItsOwn, [this] { return wselorig(office_); });
         product_.lookup("", ORIGEN.OrigDes, PRODUC.OrigNro).inCapitals();
         product_.field("Partida", PRODUC.PartiCod).openWhen(ofItsOwn);
-        product_.choice("Requiere especificaciones?", PRODUC.ProdReUT, {{"S", "Si"}, {"N", "No"}});
+        // Other programs leave it blank, which shows as "No" and is stored so at the next update.
+        product_.choice("Requiere especificaciones?", PRODUC.ProdReUT, {{"S", "Si"}, {"N", "No"}}).rewrittenOnUpdate();
         product_.field("Unidad Precio", PRODUC.PridUPre).titled("PridUPre").atLeast(1);
         product_.field("% Utilidad", PRODUC.ProdMargen);
         product_.field("% Reintegro", PRODUC.ProdReinE);

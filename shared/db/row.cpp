@@ -63,6 +63,14 @@ Row& Row::setValue(const Column& column, const Value& value) {
     return *this;
 }
 
+Row& Row::rewrite(const Column& column) {
+    if (!layout_->cellOf(column))
+        throw std::logic_error("this row cannot set " + column.fullName().toStdString());
+    if (std::ranges::find(originals_, &column, &Original::column) == originals_.end())
+        originals_.push_back({&column, value(column)});
+    return *this;
+}
+
 const Table& Row::table() const {
     return layout_->table();
 }

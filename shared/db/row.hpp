@@ -50,6 +50,9 @@ public:
     /// The key under which the row was read or last written.
     [[nodiscard]] std::vector<Value> storedKey() const;
     void markStored() { originals_.clear(); }
+    /// Counts the column among the changes even when its value is the one read, so that an update writes it: a flag
+    /// that other programs left blank reads as "N" and is only stored so once written.
+    Row& rewrite(const Column& column);
 
 private:
     struct Original {

@@ -129,8 +129,12 @@ TEST_F(ProductForm, AStoredProductIsUpdatedInWhatWasTypedAndNeverDeleted) {
         .barcode("7790100")
         .set({{PRODUC.Prod_fecha, today.addDays(-30)}, {PRODUC.Stkmax_pro, 50}});
     shop.product(200, "FIDEOS").barcode("7790200");
+    // Another program left the specifications flag blank: it reads as "No" and is stored so by the update.
+    db.execSQL("UPDATE PRODUC SET ProdReUT = ' ' WHERE Cod_prod = 100");
     opens().reads("Modificar");
     EXPECT_EQ(clerk.field("Producto"), "100");
+    EXPECT_EQ(clerk.clicks("Sigue").field("Requiere especificaciones?"), "No");
+    clerk.clicks("Definición");
 
     clerk.press(Enter).enters("7790200").acknowledges("Código Alternativo ya Utilizado");
     clerk.enters("7790100").enters("arroz largo");
@@ -141,6 +145,7 @@ TEST_F(ProductForm, AStoredProductIsUpdatedInWhatWasTypedAndNeverDeleted) {
     EXPECT_EQ(rice[PRODUC.Des_prod], "ARROZ LARGO");
     EXPECT_EQ(rice[PRODUC.Cosdo_prod], 12);
     EXPECT_EQ(rice[PRODUC.ProdUCOMFe], today);
+    EXPECT_THAT(db.execSQL("SELECT ProdReUT FROM PRODUC WHERE Cod_prod = 100").rows, ElementsAre(ElementsAre("N")));
     EXPECT_TRUE(stored(AUDITO, AUDITO.AudiTexto).isEmpty()); // entered a month ago
 
     clerk.clicks("Eliminar").acknowledges("No se Permite Eliminar").reads("Modificar");

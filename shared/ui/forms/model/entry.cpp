@@ -119,6 +119,11 @@ Entry& Entry::untickedAs(QString stored) {
     return *this;
 }
 
+Entry& Entry::rewrittenOnUpdate() {
+    rewritten_ = true;
+    return *this;
+}
+
 Value Entry::value() const {
     if (field_->kind() == ui::Field::Kind::Check && column_.kind() == db::Kind::Text && !field_->cell().logical())
         return unticked_;

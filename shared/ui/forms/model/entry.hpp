@@ -60,6 +60,9 @@ public:
     Entry& checkedOnPick();
     /// A check box over a text column stores "S" when ticked and, unless told otherwise here, "N" when not.
     Entry& untickedAs(QString stored);
+    /// Written by every update, changed or not: for a column that other programs may have left blank, where the
+    /// value shown for that blank must reach the row.
+    Entry& rewrittenOnUpdate();
 
     Value value() const;
     ui::Field& field() const { return *field_; }
@@ -93,6 +96,7 @@ private:
     bool beside_ = false;
     bool changed_ = false;
     bool checkedOnPick_ = false;
+    bool rewritten_ = false;
 };
 
 /// What a field holds, as a value of the column's type.

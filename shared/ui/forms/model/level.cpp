@@ -118,8 +118,11 @@ db::Row Level::blankRow(const Key& key) const {
 db::Row Level::typedRow() const {
     db::Row row = row_;
     for (const Entry& entry : entries_) {
-        if (entry.isStored() && (mode_ == Mode::Insert || (entry.changed_ && !entry.isKey())))
-            row.setValue(entry.column(), entry.value());
+        if (!entry.isStored() || (mode_ != Mode::Insert && (entry.isKey() || !(entry.changed_ || entry.rewritten_))))
+            continue;
+        row.setValue(entry.column(), entry.value());
+        if (entry.rewritten_)
+            row.rewrite(entry.column());
     }
     return row;
 }

@@ -23,7 +23,7 @@ QString Level::store(db::Row& row, Mode mode) {
             // Only what was changed here: the other columns may have moved on since the row was read.
             for (const db::Assignment& change : row.changes()) {
                 if (!change.column->isKey())
-                    locked->setValue(*change.column, change.value);
+                    locked->setValue(*change.column, change.value).rewrite(*change.column);
             }
             if (!database().update(*locked))
                 return missing_;
