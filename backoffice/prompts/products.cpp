@@ -130,6 +130,7 @@ std::optional<qint64> wselprdmast(Office& office, qint64 master, int list) {
                   [&office, list](const db::Row& product) { return pgetprc2(office, list, product[PRODUC.Cod_prod]); });
     prompt.detail("Observaciones del producto seleccionado", PRODUC.ProdComent);
     prompt.setConfirmTip("Confirmar el Producto Seleccionado");
+    prompt.reloadsOnAdd();
     return prompt.pick(PRODUC.Cod_prod);
 }
 

@@ -88,7 +88,7 @@ void Prompt::addCommands() {
     if (add_)
         command({"Agregar", addTip_, {F6}, [this] { add(); }});
     else if (addsNothing_)
-        command({"Agregar", addTip_, {}, [this] { renew(); }});
+        command({"Agregar", addTip_, reloadsOnAdd_ ? std::vector{F6} : std::vector<ui::Key>{}, [this] { renew(); }});
 
     const auto inList = [this](ui::Action move) {
         return [this, move = std::move(move)] {

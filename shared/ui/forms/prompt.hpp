@@ -36,6 +36,8 @@ public:
     /// For a table that no form keeps: the button Agregar stays disabled and F6 does nothing, while the menu's entry
     /// only reads the list again.
     void addsNothing() { addsNothing_ = true; }
+    /// As addsNothing(), but F6 reads the list again too, as the menu's entry does.
+    void reloadsOnAdd() { addsNothing_ = reloadsOnAdd_ = true; }
     /// After Agregar the list stays on its row number instead of starting again.
     void keepRowAfterAdd() { keepsRow_ = true; }
     /// Opens in the first filter, with nothing read yet.
@@ -80,6 +82,7 @@ private:
     QString confirmTip_ = "Confirmar el Item Seleccionado";
     bool keepsRow_ = false;
     bool addsNothing_ = false;
+    bool reloadsOnAdd_ = false;
     bool opensEmpty_ = false;
 };
 
