@@ -19,10 +19,9 @@ QString termTypeName(TermType type) {
 
 std::optional<int> wselpoco(Office& office) {
     Prompt prompt(office, "Seleccionar Politica Comercial", "WSelPoCo", POLITI);
-    prompt.from("Código >=", POLITI.PoliCod);
-    prompt.beginning("Detalle ::", POLITI.PoliDes);
-    prompt.column("Código de Politica", POLITI.PoliCod);
-    prompt.column("Descripción de Politica", POLITI.PoliDes).upperCase();
+    prompt.codeAndName(
+        POLITI.PoliCod, POLITI.PoliDes,
+        {.nameFilter = "Detalle ::", .codeHeading = "Código de Politica", .nameHeading = "Descripción de Politica"});
     prompt.addsThrough("tpoliti", 0);
     return prompt.pick(POLITI.PoliCod);
 }
@@ -47,10 +46,8 @@ std::optional<int> wselmpag(Office& office) {
 
 std::optional<int> wselmone(Office& office) {
     Prompt prompt(office, "Seleccionar Monedas", "WSelMone", MONEDA);
-    prompt.from("Código >=", MONEDA.Cod_moneda);
-    prompt.beginning("Nombre : :", MONEDA.Nom_moneda);
-    prompt.column("Código", MONEDA.Cod_moneda);
-    prompt.column("Nombre de Moneda", MONEDA.Nom_moneda).upperCase();
+    prompt.codeAndName(MONEDA.Cod_moneda, MONEDA.Nom_moneda,
+                       {.nameFilter = "Nombre : :", .nameHeading = "Nombre de Moneda"});
     prompt.addsThrough("tpmoned", 0);
     return prompt.pick(MONEDA.Cod_moneda);
 }

@@ -241,7 +241,6 @@ public:
 private:
     bool load();
     bool loadPrizes();
-    void scanPrizes(const QStringList& lines, qsizetype from);
     qsizetype runPrizeBlock(const QStringList& lines, qsizetype first);
     std::optional<Value> prizeValueOf(const QString& name) const;
     bool loadSubcustomer();
@@ -251,7 +250,15 @@ private:
     std::optional<Value> helper(const QString& name, expression::Arguments arguments) const;
     QString evaluate(const templates::Field& field) const;
     QByteArray decoded(QStringView value) const { return decoder_.decod(value, part_ == Part::Lines); }
-    qsizetype scan(const QStringList& lines, qsizetype from);
+    /// What sets one kind of template's body apart.
+    struct Body {
+        bool takesOptions = true;
+        qsizetype (TemplatePrinter::*block)(const QStringList& lines, qsizetype first) = nullptr;
+        std::function<void()> footer;
+    };
+    qsizetype scan(const QStringList& lines, qsizetype from, const Body& body);
+    bool takeOption(const QString& line);
+    static qsizetype blockEnd(const QStringList& lines, qsizetype first);
     qsizetype runBlock(const QStringList& lines, qsizetype first);
     void printBlockFor(const QStringList& lines, qsizetype first, qsizetype end);
     QByteArray doubled(const QByteArray& text) const;
@@ -337,13 +344,22 @@ int TemplatePrinter::print() {
     decoder_.evaluate = [this](const templates::Field& field) { return evaluate(field); };
 
     if (prizes_) {
-        scanPrizes(lines, header - lines.begin() + 1);
+        scan(lines, header - lines.begin() + 1,
+             {.takesOptions = false, .block = &TemplatePrinter::runPrizeBlock, .footer = [this] {
+                  if (prizes_->kind.startsWith(u"X", Qt::CaseInsensitive))
+                      text_ += "DESCUENTO FUTURO A LA FAMILIA";
+                  text_ += lineBreak;
+              }});
         const QByteArray page = text_ + formFeed;
         const bool coupons = prizes_->kind.startsWith(u"C", Qt::CaseInsensitive) && prizes_->coupons >= 1;
         send(coupons ? page.repeated(prizes_->coupons) : page);
         return 0;
     }
-    scan(lines, header - lines.begin() + 1);
+    scan(lines, header - lines.begin() + 1,
+         {.takesOptions = true, .block = &TemplatePrinter::runBlock, .footer = [this] {
+              text_ += lineBreak;
+              totals_.closeFooter();
+          }});
 
     if (double_ && copies_ > 1)
         text_ = doubled(text_);
@@ -355,7 +371,34 @@ int TemplatePrinter::print() {
     return copies_;
 }
 
-qsizetype TemplatePrinter::scan(const QStringList& lines, qsizetype from) {
+/// A block runs to the footer or to the end of the template.
+qsizetype TemplatePrinter::blockEnd(const QStringList& lines, qsizetype first) {
+    qsizetype end = first;
+    while (end < lines.size() && !names(lines[end], u"pie") && !names(lines[end], u"end"))
+        ++end;
+    return end;
+}
+
+/// An option that changes how a sale's template prints; false when the line is none.
+bool TemplatePrinter::takeOption(const QString& line) {
+    if (names(line, u"doble") || names(line, u"double"))
+        double_ = true;
+    else if (templates::isOneCopyOnly(line))
+        copies_ = 0;
+    else if (names(line, u"promo"))
+        gifts_ = true;
+    else if (names(line, u"largofijo"))
+        fixedLength_ = true;
+    else if (names(line, u"t"))
+        halfWidth_ = static_cast<int>(templates::value(line).size());
+    else
+        return false;
+    return true;
+}
+
+/// Walks a template's body from `from` to its end. A sale's template also takes the options that change how it prints;
+/// a prize's template has only its parts, its fixed lines and its block.
+qsizetype TemplatePrinter::scan(const QStringList& lines, qsizetype from, const Body& body) {
     for (qsizetype at = from; at < lines.size(); ++at) {
         const QString& line = lines[at];
         if (templates::isIgnored(line))
@@ -368,26 +411,17 @@ qsizetype TemplatePrinter::scan(const QStringList& lines, qsizetype from) {
             text_ += templates::prncmd(templates::value(line));
         } else if (templates::isLinesMarker(line)) {
             part_ = Part::Lines;
-        } else if (names(line, u"doble") || names(line, u"double")) {
-            double_ = true;
-        } else if (templates::isOneCopyOnly(line)) {
-            copies_ = 0;
-        } else if (names(line, u"promo")) {
-            gifts_ = true;
-        } else if (names(line, u"largofijo")) {
-            fixedLength_ = true;
         } else if (names(line, u"pie")) {
             part_ = Part::Footer;
-            text_ += lineBreak;
-            totals_.closeFooter();
-        } else if (names(line, u"t")) {
-            halfWidth_ = static_cast<int>(templates::value(line).size());
+            body.footer();
+        } else if (body.takesOptions && takeOption(line)) {
+            // taken as the option that it is
         } else if (digitKey && part_ != Part::Lines && templates::isEntry(line)) {
             if (const QByteArray printed = decoded(templates::value(line)); !printed.isEmpty())
                 text_ += printed + lineBreak;
         } else if (templates::isEntry(line) &&
                    (key.startsWith('m') || (part_ == Part::Lines && (digitKey || key == u"prncmd")))) {
-            at = runBlock(lines, at) - 1;
+            at = (this->*body.block)(lines, at) - 1;
         }
     }
     return lines.size();
@@ -395,9 +429,7 @@ qsizetype TemplatePrinter::scan(const QStringList& lines, qsizetype from) {
 
 /// Prints the block once for each line of the document that it shows, and returns where the block ends.
 qsizetype TemplatePrinter::runBlock(const QStringList& lines, qsizetype first) {
-    qsizetype end = first;
-    while (end < lines.size() && !names(lines[end], u"pie") && !names(lines[end], u"end"))
-        ++end;
+    const qsizetype end = blockEnd(lines, first);
     part_ = Part::Lines;
 
     const qint64 roundingProduct = till_.cached.prefve.empty() ? 0 : till_.cached.prefve.front()[PREFVE.PrefProdDi];
@@ -451,39 +483,9 @@ void TemplatePrinter::printBlockFor(const QStringList& lines, qsizetype first, q
     }
 }
 
-void TemplatePrinter::scanPrizes(const QStringList& lines, qsizetype from) {
-    for (qsizetype at = from; at < lines.size(); ++at) {
-        const QString& line = lines[at];
-        if (templates::isIgnored(line))
-            continue;
-        if (names(line, u"end"))
-            return;
-        const QString key = templates::item(line);
-        const bool digitKey = !key.isEmpty() && key.front().isDigit();
-        if (key == u"prncmd" && part_ != Part::Lines) {
-            text_ += templates::prncmd(templates::value(line));
-        } else if (templates::isLinesMarker(line)) {
-            part_ = Part::Lines;
-        } else if (names(line, u"pie")) {
-            part_ = Part::Footer;
-            if (prizes_->kind.startsWith(u"X", Qt::CaseInsensitive))
-                text_ += "DESCUENTO FUTURO A LA FAMILIA";
-            text_ += lineBreak;
-        } else if (digitKey && part_ != Part::Lines && templates::isEntry(line)) {
-            if (const QByteArray printed = decoded(templates::value(line)); !printed.isEmpty())
-                text_ += printed + lineBreak;
-        } else if (templates::isEntry(line) &&
-                   (key.startsWith('m') || (part_ == Part::Lines && (digitKey || key == u"prncmd")))) {
-            at = runPrizeBlock(lines, at) - 1;
-        }
-    }
-}
-
 /// The block once for each prize: printer commands and printed lines only.
 qsizetype TemplatePrinter::runPrizeBlock(const QStringList& lines, qsizetype first) {
-    qsizetype end = first;
-    while (end < lines.size() && !names(lines[end], u"pie") && !names(lines[end], u"end"))
-        ++end;
+    const qsizetype end = blockEnd(lines, first);
     part_ = Part::Lines;
     for (const Record& award : awards_) {
         currentAward_ = &award;
