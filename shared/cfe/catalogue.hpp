@@ -1,12 +1,15 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace cfe {
 
 inline constexpr std::string_view cfeNamespace = "http://cfe.dgi.gub.uy";
+inline constexpr std::string_view signatureNamespace = "http://www.w3.org/2000/09/xmldsig#";
+inline constexpr std::string_view encryptionNamespace = "http://www.w3.org/2001/04/xmlenc#";
 
 /// One child element of a schema class.
 struct Member {
@@ -57,12 +60,30 @@ constexpr Member required(Member member) {
 
 /// Runs of members that several classes share, one after the other.
 Members joined(std::initializer_list<Members> runs);
+/// Groups of classes, one after the other.
+std::vector<SchemaClass> joinedClasses(std::initializer_list<std::vector<SchemaClass>> groups);
+
+/// The name under which another set of the authority's schemas repeats a type.
+struct Renaming {
+    std::string_view from, to;
+};
+/// The classes of `source` that `names` renames, under their new names, their children and items renamed alike.
+std::vector<SchemaClass> repeated(const std::vector<SchemaClass>& source, std::span<const Renaming> names);
 
 /// The tree below `dgi_CFEDefType`.
 std::vector<SchemaClass> documentClasses();
 
-/// The envelope of CFEs and the authority's acknowledgements of it.
+/// The envelopes of CFEs, the authority's acknowledgements of them, and what its services carry.
 std::vector<SchemaClass> messageClasses();
+
+/// The daily report, and the second set's types of the e-Boleta and of the report's ranges.
+std::vector<SchemaClass> reportClasses();
+
+/// The types of XML Signature and XML Encryption that the authority's schemas embed.
+std::vector<SchemaClass> signatureClasses();
+
+/// The whole catalogue.
+std::vector<SchemaClass> allClasses();
 
 } // namespace catalogue
 } // namespace cfe

@@ -227,7 +227,9 @@ Classes sections() {
           text("RazonRef", 90), text("FechaCFEref")}},
         named("dgi_CAEDataType", {number("CAE_ID"), number("DNro"), number("HNro"), text("FecVenc"),
                                   number("CAEEspecial"), number("CausalCAEEsp")}),
-        named("dgi_Compl_FiscalType", {child("Compl_Fiscal_Data", "dgi_Compl_Fiscal_DataType")}),
+        // The encrypted form of the complement is written by its encryption, never by the tree.
+        named("dgi_Compl_FiscalType", {child("Compl_Fiscal_Data", "dgi_Compl_Fiscal_DataType"),
+                                       child("EncryptedData", "dgi_EncryptedDataType")}),
         named("dgi_Compl_Fiscal_DataType", {text("RUCEmisor", 12), number("TipoDocMdte"), text("Pais"),
                                             required(text("DocMdte", 20)), required(text("NombreMdte", 150))}),
     };
@@ -236,12 +238,8 @@ Classes sections() {
 } // namespace
 
 Classes documentClasses() {
-    Classes all;
-    for (const Classes& group :
-         {rootAndBodies(), identifications(), parties(), totals(), detailLines(), lineParts(), sections()}) {
-        all.insert(all.end(), group.begin(), group.end());
-    }
-    return all;
+    return joinedClasses(
+        {rootAndBodies(), identifications(), parties(), totals(), detailLines(), lineParts(), sections()});
 }
 
 } // namespace cfe::catalogue

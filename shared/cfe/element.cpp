@@ -173,6 +173,8 @@ QString Element::toString() const {
 }
 
 void Element::write(QString& out, std::string_view name, const QString& namespaceDeclaration) const {
+    if (name.empty())
+        throw std::logic_error(std::string(class_->name) + " has no element of its own: only an owner names it");
     out.append('<').append(latin1(name)).append(namespaceDeclaration);
     if (class_->versioned)
         out += attribute("version", version_);

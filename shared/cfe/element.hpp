@@ -43,7 +43,8 @@ public:
     /// Whether it holds nothing but blanks and zeros, at any depth. Its owner does not write such an element.
     bool isEmpty() const;
 
-    /// A whole document: the declaration, and this element with its namespace.
+    /// A whole document: the declaration, and this element with its namespace. A class without an element name of its
+    /// own is written only inside an owner; on its own it throws std::logic_error.
     /// The element is in Canonical XML form, so a signature can take its digest over these very characters.
     QString toXml() const;
     /// This element alone.

@@ -3,6 +3,9 @@
 namespace cfe::catalogue {
 namespace {
 
+/// The service's list of messages declares a namespace that no schema of the authority defines; this is ours.
+constexpr std::string_view messagesNamespace = "urn:cfe:messages";
+
 /// The reason of a rejection or an observation, in every type that carries one.
 Members reasons() {
     return {text("Motivo"), text("Glosa"), text("Detalle")};
@@ -19,18 +22,30 @@ SchemaClass root(std::string_view name, std::string_view element, Members member
     return {name, element, std::move(members), cfeNamespace, true};
 }
 
+/// What the cover of an envelope says: who sends how many CFEs to whom, when, and under which certificate.
+Members envelopeCover() {
+    return {required(text("RutReceptor")), required(text("RUCEmisor")), required(number("Idemisor")),
+            required(number("CantCFE")),   required(text("Fecha")),     required(text("X509Certificate"))};
+}
+
 } // namespace
 
 std::vector<SchemaClass> messageClasses() {
     std::vector<SchemaClass> classes{
         // The envelope that carries CFEs to the authority.
         root("dgi_EnvioCFE", "EnvioCFE", {child("Caratula", "dgi_EnvioCFECaratula"), list("CFE", "dgi_CFEDefType")}),
-        {"dgi_EnvioCFECaratula",
-         "Caratula",
-         {required(text("RutReceptor")), required(text("RUCEmisor")), required(number("Idemisor")),
-          required(number("CantCFE")), required(text("Fecha")), required(text("X509Certificate"))},
-         {},
-         true},
+        {"dgi_EnvioCFECaratula", "Caratula", envelopeCover(), {}, true},
+
+        // The envelope that one company sends another: each CFE with its addenda. Its own element is the schema's,
+        // so that a receiver can tell it from the envelope for the authority.
+        root("EnvioCFE_entreEmpresas", "EnvioCFE_entreEmpresas",
+             {child("Caratula", "EnvioCFE_entreEmpresasCaratula"), list("CFE_Adenda", "CFE_Empresas")}),
+        {"EnvioCFE_entreEmpresasCaratula", "Caratula", envelopeCover(), {}, true},
+        {"CFE_Empresas", {}, {child("CFE", "dgi_CFEDefType"), child("Adenda", "dgi_Adenda")}},
+        {"dgi_Adenda",
+         "Adenda",
+         {text("Observaciones"), text("Vencimientos"), text("Notas"), number("TipoDeCambio")},
+         cfeNamespace},
 
         // What the authority answers of an envelope.
         root("dgiACKSobredefType", "ACKSobre",
@@ -58,8 +73,26 @@ std::vector<SchemaClass> messageClasses() {
           required(text("FechaCFE")), required(text("TmstCFE")), required(text("Estado")),
           list("MotivosRechazoCF", "dgi_RechazoCFE_DGIType")}},
 
-        {"dgi_IdDoc_CompFisc", "IdDoc_CompFisc", {number("TipoCFE"), text("Serie"), number("Nro")}},
+        {"dgi_IdDoc_CompFisc", "IdDoc_CompFisc", {number("TipoCFE"), text("Serie"), number("Nro")}, cfeNamespace},
+
+        // What a call to the authority's services carries, and what they tell besides. The services' namespace is a
+        // setting, so the class declares none: the services write their requests themselves.
+        {"WS_eFacturaData", "Data", {text("xmlData")}},
+        {"LinkList", {}, {list("LinkItem", "LinkListLinkItem")}},
+        {"LinkListLinkItem", "LinkItem", {text("Caption"), text("URL")}},
+        {"LoginExternalAdditionalParameters", {}, {list("Property", "LoginExternalAdditionalParametersProperty")}},
+        {"LoginExternalAdditionalParametersProperty", "Property", {text("Id"), text("Value")}},
+        {"Messages", {}, {list("Message", "MessagesMessage")}, messagesNamespace},
+        {"MessagesMessage", "Message", {text("Id"), text("Description")}},
+        {"SDT1", {}, {number("Att1"), text("Att2")}},
     };
+    for (const char* name : {"dgi_InfoRespOriType", "dgiInfoRespOriType"}) {
+        classes.push_back(
+            {name,
+             "InfoRespOriType",
+             {number("IDRespSobre"), number("IDEmisorSobre"), number("IDReceptorSobre"), text("IDTokenSobre")},
+             cfeNamespace});
+    }
     // The two sets of the authority's schemas name the same types with and without an underscore.
     constexpr std::pair<std::string_view, std::string_view> reasonTypes[] = {
         {"dgi_RechazoCFE_DGIType", "dgiRechazoCFE_DGIType"},
@@ -69,8 +102,8 @@ std::vector<SchemaClass> messageClasses() {
         {"dgi_ObsCFCType", "dgiObsCFCType"},
     };
     for (const auto& [first, second] : reasonTypes) {
-        classes.push_back({first, first.substr(std::string_view("dgi_").size()), reasons()});
-        classes.push_back({second, first.substr(std::string_view("dgi_").size()), reasons()});
+        classes.push_back({first, first.substr(std::string_view("dgi_").size()), reasons(), cfeNamespace});
+        classes.push_back({second, first.substr(std::string_view("dgi_").size()), reasons(), cfeNamespace});
     }
     return classes;
 }

@@ -99,22 +99,105 @@ TEST(CfeElement, ReadsNeitherABrokenFileNorOneThatAnEntityNames) {
     EXPECT_TRUE(id.isEmpty());
 }
 
-TEST(CfeCatalogue, EveryChildHasAClassAndTheAuthoritysSpelling) {
-    std::set<QString> elements;
-    for (const SchemaClass& type : catalogue::documentClasses()) {
+TEST(CfeElement, WritesASignatureTypeWithItsAttributesAsElementsAndReadsItBack) {
+    Element signature("dgi_SignatureType");
+    Element& info = signature["SignedInfo"];
+    info["CanonicalizationMethod"].set("Algorithm", "c14n");
+    Element& reference = info.add("Reference").set("URI", "#CFE");
+    reference.add("Transform").set("Algorithm", "enveloped");
+    reference.add("Transform").set("Algorithm", "c14n").add("XPath", "/CFE");
+    reference.set("DigestValue", "ZGlnZXN0")["DigestMethod"].set("Algorithm", "sha1");
+    Element& certificate = signature["KeyInfo"].add("X509Data");
+    certificate.add("X509IssuerSerial").set("X509IssuerName", "CN=DGI").set("X509SerialNumber", 1234567890123_dec);
+    certificate.add("X509Certificate", "QUJD");
+
+    const QString xml = signature.toXml();
+    EXPECT_TRUE(xml.contains("<SignatureType xmlns=\"http://www.w3.org/2000/09/xmldsig#\">\n<SignedInfo>"));
+    EXPECT_TRUE(xml.contains("<Reference>\n<URI>#CFE</URI>\n<Transforms>\n<Transform>\n<Algorithm>enveloped"));
+    EXPECT_TRUE(xml.contains("<X509SerialNumber>1234567890123</X509SerialNumber>"));
+    Element read("dgi_SignatureType");
+    ASSERT_TRUE(read.FromNode(xml.toUtf8()));
+    EXPECT_EQ(read.toXml(), xml);
+
+    Element second("dgiSignatureType");
+    second.add("xObject").set("MimeType", "text/xml");
+    EXPECT_EQ(oneLine(second), "<SignatureType><xObject><MimeType>text/xml</MimeType></xObject></SignatureType>");
+    Element sealed("dgi_EncryptedDataType");
+    sealed["KeyInfo"].add("KeyName", "CERT_DGI_EFACTURA");
+    sealed["CipherData"].set("CipherValue", "Q0lQSEVS");
+    EXPECT_TRUE(sealed.toXml().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<EncryptedDataType "
+                                          "xmlns=\"http://www.w3.org/2001/04/xmlenc#\">"));
+}
+
+TEST(CfeElement, ANamelessClassTakesItsOwnersNameAndAnEmptyVersionIsStillWritten) {
+    Element report("ReporteDefType");
+    report["Rsmn_Fac"].set("TipoComp", 111)["RsmnData"].add("Mnts_FyT_Item").set("Fecha", "2026-03-16");
+    report["Caratula"].set("RUCEmisor", "219990010019");
+    const QString xml = QString(report.toXml()).remove('\n');
+    EXPECT_TRUE(xml.contains("<Caratula version=\"\"><RUCEmisor>"));
+    EXPECT_TRUE(xml.contains("<Rsmn_Fac><TipoComp>111</TipoComp><RsmnData><Montos><Mnts_FyT_Item><Fecha>"))
+        << "written under its member's element, though its class and its item's have none";
+    EXPECT_THROW(report["Rsmn_Fac"].toString(), std::logic_error) << "a nameless element alone has no name";
+
+    Element complement("dgi_Compl_FiscalType");
+    complement["EncryptedData"]["CipherData"];
+    complement["Compl_Fiscal_Data"].set("DocMdte", "12345672");
+    EXPECT_FALSE(complement.toString().contains("EncryptedData")) << "the empty encrypted form is never written";
+}
+
+TEST(CfeCatalogue, EveryChildAndItemHasAClass) {
+    for (const SchemaClass& type : catalogue::allClasses()) {
         for (const Member& member : type.members) {
-            elements.insert(member.element.data());
             if (!member.className.empty()) {
-                EXPECT_NO_THROW(schemaClass(member.className));
+                EXPECT_NO_THROW(schemaClass(member.className)) << type.name << " " << member.element;
             }
         }
     }
+}
+
+/// Each group of classes spells its elements as the authority's schemas do, but for the names that they lack.
+TEST(CfeCatalogue, SpellsAsTheAuthoritysSchemas) {
     if (judges::cfeSchema().isEmpty())
         GTEST_SKIP() << "DGI_SCHEMAS is not set: the spellings were not checked";
-    const QString published = os::ReadStringfromFile(qEnvironmentVariable("DGI_SCHEMAS") + "/v1.39.1/CFEType.xsd");
-    std::erase_if(elements, [&](const QString& name) { return published.contains("name=\"" + name + '"'); });
-    const std::set<QString> later = {"FchValor", "IndCompraMEReventa", "NCM", "NroInterno"};
-    EXPECT_EQ(elements, later);
+    struct Group {
+        std::vector<SchemaClass> classes;
+        QStringList schemas;
+        std::set<QString> unpublished;
+    };
+    const std::vector<Group> groups = {
+        {catalogue::documentClasses(),
+         {"v1.39.1/CFEType.xsd", "v1.31/xenc-schema.xsd"},
+         {"FchValor", "IndCompraMEReventa", "NCM", "NroInterno"}},
+        {catalogue::messageClasses(),
+         {"v1.31/EnvioCFE.xsd", "v1.31/EnvioCFE_entreEmpresas.xsd", "v1.31/CFE_Empresas_Type.xsd", "v1.31/ACKSobre.xsd",
+          "v1.31/ACKCFE_DGI.xsd", "v1.31/DGITypes.xsd", "v1.31/CFEType.xsd"},
+         {"Observaciones", "Vencimientos", "Notas", "TipoDeCambio", "xmlData", "LinkItem", "Caption", "URL", "Property",
+          "Id", "Value", "Message", "Description", "Att1", "Att2"}},
+        {catalogue::reportClasses(),
+         {"v1.31/ReporteDiarioCFE.xsd", "v1.39.1/CFEType.xsd"},
+         {"Mnts_Bol_Item", "Rsmn_Bol", "Rsmn_Bol_Nota_Credito", "Rsmn_Bol_Nota_Debito", "Rsmn_Bol_Cont",
+          "Rsmn_Bol_Cont_Nota_Credito", "Rsmn_Bol_Cont_Nota_Debito"}},
+        {catalogue::signatureClasses(),
+         {"v1.31/xmldsig-core-schema.xsd", "v1.31/xenc-schema.xsd"},
+         {"anytype", "xObject"}},
+    };
+    for (const Group& group : groups) {
+        QString published;
+        for (const QString& schema : group.schemas)
+            published += os::ReadStringfromFile(qEnvironmentVariable("DGI_SCHEMAS") + '/' + schema);
+        std::set<QString> unknown;
+        for (const SchemaClass& type : group.classes) {
+            for (const Member& member : type.members) {
+                for (const std::string_view name : {member.element, member.container}) {
+                    const QString spelt = QString::fromLatin1(name);
+                    if (!name.empty() && !published.contains("name=\"" + spelt + '"') &&
+                        !published.contains("name='" + spelt + '\''))
+                        unknown.insert(spelt);
+                }
+            }
+        }
+        EXPECT_EQ(unknown, group.unpublished) << group.schemas.join(' ').toStdString();
+    }
 }
 
 } // namespace
