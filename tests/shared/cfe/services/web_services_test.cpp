@@ -5,6 +5,7 @@
 #include "shared/core/xml_text.hpp"
 #include "shared/system/files.hpp"
 #include "tests/support/database_test.hpp"
+#include "tests/support/fiscal/documents.hpp"
 #include "tests/support/judge.hpp"
 #include "tests/support/loopback/https_server.hpp"
 #include "tools/certificate/self_signed.hpp"
@@ -109,6 +110,32 @@ TEST_F(Services, EnvelopesGoEscapedToTheEndpointThatTheMarkerFilesChoose) {
 
     EXPECT_EQ(services.xcall("otra", "<x/>"), "");
     EXPECT_EQ(server.requests.size(), 4U) << "an unknown action sends nothing";
+}
+
+TEST_F(Services, TheDocumentsThatTheCallsCarryObeyTheAuthoritysSchemas) {
+    const QString schemas = qEnvironmentVariable("DGI_SCHEMAS");
+    if (schemas.isEmpty())
+        GTEST_SKIP() << "DGI_SCHEMAS names no folder of the authority's schemas";
+    struct Carried {
+        const char* action;
+        cfe::Element document;
+        const char* signedTag;
+        const char* schema;
+    };
+    const Carried cases[] = {
+        {"sobre", documents::envelope({41, 42}), "CFE", "EnvioCFE.xsd"},
+        {"reporte", documents::dailyReport(), "Reporte", "ReporteDiarioCFE.xsd"},
+    };
+    server.answers(soapAnswer("<xmlData>&lt;ACKSobre&gt;&lt;/ACKSobre&gt;</xmlData>"));
+    for (const Carried& carried : cases) {
+        services.xcall(carried.action, signer.xCryptoSign(context, carried.document.toXml(), carried.signedTag));
+        const QString sent = QString::fromUtf8(served().body);
+        const QString path = folder.filePath(QString(carried.action) + ".xml");
+        os::WriteFileFromString(path, xmlUnescaped(xmltext::getValue(xmltext::gettoken(sent, "dgi:xmlData"))).toUtf8());
+        const Verdict verdict =
+            judge("xmllint", {"--nonet", "--noout", "--schema", schemas + "/v1.31/" + carried.schema, path});
+        EXPECT_TRUE(verdict.accepted) << carried.action << ": " << verdict.complaints.toStdString();
+    }
 }
 
 TEST_F(Services, IssuersAreLookedUpByTheirTaxNumberAlone) {
