@@ -146,6 +146,10 @@ TEST(CfeElement, ANamelessClassTakesItsOwnersNameAndAnEmptyVersionIsStillWritten
 }
 
 TEST(CfeCatalogue, EveryChildAndItemHasAClass) {
+    EXPECT_EQ(catalogue::documentClasses().size(), 76U);
+    EXPECT_EQ(catalogue::messageClasses().size() + catalogue::reportClasses().size(), 68U + 3U)
+        << "and the three of the export remittances' summary, whose amounts the schema names apart";
+    EXPECT_EQ(catalogue::signatureClasses().size(), 53U);
     for (const SchemaClass& type : catalogue::allClasses()) {
         for (const Member& member : type.members) {
             if (!member.className.empty()) {
