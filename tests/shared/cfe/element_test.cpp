@@ -4,6 +4,7 @@
 #include "tests/support/printers.hpp"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <set>
 
 namespace cfe {
@@ -150,6 +151,12 @@ TEST(CfeCatalogue, EveryChildAndItemHasAClass) {
     EXPECT_EQ(catalogue::messageClasses().size() + catalogue::reportClasses().size(), 68U + 3U)
         << "and the three of the export remittances' summary, whose amounts the schema names apart";
     EXPECT_EQ(catalogue::signatureClasses().size(), 53U);
+    const auto itemClassOf = [](std::string_view type, std::string_view list) {
+        return std::ranges::find(schemaClass(type).members, list, &Member::element)->className;
+    };
+    EXPECT_EQ(itemClassOf("dgiItem_Det_Boleta", "CodItem"), "dgiItem_Det_BoletaCodItem")
+        << "a type that the second set repeats holds the second set's items";
+    EXPECT_EQ(itemClassOf("dgiSignedInfoType", "Reference"), "dgiReferenceType");
     for (const SchemaClass& type : catalogue::allClasses()) {
         for (const Member& member : type.members) {
             if (!member.className.empty()) {
