@@ -86,25 +86,25 @@ std::vector<SchemaClass> messageClasses() {
         {"MessagesMessage", "Message", {text("Id"), text("Description")}},
         {"SDT1", {}, {number("Att1"), text("Att2")}},
     };
-    for (const char* name : {"dgi_InfoRespOriType", "dgiInfoRespOriType"}) {
-        classes.push_back(
-            {name,
-             "InfoRespOriType",
-             {number("IDRespSobre"), number("IDEmisorSobre"), number("IDReceptorSobre"), text("IDTokenSobre")},
-             cfeNamespace});
-    }
-    // The two sets of the authority's schemas name the same types with and without an underscore.
-    constexpr std::pair<std::string_view, std::string_view> reasonTypes[] = {
+    for (const std::string_view name : {"dgi_RechazoCFE_DGIType", "dgi_RechazoCFE_PartesType", "dgi_RechazoRepType",
+                                        "dgi_RechazoSobreType", "dgi_ObsCFCType"})
+        classes.push_back({name, name.substr(std::string_view("dgi_").size()), reasons(), cfeNamespace});
+    classes.push_back(
+        {"dgi_InfoRespOriType",
+         "InfoRespOriType",
+         {number("IDRespSobre"), number("IDEmisorSobre"), number("IDReceptorSobre"), text("IDTokenSobre")},
+         cfeNamespace});
+    // The second set of the authority's schemas names the same types without the underscore.
+    constexpr Renaming secondSet[] = {
         {"dgi_RechazoCFE_DGIType", "dgiRechazoCFE_DGIType"},
         {"dgi_RechazoCFE_PartesType", "dgiRechazoCFE_PartesType"},
         {"dgi_RechazoRepType", "dgiRechazoRepType"},
         {"dgi_RechazoSobreType", "dgiRechazoSobreType"},
         {"dgi_ObsCFCType", "dgiObsCFCType"},
+        {"dgi_InfoRespOriType", "dgiInfoRespOriType"},
     };
-    for (const auto& [first, second] : reasonTypes) {
-        classes.push_back({first, first.substr(std::string_view("dgi_").size()), reasons(), cfeNamespace});
-        classes.push_back({second, first.substr(std::string_view("dgi_").size()), reasons(), cfeNamespace});
-    }
+    const std::vector<SchemaClass> repeats = repeated(classes, secondSet);
+    classes.insert(classes.end(), repeats.begin(), repeats.end());
     return classes;
 }
 
