@@ -116,26 +116,39 @@ TEST_F(Services, TheDocumentsThatTheCallsCarryObeyTheAuthoritysSchemas) {
     const QString schemas = qEnvironmentVariable("DGI_SCHEMAS");
     if (schemas.isEmpty())
         GTEST_SKIP() << "DGI_SCHEMAS names no folder of the authority's schemas";
+    Signer tills{Variant::Till};
+    ASSERT_TRUE(tills.xCrypCreate(context, folder.filePath("empresa.pem"), xencripta(settings, "Secreta1")));
+    WebServices till{context, tills, Variant::Till, transport};
+    cfe::Element accented = documents::envelope({44});
+    cfe::Element& named = accented.add("CFE") = documents::ticket(45);
+    named["eTck"]["Encabezado"]["Emisor"].set("RznSoc", "Almacén Peña");
+    accented["Caratula"].set("CantCFE", 2);
     struct Carried {
+        WebServices& services;
+        Signer& signer;
         const char* action;
         cfe::Element document;
         const char* signedTag;
         const char* schema;
     };
     const Carried cases[] = {
-        {"sobre", documents::envelope({41, 42}), "CFE", "EnvioCFE.xsd"},
-        {"reporte", documents::dailyReport(), "Reporte", "ReporteDiarioCFE.xsd"},
+        {services, signer, "sobre", documents::envelope({41, 42}), "CFE", "EnvioCFE.xsd"},
+        {services, signer, "reporte", documents::dailyReport(), "Reporte", "ReporteDiarioCFE.xsd"},
+        {till, tills, "sobre", accented, "CFE", "EnvioCFE.xsd"},
     };
     server.answers(soapAnswer("<xmlData>&lt;ACKSobre&gt;&lt;/ACKSobre&gt;</xmlData>"));
     for (const Carried& carried : cases) {
-        services.xcall(carried.action, signer.xCryptoSign(context, carried.document.toXml(), carried.signedTag));
-        const QString sent = QString::fromUtf8(served().body);
+        carried.services.xcall(carried.action,
+                               carried.signer.xCryptoSign(context, carried.document.toXml(), carried.signedTag));
+        const QString sent = xmlUnescaped(xmltext::getValue(xmltext::gettoken(served().body, "dgi:xmlData")));
         const QString path = folder.filePath(QString(carried.action) + ".xml");
-        os::WriteFileFromString(path, xmlUnescaped(xmltext::getValue(xmltext::gettoken(sent, "dgi:xmlData"))).toUtf8());
+        os::WriteFileFromString(path, sent.toUtf8());
         const Verdict verdict =
             judge("xmllint", {"--nonet", "--noout", "--schema", schemas + "/v1.31/" + carried.schema, path});
         EXPECT_TRUE(verdict.accepted) << carried.action << ": " << verdict.complaints.toStdString();
     }
+    EXPECT_TRUE(QString::fromUtf8(served().body).contains("&lt;RznSoc&gt;Almacen Pena&lt;/RznSoc&gt;"))
+        << "the till signs its CFEs in plain letters";
 }
 
 TEST_F(Services, IssuersAreLookedUpByTheirTaxNumberAlone) {
