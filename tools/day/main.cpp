@@ -44,7 +44,7 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
 
     const audit::PlainSql sql = audit::connect(shop.source().name);
     if (engine == tools::Engine::Sqlite)
-        sql("VACUUM INTO '" + out.absoluteFilePath("shop.db").replace('\'', "''") + '\'');
+        audit::copyFile(shop.source().name, out.absoluteFilePath("shop.db"));
     int tillKills = 0;
     for (const day::Shift& shift : outcome.shifts)
         tillKills += shift.kills;

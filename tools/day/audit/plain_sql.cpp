@@ -102,4 +102,23 @@ PlainSql connect(const QString& source) {
     return source.endsWith(".db") ? connectToFile(source) : connectToServer(source);
 }
 
+void copyFile(const QString& from, const QString& to) {
+    const auto open = [](const QString& path, int flags) {
+        sqlite3* opened = nullptr;
+        const int outcome = sqlite3_open_v2(path.toUtf8().constData(), &opened, flags, nullptr);
+        std::shared_ptr<sqlite3> file(opened, sqlite3_close);
+        if (outcome != SQLITE_OK)
+            fail("cannot open", path);
+        return file;
+    };
+    const std::shared_ptr<sqlite3> source = open(from, SQLITE_OPEN_READONLY);
+    const std::shared_ptr<sqlite3> copy = open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+    if (backup == nullptr)
+        fail(sqlite3_errmsg(copy.get()), to);
+    sqlite3_backup_step(backup, -1);
+    if (sqlite3_backup_finish(backup) != SQLITE_OK)
+        fail(sqlite3_errmsg(copy.get()), to);
+}
+
 } // namespace audit

@@ -14,4 +14,8 @@ using PlainSql = std::function<Rows(const QString& statement)>;
 /// Straight through the driver, to a SQLite file ending in ".db" or an ODBC connection string.
 PlainSql connect(const QString& source);
 
+/// Copies a SQLite file page by page, as it stands. VACUUM INTO would rebuild the indexes, and some index a function
+/// that only the programs define. Throws std::runtime_error.
+void copyFile(const QString& from, const QString& to);
+
 } // namespace audit
