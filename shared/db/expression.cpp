@@ -159,6 +159,15 @@ Condition exists(const Query& query) {
     return Condition(make({.form = Form::Exists, .subquery = std::make_shared<const Selection>(query.selection())}));
 }
 
+Expression valueOf(const Query& query) {
+    const Selection& selection = query.selection();
+    if (selection.columns.size() != 1 || !selection.extras.empty())
+        throw std::logic_error("a query that stands for a value reads one term");
+    return make({.form = Form::Subquery,
+                 .kind = selection.columns.front().node().kind,
+                 .subquery = std::make_shared<const Selection>(selection)});
+}
+
 Expression apply(Function function, const std::vector<Expression>& arguments) {
     return make(
         {.form = Form::Function, .kind = resultOf(function, arguments), .arguments = arguments, .function = function});

@@ -19,6 +19,7 @@ struct Node {
         Not,
         Missing,
         Exists,
+        Subquery, ///< the one value that a query of one term reads
     };
 
     Form form;

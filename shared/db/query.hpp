@@ -110,4 +110,12 @@ private:
 /// Whether a query on another table, which may mention the outer query's columns, has a row.
 Condition exists(const Query& query);
 
+/// The value that a query reads of one term, standing in another query: an aggregate, or a column of its first row.
+/// It equals nothing when there is no row.
+Expression valueOf(const Query& query);
+template <Term T>
+Computed<typename T::Type> valueOf(Query query, const T& term) {
+    return Computed<typename T::Type>(valueOf(query.select(term)));
+}
+
 } // namespace db

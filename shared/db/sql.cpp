@@ -279,6 +279,11 @@ private:
             source(*node.subquery);
             *this << ")";
             return;
+        case Form::Subquery:
+            *this << "(";
+            select(*node.subquery, Columns::Named);
+            *this << ")";
+            return;
         }
     }
 

@@ -100,6 +100,19 @@ TEST_F(Queries, AMissingOuterRowReadsComparesAndSortsAsBlank) {
     EXPECT_EQ(codes(db::exists(db.from(MAKER).where(MAKER.Maker == ARTICLE.Maker && MAKER.Discount > 0))), "A");
 }
 
+TEST_F(Queries, AQueryCanStandForAValueInAnother) {
+    article("A", "", 9, 1);
+    article("B", "", 10, 1);
+    article("C", "", 10, 2);
+    article("D", "", 12, 2);
+    const auto dearestOf = [&](int maker) {
+        return db::valueOf(db.from(ARTICLE).where(ARTICLE.Maker == maker), db::max(ARTICLE.Price));
+    };
+    EXPECT_EQ(codes(ARTICLE.Price == dearestOf(1)), "B C") << "10 is more than 9";
+    EXPECT_EQ(codes(ARTICLE.Price < dearestOf(2) && ARTICLE.Maker == 2), "C");
+    EXPECT_EQ(codes(ARTICLE.Price <= dearestOf(3)), "") << "without a row it equals nothing";
+}
+
 TEST_F(Queries, ACallerMayWriteWhileItWalksAResult) {
     article("A", "", 1);
     article("B", "", 2);
