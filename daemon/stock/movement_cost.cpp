@@ -5,6 +5,7 @@
 #include "shared/db/database.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace noctar {
 namespace {
@@ -60,20 +61,34 @@ private:
     }
 
     void searchPurchases(const db::Condition& window) {
-        walk(newestFirst(movements(window && STKMOV.StkMLogCan > 0)).all());
+        walkNewestFirst(window, STKMOV.StkMLogCan > 0);
         if (cost_.national.isZero())
             examined_ += movements(window).count();
     }
 
     void searchAverages(const db::Condition& window) {
-        const auto rows = db::count();
-        const auto highest = db::max(STKMOV.StkMCMNPon);
-        const db::Row summary = movements(window).select(rows, highest).first().value();
-        examined_ += summary[rows];
-        if (summary[highest] > 0)
-            walk(newestFirst(movements(window && STKMOV.StkMCMNPon > 0)).limit(1).all());
-        else if (summary[rows] > 0)
+        constexpr int theFirstDecides = 1;
+        if (walkNewestFirst(window, STKMOV.StkMCMNPon > 0, theFirstDecides))
+            return;
+        const int rows = movements(window).count();
+        examined_ += rows;
+        if (rows > 0)
             walk(oldestFirst(movements(window)).limit(1).all());
+    }
+
+    /// Walks the movements of a window that pass a test, newest first, and tells whether there were any. Sorting them
+    /// by date and sequence would read every movement of the window, where the index, read backwards, finds the newest
+    /// date with one that passes at once; the movements of that date nearly always end the walk.
+    bool walkNewestFirst(const db::Condition& window, const db::Condition& passes, std::optional<int> enough = {}) {
+        const auto newestDate = db::valueOf(movements(window && passes), db::max(STKMOV.StkMFech));
+        db::Query ofThatDate = newestFirst(movements(passes && STKMOV.StkMFech == newestDate));
+        if (enough)
+            ofThatDate.limit(*enough);
+        const std::vector<db::Row> newest = ofThatDate.all();
+        walk(newest);
+        if (!newest.empty() && cost_.national <= 0)
+            walk(newestFirst(movements(window && passes && STKMOV.StkMFech < newestDate)).all());
+        return !newest.empty();
     }
 
     void walk(const std::vector<db::Row>& rows) {
