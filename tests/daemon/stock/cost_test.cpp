@@ -107,6 +107,17 @@ TEST_F(Cost, StoredAverageIsTheNewestPositiveOne) {
     EXPECT_EQ(by(u"POND").national, 20);
 }
 
+TEST_F(Cost, WithinADateTheLastDocumentComesFirst) {
+    post(purchase(1, 7, daysAgo(20)));
+    post(purchase(1, 10, daysAgo(3)));
+    post(purchase(1, 12, daysAgo(3)));
+    post(movement(systems::sales, "FCDOTAA", 1, 99, daysAgo(3))); // a customer's return, which is no purchase
+    EXPECT_EQ(by(u"UCOM"), pesos(12));
+
+    db.from(STKMOV).update({{STKMOV.StkMCMNPon, STKMOV.StkMNro * 10}});
+    EXPECT_EQ(by(u"POND").national, 40) << "the return is placed before that date's purchases";
+}
+
 TEST_F(Cost, FifoTakesTheNewestPurchasesAndValuesTheUncoveredRestAtNothing) {
     shop.dollar(daysAgo(400)).official(40);
     post(purchase(50, 8, daysAgo(400)));
