@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QScrollBar>
 #include <algorithm>
@@ -99,10 +100,26 @@ void Theme::dressScrollBars(QWidget& widget) const {
 void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor border, double thickness,
                     double radius) const {
     const double pen = border.alpha() == 0 ? 0 : std::max(1, px(thickness));
+    const double corner = px(radius);
+    const auto rounded = [](const QRectF& box, double cornerRadius) {
+        QPainterPath path;
+        path.addRoundedRect(box, std::max(0.0, cornerRadius), std::max(0.0, cornerRadius));
+        return path;
+    };
+    const QRectF middle = QRectF(area).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(pen > 0 ? QPen(border, pen) : QPen(Qt::NoPen));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(area).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2), px(radius), px(radius));
+    if (fill.alpha() != 0)
+        painter.fillPath(rounded(middle, corner), fill);
+    if (pen > 0) {
+        // The border is filled as the ring that a pen along the middle would cover: the raster engine strokes a thin
+        // antialiased curve many times slower, and a till repaints its boxes at every scan.
+        const double half = pen / 2;
+        QPainterPath ring = rounded(middle.adjusted(-half, -half, half, half), corner + half);
+        ring.addPath(rounded(middle.adjusted(half, half, -half, -half), corner - half));
+        painter.fillPath(ring, border);
+    }
 }
 
 void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
