@@ -5,6 +5,9 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cstring>
+#include <map>
+
 namespace report {
 namespace {
 
@@ -28,6 +31,12 @@ QFont faceOf(const Font& font) {
 /// Millimetres to a pixel of its face.
 double scaleOf(const Font& font) {
     return font.size * millimetresPerPoint / layoutPixels;
+}
+
+QRectF fitted(QSize pixels, const QRectF& box) {
+    QRectF target({}, QSizeF(pixels).scaled(box.size(), Qt::KeepAspectRatio));
+    target.moveCenter(box.center());
+    return target;
 }
 
 /// Draws items on a painter whose unit is the millimetre.
@@ -68,12 +77,45 @@ struct Pen {
     }
 
     void operator()(const Image& image) const {
-        const Placed placed = place(image);
-        if (placed.pixels.isNull())
+        const QImage pixels = QImage::fromData(image.file);
+        if (pixels.isNull())
             return;
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, !image.crisp);
-        painter.setRenderHint(QPainter::LosslessImageRendering, image.crisp);
-        painter.drawImage(placed.box, placed.pixels);
+        const QRectF box = fitted(pixels.size(), image.box);
+        if (image.crisp)
+            return drawSquares(pixels, box);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(box, pixels);
+    }
+
+    /// Each pixel as a square of its colour, sharp in any reader. A PDF then holds a few hundred rectangles where it
+    /// held a picture enlarged to be sharp, whose compression took the most of the time that a voucher takes to write.
+    void drawSquares(const QImage& picture, const QRectF& box) const {
+        const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+        const double across = box.width() / pixels.width();
+        const double down = box.height() / pixels.height();
+        const auto rowBytes = static_cast<std::size_t>(pixels.bytesPerLine());
+        std::map<QRgb, QList<QRectF>> squares;
+        for (int top = 0, bottom = 0; top < pixels.height(); top = bottom) {
+            // Rows alike are drawn as one band.
+            const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(top));
+            while (++bottom < pixels.height() && std::memcmp(pixels.constScanLine(bottom), row, rowBytes) == 0) {
+            }
+            for (int left = 0, right = 0; left < pixels.width(); left = right) {
+                while (++right < pixels.width() && row[right] == row[left]) {
+                }
+                if (qAlpha(row[left]) != 0)
+                    squares[row[left]] << QRectF(box.left() + left * across, box.top() + top * down,
+                                                 (right - left) * across, (bottom - top) * down);
+            }
+        }
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false); // neighbours meet without a seam
+        painter.setPen(Qt::NoPen);
+        for (const auto& [colour, rectangles] : squares) {
+            painter.setBrush(QColor::fromRgba(colour));
+            painter.drawRects(rectangles);
+        }
+        painter.restore();
     }
 };
 
@@ -106,8 +148,7 @@ Placed place(const Image& image) {
     QImage pixels = QImage::fromData(image.file);
     if (pixels.isNull())
         return {};
-    QRectF target({}, QSizeF(pixels.size()).scaled(image.box.size(), Qt::KeepAspectRatio));
-    target.moveCenter(image.box.center());
+    const QRectF target = fitted(pixels.size(), image.box);
     if (image.crisp) {
         // A reader smooths as it sees fit, which blurs a picture of one pixel per module.
         constexpr int sharpPixels = 400;
