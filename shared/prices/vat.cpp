@@ -3,6 +3,9 @@
 #include "schema/money.hpp"
 #include "shared/db/database.hpp"
 
+#include <optional>
+#include <utility>
+
 namespace prices {
 namespace {
 
@@ -30,14 +33,22 @@ Decimal ledgerVatRate(Context& context, int vatCode, QDate date) {
 }
 
 VatClasses pcargar(Context& context, QDate date) {
+    // Every fiscal document asks for these: one statement reads the codes with their rates, newest first.
+    const std::vector<db::Row> rates = context.db.from(IVAS)
+                                           .join(IVAHIS, IVAHIS.Cod_iva == IVAS.Cod_iva)
+                                           .where(IVAHIS.IvaFchVig <= date)
+                                           .orderBy(IVAS.Cod_iva, db::descending(IVAHIS.IvaFchVig))
+                                           .select(IVAS.Cod_iva, IVAS.Des_res_iv, IVAHIS.IvaPor)
+                                           .all();
+    // A code without a rate by then stands for none of the classes.
     VatClasses classes;
-    for (const db::Row& row : context.db.from(IVAS).orderBy(IVAS.Cod_iva).all()) {
-        // A code without a rate by then stands for none of the classes.
-        const std::optional<Decimal> rate = rateInForce(context, row[IVAS.Cod_iva], date);
-        if (!rate)
+    std::optional<int> previous;
+    for (const db::Row& row : rates) {
+        const int code = row[IVAS.Cod_iva];
+        if (std::exchange(previous, code) == code) // an older rate of the same code
             continue;
         const QString description = row[IVAS.Des_res_iv];
-        const VatClass inForce{row[IVAS.Cod_iva], *rate};
+        const VatClass inForce{code, row[IVAHIS.IvaPor]};
         if (description.startsWith(u"BASIC"))
             classes.basic = inForce;
         else if (description.startsWith(u"MINIM"))
