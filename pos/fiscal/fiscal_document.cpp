@@ -31,12 +31,22 @@ std::vector<DescribedLine> describedLines(Context& context, const DocumentKey& k
 }
 
 Issuer readIssuer(Context& context) {
-    const db::Row company = context.db.findOrBlank(EMPRES, ownRow);
+    // With its city and department in one statement, as each document is read to be signed, checked and printed.
+    const std::optional<db::Row> joined = context.db.from(EMPRES)
+                                              .key(ownRow)
+                                              .leftJoin(LOCALI, LOCALI.Cod_loc == EMPRES.Cod_loc)
+                                              .leftJoin(DEPART, DEPART.Cod_dep == EMPRES.Cod_dep)
+                                              .first();
+    const db::Row company = joined.value_or(db::Row(EMPRES));
+    // A blank company has the places numbered 0.
+    const auto placeName = [&](const db::Table& table, const db::Text& name) {
+        return (joined ? company[name] : context.db.findOrBlank(table, 0)[name]).trimmed();
+    };
     return {.rut = company[EMPRES.Ruc_empres].trimmed(),
             .name = company[EMPRES.Des_empres].trimmed(),
             .address = company[EMPRES.Dir_empres].trimmed(),
-            .city = context.db.findOrBlank(LOCALI, company[EMPRES.Cod_loc])[LOCALI.Des_loc].trimmed(),
-            .department = context.db.findOrBlank(DEPART, company[EMPRES.Cod_dep])[DEPART.Des_dep].trimmed(),
+            .city = placeName(LOCALI, LOCALI.Des_loc),
+            .department = placeName(DEPART, DEPART.Des_dep),
             .telephone = company[EMPRES.Tel_empres],
             .resolution = company[EMPRES.EmprResolD]};
 }
