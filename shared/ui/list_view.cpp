@@ -1,5 +1,6 @@
 #include "shared/ui/field_view.hpp"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -116,12 +117,24 @@ private:
                 if (const QString text = list_.text(row, index, stage_.numbers); text.size() > longest.size())
                     longest = text;
             }
-            const int cells =
-                std::max(theme().textWidth(rowType(true), longest), theme().figureWidth(rowType(true), longest));
-            const int heading = theme().textWidth(Type::Caption, column.heading) + px(4);
+            const int cells = measured(rowType(true), longest);
+            const int heading = measured(Type::Caption, column.heading, false) + px(4);
             widths.push_back(std::min(std::max(cells, heading), px(widestColumnUnits)) + px(2 * cellPadding));
         }
         return widths;
+    }
+
+    /// As wide as the text is, or as its figures are. Shaping a text to measure it is slow, and a list is arranged at
+    /// every key, so the widths of the few texts that were the longest are kept.
+    int measured(Type type, const QString& text, bool asFigures = true) const {
+        constexpr qsizetype mostKept = 1000;
+        const std::pair key(static_cast<int>(type) * 2 + int{asFigures}, text);
+        if (const auto known = textWidths_.constFind(key); known != textWidths_.cend())
+            return *known;
+        if (textWidths_.size() >= mostKept)
+            textWidths_.clear();
+        const int width = theme().textWidth(type, text);
+        return *textWidths_.insert(key, asFigures ? std::max(width, theme().figureWidth(type, text)) : width);
     }
 
     /// Figures keep their width. Text columns share the spare room, or give theirs up before the list must scroll.
@@ -322,6 +335,7 @@ private:
     QScrollBar* rowBar_ = nullptr;
     QScrollBar* shiftBar_ = nullptr;
     QSize barRoom_{0, 0};
+    mutable QHash<std::pair<int, QString>, int> textWidths_;
     std::vector<int> natural_;
     std::vector<int> widths_;
     int measuredLoad_ = -1;
