@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -55,18 +56,61 @@ SetFigure setFigure(const QFont& font, const QString& text) {
     return figure;
 }
 
+/// Laying a text out is slow, and a screen paints the same texts again at every key, so what each came to is kept for
+/// the texts painted last. Widgets are painted by the GUI thread alone. Each memo is made once and never destroyed, as
+/// its fonts must not outlive the application.
+template <class Key, class Value>
+class Memo {
+public:
+    template <class Make>
+    const Value& operator()(const Key& key, const Make& make) {
+        constexpr qsizetype mostKept = 4000;
+        if (const auto known = kept_.constFind(key); known != kept_.cend())
+            return *known;
+        if (kept_.size() >= mostKept)
+            kept_.clear();
+        return *kept_.insert(key, make());
+    }
+
+private:
+    QHash<Key, Value> kept_;
+};
+
+/// A text in a font of the theme, which its type and pixel size tell, in a width on a device of a resolution.
+struct Laid {
+    Type type;
+    int pixels;
+    QString text;
+    int width = 0;
+    int dotsPerInch = 0;
+
+    bool operator==(const Laid&) const = default;
+    friend size_t qHash(const Laid& laid, size_t seed) {
+        return qHashMulti(seed, static_cast<int>(laid.type), laid.pixels, laid.text, laid.width, laid.dotsPerInch);
+    }
+};
+
+const SetFigure& figureOf(const QFont& face, Type type, const QString& text) {
+    static auto* const figures = new Memo<Laid, SetFigure>;
+    return (*figures)({type, face.pixelSize(), text}, [&] { return setFigure(face, text); });
+}
+
 } // namespace
 
 Theme::Theme(QSize display) : scale_(std::max(0.6, std::min(display.width() / 1024.0, display.height() / 768.0))) {}
 
 QFont Theme::font(Type type) const {
-    QFont font(type == Type::Code ? "DejaVu Sans Mono" : "Inter");
-    font.setStyleHint(type == Type::Code ? QFont::Monospace : QFont::SansSerif);
-    font.setStyleStrategy(QFont::NoSubpixelAntialias);
-    font.setHintingPreference(QFont::PreferVerticalHinting);
-    font.setPixelSize(px(faceOf(type).size));
-    font.setWeight(faceOf(type).weight);
-    return font;
+    static auto* const fonts = new Memo<std::pair<int, int>, QFont>;
+    const int pixels = px(faceOf(type).size);
+    return (*fonts)({static_cast<int>(type), pixels}, [&] {
+        QFont font(type == Type::Code ? "DejaVu Sans Mono" : "Inter");
+        font.setStyleHint(type == Type::Code ? QFont::Monospace : QFont::SansSerif);
+        font.setStyleStrategy(QFont::NoSubpixelAntialias);
+        font.setHintingPreference(QFont::PreferVerticalHinting);
+        font.setPixelSize(pixels);
+        font.setWeight(faceOf(type).weight);
+        return font;
+    });
 }
 
 int Theme::lineHeight(Type type) const {
@@ -78,7 +122,7 @@ int Theme::textWidth(Type type, const QString& text) const {
 }
 
 int Theme::figureWidth(Type type, const QString& text) const {
-    return qCeil(setFigure(font(type), text).width);
+    return qCeil(figureOf(font(type), type, text).width);
 }
 
 void Theme::dressScrollBars(QWidget& widget) const {
@@ -131,24 +175,28 @@ void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, 
     }
     painter.setFont(face);
     painter.setPen(ink);
+    static auto* const elided = new Memo<Laid, QString>;
+    const QString& shown =
+        (*elided)({type, face.pixelSize(), text, area.width(), painter.device()->logicalDpiY()},
+                  [&] { return painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()); });
     painter.drawText(area, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip,
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+                     shown);
 }
 
 void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                        Qt::Alignment alignment) const {
     QFont face = font(type);
-    SetFigure figure = setFigure(face, text);
-    if (figure.width > area.width()) {
-        face.setPixelSize(std::max(6, static_cast<int>(face.pixelSize() * area.width() / figure.width)));
-        figure = setFigure(face, text);
+    const SetFigure* figure = &figureOf(face, type, text);
+    if (figure->width > area.width()) {
+        face.setPixelSize(std::max(6, static_cast<int>(face.pixelSize() * area.width() / figure->width)));
+        figure = &figureOf(face, type, text);
     }
-    const double spare = area.width() - figure.width;
+    const double spare = area.width() - figure->width;
     const double indent = alignment & Qt::AlignRight ? spare : alignment & Qt::AlignHCenter ? spare / 2 : 0;
     const QFontMetricsF metrics(face);
     const double baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
     painter.setPen(ink);
-    painter.drawGlyphRun(QPointF(area.left() + indent, qRound(baseline)), figure.glyphs);
+    painter.drawGlyphRun(QPointF(area.left() + indent, qRound(baseline)), figure->glyphs);
 }
 
 } // namespace ui
