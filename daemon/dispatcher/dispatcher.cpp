@@ -67,15 +67,33 @@ private:
         const QDateTime started = context_.clock.now();
         QDateTime firstMark;
         QDateTime lastMark;
+        std::map<std::pair<QString, int>, QDateTime> offered; ///< with its stamp, until its batch has committed
+        SalesPosting posting(
+            context_, [this](const MissingPrice& question) { return askPrice(question); },
+            [&](const DocumentKey& sale, PostingResult result) {
+                const QDateTime stamp = offered.extract({sale.type, sale.number}).mapped();
+                if (result != PostingResult::Posted && result != PostingResult::NotConfirmed)
+                    refused_[{sale.type, sale.number}] = stamp;
+                console_.report(sale, result);
+                if (result != PostingResult::Posted)
+                    return;
+                lastMark = stamp;
+                if (!firstMark.isValid())
+                    firstMark = before(lastMark, 1s);
+            });
         for (const db::Row& row : confirmedSales()) {
-            if (console_.terminating())
+            if (console_.terminating()) {
+                posting.finish();
                 return State::Done;
-            if (!offer({row[KVENTA.kventip], row[KVENTA.kvennro]}, row[KVENTA.kvenTimeSt]))
+            }
+            const DocumentKey sale{row[KVENTA.kventip], row[KVENTA.kvennro]};
+            const QDateTime stamp = row[KVENTA.kvenTimeSt];
+            if (isSetAside(sale, stamp))
                 continue;
-            lastMark = row[KVENTA.kvenTimeSt];
-            if (!firstMark.isValid())
-                firstMark = before(lastMark, 1s);
+            offered[{sale.type, sale.number}] = stamp;
+            posting.post(sale);
         }
+        posting.finish();
 
         const QDateTime ended = context_.clock.now();
         if (!firstMark.isValid()) {
@@ -99,17 +117,10 @@ private:
             .all();
     }
 
-    /// True when the sale was posted. However old, a sale is offered once; a refused one only while it is recent.
-    bool offer(const DocumentKey& sale, const QDateTime& stamp) {
+    /// However old, a sale is offered once; a refused one only while it is recent.
+    [[nodiscard]] bool isSetAside(const DocumentKey& sale, const QDateTime& stamp) const {
         const auto refusal = refused_.find({sale.type, sale.number});
-        if (refusal != refused_.end() && refusal->second == stamp && stamp < retryFrom_)
-            return false;
-        const PostingResult result =
-            pdaem2015(context_, sale, [this](const MissingPrice& question) { return askPrice(question); });
-        if (result != PostingResult::Posted && result != PostingResult::NotConfirmed)
-            refused_[{sale.type, sale.number}] = stamp;
-        console_.report(sale, result);
-        return result == PostingResult::Posted;
+        return refusal != refused_.end() && refusal->second == stamp && stamp < retryFrom_;
     }
 
     UnitPrice askPrice(const MissingPrice& question) {

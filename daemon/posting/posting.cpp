@@ -36,42 +36,13 @@ QString withCustomer(const DocumentKey& sale, int customer) {
     return spaced(sale, auditWidth) + ' ' + text::number(customer, auditWidth);
 }
 
-/// The posting of one sale, over as many attempts as it takes.
-class SalePosting {
+/// One try at posting one sale, inside a savepoint of the batch's transaction.
+class Attempt {
 public:
-    SalePosting(Context& context, DocumentKey key, const MissingPriceSource& askPrice)
-        : context_(context), key_(std::move(key)), askPrice_(askPrice) {}
+    Attempt(Context& context, const DocumentKey& key, const MissingPriceSource& rememberedAnswers)
+        : context_(context), key_(key), rememberedAnswers_(rememberedAnswers) {}
 
     PostingResult run() {
-        const auto clearStatus = qScopeGuard([this] { context_.person.msgnw({}); });
-        for (;;) {
-            try {
-                // Giving up on a held row lets go of the others too, which their holder may be waiting for.
-                db::Transaction transaction(context_.db, db::Locks::GiveUp);
-                const PostingResult result = attempt();
-                transaction.commit();
-                return result;
-            } catch (const PriceNeeded& needed) {
-                answers_.emplace_back(needed.question, askPrice_(needed.question));
-            } catch (const db::Contention&) {
-                context_.clock.sleep(retryPause);
-            } catch (const OutOfNumbers& refusal) {
-                auditRefusal(refusal.reason());
-                context_.person.warn(refusal.reason());
-                return PostingResult::Refused;
-            } catch (const Refusal& refusal) {
-                auditRefusal(refusal.reason());
-                return PostingResult::Refused;
-            } catch (const db::OutOfRange& error) {
-                // One absurd figure must not stop the sales behind it.
-                auditRefusal(error.text());
-                return PostingResult::Refused;
-            }
-        }
-    }
-
-private:
-    PostingResult attempt() {
         const std::optional<db::Row> header = context_.db.from(KVENTA)
                                                   .key(key_.type, key_.number)
                                                   .with(KVENTA.kvenXML, KVENTA.kvenAdenda)
@@ -99,6 +70,12 @@ private:
         return PostingResult::Posted;
     }
 
+    /// Written in the batch once the attempt's own writes have been taken back.
+    void auditRefusal(const QString& reason) {
+        company::paudit(context_, user_, "El Demonio NO procesó " + withCustomer(key_, customer_) + ' ' + reason);
+    }
+
+private:
     [[nodiscard]] bool lacksPayments(const ConfirmedSale& sale) const {
         return key_.isTicket() && sale.header[KVENTA.kvenpagomn] > 0 &&
                !context_.db.from(KPAGO).key(key_.type, key_.number).exists();
@@ -107,7 +84,7 @@ private:
     void post(const ConfirmedSale& sale) {
         // Stamping first also locks the branch, so postings for one branch take their turns.
         context_.db.from(SUCU).key(sale.stampedBranch).update({{SUCU.SucuTime, context_.clock.now()}});
-        Books books(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
+        Books books(context_, rememberedAnswers_);
         if (key_.isFiscal())
             postDocument(books, sale);
         else if (isTicket(key_))
@@ -134,41 +111,97 @@ private:
         pasiven2(books, *header);
     }
 
-    [[nodiscard]] UnitPrice rememberedAnswer(const MissingPrice& question) const {
-        for (const auto& [asked, answer] : answers_) {
+    Context& context_;
+    const DocumentKey& key_;
+    const MissingPriceSource& rememberedAnswers_;
+    int user_ = company::currentUser;
+    int customer_ = 0;
+};
+
+} // namespace
+
+SalesPosting::SalesPosting(Context& context, MissingPriceSource askPrice, Report report)
+    : context_(context), askPrice_(std::move(askPrice)), report_(std::move(report)) {}
+
+SalesPosting::~SalesPosting() = default;
+
+void SalesPosting::post(const DocumentKey& sale) {
+    const auto clearStatus = qScopeGuard([this] { context_.person.msgnw({}); });
+    // A ticket settled before one of its documents is posted would never pay that document.
+    const bool documentsPosted =
+        !isTicket(sale) || std::ranges::all_of(pdaem915(context_, sale), [&](const FiscalDocument& document) {
+            return !document.awaitsPosting || postOne(document.key) == PostingResult::Posted;
+        });
+    reported_.emplace_back(sale, documentsPosted ? postOne(sale) : PostingResult::Refused);
+    if (std::ssize(reported_) >= mostSalesInBatch || std::chrono::steady_clock::now() - batchBegan_ >= longestBatch)
+        finish();
+}
+
+void SalesPosting::finish() {
+    if (batch_) {
+        batch_->commit();
+        batch_.reset();
+    }
+    for (const auto& [sale, result] : std::exchange(reported_, {}))
+        report_(sale, result);
+}
+
+PostingResult SalesPosting::postOne(const DocumentKey& key) {
+    std::vector<std::pair<MissingPrice, UnitPrice>> answers;
+    const MissingPriceSource rememberedAnswers = [&](const MissingPrice& question) {
+        for (const auto& [asked, answer] : answers) {
             if (asked == question)
                 return answer;
         }
         if (askPrice_)
             throw PriceNeeded(question);
-        return {};
+        return UnitPrice{};
+    };
+    for (;;) {
+        std::optional<Attempt> attempt;
+        try {
+            open();
+            db::Savepoint part(context_.db);
+            const PostingResult result = attempt.emplace(context_, key, rememberedAnswers).run();
+            part.commit();
+            return result;
+        } catch (const PriceNeeded& needed) {
+            // A person may take long to answer: what the batch has posted is committed first.
+            finish();
+            answers.emplace_back(needed.question, askPrice_(needed.question));
+        } catch (const db::Contention&) {
+            // Giving up on a held row lets go of the others too, which their holder may be waiting for.
+            finish();
+            context_.clock.sleep(retryPause);
+        } catch (const OutOfNumbers& refusal) {
+            attempt->auditRefusal(refusal.reason());
+            finish();
+            context_.person.warn(refusal.reason());
+            return PostingResult::Refused;
+        } catch (const Refusal& refusal) {
+            attempt->auditRefusal(refusal.reason());
+            return PostingResult::Refused;
+        } catch (const db::OutOfRange& error) {
+            // One absurd figure must not stop the sales behind it.
+            attempt->auditRefusal(error.text());
+            return PostingResult::Refused;
+        }
     }
-
-    void auditRefusal(const QString& reason) {
-        company::paudit(context_, user_, "El Demonio NO procesó " + withCustomer(key_, customer_) + ' ' + reason);
-    }
-
-    Context& context_;
-    DocumentKey key_;
-    const MissingPriceSource& askPrice_;
-    std::vector<std::pair<MissingPrice, UnitPrice>> answers_;
-    int user_ = company::currentUser;
-    int customer_ = 0;
-};
-
-/// A ticket settled before one of its documents is posted would never pay that document.
-bool postDocumentsOf(Context& context, const DocumentKey& ticket, const MissingPriceSource& askPrice) {
-    return std::ranges::all_of(pdaem915(context, ticket), [&](const FiscalDocument& document) {
-        return !document.awaitsPosting || SalePosting(context, document.key, askPrice).run() == PostingResult::Posted;
-    });
 }
 
-} // namespace
+void SalesPosting::open() {
+    if (batch_)
+        return;
+    batch_.emplace(context_.db, db::Locks::GiveUp);
+    batchBegan_ = std::chrono::steady_clock::now();
+}
 
 PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {
-    if (isTicket(sale) && !postDocumentsOf(context, sale, askPrice))
-        return PostingResult::Refused;
-    return SalePosting(context, sale, askPrice).run();
+    PostingResult posted = PostingResult::Refused;
+    SalesPosting posting(context, askPrice, [&](const DocumentKey&, PostingResult result) { posted = result; });
+    posting.post(sale);
+    posting.finish();
+    return posted;
 }
 
 } // namespace noctar

@@ -2,6 +2,11 @@
 #include "daemon/books/missing_price.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
+#include "shared/db/database.hpp"
+
+#include <chrono>
+#include <functional>
+#include <optional>
 
 namespace noctar {
 
@@ -13,6 +18,42 @@ enum class PostingResult {
     Duplicate = 3,    ///< its back-office document exists already
     NotConfirmed = 4, ///< a till has taken it back, or it has been posted meanwhile
     Refused = 5,      ///< for the reason in the audit trail
+};
+
+/// Posts confirmed sales one after another, several to a transaction, each in a savepoint of its own: a kill leaves
+/// every sale posted whole or untouched, and a sale that fails is taken back alone while the others go on. A batch
+/// ends after `mostSalesInBatch` sales or `longestBatch`, whichever comes first, before a question is put to a person,
+/// and before the posting waits for a row that someone else holds. Each sale's result is reported once its batch has
+/// committed; a batch left unfinished is taken back whole.
+class SalesPosting {
+public:
+    using Report = std::function<void(const DocumentKey& sale, PostingResult result)>;
+
+    /// A till that confirms a sale waits at most this long for the database; see docs/posting.md.
+    static constexpr int mostSalesInBatch = 50;
+    static constexpr std::chrono::milliseconds longestBatch{10};
+
+    /// `askPrice` as in pdaem2015().
+    SalesPosting(Context& context, MissingPriceSource askPrice, Report report);
+    SalesPosting(const SalesPosting&) = delete;
+    SalesPosting& operator=(const SalesPosting&) = delete;
+    ~SalesPosting();
+
+    /// As pdaem2015() does, in the open batch or in a new one.
+    void post(const DocumentKey& sale);
+    /// Commits the open batch and reports its sales.
+    void finish();
+
+private:
+    PostingResult postOne(const DocumentKey& key);
+    void open();
+
+    Context& context_;
+    MissingPriceSource askPrice_;
+    Report report_;
+    std::optional<db::Transaction> batch_;
+    std::chrono::steady_clock::time_point batchBegan_;
+    std::vector<std::pair<DocumentKey, PostingResult>> reported_;
 };
 
 /// Posts one confirmed sale, all of it or nothing. An invoice or credit note becomes a back-office document with its

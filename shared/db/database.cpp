@@ -141,6 +141,22 @@ void Transaction::commit() {
     open_ = false;
 }
 
+Savepoint::Savepoint(Database& database) : database_(database) {
+    database_.session_->setSavepoint();
+}
+
+Savepoint::~Savepoint() {
+    if (open_)
+        database_.session_->rollBackToSavepoint();
+}
+
+void Savepoint::commit() {
+    if (!open_)
+        throw std::logic_error("a savepoint is kept once");
+    database_.session_->releaseSavepoint();
+    open_ = false;
+}
+
 Reservation::Reservation(Reservation&& other) noexcept
     : database_(std::exchange(other.database_, nullptr)), lock_(other.lock_) {}
 

@@ -112,6 +112,7 @@ private:
     friend class Query;
     friend class Reservation;
     friend class Transaction;
+    friend class Savepoint;
     class Session;
 
     std::unique_ptr<Session> session_;
@@ -135,6 +136,23 @@ public:
 private:
     Database& database_;
     qint64 writesBefore_;
+    bool open_ = true;
+};
+
+/// A part of the open transaction that can be taken back alone. Leaving its scope without commit() undoes what was
+/// written since it began, a failed statement or an abandoned inner transaction included, and the transaction goes
+/// on as it was before the part began. Its commit() only keeps the part: the outermost transaction still decides.
+class Savepoint {
+public:
+    explicit Savepoint(Database& database);
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    ~Savepoint();
+
+    void commit();
+
+private:
+    Database& database_;
     bool open_ = true;
 };
 

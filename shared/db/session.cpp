@@ -198,6 +198,43 @@ void Database::Session::abandon(qint64 writesBefore) noexcept {
     finishReleases();
 }
 
+void Database::Session::setSavepoint() {
+    if (!inTransaction())
+        throw std::logic_error("a savepoint outside a transaction");
+    if (doomed_)
+        throw std::logic_error("a savepoint in a transaction of which a part failed or was abandoned");
+    driver_->run(dialect() == Dialect::SqlServer ? "SAVE TRANSACTION part" : "SAVEPOINT part");
+    savepoints_.push_back(depth_);
+}
+
+void Database::Session::releaseSavepoint() {
+    if (doomed_)
+        throw std::logic_error("a savepoint cannot be kept after a part of it failed or was abandoned");
+    savepoints_.pop_back();
+    // SQL Server keeps its savepoints until the transaction ends, and knows no release.
+    if (dialect() != Dialect::SqlServer)
+        driver_->run("RELEASE SAVEPOINT part");
+}
+
+void Database::Session::rollBackToSavepoint() noexcept {
+    // The inner transactions have been left by now, each of them abandoned.
+    depth_ = savepoints_.back();
+    savepoints_.pop_back();
+    try {
+        if (dialect() == Dialect::SqlServer) {
+            driver_->run("ROLLBACK TRANSACTION part");
+        } else {
+            driver_->run("ROLLBACK TO SAVEPOINT part");
+            driver_->run("RELEASE SAVEPOINT part");
+        }
+        // Whatever failed inside the part has been taken back with it, and the servers let the transaction go on.
+        doomed_ = false;
+    } catch (const Error&) {
+        // The connection is gone; the transaction cannot commit, and the next statement will say why.
+        doomed_ = true;
+    }
+}
+
 bool Database::Session::tryReserve(qint64 lock) {
     if (reservations_.contains(lock) || !patiently([&] { return driver_->tryReserve(lock); }))
         return false;

@@ -27,6 +27,11 @@ public:
     /// Leaves a transaction without committing. `writesBefore` is what writes() was when it began.
     void abandon(qint64 writesBefore) noexcept;
     [[nodiscard]] bool inTransaction() const { return depth_ > 0; }
+
+    /// Savepoints nest inside the open transaction, and each ends before the one around it.
+    void setSavepoint();
+    void releaseSavepoint();
+    void rollBackToSavepoint() noexcept;
     [[nodiscard]] qint64 writes() const { return writes_; }
 
     bool tryReserve(qint64 lock);
@@ -69,6 +74,9 @@ private:
     Locks locks_ = Locks::Wait;
     bool doomed_ = false; ///< the open transaction can only roll back
     qint64 writes_ = 0;
+
+    /// The depth of the transaction at each open savepoint, innermost last.
+    std::vector<int> savepoints_;
 
     std::set<qint64> reservations_;
     std::vector<qint64> pendingReleases_;

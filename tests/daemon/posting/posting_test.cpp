@@ -6,6 +6,8 @@ namespace noctar {
 namespace {
 
 using Posting = PostingTest;
+using testing::Contains;
+using testing::Pair;
 
 TEST_F(Posting, ACashSaleBecomesAPaidInvoiceWithItsStockAndJournal) {
     const DocumentKey ticket = post(sale().sells(yerba, 2, "100.00").paid(paper::cash, 244));
@@ -199,6 +201,34 @@ TEST_F(Posting, ATicketWaitsForADocumentThatCannotBePosted) {
     EXPECT_THAT(audit(), ElementsAre(HasText("El Demonio NO procesó FCDOTAA      1")));
 }
 
+TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
+    std::vector<DocumentKey> tickets;
+    for (int sold = 0; sold < 3; ++sold)
+        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+    const DocumentKey spoilt = fiscalDocumentsOf(context, tickets[1]).at(0);
+    db.from(KVENTA1)
+        .key(spoilt.type, spoilt.number)
+        .update({{KVENTA1.kvenprecio, 90'000'000}, {KVENTA1.kvencantid, 9000}});
+
+    std::vector<std::pair<DocumentKey, PostingResult>> reported;
+    SalesPosting posting(context, {}, [&](const DocumentKey& sale, PostingResult result) {
+        EXPECT_FALSE(db.inTransaction());
+        reported.emplace_back(sale, result);
+    });
+    for (const DocumentKey& ticket : tickets)
+        posting.post(ticket);
+    posting.finish();
+
+    EXPECT_THAT(reported, ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
+                                      Pair(tickets[2], PostingResult::Posted)));
+    EXPECT_EQ(statusOf(context, tickets[1]), SaleStatus::Confirmed);
+    EXPECT_EQ(statusOf(context, spoilt), SaleStatus::Confirmed);
+    EXPECT_EQ(statusOf(context, tickets[2]), SaleStatus::Posted);
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
+    EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
+}
+
 TEST_F(Posting, AMissingPriceIsAskedOnceWithNoTransactionOpen) {
     shop.costCriterion("PREC");
     shop.product(200, "SIN PRECIO");
@@ -277,6 +307,28 @@ TEST_F(InterruptedPosting, StoppedAtEachStatementInTurnEndsAsIfUndisturbed) {
     }
     db.observe({});
     EXPECT_GT(stops, 300);
+    EXPECT_EQ(everything(), undisturbed_);
+}
+
+TEST_F(InterruptedPosting, StoppedInABatchLeavesEachSaleWholeOrUntouched) {
+    struct PowerCut : std::exception {};
+    int stops = 0;
+    for (int statement = 0;; statement += 37, ++stops) {
+        failAt(statement, PowerCut());
+        try {
+            SalesPosting posting(context, {}, [this](const DocumentKey& sale, PostingResult result) {
+                EXPECT_TRUE(result != PostingResult::Posted || statusOf(context, sale) == SaleStatus::Posted);
+            });
+            for (const DocumentKey& each : sales_)
+                posting.post(each);
+            posting.finish();
+            break;
+        } catch (const PowerCut&) {
+            EXPECT_FALSE(db.inTransaction());
+        }
+    }
+    db.observe({});
+    EXPECT_GT(stops, 5);
     EXPECT_EQ(everything(), undisturbed_);
 }
 

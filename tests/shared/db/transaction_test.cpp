@@ -41,6 +41,34 @@ TEST_F(Transactions, AnAbandonedInnerOneStopsTheCommitOnlyIfItWrote) {
     EXPECT_EQ(codes(), "A");
 }
 
+TEST_F(Transactions, ASavepointTakesBackItsPartAloneAndTheRestCommits) {
+    db::Database other(scratch.source());
+    db::Transaction batch(db);
+    article("A");
+    {
+        const db::Savepoint failing(db);
+        article("B");
+        const db::Transaction inner(db);
+        db.from(ARTICLE).key("A").update({{ARTICLE.Price, 5}});
+        // A failed statement ends the whole transaction on a server unless there is a point to go back to.
+        EXPECT_THROW(db.execSQL("SELECT nothing FROM nowhere"), db::Error);
+    }
+    {
+        db::Savepoint kept(db);
+        article("C");
+        {
+            const db::Savepoint nested(db);
+            article("D");
+        }
+        kept.commit();
+    }
+    EXPECT_FALSE(other.find(ARTICLE, "C"));
+    batch.commit();
+    EXPECT_EQ(codes(), "A C");
+    EXPECT_EQ(priceOf("A"), 0);
+    EXPECT_THROW(const db::Savepoint outside(db), std::logic_error);
+}
+
 TEST_F(Transactions, ProcessesThatShareACounterLoseNoCount) {
     article("A");
     std::list<ChildProcess> tills;

@@ -182,11 +182,15 @@ void LargeShop::repeatFirstSale(int sales) {
 }
 
 void LargeShop::post(const std::vector<DocumentKey>& documents) {
+    noctar::SalesPosting posting(context, {}, [](const DocumentKey&, noctar::PostingResult result) {
+        if (result != noctar::PostingResult::Posted)
+            throw std::runtime_error("a sale was refused");
+    });
     for (const DocumentKey& document : documents) {
         clock.advance(std::chrono::seconds(1));
-        if (noctar::pdaem2015(context, document) != noctar::PostingResult::Posted)
-            throw std::runtime_error("a sale was refused");
+        posting.post(document);
     }
+    posting.finish();
 }
 
 } // namespace bench
