@@ -47,8 +47,8 @@ struct AutomaticPosting {
     CostCentre centre;
 };
 
-/// What one attempt at posting one sale works with. It reads each reference row once and remembers it, so it must not
-/// outlive the attempt: the next sale has to see what was changed meanwhile.
+/// What the posting of a batch of sales works with. It reads each reference row once and remembers it, so it must not
+/// outlive the batch's transaction: the next batch has to see what was changed meanwhile.
 class Books {
 public:
     /// Without a source, a missing price is 0.

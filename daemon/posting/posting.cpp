@@ -39,8 +39,7 @@ QString withCustomer(const DocumentKey& sale, int customer) {
 /// One try at posting one sale, inside a savepoint of the batch's transaction.
 class Attempt {
 public:
-    Attempt(Context& context, const DocumentKey& key, const MissingPriceSource& rememberedAnswers)
-        : context_(context), key_(key), rememberedAnswers_(rememberedAnswers) {}
+    Attempt(Books& books, const DocumentKey& key) : context_(books.context), books_(books), key_(key) {}
 
     PostingResult run() {
         const std::optional<db::Row> header = context_.db.from(KVENTA)
@@ -84,15 +83,14 @@ private:
     void post(const ConfirmedSale& sale) {
         // Stamping first also locks the branch, so postings for one branch take their turns.
         context_.db.from(SUCU).key(sale.stampedBranch).update({{SUCU.SucuTime, context_.clock.now()}});
-        Books books(context_, rememberedAnswers_);
         if (key_.isFiscal())
-            postDocument(books, sale);
+            postDocument(sale);
         else if (isTicket(key_))
-            pdaemon9(books, key_, sale.date);
+            pdaemon9(books_, key_, sale.date);
         context_.db.from(KVENTA).key(key_.type, key_.number).update({{KVENTA.kvenstatus, SaleStatus::Posted}});
     }
 
-    void postDocument(Books& books, const ConfirmedSale& sale) {
+    void postDocument(const ConfirmedSale& sale) {
         context_.person.msgnw("Kav Confirmando Comprobante  " + spaced(key_));
         const std::vector<db::Row> lines = postableLines(context_, key_);
         if (lines.empty())
@@ -101,19 +99,19 @@ private:
             company::paudit(context_, user_, "Solo Redondeo: " + spaced(key_, auditWidth));
             return;
         }
-        const Decimal applied = pdaemcab(context_, sale, pdaemlin(books, sale, lines));
+        const Decimal applied = pdaemcab(context_, sale, pdaemlin(books_, sale, lines));
         company::paudit(context_, user_, "Confirma: " + withCustomer(key_, customer_));
         // The balance and the journal both start from the header just stored, which is read once for them.
         std::optional<db::Row> header = context_.db.findForUpdate(DOCUME, key_.type, key_.number);
         if (!header)
             return;
-        psaldos(books, key_, *header, applied);
-        pasiven2(books, *header);
+        psaldos(books_, key_, *header, applied);
+        pasiven2(books_, *header);
     }
 
     Context& context_;
+    Books& books_;
     const DocumentKey& key_;
-    const MissingPriceSource& rememberedAnswers_;
     int user_ = company::currentUser;
     int customer_ = 0;
 };
@@ -138,6 +136,7 @@ void SalesPosting::post(const DocumentKey& sale) {
 }
 
 void SalesPosting::finish() {
+    books_.reset();
     if (batch_) {
         batch_->commit();
         batch_.reset();
@@ -146,29 +145,30 @@ void SalesPosting::finish() {
         report_(sale, result);
 }
 
+UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
+    for (const auto& [asked, answer] : answers_) {
+        if (asked == question)
+            return answer;
+    }
+    if (askPrice_)
+        throw PriceNeeded(question);
+    return {};
+}
+
 PostingResult SalesPosting::postOne(const DocumentKey& key) {
-    std::vector<std::pair<MissingPrice, UnitPrice>> answers;
-    const MissingPriceSource rememberedAnswers = [&](const MissingPrice& question) {
-        for (const auto& [asked, answer] : answers) {
-            if (asked == question)
-                return answer;
-        }
-        if (askPrice_)
-            throw PriceNeeded(question);
-        return UnitPrice{};
-    };
+    answers_.clear();
     for (;;) {
         std::optional<Attempt> attempt;
         try {
             open();
             db::Savepoint part(context_.db);
-            const PostingResult result = attempt.emplace(context_, key, rememberedAnswers).run();
+            const PostingResult result = attempt.emplace(*books_, key).run();
             part.commit();
             return result;
         } catch (const PriceNeeded& needed) {
             // A person may take long to answer: what the batch has posted is committed first.
             finish();
-            answers.emplace_back(needed.question, askPrice_(needed.question));
+            answers_.emplace_back(needed.question, askPrice_(needed.question));
         } catch (const db::Contention&) {
             // Giving up on a held row lets go of the others too, which their holder may be waiting for.
             finish();
@@ -194,6 +194,9 @@ void SalesPosting::open() {
         return;
     batch_.emplace(context_.db, db::Locks::GiveUp);
     batchBegan_ = std::chrono::steady_clock::now();
+    // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
+    // is short enough that a change from the back office waits at most for the next one.
+    books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
 }
 
 PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "daemon/books/books.hpp"
 #include "daemon/books/missing_price.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
@@ -46,6 +47,7 @@ public:
 
 private:
     PostingResult postOne(const DocumentKey& key);
+    [[nodiscard]] UnitPrice rememberedAnswer(const MissingPrice& question) const;
     void open();
 
     Context& context_;
@@ -53,6 +55,8 @@ private:
     Report report_;
     std::optional<db::Transaction> batch_;
     std::chrono::steady_clock::time_point batchBegan_;
+    std::optional<Books> books_;                              ///< the reference rows read in the open batch
+    std::vector<std::pair<MissingPrice, UnitPrice>> answers_; ///< for the sale being posted
     std::vector<std::pair<DocumentKey, PostingResult>> reported_;
 };
 

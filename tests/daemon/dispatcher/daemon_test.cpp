@@ -37,7 +37,7 @@ public:
             clock_.sleep(limit);
         return key;
     }
-    [[nodiscard]] bool terminating() const override { return stop; }
+    [[nodiscard]] bool terminating() const override { return stop || stopsWhen(); }
     UnitPrice askPrice(const MissingPrice&) override { return stop = true, UnitPrice{}; }
     void report(const DocumentKey& sale, PostingResult result) override {
         offered << sale.type.left(2) + QString::number(sale.number) + (result == PostingResult::Posted ? "" : "!");
@@ -47,6 +47,7 @@ public:
     std::vector<int> waits; ///< in seconds
     QStringList offered;    ///< "!" marks a refusal
     std::function<void()> afterSale = [] {};
+    std::function<bool()> stopsWhen = [] { return false; }; ///< a termination that comes in the midst of a batch
     bool stop = false;
 
 private:
@@ -149,10 +150,12 @@ TEST_F(Daemon, StopsOnThreeSixesInARowOnceTheOperatorAgrees) {
 }
 
 TEST_F(Daemon, TerminationEndsItBetweenTwoSalesAndUnbinds) {
-    sold();
-    console.afterSale = [this] { console.stop = true; };
+    const DocumentKey ticket = sold();
+    console.stopsWhen = [this] { return statusOf(context, firstInvoice) == SaleStatus::Posted; };
     EXPECT_TRUE(runDaemon(context, console, {}));
     EXPECT_THAT(console.offered, ElementsAre("FC1"));
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Confirmed);
+    EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(boundUser(), 0);
 }
 
