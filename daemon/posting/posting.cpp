@@ -131,7 +131,7 @@ void SalesPosting::post(const DocumentKey& sale) {
             return !document.awaitsPosting || postOne(document.key) == PostingResult::Posted;
         });
     reported_.emplace_back(sale, documentsPosted ? postOne(sale) : PostingResult::Refused);
-    if (std::ssize(reported_) >= mostSalesInBatch || std::chrono::steady_clock::now() - batchBegan_ >= longestBatch)
+    if (std::ssize(reported_) >= mostSalesInBatch || std::chrono::steady_clock::now() >= batchEnds_)
         finish();
 }
 
@@ -193,7 +193,8 @@ void SalesPosting::open() {
     if (batch_)
         return;
     batch_.emplace(context_.db, db::Locks::GiveUp);
-    batchBegan_ = std::chrono::steady_clock::now();
+    batchEnds_ = std::chrono::steady_clock::now() +
+                 (context_.db.dialect() == db::Dialect::Sqlite ? longestBatchOnFile : longestBatchOnServer);
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.
     books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });

@@ -23,16 +23,19 @@ enum class PostingResult {
 
 /// Posts confirmed sales one after another, several to a transaction, each in a savepoint of its own: a kill leaves
 /// every sale posted whole or untouched, and a sale that fails is taken back alone while the others go on. A batch
-/// ends after `mostSalesInBatch` sales or `longestBatch`, whichever comes first, before a question is put to a person,
-/// and before the posting waits for a row that someone else holds. Each sale's result is reported once its batch has
-/// committed; a batch left unfinished is taken back whole.
+/// ends after `mostSalesInBatch` sales or once it has lasted its longest, whichever comes first, before a question is
+/// put to a person, and before the posting waits for a row that someone else holds. Each sale's result is reported once
+/// its batch has committed; a batch left unfinished is taken back whole.
 class SalesPosting {
 public:
     using Report = std::function<void(const DocumentKey& sale, PostingResult result)>;
 
-    /// A till that confirms a sale waits at most this long for the database; see docs/posting.md.
     static constexpr int mostSalesInBatch = 50;
-    static constexpr std::chrono::milliseconds longestBatch{10};
+    /// On SQLite one writer holds the whole file, and a till that confirms a sale waits for the batch to end. On a
+    /// server it waits only for a row that it shares with the batch, which is rare, while each commit waits for the
+    /// disk. See docs/posting.md.
+    static constexpr std::chrono::milliseconds longestBatchOnFile{10};
+    static constexpr std::chrono::milliseconds longestBatchOnServer{100};
 
     /// `askPrice` as in pdaem2015().
     SalesPosting(Context& context, MissingPriceSource askPrice, Report report);
@@ -54,7 +57,7 @@ private:
     MissingPriceSource askPrice_;
     Report report_;
     std::optional<db::Transaction> batch_;
-    std::chrono::steady_clock::time_point batchBegan_;
+    std::chrono::steady_clock::time_point batchEnds_;
     std::optional<Books> books_;                              ///< the reference rows read in the open batch
     std::vector<std::pair<MissingPrice, UnitPrice>> answers_; ///< for the sale being posted
     std::vector<std::pair<DocumentKey, PostingResult>> reported_;
