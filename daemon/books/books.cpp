@@ -152,6 +152,20 @@ int Books::workstationUser() {
     return *workstationUser_;
 }
 
+Decimal Books::vatRate(int vatCode, QDate date) {
+    const auto [known, isNew] = vatRates_.try_emplace({vatCode, date});
+    if (isNew)
+        known->second = prices::vatRate(context, vatCode, date);
+    return known->second;
+}
+
+const prices::VatClasses& Books::vatClasses(QDate date) {
+    auto known = vatClasses_.find(date);
+    if (known == vatClasses_.end())
+        known = vatClasses_.emplace(date, prices::pcargar(context, date)).first;
+    return known->second;
+}
+
 Decimal Books::convert(Decimal amount, int from, int to, QDate date, prices::RateCriterion criterion) {
     return exchange_.convert(amount, from, to, date, criterion);
 }

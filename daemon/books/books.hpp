@@ -4,6 +4,7 @@
 #include "shared/core/context.hpp"
 #include "shared/db/row.hpp"
 #include "shared/prices/currency.hpp"
+#include "shared/prices/vat.hpp"
 
 #include <map>
 #include <optional>
@@ -81,6 +82,10 @@ public:
     /// The user bound to this workstation; 0 when there is none.
     int workstationUser();
 
+    /// As prices::vatRate and prices::pcargar: each line of a document asks for the rates of the same few codes.
+    Decimal vatRate(int vatCode, QDate date);
+    const prices::VatClasses& vatClasses(QDate date);
+
     /// As prices::pxchange: unrounded, and 0 when a rate is missing.
     Decimal convert(Decimal amount, int from, int to, QDate date,
                     prices::RateCriterion criterion = prices::latestOfficial);
@@ -103,6 +108,8 @@ private:
     std::optional<std::map<AutomaticItem, AutomaticPosting>> automaticPostings_;
     std::optional<QDate> lockDate_;
     std::optional<int> workstationUser_;
+    std::map<std::pair<int, QDate>, Decimal> vatRates_;
+    std::map<QDate, prices::VatClasses> vatClasses_;
 };
 
 } // namespace noctar

@@ -27,16 +27,16 @@ SalesAccount accountIn(const db::Row& listed) {
     return {listed[PRODPR.Lista_impu], listed[PRODPR.Pcod_iva]};
 }
 
-int scoreOf(Context& context, const db::Row& listed, const SoldProduct& sold) {
+int scoreOf(Books& books, const db::Row& listed, const SoldProduct& sold) {
     const int list = listed[PRODPR.Cod_lista];
     int score = 0;
     if (list == (sold.list != 0 ? sold.list : sold.customerList))
         score += expectedListPoints;
     if (listed[LISTA.Cod_moneda] == sold.currency)
         score += currencyPoints;
-    if (prices::vatRate(context, listed[PRODPR.Pcod_iva], sold.date) == sold.vatRate)
+    if (books.vatRate(listed[PRODPR.Pcod_iva], sold.date) == sold.vatRate)
         score += vatRatePoints;
-    if (prices::listPriceOn(context, list, sold.product, sold.date).value_or(0) > 0)
+    if (prices::listPriceOn(books.context, list, sold.product, sold.date).value_or(0) > 0)
         score += pricePoints;
     return score;
 }
@@ -90,7 +90,7 @@ SalesAccount pgetivli(Books& books, const SoldProduct& sold) {
     SalesAccount best{subfamily.salesAccount, subfamily.vatCode};
     int bestScore = 0;
     for (const db::Row& listed : candidates) {
-        if (const int score = scoreOf(books.context, listed, sold); score > bestScore) {
+        if (const int score = scoreOf(books, listed, sold); score > bestScore) {
             best = accountIn(listed);
             bestScore = score;
         }

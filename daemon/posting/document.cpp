@@ -42,10 +42,11 @@ QDate issuedOn(const db::Row& header) {
 }
 
 /// Reckoned as the till reckoned the document's CFE.
-prices::DocumentTotals statedTotals(Context& context, const ConfirmedSale& sale) {
+prices::DocumentTotals statedTotals(Books& books, const ConfirmedSale& sale) {
     constexpr int typeCodeLength = 5;
-    const int cfeType = context.db.findOrBlank(VDTIPO, sale.key.type.left(typeCodeLength).trimmed())[VDTIPO.VDocuDGI];
-    return prices::DocumentTotals(prices::pcargar(context, issuedOn(sale.header)),
+    const int cfeType =
+        books.context.db.findOrBlank(VDTIPO, sale.key.type.left(typeCodeLength).trimmed())[VDTIPO.VDocuDGI];
+    return prices::DocumentTotals(books.vatClasses(issuedOn(sale.header)),
                                   cfe::kindOf(cfeType) == cfe::CfeKind::Export);
 }
 
@@ -202,7 +203,7 @@ bool isRoundingOnly(std::span<const db::Row> lines) {
 }
 
 LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
-    LineTotals totals{.stated = statedTotals(books.context, sale)};
+    LineTotals totals{.stated = statedTotals(books, sale)};
     DueDatePlan plan(books.context, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
     books.readProducts(productsOf(lines));
     const db::Row* lastGoods = nullptr;
