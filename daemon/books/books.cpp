@@ -152,6 +152,16 @@ int Books::workstationUser() {
     return *workstationUser_;
 }
 
+const std::optional<db::Row>& Books::findByKey(const db::Table& table, const std::vector<Value>& key) {
+    QStringList parts;
+    for (const Value& part : key)
+        parts << part.toString();
+    const auto [known, isNew] = referenceRows_.try_emplace({&table, parts.join(u'\t')});
+    if (isNew)
+        known->second = context.db.findByKey(table, key);
+    return known->second;
+}
+
 Decimal Books::vatRate(int vatCode, QDate date) {
     const auto [known, isNew] = vatRates_.try_emplace({vatCode, date});
     if (isNew)

@@ -82,6 +82,13 @@ public:
     /// The user bound to this workstation; 0 when there is none.
     int workstationUser();
 
+    /// A row of a table that postings only read, by its whole key, as db::Database::find() gives it: every sale of a
+    /// batch asks for the same preferences, branches' systems, document types and own accounts.
+    template <class... Parts>
+    const std::optional<db::Row>& find(const db::Table& table, const Parts&... key) {
+        return findByKey(table, {db::toValue(key)...});
+    }
+
     /// As prices::vatRate and prices::pcargar: each line of a document asks for the rates of the same few codes.
     Decimal vatRate(int vatCode, QDate date);
     const prices::VatClasses& vatClasses(QDate date);
@@ -98,6 +105,7 @@ private:
         bool recomputes = false;
     };
     const StockPreferences& stockPreferences();
+    const std::optional<db::Row>& findByKey(const db::Table& table, const std::vector<Value>& key);
 
     MissingPriceSource missingPrices_;
     prices::Exchange exchange_;
@@ -110,6 +118,7 @@ private:
     std::optional<int> workstationUser_;
     std::map<std::pair<int, QDate>, Decimal> vatRates_;
     std::map<QDate, prices::VatClasses> vatClasses_;
+    std::map<std::pair<const db::Table*, QString>, std::optional<db::Row>> referenceRows_; ///< by the key's text
 };
 
 } // namespace noctar

@@ -43,8 +43,8 @@ int scoreOf(Books& books, const db::Row& listed, const SoldProduct& sold) {
 
 } // namespace
 
-Decimal pauxrub(Context& context, const QString& kind, int subject, int currency, Decimal usual) {
-    const Decimal own = context.db.from(AUXRUB).key(kind, subject, currency).value(AUXRUB.AuxRImputa);
+Decimal pauxrub(Books& books, const QString& kind, int subject, int currency, Decimal usual) {
+    const Decimal own = books.find(AUXRUB, kind, subject, currency).value_or(db::Row(AUXRUB))[AUXRUB.AuxRImputa];
     return own > 0 ? own : usual;
 }
 

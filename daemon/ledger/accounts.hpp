@@ -8,7 +8,7 @@ namespace noctar {
 inline constexpr char customerAccounts[] = "DXV";
 
 /// The account that a subject has to itself in a currency, or else `usual`.
-Decimal pauxrub(Context& context, const QString& kind, int subject, int currency, Decimal usual);
+Decimal pauxrub(Books& books, const QString& kind, int subject, int currency, Decimal usual);
 
 /// The folder associated with another; none when that one is not on record.
 Folder pcarpaso(Context& context, const Folder& folder);

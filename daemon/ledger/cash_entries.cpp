@@ -70,7 +70,7 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
                        .branch = postingBranch(context, document[DOCUME.SucuCod])};
     const Side moneySide = key.isRefund() ? Side::Credit : Side::Debit;
     const Decimal total = document[DOCUME.DocuTotal];
-    const Decimal account = pauxrub(context, customerAccounts, number, common.currency,
+    const Decimal account = pauxrub(books, customerAccounts, number, common.currency,
                                     outsideCollectionAccount(books, document).value_or(customer[DEUDOR.Cod_imputa]));
 
     std::vector<JournalLine> lines{common.posting(account, opposite(moneySide), total)};

@@ -60,7 +60,8 @@ struct Customer {
     std::optional<Folder> folder;
 };
 
-Customer customerOf(Context& context, const db::Row& document) {
+Customer customerOf(Books& books, const db::Row& document) {
+    Context& context = books.context;
     const int number = document[DOCUME.Nro_deudor];
     Customer customer;
     if (const auto row = context.db.from(DEUDOR)
@@ -74,10 +75,10 @@ Customer customerOf(Context& context, const db::Row& document) {
                     Folder{folderType, folderType == customerFolder ? number : 0}};
     }
     const int currency = document[DOCUME.DocuMoneda];
-    customer.account = pauxrub(context, customerAccounts, number, currency, customer.account);
+    customer.account = pauxrub(books, customerAccounts, number, currency, customer.account);
     if (const QString type = document[DOCUME.CarpTipo]; type.startsWith(ownAccountFolders)) {
         const int subject = context.db.from(FOLDER).key(type, document[DOCUME.CarpNro]).value(FOLDER.CarpDepo);
-        customer.account = pauxrub(context, type.mid(1), subject, currency, customer.account);
+        customer.account = pauxrub(books, type.mid(1), subject, currency, customer.account);
     }
     return customer;
 }
@@ -94,7 +95,7 @@ class SalesPosting {
 public:
     SalesPosting(Books& books, const db::Row& document)
         : books_(books), db_(books.context.db), document_(document), type_(document[DOCUME.DocuTip]),
-          preferences_(db_.findOrBlank(PREFVE, ownRow)), customer_(customerOf(books.context, document)),
+          preferences_(books.find(PREFVE, ownRow).value_or(db::Row(PREFVE))), customer_(customerOf(books, document)),
           entry_(entryOf(Journal::Sales)),
           side_(type_.startsWith(u'F') || type_.startsWith(u'D') ? Side::Credit : Side::Debit),
           common_{.currency = document[DOCUME.DocuMoneda],

@@ -45,7 +45,7 @@ QDate issuedOn(const db::Row& header) {
 prices::DocumentTotals statedTotals(Books& books, const ConfirmedSale& sale) {
     constexpr int typeCodeLength = 5;
     const int cfeType =
-        books.context.db.findOrBlank(VDTIPO, sale.key.type.left(typeCodeLength).trimmed())[VDTIPO.VDocuDGI];
+        books.find(VDTIPO, sale.key.type.left(typeCodeLength).trimmed()).value_or(db::Row(VDTIPO))[VDTIPO.VDocuDGI];
     return prices::DocumentTotals(books.vatClasses(issuedOn(sale.header)),
                                   cfe::kindOf(cfeType) == cfe::CfeKind::Export);
 }
@@ -169,11 +169,12 @@ void insertHeader(Context& context, const ConfirmedSale& sale, const LineTotals&
 
 } // namespace
 
-ConfirmedSale describeSale(Context& context, const db::Row& header) {
+ConfirmedSale describeSale(Books& books, const db::Row& header) {
+    Context& context = books.context;
     const int branch = header[KVENTA.kvensucu];
     const db::Row workstation = context.db.findOrBlank(LOGIN, header[KVENTA.LogiWkSt]);
     const db::Row session = context.db.findOrBlank(KSESION, header[KVENTA.ksescod]);
-    const std::optional<db::Row> salesSystem = context.db.find(SISUC, ownRow, systems::sales, branch);
+    const std::optional<db::Row>& salesSystem = books.find(SISUC, ownRow, systems::sales, branch);
     const QDateTime opened = session[KSESION.ksesini];
     return {.key = {header[KVENTA.kventip], header[KVENTA.kvennro]},
             .header = header,

@@ -31,7 +31,7 @@ struct LineTotals {
     QString cancellation;                      ///< the comment of a credit note
 };
 
-ConfirmedSale describeSale(Context& context, const db::Row& header);
+ConfirmedSale describeSale(Books& books, const db::Row& header);
 
 /// The lines that a document takes, in their order: goods and rounding, but no voided lines and no gifts.
 std::vector<db::Row> postableLines(Context& context, const DocumentKey& sale);

@@ -58,7 +58,7 @@ public:
         if ((*header)[KVENTA.kvensucu] == 0)
             return PostingResult::NoBranch;
 
-        const ConfirmedSale sale = describeSale(context_, *header);
+        const ConfirmedSale sale = describeSale(books_, *header);
         user_ = sale.user;
         customer_ = sale.header[KVENTA.Nro_deudor];
         if (lacksPayments(sale)) {
