@@ -52,14 +52,19 @@ private:
             tools::Unattended nobody;
             Random random{2};
             Context context{db, clock, settings_, nobody, nobody, random, "SERVIDOR"};
-            for (const DocumentKey& sale : sales_) {
-                if (stop_)
-                    return;
-                clock.advance(std::chrono::seconds(1));
-                if (noctar::pdaem2015(context, sale) != noctar::PostingResult::Posted)
+            // In batches, as the daemon posts, since a batch decides how long the till may wait for the database.
+            noctar::SalesPosting posting(context, {}, [this](const DocumentKey&, noctar::PostingResult result) {
+                if (result != noctar::PostingResult::Posted)
                     throw std::runtime_error("a sale of the backlog was refused");
                 ++posted_;
+            });
+            for (const DocumentKey& sale : sales_) {
+                if (stop_)
+                    break;
+                clock.advance(std::chrono::seconds(1));
+                posting.post(sale);
             }
+            posting.finish();
         } catch (...) {
             failure_ = std::current_exception();
             posted_ = std::ssize(sales_);
