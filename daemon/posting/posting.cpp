@@ -16,11 +16,14 @@
 
 #include <QScopeGuard>
 
+#include <thread>
+
 namespace noctar {
 namespace {
 
 constexpr int auditWidth = 6;
 constexpr std::chrono::milliseconds retryPause{100};
+constexpr std::chrono::milliseconds tillsTurn{2};
 
 /// Unwinds the posting's transaction so that the question can be put.
 struct PriceNeeded : std::exception {
@@ -131,8 +134,13 @@ void SalesPosting::post(const DocumentKey& sale) {
             return !document.awaitsPosting || postOne(document.key) == PostingResult::Posted;
         });
     reported_.emplace_back(sale, documentsPosted ? postOne(sale) : PostingResult::Refused);
-    if (std::ssize(reported_) >= mostSalesInBatch || std::chrono::steady_clock::now() >= batchEnds_)
-        finish();
+    if (std::ssize(reported_) < mostSalesInBatch && std::chrono::steady_clock::now() < batchEnds_)
+        return;
+    finish();
+    // A till that waits for SQLite's file looks again every millisecond, and would seldom find it free between two
+    // batches that follow each other at once.
+    if (context_.db.dialect() == db::Dialect::Sqlite)
+        std::this_thread::sleep_for(tillsTurn);
 }
 
 void SalesPosting::finish() {
