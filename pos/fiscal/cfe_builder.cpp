@@ -157,18 +157,24 @@ private:
 } // namespace
 
 std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const DocumentKey& key, const QString& timeStamp) {
-    context.person.msgnw("Procesando CFE " + alignedName(key));
     const auto document = readFiscalDocument(context, key);
     if (!document)
         return CfeFailure{Code::NotBuilt, "No existe el comprobante"};
-    if (document->authorisation.number == 0)
+    return pcargacfe2(context, *document, timeStamp);
+}
+
+std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const FiscalDocument& document,
+                                                  const QString& timeStamp) {
+    const DocumentKey& key = document.header.key;
+    context.person.msgnw("Procesando CFE " + alignedName(key));
+    if (document.authorisation.number == 0)
         return CfeFailure{Code::NoRange, "No se Encontró CAE"};
-    const Receptor buyer = readReceptor(context, *document);
-    const int cfeType = cfeTypeOf(*document, buyer);
+    const Receptor buyer = readReceptor(context, document);
+    const int cfeType = cfeTypeOf(document, buyer);
     const std::optional<CfeKind> kind = kindOf(cfeType);
     if (!kind || !(key.isInvoice() || isNote(key)))
         return CfeFailure{Code::NotBuilt, "La caja no emite este tipo de CFE"};
-    const Builder builder(context, *document, buyer, cfeType, *kind);
+    const Builder builder(context, document, buyer, cfeType, *kind);
     if (const auto objection = builder.objection())
         return *objection;
     return builder.build(timeStamp);

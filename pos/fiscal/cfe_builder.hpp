@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pos/fiscal/fiscal_document.hpp"
 #include "schema/document_key.hpp"
 #include "shared/cfe/element.hpp"
 #include "shared/core/context.hpp"
@@ -25,5 +26,8 @@ struct CfeFailure {
 
 /// The content of a stored document's CFE, stamped as signed at `timeStamp`. It only reads.
 std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const DocumentKey& key, const QString& timeStamp);
+/// The same for a document that has been read.
+std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const FiscalDocument& document,
+                                                  const QString& timeStamp);
 
 } // namespace pos

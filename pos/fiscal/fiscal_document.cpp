@@ -66,10 +66,7 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
     const QString storedCfe = (*row)[KVENTA.kvenXML];
     const QDate signedDate = QDate::fromString(valueIn(storedCfe, "FchEmis"), Qt::ISODate);
     const QDate issued = signedDate.isValid() ? signedDate : header.stamp.date();
-    Authorisation authorisation = pkgetcae(context, key, header.branch, issued);
-    if (const int signedType = valueIn(storedCfe, "TipoCFE").toInt(); signedType != 0)
-        authorisation.cfeType = signedType;
-    return FiscalDocument{
+    FiscalDocument document{
         .header = header,
         .lines = describedLines(context, key),
         .issued = issued,
@@ -77,10 +74,18 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
         .onCredit = (*row)[KVENTA.kvenRollSe] == u"CR",
         .currencyCode = context.db.findOrBlank(MONEDA, header.currency)[MONEDA.MonEquDGI].trimmed(),
         .issuer = readIssuer(context),
-        .authorisation = authorisation,
+        .authorisation = pkgetcae(context, key, header.branch, issued),
         .vat = prices::pcargar(context, issued),
-        .digest = (*row)[KVENTA.kvenStatDG] == SigningState::Signed ? (*row)[KVENTA.KvenDigest] : QString(),
     };
+    recordSignature(document, storedCfe,
+                    (*row)[KVENTA.kvenStatDG] == SigningState::Signed ? (*row)[KVENTA.KvenDigest] : QString());
+    return document;
+}
+
+void recordSignature(FiscalDocument& document, const QString& signedCfe, const QString& digest) {
+    if (const int signedType = valueIn(signedCfe, "TipoCFE").toInt(); signedType != 0)
+        document.authorisation.cfeType = signedType;
+    document.digest = digest;
 }
 
 std::vector<DescribedLine> billedLines(const FiscalDocument& document) {

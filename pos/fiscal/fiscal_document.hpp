@@ -40,6 +40,10 @@ struct FiscalDocument {
 
 std::optional<FiscalDocument> readFiscalDocument(Context& context, const DocumentKey& key);
 
+/// What a document read before its signing becomes once `signedCfe` is stored as its CFE, as reading it again would
+/// find it: of the type that its CFE states, with the CFE's digest.
+void recordSignature(FiscalDocument& document, const QString& signedCfe, const QString& digest);
+
 /// The lines that a document's CFE lists and counts, in the order of sale.
 std::vector<DescribedLine> billedLines(const FiscalDocument& document);
 

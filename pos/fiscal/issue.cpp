@@ -1,5 +1,6 @@
 #include "pos/fiscal/issue.hpp"
 
+#include "pos/fiscal/fiscal_document.hpp"
 #include "pos/till/till.hpp"
 #include "schema/company.hpp"
 #include "schema/sales.hpp"
@@ -22,14 +23,23 @@ bool pgetcertemp(Till& till) {
 }
 
 std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const CfeCheck& check) {
-    db::Query row = till.db.from(KVENTA);
-    if (row.key(key.type, key.number).value(KVENTA.kvenStatDG) == SigningState::Signed)
+    if (till.db.from(KVENTA).key(key.type, key.number).value(KVENTA.kvenStatDG) == SigningState::Signed)
         return std::nullopt;
+    std::optional<FiscalDocument> document = readFiscalDocument(till, key);
+    if (!document)
+        return CfeFailure{CfeFailure::Code::NotBuilt, "No existe el comprobante"};
+    return penviacfe2(till, *document, check);
+}
+
+std::optional<CfeFailure> penviacfe2(Till& till, FiscalDocument& document, const CfeCheck& check) {
+    if (!document.digest.isEmpty())
+        return std::nullopt;
+    const DocumentKey key = document.header.key;
     const QDate begun = till.clock.today();
     if (!pgetcertemp(till))
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se encontró Certificado Digital"};
     const QString timeStamp = dates::Iso_DateString(till.clock.now());
-    const auto built = pcargacfe2(till, key, timeStamp);
+    const auto built = pcargacfe2(till, document, timeStamp);
     if (const auto* failure = std::get_if<CfeFailure>(&built))
         return *failure;
     const QString unsignedCfe = std::get<cfe::Element>(built).toXml();
@@ -39,14 +49,19 @@ std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const C
     const QString digest = cfe::xGetDigest(xml);
     if (digest.isEmpty())
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se pudo firmar el comprobante"};
-    // Should another till have signed it meanwhile, that signature stands.
-    row.where(KVENTA.kvenStatDG == SigningState::Unsigned)
-        .update({{KVENTA.kvenStatDG, SigningState::Signed},
-                 {KVENTA.kvenXML, xml},
-                 {KVENTA.KvenDigest, digest},
-                 {KVENTA.kvenFirmaT, timeStamp},
-                 {KVENTA.kvenFirmaF, begun},
-                 {KVENTA.kvenIdResp, key.number}});
+    const int stored = till.db.from(KVENTA)
+                           .key(key.type, key.number)
+                           .where(KVENTA.kvenStatDG == SigningState::Unsigned)
+                           .update({{KVENTA.kvenStatDG, SigningState::Signed},
+                                    {KVENTA.kvenXML, xml},
+                                    {KVENTA.KvenDigest, digest},
+                                    {KVENTA.kvenFirmaT, timeStamp},
+                                    {KVENTA.kvenFirmaF, begun},
+                                    {KVENTA.kvenIdResp, key.number}});
+    if (stored > 0)
+        recordSignature(document, xml, digest);
+    else if (std::optional<FiscalDocument> signedElsewhere = readFiscalDocument(till, key))
+        document = *std::move(signedElsewhere); // another till signed it meanwhile, and that signature stands
     return std::nullopt;
 }
 

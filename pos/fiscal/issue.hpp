@@ -19,6 +19,8 @@ using CfeCheck = std::function<std::optional<QString>(const QString& unsignedCfe
 /// that the check finds is a failure that `Disagrees`.
 /// It holds no lock until the one write, so it must not be called inside a transaction.
 std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const CfeCheck& check = {});
+/// The same for a document that has been read unsigned, which becomes what was signed: what its voucher must print.
+std::optional<CfeFailure> penviacfe2(Till& till, FiscalDocument& document, const CfeCheck& check = {});
 
 /// Warns the cashier that a document has no CFE, and why.
 void warnNotIssued(Till& till, const DocumentKey& key, const CfeFailure& failure);

@@ -184,8 +184,11 @@ void pkimpr(Context& context, const DocumentKey& key) {
     context.person.msgnw("Imprimiendo...");
     FiscalDocument blank;
     blank.header.key = key;
-    const FiscalDocument document = readFiscalDocument(context, key).value_or(blank);
-    context.person.msgnw("Imprimiendo Comprobante " + alignedName(key));
+    pkimpr(context, readFiscalDocument(context, key).value_or(blank));
+}
+
+void pkimpr(Context& context, const FiscalDocument& document) {
+    context.person.msgnw("Imprimiendo Comprobante " + alignedName(document.header.key));
     report::print(context, Voucher(context, document).compose());
     context.person.msgnw({});
 }

@@ -33,7 +33,7 @@ Confirmed confirmHeaders(Context& context, const DocumentKey& ticket) {
 
     // Taken with every lock in hand: a stamp that aged while waiting could fall behind the daemon's window.
     const QDateTime now = context.clock.now();
-    Confirmed confirmed;
+    Confirmed confirmed{.stamp = now};
     for (db::Row& document : documents) {
         confirm(context, document, now);
         confirmed.documents.push_back(saleHeaderFrom(document).key);
@@ -45,30 +45,46 @@ Confirmed confirmHeaders(Context& context, const DocumentKey& ticket) {
     return confirmed;
 }
 
-/// False when a document's figures disagree: then none more is signed, and the ticket stays pending.
-bool signDocuments(Till& till, const DocumentKey& ticket) {
+/// The fiscal documents, read once each, as they were signed: what their vouchers must print. Nothing when a
+/// document's figures disagree: then none more is signed, and the ticket stays pending.
+std::optional<std::vector<FiscalDocument>> signDocuments(Till& till, const DocumentKey& ticket) {
     const db::Condition toSign = unconfirmedRows() && KVENTA.kvenStatDG == SigningState::Unsigned;
+    std::vector<FiscalDocument> signedDocuments;
     for (const db::Row& row : fiscalDocumentsQuery(till, ticket).where(toSign).all()) {
         const DocumentKey key = saleHeaderFrom(row).key;
-        const std::optional<FiscalDocument> document = readFiscalDocument(till, key);
+        std::optional<FiscalDocument> document = readFiscalDocument(till, key);
         const std::optional<CfeFailure> failure =
-            penviacfe2(till, key, document ? statesWhatIsPrinted(*document) : CfeCheck());
+            document ? penviacfe2(till, *document, statesWhatIsPrinted(*document)) : penviacfe2(till, key);
         till.person.msgnw({});
         if (failure && failure->code == CfeFailure::Code::Disagrees) {
             till.person.error(QString("%1\nNo se firmó el comprobante %2 %3: la venta queda pendiente.")
                                   .arg(failure->reason, key.type)
                                   .arg(key.number));
-            return false;
+            return std::nullopt;
         }
         if (failure)
             warnNotIssued(till, key, *failure);
+        else if (document)
+            signedDocuments.push_back(*std::move(document));
     }
-    return true;
+    return signedDocuments;
 }
 
-void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed) {
-    for (const DocumentKey& document : confirmed.documents)
-        pkimpr(till, document);
+/// A document signed here is printed as it was read to be signed, now with the stamp of its confirmation; any other
+/// is read again, as its date may be the confirmation's.
+void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed,
+           std::vector<FiscalDocument> signedDocuments) {
+    for (const DocumentKey& key : confirmed.documents) {
+        const auto reading =
+            std::ranges::find(signedDocuments, key, [](const FiscalDocument& document) { return document.header.key; });
+        if (reading == signedDocuments.end()) {
+            pkimpr(till, key);
+            continue;
+        }
+        reading->header.status = SaleStatus::Confirmed;
+        reading->header.stamp = confirmed.stamp;
+        pkimpr(till, *reading);
+    }
     if (confirmed.financed && till.options.conforme())
         pkpconf2015(till, ticket, acknowledgmentCopies);
 }
@@ -95,7 +111,8 @@ Confirmed handOver(Context& context, const DocumentKey& ticket) {
 }
 
 bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers) {
-    if (!signDocuments(till, ticket))
+    std::optional<std::vector<FiscalDocument>> signedDocuments = signDocuments(till, ticket);
+    if (!signedDocuments)
         return false;
     const Confirmed confirmed = handOver(till, ticket);
     if (confirmed.ticketWasVoided) {
@@ -103,7 +120,7 @@ bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers) {
         return false;
     }
     if (vouchers == Vouchers::Print)
-        print(till, ticket, confirmed);
+        print(till, ticket, confirmed, *std::move(signedDocuments));
     return true;
 }
 

@@ -11,6 +11,7 @@ struct Till;
 /// What one hand-over changed.
 struct Confirmed {
     std::vector<DocumentKey> documents; ///< the fiscal ones
+    QDateTime stamp;                    ///< that they were given
     bool financed = false;              ///< the ticket was confirmed too, and has an amount on credit
     bool ticketWasVoided = false;       ///< and so nothing changed
 };

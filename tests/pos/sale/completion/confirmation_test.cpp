@@ -1,5 +1,6 @@
 #include "pos/sale/completion/confirmation.hpp"
 
+#include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
@@ -39,6 +40,21 @@ TEST_F(Confirmation, SignsStampsAndPrintsEachDocumentOnlyOnce) {
     expectSignedAndConfirmedAt(paidAt);
     EXPECT_EQ(printer.documents.size(), 2);
     EXPECT_THAT(person.shown, IsEmpty());
+}
+
+TEST_F(Confirmation, PrintsTheVouchersThatTheSignedDocumentsReprint) {
+    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+    ASSERT_EQ(printer.documents.size(), 2);
+    clock.advance(std::chrono::minutes(1));
+    for (const db::Row& document : fiscalDocumentsQuery(till, ticket).all())
+        pkimpr(till, saleHeaderFrom(document).key);
+
+    ASSERT_EQ(printer.documents.size(), 4);
+    for (int document = 0; document < 2; ++document) {
+        const QStringList printed = printer.documents[document].lines();
+        EXPECT_TRUE(printed.join(u'\n').contains("Código de Seguridad"));
+        EXPECT_EQ(printed, printer.documents[document + 2].lines());
+    }
 }
 
 TEST_F(Confirmation, APickedUpTicketIsSignedThoughNothingPrints) {
