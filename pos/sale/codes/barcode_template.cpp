@@ -113,11 +113,16 @@ std::optional<DecodedBarcode> decodeBarcode(QStringView layout, QStringView code
     return reader.decodedAs(kind);
 }
 
-std::optional<DecodedBarcode> pbarras(Context& context, const QString& code) {
+BarcodeTemplates::BarcodeTemplates(Context& context) {
+    for (const db::Row& row : context.db.from(BARRAS).orderByKey().all())
+        templates_.push_back({row[BARRAS.CodBarras], row[BARRAS.BarValFch]});
+}
+
+std::optional<DecodedBarcode> BarcodeTemplates::pbarras(const QString& code) const {
     const QString scanned = text::withoutTrailingBlanks(code);
-    for (const db::Row& row : context.db.from(BARRAS).orderByKey().all()) {
-        if (auto decoded = decodeBarcode(row[BARRAS.CodBarras], scanned)) {
-            decoded->dateRule = row[BARRAS.BarValFch];
+    for (const Template& stored : templates_) {
+        if (auto decoded = decodeBarcode(stored.layout, scanned)) {
+            decoded->dateRule = stored.dateRule;
             return decoded;
         }
     }

@@ -2,6 +2,7 @@
 #include "shared/core/context.hpp"
 
 #include <optional>
+#include <vector>
 
 namespace pos {
 
@@ -35,8 +36,21 @@ struct DecodedBarcode {
 ///     @  reference   ?  anything    any other letter or digit stands for itself
 std::optional<DecodedBarcode> decodeBarcode(QStringView layout, QStringView code);
 
-/// Reads a code by the first stored template that it fits.
-std::optional<DecodedBarcode> pbarras(Context& context, const QString& code);
+/// The stored templates, in the order in which a code is tried on them.
+class BarcodeTemplates {
+public:
+    explicit BarcodeTemplates(Context& context);
+
+    /// Reads a code by the first template that it fits.
+    std::optional<DecodedBarcode> pbarras(const QString& code) const;
+
+private:
+    struct Template {
+        QString layout;
+        QString dateRule;
+    };
+    std::vector<Template> templates_;
+};
 
 /// Whether a template's date rule accepts a date. A blank rule always does; no other accepts a day that is not in the
 /// calendar, and one that cannot be evaluated accepts nothing.

@@ -111,11 +111,12 @@ OrRefusal<Candidate> fromBarcode(Context& context, DecodedBarcode barcode, const
 
 } // namespace
 
-OrRefusal<Candidate> pgetinf(Context& context, const QString& code, const Buyer& buyer, const CodeDialogs& ask) {
+OrRefusal<Candidate> pgetinf(Context& context, const BarcodeTemplates& templates, const QString& code,
+                             const Buyer& buyer, const CodeDialogs& ask) {
     // Neither a database nor a fiscal document takes every control character, and no code holds one.
     if (!std::ranges::all_of(code, [](QChar character) { return character.isPrint(); }))
         return Refusal::NoProduct;
-    if (const auto barcode = pbarras(context, code))
+    if (const auto barcode = templates.pbarras(code))
         return fromBarcode(context, *barcode, buyer, ask);
     const auto product = pgetproducto(context, asAlternativeCode(TillOptions(context.settings), code));
     return priced(context, product, buyer.priceList, ask.price);

@@ -1,4 +1,5 @@
 #pragma once
+#include "pos/sale/codes/barcode_template.hpp"
 #include "pos/sale/codes/collection_order.hpp"
 #include "pos/sale/document/sale.hpp"
 #include "pos/sale/lines/listed_line.hpp"
@@ -17,7 +18,8 @@ struct CodeDialogs {
 };
 
 /// Reads a scanned or typed code: by the barcode templates, else as an alternative code or a batch.
-OrRefusal<Candidate> pgetinf(Context& context, const QString& code, const Buyer& buyer, const CodeDialogs& ask);
+OrRefusal<Candidate> pgetinf(Context& context, const BarcodeTemplates& templates, const QString& code,
+                             const Buyer& buyer, const CodeDialogs& ask);
 
 /// One unit of the product that has an internal code, priced from a list.
 OrRefusal<Candidate> pgetinf2(Context& context, Decimal internalCode, int list, const AskPrice& askPrice);

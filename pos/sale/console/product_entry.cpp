@@ -34,10 +34,13 @@ ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
 void ProductEntry::enterCode(const QString& code) {
     if (!storeCurrent() || text::isBlank(code))
         return;
-    if (till_.options.codBarras())
-        charge(pgetinf(till_, code, sale_.buyer, ask_.code));
-    else
+    if (till_.options.codBarras()) {
+        if (!templates_)
+            templates_.emplace(till_);
+        charge(pgetinf(till_, *templates_, code, sale_.buyer, ask_.code));
+    } else {
         charge(pgetinf2(till_, Decimal::leading(code.trimmed().left(15)), sale_.buyer.priceList, ask_.code.price));
+    }
 }
 
 void ProductEntry::enterProduct(qint64 internalCode) {

@@ -61,6 +61,9 @@ private:
     Till& till_;
     Sale& sale_;
     EntryDialogs ask_;
+    /// Read at the sale's first code, not at every scan: they are edited from the till's menu, outside any sale, and
+    /// what another workstation changes meanwhile counts from the next sale.
+    std::optional<BarcodeTemplates> templates_;
     std::function<void(const ListedLine&)> onStored_;
     int lineLimit_;
     std::optional<Candidate> current_;
