@@ -7,7 +7,9 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <algorithm>
+#include <limits>
 
 namespace ui {
 namespace {
@@ -89,6 +91,29 @@ struct Laid {
         return qHashMulti(seed, static_cast<int>(laid.type), laid.pixels, laid.text, laid.width, laid.dotsPerInch);
     }
 };
+
+/// A line of text laid out as painting a text into a rectangle lays it out: its glyphs, the width they take and the
+/// height of the line.
+struct SetLine {
+    QList<QGlyphRun> glyphs;
+    double width = 0;
+    double height = 0;
+};
+
+SetLine setLine(const QFont& font, const QString& text) {
+    QString single = text;
+    single.replace('\n', ' ');
+    QTextLayout layout(single, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<float>::max());
+    line.setPosition({0, 0});
+    layout.endLayout();
+    return {line.glyphRuns(), line.horizontalAdvance(), line.ascent() + line.descent()};
+}
 
 const SetFigure& figureOf(const QFont& face, Type type, const QString& text) {
     static auto* const figures = new Memo<Laid, SetFigure>;
@@ -179,8 +204,15 @@ void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, 
     const QString& shown =
         (*elided)({type, face.pixelSize(), text, area.width(), painter.device()->logicalDpiY()},
                   [&] { return painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()); });
-    painter.drawText(area, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip,
-                     shown);
+    // Drawing a text into a rectangle shapes it again each time, and a till paints the same lines at every scan.
+    static auto* const lines = new Memo<Laid, SetLine>;
+    const SetLine& line = (*lines)({type, face.pixelSize(), shown, 0, painter.device()->logicalDpiY()},
+                                   [&] { return setLine(face, shown); });
+    const double spare = area.width() - line.width;
+    const double indent = alignment & Qt::AlignRight ? spare : alignment & Qt::AlignHCenter ? spare / 2 : 0;
+    const QPointF origin(area.left() + indent, area.top() + (area.height() - line.height) / 2);
+    for (const QGlyphRun& run : line.glyphs)
+        painter.drawGlyphRun(origin, run);
 }
 
 void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
