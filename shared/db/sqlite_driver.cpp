@@ -10,7 +10,9 @@
 
 #include <array>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -207,9 +209,94 @@ void stopCountingMemory() {
     static_cast<void>(once);
 }
 
+/// Copies the write-ahead log back into the database file on a thread of its own, on a connection of its own.
+///
+/// Left to itself, SQLite does that in the commit that finds the log long enough, and whoever makes that commit waits
+/// for pages spread over the whole file to be written and synced: a cashier's scan or confirmation, or a batch of the
+/// daemon's that a till is waiting for, took several times as long as its neighbours. A checkpoint here never takes a
+/// writer's lock, so a commit goes on while it runs; one that cannot copy everything, because a reader still needs
+/// old pages, leaves the rest for the next.
+class Checkpointer {
+public:
+    /// SQLite's own threshold: a log of about 4 MB.
+    static constexpr int pagesBeforeCheckpoint = 1000;
+
+    explicit Checkpointer(QByteArray path) : path_(std::move(path)) {}
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    ~Checkpointer() {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::scoped_lock lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    /// Takes over from SQLite's own checkpoints on the connection.
+    void watch(sqlite3* connection) { sqlite3_wal_hook(connection, &Checkpointer::committed, this); }
+
+private:
+    static int committed(void* self, sqlite3* connection, const char* database, int pagesInLog) {
+        // Without a connection of its own the log is copied by the commit, as SQLite does when left alone.
+        if (pagesInLog >= pagesBeforeCheckpoint && !static_cast<Checkpointer*>(self)->request())
+            sqlite3_wal_checkpoint(connection, database);
+        return SQLITE_OK;
+    }
+
+    bool request() {
+        {
+            const std::scoped_lock lock(mutex_);
+            if (failed_)
+                return false;
+            requested_ = true;
+            // Most connections, those of tests and short tasks among them, never write that much.
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+        return true;
+    }
+
+    void run() {
+        sqlite3* opened = nullptr;
+        const int outcome =
+            sqlite3_open_v2(path_.constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const Connection connection(opened, sqlite3_close_v2);
+        if (outcome != SQLITE_OK) {
+            const std::scoped_lock lock(mutex_);
+            failed_ = true;
+            return;
+        }
+        sqlite3_exec(opened, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return requested_ || stopping_; });
+            if (stopping_)
+                return;
+            requested_ = false;
+            lock.unlock();
+            // A checkpoint that fails, for a full disk or a lock, leaves the log as it was, for the next one.
+            sqlite3_wal_checkpoint_v2(opened, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    QByteArray path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stopping_ = false;
+    bool failed_ = false;
+    std::thread thread_;
+};
+
 class SqliteDriver final : public Driver {
 public:
-    SqliteDriver(const QString& path, Database::Opening opening) {
+    SqliteDriver(const QString& path, Database::Opening opening) : checkpointer_(QFile::encodeName(path)) {
         stopCountingMemory();
         const int create = opening == Database::Opening::CreateFile ? SQLITE_OPEN_CREATE : 0;
         sqlite3* connection = nullptr;
@@ -221,6 +308,7 @@ public:
         sqlite3_busy_handler(connection, waitForLock, nullptr);
         addSqliteFunctions(connection);
         run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
+        checkpointer_.watch(connection);
         lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
     }
 
@@ -280,6 +368,7 @@ private:
     }
 
     Connection connection_{nullptr, sqlite3_close_v2};
+    Checkpointer checkpointer_; ///< stops before the connection closes
     QFile lockFile_;
     std::multiset<qint64> held_; ///< counted, as the servers count theirs
 };

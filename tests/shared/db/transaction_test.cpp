@@ -1,6 +1,9 @@
 #include "tests/shared/db/sample_tables.hpp"
 #include "tests/support/child_process.hpp"
 
+#include <QFileInfo>
+#include <QThread>
+
 #include <list>
 
 namespace {
@@ -165,6 +168,23 @@ TEST_F(Transactions, AReservationKeepsOutOnlyOtherReservationsAndDiesWithItsProc
     EXPECT_FALSE(other.reserve(ARTICLE, {"A"}));
     mine.reset();
     EXPECT_TRUE(other.reserve(ARTICLE, {"A"}));
+}
+
+TEST_F(Transactions, ALongLogIsCopiedBackIntoTheFileAfterItsCommit) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server keeps its own log";
+    // Far more than the log holds before it is copied back: the file itself can only grow by that copy.
+    const QString leaflet(2000, u'x');
+    db.transact([&] {
+        for (int article = 0; article < 3000; ++article)
+            db.insert(ARTICLE, {{ARTICLE.Code, QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
+    });
+    const QFileInfo file(scratch.source().name);
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
+    while (QFileInfo(file.filePath()).size() < 6'000'000 && QDateTime::currentDateTime() < deadline)
+        QThread::msleep(10);
+    EXPECT_GE(QFileInfo(file.filePath()).size(), 6'000'000);
+    EXPECT_EQ(db::Database(scratch.source()).from(ARTICLE).count(), 3000);
 }
 
 } // namespace
