@@ -42,6 +42,15 @@ bool Database::insert(const Table& table, const std::vector<Assignment>& values)
     return session_->insert(Row(table, values));
 }
 
+int Database::insert(std::span<Row> rows) {
+    const int written = session_->insert(rows);
+    if (std::cmp_equal(written, rows.size())) {
+        for (Row& row : rows)
+            row.markStored();
+    }
+    return written;
+}
+
 bool Database::update(Row& row) {
     if (row.isChanged() && from(row.table()).where(hasKey(row.table(), row.storedKey())).update(row.changes()) == 0)
         return false;

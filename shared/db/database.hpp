@@ -79,6 +79,10 @@ public:
     /// False when the key is taken. Columns that the row does not hold are left blank.
     bool insert(Row& row);
     bool insert(const Table& table, const std::vector<Assignment>& values);
+    /// Rows of one table, in as few statements as the database takes: one for a document's lines. Each row is written
+    /// as insert() writes one, and a row whose key is taken is left out alone. Gives how many were written, so that
+    /// fewer than were given tells of a taken key; a caller that must know which inserts its rows one by one.
+    int insert(std::span<Row> rows);
     /// Writes the columns that changed, if any. False when the row is gone, or its new key is taken.
     bool update(Row& row);
     /// False when the row is gone.

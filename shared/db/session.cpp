@@ -115,14 +115,56 @@ bool Database::Session::insert(const Row& row) {
 
     std::vector<Parameter> parameters;
     parameters.reserve(statements.columns.size());
-    for (const Column* column : statements.columns) {
-        if (column->kind() != Kind::Serial)
-            parameters.push_back({column->kind(), row.has(*column) ? row.value(*column) : column->blank()});
-    }
+    addInsertParameters(statements, row, parameters);
     try {
         return write(statements.insert, parameters) > 0;
     } catch (const DuplicateKey&) {
         return false;
+    }
+}
+
+int Database::Session::insert(std::span<const Row> rows) {
+    if (rows.empty())
+        return 0;
+    const Table& table = rows.front().table();
+    if (std::ranges::any_of(rows, [&](const Row& row) { return &row.table() != &table; }))
+        throw std::logic_error(std::string("rows of another table among those of ") + table.tableName());
+
+    TableStatements& statements = statementsOf(table);
+    const auto parametersPerRow = static_cast<std::size_t>(
+        std::ranges::count_if(statements.columns, [](const Column* column) { return column->kind() != Kind::Serial; }));
+    const std::size_t mostRows = sql::mostRowsInserted(dialect(), parametersPerRow);
+    int written = 0;
+    for (std::size_t first = 0; first < rows.size(); first += mostRows)
+        written += insertTogether(statements, rows.subspan(first, std::min(mostRows, rows.size() - first)));
+    return written;
+}
+
+/// One statement for all of them, where a taken key leaves its row out as it does for one row. SQL Server refuses the
+/// whole statement instead, and the rows then go one by one to tell the taken keys from the rest.
+int Database::Session::insertTogether(TableStatements& statements, std::span<const Row> rows) {
+    if (rows.size() == 1)
+        return insert(rows.front()) ? 1 : 0;
+    Cached& statement = statements.inserts[rows.size()];
+    if (!statement.prepared)
+        statement = prepare(sql::insert(dialect(), rows.front().table(), rows.size()));
+
+    std::vector<Parameter> parameters;
+    parameters.reserve(statements.columns.size() * rows.size());
+    for (const Row& row : rows)
+        addInsertParameters(statements, row, parameters);
+    try {
+        return write(statement, parameters);
+    } catch (const DuplicateKey&) {
+        return static_cast<int>(std::ranges::count_if(rows, [this](const Row& row) { return insert(row); }));
+    }
+}
+
+void Database::Session::addInsertParameters(const TableStatements& statements, const Row& row,
+                                            std::vector<Parameter>& parameters) {
+    for (const Column* column : statements.columns) {
+        if (column->kind() != Kind::Serial)
+            parameters.push_back({column->kind(), row.has(*column) ? row.value(*column) : column->blank()});
     }
 }
 

@@ -18,6 +18,8 @@ public:
     std::optional<Row> find(const Table& table, const std::vector<Value>& key);
     int count(const Selection& selection);
     bool insert(const Row& row);
+    /// Rows of one table. Gives how many were written.
+    int insert(std::span<const Row> rows);
     int update(const Selection& selection, const std::vector<Assignment>& assignments);
     int remove(const Selection& selection);
     RawResult run(const QString& sql);
@@ -52,6 +54,8 @@ private:
         std::vector<const Column*> key;
         Cached find;
         Cached insert;
+        /// By the number of rows that each writes.
+        std::unordered_map<std::size_t, Cached> inserts;
     };
 
     Cached prepare(const std::string& sql);
@@ -59,6 +63,9 @@ private:
     template <class Prepare>
     Cached& cached(const std::string& key, Prepare prepare);
     TableStatements& statementsOf(const Table& table);
+    static void addInsertParameters(const TableStatements& statements, const Row& row,
+                                    std::vector<Parameter>& parameters);
+    int insertTogether(TableStatements& statements, std::span<const Row> rows);
     std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);
     int write(Cached& statement, std::span<const Parameter> parameters);
     void announce(std::string_view sql);

@@ -335,17 +335,36 @@ Statement remove(Dialect dialect, const Selection& selection) {
     return writer.done();
 }
 
-std::string insert(Dialect dialect, const Table& table) {
+std::string insert(Dialect dialect, const Table& table, std::size_t rows) {
     std::vector<const Column*> columns = table.columns();
     std::erase_if(columns, [](const Column* column) { return column->kind() == Kind::Serial; });
 
     Writer writer(dialect);
     writer << "INSERT INTO " << table << " (";
     writer.list(columns, ", ", [&](const Column* column) { writer << identifier(dialect, column->name()); });
-    writer << ") VALUES (";
-    writer.list(columns, ", ", [&](const Column*) { writer << "?"; });
-    writer << (dialect == Dialect::SqlServer ? ")" : ") ON CONFLICT DO NOTHING");
+    writer << ") VALUES ";
+    std::string marks = "(";
+    for (std::size_t column = 0; column < columns.size(); ++column)
+        marks += column == 0 ? "?" : ", ?";
+    marks += ")";
+    for (std::size_t row = 0; row < rows; ++row)
+        writer << (row == 0 ? "" : ", ") << marks;
+    writer << (dialect == Dialect::SqlServer ? "" : " ON CONFLICT DO NOTHING");
     return writer.done().text;
+}
+
+std::size_t mostRowsInserted(Dialect dialect, std::size_t parametersPerRow) {
+    // What each takes in one statement: SQLite as it is built by default; PostgreSQL as its client library reads the
+    // description of a prepared statement's parameters, which it refuses beyond 30,000 bytes, 4 for each; and SQL
+    // Server less the two that its driver adds to run a prepared statement.
+    std::size_t mostParameters = 32'766;
+    if (dialect == Dialect::PostgreSql)
+        mostParameters = 7'000;
+    else if (dialect == Dialect::SqlServer)
+        mostParameters = 2'098;
+    // SQL Server takes no more rows than this in one VALUES, and the others gain nothing from longer statements.
+    constexpr std::size_t mostRows = 1000;
+    return std::clamp<std::size_t>(mostParameters / std::max<std::size_t>(parametersPerRow, 1), 1, mostRows);
 }
 
 std::string identifier(Dialect dialect, std::string_view name) {

@@ -22,9 +22,11 @@ Statement select(Dialect dialect, const Selection& selection, Columns columns = 
 Statement count(Dialect dialect, const Selection& selection);
 Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments);
 Statement remove(Dialect dialect, const Selection& selection);
-/// Takes one parameter for each column in the table's order, a Serial apart. Where the dialect allows, a taken key
-/// changes no row instead of failing.
-std::string insert(Dialect dialect, const Table& table);
+/// Takes one parameter for each column in the table's order, a Serial apart, for each of the rows. Where the dialect
+/// allows, a taken key leaves its row out instead of failing.
+std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1);
+/// The most rows that one insert() of a row of so many parameters may carry.
+std::size_t mostRowsInserted(Dialect dialect, std::size_t parametersPerRow);
 
 // Reservations on SQL Server. Each takes the name and gives one number, negative for a refusal. NOCOUNT keeps the
 // procedures' own counts from arriving ahead of it.

@@ -101,6 +101,45 @@ TEST_F(Rows, ATakenKeyIsAResultAndTheTransactionGoesOn) {
     EXPECT_EQ(codes(), "A B C");
 }
 
+TEST_F(Rows, SeveralRowsGoInOneStatementAndATakenKeyLeavesOutItsRowAlone) {
+    article("B", "OLD");
+    db::Transaction transaction(db);
+    std::vector<db::Row> rows;
+    for (const auto& [code, name] : {std::pair{"A", "NEW"}, {"B ", "NEW"}, {"C", "NEW"}, {"C", "AGAIN"}})
+        rows.emplace_back(ARTICLE, std::vector<db::Assignment>{{ARTICLE.Code, code}, {ARTICLE.Name, name}});
+    const qint64 before = db.statementCount();
+    EXPECT_EQ(db.insert(rows), 2);
+    EXPECT_EQ(db.statementCount() - before, 1);
+    article("D");
+    transaction.commit();
+    EXPECT_EQ(codes(ARTICLE.Name == "NEW"), "A C");
+    EXPECT_EQ(codes(), "A B C D");
+
+    // Written whole, the rows are stored, and a change to one updates it.
+    std::vector<db::Row> more{db::Row(ARTICLE, {{ARTICLE.Code, "E"}}), db::Row(ARTICLE, {{ARTICLE.Code, "F"}})};
+    EXPECT_EQ(db.insert(more), 2);
+    EXPECT_TRUE(db.update(more.back().set(ARTICLE.Name, "LATER")));
+    EXPECT_EQ(codes(ARTICLE.Name == "LATER"), "F");
+}
+
+TEST_F(Rows, RowsBeyondWhatOneStatementTakesGoInSeveral) {
+    std::vector<db::Row> rows;
+    for (int number = 0; number < 2500; ++number)
+        rows.emplace_back(VISIT, std::vector<db::Assignment>{{VISIT.Who, QString::number(number)}});
+    const qint64 before = db.statementCount();
+    EXPECT_EQ(db.insert(rows), 2500);
+    EXPECT_EQ(db.statementCount() - before, 3);
+    EXPECT_EQ(db.from(VISIT).count(), 2500);
+    EXPECT_EQ(db.from(VISIT).where(VISIT.Id == 2500).value(VISIT.Who), "2499");
+
+    // Wide rows meet a limit on parameters before the limit on rows.
+    std::vector<db::Row> articles;
+    for (int number = 0; number < 1300; ++number)
+        articles.emplace_back(ARTICLE, std::vector<db::Assignment>{{ARTICLE.Code, QString::number(number)}});
+    EXPECT_EQ(db.insert(articles), 1300);
+    EXPECT_EQ(db.from(ARTICLE).count(), 1300);
+}
+
 TEST_F(Rows, TheDatabaseNumbersSerialRows) {
     db.insert(VISIT, {{VISIT.Who, "ANA"}});
     db.insert(VISIT, {{VISIT.Who, "ANA"}});

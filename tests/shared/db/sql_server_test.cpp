@@ -73,6 +73,7 @@ TEST_F(SqlServer, EveryShapeOfStatementParses) {
     add(db::sql::remove(dialect, some).text);
     for (const db::Table* table : sampleTables)
         add(db::sql::insert(dialect, *table));
+    add(db::sql::insert(dialect, ARTICLE, 3));
     EXPECT_EQ(objections(statements), "");
 }
 
