@@ -67,21 +67,21 @@ int userInSessionKey(const QString& session) {
     return Decimal::leading(session.mid(8, 3)).toInt();
 }
 
-void moveStock(Books& books, const ConfirmedSale& sale, int number, const db::Row& line) {
+void moveStock(DocumentMovements& movements, const ConfirmedSale& sale, int number, const db::Row& line) {
     const prices::LineValue value = valueOf(line);
-    pstock2015(books, {.document = sale.key,
-                       .line = number,
-                       .account = sale.header[KVENTA.Nro_deudor],
-                       .date = sale.date,
-                       .depot = sale.depot,
-                       .product = line[KVENTA1.Cod_prod],
-                       .quantity = sale.key.isCreditNote() ? value.quantity : -value.quantity,
-                       .unitAmount = value.unitNet(),
-                       .currency = sale.header[KVENTA.kvenmoneda],
-                       .cost = {}});
+    movements.post({.document = sale.key,
+                    .line = number,
+                    .account = sale.header[KVENTA.Nro_deudor],
+                    .date = sale.date,
+                    .depot = sale.depot,
+                    .product = line[KVENTA1.Cod_prod],
+                    .quantity = sale.key.isCreditNote() ? value.quantity : -value.quantity,
+                    .unitAmount = value.unitNet(),
+                    .currency = sale.header[KVENTA.kvenmoneda],
+                    .cost = {}});
 }
 
-void insertLine(Books& books, const ConfirmedSale& sale, int number, const db::Row& line) {
+db::Row documentLine(Books& books, const ConfirmedSale& sale, int number, const db::Row& line) {
     const prices::LineValue value = valueOf(line);
     db::Row row(DOCULI, {{DOCULI.DocuTip, sale.key.type},
                          {DOCULI.DocuNro, sale.key.number},
@@ -109,7 +109,7 @@ void insertLine(Books& books, const ConfirmedSale& sale, int number, const db::R
                  {DOCULI.DLinPacien, line[KVENTA1.kvenPacien]},
                  {DOCULI.DLinMinuta, line[KVENTA1.kvenminuta]}});
     }
-    books.context.db.insert(row);
+    return row;
 }
 
 /// Notes what a credit note's line refers to, and returns the invoice that it credits, if any.
@@ -207,12 +207,16 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
     LineTotals totals{.stated = statedTotals(books, sale)};
     DueDatePlan plan(books.context, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
     books.readProducts(productsOf(lines));
+    // The document's lines and its stock rows are each written in one statement, once every line is known.
+    DocumentMovements movements(books);
+    std::vector<db::Row> documentLines;
+    documentLines.reserve(lines.size());
     const db::Row* lastGoods = nullptr;
     for (const db::Row& line : lines) {
         const int number = ++totals.lines;
         if (movesStock(line))
-            moveStock(books, sale, number, line);
-        insertLine(books, sale, number, line);
+            moveStock(movements, sale, number, line);
+        documentLines.push_back(documentLine(books, sale, number, line));
 
         const prices::LineValue value = valueOf(line);
         if (prices::isBilled(billed(line)))
@@ -235,6 +239,8 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
                        .priority = books.product((*lastGoods)[KVENTA1.Cod_prod]).subfamily.priority,
                        .credited = noteCredit(totals, sale, *lastGoods)});
     }
+    movements.store();
+    books.context.db.insert(documentLines);
     plan.store();
     return totals;
 }

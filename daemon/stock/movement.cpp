@@ -133,25 +133,25 @@ UnitCost completedCost(Books& books, const StockMovement& movement, int ownCurre
     return cost;
 }
 
-void store(db::Database& db, const StockMovement& movement, Rank rank, const QString& orderKey) {
+db::Row rowOf(const StockMovement& movement, Rank rank, const QString& orderKey) {
     const bool incomingLeg = isDepotMove(movement) && movement.quantity > 0;
-    db.insert(STKMOV, {{STKMOV.SisCod, movement.system},
-                       {STKMOV.StkMTipo, movement.document.type},
-                       {STKMOV.StkMNro, movement.document.number},
-                       {STKMOV.StkMCuen, incomingLeg ? incomingLegAccount : movement.account},
-                       {STKMOV.StkMLin, movement.line},
-                       {STKMOV.Cod_deposi, movement.depot},
-                       {STKMOV.StkMFech, movement.date},
-                       {STKMOV.Cod_prod, movement.product},
-                       {STKMOV.StkMLogCan, movement.quantity},
-                       {STKMOV.StkMBltCan, movement.packages},
-                       {STKMOV.StkMPrec, movement.unitAmount},
-                       {STKMOV.StkMMon, movement.currency},
-                       {STKMOV.StkMCMNUCo, movement.cost.national},
-                       {STKMOV.StkMCMOUCo, movement.cost.own},
-                       {STKMOV.StkMCUSUCo, movement.cost.dollars},
-                       {STKMOV.StkMOriCan, sequenceNumber(movement, rank)},
-                       {STKMOV.StkmOrden, orderKey}});
+    return db::Row(STKMOV, {{STKMOV.SisCod, movement.system},
+                            {STKMOV.StkMTipo, movement.document.type},
+                            {STKMOV.StkMNro, movement.document.number},
+                            {STKMOV.StkMCuen, incomingLeg ? incomingLegAccount : movement.account},
+                            {STKMOV.StkMLin, movement.line},
+                            {STKMOV.Cod_deposi, movement.depot},
+                            {STKMOV.StkMFech, movement.date},
+                            {STKMOV.Cod_prod, movement.product},
+                            {STKMOV.StkMLogCan, movement.quantity},
+                            {STKMOV.StkMBltCan, movement.packages},
+                            {STKMOV.StkMPrec, movement.unitAmount},
+                            {STKMOV.StkMMon, movement.currency},
+                            {STKMOV.StkMCMNUCo, movement.cost.national},
+                            {STKMOV.StkMCMOUCo, movement.cost.own},
+                            {STKMOV.StkMCUSUCo, movement.cost.dollars},
+                            {STKMOV.StkMOriCan, sequenceNumber(movement, rank)},
+                            {STKMOV.StkmOrden, orderKey}});
 }
 
 void noteLastPurchase(db::Database& db, const StockMovement& movement) {
@@ -180,9 +180,9 @@ void lendCrates(Context& context, const StockMovement& movement) {
 
 } // namespace
 
-void pstock2015(Books& books, StockMovement movement) {
-    db::Database& db = books.context.db;
-    const Product& named = books.product(movement.product);
+void DocumentMovements::post(StockMovement movement) {
+    db::Database& db = books_.context.db;
+    const Product& named = books_.product(movement.product);
     const Subfamily& switches = named.subfamily;
     const bool isMultiple = !switches.stocked && switches.traded && named.multipleOf != 0 && !named.factor.isZero();
     if (!switches.stocked && !switches.costed && !isMultiple)
@@ -192,7 +192,7 @@ void pstock2015(Books& books, StockMovement movement) {
     const Rank rank = switches.stocked ? rankOf(movement) : Rank::Unstocked;
     if (isMultiple)
         openMultiple(movement, named);
-    const Product& moved = books.product(movement.product);
+    const Product& moved = books_.product(movement.product);
     if (!moved.exists)
         return;
 
@@ -202,16 +202,29 @@ void pstock2015(Books& books, StockMovement movement) {
     const QString orderKey =
         corrects ? followAffected(db, movement, rank, affected)
                  : orderKeyStem(movement.date, rank, movement.document.number) + text::number(movement.line, 3);
-    movement.cost = completedCost(books, movement, books.pgetmone(switches.stockAccount));
+    movement.cost = completedCost(books_, movement, books_.pgetmone(switches.stockAccount));
     movement.quantity = movement.quantity.rounded(STKMOV.StkMLogCan.scale());
-    store(db, movement, rank, orderKey);
+    rows_.push_back(rowOf(movement, rank, orderKey));
 
     if (!corrects)
         noteLastPurchase(db, movement);
     if (moved.subfamily.byLots)
-        pactlotes(books.context, movement);
+        pactlotes(books_.context, movement);
     if (free && moved.subfamily.isReturnableCrate())
-        lendCrates(books.context, movement);
+        lendCrates(books_.context, movement);
+    transaction.commit();
+}
+
+void DocumentMovements::store() {
+    books_.context.db.insert(rows_);
+    rows_.clear();
+}
+
+void pstock2015(Books& books, StockMovement movement) {
+    db::Transaction transaction(books.context.db);
+    DocumentMovements movements(books);
+    movements.post(std::move(movement));
+    movements.store();
     transaction.commit();
 }
 

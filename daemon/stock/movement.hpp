@@ -22,6 +22,22 @@ struct StockMovement {
     UnitCost cost;    ///< each figure above 0 is used instead of converting the unit amount
 };
 
+/// The movements of a document's lines. Each is posted as its subfamily asks, with its lots, pallets and returnable
+/// crates, and the stock rows of them all are written together at the end, in one statement: nothing that posts a
+/// line reads back the stock rows of its own document.
+class DocumentMovements {
+public:
+    explicit DocumentMovements(Books& books) : books_(books) {}
+
+    void post(StockMovement movement);
+    /// Writes the stock rows posted so far.
+    void store();
+
+private:
+    Books& books_;
+    std::vector<db::Row> rows_;
+};
+
 /// Posts the movement of one line as its subfamily asks, with its lots, pallets and returnable crates.
 void pstock2015(Books& books, StockMovement movement);
 
