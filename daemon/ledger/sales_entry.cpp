@@ -139,6 +139,8 @@ private:
         std::vector<db::Row> items =
             db_.from(DOCULI).key(type_, document_[DOCUME.DocuNro]).orderByKey().forUpdate().all();
         books_.readPriceLists(productsOf(items));
+        if (costed)
+            searchCosts(items);
         for (db::Row& item : items) {
             addSale(item);
             if (costed)
@@ -190,6 +192,22 @@ private:
         costLines.push_back(line.posting(product.subfamily.costAccount, opposite(side_), 0));
     }
 
+    /// No line's cost follows from what another line of the document writes, and the stock rows of them all are
+    /// written by now: the stored costs of all their products are searched together.
+    void searchCosts(const std::vector<db::Row>& items) {
+        const CostCriterion criterion = costCriterion(books_.pgetcrit()).value_or(CostCriterion::Unknown);
+        if (criterion != CostCriterion::LastPurchase && criterion != CostCriterion::Average)
+            return;
+        std::vector<qint64> products;
+        for (const db::Row& item : items) {
+            const qint64 product = item[DOCULI.Cod_prod];
+            if (books_.product(product).subfamily.hasCostOfSales() && item[DOCULI.LogCosMN] <= 0 &&
+                std::ranges::find(products, product) == products.end())
+                products.push_back(product);
+        }
+        searchedCosts_ = pgetcosy(books_, products, criterion, common_.rateDate);
+    }
+
     /// A FIFO cost cannot be told again later, so the line keeps it.
     UnitCost unitCostOf(db::Row& item) {
         const qint64 product = item[DOCULI.Cod_prod];
@@ -202,6 +220,8 @@ private:
         }
         if (item[DOCULI.LogCosMN] > 0)
             return {.national = item[DOCULI.LogCosMN], .dollars = item[DOCULI.LogCosUS]};
+        if (const auto searched = searchedCosts_.find(product); searched != searchedCosts_.end())
+            return searched->second;
         return pgetcosz(books_, {.product = product, .date = common_.rateDate, .criterion = criterion});
     }
 
@@ -260,6 +280,7 @@ private:
     std::vector<JournalLine> lines_;
     Decimal income_;
     std::map<int, Decimal> taxable_; ///< by VAT code
+    std::map<qint64, UnitCost> searchedCosts_;
 };
 
 } // namespace

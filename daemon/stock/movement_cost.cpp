@@ -115,6 +115,47 @@ private:
     int examined_ = 0;
 };
 
+/// The first step of StoredCostSearch for many products at once: the movements of each product's newest date in the
+/// last month that can give its cost. Read alone, each product would take a statement of its own; together they take
+/// two. A product that they leave without a cost goes through the whole search.
+std::map<qint64, UnitCost> newestStoredCosts(db::Database& db, std::span<const qint64> products,
+                                             CostCriterion criterion, QDate date) {
+    const bool average = criterion == CostCriterion::Average;
+    const db::Condition passes = average ? STKMOV.StkMCMNPon > 0 : STKMOV.StkMLogCan > 0;
+    const db::Condition ofProducts = db::in(STKMOV.Cod_prod, std::vector(products.begin(), products.end()));
+    const auto newestDate = db::max(STKMOV.StkMFech);
+    std::map<qint64, QDate> newestOf;
+    std::vector<QDate> dates;
+    for (const db::Row& newest :
+         db.from(STKMOV)
+             .where(ofProducts && db::between(STKMOV.StkMFech, date.addMonths(-1), date) && passes)
+             .select(STKMOV.Cod_prod, newestDate)
+             .groupBy(STKMOV.Cod_prod)
+             .all()) {
+        newestOf.emplace(newest[STKMOV.Cod_prod], newest[newestDate]);
+        dates.push_back(newest[newestDate]);
+    }
+    if (newestOf.empty())
+        return {};
+
+    // A product's rows of another product's newest date come along too, and are passed over.
+    std::map<qint64, UnitCost> found;
+    const auto rows =
+        db.from(STKMOV).where(ofProducts && db::in(STKMOV.StkMFech, dates) && passes).orderBy(STKMOV.Cod_prod);
+    for (const db::Row& movement : newestFirst(rows).all()) {
+        const qint64 product = movement[STKMOV.Cod_prod];
+        UnitCost& cost = found[product];
+        if (cost.national > 0 || movement[STKMOV.StkMFech] != newestOf.at(product))
+            continue;
+        if (average)
+            cost = {movement[STKMOV.StkMCMNPon], movement[STKMOV.StkMCMOPon], movement[STKMOV.StkMCUSPon]};
+        else if (isPurchase(movement))
+            cost = costOf(movement);
+    }
+    std::erase_if(found, [](const auto& each) { return each.second.national <= 0; });
+    return found;
+}
+
 UnitCost recomputedCost(Books& books, qint64 product, bool lastPurchase, QDate date) {
     const StockValuation valuation = pcalc2015(books.context, product, date);
     const auto [national, dollars] = lastPurchase ? valuation.lastPurchase : valuation.average;
@@ -133,6 +174,25 @@ UnitCost pgetcosy(Books& books, qint64 product, CostCriterion criterion, QDate d
     if (!lastPurchase && criterion != CostCriterion::Average)
         return {};
     return StoredCostSearch(books.context.db, product, criterion).upTo(date);
+}
+
+std::map<qint64, UnitCost> pgetcosy(Books& books, std::span<const qint64> products, CostCriterion criterion,
+                                    QDate date) {
+    std::map<qint64, UnitCost> costs;
+    // The stored costs of purchases and averages are read together; the other criteria go product by product. So many
+    // products at a time keep the statement within what every database takes.
+    const bool together =
+        (criterion == CostCriterion::LastPurchase || criterion == CostCriterion::Average) && !books.recomputesCosts();
+    constexpr std::size_t mostTogether = 200;
+    for (std::size_t first = 0; together && first < products.size(); first += mostTogether)
+        costs.merge(newestStoredCosts(books.context.db,
+                                      products.subspan(first, std::min(mostTogether, products.size() - first)),
+                                      criterion, date));
+    for (const qint64 product : products) {
+        if (!costs.contains(product))
+            costs.emplace(product, pgetcosy(books, product, criterion, date));
+    }
+    return costs;
 }
 
 UnitCost pgetfifk(Books& books, qint64 product, QDate date, Decimal quantity) {

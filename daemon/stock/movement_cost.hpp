@@ -3,11 +3,18 @@
 #include "daemon/stock/criterion.hpp"
 #include "daemon/stock/unit_cost.hpp"
 
+#include <map>
+#include <span>
+
 // The costs that follow from a product's movements. None is rounded, and each is 0 when nothing is found.
 namespace noctar {
 
 /// The last purchase, average or FIFO cost of a product at a date.
 UnitCost pgetcosy(Books& books, qint64 product, CostCriterion criterion, QDate date);
+
+/// pgetcosy() of each of several products, as it would be for each alone, in fewer statements.
+std::map<qint64, UnitCost> pgetcosy(Books& books, std::span<const qint64> products, CostCriterion criterion,
+                                    QDate date);
 
 /// The unit cost of a quantity taken from the newest purchases; what they do not cover costs nothing.
 /// A quantity that is not above 0 gets the last purchase cost.

@@ -8,6 +8,8 @@ namespace noctar {
 namespace {
 
 using enum CostCriterion;
+using testing::ElementsAre;
+using testing::Pair;
 
 struct Cost : StockTest {
     UnitCost by(QStringView criterion, QStringView fallback = {}) {
@@ -116,6 +118,38 @@ TEST_F(Cost, WithinADateTheLastDocumentComesFirst) {
 
     db.from(STKMOV).update({{STKMOV.StkMCMNPon, STKMOV.StkMNro * 10}});
     EXPECT_EQ(by(u"POND").national, 40) << "the return is placed before that date's purchases";
+}
+
+TEST_F(Cost, OfSeveralProductsAtOnceIsWhatEachAloneWouldGet) {
+    constexpr qint64 tea = 101;
+    constexpr qint64 mate = 102;
+    constexpr qint64 coffee = 103;
+    shop.product(tea, "TE");
+    shop.product(mate, "MATE");
+    shop.product(coffee, "CAFE");
+    const auto of = [](qint64 product, StockMovement movement) {
+        movement.product = product;
+        return movement;
+    };
+    post(purchase(1, 10, daysAgo(4)));
+    post(purchase(1, 12, daysAgo(4)));
+    post(movement(systems::sales, "FCDOTAA", 1, 99, daysAgo(4))); // a customer's return, which is no purchase
+    post(of(tea, purchase(1, 8, daysAgo(4))));
+    post(of(tea, purchase(1, 9, daysAgo(3))));
+    post(of(tea, purchase(1, 0, daysAgo(2)))); // the newest purchase gives no cost, and the one before does
+    post(of(mate, purchase(1, 5, daysAgo(60))));
+    post(of(mate, sale(1, daysAgo(2))));
+
+    const std::vector<qint64> products{yerba, tea, mate, coffee};
+    EXPECT_THAT(
+        pgetcosy(books(), products, LastPurchase, today),
+        ElementsAre(Pair(yerba, pesos(12)), Pair(tea, pesos(9)), Pair(mate, pesos(5)), Pair(coffee, UnitCost{})));
+
+    db.from(STKMOV).where(STKMOV.Cod_prod == yerba).update({{STKMOV.StkMCMNPon, STKMOV.StkMNro * 10}});
+    EXPECT_THAT(pgetcosy(books(), products, Average, today),
+                ElementsAre(Pair(yerba, UnitCost{.national = 30}), Pair(tea, UnitCost{}), Pair(mate, UnitCost{}),
+                            Pair(coffee, UnitCost{})))
+        << "the return is placed before that date's purchases";
 }
 
 TEST_F(Cost, FifoTakesTheNewestPurchasesAndValuesTheUncoveredRestAtNothing) {
