@@ -66,8 +66,12 @@ public:
 
     void begin(Locks locks) override {
         setAutoCommit(false);
-        if (locks == Locks::GiveUp && dialect_ == Dialect::PostgreSql)
-            run(QString("SET LOCAL lock_timeout = %1").arg(lockPatienceMs));
+        if (locks == Locks::GiveUp && dialect_ == Dialect::PostgreSql) {
+            // Prepared once: a statement handle made and freed costs the driver manager a walk over all of them.
+            if (!impatient_)
+                impatient_ = prepare("SET LOCAL lock_timeout = " + std::to_string(lockPatienceMs));
+            impatient_->write({});
+        }
     }
     void commit() override { end(SQL_COMMIT); }
     void rollback() override { end(SQL_ROLLBACK); }
@@ -126,6 +130,7 @@ private:
     OdbcHandle environment_{SQL_HANDLE_ENV};
     OdbcHandle connection_{SQL_HANDLE_DBC, &environment_};
     Dialect dialect_ = Dialect::SqlServer;
+    std::unique_ptr<Prepared> impatient_;
 };
 
 } // namespace

@@ -73,8 +73,8 @@ Database::Session::Cached& Database::Session::cached(const std::string& key, Pre
 std::vector<Row> Database::Session::select(const Selection& selection) {
     if (selection.forUpdate && !inTransaction())
         throw std::logic_error(std::string("an update lock outside a transaction on ") + selection.table->tableName());
-    const sql::Statement abridged = sql::select(dialect(), selection, sql::Columns::Abridged);
-    return read(cached(abridged.text, [&] { return prepare(selection); }), abridged.parameters);
+    const sql::Statement key = sql::select(dialect(), selection, sql::Text::Key);
+    return read(cached(key.text, [&] { return prepare(selection); }), key.parameters);
 }
 
 std::optional<Row> Database::Session::find(const Table& table, const std::vector<Value>& key) {
@@ -99,13 +99,13 @@ std::optional<Row> Database::Session::find(const Table& table, const std::vector
 }
 
 int Database::Session::count(const Selection& selection) {
-    const sql::Statement statement = sql::count(dialect(), selection);
-    Cached& counting = cached(statement.text, [&] {
-        Cached made = prepare(statement.text);
+    const sql::Statement key = sql::count(dialect(), selection, sql::Text::Key);
+    Cached& counting = cached(key.text, [&] {
+        Cached made = prepare(sql::count(dialect(), selection).text);
         made.layout = std::make_shared<const Layout>(Selection{.table = selection.table, .columns = {db::count()}});
         return made;
     });
-    return read(counting, statement.parameters).front()[db::count()];
+    return read(counting, key.parameters).front()[db::count()];
 }
 
 bool Database::Session::insert(const Row& row) {
@@ -170,18 +170,19 @@ void Database::Session::addInsertParameters(const TableStatements& statements, c
 
 int Database::Session::update(const Selection& selection, const std::vector<Assignment>& assignments) {
     refuseJoins(selection);
-    const sql::Statement statement = sql::update(dialect(), selection, assignments);
+    const sql::Statement key = sql::update(dialect(), selection, assignments, sql::Text::Key);
 
     // PostgreSQL gives up the whole transaction at a duplicate key, unless there is a point to go back to.
     const bool guarded = dialect() == Dialect::PostgreSql && inTransaction() &&
                          std::ranges::any_of(assignments, [](const Assignment& a) { return isUnique(*a.column); });
     if (guarded)
-        driver_->run("SAVEPOINT before_key_change");
+        control("SAVEPOINT before_key_change");
     try {
-        return write(cached(statement.text, [&] { return prepare(statement.text); }), statement.parameters);
+        const auto prepareText = [&] { return prepare(sql::update(dialect(), selection, assignments).text); };
+        return write(cached(key.text, prepareText), key.parameters);
     } catch (const DuplicateKey&) {
         if (guarded)
-            driver_->run("ROLLBACK TO SAVEPOINT before_key_change");
+            control("ROLLBACK TO SAVEPOINT before_key_change");
         return 0;
     } catch (const OutOfRange& error) {
         // The servers do not say which column it was.
@@ -191,8 +192,8 @@ int Database::Session::update(const Selection& selection, const std::vector<Assi
 
 int Database::Session::remove(const Selection& selection) {
     refuseJoins(selection);
-    const sql::Statement statement = sql::remove(dialect(), selection);
-    return write(cached(statement.text, [&] { return prepare(statement.text); }), statement.parameters);
+    const sql::Statement key = sql::remove(dialect(), selection, sql::Text::Key);
+    return write(cached(key.text, [&] { return prepare(sql::remove(dialect(), selection).text); }), key.parameters);
 }
 
 RawResult Database::Session::run(const QString& sql) {
@@ -245,7 +246,7 @@ void Database::Session::setSavepoint() {
         throw std::logic_error("a savepoint outside a transaction");
     if (doomed_)
         throw std::logic_error("a savepoint in a transaction of which a part failed or was abandoned");
-    driver_->run(dialect() == Dialect::SqlServer ? "SAVE TRANSACTION part" : "SAVEPOINT part");
+    control(dialect() == Dialect::SqlServer ? "SAVE TRANSACTION part" : "SAVEPOINT part");
     savepoints_.push_back(depth_);
 }
 
@@ -255,7 +256,7 @@ void Database::Session::releaseSavepoint() {
     savepoints_.pop_back();
     // SQL Server keeps its savepoints until the transaction ends, and knows no release.
     if (dialect() != Dialect::SqlServer)
-        driver_->run("RELEASE SAVEPOINT part");
+        control("RELEASE SAVEPOINT part");
 }
 
 void Database::Session::rollBackToSavepoint() noexcept {
@@ -264,10 +265,10 @@ void Database::Session::rollBackToSavepoint() noexcept {
     savepoints_.pop_back();
     try {
         if (dialect() == Dialect::SqlServer) {
-            driver_->run("ROLLBACK TRANSACTION part");
+            control("ROLLBACK TRANSACTION part");
         } else {
-            driver_->run("ROLLBACK TO SAVEPOINT part");
-            driver_->run("RELEASE SAVEPOINT part");
+            control("ROLLBACK TO SAVEPOINT part");
+            control("RELEASE SAVEPOINT part");
         }
         // Whatever failed inside the part has been taken back with it, and the servers let the transaction go on.
         doomed_ = false;
@@ -336,6 +337,15 @@ int Database::Session::write(Cached& statement, std::span<const Parameter> param
     const qint64 rows = patiently([&] { return statement.prepared->write(parameters); });
     writes_ += rows;
     return static_cast<int>(rows);
+}
+
+/// A sale sets and releases a savepoint or more. Run as text, each would be parsed again and, through ODBC, given a
+/// statement handle of its own, which the driver manager finds among all the others to free.
+void Database::Session::control(std::string_view sql) {
+    std::unique_ptr<Driver::Prepared>& prepared = controls_[sql];
+    if (!prepared)
+        prepared = driver_->prepare(std::string(sql));
+    prepared->write({});
 }
 
 void Database::Session::announce(std::string_view sql) {

@@ -69,6 +69,7 @@ private:
     std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);
     int write(Cached& statement, std::span<const Parameter> parameters);
     void announce(std::string_view sql);
+    void control(std::string_view sql);
     template <class Step>
     auto patiently(Step step);
     void finishReleases() noexcept;
@@ -76,6 +77,8 @@ private:
     std::unique_ptr<Driver> driver_;
     std::unordered_map<std::string, Cached> statements_;
     std::unordered_map<const Table*, TableStatements> tables_;
+    /// The statements of savepoints, which are not counted. Their texts are constants.
+    std::unordered_map<std::string_view, std::unique_ptr<Driver::Prepared>> controls_;
 
     int depth_ = 0;
     Locks locks_ = Locks::Wait;

@@ -93,7 +93,9 @@ Call callOf(Dialect dialect, const Node& node) {
 
 class Writer {
 public:
-    explicit Writer(Dialect dialect) : dialect_(dialect) { statement_.text.reserve(256); }
+    explicit Writer(Dialect dialect, Text text = Text::Sql) : dialect_(dialect), text_(text) {
+        statement_.text.reserve(256);
+    }
 
     Statement done() { return std::move(statement_); }
 
@@ -103,21 +105,25 @@ public:
     }
     Writer& operator<<(int number) { return *this << std::to_string(number); }
     Writer& operator<<(const Table& table) {
+        if (text_ == Text::Key)
+            return address(&table);
         appendIdentifier(statement_.text, dialect_, table.tableName());
         return *this;
     }
     Writer& operator<<(const Column& column) {
+        if (text_ == Text::Key)
+            return address(&column);
         *this << column.table() << ".";
         appendIdentifier(statement_.text, dialect_, column.name());
         return *this;
     }
 
-    void select(const Selection& selection, Columns columns) {
+    void select(const Selection& selection) {
         noteOuterTables(selection);
         *this << (selection.distinct ? "SELECT DISTINCT " : "SELECT ");
         if (selection.limit && dialect_ == Dialect::SqlServer)
             *this << "TOP (" << *selection.limit << ") ";
-        resultColumns(selection, columns);
+        resultColumns(selection);
         source(selection);
         if (!selection.order.empty())
             *this << " ORDER BY ";
@@ -176,12 +182,17 @@ private:
         }
     }
 
-    void resultColumns(const Selection& selection, Columns columns) {
+    Writer& address(const void* object) {
+        statement_.text.append(reinterpret_cast<const char*>(&object), sizeof object);
+        return *this;
+    }
+
+    void resultColumns(const Selection& selection) {
         if (selection.columns.empty()) {
-            usualColumns(*selection.table, columns);
+            usualColumns(*selection.table);
             for (const Selection::Join& join : selection.joins) {
                 *this << ", ";
-                usualColumns(*join.table, columns);
+                usualColumns(*join.table);
             }
         }
         expressions(selection.columns, ", ");
@@ -189,8 +200,8 @@ private:
         expressions(selection.extras, ", ");
     }
 
-    void usualColumns(const Table& table, Columns columns) {
-        if (columns == Columns::Abridged)
+    void usualColumns(const Table& table) {
+        if (text_ == Text::Key)
             *this << "*";
         else
             list(Layout::usualColumns(table), ", ", [this](const Column* column) { *this << *column; });
@@ -222,7 +233,10 @@ private:
 
     void assignment(const Assignment& assignment) {
         const Column& column = *assignment.column;
-        appendIdentifier(statement_.text, dialect_, column.name());
+        if (text_ == Text::Key)
+            address(&column);
+        else
+            appendIdentifier(statement_.text, dialect_, column.name());
         *this << " = ";
         if (!assignment.expression) {
             bind(column.kind(), column.stored(assignment.value));
@@ -230,8 +244,10 @@ private:
             // The servers round and check what they assign; here that has to be asked for.
             *this << "decimal_fit(";
             expression(*assignment.expression);
-            *this << ", " << column.width() << ", " << column.scale() << ", '" << column.fullName().toStdString()
-                  << "')";
+            if (text_ == Text::Sql) // a key has the column already
+                *this << ", " << column.width() << ", " << column.scale() << ", '" << column.fullName().toStdString()
+                      << "'";
+            *this << ")";
         } else {
             expression(*assignment.expression);
         }
@@ -281,7 +297,7 @@ private:
             return;
         case Form::Subquery:
             *this << "(";
-            select(*node.subquery, Columns::Named);
+            select(*node.subquery);
             *this << ")";
             return;
         }
@@ -305,32 +321,33 @@ private:
     }
 
     Dialect dialect_;
+    Text text_;
     Statement statement_;
     std::vector<const Table*> outerTables_;
 };
 
 } // namespace
 
-Statement select(Dialect dialect, const Selection& selection, Columns columns) {
-    Writer writer(dialect);
-    writer.select(selection, columns);
+Statement select(Dialect dialect, const Selection& selection, Text text) {
+    Writer writer(dialect, text);
+    writer.select(selection);
     return writer.done();
 }
 
-Statement count(Dialect dialect, const Selection& selection) {
-    Writer writer(dialect);
+Statement count(Dialect dialect, const Selection& selection, Text text) {
+    Writer writer(dialect, text);
     writer.count(selection);
     return writer.done();
 }
 
-Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments) {
-    Writer writer(dialect);
+Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments, Text text) {
+    Writer writer(dialect, text);
     writer.update(selection, assignments);
     return writer.done();
 }
 
-Statement remove(Dialect dialect, const Selection& selection) {
-    Writer writer(dialect);
+Statement remove(Dialect dialect, const Selection& selection, Text text) {
+    Writer writer(dialect, text);
     writer.remove(selection);
     return writer.done();
 }
@@ -377,7 +394,6 @@ void appendIdentifier(std::string& text, Dialect dialect, std::string_view name)
     const char closing = dialect == Dialect::SqlServer ? ']' : '"';
     text.reserve(text.size() + name.size() + 2);
     text += dialect == Dialect::SqlServer ? '[' : '"';
-    // Every statement names a few dozen of these, and is built anew to be found among the prepared ones.
     if (dialect != Dialect::PostgreSql && name.find(closing) == std::string_view::npos) {
         text += name;
     } else {

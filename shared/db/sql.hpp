@@ -10,18 +10,20 @@ struct Statement {
     std::vector<Parameter> parameters;
 };
 
-enum class Columns {
-    Named,
-    /// One mark in place of each table's usual columns. The text is then no SQL, but it is short and quick to make,
-    /// and tells one statement from another just as well.
-    Abridged,
+enum class Text {
+    Sql,
+    /// What tells one statement from another, with the same parameters: each table and column by its address, and one
+    /// mark for a table's usual columns. It is no SQL, but it is short and quick to make, and a statement is found
+    /// among the prepared ones by it at every run.
+    Key,
 };
 
-Statement select(Dialect dialect, const Selection& selection, Columns columns = Columns::Named);
+Statement select(Dialect dialect, const Selection& selection, Text text = Text::Sql);
 /// How many rows select() would give.
-Statement count(Dialect dialect, const Selection& selection);
-Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments);
-Statement remove(Dialect dialect, const Selection& selection);
+Statement count(Dialect dialect, const Selection& selection, Text text = Text::Sql);
+Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments,
+                 Text text = Text::Sql);
+Statement remove(Dialect dialect, const Selection& selection, Text text = Text::Sql);
 /// Takes one parameter for each column in the table's order, a Serial apart, for each of the rows. Where the dialect
 /// allows, a taken key leaves its row out instead of failing.
 std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1);

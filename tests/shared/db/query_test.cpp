@@ -113,6 +113,22 @@ TEST_F(Queries, AQueryCanStandForAValueInAnother) {
     EXPECT_EQ(codes(ARTICLE.Price <= dearestOf(3)), "") << "without a row it equals nothing";
 }
 
+TEST_F(Queries, StatementsOfOneShapeOnOtherColumnsAreToldApart) {
+    article("A", "", 1, 7);
+    db.from(ARTICLE).key("A").update({{ARTICLE.Barcode, 8}});
+    EXPECT_EQ(codes(ARTICLE.Maker == 7), "A");
+    EXPECT_EQ(codes(ARTICLE.Barcode == 7), "");
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Maker == 7).count(), 1);
+    EXPECT_EQ(db.from(MAKER).where(MAKER.Maker == 7).count(), 0) << "a column of the same name in another table";
+
+    const Decimal large = qint64{10'000'000'000};
+    EXPECT_EQ(db.from(ARTICLE).key("A").update({{ARTICLE.Price, ARTICLE.Price + 1}}), 1);
+    EXPECT_EQ(db.from(ARTICLE).key("A").update({{ARTICLE.Account, ARTICLE.Account + large}}), 1);
+    EXPECT_THROW(db.from(ARTICLE).key("A").update({{ARTICLE.Price, ARTICLE.Price + large}}), db::OutOfRange);
+    EXPECT_EQ(priceOf("A"), 2);
+    EXPECT_EQ(db.find(ARTICLE, "A").value()[ARTICLE.Account], large);
+}
+
 TEST_F(Queries, ACallerMayWriteWhileItWalksAResult) {
     article("A", "", 1);
     article("B", "", 2);
