@@ -32,8 +32,13 @@ std::vector<const Column*> Table::columns() const {
 }
 
 std::vector<const Column*> Table::keyColumns() const {
-    std::vector<const Column*> key = columns();
-    std::erase_if(key, [](const Column* column) { return !column->isKey(); });
+    // Asked for at every read or write by key, so the key's few columns are picked out without listing all the others.
+    std::vector<const Column*> key;
+    for (const Column* column = lastColumn_; column; column = column->previous_) {
+        if (column->isKey())
+            key.push_back(column);
+    }
+    std::ranges::reverse(key);
     return key;
 }
 
