@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -120,6 +121,64 @@ const SetFigure& figureOf(const QFont& face, Type type, const QString& text) {
     return (*figures)({type, face.pixelSize(), text}, [&] { return setFigure(face, text); });
 }
 
+const SetLine& lineOf(const QFont& face, Type type, const QString& text, const QPainter& painter) {
+    static auto* const lines = new Memo<Laid, SetLine>;
+    return (*lines)({type, face.pixelSize(), text, 0, painter.device()->logicalDpiY()},
+                    [&] { return setLine(face, text); });
+}
+
+/// The raster engine keeps the pictures of glyphs up to 64 pixels high and fills the outline of a larger one at every
+/// paint: a till's total, at 100 pixels, took most of a millisecond of each scan. Those glyphs are drawn once, into
+/// pictures of their own.
+constexpr int largestGlyphKept = 64;
+
+/// One glyph of a font of the theme, in an ink.
+struct Glyph {
+    Type type;
+    int pixels;
+    quint32 index;
+    QRgb ink;
+
+    bool operator==(const Glyph&) const = default;
+    friend size_t qHash(const Glyph& glyph, size_t seed) {
+        return qHashMulti(seed, static_cast<int>(glyph.type), glyph.pixels, glyph.index, glyph.ink);
+    }
+};
+
+/// A glyph's picture, and where its top left corner lies from the glyph's origin on the baseline.
+struct GlyphPicture {
+    QImage image;
+    QPoint offset;
+};
+
+GlyphPicture drawnGlyph(const QRawFont& face, quint32 index, QColor ink) {
+    const QPainterPath outline = face.pathForGlyph(index);
+    const QRect bounds = outline.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    GlyphPicture picture{QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied), bounds.topLeft()};
+    picture.image.fill(Qt::transparent);
+    QPainter painter(&picture.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-bounds.topLeft());
+    painter.fillPath(outline, ink);
+    return picture;
+}
+
+/// In the painter's pen.
+void drawGlyphs(QPainter& painter, QPointF origin, const QGlyphRun& run, Type type, QColor ink) {
+    const QRawFont face = run.rawFont();
+    // A scaled painter would blur the pictures; it draws the glyphs itself.
+    if (face.pixelSize() <= largestGlyphKept || painter.deviceTransform().type() > QTransform::TxTranslate)
+        return painter.drawGlyphRun(origin, run);
+    static auto* const pictures = new Memo<Glyph, GlyphPicture>;
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype at = 0; at < indexes.size(); ++at) {
+        const GlyphPicture& picture = (*pictures)({type, qRound(face.pixelSize()), indexes[at], ink.rgba()},
+                                                  [&] { return drawnGlyph(face, indexes[at], ink); });
+        painter.drawImage((origin + positions[at]).toPoint() + picture.offset, picture.image);
+    }
+}
+
 } // namespace
 
 Theme::Theme(QSize display) : scale_(std::max(0.6, std::min(display.width() / 1024.0, display.height() / 768.0))) {}
@@ -194,25 +253,31 @@ void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor bo
 void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                      Qt::Alignment alignment) const {
     QFont face = font(type);
+    // Drawing a text into a rectangle shapes it again each time, and a till paints the same lines at every scan. A text
+    // that fits is shaped once: only one that does not is measured again to be cut.
+    const SetLine* line = &lineOf(face, type, text, painter);
     if (type == Type::Headline) { // large enough to give up some size before it gives up its end
-        const int fitting = face.pixelSize() * area.width() / std::max(textWidth(type, text), 1) - 1;
-        face.setPixelSize(std::clamp(fitting, face.pixelSize() / 2, face.pixelSize()));
+        const int fitting = face.pixelSize() * area.width() / std::max(qRound(line->width) + 2, 1) - 1;
+        if (const int pixels = std::clamp(fitting, face.pixelSize() / 2, face.pixelSize());
+            pixels != face.pixelSize()) {
+            face.setPixelSize(pixels);
+            line = &lineOf(face, type, text, painter);
+        }
     }
     painter.setFont(face);
     painter.setPen(ink);
-    static auto* const elided = new Memo<Laid, QString>;
-    const QString& shown =
-        (*elided)({type, face.pixelSize(), text, area.width(), painter.device()->logicalDpiY()},
-                  [&] { return painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()); });
-    // Drawing a text into a rectangle shapes it again each time, and a till paints the same lines at every scan.
-    static auto* const lines = new Memo<Laid, SetLine>;
-    const SetLine& line = (*lines)({type, face.pixelSize(), shown, 0, painter.device()->logicalDpiY()},
-                                   [&] { return setLine(face, shown); });
-    const double spare = area.width() - line.width;
+    if (line->width > area.width()) {
+        static auto* const elided = new Memo<Laid, QString>;
+        const QString& shown =
+            (*elided)({type, face.pixelSize(), text, area.width(), painter.device()->logicalDpiY()},
+                      [&] { return painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()); });
+        line = &lineOf(face, type, shown, painter);
+    }
+    const double spare = area.width() - line->width;
     const double indent = alignment & Qt::AlignRight ? spare : alignment & Qt::AlignHCenter ? spare / 2 : 0;
-    const QPointF origin(area.left() + indent, area.top() + (area.height() - line.height) / 2);
-    for (const QGlyphRun& run : line.glyphs)
-        painter.drawGlyphRun(origin, run);
+    const QPointF origin(area.left() + indent, area.top() + (area.height() - line->height) / 2);
+    for (const QGlyphRun& run : line->glyphs)
+        drawGlyphs(painter, origin, run, type, ink);
 }
 
 void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
@@ -228,7 +293,7 @@ void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text
     const QFontMetricsF metrics(face);
     const double baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
     painter.setPen(ink);
-    painter.drawGlyphRun(QPointF(area.left() + indent, qRound(baseline)), figure->glyphs);
+    drawGlyphs(painter, QPointF(area.left() + indent, qRound(baseline)), figure->glyphs, type, ink);
 }
 
 } // namespace ui
