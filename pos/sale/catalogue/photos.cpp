@@ -36,7 +36,14 @@ QString ppathimag(Context& context, ImageFolder kind) {
 }
 
 QString pgetfprod(Context& context, qint64 product) {
-    const QString folder = os::locate(ppathimag(context, ImageFolder::Products));
+    return photoIn(productPhotoFolder(context), product);
+}
+
+QString productPhotoFolder(Context& context) {
+    return os::locate(ppathimag(context, ImageFolder::Products));
+}
+
+QString photoIn(const QString& folder, qint64 product) {
     if (folder.isEmpty() || product == 0)
         return {};
     // Both spellings are tried by name: searching a folder of many photos would hold up every scan.

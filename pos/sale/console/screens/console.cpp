@@ -205,8 +205,11 @@ private:
         const auto& current = entry_.current();
         const ListedLine* shown = current && lines_.currentRow() <= 0 ? &*current : lines_.current();
         const qint64 product = shown ? shown->line.product : 0;
-        if (std::exchange(photoProduct_, product) != product)
-            photoPath_ = pgetfprod(till_, product);
+        if (std::exchange(photoProduct_, product) == product)
+            return photoPath_;
+        if (!photoFolder_)
+            photoFolder_ = productPhotoFolder(till_);
+        photoPath_ = photoIn(*photoFolder_, product);
         return photoPath_;
     }
 
@@ -214,6 +217,9 @@ private:
     Sale& sale_;
     ProductEntry entry_;
     std::map<int, Currency> currencies_;
+    /// Found at the sale's first product, not at every scan: it is set outside any sale, and finding it takes two
+    /// reads and, where it is spelt in another case, a look through its parent folders.
+    std::optional<QString> photoFolder_;
     qint64 photoProduct_ = 0;
     QString photoPath_;
     ui::TextField code_{"Código de Barras", 50, ui::Letters::Capitals};

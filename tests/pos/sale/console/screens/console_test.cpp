@@ -146,8 +146,13 @@ TEST_F(Console, ShowsThePhotoOfTheWorkstationsFolderOrElseTheBranchs) {
     shop.branch(seed::mainBranch).set(SUCU.SucuFProPa, ".\\Branch\\");
     opens().scans("101").reads("branch/fotopro/101.jpg");
 
+    // A folder set meanwhile counts from the next sale.
     shop.workstation().set(LOGIN.WkStFProPa, "own");
-    cashier.scans("101").scans("7730000001001").doesNotRead("101.").press(Down).reads("own/FOTOPRO/101.BMP");
+    cashier.scans("7730000001001").doesNotRead("101.").scans("101").reads("branch/fotopro/101.jpg");
+    cashier.press(F10).isDone();
+    sale = Sale{{{"TICK"}, seed::mainBranch}, {.customer = 55, .priceList = seed::pesoList}};
+    opens().scans("101").reads("own/FOTOPRO/101.BMP").scans("7730000001001").scans("7730000001001");
+    cashier.doesNotRead("101.").press(Down).reads("own/FOTOPRO/101.BMP");
 }
 
 } // namespace
