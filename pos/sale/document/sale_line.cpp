@@ -39,6 +39,15 @@ void insertLastLine(Context& context, const OpenDocument& document, const SaleLi
 bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line) {
     if (!KVENTA1.kvennrolin.holds(document.lastLine + 1))
         return false;
+    // The line of a numbered sale is a single insert, which commits as surely on its own: around it, a transaction
+    // would cost a server two more round trips at every scan.
+    if (document.key.isNumbered()) {
+        OpenDocument extended = document;
+        ++extended.lastLine;
+        insertLastLine(context, extended, line);
+        document = extended;
+        return true;
+    }
 
     OpenDocument extended;
     context.db.transact([&] {
