@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace ui {
 
@@ -32,8 +33,13 @@ public:
 
     void refresh() override {
         const bool newLabel = track(label_, readLabel_());
-        if (track(text_, read_()) || newLabel)
+        if (QString now = read_(); now != text_) {
+            const QString before = std::exchange(text_, std::move(now));
+            repaintText(before);
             updateGeometry();
+        } else if (newLabel) {
+            updateGeometry();
+        }
     }
 
     void describe(Sight& sight) const override {
@@ -43,6 +49,12 @@ public:
     }
 
 protected:
+    /// After the text changed from `before`.
+    virtual void repaintText(const QString& before) {
+        static_cast<void>(before);
+        update();
+    }
+
     QString label_;
     QString text_;
 
@@ -72,6 +84,25 @@ public:
     int heightForWidth(int width) const override { return wraps_ ? wrapped(width).height() : -1; }
 
 private:
+    /// A till's current product changes its lines at every scan, and the rest of their width lies over the boxes
+    /// beneath, which would be painted again with them.
+    void repaintText(const QString& before) override {
+        if (wraps_)
+            return update();
+        update(inked(before) | inked(text_));
+    }
+
+    /// Where a line of the text can leave ink: its width, with room for glyphs that reach past their advance.
+    QRect inked(const QString& text) const {
+        if (text.isEmpty())
+            return {};
+        const int room = std::min(width(), theme().textWidth(type_, text) + px(8));
+        const int left = alignment_ & Qt::AlignRight     ? width() - room
+                         : alignment_ & Qt::AlignHCenter ? (width() - room) / 2
+                                                         : 0;
+        return {left, 0, room, height()};
+    }
+
     QSize wrapped(int width) const {
         const QRect room(0, 0, width, QWIDGETSIZE_MAX);
         return QFontMetrics(theme().font(type_)).boundingRect(room, Qt::TextWordWrap, text_).size() + QSize(2, 0);

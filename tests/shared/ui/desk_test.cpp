@@ -67,6 +67,21 @@ TEST_F(DeskTest, TheHeadOfAScreenShowsTheBeginningOfTheBranchName) {
     opens(screen).reads("PUNTA DEL ESTE").doesNotRead("CENTRO").reads("CAJA1").press(Esc).isDone();
 }
 
+TEST_F(DeskTest, WhatChangesIsPaintedAgainWithoutATraceOfWhatItReplaced) {
+    QString product = "YERBA MATE CAÑADA SUAVE 1KG";
+    QString price = "$ 1.234,00";
+    ui::Screen screen = panel("Venta");
+    screen.content(ui::Column{ui::Group{ui::headline([&] { return product; }), ui::heading([&] { return price; })},
+                              ui::total("Sub Total", [&] { return price; })});
+    screen.key(F2, "Siguiente", [&] { product = "TÉ", price = "$ 9,50"; });
+    opens(screen);
+    person.display({1024, 768});
+
+    person.press(F2).reads("TÉ");
+    person.display({1024, 768}); // paints only what the key changed
+    EXPECT_TRUE(person.seesWhatAFreshPaintingShows());
+}
+
 TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
     const std::pair<std::vector<ui::Key>, bool> cases[] = {
         {{Enter}, false}, {{Left, Enter}, true}, {{character('S')}, true}, {{Left, Esc}, false}};

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -254,6 +255,12 @@ void ScriptedOperator::display(QSize size) {
         QCoreApplication::processEvents();
         desk_.open(size);
     }
+}
+
+bool ScriptedOperator::seesWhatAFreshPaintingShows() const {
+    QWidget& window = desk_.window();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    return shown.convertToFormat(QImage::Format_RGB32) == window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 ScriptedOperator& ScriptedOperator::snapshot(const QString& pngFile, QSize size, Step step) {

@@ -82,6 +82,9 @@ public:
     /// Shows the window at that size, as a snapshot does. A panel that closes while it is shown stays in sight
     /// behind what its program asks next.
     void display(QSize size);
+    /// Whether the screen, as only the changes since it was shown have been painted on it, looks as the window does
+    /// when painted afresh.
+    bool seesWhatAFreshPaintingShows() const;
 
     ui::Sight sight() const { return desk_.sight(); }
     /// The text of the field or value with that label; a closing colon makes no difference.
