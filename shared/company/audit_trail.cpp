@@ -9,7 +9,7 @@ namespace {
 
 constexpr QStringView timeFormat = u"HH:mm:ss:zzz";
 
-/// The millisecond is the key, and a busy writer fills several in a row: step past the whole run.
+/// Another writer may hold the millisecond, and fill several in a row: step past the whole run.
 QTime nextFreeTime(Context& context, QDate day, QTime taken) {
     const QString latest =
         context.db.from(AUDITO)
@@ -21,15 +21,27 @@ QTime nextFreeTime(Context& context, QDate day, QTime taken) {
 
 } // namespace
 
-void paudit(Context& context, int user, const QString& text) {
-    const QDateTime now = context.clock.instant();
-    db::Row row(AUDITO, {{AUDITO.AudiFecha, now.date()},
-                         {AUDITO.UsuaCod, user == currentUser ? currentUserCode(context) : user},
-                         {AUDITO.LogiWkSt, context.workstation},
+void AuditTrail::paudit(int user, const QString& text) {
+    QDateTime stamp = context_.clock.instant();
+    if (lastWritten_.date() == stamp.date() && stamp.time() <= lastWritten_.time())
+        stamp.setTime(lastWritten_.time().addMSecs(1));
+    if (user == currentUser) {
+        if (!currentUser_)
+            currentUser_ = currentUserCode(context_);
+        user = *currentUser_;
+    }
+    db::Row row(AUDITO, {{AUDITO.AudiFecha, stamp.date()},
+                         {AUDITO.UsuaCod, user},
+                         {AUDITO.LogiWkSt, context_.workstation},
                          {AUDITO.AudiTexto, text}});
-    QTime time = now.time();
-    while (!context.db.insert(row.set(AUDITO.AudiHora, time.toString(timeFormat))))
-        time = nextFreeTime(context, now.date(), time);
+    QTime time = stamp.time();
+    while (!context_.db.insert(row.set(AUDITO.AudiHora, time.toString(timeFormat))))
+        time = nextFreeTime(context_, stamp.date(), time);
+    lastWritten_ = {stamp.date(), time};
+}
+
+void paudit(Context& context, int user, const QString& text) {
+    AuditTrail(context).paudit(user, text);
 }
 
 } // namespace company

@@ -17,5 +17,24 @@ TEST_F(BackOfficeAudit, EventsOfOneMillisecondTakeTheNextOnesAndUserZeroIsTheCur
     EXPECT_THAT(trail.values(AUDITO.UsuaCod), testing::ElementsAre(3, daemonUser, 4));
 }
 
+TEST_F(BackOfficeAudit, AWriterTakesTheMillisecondAfterItsOwnLastWithoutLookingForIt) {
+    shop.workstation().boundTo(daemonUser);
+    clock.set({today, QTime(9, 5, 59, 999)});
+    paudit(context, 7, "De otro"); // another writer's, which the trail below does not know of
+    AuditTrail trail(context);
+    const qint64 before = db.statementCount();
+    for (const char* text : {"Confirma", "Cancel", "Confirma"})
+        trail.paudit(currentUser, text);
+    // The first meets the other writer's key and looks past it; the next two follow it without a failed insert, and
+    // the current user is read once.
+    const qint64 statements = db.statementCount() - before;
+
+    const db::Query stored = db.from(AUDITO).orderByKey();
+    EXPECT_THAT(stored.values(AUDITO.AudiHora),
+                testing::ElementsAre("09:05:59:999", "09:06:00:000", "09:06:00:001", "09:06:00:002"));
+    EXPECT_THAT(stored.values(AUDITO.UsuaCod), testing::ElementsAre(7, daemonUser, daemonUser, daemonUser));
+    EXPECT_EQ(statements, 6);
+}
+
 } // namespace
 } // namespace company
