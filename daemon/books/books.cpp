@@ -1,5 +1,7 @@
 #include "daemon/books/books.hpp"
 
+#include "schema/company.hpp"
+#include "schema/customers.hpp"
 #include "schema/preferences.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
@@ -47,6 +49,13 @@ Product productOf(const db::Row& found) {
                           .stockAccount = found[SUBFAM.Com_imputa],
                           .salesAccount = found[SUBFAM.Ven_Imputa],
                           .costAccount = found[SUBFAM.Cst_Imputa]}};
+}
+
+QString keyText(const std::vector<Value>& key) {
+    QStringList parts;
+    for (const Value& part : key)
+        parts << part.toString();
+    return parts.join(u'\t');
 }
 
 db::Query priceListQuery(db::Database& db) {
@@ -153,12 +162,16 @@ int Books::workstationUser() {
 }
 
 const std::optional<db::Row>& Books::findByKey(const db::Table& table, const std::vector<Value>& key) {
-    QStringList parts;
-    for (const Value& part : key)
-        parts << part.toString();
-    const auto [known, isNew] = referenceRows_.try_emplace({&table, parts.join(u'\t')});
+    const auto [known, isNew] = referenceRows_.try_emplace({&table, keyText(key)});
     if (isNew)
         known->second = context.db.findByKey(table, key);
+    return known->second;
+}
+
+const std::vector<db::Row>& Books::findAllByKey(const db::Table& table, const std::vector<Value>& key) {
+    const auto [known, isNew] = referenceRowSets_.try_emplace({&table, keyText(key)});
+    if (isNew)
+        known->second = context.db.from(table).where(db::hasKey(table, key)).orderByKey().all();
     return known->second;
 }
 
@@ -178,6 +191,23 @@ const prices::VatClasses& Books::vatClasses(QDate date) {
 
 Decimal Books::convert(Decimal amount, int from, int to, QDate date, prices::RateCriterion criterion) {
     return exchange_.convert(amount, from, to, date, criterion);
+}
+
+void Books::stampBranch(int branch) {
+    if (stampedBranches_.insert(branch).second)
+        context.db.from(SUCU).key(branch).update({{SUCU.SucuTime, context.clock.now()}});
+}
+
+db::Row* Books::lockedCustomer(int customer) {
+    auto [held, isNew] = lockedCustomers_.try_emplace(customer);
+    if (isNew)
+        held->second = context.db.findForUpdate(DEUDOR, customer);
+    return held->second ? &*held->second : nullptr;
+}
+
+void Books::forgetHeldRows() {
+    stampedBranches_.clear();
+    lockedCustomers_.clear();
 }
 
 UnitPrice Books::askPrice(const MissingPrice& question) const {

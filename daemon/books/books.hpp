@@ -1,6 +1,7 @@
 #pragma once
 #include "daemon/books/missing_price.hpp"
 #include "schema/ledger.hpp"
+#include "shared/company/audit_trail.hpp"
 #include "shared/core/context.hpp"
 #include "shared/db/row.hpp"
 #include "shared/prices/currency.hpp"
@@ -8,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace noctar {
@@ -56,6 +58,8 @@ public:
     explicit Books(Context& context, MissingPriceSource missingPrices = {});
 
     Context& context;
+    /// Two events of one sale may fall in one millisecond, which is the trail's key.
+    company::AuditTrail auditTrail{context};
 
     /// The installation's cost criterion, as its four letters.
     QString pgetcrit();
@@ -89,6 +93,12 @@ public:
         return findByKey(table, {db::toValue(key)...});
     }
 
+    /// The rows of such a table under the first parts of its key, in the key's order: a payment profile's terms.
+    template <class... Parts>
+    const std::vector<db::Row>& findAll(const db::Table& table, const Parts&... key) {
+        return findAllByKey(table, {db::toValue(key)...});
+    }
+
     /// As prices::vatRate and prices::pcargar: each line of a document asks for the rates of the same few codes.
     Decimal vatRate(int vatCode, QDate date);
     const prices::VatClasses& vatClasses(QDate date);
@@ -99,6 +109,17 @@ public:
 
     UnitPrice askPrice(const MissingPrice& question) const;
 
+    // Rows that postings write, but only the batch can while it holds them: the first posting locks the row, and the
+    // others of the batch take it as the last one left it. A sale that is taken back to its savepoint may have changed
+    // them, so forgetHeldRows() is called then.
+
+    /// Stamps a branch in SUCU, which locks its row: the postings of one branch take turns, one batch after another.
+    void stampBranch(int branch);
+    /// The customer's row, locked, with the balance as the batch's postings have left it; none when there is no such
+    /// customer. Only the balance and the closing window are kept up to date in it.
+    db::Row* lockedCustomer(int customer);
+    void forgetHeldRows();
+
 private:
     struct StockPreferences {
         QString criterion;
@@ -106,6 +127,7 @@ private:
     };
     const StockPreferences& stockPreferences();
     const std::optional<db::Row>& findByKey(const db::Table& table, const std::vector<Value>& key);
+    const std::vector<db::Row>& findAllByKey(const db::Table& table, const std::vector<Value>& key);
 
     MissingPriceSource missingPrices_;
     prices::Exchange exchange_;
@@ -119,6 +141,9 @@ private:
     std::map<std::pair<int, QDate>, Decimal> vatRates_;
     std::map<QDate, prices::VatClasses> vatClasses_;
     std::map<std::pair<const db::Table*, QString>, std::optional<db::Row>> referenceRows_; ///< by the key's text
+    std::map<std::pair<const db::Table*, QString>, std::vector<db::Row>> referenceRowSets_;
+    std::set<int> stampedBranches_;
+    std::map<int, std::optional<db::Row>> lockedCustomers_;
 };
 
 } // namespace noctar

@@ -127,53 +127,57 @@ DocumentKey noteCredit(LineTotals& totals, const ConfirmedSale& sale, const db::
     return source;
 }
 
-void insertHeader(Context& context, const ConfirmedSale& sale, const LineTotals& totals, const DocumentKey& affected,
-                  Decimal pending, DocumentStatus status) {
+std::optional<db::Row> insertHeader(Context& context, const ConfirmedSale& sale, const LineTotals& totals,
+                                    const DocumentKey& affected, Decimal pending, DocumentStatus status) {
     const db::Row& from = sale.header;
-    context.db.insert(DOCUME,
-                      {{DOCUME.DocuTip, sale.key.type},
-                       {DOCUME.DocuNro, sale.key.number},
-                       {DOCUME.DocuStatus, status},
-                       {DOCUME.DocuFchEmi, sale.date},
-                       {DOCUME.DocuAfcTip, affected.type},
-                       {DOCUME.DocuAfcNro, affected.number},
-                       {DOCUME.DocuAfcFch, sale.date},
-                       {DOCUME.DocuMoneda, from[KVENTA.kvenmoneda]},
-                       {DOCUME.Nro_deudor, from[KVENTA.Nro_deudor]},
-                       {DOCUME.DocuDeposi, sale.depot},
-                       {DOCUME.DocuUltLin, totals.lines},
-                       {DOCUME.DocuNeto, totals.stated.net()},
-                       {DOCUME.DocuIva, totals.stated.vat()},
-                       {DOCUME.DocuMerca, totals.stated.net()},
-                       {DOCUME.DocuComent, totals.cancellation.isEmpty() ? from[KVENTA.kvenobs] : totals.cancellation},
-                       {DOCUME.DocuPend, pending},
-                       {DOCUME.DocuTotal, totals.stated.payable()},
-                       {DOCUME.SucuCod, from[KVENTA.kvensucu]},
-                       {DOCUME.DocuCorr, sale.user},
-                       {DOCUME.DocuSCli, from[KVENTA.SCliNro]},
-                       {DOCUME.Cod_sector, sale.sector},
-                       {DOCUME.Cod_seccio, sale.section},
-                       {DOCUME.DocuCedula, from[KVENTA.kvenCedula]},
-                       {DOCUME.DocuStatDG, static_cast<int>(from[KVENTA.kvenStatDG])},
-                       {DOCUME.DocuFirmaT, from[KVENTA.kvenFirmaT]},
-                       {DOCUME.DocuFirmaF, from[KVENTA.kvenFirmaF]},
-                       {DOCUME.DocuIdResp, from[KVENTA.kvenIdResp]},
-                       {DOCUME.DocuEntrDi, from[KVENTA.kvenDir]},
-                       {DOCUME.DocuCotiza, from[KVENTA.kvenCotiza]},
-                       {DOCUME.DocuAdenda, from[KVENTA.kvenAdenda].trimmed()},
-                       {DOCUME.DocuSobre, from[KVENTA.kvenSobre]},
-                       {DOCUME.DocuProvee, from[KVENTA.kvenProvee]},
-                       {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
-                       {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
+    db::Row header(DOCUME,
+                   {{DOCUME.DocuTip, sale.key.type},
+                    {DOCUME.DocuNro, sale.key.number},
+                    {DOCUME.DocuStatus, status},
+                    {DOCUME.DocuFchEmi, sale.date},
+                    {DOCUME.DocuAfcTip, affected.type},
+                    {DOCUME.DocuAfcNro, affected.number},
+                    {DOCUME.DocuAfcFch, sale.date},
+                    {DOCUME.DocuMoneda, from[KVENTA.kvenmoneda]},
+                    {DOCUME.Nro_deudor, from[KVENTA.Nro_deudor]},
+                    {DOCUME.DocuDeposi, sale.depot},
+                    {DOCUME.DocuUltLin, totals.lines},
+                    {DOCUME.DocuNeto, totals.stated.net()},
+                    {DOCUME.DocuIva, totals.stated.vat()},
+                    {DOCUME.DocuMerca, totals.stated.net()},
+                    {DOCUME.DocuComent, totals.cancellation.isEmpty() ? from[KVENTA.kvenobs] : totals.cancellation},
+                    {DOCUME.DocuPend, pending},
+                    {DOCUME.DocuTotal, totals.stated.payable()},
+                    {DOCUME.SucuCod, from[KVENTA.kvensucu]},
+                    {DOCUME.DocuCorr, sale.user},
+                    {DOCUME.DocuSCli, from[KVENTA.SCliNro]},
+                    {DOCUME.Cod_sector, sale.sector},
+                    {DOCUME.Cod_seccio, sale.section},
+                    {DOCUME.DocuCedula, from[KVENTA.kvenCedula]},
+                    {DOCUME.DocuStatDG, static_cast<int>(from[KVENTA.kvenStatDG])},
+                    {DOCUME.DocuFirmaT, from[KVENTA.kvenFirmaT]},
+                    {DOCUME.DocuFirmaF, from[KVENTA.kvenFirmaF]},
+                    {DOCUME.DocuIdResp, from[KVENTA.kvenIdResp]},
+                    {DOCUME.DocuEntrDi, from[KVENTA.kvenDir]},
+                    {DOCUME.DocuCotiza, from[KVENTA.kvenCotiza]},
+                    {DOCUME.DocuAdenda, from[KVENTA.kvenAdenda].trimmed()},
+                    {DOCUME.DocuSobre, from[KVENTA.kvenSobre]},
+                    {DOCUME.DocuProvee, from[KVENTA.kvenProvee]},
+                    {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
+                    {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
+    if (context.db.insert(header))
+        return header;
+    return context.db.findForUpdate(DOCUME, sale.key.type, sale.key.number);
 }
 
 } // namespace
 
 ConfirmedSale describeSale(Books& books, const db::Row& header) {
-    Context& context = books.context;
     const int branch = header[KVENTA.kvensucu];
-    const db::Row workstation = context.db.findOrBlank(LOGIN, header[KVENTA.LogiWkSt]);
-    const db::Row session = context.db.findOrBlank(KSESION, header[KVENTA.ksescod]);
+    // A ticket and its documents, and most sales of a batch, share their session and their workstation. The posting
+    // writes neither a session nor what it reads of a workstation.
+    const db::Row workstation = books.find(LOGIN, header[KVENTA.LogiWkSt]).value_or(db::Row(LOGIN));
+    const db::Row session = books.find(KSESION, header[KVENTA.ksescod]).value_or(db::Row(KSESION));
     const std::optional<db::Row>& salesSystem = books.find(SISUC, ownRow, systems::sales, branch);
     const QDateTime opened = session[KSESION.ksesini];
     return {.key = {header[KVENTA.kventip], header[KVENTA.kvennro]},
@@ -205,7 +209,7 @@ bool isRoundingOnly(std::span<const db::Row> lines) {
 
 LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
     LineTotals totals{.stated = statedTotals(books, sale)};
-    DueDatePlan plan(books.context, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
+    DueDatePlan plan(books, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
     books.readProducts(productsOf(lines));
     // The document's lines and its stock rows are each written in one statement, once every line is known.
     DocumentMovements movements(books);
@@ -245,19 +249,17 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
     return totals;
 }
 
-Decimal pdaemcab(Context& context, const ConfirmedSale& sale, const LineTotals& totals) {
+StoredDocument pdaemcab(Context& context, const ConfirmedSale& sale, const LineTotals& totals) {
     const Decimal total = totals.stated.payable();
-    if (totals.creditedInvoices.empty()) {
-        insertHeader(context, sale, totals, sale.ticket, total, DocumentStatus::Open);
-        return 0;
-    }
+    if (totals.creditedInvoices.empty())
+        return {insertHeader(context, sale, totals, sale.ticket, total, DocumentStatus::Open), 0};
     for (const DocumentKey& invoice : totals.creditedInvoices)
         pajust2(context, invoice);
     const Decimal applied = pgetpagad(context, sale.key);
     const Decimal pending = (total - applied).rounded(1);
-    insertHeader(context, sale, totals, totals.creditedInvoices.back(), pending,
-                 pending == 0 ? DocumentStatus::Settled : DocumentStatus::Open);
-    return applied;
+    return {insertHeader(context, sale, totals, totals.creditedInvoices.back(), pending,
+                         pending == 0 ? DocumentStatus::Settled : DocumentStatus::Open),
+            applied};
 }
 
 } // namespace noctar

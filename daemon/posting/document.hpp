@@ -42,8 +42,14 @@ bool isRoundingOnly(std::span<const db::Row> lines);
 /// Stores the document's lines, with their stock movements and due dates.
 LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines);
 
+struct StoredDocument {
+    /// As stored, for the balance and the journal to start from; or, when the key was taken meanwhile, the row that
+    /// holds it.
+    std::optional<db::Row> header;
+    Decimal applied; ///< of a credit note, to the invoices that it credits
+};
+
 /// Stores the document's header, and brings up to date the invoices that a credit note has been applied to.
-/// Returns the amount so applied.
-Decimal pdaemcab(Context& context, const ConfirmedSale& sale, const LineTotals& totals);
+StoredDocument pdaemcab(Context& context, const ConfirmedSale& sale, const LineTotals& totals);
 
 } // namespace noctar

@@ -11,7 +11,6 @@
 #include "schema/documents.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
-#include "shared/company/audit_trail.hpp"
 #include "shared/db/database.hpp"
 
 #include <QScopeGuard>
@@ -45,17 +44,17 @@ public:
     Attempt(Books& books, const DocumentKey& key) : context_(books.context), books_(books), key_(key) {}
 
     PostingResult run() {
-        const std::optional<db::Row> header = context_.db.from(KVENTA)
-                                                  .key(key_.type, key_.number)
-                                                  .with(KVENTA.kvenXML, KVENTA.kvenAdenda)
-                                                  .forUpdate()
-                                                  .first();
+        std::optional<db::Row> header = context_.db.from(KVENTA)
+                                            .key(key_.type, key_.number)
+                                            .with(KVENTA.kvenXML, KVENTA.kvenAdenda)
+                                            .forUpdate()
+                                            .first();
         if (!header)
             return PostingResult::Posted;
         if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed)
             return PostingResult::NotConfirmed;
         if (!key_.isTicket() && context_.db.from(DOCUME).key(key_.type, key_.number).exists()) {
-            company::paudit(context_, daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
+            books_.auditTrail.paudit(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
             return PostingResult::Duplicate;
         }
         if ((*header)[KVENTA.kvensucu] == 0)
@@ -64,33 +63,31 @@ public:
         const ConfirmedSale sale = describeSale(books_, *header);
         user_ = sale.user;
         customer_ = sale.header[KVENTA.Nro_deudor];
-        if (lacksPayments(sale)) {
+        // A ticket's payments are read once: to see that it has some, and to settle it.
+        std::vector<Payment> payments = isTicket(key_) ? paymentsOf(context_, key_) : std::vector<Payment>();
+        if (key_.isTicket() && sale.header[KVENTA.kvenpagomn] > 0 && payments.empty()) {
             auditRefusal("Sin KPAGO");
             return PostingResult::NoPayments;
         }
-        post(sale);
+        post(sale, *header, std::move(payments));
         return PostingResult::Posted;
     }
 
     /// Written in the batch once the attempt's own writes have been taken back.
     void auditRefusal(const QString& reason) {
-        company::paudit(context_, user_, "El Demonio NO procesó " + withCustomer(key_, customer_) + ' ' + reason);
+        books_.auditTrail.paudit(user_, "El Demonio NO procesó " + withCustomer(key_, customer_) + ' ' + reason);
     }
 
 private:
-    [[nodiscard]] bool lacksPayments(const ConfirmedSale& sale) const {
-        return key_.isTicket() && sale.header[KVENTA.kvenpagomn] > 0 &&
-               !context_.db.from(KPAGO).key(key_.type, key_.number).exists();
-    }
-
-    void post(const ConfirmedSale& sale) {
+    /// A ticket's settlement sets its observation on the header, which is then stored with its status in one write.
+    void post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments) {
         // Stamping first also locks the branch, so postings for one branch take their turns.
-        context_.db.from(SUCU).key(sale.stampedBranch).update({{SUCU.SucuTime, context_.clock.now()}});
+        books_.stampBranch(sale.stampedBranch);
         if (key_.isFiscal())
             postDocument(sale);
         else if (isTicket(key_))
-            pdaemon9(books_, key_, sale.date);
-        context_.db.from(KVENTA).key(key_.type, key_.number).update({{KVENTA.kvenstatus, SaleStatus::Posted}});
+            pdaemon9(books_, header, sale.date, std::move(payments));
+        context_.db.update(header.set(KVENTA.kvenstatus, SaleStatus::Posted));
     }
 
     void postDocument(const ConfirmedSale& sale) {
@@ -99,17 +96,16 @@ private:
         if (lines.empty())
             return;
         if (isRoundingOnly(lines)) {
-            company::paudit(context_, user_, "Solo Redondeo: " + spaced(key_, auditWidth));
+            books_.auditTrail.paudit(user_, "Solo Redondeo: " + spaced(key_, auditWidth));
             return;
         }
-        const Decimal applied = pdaemcab(context_, sale, pdaemlin(books_, sale, lines));
-        company::paudit(context_, user_, "Confirma: " + withCustomer(key_, customer_));
-        // The balance and the journal both start from the header just stored, which is read once for them.
-        std::optional<db::Row> header = context_.db.findForUpdate(DOCUME, key_.type, key_.number);
-        if (!header)
+        StoredDocument stored = pdaemcab(context_, sale, pdaemlin(books_, sale, lines));
+        books_.auditTrail.paudit(user_, "Confirma: " + withCustomer(key_, customer_));
+        // The balance and the journal both start from the header just stored.
+        if (!stored.header)
             return;
-        psaldos(books_, key_, *header, applied);
-        pasiven2(books_, *header);
+        psaldos(books_, key_, *stored.header, stored.applied);
+        pasiven2(books_, *stored.header);
     }
 
     Context& context_;
@@ -170,8 +166,10 @@ PostingResult SalesPosting::postOne(const DocumentKey& key) {
         try {
             open();
             db::Savepoint part(context_.db);
+            auto takenBack = qScopeGuard([this] { books_->forgetHeldRows(); });
             const PostingResult result = attempt.emplace(*books_, key).run();
             part.commit();
+            takenBack.dismiss();
             return result;
         } catch (const PriceNeeded& needed) {
             // A person may take long to answer: what the batch has posted is committed first.

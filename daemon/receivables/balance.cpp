@@ -18,12 +18,12 @@ struct Debt {
     Decimal inWindow;
 };
 
-Debt debtOf(Context& context, const DocumentKey& document, const db::Row& header, Decimal applied) {
+Debt debtOf(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied) {
     const Decimal amount = header[DOCUME.DocuPend] + applied;
     if (document.isOneOf({u"FC", u"DC", u"DEV"}))
-        return {amount, pwindebe(context, header)};
+        return {amount, pwindebe(books, header)};
     if (document.isOneOf({u"N", u"PAG", u"SEÑ", u"CCD"}))
-        return {-amount, -pwincred(context, header)};
+        return {-amount, -pwincred(books, header)};
     return {};
 }
 
@@ -51,13 +51,13 @@ void psaldos(Books& books, const DocumentKey& document, Decimal applied) {
 
 void psaldos(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied) {
     Context& context = books.context;
-    std::optional<db::Row> locked = context.db.findForUpdate(DEUDOR, header[DOCUME.Nro_deudor]);
+    db::Row* locked = books.lockedCustomer(header[DOCUME.Nro_deudor]);
     if (!locked)
         return;
     db::Row& account = *locked;
 
     const int currency = header[DOCUME.DocuMoneda];
-    const Debt debt = debtOf(context, document, header, applied);
+    const Debt debt = debtOf(books, document, header, applied);
     account.add(DEUDOR.DeudAdeuda, books.convert(debt.total, currency, dollarCurrency, rateDate(document, header)));
 
     const Decimal before = account[DEUDOR.DeudWindow];

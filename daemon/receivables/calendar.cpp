@@ -89,8 +89,8 @@ QDate dueDate(TermType type, QDate issued, int days, const Statement& statement)
     }
 }
 
-TermType pgetplaztip(Context& context, int profile) {
-    return context.db.findOrBlank(PERFIL, profile)[PERFIL.PlazTip];
+TermType pgetplaztip(Books& books, int profile) {
+    return books.find(PERFIL, profile).value_or(db::Row(PERFIL))[PERFIL.PlazTip];
 }
 
 std::vector<WindowRule> pcieinfo(Context& context, int calendar, QDate reference, RuleSet set) {

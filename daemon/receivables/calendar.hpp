@@ -1,4 +1,5 @@
 #pragma once
+#include "daemon/books/books.hpp"
 #include "schema/credit_terms.hpp"
 #include "shared/core/context.hpp"
 
@@ -43,7 +44,7 @@ QDate closingDate(QDate month, int day);
 QDate dueDate(TermType type, QDate issued, int days, const Statement& statement = {});
 
 /// The term type of a due-date profile.
-TermType pgetplaztip(Context& context, int profile);
+TermType pgetplaztip(Books& books, int profile);
 
 enum class RuleSet { Ordinary, Alternative };
 

@@ -19,16 +19,16 @@ bool matches(const QString& pattern, const QString& dueType) {
 /// The window as it stands for one document.
 class Window {
 public:
-    Window(Context& context, const db::Row& document)
-        : context_(context), customer_(document[DOCUME.Nro_deudor]), currency_(document[DOCUME.DocuMoneda]),
-          issued_(document[DOCUME.DocuFchEmi]) {}
+    Window(Books& books, const db::Row& document)
+        : books_(books), context_(books.context), customer_(document[DOCUME.Nro_deudor]),
+          currency_(document[DOCUME.DocuMoneda]), issued_(document[DOCUME.DocuFchEmi]) {}
 
     [[nodiscard]] QDate plainEnd() const { return issued_.addMonths(1); }
     [[nodiscard]] bool plainlyHolds(const Due& due) const { return issued_ <= due.date && due.date <= plainEnd(); }
 
     bool goesByCalendar(const Due& due) {
         if (!termTypes_.contains(due.profile))
-            termTypes_[due.profile] = pgetplaztip(context_, due.profile);
+            termTypes_[due.profile] = pgetplaztip(books_, due.profile);
         return termTypes_[due.profile] == TermType::ByClosing;
     }
 
@@ -50,6 +50,7 @@ private:
         return pcieinfo(context_, calendar.code, dates::lastOfMonth(issued_.addMonths(months)));
     }
 
+    Books& books_;
     Context& context_;
     int customer_;
     int currency_;
@@ -60,8 +61,9 @@ private:
 
 } // namespace
 
-Decimal pwindebe(Context& context, const db::Row& debit) {
-    Window window(context, debit);
+Decimal pwindebe(Books& books, const db::Row& debit) {
+    Context& context = books.context;
+    Window window(books, debit);
     Decimal share;
     for (const db::Row& row : rowsOf(context, {debit[DOCUME.DocuTip], debit[DOCUME.DocuNro]}).all()) {
         const Due due = dueOf(row);
@@ -71,12 +73,13 @@ Decimal pwindebe(Context& context, const db::Row& debit) {
     return share;
 }
 
-Decimal pwincred(Context& context, const db::Row& credit) {
+Decimal pwincred(Books& books, const db::Row& credit) {
+    Context& context = books.context;
     const std::vector<db::Row> applications = rowsNaming(context, {credit[DOCUME.DocuTip], credit[DOCUME.DocuNro]})
                                                   .orderBy(VENCIM.DocuFchVto)
                                                   .orderByKey()
                                                   .all();
-    Window window(context, credit);
+    Window window(books, credit);
     // The earliest application decides by which window all of them are judged.
     const bool byCalendar = !applications.empty() && window.goesByCalendar(dueOf(applications.front()));
     Decimal share = credit[DOCUME.DocuTotal];

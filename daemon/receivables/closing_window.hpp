@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/core/context.hpp"
+#include "daemon/books/books.hpp"
 #include "shared/db/row.hpp"
 
 // A customer's closing window is the stretch of due dates that the current statement covers: the month after a
@@ -8,9 +8,9 @@
 namespace noctar {
 
 /// The part of a debit that falls due inside the window.
-Decimal pwindebe(Context& context, const db::Row& debit);
+Decimal pwindebe(Books& books, const db::Row& debit);
 
 /// A credit's total, less what it pays of instalments outside the window.
-Decimal pwincred(Context& context, const db::Row& credit);
+Decimal pwincred(Books& books, const db::Row& credit);
 
 } // namespace noctar

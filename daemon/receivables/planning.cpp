@@ -20,12 +20,17 @@ bool hadDownPayment(Context& context, const DocumentKey& invoice, const db::Row&
 
 } // namespace
 
-QString pgetclase(Context& context, int profile) {
-    return context.db.from(PERFIL).key(profile).join(KMPAG, KMPAG.MPagCod == PERFIL.MPagCod).value(KMPAG.MPagClase);
+// A profile's terms are reference rows that no posting writes, and every sale of a batch asks for the same few.
+QString pgetclase(Books& books, int profile) {
+    const std::optional<db::Row>& terms = books.find(PERFIL, profile);
+    if (!terms)
+        return {};
+    const std::optional<db::Row>& medium = books.find(KMPAG, (*terms)[PERFIL.MPagCod]);
+    return medium ? (*medium)[KMPAG.MPagClase] : QString();
 }
 
-DueDatePlan::DueDatePlan(Context& context, DocumentKey document, int customer, QDate date)
-    : context_(context), document_(std::move(document)), customer_(customer), date_(date) {}
+DueDatePlan::DueDatePlan(Books& books, DocumentKey document, int customer, QDate date)
+    : books_(books), context_(books.context), document_(std::move(document)), customer_(customer), date_(date) {}
 
 void DueDatePlan::pkplanif(const PlannedLine& line) {
     if (!document_.isCreditNote() || !line.credited.isNumbered()) {
@@ -97,15 +102,13 @@ const DueDatePlan::Profile& DueDatePlan::profile(int code) {
     if (!isNew)
         return profile;
 
-    profile.paymentClass = pgetclase(context_, code);
-    for (const db::Row& row : context_.db.from(PLAZOS)
-                                  .key(code)
-                                  .join(PERFIL, PERFIL.PlazCod == PLAZOS.PlazCod)
-                                  .select(PLAZOS.PlazDias, PLAZOS.PlazPorcen, PERFIL.PlazTip)
-                                  .orderByKey()
-                                  .all()) {
-        profile.type = row[PERFIL.PlazTip];
-        profile.instalments.push_back({row[PLAZOS.PlazDias], row[PLAZOS.PlazPorcen]});
+    profile.paymentClass = pgetclase(books_, code);
+    // Without instalments the profile stands for one at sight, whatever its type.
+    if (const std::optional<db::Row>& terms = books_.find(PERFIL, code)) {
+        for (const db::Row& row : books_.findAll(PLAZOS, code)) {
+            profile.type = (*terms)[PERFIL.PlazTip];
+            profile.instalments.push_back({row[PLAZOS.PlazDias], row[PLAZOS.PlazPorcen]});
+        }
     }
     if (profile.instalments.empty())
         profile.instalments.push_back({0, 100});

@@ -17,7 +17,7 @@ struct PlannedLine {
 /// The due dates of one document. They are gathered line by line and stored together, so each is rounded once.
 class DueDatePlan {
 public:
-    DueDatePlan(Context& context, DocumentKey document, int customer, QDate date);
+    DueDatePlan(Books& books, DocumentKey document, int customer, QDate date);
 
     /// Spreads a line over the instalments of its profile: as the document's own due dates, or as payments of the
     /// invoice that it credits. A line that credits more than that invoice still owes is left unplanned.
@@ -47,6 +47,7 @@ private:
     void spread(const PlannedLine& line, const DocumentKey& owner, bool skipDownPayment);
     void add(const Share& share);
 
+    Books& books_;
     Context& context_;
     DocumentKey document_;
     int customer_;
@@ -57,6 +58,6 @@ private:
 };
 
 /// The class letter of a profile's payment medium; blank when it has none.
-QString pgetclase(Context& context, int profile);
+QString pgetclase(Books& books, int profile);
 
 } // namespace noctar

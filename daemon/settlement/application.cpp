@@ -93,12 +93,31 @@ void countCreditedQuantities(Context& context, const DocumentKey& debit, const D
     }
 }
 
-} // namespace
+/// A document's header, locked: the one at hand when it is that document's, else as read.
+class LockedHeader {
+public:
+    LockedHeader(Context& context, const DocumentKey& document, db::Row* issued) {
+        if (issued && DocumentKey{(*issued)[DOCUME.DocuTip], (*issued)[DOCUME.DocuNro]} == document)
+            header_ = issued;
+        else if ((read_ = context.db.findForUpdate(DOCUME, document.type, document.number)))
+            header_ = &*read_;
+    }
 
-Decimal pdaemon3(Context& context, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount) {
+    db::Row* operator->() const { return header_; }
+    db::Row& operator*() const { return *header_; }
+    explicit operator bool() const { return header_ != nullptr; }
+
+private:
+    std::optional<db::Row> read_;
+    db::Row* header_ = nullptr;
+};
+
+Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
+               db::Row* issued) {
+    Context& context = books.context;
     db::Transaction transaction(context.db);
     Decimal applied;
-    if (std::optional<db::Row> header = context.db.findForUpdate(DOCUME, debit.type, debit.number)) {
+    if (const LockedHeader header(context, debit, issued); header) {
         const Decimal pending = (*header)[DOCUME.DocuPend];
         applied = payDebit(context, debit, pending, credit, date, amount);
         if (pending - applied < 1) // less than one unit is written off
@@ -107,14 +126,25 @@ Decimal pdaemon3(Context& context, const DocumentKey& debit, const DocumentKey& 
             context.db.update(header->set(DOCUME.DocuPend, pending - applied));
     }
     if (applied > 0) {
-        company::paudit(context, company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
-        if (std::optional<db::Row> header = context.db.findForUpdate(DOCUME, credit.type, credit.number))
+        books.auditTrail.paudit(company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
+        if (const LockedHeader header(context, credit, issued); header)
             setPending(context, *header, (*header)[DOCUME.DocuPend] - applied);
     }
     if (credit.isCreditNote())
         countCreditedQuantities(context, debit, credit);
     transaction.commit();
     return amount - applied;
+}
+
+} // namespace
+
+Decimal pdaemon3(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount) {
+    return settle(books, debit, credit, date, amount, nullptr);
+}
+
+Decimal pdaemon3(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
+                 db::Row& issued) {
+    return settle(books, debit, credit, date, amount, &issued);
 }
 
 Decimal pdaemon8(Books& books, const DocumentKey& collection, std::span<const DocumentKey> orders) {
@@ -139,8 +169,8 @@ void pdaemon4(Books& books, const DocumentKey& document, Decimal amount) {
         return;
     db::Row& header = *found;
     if (header[DOCUME.DocuStatus] == DocumentStatus::Unconfirmed) {
-        company::paudit(context, company::currentUser,
-                        "Confirma y Cancela " + joined(document) + header[DOCUME.DocuComent]);
+        books.auditTrail.paudit(company::currentUser,
+                                "Confirma y Cancela " + joined(document) + header[DOCUME.DocuComent]);
         psaldos(books, document);
         pasiven2(books, document);
     }

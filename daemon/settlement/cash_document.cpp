@@ -66,24 +66,29 @@ DocumentKey payingCollection(Context& context, const DocumentKey& note) {
     return invoice.isNumbered() ? lastCollectionIn(rowsOf(context, invoice)) : DocumentKey();
 }
 
-void insertHeader(Context& context, const Ticket& ticket, const CashDocument& wanted, const DrawnNumber& drawn,
-                  const DocumentKey& affected) {
-    context.db.insert(DOCUME, {{DOCUME.DocuTip, drawn.document.type},
-                               {DOCUME.DocuNro, drawn.document.number},
-                               {DOCUME.DocuStatus, DocumentStatus::Open},
-                               {DOCUME.DocuFchEmi, ticket.date},
-                               {DOCUME.DocuAfcTip, affected.type},
-                               {DOCUME.DocuAfcNro, affected.number},
-                               {DOCUME.DocuAfcFch, ticket.date},
-                               {DOCUME.DocuMoneda, wanted.currency},
-                               {DOCUME.Nro_deudor, ticket.customer},
-                               {DOCUME.DocuNeto, wanted.request.amount},
-                               {DOCUME.DocuMerca, wanted.request.amount},
-                               {DOCUME.DocuTotal, wanted.request.amount},
-                               {DOCUME.DocuComent, commentFor(ticket, wanted.request.trace, ticket.observation)},
-                               {DOCUME.SucuCod, drawn.branch},
-                               {DOCUME.Cod_sector, ticket.sector},
-                               {DOCUME.Cod_seccio, ticket.section}});
+/// Returns the header as stored, which what settles and posts the document keeps up to date instead of reading it
+/// again; or, when its number was taken meanwhile, the row that holds it.
+std::optional<db::Row> insertHeader(Context& context, const Ticket& ticket, const CashDocument& wanted,
+                                    const DrawnNumber& drawn, const DocumentKey& affected) {
+    db::Row header(DOCUME, {{DOCUME.DocuTip, drawn.document.type},
+                            {DOCUME.DocuNro, drawn.document.number},
+                            {DOCUME.DocuStatus, DocumentStatus::Open},
+                            {DOCUME.DocuFchEmi, ticket.date},
+                            {DOCUME.DocuAfcTip, affected.type},
+                            {DOCUME.DocuAfcNro, affected.number},
+                            {DOCUME.DocuAfcFch, ticket.date},
+                            {DOCUME.DocuMoneda, wanted.currency},
+                            {DOCUME.Nro_deudor, ticket.customer},
+                            {DOCUME.DocuNeto, wanted.request.amount},
+                            {DOCUME.DocuMerca, wanted.request.amount},
+                            {DOCUME.DocuTotal, wanted.request.amount},
+                            {DOCUME.DocuComent, commentFor(ticket, wanted.request.trace, ticket.observation)},
+                            {DOCUME.SucuCod, drawn.branch},
+                            {DOCUME.Cod_sector, ticket.sector},
+                            {DOCUME.Cod_seccio, ticket.section}});
+    if (context.db.insert(header))
+        return header;
+    return context.db.findForUpdate(DOCUME, drawn.document.type, drawn.document.number);
 }
 
 /// The collection that paid a collection order, known by the amount that it applied to the order's last debit.
@@ -158,7 +163,7 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
     showProgress(context, document, targetText(affected, wanted.request.withLines));
 
     const Decimal total = wanted.request.amount.rounded(2);
-    insertHeader(context, ticket, wanted, drawn, affected);
+    std::optional<db::Row> header = insertHeader(context, ticket, wanted, drawn, affected);
     if (document.isRefund())
         recordOwnDueDate(books, document, ticket.date, total);
     const DocumentKey paidBy = payingCollection(context, affected);
@@ -166,18 +171,24 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
         recordInstrument(context, ticket, payment, document, paidBy);
 
     Decimal left = total - pdaemon8(books, document, wanted.orders);
+    // Paying the orders lowers what the document has pending, in its stored header.
+    if (!wanted.orders.empty())
+        header = context.db.findForUpdate(DOCUME, document.type, document.number);
     for (const DocumentKey& counterpart : counterparts) {
         if (left <= 0)
             break;
-        left = document.isRefund() ? pdaemon3(context, document, counterpart, ticket.date, left)
-                                   : pdaemon3(context, counterpart, document, ticket.date, left);
+        const auto [debit, credit] =
+            document.isRefund() ? std::pair(document, counterpart) : std::pair(counterpart, document);
+        left = header ? pdaemon3(books, debit, credit, ticket.date, left, *header)
+                      : pdaemon3(books, debit, credit, ticket.date, left);
     }
-    // Neither the balance nor the numbering changes the header, so it is read once for them and the journal.
-    std::optional<db::Row> header = context.db.findForUpdate(DOCUME, document.type, document.number);
     if (header)
         psaldos(books, document, *header, total - left);
     context.person.msgnw({});
-    psumdnum(context, document);
+    if (header)
+        psumdnum(context, *header);
+    else
+        psumdnum(context, document);
     const Entry entry = pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
     if (header)
         pjasiven(books, document, *header, entry);

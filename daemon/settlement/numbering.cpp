@@ -86,18 +86,34 @@ void preservar(Context& context, const DocumentKey& document) {
         .update({{LOGIN.WkstDTip, document.type}, {LOGIN.WkstDNro, document.number}});
 }
 
-void psumdnum(Context& context, const DocumentKey& document) {
-    db::Transaction transaction(context.db);
-    const std::optional<db::Row> header =
-        context.db.from(DOCUME).key(document.type, document.number).select(DOCUME.DocuFchEmi, DOCUME.SucuCod).first();
-    const QDate day = header ? (*header)[DOCUME.DocuFchEmi] : context.clock.today();
-    const int branch = numberingBranch(context, header ? (*header)[DOCUME.SucuCod] : 0);
+namespace {
+
+/// The ranges are those valid on the document's day, of its branch.
+void countNumber(Context& context, const DocumentKey& document, QDate day, int storedBranch) {
+    const int branch = numberingBranch(context, storedBranch);
     const QString typeCode = document.type.left(typeCodeWidth).trimmed();
     for (const numbering::Range& range :
          numbering::validRanges(context, typeCode, branch, day, numbering::Access::Update)) {
         if (range.authorisation > 0 && range.contains(document.number))
             numbering::setLastUsed(context, range, document.number);
     }
+}
+
+} // namespace
+
+void psumdnum(Context& context, const DocumentKey& document) {
+    db::Transaction transaction(context.db);
+    const std::optional<db::Row> header =
+        context.db.from(DOCUME).key(document.type, document.number).select(DOCUME.DocuFchEmi, DOCUME.SucuCod).first();
+    countNumber(context, document, header ? (*header)[DOCUME.DocuFchEmi] : context.clock.today(),
+                header ? (*header)[DOCUME.SucuCod] : 0);
+    transaction.commit();
+}
+
+void psumdnum(Context& context, const db::Row& header) {
+    db::Transaction transaction(context.db);
+    countNumber(context, {header[DOCUME.DocuTip], header[DOCUME.DocuNro]}, header[DOCUME.DocuFchEmi],
+                header[DOCUME.SucuCod]);
     transaction.commit();
 }
 

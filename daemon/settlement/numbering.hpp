@@ -2,6 +2,7 @@
 #include "daemon/books/refusal.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
+#include "shared/db/row.hpp"
 
 namespace noctar {
 
@@ -27,5 +28,7 @@ void preservar(Context& context, const DocumentKey& document);
 
 /// Makes a stored document's number the last one used of the authorised ranges that contain it.
 void psumdnum(Context& context, const DocumentKey& document);
+/// As above, with the document's header at hand.
+void psumdnum(Context& context, const db::Row& header);
 
 } // namespace noctar

@@ -123,14 +123,15 @@ QString issue(Books& books, const Ticket& ticket, const std::vector<CashDocument
     for (const auto& [currency, refund] : refunds.asKeyValueRange()) {
         if (refund.unapplied > 0 && collections.contains(currency)) {
             trace += currency == nationalCurrency ? "x" : "y";
-            pdaemon3(books.context, refund.key, collections[currency], ticket.date, refund.unapplied);
+            pdaemon3(books, refund.key, collections[currency], ticket.date, refund.unapplied);
         }
     }
     return trace;
 }
 
 /// Sets what is left of the ticket's credit notes against what is left of its invoices. Returns its trace letters.
-QString applyCreditNotes(Context& context, const Ticket& ticket) {
+QString applyCreditNotes(Books& books, const Ticket& ticket) {
+    Context& context = books.context;
     const auto pendingOf = [&context](const DocumentKey& key) {
         return context.db.from(DOCUME).key(key.type, key.number).value(DOCUME.DocuPend);
     };
@@ -141,7 +142,7 @@ QString applyCreditNotes(Context& context, const Ticket& ticket) {
             if (credit > 0 && invoice.key.isInvoice() && invoice.currency == note.currency &&
                 pendingOf(invoice.key) > 0) {
                 trace += "{";
-                credit = pdaemon3(context, invoice.key, note.key, ticket.date, credit);
+                credit = pdaemon3(books, invoice.key, note.key, ticket.date, credit);
             }
         }
     }
@@ -150,27 +151,25 @@ QString applyCreditNotes(Context& context, const Ticket& ticket) {
 
 } // namespace
 
-void pdaemon9(Books& books, const DocumentKey& key, QDate date) {
+void pdaemon9(Books& books, db::Row& header, QDate date, std::vector<Payment> payments) {
     Context& context = books.context;
-    const std::optional<Ticket> ticket = readTicket(context, key, date);
-    if (!ticket || ticket->branch == 0)
+    const Ticket ticket = readTicket(books, header, date, std::move(payments));
+    if (ticket.branch == 0)
         return;
-    const TicketSums sums = sumsOf(context, *ticket);
+    const TicketSums sums = sumsOf(context, ticket);
     if (sums.returnsCollections()) {
-        pdaem98(books, *ticket);
+        pdaem98(books, ticket);
         return;
     }
 
     const SettlementPlan plan = planFor(books, sums, date);
     std::vector<CashDocument> documents = documentsOf(plan);
-    sharePayments(*ticket, documents);
-    shareOrders(*ticket, documents);
+    sharePayments(ticket, documents);
+    shareOrders(ticket, documents);
     QString trace = plan.trace;
-    trace += issue(books, *ticket, documents);
-    trace += applyCreditNotes(context, *ticket);
-    context.db.from(KVENTA)
-        .key(key.type, key.number)
-        .update({{KVENTA.kvenobs, trace + ' ' + text::cut(ticket->observation, keptObservationWidth)}});
+    trace += issue(books, ticket, documents);
+    trace += applyCreditNotes(books, ticket);
+    header.set(KVENTA.kvenobs, trace + ' ' + text::cut(ticket.observation, keptObservationWidth));
 }
 
 } // namespace noctar

@@ -1,12 +1,15 @@
 #pragma once
 #include "daemon/books/books.hpp"
+#include "daemon/settlement/ticket.hpp"
 #include "schema/document_key.hpp"
 
 namespace noctar {
 
 /// Settles a ticket whose fiscal documents have been posted: turns its payments into collections and refunds, applies
-/// those and its credit notes, and puts the trace of its decisions in front of its observation.
+/// those and its credit notes, and puts the trace of its decisions in front of the observation in its header, which
+/// the posting stores with the ticket's new status in one write. `header` is the ticket's row of KVENTA as the posting
+/// locked it, and `payments` its rows of KPAGO.
 /// It runs inside the posting's transaction, and throws Refusal when the ticket cannot be settled whole.
-void pdaemon9(Books& books, const DocumentKey& key, QDate date);
+void pdaemon9(Books& books, db::Row& header, QDate date, std::vector<Payment> payments);
 
 } // namespace noctar

@@ -9,19 +9,6 @@
 namespace noctar {
 namespace {
 
-std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket) {
-    std::vector<Payment> payments;
-    for (const db::Row& row : context.db.from(KPAGO).key(ticket.type, ticket.number).orderByKey().all()) {
-        payments.push_back({.type = row[KPAGO.OpFiTipo],
-                            .number = row[KPAGO.kOpFiNro],
-                            .issuer = row[KPAGO.kOpFiEmitN],
-                            .currency = row[KPAGO.kCod_moned],
-                            .amount = row[KPAGO.kOpFiImpor],
-                            .dueDate = row[KPAGO.kOpFiVencF]});
-    }
-    return payments;
-}
-
 std::vector<CollectionLine> collectionLinesOf(Context& context, const DocumentKey& ticket) {
     std::vector<CollectionLine> lines;
     for (const db::Row& row :
@@ -46,30 +33,35 @@ bool Payment::isForCollectionOrder() const {
     return type.startsWith(paper::collectionOrder);
 }
 
-std::optional<Ticket> readTicket(Context& context, const DocumentKey& key, QDate date) {
-    const std::optional<db::Row> found =
-        context.db.from(KVENTA)
-            .key(key.type, key.number)
-            .leftJoin(KSESION, KSESION.ksescod == KVENTA.ksescod)
-            .leftJoin(LOGIN, LOGIN.LogiWkSt == KVENTA.LogiWkSt)
-            .select(KVENTA.kvenTimeSt, KVENTA.kvensucu, KVENTA.Nro_deudor, KVENTA.kvenobs, KSESION.UsuaCod,
-                    LOGIN.Cod_sector, LOGIN.Cod_seccio)
-            .first();
-    if (!found)
-        return std::nullopt;
-    const db::Row& row = *found;
+std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket) {
+    std::vector<Payment> payments;
+    for (const db::Row& row : context.db.from(KPAGO).key(ticket.type, ticket.number).orderByKey().all()) {
+        payments.push_back({.type = row[KPAGO.OpFiTipo],
+                            .number = row[KPAGO.kOpFiNro],
+                            .issuer = row[KPAGO.kOpFiEmitN],
+                            .currency = row[KPAGO.kCod_moned],
+                            .amount = row[KPAGO.kOpFiImpor],
+                            .dueDate = row[KPAGO.kOpFiVencF]});
+    }
+    return payments;
+}
+
+Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments) {
+    const DocumentKey key{header[KVENTA.kventip], header[KVENTA.kvennro]};
+    const db::Row session = books.find(KSESION, header[KVENTA.ksescod]).value_or(db::Row(KSESION));
+    const db::Row workstation = books.find(LOGIN, header[KVENTA.LogiWkSt]).value_or(db::Row(LOGIN));
     return Ticket{.key = key,
                   .date = date,
-                  .stamp = row[KVENTA.kvenTimeSt],
-                  .branch = row[KVENTA.kvensucu],
-                  .customer = row[KVENTA.Nro_deudor],
-                  .cashier = row[KSESION.UsuaCod],
-                  .sector = row[LOGIN.Cod_sector],
-                  .section = row[LOGIN.Cod_seccio],
-                  .observation = row[KVENTA.kvenobs],
-                  .documents = pdaem915(context, key),
-                  .payments = paymentsOf(context, key),
-                  .lines = collectionLinesOf(context, key)};
+                  .stamp = header[KVENTA.kvenTimeSt],
+                  .branch = header[KVENTA.kvensucu],
+                  .customer = header[KVENTA.Nro_deudor],
+                  .cashier = session[KSESION.UsuaCod],
+                  .sector = workstation[LOGIN.Cod_sector],
+                  .section = workstation[LOGIN.Cod_seccio],
+                  .observation = header[KVENTA.kvenobs],
+                  .documents = pdaem915(books.context, key),
+                  .payments = std::move(payments),
+                  .lines = collectionLinesOf(books.context, key)};
 }
 
 std::vector<FiscalDocument> pdaem915(Context& context, const DocumentKey& ticket) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "daemon/books/books.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
 #include "shared/db/row.hpp"
@@ -52,7 +53,12 @@ struct Ticket {
     std::vector<CollectionLine> lines;
 };
 
-std::optional<Ticket> readTicket(Context& context, const DocumentKey& key, QDate date);
+/// The rows of KPAGO of a ticket, in their order.
+std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket);
+
+/// A ticket from its header, as the posting has locked and read it, and from its payments, which the posting read to
+/// see that it has some; its session and workstation are the ones that its fiscal documents named before it.
+Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments);
 
 /// The fiscal documents issued against a ticket, whatever their status.
 std::vector<FiscalDocument> pdaem915(Context& context, const DocumentKey& ticket);

@@ -229,6 +229,33 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
     EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
 }
 
+TEST_F(Posting, ASaleTakenBackInABatchLeavesNoTraceInTheBalanceThatTheNextOneMoves) {
+    std::vector<DocumentKey> tickets;
+    for (int sold = 0; sold < 3; ++sold)
+        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+    std::vector<PostingResult> results;
+    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
+
+    posting.post(tickets[0]);
+    // The second invoice fails on the statement after the one that moves its customer's balance.
+    bool balanceMoved = false;
+    db.observe([&](std::string_view sql) {
+        if (std::exchange(balanceMoved, false))
+            throw db::OutOfRange("22003", "DOCUME.DocuNAsie");
+        balanceMoved = QString::fromUtf8(sql).startsWith(R"(UPDATE "DEUDOR")", Qt::CaseInsensitive);
+    });
+    posting.post(tickets[1]);
+    db.observe({});
+    posting.post(tickets[2]);
+    posting.finish();
+
+    EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(window(), 10'000);
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
+}
+
 TEST_F(Posting, AMissingPriceIsAskedOnceWithNoTransactionOpen) {
     shop.costCriterion("PREC");
     shop.product(200, "SIN PRECIO");

@@ -81,13 +81,13 @@ TEST_F(Receivables, ADebitCountsInTheWindowByThePlainMonthOrByTheCalendar) {
     owes({{2026, 4, 30}, "A X", byClosing}, 10);
     owes({{2026, 4, 30}, "B Y", byClosing}, 20);
     owes({{2026, 5, 31}, "A X", byClosing}, 40);
-    EXPECT_EQ(pwindebe(context, header(firstInvoice)), 1);
+    EXPECT_EQ(pwindebe(books, header(firstInvoice)), 1);
 
     rule(1).set({{CIEPAU.CiePVTip, "???"}, {CIEPAU.CiePHMod, "U"}, {CIEPAU.CiePMone, dollarCurrency}});
     rule(2).set({{CIEPAU.CiePVTip, "??X"}, {CIEPAU.CiePHMod, "R"}});
-    EXPECT_EQ(pwindebe(context, header(firstInvoice)), 11);
+    EXPECT_EQ(pwindebe(books, header(firstInvoice)), 11);
     closesOn({2026, 3, 15}); // so the sale belongs to the next statement
-    EXPECT_EQ(pwindebe(context, header(firstInvoice)), 51);
+    EXPECT_EQ(pwindebe(books, header(firstInvoice)), 51);
 }
 
 TEST_F(Receivables, ACreditCountsLessAllThatItPaysBeyondTheWindow) {
@@ -95,11 +95,11 @@ TEST_F(Receivables, ACreditCountsLessAllThatItPaysBeyondTheWindow) {
     pays({{2026, 4, 16}}, 10);
     pays({{2026, 5, 16}}, 20);
     pays({{2026, 6, 16}}, 40);
-    EXPECT_EQ(pwincred(context, header(firstCollection)), 40);
+    EXPECT_EQ(pwincred(books, header(firstCollection)), 40);
 
     pays({{2026, 3, 31}, "A X", byClosing}, 5); // now the earliest, so the calendar judges them all
     rule(1).set({{CIEPAU.CiePTipo, "@"}, {CIEPAU.CiePVTip, "A??"}});
-    EXPECT_EQ(pwincred(context, header(firstCollection)), 30);
+    EXPECT_EQ(pwincred(books, header(firstCollection)), 30);
 }
 
 TEST_F(Receivables, TheWindowIsCappedAndItsChangesOfSignGoToTheHistory) {

@@ -29,7 +29,8 @@ class Planning : public PostingTest {
 protected:
     QStringList planned(std::initializer_list<PlannedLine> lines) {
         db.from(VENCIM).remove();
-        DueDatePlan plan(context, firstInvoice, ana, today);
+        Books books(context);
+        DueDatePlan plan(books, firstInvoice, ana, today);
         for (const PlannedLine& line : lines)
             plan.pkplanif(line);
         plan.store();

@@ -46,8 +46,9 @@ TEST_F(Settlement, ACreditNoteSkipsAPaidInstalmentAndRemembersWhatItHasSpent) {
     post(sale().line(goods(-1000)));
     post(sale().line(goods(500, nationalCurrency, 3)).paid(paper::cash, 100));
 
-    EXPECT_EQ(pdaemon3(context, firstInvoice, firstNote, today, 250), 0);
-    EXPECT_EQ(pdaemon3(context, firstInvoice, firstNote, today, 750), 600);
+    Books books(context);
+    EXPECT_EQ(pdaemon3(books, firstInvoice, firstNote, today, 250), 0);
+    EXPECT_EQ(pdaemon3(books, firstInvoice, firstNote, today, 750), 600);
     EXPECT_THAT(dueDates(firstInvoice),
                 ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1", "16/04/26 200", "16/04/26 -200 NCDOTAA 1",
                             "16/05/26 200", "16/05/26 -200 NCDOTAA 1"));
