@@ -168,7 +168,7 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
         recordOwnDueDate(books, document, ticket.date, total);
     const DocumentKey paidBy = payingCollection(context, affected);
     for (const Payment& payment : wanted.payments)
-        recordInstrument(context, ticket, payment, document, paidBy);
+        recordInstrument(books, ticket, payment, document, paidBy);
 
     Decimal left = total - pdaemon8(books, document, wanted.orders);
     // Paying the orders lowers what the document has pending, in its stored header.

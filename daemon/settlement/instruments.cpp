@@ -66,7 +66,10 @@ std::optional<db::Row> instrumentGivenBack(Context& context, const Payment& paym
     return namesake && isSameSum(*namesake, payment) ? namesake : std::nullopt;
 }
 
-db::Row newInstrument(Context& context, const Ticket& ticket, const Payment& payment, InstrumentStatus status) {
+db::Row newInstrument(Books& books, const Ticket& ticket, const Payment& payment, InstrumentStatus status) {
+    Context& context = books.context;
+    // The settlement goes on to move the customer's balance, and the batch holds the row for that.
+    const db::Row* customer = books.lockedCustomer(ticket.customer);
     db::Row instrument(
         OPFI, {{OPFI.OpFiTipo, payment.type},
                {OPFI.OpFiNro, payment.number},
@@ -74,7 +77,7 @@ db::Row newInstrument(Context& context, const Ticket& ticket, const Payment& pay
                {OPFI.OpFiEmitNo, status == InstrumentStatus::Cash ? QString() : pgetbcod(context, payment.issuer)},
                {OPFI.OpFiImport, payment.amount.abs()},
                {OPFI.Cod_moneda, payment.currency},
-               {OPFI.OpFiLibrad, context.db.from(DEUDOR).key(ticket.customer).value(DEUDOR.Nom_deudor)},
+               {OPFI.OpFiLibrad, customer ? (*customer)[DEUDOR.Nom_deudor] : QString()},
                {OPFI.OpFiLibrFe, ticket.date},
                {OPFI.OpFiVencFe, payment.dueDate},
                {OPFI.OpfiUltMov, 1},
@@ -97,8 +100,9 @@ db::Row movementRow(const db::Row& instrument, const DocumentKey& document) {
 
 } // namespace
 
-void recordInstrument(Context& context, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
+void recordInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
                       const DocumentKey& paidBy) {
+    Context& context = books.context;
     InstrumentStatus status = document.isRefund() ? InstrumentStatus::PaidBack : InstrumentStatus::TakenIn;
     if (payment.type.startsWith(paper::cash))
         status = InstrumentStatus::Cash;
@@ -109,7 +113,7 @@ void recordInstrument(Context& context, const Ticket& ticket, const Payment& pay
     if (instrument)
         advance(context, *instrument, status);
     else
-        instrument = newInstrument(context, ticket, payment, status);
+        instrument = newInstrument(books, ticket, payment, status);
 
     if (const QString number = (*instrument)[OPFI.OpFiNro]; number.startsWith(couponPrefix))
         pfixcupo(context, number, payment.amount.abs(), ticket);
@@ -119,7 +123,7 @@ void recordInstrument(Context& context, const Ticket& ticket, const Payment& pay
             .set({{OFMOV.OpFiMoviFe, ticket.date},
                   {OFMOV.SisCod, systems::sales},
                   {OFMOV.OpFiAsocEm, ticket.customer},
-                  {OFMOV.Cod_imputa, pofstimp(context, status, payment.type, payment.currency, payment.issuer)}}));
+                  {OFMOV.Cod_imputa, pofstimp(books, status, payment.type, payment.currency, payment.issuer)}}));
 }
 
 void reverseMovements(Context& context, const DocumentKey& collection, const DocumentKey& refund) {
@@ -154,14 +158,16 @@ QString pgetbcod(Context& context, int bank) {
     return context.db.from(DBBANC).key(bank).value(DBBANC.Bco_des);
 }
 
-Decimal pofstimp(Context& context, InstrumentStatus status, const QString& type, int currency, int bank,
+// The accounts of the instruments are reference rows that no posting writes.
+Decimal pofstimp(Books& books, InstrumentStatus status, const QString& type, int currency, int bank,
                  const QString& bankAccount) {
     if (bank != 0 || !text::isBlank(bankAccount)) {
-        const Decimal own = context.db.from(BANTSI).key(bank, bankAccount, type.left(4), status).value(BANTSI.ImpuCHEQ);
-        if (own != 0)
-            return own;
+        const std::optional<db::Row>& own = books.find(BANTSI, bank, bankAccount, type.left(4), status);
+        if (own && (*own)[BANTSI.ImpuCHEQ] != 0)
+            return (*own)[BANTSI.ImpuCHEQ];
     }
-    return context.db.from(OFSTIM).key(status, type, currency).value(OFSTIM.OFSt_imput);
+    const std::optional<db::Row>& byType = books.find(OFSTIM, status, type, currency);
+    return byType ? (*byType)[OFSTIM.OFSt_imput] : Decimal();
 }
 
 void pfixcupo(Context& context, const QString& number, Decimal paid, const Ticket& ticket) {

@@ -6,7 +6,7 @@ namespace noctar {
 
 /// Records a payment as an instrument, with a movement that ties it to a collection or a refund.
 /// A refund gives back the very instrument that `paidBy` took in, when it is the same sum of the same paper.
-void recordInstrument(Context& context, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
+void recordInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
                       const DocumentKey& paidBy = {});
 
 /// Gives each movement of a collection its reverse, on the same account, under the refund that cancels it.
@@ -19,7 +19,7 @@ std::optional<db::Row> pdaem771(Context& context, const DocumentKey& collection,
 QString pgetbcod(Context& context, int bank);
 
 /// The account that an instrument is posted to in a status: its bank's own, else its type's, else 0.
-Decimal pofstimp(Context& context, InstrumentStatus status, const QString& type, int currency, int bank,
+Decimal pofstimp(Books& books, InstrumentStatus status, const QString& type, int currency, int bank,
                  const QString& bankAccount = {});
 
 /// Marks as used by a ticket the available coupons of a number whose amount, in whole units, is the one paid.

@@ -10,8 +10,9 @@ TEST_F(Instruments, ARepeatedNumberAlwaysFindsAFreeVariant) {
     const Payment cheque{.type = paper::cheque, .number = "777", .issuer = 5, .currency = 1, .amount = 100};
     shop.put(DBBANC, {{DBBANC.Bco_cod, 5}, {DBBANC.Bco_des, "BANCO DEL SUR"}});
     db.transact([&] {
+        Books books(context);
         for (int number = 1; number <= 100; ++number)
-            recordInstrument(context, {.date = today, .customer = ana}, cheque, {"CCDO AA", number});
+            recordInstrument(books, {.date = today, .customer = ana}, cheque, {"CCDO AA", number});
     });
 
     EXPECT_EQ(db.from(OPFI).where(OPFI.OpfiUltMov == 1).count(), 100);
@@ -45,9 +46,10 @@ TEST_F(Instruments, ABanksOwnAccountGoesBeforeThatOfTheType) {
     };
     bankAccount(5, 1150);
     bankAccount(6, 0);
-    EXPECT_EQ(pofstimp(context, InstrumentStatus::TakenIn, "CHEQDIF", 1, 5), 1150);
+    Books books(context);
+    EXPECT_EQ(pofstimp(books, InstrumentStatus::TakenIn, "CHEQDIF", 1, 5), 1150);
     for (const int bank : {0, 6, 999'999})
-        EXPECT_EQ(pofstimp(context, InstrumentStatus::TakenIn, "CHEQ", 1, bank), seed::accounts::cheques);
+        EXPECT_EQ(pofstimp(books, InstrumentStatus::TakenIn, "CHEQ", 1, bank), seed::accounts::cheques);
 }
 
 TEST_F(Instruments, ACouponIsUsedWhenItsWholeAmountIsPaid) {
