@@ -62,7 +62,9 @@ AutomaticItem exchangeItem(bool loss) {
 std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db::Row& document) {
     Context& context = books.context;
     const int number = document[DOCUME.Nro_deudor];
-    const db::Row customer = context.db.findOrBlank(DEUDOR, number);
+    // The batch holds the customer's row, whose balance the document has just moved.
+    const db::Row* held = books.lockedCustomer(number);
+    const db::Row customer = held ? *held : db::Row(DEUDOR);
     JournalLine common{.currency = document[DOCUME.DocuMoneda],
                        .rateDate = document[DOCUME.DocuFchEmi],
                        .caption = text::number(number, 6) + ' ' + customer[DEUDOR.Nom_deudor],
