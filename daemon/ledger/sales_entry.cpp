@@ -64,13 +64,14 @@ Customer customerOf(Books& books, const db::Row& document) {
     Context& context = books.context;
     const int number = document[DOCUME.Nro_deudor];
     Customer customer;
-    if (const auto row = context.db.from(DEUDOR)
-                             .key(number)
-                             .leftJoin(IMPUTA, IMPUTA.Cod_imputa == DEUDOR.Cod_imputa)
-                             .leftJoin(RUBROS, RUBROS.Cod_rubro == IMPUTA.Cod_rubro)
-                             .select(DEUDOR.Nom_deudor, DEUDOR.Cod_lista, DEUDOR.Cod_imputa, RUBROS.CarpTip)
-                             .first()) {
-        const QString folderType = (*row)[RUBROS.CarpTip];
+    // The batch holds the customer's row, whose balance the document has just moved; its account's heading is a
+    // reference row.
+    if (const db::Row* row = books.lockedCustomer(number)) {
+        QString folderType;
+        if (const std::optional<db::Row>& imputation = books.find(IMPUTA, (*row)[DEUDOR.Cod_imputa])) {
+            if (const std::optional<db::Row>& heading = books.find(RUBROS, (*imputation)[IMPUTA.Cod_rubro]))
+                folderType = (*heading)[RUBROS.CarpTip];
+        }
         customer = {(*row)[DEUDOR.Nom_deudor], (*row)[DEUDOR.Cod_lista], (*row)[DEUDOR.Cod_imputa],
                     Folder{folderType, folderType == customerFolder ? number : 0}};
     }
