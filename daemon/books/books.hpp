@@ -14,6 +14,8 @@
 
 namespace noctar {
 
+class OpenEntries;
+
 /// What a product takes from its subfamily; all blank when that is missing.
 struct Subfamily {
     bool stocked = false;
@@ -60,6 +62,8 @@ public:
     Context& context;
     /// Two events of one sale may fall in one millisecond, which is the trail's key.
     company::AuditTrail auditTrail{context};
+    /// Where a batch of sales keeps its journal entries until it ends; without it each posting writes them at once.
+    OpenEntries* openEntries = nullptr;
 
     /// The installation's cost criterion, as its four letters.
     QString pgetcrit();

@@ -1,5 +1,6 @@
 #include "daemon/books/refusal.hpp"
 #include "daemon/ledger/journal.hpp"
+#include "daemon/ledger/open_entries.hpp"
 #include "schema/company.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/db/database.hpp"
@@ -48,15 +49,31 @@ Entry pcassis(Books& books, Journal journal, QDate date, int branch, int user) {
     const int type = static_cast<int>(journal);
     const JournalTraits traits = traitsOf(journal);
 
+    // A batch keeps its entries' headers in memory, and the lines that it posts may have filled one there.
+    OpenEntries* const batch = books.openEntries;
+    const auto isOpen = [&](int number) {
+        const std::optional<int> last = batch ? batch->lastLine(number) : std::nullopt;
+        return !last || *last <= lastReusableLine;
+    };
+    if (batch) {
+        if (const std::optional<int> found = batch->found(journal, date, branch, user); found && isOpen(*found))
+            return {*found, date};
+    }
+    const auto opened = [&](int number) {
+        if (batch)
+            batch->remember(journal, date, branch, user, number);
+        return Entry{number, date};
+    };
+
     // Not min(): a server may answer that by walking every entry in order of number.
-    const std::vector<int> open =
-        db.from(CABAST)
-            .where(CABAST.Tipo_diari == type && CABAST.Fecha_asie == date)
-            .where(CABAST.CSucuCod == branch && CABAST.UsuaCod == user)
-            .where(CABAST.Asto_actua == traits.status && CABAST.Cult_numer <= lastReusableLine)
-            .values(CABAST.Nro_asient);
+    std::vector<int> open = db.from(CABAST)
+                                .where(CABAST.Tipo_diari == type && CABAST.Fecha_asie == date)
+                                .where(CABAST.CSucuCod == branch && CABAST.UsuaCod == user)
+                                .where(CABAST.Asto_actua == traits.status && CABAST.Cult_numer <= lastReusableLine)
+                                .values(CABAST.Nro_asient);
+    std::erase_if(open, [&](int number) { return !isOpen(number); });
     if (!open.empty())
-        return {std::ranges::min(open), date};
+        return opened(std::ranges::min(open));
 
     db::Transaction transaction(db);
     const int number = pgencab(db, db::Row(CABAST, {{CABAST.Fecha_asie, date},
@@ -69,7 +86,7 @@ Entry pcassis(Books& books, Journal journal, QDate date, int branch, int user) {
                        {PIEAST.Pie_asient, 1},
                        {PIEAST.Pie_concep, traits.footer + dates::format(date)}});
     transaction.commit();
-    return {number, date};
+    return opened(number);
 }
 
 } // namespace noctar

@@ -1,5 +1,6 @@
 #include "daemon/books/refusal.hpp"
 #include "daemon/ledger/journal.hpp"
+#include "daemon/ledger/open_entries.hpp"
 #include "shared/company/audit_trail.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/core/text.hpp"
@@ -12,18 +13,7 @@ namespace {
 
 constexpr int cents = 2;
 
-/// The three values that a stored line carries, none negative.
-struct Values {
-    Decimal national;
-    Decimal own; ///< in the account's currency; 0 when that is the national one
-    Decimal dollars;
-
-    void add(const Values& more) {
-        national += more.national;
-        own += more.own;
-        dollars += more.dollars;
-    }
-};
+using Values = LineValues;
 
 struct Valued {
     Side side;
@@ -64,34 +54,39 @@ std::optional<Valued> valued(Books& books, const JournalLine& line) {
                   {values.national.rounded(cents), values.own.rounded(cents), values.dollars.rounded(cents)}};
 }
 
-/// Gathers the lines of one document in memory, so that each row that they touch is read and written once.
-class EntryWriter {
-public:
-    EntryWriter(Books& books, const Entry& entry)
-        : books_(books), db_(books.context.db), entry_(entry),
-          header_(db_.findForUpdate(CABAST, entry.number).value()) {}
+} // namespace
 
-    /// Fetches the stored lines that the document's lines may join, on both sides and in every folder of their
-    /// accounts: one statement, where one for each account, side and folder was most of what the entry cost.
+/// Posts the lines of one document to an entry that is open in memory.
+class EntryPosting {
+public:
+    EntryPosting(OpenEntries& entries, Books& books, const Entry& entry)
+        : entries_(entries), books_(books), db_(books.context.db), entry_(entry), open_(entries.open(books, entry)) {}
+
+    /// Reads the stored lines that the document's lines may join, on both sides and in every folder of their accounts:
+    /// one statement for the accounts that the batch has not read yet, where one for each account, side and folder was
+    /// most of what the entry cost.
     void fetchJoinable(const std::vector<JournalLine>& lines) {
         std::vector<Decimal> accounts;
         for (const JournalLine& line : lines) {
-            if (isJoinable(line) && std::ranges::find(accounts, line.account) == accounts.end())
+            if (isJoinable(line) && std::ranges::find(open_.fetched, line.account) == open_.fetched.end() &&
+                std::ranges::find(accounts, line.account) == accounts.end())
                 accounts.push_back(line.account);
         }
         if (accounts.empty())
             return;
-        stored_ = db_.from(LINAST)
-                      .where(LINAST.Nro_asient == entry_.number && db::in(LINAST.Cod_imputa, accounts))
-                      .orderBy(LINAST.Nro_renglo)
-                      .forUpdate()
-                      .all();
+        for (db::Row& row : db_.from(LINAST)
+                                .where(LINAST.Nro_asient == entry_.number && db::in(LINAST.Cod_imputa, accounts))
+                                .forUpdate()
+                                .all())
+            entries_.lines_.push_back({entry_.number, std::move(row), true});
+        open_.fetched.insert(open_.fetched.end(), accounts.begin(), accounts.end());
     }
 
     void post(const JournalLine& line, const Valued& amount) {
         const auto& [side, values] = amount;
-        header_.add(side == Side::Debit ? CABAST.Tmn_debe : CABAST.Tmn_haber, values.national);
-        header_.add(side == Side::Debit ? CABAST.Tda_debe : CABAST.Tda_haber, values.dollars);
+        db::Row& header = open_.header;
+        header.add(side == Side::Debit ? CABAST.Tmn_debe : CABAST.Tmn_haber, values.national);
+        header.add(side == Side::Debit ? CABAST.Tda_debe : CABAST.Tda_haber, values.dollars);
 
         const bool complete = !line.account.isZero() && line.branch != 0;
         db::Row* row = isJoinable(line) ? equalLine(line, side) : nullptr;
@@ -104,32 +99,14 @@ public:
         if (entry_.date < books_.pfecbloq())
             audit(QString("Violación de Bloqueo Asto. %1 Lin. %2").arg(entry_.number).arg((*row)[LINAST.Nro_renglo]));
         if (complete)
-            monthly_[{line.account, line.branch, side}].add(values);
+            addToMonth(line, side, values);
         else
             audit(QString("Null A:%1 I:%2 F:%3 S:%4")
                       .arg(QString::number(entry_.number), text::number(line.account, 7, cents),
                            dates::format(entry_.date), QString::number(line.branch)));
     }
 
-    void store() {
-        for (db::Row& row : stored_)
-            db_.update(row);
-        for (db::Row& row : added_)
-            insertOrRefuse(row);
-        for (const auto& [key, values] : monthly_)
-            addToMonth(key, values);
-        db_.update(header_);
-    }
-
 private:
-    struct MonthlyKey {
-        Decimal account;
-        int branch;
-        Side side;
-
-        auto operator<=>(const MonthlyKey&) const = default;
-    };
-
     void audit(const QString& text) { company::paudit(books_.context, company::currentUser, text); }
 
     /// A rate of another month is filed under the entry's own date.
@@ -141,6 +118,7 @@ private:
         return !line.account.isZero() && line.branch != 0 && line.summarised;
     }
 
+    /// The first equal line in order of number, as the stored lines were read.
     db::Row* equalLine(const JournalLine& line, Side side) {
         const int folderNumber = line.folder ? line.folder->number : 0;
         const QDate quoted = quoteDate(line);
@@ -150,76 +128,197 @@ private:
                    row[LINAST.CarpNro] == folderNumber && (!line.folder || row[LINAST.CarpTipo] == line.folder->type) &&
                    row[LINAST.Cod_sector] == line.centre.sector && row[LINAST.Cod_seccio] == line.centre.section;
         };
-        for (std::vector<db::Row>* rows : {&stored_, &added_})
-            if (const auto found = std::ranges::find_if(*rows, isEqual); found != rows->end())
-                return &*found;
-        return nullptr;
+        std::optional<std::size_t> first;
+        for (std::size_t each = 0; each < entries_.lines_.size(); ++each) {
+            const OpenEntries::Line& candidate = entries_.lines_[each];
+            if (candidate.entry == entry_.number && isEqual(candidate.row) &&
+                (!first || candidate.row[LINAST.Nro_renglo] < entries_.lines_[*first].row[LINAST.Nro_renglo]))
+                first = each;
+        }
+        if (!first)
+            return nullptr;
+        entries_.keep(*first);
+        return &entries_.lines_[*first].row;
     }
 
     /// Draws the next line number. The header's counter may be behind lines that other programs added.
     int psumras() {
-        int last = header_[CABAST.Cult_numer];
-        if (added_.empty())
+        db::Row& header = open_.header;
+        int last = header[CABAST.Cult_numer];
+        if (!open_.numbered) {
             last = std::max(last, db_.from(LINAST).key(entry_.number).value(db::max(LINAST.Nro_renglo)));
-        header_.set(CABAST.Cult_numer, last + 1);
+            open_.numbered = true;
+        }
+        header.set(CABAST.Cult_numer, last + 1);
         return last + 1;
     }
 
     db::Row& newLine(const JournalLine& line, Side side) {
         const Folder folder = line.folder.value_or(Folder{});
-        return added_.emplace_back(db::Row(LINAST, {{LINAST.Nro_asient, entry_.number},
-                                                    {LINAST.Nro_renglo, psumras()},
-                                                    {LINAST.Cod_imputa, line.account},
-                                                    {LINAST.Debe_haber, side},
-                                                    {LINAST.Fec_cotiza, quoteDate(line)},
-                                                    {LINAST.Line_conce, line.caption},
-                                                    {LINAST.Asto_compr, line.reference},
-                                                    {LINAST.RengSucu, line.branch},
-                                                    {LINAST.SinCotAuto, 1},
-                                                    {LINAST.CarpTipo, folder.type},
-                                                    {LINAST.CarpNro, folder.number},
-                                                    {LINAST.Cod_sector, line.centre.sector},
-                                                    {LINAST.Cod_seccio, line.centre.section},
-                                                    {LINAST.FechaAsien, entry_.date}}));
+        const int number = psumras();
+        db::Row row(LINAST, {{LINAST.Nro_asient, entry_.number},
+                             {LINAST.Nro_renglo, number},
+                             {LINAST.Cod_imputa, line.account},
+                             {LINAST.Debe_haber, side},
+                             {LINAST.Fec_cotiza, quoteDate(line)},
+                             {LINAST.Line_conce, line.caption},
+                             {LINAST.Asto_compr, line.reference},
+                             {LINAST.RengSucu, line.branch},
+                             {LINAST.SinCotAuto, 1},
+                             {LINAST.CarpTipo, folder.type},
+                             {LINAST.CarpNro, folder.number},
+                             {LINAST.Cod_sector, line.centre.sector},
+                             {LINAST.Cod_seccio, line.centre.section},
+                             {LINAST.FechaAsien, entry_.date}});
+        entries_.lines_.push_back({entry_.number, std::move(row), false});
+        return entries_.lines_.back().row;
     }
 
-    void addToMonth(const MonthlyKey& key, const Values& values) {
-        const bool debit = key.side == Side::Debit;
-        const db::Number& national = debit ? COSAME.RubMnD : COSAME.RubMnC;
-        const db::Number& own = debit ? COSAME.RubMeD : COSAME.RubMeC;
-        const db::Number& dollars = debit ? COSAME.RubDaD : COSAME.RubDaC;
-        const QDate month = dates::lastOfMonth(entry_.date);
-        const int increased = db_.from(COSAME)
-                                  .key(key.account, month, key.branch)
-                                  .update({{national, national + values.national},
-                                           {own, own + values.own},
-                                           {dollars, dollars + values.dollars}});
-        if (increased > 0)
-            return;
-        db::Row first(COSAME, {{COSAME.Cod_imputa, key.account},
-                               {COSAME.RubFecha, month},
-                               {COSAME.SucuCod, key.branch},
-                               {national, values.national},
-                               {own, values.own},
-                               {dollars, values.dollars}});
-        insertOrRefuse(first);
+    void addToMonth(const JournalLine& line, Side side, const Values& values) {
+        auto [month, added] =
+            entries_.months_.try_emplace({line.account, dates::lastOfMonth(entry_.date), line.branch});
+        if (added)
+            month->second.entry = entry_.number;
+        std::optional<Values>& sums = side == Side::Debit ? month->second.debit : month->second.credit;
+        if (!sums)
+            sums.emplace();
+        sums->add(values);
     }
 
-    void insertOrRefuse(db::Row& row) {
-        if (!db_.insert(row))
-            throw Refusal(QString("Clave duplicada en %1, Asto. %2").arg(row.table().tableName()).arg(entry_.number));
-    }
-
+    OpenEntries& entries_;
     Books& books_;
     db::Database& db_;
     Entry entry_;
-    db::Row header_;
-    std::vector<db::Row> stored_; ///< those that `fetchJoinable` found
-    std::vector<db::Row> added_;
-    std::map<MonthlyKey, Values> monthly_;
+    OpenEntries::Open& open_;
 };
 
+namespace {
+
+void insertOrRefuse(db::Database& db, db::Row& row, int entry) {
+    if (!db.insert(row))
+        throw Refusal(QString("Clave duplicada en %1, Asto. %2").arg(row.table().tableName()).arg(entry));
+}
+
+/// Adds a month's sums of an account to its row, or makes the row.
+void addToMonth(db::Database& db, const db::Row& key, int entry, const std::optional<Values>& debit,
+                const std::optional<Values>& credit) {
+    std::vector<db::Assignment> increases;
+    db::Row first = key;
+    const auto add = [&](const std::optional<Values>& sums, const db::Number& national, const db::Number& own,
+                         const db::Number& dollars) {
+        if (!sums)
+            return;
+        increases.insert(
+            increases.end(),
+            {{national, national + sums->national}, {own, own + sums->own}, {dollars, dollars + sums->dollars}});
+        first.set(national, sums->national).set(own, sums->own).set(dollars, sums->dollars);
+    };
+    add(debit, COSAME.RubMnD, COSAME.RubMeD, COSAME.RubDaD);
+    add(credit, COSAME.RubMnC, COSAME.RubMeC, COSAME.RubDaC);
+    const int increased =
+        db.from(COSAME).key(key[COSAME.Cod_imputa], key[COSAME.RubFecha], key[COSAME.SucuCod]).update(increases);
+    if (increased == 0)
+        insertOrRefuse(db, first, entry);
+}
+
 } // namespace
+
+OpenEntries::~OpenEntries() = default;
+
+OpenEntries::Open& OpenEntries::open(Books& books, const Entry& entry) {
+    auto found = entries_.find(entry.number);
+    if (found == entries_.end())
+        found = entries_
+                    .emplace(entry.number, Open{.entry = entry,
+                                                .header = books.context.db.findForUpdate(CABAST, entry.number).value()})
+                    .first;
+    return found->second;
+}
+
+void OpenEntries::post(Books& books, const Entry& entry, const std::vector<JournalLine>& lines) {
+    // Valued first: a refusal leaves the entry as it was.
+    std::vector<std::pair<const JournalLine*, Valued>> amounts;
+    for (const JournalLine& line : lines)
+        if (const auto amount = valued(books, line))
+            amounts.emplace_back(&line, *amount);
+    EntryPosting posting(*this, books, entry);
+    posting.fetchJoinable(lines);
+    for (const auto& [line, amount] : amounts)
+        posting.post(*line, amount);
+}
+
+std::optional<int> OpenEntries::found(Journal journal, QDate date, int branch, int user) const {
+    const auto number = found_.find({journal, date, branch, user});
+    return number == found_.end() ? std::nullopt : std::optional(number->second);
+}
+
+void OpenEntries::remember(Journal journal, QDate date, int branch, int user, int number) {
+    found_[{journal, date, branch, user}] = number;
+}
+
+std::optional<int> OpenEntries::lastLine(int number) const {
+    const auto open = entries_.find(number);
+    return open == entries_.end() ? std::nullopt : std::optional<int>(open->second.header[CABAST.Cult_numer]);
+}
+
+void OpenEntries::store(db::Database& db) {
+    std::vector<Line*> ordered;
+    ordered.reserve(lines_.size());
+    for (Line& line : lines_)
+        ordered.push_back(&line);
+    std::ranges::sort(ordered, {},
+                      [](const Line* line) { return std::pair<int, int>(line->entry, line->row[LINAST.Nro_renglo]); });
+    for (Line* line : ordered) {
+        if (line->stored)
+            db.update(line->row);
+        else
+            insertOrRefuse(db, line->row, line->entry);
+    }
+    for (auto& [number, open] : entries_)
+        db.update(open.header);
+    for (const auto& [key, sums] : months_)
+        addToMonth(
+            db,
+            db::Row(COSAME,
+                    {{COSAME.Cod_imputa, key.account}, {COSAME.RubFecha, key.month}, {COSAME.SucuCod, key.branch}}),
+            sums.entry, sums.debit, sums.credit);
+    entries_.clear();
+    lines_.clear();
+    months_.clear();
+    found_.clear();
+}
+
+void OpenEntries::keep(std::size_t line) {
+    if (!kept_ || line >= kept_->lines ||
+        std::ranges::find(kept_->changedLines, line, &std::pair<std::size_t, db::Row>::first) !=
+            kept_->changedLines.end())
+        return;
+    kept_->changedLines.emplace_back(line, lines_[line].row);
+}
+
+OpenEntries::Savepoint::Savepoint(OpenEntries& entries) : entries_(entries) {
+    entries.kept_.emplace(Kept{.entries = entries.entries_,
+                               .months = entries.months_,
+                               .found = entries.found_,
+                               .lines = entries.lines_.size()});
+}
+
+OpenEntries::Savepoint::~Savepoint() {
+    if (open_) {
+        Kept& kept = *entries_.kept_;
+        for (auto& [line, row] : kept.changedLines)
+            entries_.lines_[line].row = std::move(row);
+        entries_.lines_.resize(kept.lines, Line{0, db::Row(LINAST), false});
+        entries_.entries_ = std::move(kept.entries);
+        entries_.months_ = std::move(kept.months);
+        entries_.found_ = std::move(kept.found);
+    }
+    entries_.kept_.reset();
+}
+
+void OpenEntries::Savepoint::commit() {
+    open_ = false;
+}
 
 JournalLine JournalLine::posting(Decimal onAccount, Side onSide, Decimal forAmount) const {
     JournalLine line = *this;
@@ -230,13 +329,14 @@ JournalLine JournalLine::posting(Decimal onAccount, Side onSide, Decimal forAmou
 }
 
 void pgrlinew(Books& books, const Entry& entry, const std::vector<JournalLine>& lines) {
+    if (books.openEntries) {
+        books.openEntries->post(books, entry, lines);
+        return;
+    }
     db::Transaction transaction(books.context.db);
-    EntryWriter writer(books, entry);
-    writer.fetchJoinable(lines);
-    for (const JournalLine& line : lines)
-        if (const auto amount = valued(books, line))
-            writer.post(line, *amount);
-    writer.store();
+    OpenEntries alone;
+    alone.post(books, entry, lines);
+    alone.store(books.context.db);
     transaction.commit();
 }
 

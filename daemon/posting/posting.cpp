@@ -1,6 +1,7 @@
 #include "daemon/posting/posting.hpp"
 
 #include "daemon/books/document_text.hpp"
+#include "daemon/ledger/open_entries.hpp"
 #include "daemon/ledger/sales_entry.hpp"
 #include "daemon/posting/document.hpp"
 #include "daemon/receivables/balance.hpp"
@@ -29,6 +30,10 @@ struct PriceNeeded : std::exception {
     explicit PriceNeeded(const MissingPrice& missing) : question(missing) {}
     MissingPrice question;
 };
+
+/// The batch's journal could not be written when the batch ended in the middle of a sale: the batch has been taken
+/// back whole, that sale's documents with it.
+struct BatchTakenBack : std::exception {};
 
 bool isTicket(const DocumentKey& sale) {
     return sale.type.startsWith(u"TI");
@@ -124,14 +129,28 @@ SalesPosting::~SalesPosting() = default;
 
 void SalesPosting::post(const DocumentKey& sale) {
     const auto clearStatus = qScopeGuard([this] { context_.person.msgnw({}); });
+    try {
+        reported_.emplace_back(sale, postWhole(sale));
+    } catch (const BatchTakenBack&) {
+        postAlone(std::exchange(takenBack_, {}));
+        postAlone({sale});
+        return;
+    }
+    if (std::ssize(reported_) < mostSalesInBatch && std::chrono::steady_clock::now() < batchEnds_)
+        return;
+    endBatch();
+}
+
+PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
     // A ticket settled before one of its documents is posted would never pay that document.
     const bool documentsPosted =
         !isTicket(sale) || std::ranges::all_of(pdaem915(context_, sale), [&](const FiscalDocument& document) {
             return !document.awaitsPosting || postOne(document.key) == PostingResult::Posted;
         });
-    reported_.emplace_back(sale, documentsPosted ? postOne(sale) : PostingResult::Refused);
-    if (std::ssize(reported_) < mostSalesInBatch && std::chrono::steady_clock::now() < batchEnds_)
-        return;
+    return documentsPosted ? postOne(sale) : PostingResult::Refused;
+}
+
+void SalesPosting::endBatch() {
     finish();
     // A till that waits for SQLite's file looks again every millisecond, and would seldom find it free between two
     // batches that follow each other at once.
@@ -140,13 +159,47 @@ void SalesPosting::post(const DocumentKey& sale) {
 }
 
 void SalesPosting::finish() {
-    books_.reset();
+    if (!commit())
+        postAlone(std::exchange(takenBack_, {}));
+}
+
+bool SalesPosting::commit() {
     if (batch_) {
+        try {
+            entries_->store(context_.db);
+        } catch (const Refusal&) {
+            return takeBack();
+        } catch (const db::OutOfRange&) {
+            return takeBack();
+        }
         batch_->commit();
-        batch_.reset();
     }
+    close();
     for (const auto& [sale, result] : std::exchange(reported_, {}))
         report_(sale, result);
+    return true;
+}
+
+bool SalesPosting::takeBack() {
+    close();
+    for (const auto& [sale, result] : std::exchange(reported_, {}))
+        takenBack_.push_back(sale);
+    return false;
+}
+
+void SalesPosting::close() {
+    books_.reset();
+    entries_.reset();
+    batch_.reset();
+}
+
+void SalesPosting::postAlone(const std::vector<DocumentKey>& sales) {
+    alone_ = true;
+    const auto inBatchesAgain = qScopeGuard([this] { alone_ = false; });
+    for (const DocumentKey& sale : sales) {
+        reported_.emplace_back(sale, postWhole(sale));
+        endBatch();
+    }
 }
 
 UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
@@ -167,21 +220,26 @@ PostingResult SalesPosting::postOne(const DocumentKey& key) {
             open();
             db::Savepoint part(context_.db);
             auto takenBack = qScopeGuard([this] { books_->forgetHeldRows(); });
+            OpenEntries::Savepoint journal(*entries_);
             const PostingResult result = attempt.emplace(*books_, key).run();
+            // Alone, a sale has its journal written within its savepoint, where a refusal falls on it.
+            if (alone_)
+                entries_->store(context_.db);
+            journal.commit();
             part.commit();
             takenBack.dismiss();
             return result;
         } catch (const PriceNeeded& needed) {
             // A person may take long to answer: what the batch has posted is committed first.
-            finish();
+            commitOrRestart();
             answers_.emplace_back(needed.question, askPrice_(needed.question));
         } catch (const db::Contention&) {
             // Giving up on a held row lets go of the others too, which their holder may be waiting for.
-            finish();
+            commitOrRestart();
             context_.clock.sleep(retryPause);
         } catch (const OutOfNumbers& refusal) {
             attempt->auditRefusal(refusal.reason());
-            finish();
+            commitOrRestart();
             context_.person.warn(refusal.reason());
             return PostingResult::Refused;
         } catch (const Refusal& refusal) {
@@ -195,6 +253,11 @@ PostingResult SalesPosting::postOne(const DocumentKey& key) {
     }
 }
 
+void SalesPosting::commitOrRestart() {
+    if (!commit())
+        throw BatchTakenBack();
+}
+
 void SalesPosting::open() {
     if (batch_)
         return;
@@ -204,6 +267,8 @@ void SalesPosting::open() {
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.
     books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
+    entries_.emplace();
+    books_->openEntries = &*entries_;
 }
 
 PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {

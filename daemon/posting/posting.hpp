@@ -1,6 +1,7 @@
 #pragma once
 #include "daemon/books/books.hpp"
 #include "daemon/books/missing_price.hpp"
+#include "daemon/ledger/open_entries.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
 #include "shared/db/database.hpp"
@@ -25,7 +26,9 @@ enum class PostingResult {
 /// every sale posted whole or untouched, and a sale that fails is taken back alone while the others go on. A batch
 /// ends after `mostSalesInBatch` sales or once it has lasted its longest, whichever comes first, before a question is
 /// put to a person, and before the posting waits for a row that someone else holds. Each sale's result is reported once
-/// its batch has committed; a batch left unfinished is taken back whole.
+/// its batch has committed; a batch left unfinished is taken back whole. The journal entries that the sales post to are
+/// kept in memory and written when the batch ends; should that fail, the batch is taken back and its sales are posted
+/// again, each in a batch of its own, so that the failure falls on the sale that causes it.
 class SalesPosting {
 public:
     using Report = std::function<void(const DocumentKey& sale, PostingResult result)>;
@@ -49,7 +52,18 @@ public:
     void finish();
 
 private:
+    PostingResult postWhole(const DocumentKey& sale);
     PostingResult postOne(const DocumentKey& key);
+    void endBatch();
+    /// Writes the batch's journal, commits and reports its sales. When the journal cannot be written, which no single
+    /// sale can be blamed for, the batch is taken back whole, its sales are kept to be posted again each in a batch
+    /// of its own, and it gives false.
+    bool commit();
+    /// As commit(), for a batch that ends in the middle of a sale: when it is taken back, the sale starts again.
+    void commitOrRestart();
+    bool takeBack();
+    void close();
+    void postAlone(const std::vector<DocumentKey>& sales);
     [[nodiscard]] UnitPrice rememberedAnswer(const MissingPrice& question) const;
     void open();
 
@@ -58,7 +72,10 @@ private:
     Report report_;
     std::optional<db::Transaction> batch_;
     std::chrono::steady_clock::time_point batchEnds_;
-    std::optional<Books> books_;                              ///< the reference rows read in the open batch
+    std::optional<Books> books_;         ///< the reference rows read in the open batch
+    std::optional<OpenEntries> entries_; ///< the journal entries that it posts to
+    bool alone_ = false;                 ///< each sale is a batch, which writes its own journal
+    std::vector<DocumentKey> takenBack_;
     std::vector<std::pair<MissingPrice, UnitPrice>> answers_; ///< for the sale being posted
     std::vector<std::pair<DocumentKey, PostingResult>> reported_;
 };

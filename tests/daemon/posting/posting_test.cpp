@@ -1,5 +1,7 @@
 #include "tests/support/daemon/posting_test.hpp"
 
+#include "shared/core/dates.hpp"
+
 #include <QRegularExpression>
 
 namespace noctar {
@@ -254,6 +256,66 @@ TEST_F(Posting, ASaleTakenBackInABatchLeavesNoTraceInTheBalanceThatTheNextOneMov
     EXPECT_EQ(window(), 10'000);
     EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
                                          "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
+}
+
+TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
+    std::vector<DocumentKey> tickets;
+    for (const int amount : {100, 200, 300})
+        tickets.push_back(sale().line(goods(amount)).paid(paper::cash, amount).confirmed());
+    const QStringList withoutTheSecond = [&] {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& ticket : {tickets[0], tickets[2]})
+            EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Posted);
+        return everything(false);
+    }();
+
+    // The second invoice fails at its last write, once its sales and cost entries have been posted.
+    int marked = 0;
+    db.observe([&](std::string_view sql) {
+        if (sql.starts_with("UPDATE") && sql.find("kvenstatus") != sql.npos && ++marked == 3)
+            throw db::OutOfRange("22003", "No cabe");
+    });
+    std::vector<PostingResult> reported;
+    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { reported.push_back(result); });
+    for (const DocumentKey& ticket : tickets)
+        posting.post(ticket);
+    posting.finish();
+    db.observe({});
+
+    EXPECT_THAT(reported, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
+    EXPECT_EQ(everything(false), withoutTheSecond);
+}
+
+TEST_F(Posting, AJournalThatItsBatchCannotWriteIsWrittenSaleBySale) {
+    // The month's sales are a few hundred pesos short of what the column holds.
+    const Decimal most = 999'999'999'999;
+    db.insert(COSAME, {{COSAME.Cod_imputa, seed::accounts::sales},
+                       {COSAME.RubFecha, dates::lastOfMonth(today)},
+                       {COSAME.SucuCod, seed::mainBranch},
+                       {COSAME.RubMnC, most - 300}});
+    std::vector<DocumentKey> tickets;
+    for (const int amount : {100, 500, 100})
+        tickets.push_back(sale().line(goods(amount)).paid(paper::cash, amount).confirmed());
+
+    std::vector<std::pair<DocumentKey, PostingResult>> reported;
+    SalesPosting posting(context, {}, [&](const DocumentKey& sale, PostingResult result) {
+        EXPECT_FALSE(db.inTransaction());
+        reported.emplace_back(sale, result);
+    });
+    for (const DocumentKey& ticket : tickets)
+        posting.post(ticket);
+    posting.finish();
+
+    EXPECT_THAT(reported, ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
+                                      Pair(tickets[2], PostingResult::Posted)));
+    EXPECT_EQ(
+        db.from(COSAME).key(seed::accounts::sales, dates::lastOfMonth(today), seed::mainBranch).value(COSAME.RubMnC),
+        most - 100);
+    EXPECT_EQ(ledger(seed::accounts::sales), -200);
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
+    EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
+    EXPECT_EQ(statusOf(context, tickets[1]), SaleStatus::Confirmed);
 }
 
 TEST_F(Posting, AMissingPriceIsAskedOnceWithNoTransactionOpen) {
