@@ -223,8 +223,6 @@ void addToMonth(db::Database& db, const db::Row& key, int entry, const std::opti
 
 } // namespace
 
-OpenEntries::~OpenEntries() = default;
-
 OpenEntries::Open& OpenEntries::open(Books& books, const Entry& entry) {
     auto found = entries_.find(entry.number);
     if (found == entries_.end())
@@ -308,7 +306,7 @@ OpenEntries::Savepoint::~Savepoint() {
         Kept& kept = *entries_.kept_;
         for (auto& [line, row] : kept.changedLines)
             entries_.lines_[line].row = std::move(row);
-        entries_.lines_.resize(kept.lines, Line{0, db::Row(LINAST), false});
+        entries_.lines_.erase(entries_.lines_.begin() + static_cast<std::ptrdiff_t>(kept.lines), entries_.lines_.end());
         entries_.entries_ = std::move(kept.entries);
         entries_.months_ = std::move(kept.months);
         entries_.found_ = std::move(kept.found);

@@ -53,7 +53,6 @@ public:
     OpenEntries() = default;
     OpenEntries(const OpenEntries&) = delete;
     OpenEntries& operator=(const OpenEntries&) = delete;
-    ~OpenEntries();
 
     /// As pgrlinew(), in memory. Throws Refusal when a foreign amount has no value in national currency.
     void post(Books& books, const Entry& entry, const std::vector<JournalLine>& lines);
@@ -61,13 +60,12 @@ public:
     /// The entry that pcassis() found for these in this batch.
     [[nodiscard]] std::optional<int> found(Journal journal, QDate date, int branch, int user) const;
     void remember(Journal journal, QDate date, int branch, int user, int number);
-    /// The last line number that the entry has drawn in memory; empty when the batch has not posted to it.
+    /// The entry's line counter as the batch holds it; empty when the batch has not read its header.
     [[nodiscard]] std::optional<int> lastLine(int number) const;
 
     /// Writes every row that was posted to, and forgets them. Throws Refusal when a key is taken, and db::OutOfRange
     /// when a total does not fit its column: the batch cannot go on then.
     void store(db::Database& db);
-    [[nodiscard]] bool isEmpty() const { return entries_.empty() && months_.empty(); }
 
 private:
     struct Open {

@@ -286,36 +286,73 @@ TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
     EXPECT_EQ(everything(false), withoutTheSecond);
 }
 
-TEST_F(Posting, AJournalThatItsBatchCannotWriteIsWrittenSaleBySale) {
-    // The month's sales are a few hundred pesos short of what the column holds.
+/// The month's sales are a few hundred pesos short of what their column holds, so that two sales of the batch fit and
+/// one does not.
+class FullMonth : public PostingTest {
+protected:
+    FullMonth() {
+        db.insert(COSAME, {{COSAME.Cod_imputa, seed::accounts::sales},
+                           {COSAME.RubFecha, dates::lastOfMonth(today)},
+                           {COSAME.SucuCod, seed::mainBranch},
+                           {COSAME.RubMnC, most - 300}});
+    }
+
+    Decimal monthsSales() {
+        return db.from(COSAME)
+            .key(seed::accounts::sales, dates::lastOfMonth(today), seed::mainBranch)
+            .value(COSAME.RubMnC);
+    }
+
+    std::vector<std::pair<DocumentKey, PostingResult>> postInOneBatch(const std::vector<DocumentKey>& tickets,
+                                                                      const MissingPriceSource& askPrice = {}) {
+        std::vector<std::pair<DocumentKey, PostingResult>> reported;
+        SalesPosting posting(context, askPrice, [&](const DocumentKey& sale, PostingResult result) {
+            EXPECT_FALSE(db.inTransaction());
+            reported.emplace_back(sale, result);
+        });
+        for (const DocumentKey& ticket : tickets)
+            posting.post(ticket);
+        posting.finish();
+        return reported;
+    }
+
     const Decimal most = 999'999'999'999;
-    db.insert(COSAME, {{COSAME.Cod_imputa, seed::accounts::sales},
-                       {COSAME.RubFecha, dates::lastOfMonth(today)},
-                       {COSAME.SucuCod, seed::mainBranch},
-                       {COSAME.RubMnC, most - 300}});
+};
+
+TEST_F(FullMonth, AJournalThatItsBatchCannotWriteIsWrittenSaleBySale) {
     std::vector<DocumentKey> tickets;
     for (const int amount : {100, 500, 100})
         tickets.push_back(sale().line(goods(amount)).paid(paper::cash, amount).confirmed());
 
-    std::vector<std::pair<DocumentKey, PostingResult>> reported;
-    SalesPosting posting(context, {}, [&](const DocumentKey& sale, PostingResult result) {
-        EXPECT_FALSE(db.inTransaction());
-        reported.emplace_back(sale, result);
-    });
-    for (const DocumentKey& ticket : tickets)
-        posting.post(ticket);
-    posting.finish();
-
-    EXPECT_THAT(reported, ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
-                                      Pair(tickets[2], PostingResult::Posted)));
-    EXPECT_EQ(
-        db.from(COSAME).key(seed::accounts::sales, dates::lastOfMonth(today), seed::mainBranch).value(COSAME.RubMnC),
-        most - 100);
+    EXPECT_THAT(postInOneBatch(tickets),
+                ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
+                            Pair(tickets[2], PostingResult::Posted)));
+    EXPECT_EQ(monthsSales(), most - 100);
     EXPECT_EQ(ledger(seed::accounts::sales), -200);
     EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
                                          "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
     EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
     EXPECT_EQ(statusOf(context, tickets[1]), SaleStatus::Confirmed);
+}
+
+TEST_F(FullMonth, ASaleWhoseBatchEndsUnderItStartsAgainWhenTheJournalCannotBeWritten) {
+    std::vector<DocumentKey> tickets;
+    for (const int amount : {100, 500, 100})
+        tickets.push_back(sale().line(goods(amount)).paid(paper::cash, amount).confirmed());
+    // The third ticket meets a held row once its invoice is posted, which ends the batch in the middle of its sale.
+    int marked = 0;
+    db.observe([&](std::string_view sql) {
+        if (sql.starts_with("UPDATE") && sql.find("kvenstatus") != sql.npos && ++marked == 6)
+            throw db::LockTimeout("55P03", "held");
+    });
+
+    EXPECT_THAT(postInOneBatch(tickets),
+                ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
+                            Pair(tickets[2], PostingResult::Posted)));
+    db.observe({});
+    EXPECT_EQ(monthsSales(), most - 100);
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
 }
 
 TEST_F(Posting, AMissingPriceIsAskedOnceWithNoTransactionOpen) {
