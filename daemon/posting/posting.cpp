@@ -136,7 +136,9 @@ void SalesPosting::post(const DocumentKey& sale) {
         postAlone({sale});
         return;
     }
-    if (std::ssize(reported_) < mostSalesInBatch && std::chrono::steady_clock::now() < batchEnds_)
+    // A till that waits for SQLite's file to confirm a sale waits no longer than this sale took.
+    if (std::ssize(reported_) < mostSalesInBatch && std::chrono::steady_clock::now() < batchEnds_ &&
+        !context_.db.keepsAWriterWaiting())
         return;
     endBatch();
 }

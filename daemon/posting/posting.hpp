@@ -24,9 +24,9 @@ enum class PostingResult {
 
 /// Posts confirmed sales one after another, several to a transaction, each in a savepoint of its own: a kill leaves
 /// every sale posted whole or untouched, and a sale that fails is taken back alone while the others go on. A batch
-/// ends after `mostSalesInBatch` sales or once it has lasted its longest, whichever comes first, before a question is
-/// put to a person, and before the posting waits for a row that someone else holds. Each sale's result is reported once
-/// its batch has committed; a batch left unfinished is taken back whole. The journal entries that the sales post to are
+/// ends after `mostSalesInBatch` sales or once it has lasted its longest, whichever comes first, after the sale during
+/// which another program started to wait for SQLite's file, before a question is put to a person, and before the
+/// posting waits for a row that someone else holds. Each sale's result is reported once its batch has committed; a batch left unfinished is taken back whole. The journal entries that the sales post to are
 /// kept in memory and written when the batch ends; should that fail, the batch is taken back and its sales are posted
 /// again, each in a batch of its own, so that the failure falls on the sale that causes it.
 class SalesPosting {

@@ -10,6 +10,7 @@ namespace db {
 namespace {
 
 /// The same in every program and every version, and small enough to be an offset in a file.
+/// Below 2^62: SQLite's reservations file keeps a byte beyond for the writers that wait.
 qint64 lockNumber(const QString& name) {
     const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
     return static_cast<qint64>(qFromBigEndian<quint64>(digest.constData()) >> 2);
@@ -123,6 +124,10 @@ QStringList Database::tableNames() {
 
 std::unique_ptr<Database> Database::openAnother() const {
     return std::make_unique<Database>(source_);
+}
+
+bool Database::keepsAWriterWaiting() const {
+    return session_->keepsAWriterWaiting();
 }
 
 qint64 Database::statementCount() const {

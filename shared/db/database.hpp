@@ -106,6 +106,9 @@ public:
     /// Another connection to the same database, with transactions of its own: what a person types runs there, so
     /// that it never joins or holds up the program's own work.
     [[nodiscard]] std::unique_ptr<Database> openAnother() const;
+    /// Whether another connection is waiting, at this moment, for this one's transaction to end before it can write.
+    /// Only a file tells: on a server a writer waits for the rows that it shares with us alone, and this says false.
+    [[nodiscard]] bool keepsAWriterWaiting() const;
 
     /// Statements run so far, without those that only begin and end transactions.
     [[nodiscard]] qint64 statementCount() const;

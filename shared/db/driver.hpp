@@ -41,6 +41,8 @@ public:
 
     virtual bool tryReserve(qint64 lock) = 0;
     virtual void release(qint64 lock) = 0;
+
+    [[nodiscard]] virtual bool keepsAWriterWaiting() { return false; }
 };
 
 std::unique_ptr<Driver> openSqlite(const QString& path, Database::Opening opening);

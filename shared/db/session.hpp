@@ -39,6 +39,7 @@ public:
     bool tryReserve(qint64 lock);
     void release(qint64 lock) noexcept;
 
+    [[nodiscard]] bool keepsAWriterWaiting() const { return driver_->keepsAWriterWaiting(); }
     [[nodiscard]] qint64 statementCount() const { return statementCount_; }
     void observe(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
 

@@ -37,13 +37,6 @@ using Handle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
     throw Error(number, text);
 }
 
-/// Looks again every millisecond. SQLite's own waiting backs off to a tenth of a second, and a till would then lose
-/// every turn to a busy daemon.
-int waitForLock(void*, int attempts) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return attempts < lockPatienceMs ? 1 : 0;
-}
-
 /// "2024-03-15" or "2024-03-15 14:05:09", which sort as they should and which SQLite's date functions read.
 std::string dateText(const Parameter& parameter) {
     const QDate date = parameter.value.date().isValid() ? parameter.value.date() : emptyDate();
@@ -305,7 +298,7 @@ public:
         connection_.reset(connection);
         if (outcome != SQLITE_OK)
             fail(connection);
-        sqlite3_busy_handler(connection, waitForLock, nullptr);
+        sqlite3_busy_handler(connection, &SqliteDriver::waitForLock, this);
         addSqliteFunctions(connection);
         run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
         checkpointer_.watch(connection);
@@ -338,7 +331,7 @@ public:
     }
 
     bool tryReserve(qint64 lock) override {
-        if (!lockFile_.isOpen() && !lockFile_.open(QIODevice::ReadWrite))
+        if (!openLockFile())
             throw Error("58030", "No se puede abrir el archivo de reservas: " + lockFile_.errorString());
         if (!lockByte(lock, F_WRLCK))
             return false;
@@ -352,7 +345,31 @@ public:
             lockByte(lock, F_UNLCK);
     }
 
+    bool keepsAWriterWaiting() override {
+        struct flock probe {
+            .l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = waitingWriters, .l_len = 1, .l_pid = 0
+        };
+        return openLockFile() && fcntl(lockFile_.handle(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    }
+
 private:
+    /// A byte of the reservations file past every reservation's, which each writer that waits for the file holds
+    /// shared while it waits.
+    static constexpr qint64 waitingWriters = qint64{1} << 62;
+
+    /// Looks again every millisecond. SQLite's own waiting backs off to a tenth of a second, and a till would then lose
+    /// every turn to a busy daemon, whose batches also end early when they see somebody waiting.
+    static int waitForLock(void* driver, int attempts) {
+        auto& self = *static_cast<SqliteDriver*>(driver);
+        const bool told = self.openLockFile() && self.lockByte(waitingWriters, F_RDLCK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (told)
+            self.lockByte(waitingWriters, F_UNLCK);
+        return attempts < lockPatienceMs ? 1 : 0;
+    }
+
+    bool openLockFile() { return lockFile_.isOpen() || lockFile_.open(QIODevice::ReadWrite); }
+
     void control(const char* sql) {
         if (sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(connection_.get());

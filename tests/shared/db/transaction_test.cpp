@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <list>
+#include <thread>
 
 namespace {
 
@@ -185,6 +186,31 @@ TEST_F(Transactions, ALongLogIsCopiedBackIntoTheFileAfterItsCommit) {
         QThread::msleep(10);
     EXPECT_GE(QFileInfo(file.filePath()).size(), 6'000'000);
     EXPECT_EQ(db::Database(scratch.source()).from(ARTICLE).count(), 3000);
+}
+
+TEST_F(Transactions, AWriterThatWaitsForTheFileIsSeenByTheOneThatHoldsIt) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server has no one writer";
+    db::Transaction holding(db);
+    article("A");
+    EXPECT_FALSE(db.keepsAWriterWaiting());
+
+    std::atomic<bool> written = false;
+    std::thread till([&] {
+        db::Database other(scratch.source());
+        other.insert(ARTICLE, {{ARTICLE.Code, "B"}});
+        written = true;
+    });
+    const QDateTime deadline = QDateTime::currentDateTime().addMSecs(500);
+    while (!db.keepsAWriterWaiting() && QDateTime::currentDateTime() < deadline)
+        QThread::msleep(1);
+    EXPECT_TRUE(db.keepsAWriterWaiting());
+    EXPECT_FALSE(written);
+    holding.commit();
+    till.join();
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(db.keepsAWriterWaiting());
+    EXPECT_EQ(codes(), "A B");
 }
 
 } // namespace
