@@ -156,7 +156,7 @@ void SalesPosting::endBatch() {
     finish();
     // A till that waits for SQLite's file looks again every millisecond, and would seldom find it free between two
     // batches that follow each other at once.
-    if (context_.db.dialect() == db::Dialect::Sqlite)
+    if (context_.db.keepsAWriterWaiting())
         std::this_thread::sleep_for(tillsTurn);
 }
 
@@ -264,8 +264,7 @@ void SalesPosting::open() {
     if (batch_)
         return;
     batch_.emplace(context_.db, db::Locks::GiveUp);
-    batchEnds_ = std::chrono::steady_clock::now() +
-                 (context_.db.dialect() == db::Dialect::Sqlite ? longestBatchOnFile : longestBatchOnServer);
+    batchEnds_ = std::chrono::steady_clock::now() + longestBatch;
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.
     books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });

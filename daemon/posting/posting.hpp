@@ -26,19 +26,20 @@ enum class PostingResult {
 /// every sale posted whole or untouched, and a sale that fails is taken back alone while the others go on. A batch
 /// ends after `mostSalesInBatch` sales or once it has lasted its longest, whichever comes first, after the sale during
 /// which another program started to wait for SQLite's file, before a question is put to a person, and before the
-/// posting waits for a row that someone else holds. Each sale's result is reported once its batch has committed; a batch left unfinished is taken back whole. The journal entries that the sales post to are
-/// kept in memory and written when the batch ends; should that fail, the batch is taken back and its sales are posted
-/// again, each in a batch of its own, so that the failure falls on the sale that causes it.
+/// posting waits for a row that someone else holds. Each sale's result is reported once its batch has committed; a
+/// batch left unfinished is taken back whole. The journal entries that the sales post to are kept in memory and written
+/// when the batch ends; should that fail, the batch is taken back and its sales are posted again, each in a batch of
+/// its own, so that the failure falls on the sale that causes it.
 class SalesPosting {
 public:
     using Report = std::function<void(const DocumentKey& sale, PostingResult result)>;
 
     static constexpr int mostSalesInBatch = 50;
-    /// On SQLite one writer holds the whole file, and a till that confirms a sale waits for the batch to end. On a
-    /// server it waits only for a row that it shares with the batch, which is rare, while each commit waits for the
-    /// disk. See docs/posting.md.
-    static constexpr std::chrono::milliseconds longestBatchOnFile{10};
-    static constexpr std::chrono::milliseconds longestBatchOnServer{100};
+    /// Each commit waits for the disk, and a batch's entries, stamps and reference rows are read once for all its
+    /// sales. A till that must write meanwhile waits on a server only for a row that it shares with the batch, which
+    /// is rare, and on SQLite, where one writer holds the whole file, for the rest of the sale in progress: the batch
+    /// ends as soon as a writer waits. See docs/posting.md.
+    static constexpr std::chrono::milliseconds longestBatch{100};
 
     /// `askPrice` as in pdaem2015().
     SalesPosting(Context& context, MissingPriceSource askPrice, Report report);
