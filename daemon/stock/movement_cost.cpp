@@ -2,6 +2,7 @@
 
 #include "daemon/stock/average_cost.hpp"
 #include "daemon/stock/movement_kinds.hpp"
+#include "schema/products.hpp"
 #include "shared/db/database.hpp"
 
 #include <algorithm>
@@ -122,18 +123,23 @@ std::map<qint64, UnitCost> newestStoredCosts(db::Database& db, std::span<const q
                                              CostCriterion criterion, QDate date) {
     const bool average = criterion == CostCriterion::Average;
     const db::Condition passes = average ? STKMOV.StkMCMNPon > 0 : STKMOV.StkMLogCan > 0;
-    const db::Condition ofProducts = db::in(STKMOV.Cod_prod, std::vector(products.begin(), products.end()));
-    const auto newestDate = db::max(STKMOV.StkMFech);
+    const std::vector<qint64> codes(products.begin(), products.end());
+    const db::Condition ofProducts = db::in(STKMOV.Cod_prod, codes);
+    const QDate monthBack = date.addMonths(-1);
+    // A newest date of its own for each product, which the database finds walking back from `date` along the
+    // product's movements by date and stopping at the first that passes. Grouped, it would read the whole month of
+    // each product, and a best seller moves every day.
+    const auto newestDate = db::valueOf(db.from(STKMOV).where(STKMOV.Cod_prod == PRODUC.Cod_prod &&
+                                                              db::between(STKMOV.StkMFech, monthBack, date) && passes),
+                                        db::max(STKMOV.StkMFech));
     std::map<qint64, QDate> newestOf;
     std::vector<QDate> dates;
     for (const db::Row& newest :
-         db.from(STKMOV)
-             .where(ofProducts && db::between(STKMOV.StkMFech, date.addMonths(-1), date) && passes)
-             .select(STKMOV.Cod_prod, newestDate)
-             .groupBy(STKMOV.Cod_prod)
-             .all()) {
-        newestOf.emplace(newest[STKMOV.Cod_prod], newest[newestDate]);
-        dates.push_back(newest[newestDate]);
+         db.from(PRODUC).where(db::in(PRODUC.Cod_prod, codes)).select(PRODUC.Cod_prod, newestDate).all()) {
+        if (const QDate found = newest[newestDate]; found >= monthBack) { // none there reads as a blank date
+            newestOf.emplace(newest[PRODUC.Cod_prod], found);
+            dates.push_back(found);
+        }
     }
     if (newestOf.empty())
         return {};
