@@ -49,11 +49,13 @@ constexpr const char* views = R"(WITH
                    amount, kvenflag
             FROM billed) AS parts
         GROUP BY name),
-    -- The cents that a CFE adds to its lines go with its last line of goods: paid today, or financed with it.
+    -- The cents that a CFE adds to its lines go with its last line of goods: paid today, or financed with it. The last
+    -- line is found by grouping, as a subquery for each line reads the whole of billed again for each of its lines.
     financed_cents AS (
-        SELECT name FROM billed AS last
-        WHERE kvenflag <> 'R' AND kvenplazo IN (SELECT * FROM house_credit) AND kvennrolin = (
-            SELECT MAX(kvennrolin) FROM billed AS later WHERE later.name = last.name AND later.kvenflag <> 'R')),
+        SELECT name FROM billed JOIN (
+            SELECT name, MAX(kvennrolin) AS kvennrolin FROM billed WHERE kvenflag <> 'R' GROUP BY name) AS last_line
+            USING (name, kvennrolin)
+        WHERE kvenflag <> 'R' AND kvenplazo IN (SELECT * FROM house_credit)),
     document AS (
         SELECT RTRIM(DocuTip) || ' ' || DocuNro AS name, DOCUME.*,
                CASE WHEN DocuTip LIKE 'FC%' OR DocuTip LIKE 'DEVO%' THEN 1 ELSE -1 END AS debit,
