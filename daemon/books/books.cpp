@@ -5,8 +5,10 @@
 #include "schema/preferences.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
+#include "schema/receivables.hpp"
 #include "schema/users.hpp"
 #include "shared/company/identity.hpp"
+#include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 
 #include <algorithm>
@@ -65,6 +67,12 @@ db::Query priceListQuery(db::Database& db) {
                 LISTA.Cod_moneda)
         .orderBy(PRODPR.Cod_lista);
     return query;
+}
+
+/// Text keys compare without their trailing blanks, and a document's type may come with them from one table and
+/// without them from another.
+std::pair<QString, int> heldKey(const DocumentKey& document) {
+    return {text::withoutTrailingBlanks(document.type), document.number};
 }
 
 } // namespace
@@ -200,14 +208,58 @@ void Books::stampBranch(int branch) {
 
 db::Row* Books::lockedCustomer(int customer) {
     auto [held, isNew] = lockedCustomers_.try_emplace(customer);
+    // Whoever asks for the row may change it: kept once a sale, as the sale found it.
+    if (kept_.customers.try_emplace(customer).second && !isNew)
+        kept_.customers[customer] = held->second;
     if (isNew)
         held->second = context.db.findForUpdate(DEUDOR, customer);
     return held->second ? &*held->second : nullptr;
 }
 
-void Books::forgetHeldRows() {
-    stampedBranches_.clear();
-    lockedCustomers_.clear();
+void Books::balanceMoved(db::Row& customer) {
+    if (!keepsBalances)
+        context.db.update(customer);
+}
+
+void Books::storeHeldRows() {
+    for (auto& [number, customer] : lockedCustomers_) {
+        if (customer)
+            context.db.update(*customer);
+    }
+}
+
+const std::vector<db::Row>& Books::dueRowsOf(const DocumentKey& document) {
+    auto [held, isNew] = dueRows_.try_emplace(heldKey(document));
+    if (isNew)
+        held->second = context.db.from(VENCIM).key(document.type, document.number).orderByKey().all();
+    return held->second;
+}
+
+std::vector<db::Row>* Books::heldDueRows(const DocumentKey& document) {
+    const auto held = dueRows_.find(heldKey(document));
+    return held == dueRows_.end() ? nullptr : &held->second;
+}
+
+void Books::forgetDueRows(const DocumentKey& document) {
+    dueRows_.erase(heldKey(document));
+}
+
+void Books::keepHeldRows() {
+    kept_ = {stampedBranches_, {}};
+}
+
+// The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
+// to be written again, and the due dates are read again. What it changed of the customers had not been written.
+void Books::takeBackHeldRows() {
+    stampedBranches_ = std::move(kept_.stampedBranches);
+    for (auto& [number, before] : kept_.customers) {
+        if (before)
+            lockedCustomers_[number] = std::move(*before);
+        else
+            lockedCustomers_.erase(number);
+    }
+    dueRows_.clear();
+    kept_ = {};
 }
 
 UnitPrice Books::askPrice(const MissingPrice& question) const {

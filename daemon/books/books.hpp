@@ -1,5 +1,6 @@
 #pragma once
 #include "daemon/books/missing_price.hpp"
+#include "schema/document_key.hpp"
 #include "schema/ledger.hpp"
 #include "shared/company/audit_trail.hpp"
 #include "shared/core/context.hpp"
@@ -114,15 +115,36 @@ public:
     UnitPrice askPrice(const MissingPrice& question) const;
 
     // Rows that postings write, but only the batch can while it holds them: the first posting locks the row, and the
-    // others of the batch take it as the last one left it. A sale that is taken back to its savepoint may have changed
-    // them, so forgetHeldRows() is called then.
+    // others of the batch take it as the last one left it. A sale that is taken back to its savepoint takes back what
+    // it changed of them too: keepHeldRows() when it begins, takeBackHeldRows() when it is taken back.
 
     /// Stamps a branch in SUCU, which locks its row: the postings of one branch take turns, one batch after another.
     void stampBranch(int branch);
     /// The customer's row, locked, with the balance as the batch's postings have left it; none when there is no such
     /// customer. Only the balance and the closing window are kept up to date in it.
     db::Row* lockedCustomer(int customer);
-    void forgetHeldRows();
+    /// To be called once a posting has moved the balance in a customer's row. Within a batch that keeps its customers
+    /// (`keepsBalances`) the row is written by storeHeldRows(), once for all the batch's sales; else at once.
+    void balanceMoved(db::Row& customer);
+    /// Writes the customers' rows that the batch's postings have changed. Throws db::OutOfRange when a balance does
+    /// not fit its column, which cannot be pinned on one sale.
+    void storeHeldRows();
+    void keepHeldRows();
+    void takeBackHeldRows();
+
+    /// A document's rows in VENCIM, in the order of their key, read once a batch and then kept as the batch's
+    /// postings change them: a sale reads its invoice's due dates to find the closing window, again to see what falls
+    /// due on the day and again to pay it.
+    const std::vector<db::Row>& dueRowsOf(const DocumentKey& document);
+    /// Where a row of VENCIM that a posting has just written is to be kept; none when the batch does not hold its
+    /// document's rows.
+    std::vector<db::Row>* heldDueRows(const DocumentKey& document);
+    /// For a write that changed rows of the document otherwise: they are read again when asked for.
+    void forgetDueRows(const DocumentKey& document);
+
+    /// Set by a batch that writes its customers' balances when it ends: every sale of a batch for the same customer
+    /// moved them with a statement of its own, which wrote over what the sale before had written.
+    bool keepsBalances = false;
 
 private:
     struct StockPreferences {
@@ -148,6 +170,13 @@ private:
     std::map<std::pair<const db::Table*, QString>, std::vector<db::Row>> referenceRowSets_;
     std::set<int> stampedBranches_;
     std::map<int, std::optional<db::Row>> lockedCustomers_;
+    std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
+    /// As they were when the sale being posted began: the stamps, and each customer that it has asked for, if the
+    /// batch held it then.
+    struct Kept {
+        std::set<int> stampedBranches;
+        std::map<int, std::optional<std::optional<db::Row>>> customers;
+    } kept_;
 };
 
 } // namespace noctar

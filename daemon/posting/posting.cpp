@@ -168,7 +168,7 @@ void SalesPosting::finish() {
 bool SalesPosting::commit() {
     if (batch_) {
         try {
-            entries_->store(context_.db);
+            store();
         } catch (const Refusal&) {
             return takeBack();
         } catch (const db::OutOfRange&) {
@@ -187,6 +187,11 @@ bool SalesPosting::takeBack() {
     for (const auto& [sale, result] : std::exchange(reported_, {}))
         takenBack_.push_back(sale);
     return false;
+}
+
+void SalesPosting::store() {
+    entries_->store(context_.db);
+    books_->storeHeldRows();
 }
 
 void SalesPosting::close() {
@@ -221,12 +226,13 @@ PostingResult SalesPosting::postOne(const DocumentKey& key) {
         try {
             open();
             db::Savepoint part(context_.db);
-            auto takenBack = qScopeGuard([this] { books_->forgetHeldRows(); });
+            books_->keepHeldRows();
+            auto takenBack = qScopeGuard([this] { books_->takeBackHeldRows(); });
             OpenEntries::Savepoint journal(*entries_);
             const PostingResult result = attempt.emplace(*books_, key).run();
-            // Alone, a sale has its journal written within its savepoint, where a refusal falls on it.
+            // Alone, a sale has its journal and balances written within its savepoint, where a refusal falls on it.
             if (alone_)
-                entries_->store(context_.db);
+                store();
             journal.commit();
             part.commit();
             takenBack.dismiss();
@@ -270,6 +276,7 @@ void SalesPosting::open() {
     books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
     entries_.emplace();
     books_->openEntries = &*entries_;
+    books_->keepsBalances = true;
 }
 
 PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {

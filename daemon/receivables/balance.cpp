@@ -67,7 +67,7 @@ void psaldos(Books& books, const DocumentKey& document, const db::Row& header, D
         noteChangeOfSign(context, account[DEUDOR.Nro_deudor], document, before, after);
     account.set(DEUDOR.DeudWindow, std::min(after, account[DEUDOR.DeudWindMN]));
     account.set(DEUDOR.DeudTimeSt, std::max(account[DEUDOR.DeudTimeSt], context.clock.now()));
-    context.db.update(account);
+    books.balanceMoved(account);
 }
 
 } // namespace noctar

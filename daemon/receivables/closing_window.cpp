@@ -62,10 +62,9 @@ private:
 } // namespace
 
 Decimal pwindebe(Books& books, const db::Row& debit) {
-    Context& context = books.context;
     Window window(books, debit);
     Decimal share;
-    for (const db::Row& row : rowsOf(context, {debit[DOCUME.DocuTip], debit[DOCUME.DocuNro]}).all()) {
+    for (const db::Row& row : books.dueRowsOf({debit[DOCUME.DocuTip], debit[DOCUME.DocuNro]})) {
         const Due due = dueOf(row);
         if (window.goesByCalendar(due) ? window.calendarHolds(due) : window.plainlyHolds(due))
             share += row[VENCIM.DocuMonto] - std::min(row[VENCIM.DocuPagado], Decimal());

@@ -71,7 +71,7 @@ Decimal applyToDebit(Books& books, const DocumentKey& debit, const DocumentKey& 
         postCapitalPayment(books, *header, credit, amount);
     }
     if (amount > 0) {
-        accumulate(context, dueRow(debit, credit, counted).set(VENCIM.DocuPagado, amount));
+        accumulate(books, dueRow(debit, credit, counted).set(VENCIM.DocuPagado, amount));
         payWithholding(context, debit, due, amount);
     }
     return amount;
@@ -83,6 +83,16 @@ Decimal recomputedPending(Context& context, const DocumentKey& document, const d
     if (document.isOneOf({u"NC", u"SE", u"PA", u"CC"}))
         return pgetcred(context, document, context.clock.today().addYears(yearsAhead));
     return header[DOCUME.DocuPend];
+}
+
+/// The order of the key of VENCIM among the rows of one document, as the database sorts it: text without its
+/// trailing blanks, in the order of its characters.
+bool inKeyOrder(const db::Row& left, const db::Row& right) {
+    const auto parts = [](const db::Row& row) {
+        return std::tuple(row[VENCIM.DocuFchVto], text::withoutTrailingBlanks(row[VENCIM.DocuAsoTip]),
+                          row[VENCIM.DocuAsoNro], text::withoutTrailingBlanks(row[VENCIM.VencTipo]));
+    };
+    return parts(left) < parts(right);
 }
 
 } // namespace
@@ -121,13 +131,25 @@ db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Du
                             {VENCIM.VencPlazCo, due.profile}});
 }
 
-void accumulate(Context& context, db::Row row) {
-    if (context.db.insert(row))
+void accumulate(Books& books, db::Row row) {
+    db::Database& db = books.context.db;
+    std::vector<db::Row>* held = books.heldDueRows(ownerOf(row));
+    const auto place = held ? std::ranges::lower_bound(*held, row, inKeyOrder) : std::vector<db::Row>::iterator();
+    if (db.insert(row)) {
+        if (held)
+            held->insert(place, std::move(row));
         return;
-    context.db.from(VENCIM)
+    }
+    db.from(VENCIM)
         .where(db::hasKey(VENCIM, row.key()))
         .update({{VENCIM.DocuMonto, VENCIM.DocuMonto + row[VENCIM.DocuMonto]},
                  {VENCIM.DocuPagado, VENCIM.DocuPagado + row[VENCIM.DocuPagado]}});
+    if (held && place != held->end() && !inKeyOrder(row, *place)) {
+        place->add(VENCIM.DocuMonto, row[VENCIM.DocuMonto]).add(VENCIM.DocuPagado, row[VENCIM.DocuPagado]);
+        place->markStored();
+    } else if (held) {
+        books.forgetDueRows(ownerOf(row));
+    }
 }
 
 bool pesdeb(const QString& type) {
@@ -148,8 +170,7 @@ Decimal pvencim(Books& books, const DocumentKey& affected, const DocumentKey& ap
         postCapitalInvoice(books, affected, applying, amount);
     }
     const db::Number& column = ownRow && !affected.isRefund() ? VENCIM.DocuMonto : VENCIM.DocuPagado;
-    accumulate(context,
-               (ownRow ? dueRow(affected, applying, due) : dueRow(applying, affected, due)).set(column, amount));
+    accumulate(books, (ownRow ? dueRow(affected, applying, due) : dueRow(applying, affected, due)).set(column, amount));
     return amount;
 }
 

@@ -27,8 +27,9 @@ Decimal outstanding(const db::Query& rows);
 
 /// A row of VENCIM without amounts.
 db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Due& due);
-/// Stores a new row, or adds its two amounts to the row that already has its key.
-void accumulate(Context& context, db::Row row);
+/// Stores a new row, or adds its two amounts to the row that already has its key; and so in the rows that the batch
+/// holds of its document.
+void accumulate(Books& books, db::Row row);
 
 /// Whether documents of this type are owed by the customer.
 bool pesdeb(const QString& type);

@@ -91,7 +91,7 @@ Decimal DueDatePlan::plannedUnder(const DocumentKey& owner) const {
 void DueDatePlan::store() {
     for (const Share& share : shares_) {
         const db::Number& column = share.owner == document_ ? VENCIM.DocuMonto : VENCIM.DocuPagado;
-        accumulate(context_, dueRow(share.owner, document_, share.due).set(column, share.amount));
+        accumulate(books_, dueRow(share.owner, document_, share.due).set(column, share.amount));
     }
     shares_.clear();
 }

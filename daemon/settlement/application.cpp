@@ -24,7 +24,7 @@ void setPending(Context& context, db::Row& header, Decimal pending) {
 }
 
 /// Pays the instalments among some rows of a debit, in their order, and returns how much that took.
-Decimal payInstalments(Context& context, std::span<const db::Row> rows, const DocumentKey& credit, Decimal amount) {
+Decimal payInstalments(Books& books, std::span<const db::Row> rows, const DocumentKey& credit, Decimal amount) {
     // An instalment keeps its full amount for good; its payments are the rows of the same date and due type.
     std::map<std::pair<QDate, QString>, Decimal> unpaid;
     const auto unpaidOf = [&unpaid](const db::Row& row) -> Decimal& {
@@ -38,20 +38,24 @@ Decimal payInstalments(Context& context, std::span<const db::Row> rows, const Do
         const Decimal share = std::min({owedBy(row), unpaidOf(row), amount - applied});
         if (share <= 0)
             continue;
-        accumulate(context, dueRow(ownerOf(row), credit, dueOf(row))
-                                .set({{VENCIM.DocuPagado, share},
-                                      {VENCIM.VencOrden, row[VENCIM.VencOrden]},
-                                      {VENCIM.VencDocum, row[VENCIM.VencDocum]},
-                                      {VENCIM.VencEfect, row[VENCIM.VencEfect]}}));
+        accumulate(books, dueRow(ownerOf(row), credit, dueOf(row))
+                              .set({{VENCIM.DocuPagado, share},
+                                    {VENCIM.VencOrden, row[VENCIM.VencOrden]},
+                                    {VENCIM.VencDocum, row[VENCIM.VencDocum]},
+                                    {VENCIM.VencEfect, row[VENCIM.VencEfect]}}));
         unpaidOf(row) -= share;
         applied += share;
     }
     return applied;
 }
 
-Decimal payDebit(Context& context, const DocumentKey& debit, Decimal pending, const DocumentKey& credit, QDate date,
+Decimal payDebit(Books& books, const DocumentKey& debit, Decimal pending, const DocumentKey& credit, QDate date,
                  Decimal amount) {
-    const std::vector<db::Row> rows = rowsOf(context, debit).where(VENCIM.DocuFchVto >= date).orderByKey().all();
+    Context& context = books.context;
+    // A copy: paying them adds rows to those that the batch holds.
+    std::vector<db::Row> rows;
+    std::ranges::copy_if(books.dueRowsOf(debit), std::back_inserter(rows),
+                         [date](const db::Row& row) { return row[VENCIM.DocuFchVto] >= date; });
     std::span<const db::Row> payable(
         rows.begin(), std::ranges::find_if(rows, [date](const db::Row& row) { return row[VENCIM.DocuFchVto] > date; }));
     Decimal limit;
@@ -65,7 +69,7 @@ Decimal payDebit(Context& context, const DocumentKey& debit, Decimal pending, co
         limit = pending;
         payable = rows;
     }
-    return payInstalments(context, payable, credit, std::min(amount, limit));
+    return payInstalments(books, payable, credit, std::min(amount, limit));
 }
 
 /// Adds what a credit note gives back to the lines of an invoice. Only the lines of other programs keep that count.
@@ -119,7 +123,7 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
     Decimal applied;
     if (const LockedHeader header(context, debit, issued); header) {
         const Decimal pending = (*header)[DOCUME.DocuPend];
-        applied = payDebit(context, debit, pending, credit, date, amount);
+        applied = payDebit(books, debit, pending, credit, date, amount);
         if (pending - applied < 1) // less than one unit is written off
             setPending(context, *header, 0);
         else

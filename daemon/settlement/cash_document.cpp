@@ -117,12 +117,14 @@ std::vector<DocumentKey> ordersGivenBack(const Ticket& ticket) {
 }
 
 /// Takes back all that a collection paid, and returns how much that was.
-Decimal unapply(Context& context, const DocumentKey& collection) {
+Decimal unapply(Books& books, const DocumentKey& collection) {
+    Context& context = books.context;
     Decimal total;
     for (const db::Row& row : rowsNaming(context, collection).orderByKey().forUpdate().all()) {
         const DocumentKey paid = ownerOf(row);
         total += row[VENCIM.DocuPagado];
         context.db.remove(row);
+        books.forgetDueRows(paid);
         context.db.from(DOCUME).key(paid.type, paid.number).update({{DOCUME.DocuStatus, DocumentStatus::Open}});
         pajust2(context, paid);
     }
@@ -145,7 +147,7 @@ void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
                                   {DOCUME.DocuAfcFch, ticket.date},
                                   {DOCUME.DocuComent, commentFor(ticket, "/#", header[DOCUME.DocuComent])}}));
     recordOwnDueDate(books, refund, ticket.date, header[DOCUME.DocuTotal]);
-    const Decimal owedAgain = unapply(context, collection);
+    const Decimal owedAgain = unapply(books, collection);
     pvencim(books, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
     psaldos(books, refund, owedAgain);
     reverseMovements(context, collection, refund);

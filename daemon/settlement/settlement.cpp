@@ -7,6 +7,7 @@
 #include "daemon/settlement/numbering.hpp"
 #include "schema/documents.hpp"
 #include "schema/sales.hpp"
+#include "shared/core/text.hpp"
 
 namespace noctar {
 namespace {
@@ -17,13 +18,18 @@ int settlementCurrency(int currency) {
     return currency == nationalCurrency ? nationalCurrency : dollarCurrency;
 }
 
-Decimal dueOn(Context& context, const DocumentKey& debit, QDate date) {
-    return context.db.from(VENCIM)
-        .key(debit.type, debit.number, date, debit.type, debit.number)
-        .value(db::sum(VENCIM.DocuMonto));
+/// What of a debit's own instalments falls due on a day.
+Decimal dueOn(Books& books, const DocumentKey& debit, QDate date) {
+    Decimal due;
+    for (const db::Row& row : books.dueRowsOf(debit)) {
+        if (row[VENCIM.DocuFchVto] == date && row[VENCIM.DocuAsoNro] == debit.number &&
+            text::withoutTrailingBlanks(row[VENCIM.DocuAsoTip]) == text::withoutTrailingBlanks(debit.type))
+            due += row[VENCIM.DocuMonto];
+    }
+    return due;
 }
 
-TicketSums sumsOf(Context& context, const Ticket& ticket) {
+TicketSums sumsOf(Books& books, const Ticket& ticket) {
     TicketSums sums;
     const auto in = [&sums](int currency) -> CurrencySums& {
         return currency == nationalCurrency ? sums.national : sums.dollar;
@@ -33,7 +39,7 @@ TicketSums sumsOf(Context& context, const Ticket& ticket) {
             continue;
         in(document.currency).hasDocuments = true;
         in(document.currency).due +=
-            document.key.isCreditNote() ? -document.pending : dueOn(context, document.key, ticket.date);
+            document.key.isCreditNote() ? -document.pending : dueOn(books, document.key, ticket.date);
     }
     for (const Payment& payment : ticket.payments) {
         if (payment.isForCollectionOrder() && documentNamedIn(payment.number).isCollectionOrder())
@@ -152,11 +158,10 @@ QString applyCreditNotes(Books& books, const Ticket& ticket) {
 } // namespace
 
 void pdaemon9(Books& books, db::Row& header, QDate date, std::vector<Payment> payments) {
-    Context& context = books.context;
     const Ticket ticket = readTicket(books, header, date, std::move(payments));
     if (ticket.branch == 0)
         return;
-    const TicketSums sums = sumsOf(context, ticket);
+    const TicketSums sums = sumsOf(books, ticket);
     if (sums.returnsCollections()) {
         pdaem98(books, ticket);
         return;

@@ -238,18 +238,20 @@ TEST_F(Posting, ASaleTakenBackInABatchLeavesNoTraceInTheBalanceThatTheNextOneMov
     std::vector<PostingResult> results;
     SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
 
-    posting.post(tickets[0]);
-    // The second invoice fails on the statement after the one that moves its customer's balance.
-    bool balanceMoved = false;
+    // The batch writes the balance once, when it ends. The second invoice fails at its last write, once it has moved
+    // the balance that the batch holds.
+    int marked = 0;
+    int balanceWrites = 0;
     db.observe([&](std::string_view sql) {
-        if (std::exchange(balanceMoved, false))
-            throw db::OutOfRange("22003", "DOCUME.DocuNAsie");
-        balanceMoved = QString::fromUtf8(sql).startsWith(R"(UPDATE "DEUDOR")", Qt::CaseInsensitive);
+        if (sql.starts_with("UPDATE") && sql.find("kvenstatus") != sql.npos && ++marked == 3)
+            throw db::OutOfRange("22003", "No cabe");
+        balanceWrites += QString::fromUtf8(sql).startsWith(R"(UPDATE "DEUDOR")", Qt::CaseInsensitive) ? 1 : 0;
     });
-    posting.post(tickets[1]);
-    db.observe({});
-    posting.post(tickets[2]);
+    for (const DocumentKey& ticket : tickets)
+        posting.post(ticket);
     posting.finish();
+    db.observe({});
+    EXPECT_EQ(balanceWrites, 1);
 
     EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
     EXPECT_EQ(balance(), 0);
