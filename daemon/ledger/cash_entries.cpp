@@ -13,6 +13,9 @@
 #include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 
+#include <algorithm>
+#include <tuple>
+
 namespace noctar {
 namespace {
 
@@ -36,22 +39,40 @@ std::optional<Decimal> outsideCollectionAccount(Books& books, const db::Row& doc
     return line ? std::optional(pgetvenimp(books, (*line)[KVENTA1.Cod_prod])) : std::nullopt;
 }
 
-std::vector<db::Row> instrumentsOf(db::Database& db, const DocumentKey& document) {
-    return db.from(OFMOV)
-        .join(OPFI,
-              OPFI.OpFiTipo == OFMOV.OpFiTipo && OPFI.OpFiNro == OFMOV.OpFiNro && OPFI.OpFiEmitNr == OFMOV.OpFiEmitNr)
-        .where(OFMOV.OpFiAsocTi == document.type && OFMOV.OpFiAsocNr == movementKey(document))
-        .where(OFMOV.SisCod == systems::sales)
-        .select(OFMOV.Cod_imputa, OPFI.OpFiTipo, OPFI.OpFiNro, OPFI.OpFiEmitNr, OPFI.OpFiImport, OPFI.Cod_moneda)
-        .orderByKey()
-        .all();
+std::vector<MovedInstrument> instrumentsOf(db::Database& db, const DocumentKey& document) {
+    std::vector<MovedInstrument> instruments;
+    for (const db::Row& row :
+         db.from(OFMOV)
+             .join(OPFI, OPFI.OpFiTipo == OFMOV.OpFiTipo && OPFI.OpFiNro == OFMOV.OpFiNro &&
+                             OPFI.OpFiEmitNr == OFMOV.OpFiEmitNr)
+             .where(OFMOV.OpFiAsocTi == document.type && OFMOV.OpFiAsocNr == movementKey(document))
+             .where(OFMOV.SisCod == systems::sales)
+             .select(OFMOV.Cod_imputa, OPFI.OpFiTipo, OPFI.OpFiNro, OPFI.OpFiEmitNr, OPFI.OpFiImport, OPFI.Cod_moneda)
+             .orderByKey()
+             .all()) {
+        instruments.push_back({.type = row[OPFI.OpFiTipo],
+                               .number = row[OPFI.OpFiNro],
+                               .issuer = row[OPFI.OpFiEmitNr],
+                               .amount = row[OPFI.OpFiImport],
+                               .currency = row[OPFI.Cod_moneda],
+                               .account = row[OFMOV.Cod_imputa]});
+    }
+    return instruments;
 }
 
-JournalLine instrumentLine(const JournalLine& common, const db::Row& instrument, Side side) {
-    JournalLine line = common.posting(instrument[OFMOV.Cod_imputa], side, instrument[OPFI.OpFiImport]);
-    line.currency = instrument[OPFI.Cod_moneda];
-    line.reference = text::leftAligned(instrument[OPFI.OpFiTipo], typeWidth) +
-                     text::leftAligned(instrument[OPFI.OpFiNro], 14) + text::number(instrument[OPFI.OpFiEmitNr], 6);
+/// In the order of the movements' key, as the database gives them: text without its trailing blanks.
+void sortByMovement(std::vector<MovedInstrument>& instruments) {
+    std::ranges::sort(instruments, {}, [](const MovedInstrument& instrument) {
+        return std::tuple(text::withoutTrailingBlanks(instrument.type), text::withoutTrailingBlanks(instrument.number),
+                          instrument.issuer);
+    });
+}
+
+JournalLine instrumentLine(const JournalLine& common, const MovedInstrument& instrument, Side side) {
+    JournalLine line = common.posting(instrument.account, side, instrument.amount);
+    line.currency = instrument.currency;
+    line.reference = text::leftAligned(instrument.type, typeWidth) + text::leftAligned(instrument.number, 14) +
+                     text::number(instrument.issuer, 6);
     return line;
 }
 
@@ -59,7 +80,8 @@ AutomaticItem exchangeItem(bool loss) {
     return loss ? AutomaticItem::ExchangeLoss : AutomaticItem::ExchangeGain;
 }
 
-std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db::Row& document) {
+std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db::Row& document,
+                                 const std::vector<MovedInstrument>& instruments) {
     Context& context = books.context;
     const int number = document[DOCUME.Nro_deudor];
     // The batch holds the customer's row, whose balance the document has just moved.
@@ -77,7 +99,7 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
 
     std::vector<JournalLine> lines{common.posting(account, opposite(moneySide), total)};
     Decimal paid;
-    for (const db::Row& instrument : instrumentsOf(context.db, key)) {
+    for (const MovedInstrument& instrument : instruments) {
         const JournalLine& line = lines.emplace_back(instrumentLine(common, instrument, moneySide));
         paid += books.convert(line.amount, line.currency, common.currency, common.rateDate);
     }
@@ -108,9 +130,15 @@ void pjasiven(Books& books, const DocumentKey& document, const Entry& entry) {
 }
 
 void pjasiven(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry) {
+    pjasiven(books, document, header, entry, instrumentsOf(books.context.db, document));
+}
+
+void pjasiven(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry,
+              std::vector<MovedInstrument> instruments) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
-    pgrlinew(books, entry, linesOf(books, document, header));
+    sortByMovement(instruments);
+    pgrlinew(books, entry, linesOf(books, document, header, instruments));
     db.update(header.set(DOCUME.DocuNAsie, entry.number));
     transaction.commit();
 }

@@ -67,7 +67,7 @@ DocumentKey payingCollection(Context& context, const DocumentKey& note) {
 }
 
 /// Returns the header as stored, which what settles and posts the document keeps up to date instead of reading it
-/// again; or, when its number was taken meanwhile, the row that holds it.
+/// again; none when its number was taken meanwhile.
 std::optional<db::Row> insertHeader(Context& context, const Ticket& ticket, const CashDocument& wanted,
                                     const DrawnNumber& drawn, const DocumentKey& affected) {
     db::Row header(DOCUME, {{DOCUME.DocuTip, drawn.document.type},
@@ -88,7 +88,7 @@ std::optional<db::Row> insertHeader(Context& context, const Ticket& ticket, cons
                             {DOCUME.Cod_seccio, ticket.section}});
     if (context.db.insert(header))
         return header;
-    return context.db.findForUpdate(DOCUME, drawn.document.type, drawn.document.number);
+    return std::nullopt;
 }
 
 /// The collection that paid a collection order, known by the amount that it applied to the order's last debit.
@@ -166,11 +166,16 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
 
     const Decimal total = wanted.request.amount.rounded(2);
     std::optional<db::Row> header = insertHeader(context, ticket, wanted, drawn, affected);
+    // A number just drawn names no movement yet, so the document's instruments are those that it records here.
+    const bool issuedHere = header.has_value();
+    if (!issuedHere)
+        header = context.db.findForUpdate(DOCUME, document.type, document.number);
     if (document.isRefund())
         recordOwnDueDate(books, document, ticket.date, total);
     const DocumentKey paidBy = payingCollection(context, affected);
+    std::vector<MovedInstrument> instruments;
     for (const Payment& payment : wanted.payments)
-        recordInstrument(books, ticket, payment, document, paidBy);
+        instruments.push_back(recordInstrument(books, ticket, payment, document, paidBy));
 
     Decimal left = total - pdaemon8(books, document, wanted.orders);
     // Paying the orders lowers what the document has pending, in its stored header.
@@ -192,7 +197,9 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
     else
         psumdnum(context, document);
     const Entry entry = pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
-    if (header)
+    if (header && issuedHere)
+        pjasiven(books, document, *header, entry, std::move(instruments));
+    else if (header)
         pjasiven(books, document, *header, entry);
     return {document, left};
 }

@@ -100,8 +100,8 @@ db::Row movementRow(const db::Row& instrument, const DocumentKey& document) {
 
 } // namespace
 
-void recordInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
-                      const DocumentKey& paidBy) {
+MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
+                                 const DocumentKey& document, const DocumentKey& paidBy) {
     Context& context = books.context;
     InstrumentStatus status = document.isRefund() ? InstrumentStatus::PaidBack : InstrumentStatus::TakenIn;
     if (payment.type.startsWith(paper::cash))
@@ -118,12 +118,18 @@ void recordInstrument(Books& books, const Ticket& ticket, const Payment& payment
     if (const QString number = (*instrument)[OPFI.OpFiNro]; number.startsWith(couponPrefix))
         pfixcupo(context, number, payment.amount.abs(), ticket);
 
-    context.db.insert(
-        movementRow(*instrument, document)
-            .set({{OFMOV.OpFiMoviFe, ticket.date},
-                  {OFMOV.SisCod, systems::sales},
-                  {OFMOV.OpFiAsocEm, ticket.customer},
-                  {OFMOV.Cod_imputa, pofstimp(books, status, payment.type, payment.currency, payment.issuer)}}));
+    const Decimal account = pofstimp(books, status, payment.type, payment.currency, payment.issuer);
+    context.db.insert(movementRow(*instrument, document)
+                          .set({{OFMOV.OpFiMoviFe, ticket.date},
+                                {OFMOV.SisCod, systems::sales},
+                                {OFMOV.OpFiAsocEm, ticket.customer},
+                                {OFMOV.Cod_imputa, account}}));
+    return {.type = (*instrument)[OPFI.OpFiTipo],
+            .number = (*instrument)[OPFI.OpFiNro],
+            .issuer = (*instrument)[OPFI.OpFiEmitNr],
+            .amount = (*instrument)[OPFI.OpFiImport],
+            .currency = (*instrument)[OPFI.Cod_moneda],
+            .account = account};
 }
 
 void reverseMovements(Context& context, const DocumentKey& collection, const DocumentKey& refund) {

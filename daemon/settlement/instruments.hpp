@@ -1,13 +1,15 @@
 #pragma once
+#include "daemon/ledger/cash_entries.hpp"
 #include "daemon/settlement/ticket.hpp"
 #include "schema/instruments.hpp"
 
 namespace noctar {
 
-/// Records a payment as an instrument, with a movement that ties it to a collection or a refund.
-/// A refund gives back the very instrument that `paidBy` took in, when it is the same sum of the same paper.
-void recordInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
-                      const DocumentKey& paidBy = {});
+/// Records a payment as an instrument, with a movement that ties it to a collection or a refund, and gives it as the
+/// document's journal posts it. A refund gives back the very instrument that `paidBy` took in, when it is the same
+/// sum of the same paper.
+MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
+                                 const DocumentKey& document, const DocumentKey& paidBy = {});
 
 /// Gives each movement of a collection its reverse, on the same account, under the refund that cancels it.
 void reverseMovements(Context& context, const DocumentKey& collection, const DocumentKey& refund);
