@@ -240,8 +240,18 @@ std::vector<db::Row>* Books::heldDueRows(const DocumentKey& document) {
     return held == dueRows_.end() ? nullptr : &held->second;
 }
 
-void Books::forgetDueRows(const DocumentKey& document) {
-    dueRows_.erase(heldKey(document));
+void Books::holdRowsNaming(const DocumentKey& document) {
+    rowsNaming_[heldKey(document)].clear();
+}
+
+std::vector<db::Row>* Books::heldRowsNaming(const DocumentKey& document) {
+    const auto held = rowsNaming_.find(heldKey(document));
+    return held == rowsNaming_.end() ? nullptr : &held->second;
+}
+
+void Books::forgetDueRows() {
+    dueRows_.clear();
+    rowsNaming_.clear();
 }
 
 void Books::keepHeldRows() {
@@ -258,7 +268,7 @@ void Books::takeBackHeldRows() {
         else
             lockedCustomers_.erase(number);
     }
-    dueRows_.clear();
+    forgetDueRows();
     kept_ = {};
 }
 

@@ -136,11 +136,16 @@ public:
     /// postings change them: a sale reads its invoice's due dates to find the closing window, again to see what falls
     /// due on the day and again to pay it.
     const std::vector<db::Row>& dueRowsOf(const DocumentKey& document);
-    /// Where a row of VENCIM that a posting has just written is to be kept; none when the batch does not hold its
-    /// document's rows.
+    /// Where a row of VENCIM that a posting has just written is to be kept, in the order of the key; none when the
+    /// batch does not hold its document's rows.
     std::vector<db::Row>* heldDueRows(const DocumentKey& document);
-    /// For a write that changed rows of the document otherwise: they are read again when asked for.
-    void forgetDueRows(const DocumentKey& document);
+    /// A document that the batch has just issued under a number just drawn is named by no row of VENCIM yet: from
+    /// here the batch holds those that its postings write, which are all that there are.
+    void holdRowsNaming(const DocumentKey& document);
+    /// The rows that name the document as the associated one, in the order of the key; none when they are not held.
+    std::vector<db::Row>* heldRowsNaming(const DocumentKey& document);
+    /// For a write that changed rows of VENCIM otherwise: they are read again when asked for.
+    void forgetDueRows();
 
     /// Set by a batch that writes its customers' balances when it ends: every sale of a batch for the same customer
     /// moved them with a statement of its own, which wrote over what the sale before had written.
@@ -171,6 +176,7 @@ private:
     std::set<int> stampedBranches_;
     std::map<int, std::optional<db::Row>> lockedCustomers_;
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
+    std::map<std::pair<QString, int>, std::vector<db::Row>> rowsNaming_;
     /// As they were when the sale being posted began: the stamps, and each customer that it has asked for, if the
     /// batch held it then.
     struct Kept {

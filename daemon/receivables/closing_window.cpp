@@ -59,6 +59,16 @@ private:
     std::optional<std::vector<WindowRule>> rules_;
 };
 
+/// By due date, then in the order of the key.
+std::vector<db::Row> applicationsOf(Books& books, const DocumentKey& credit) {
+    if (const std::vector<db::Row>* held = books.heldRowsNaming(credit)) {
+        std::vector<db::Row> applications = *held;
+        std::ranges::stable_sort(applications, {}, [](const db::Row& row) { return row[VENCIM.DocuFchVto]; });
+        return applications;
+    }
+    return rowsNaming(books.context, credit).orderBy(VENCIM.DocuFchVto).orderByKey().all();
+}
+
 } // namespace
 
 Decimal pwindebe(Books& books, const db::Row& debit) {
@@ -73,11 +83,7 @@ Decimal pwindebe(Books& books, const db::Row& debit) {
 }
 
 Decimal pwincred(Books& books, const db::Row& credit) {
-    Context& context = books.context;
-    const std::vector<db::Row> applications = rowsNaming(context, {credit[DOCUME.DocuTip], credit[DOCUME.DocuNro]})
-                                                  .orderBy(VENCIM.DocuFchVto)
-                                                  .orderByKey()
-                                                  .all();
+    const std::vector<db::Row> applications = applicationsOf(books, {credit[DOCUME.DocuTip], credit[DOCUME.DocuNro]});
     Window window(books, credit);
     // The earliest application decides by which window all of them are judged.
     const bool byCalendar = !applications.empty() && window.goesByCalendar(dueOf(applications.front()));

@@ -4,6 +4,9 @@
 #include "schema/documents.hpp"
 #include "shared/core/text.hpp"
 
+#include <algorithm>
+#include <tuple>
+
 namespace noctar {
 namespace {
 
@@ -85,14 +88,28 @@ Decimal recomputedPending(Context& context, const DocumentKey& document, const d
     return header[DOCUME.DocuPend];
 }
 
-/// The order of the key of VENCIM among the rows of one document, as the database sorts it: text without its
-/// trailing blanks, in the order of its characters.
-bool inKeyOrder(const db::Row& left, const db::Row& right) {
-    const auto parts = [](const db::Row& row) {
-        return std::tuple(row[VENCIM.DocuFchVto], text::withoutTrailingBlanks(row[VENCIM.DocuAsoTip]),
-                          row[VENCIM.DocuAsoNro], text::withoutTrailingBlanks(row[VENCIM.VencTipo]));
-    };
-    return parts(left) < parts(right);
+/// The key of VENCIM as the database compares it: text without its trailing blanks, in the order of its characters.
+auto keyOf(const db::Row& row) {
+    return std::tuple(text::withoutTrailingBlanks(row[VENCIM.DocuTip]), row[VENCIM.DocuNro], row[VENCIM.DocuFchVto],
+                      text::withoutTrailingBlanks(row[VENCIM.DocuAsoTip]), row[VENCIM.DocuAsoNro],
+                      text::withoutTrailingBlanks(row[VENCIM.VencTipo]));
+}
+
+/// Keeps a row just written among rows that the batch holds: as a new one, or added to the one that has its key.
+void keepWritten(Books& books, std::vector<db::Row>* held, const db::Row& row, bool inserted) {
+    if (!held)
+        return;
+    const auto place = std::ranges::lower_bound(*held, keyOf(row), {}, keyOf);
+    const bool found = place != held->end() && keyOf(*place) == keyOf(row);
+    if (inserted && !found) {
+        held->insert(place, row);
+    } else if (!inserted && found) {
+        place->add(VENCIM.DocuMonto, row[VENCIM.DocuMonto]).add(VENCIM.DocuPagado, row[VENCIM.DocuPagado]);
+        place->markStored();
+    } else {
+        // They were not what the database holds after all.
+        books.forgetDueRows();
+    }
 }
 
 } // namespace
@@ -133,23 +150,15 @@ db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Du
 
 void accumulate(Books& books, db::Row row) {
     db::Database& db = books.context.db;
-    std::vector<db::Row>* held = books.heldDueRows(ownerOf(row));
-    const auto place = held ? std::ranges::lower_bound(*held, row, inKeyOrder) : std::vector<db::Row>::iterator();
-    if (db.insert(row)) {
-        if (held)
-            held->insert(place, std::move(row));
-        return;
+    const bool inserted = db.insert(row);
+    if (!inserted) {
+        db.from(VENCIM)
+            .where(db::hasKey(VENCIM, row.key()))
+            .update({{VENCIM.DocuMonto, VENCIM.DocuMonto + row[VENCIM.DocuMonto]},
+                     {VENCIM.DocuPagado, VENCIM.DocuPagado + row[VENCIM.DocuPagado]}});
     }
-    db.from(VENCIM)
-        .where(db::hasKey(VENCIM, row.key()))
-        .update({{VENCIM.DocuMonto, VENCIM.DocuMonto + row[VENCIM.DocuMonto]},
-                 {VENCIM.DocuPagado, VENCIM.DocuPagado + row[VENCIM.DocuPagado]}});
-    if (held && place != held->end() && !inKeyOrder(row, *place)) {
-        place->add(VENCIM.DocuMonto, row[VENCIM.DocuMonto]).add(VENCIM.DocuPagado, row[VENCIM.DocuPagado]);
-        place->markStored();
-    } else if (held) {
-        books.forgetDueRows(ownerOf(row));
-    }
+    keepWritten(books, books.heldDueRows(ownerOf(row)), row, inserted);
+    keepWritten(books, books.heldRowsNaming(associatedOf(row)), row, inserted);
 }
 
 bool pesdeb(const QString& type) {

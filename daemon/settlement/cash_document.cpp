@@ -124,7 +124,7 @@ Decimal unapply(Books& books, const DocumentKey& collection) {
         const DocumentKey paid = ownerOf(row);
         total += row[VENCIM.DocuPagado];
         context.db.remove(row);
-        books.forgetDueRows(paid);
+        books.forgetDueRows();
         context.db.from(DOCUME).key(paid.type, paid.number).update({{DOCUME.DocuStatus, DocumentStatus::Open}});
         pajust2(context, paid);
     }
@@ -166,9 +166,12 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
 
     const Decimal total = wanted.request.amount.rounded(2);
     std::optional<db::Row> header = insertHeader(context, ticket, wanted, drawn, affected);
-    // A number just drawn names no movement yet, so the document's instruments are those that it records here.
+    // A number just drawn names no movement and no due date yet: the document's instruments are those that it records
+    // here, and what it pays the batch keeps.
     const bool issuedHere = header.has_value();
-    if (!issuedHere)
+    if (issuedHere)
+        books.holdRowsNaming(document);
+    else
         header = context.db.findForUpdate(DOCUME, document.type, document.number);
     if (document.isRefund())
         recordOwnDueDate(books, document, ticket.date, total);

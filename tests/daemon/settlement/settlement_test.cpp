@@ -149,6 +149,18 @@ TEST_F(CollectionOrders, PayTheirDocumentsAndAGivingBackUndoesIt) {
     EXPECT_EQ(ledger(accounts::customers), 400);
 }
 
+TEST_F(CollectionOrders, APaymentBeyondTheWindowLeavesItWhereItStood) {
+    shop.profile(60).medium(1).due(60, 100);
+    post(sale().line(goods(300, nationalCurrency, 60)));
+    const DocumentKey later{"FCDOTAA", 2};
+    EXPECT_EQ(window(), 9600); // the first invoice alone falls due within the month
+
+    post(sale().collects(orderToCollect(later, today.addMonths(2), 300)).paid(paper::cash, 300));
+    EXPECT_THAT(dueDates(later), ElementsAre("16/05/26 300", "16/05/26 -300 CCDO AA 1"));
+    EXPECT_EQ(balance(), 10);
+    EXPECT_EQ(window(), 9600);
+}
+
 TEST_F(CollectionOrders, OnlyACollectionCanBeGivenBack) {
     const DocumentKey order = orderToCollect(firstInvoice, due, 400);
     post(sale().line(credit(400, firstInvoice, in30Days)));
