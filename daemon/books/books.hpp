@@ -126,8 +126,8 @@ public:
     /// To be called once a posting has moved the balance in a customer's row. Within a batch that keeps its customers
     /// (`keepsBalances`) the row is written by storeHeldRows(), once for all the batch's sales; else at once.
     void balanceMoved(db::Row& customer);
-    /// Writes the customers' rows that the batch's postings have changed. Throws db::OutOfRange when a balance does
-    /// not fit its column, which cannot be pinned on one sale.
+    /// Writes the customers' rows that the batch's postings have changed. A write that fails then cannot be pinned on
+    /// one sale, and the batch is taken back as when its journal cannot be written.
     void storeHeldRows();
     void keepHeldRows();
     void takeBackHeldRows();

@@ -27,9 +27,9 @@ enum class PostingResult {
 /// ends after `mostSalesInBatch` sales or once it has lasted its longest, whichever comes first, after the sale during
 /// which another program started to wait for SQLite's file, before a question is put to a person, and before the
 /// posting waits for a row that someone else holds. Each sale's result is reported once its batch has committed; a
-/// batch left unfinished is taken back whole. The journal entries that the sales post to are kept in memory and written
-/// when the batch ends; should that fail, the batch is taken back and its sales are posted again, each in a batch of
-/// its own, so that the failure falls on the sale that causes it.
+/// batch left unfinished is taken back whole. The journal entries that the sales post to, and their customers'
+/// balances, are kept in memory and written when the batch ends; should that fail, the batch is taken back and its
+/// sales are posted again, each in a batch of its own, so that the failure falls on the sale that causes it.
 class SalesPosting {
 public:
     using Report = std::function<void(const DocumentKey& sale, PostingResult result)>;
