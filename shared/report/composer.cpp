@@ -70,6 +70,10 @@ double bottomOf(const Item& item) {
         item);
 }
 
+QString notPrinted(const QString& title, const QString& failure) {
+    return QString("No se pudo imprimir %1: %2").arg(title, failure);
+}
+
 } // namespace
 
 Block& Block::text(const QString& text, std::optional<Font> font, Align align) {
@@ -205,8 +209,14 @@ void Composer::put(const Block& block, double top) {
 bool print(const Context& context, const Document& document, const QString& printerName) {
     const std::optional<QString> failure = context.printer.print(document, printerName);
     if (failure)
-        context.person.warn(QString("No se pudo imprimir %1: %2").arg(document.title, *failure));
+        context.person.warn(notPrinted(document.title, *failure));
     return !failure;
+}
+
+void printLater(const Context& context, const Document& document) {
+    context.printer.printLater(document, [&person = context.person, title = document.title](const QString& failure) {
+        person.warn(notPrinted(title, failure));
+    });
 }
 
 } // namespace report

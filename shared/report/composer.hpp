@@ -99,5 +99,7 @@ private:
 
 /// Prints on the context's printer. A failure is shown to the operator and gives false.
 bool print(const Context& context, const Document& document, const QString& printerName = {});
+/// The same, without waiting for a printer that can queue it: a failure is shown once the operator's screen runs again.
+void printLater(const Context& context, const Document& document);
 
 } // namespace report

@@ -189,7 +189,9 @@ void pkimpr(Context& context, const DocumentKey& key) {
 
 void pkimpr(Context& context, const FiscalDocument& document) {
     context.person.msgnw("Imprimiendo Comprobante " + alignedName(document.header.key));
-    report::print(context, Voucher(context, document).compose());
+    // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
+    // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.
+    report::printLater(context, Voucher(context, document).compose());
     context.person.msgnw({});
 }
 

@@ -9,7 +9,8 @@
 namespace pos {
 
 /// Prints the voucher of a fiscal document; with its QR code and authorisation when `issueCfe` has signed it.
-/// A printer that fails is reported to the cashier. The setting `hostQR` names the host that the code leads to.
+/// The till does not wait for the printer; a printer that fails is reported to the cashier. The setting `hostQR` names
+/// the host that the code leads to.
 void pkimpr(Context& context, const DocumentKey& key);
 /// The same for a document that has been read.
 void pkimpr(Context& context, const FiscalDocument& document);

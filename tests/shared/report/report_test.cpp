@@ -91,4 +91,22 @@ TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {
     EXPECT_THAT(person.shown, ElementsAre(HasText("/dev/null/printed")));
 }
 
+TEST_F(Printing, ADocumentPrintedLaterKeepsItsTurnAndItsFailureIsToldOnTheCallersThread) {
+    settings.setLocals("pdffolder", scratch.path("printed"));
+    QStringList failures;
+    const auto failed = [&failures](const QString& failure) { failures << failure; };
+    workstation.printLater(slip(), failed);
+    EXPECT_EQ(workstation.print(slip()), std::nullopt);
+    EXPECT_THAT(QDir(scratch.path("printed")).entryList(QDir::Files),
+                ElementsAre("20260316-100000--Retiro-12-2.pdf", "20260316-100000--Retiro-12.pdf"))
+        << "the one handed over first took the first name";
+
+    settings.setLocals("pdffolder", "/dev/null/printed");
+    workstation.printLater(slip(), failed);
+    workstation.waitUntilPrinted();
+    EXPECT_THAT(failures, testing::IsEmpty()) << "told only when the caller's thread runs its events";
+    QCoreApplication::processEvents();
+    EXPECT_THAT(failures, ElementsAre(HasText("/dev/null/printed")));
+}
+
 } // namespace

@@ -12,7 +12,8 @@
 #include <thread>
 
 // From the Enter that pays a sale of ten lines until the thanks are painted: storing the payment, signing the CFE,
-// confirming, and writing the voucher as a PDF file. Then again while the daemon posts a backlog beside the till.
+// confirming, and handing the voucher to the printer, which writes it as a PDF file while the till goes on. Then again
+// while the daemon posts a backlog beside the till.
 namespace {
 
 using bench::LargeShop;
@@ -131,6 +132,7 @@ void confirm(benchmark::State& state, tools::Engine engine, bool beside) {
     }
     if (backlog)
         backlog->check();
+    printer.waitUntilPrinted(); // the till goes on while its printer writes the last vouchers
     if (confirmed != vouchers.entryList({"*.pdf"}).size() - vouchersBefore)
         throw std::logic_error("a sale went without its voucher");
     if (samples.size() < 10)
