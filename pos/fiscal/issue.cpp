@@ -34,7 +34,14 @@ std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const C
 std::optional<CfeFailure> penviacfe2(Till& till, FiscalDocument& document, const CfeCheck& check) {
     if (!document.digest.isEmpty())
         return std::nullopt;
-    const DocumentKey key = document.header.key;
+    const std::variant<SignedCfe, CfeFailure> cfe = signCfe(till, document, check);
+    if (const auto* failure = std::get_if<CfeFailure>(&cfe))
+        return *failure;
+    storeCfe(till, document, std::get<SignedCfe>(cfe));
+    return std::nullopt;
+}
+
+std::variant<SignedCfe, CfeFailure> signCfe(Till& till, const FiscalDocument& document, const CfeCheck& check) {
     const QDate begun = till.clock.today();
     if (!pgetcertemp(till))
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se encontró Certificado Digital"};
@@ -49,20 +56,24 @@ std::optional<CfeFailure> penviacfe2(Till& till, FiscalDocument& document, const
     const QString digest = cfe::xGetDigest(xml);
     if (digest.isEmpty())
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se pudo firmar el comprobante"};
-    const int stored = till.db.from(KVENTA)
+    return SignedCfe{.xml = xml, .digest = digest, .timeStamp = timeStamp, .begun = begun};
+}
+
+void storeCfe(Context& context, FiscalDocument& document, const SignedCfe& cfe) {
+    const DocumentKey key = document.header.key;
+    const int stored = context.db.from(KVENTA)
                            .key(key.type, key.number)
                            .where(KVENTA.kvenStatDG == SigningState::Unsigned)
                            .update({{KVENTA.kvenStatDG, SigningState::Signed},
-                                    {KVENTA.kvenXML, xml},
-                                    {KVENTA.KvenDigest, digest},
-                                    {KVENTA.kvenFirmaT, timeStamp},
-                                    {KVENTA.kvenFirmaF, begun},
+                                    {KVENTA.kvenXML, cfe.xml},
+                                    {KVENTA.KvenDigest, cfe.digest},
+                                    {KVENTA.kvenFirmaT, cfe.timeStamp},
+                                    {KVENTA.kvenFirmaF, cfe.begun},
                                     {KVENTA.kvenIdResp, key.number}});
     if (stored > 0)
-        recordSignature(document, xml, digest);
-    else if (std::optional<FiscalDocument> signedElsewhere = readFiscalDocument(till, key))
+        recordSignature(document, cfe.xml, cfe.digest);
+    else if (std::optional<FiscalDocument> signedElsewhere = readFiscalDocument(context, key))
         document = *std::move(signedElsewhere); // another till signed it meanwhile, and that signature stands
-    return std::nullopt;
 }
 
 void warnNotIssued(Till& till, const DocumentKey& key, const CfeFailure& failure) {

@@ -3,6 +3,7 @@
 #include "pos/fiscal/cfe_builder.hpp"
 
 #include <functional>
+#include <variant>
 
 namespace pos {
 
@@ -21,6 +22,22 @@ using CfeCheck = std::function<std::optional<QString>(const QString& unsignedCfe
 std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const CfeCheck& check = {});
 /// The same for a document that has been read unsigned, which becomes what was signed: what its voucher must print.
 std::optional<CfeFailure> penviacfe2(Till& till, FiscalDocument& document, const CfeCheck& check = {});
+
+/// A CFE built and signed, not yet stored.
+struct SignedCfe {
+    QString xml;
+    QString digest;
+    QString timeStamp; ///< that it states
+    QDate begun;       ///< the day on which its signing began
+};
+
+/// Builds and signs the CFE of a document read unsigned, and stores nothing. A failure that the check finds
+/// `Disagrees`.
+std::variant<SignedCfe, CfeFailure> signCfe(Till& till, const FiscalDocument& document, const CfeCheck& check = {});
+/// Stores a signed CFE as its document's, unless the row has one by now, and makes the document what was signed; when
+/// another till signed it meanwhile, that signature stands, and the document is read again. Inside a transaction it
+/// commits with it.
+void storeCfe(Context& context, FiscalDocument& document, const SignedCfe& cfe);
 
 /// Warns the cashier that a document has no CFE, and why.
 void warnNotIssued(Till& till, const DocumentKey& key, const CfeFailure& failure);

@@ -45,16 +45,31 @@ Confirmed confirmHeaders(Context& context, const DocumentKey& ticket) {
     return confirmed;
 }
 
-/// The fiscal documents, read once each, as they were signed: what their vouchers must print. Nothing when a
-/// document's figures disagree: then none more is signed, and the ticket stays pending.
-std::optional<std::vector<FiscalDocument>> signDocuments(Till& till, const DocumentKey& ticket) {
+/// A fiscal document read once to be signed, with its signature until that is stored.
+struct Signing {
+    FiscalDocument document; ///< what its voucher must print
+    std::optional<SignedCfe> cfe;
+};
+
+/// The fiscal documents, read once each and signed, their signatures not yet stored. Nothing when a document's figures
+/// disagree: then none more is signed, and the ticket stays pending.
+std::optional<std::vector<Signing>> signDocuments(Till& till, const DocumentKey& ticket) {
     const db::Condition toSign = unconfirmedRows() && KVENTA.kvenStatDG == SigningState::Unsigned;
-    std::vector<FiscalDocument> signedDocuments;
+    std::vector<Signing> signings;
     for (const db::Row& row : fiscalDocumentsQuery(till, ticket).where(toSign).all()) {
         const DocumentKey key = saleHeaderFrom(row).key;
         std::optional<FiscalDocument> document = readFiscalDocument(till, key);
-        const std::optional<CfeFailure> failure =
-            document ? penviacfe2(till, *document, statesWhatIsPrinted(*document)) : penviacfe2(till, key);
+        std::optional<CfeFailure> failure;
+        std::optional<SignedCfe> cfe;
+        if (!document) {
+            failure = penviacfe2(till, key);
+        } else if (document->digest.isEmpty()) {
+            std::variant<SignedCfe, CfeFailure> signing = signCfe(till, *document, statesWhatIsPrinted(*document));
+            if (auto* signedCfe = std::get_if<SignedCfe>(&signing))
+                cfe = std::move(*signedCfe);
+            else
+                failure = std::get<CfeFailure>(std::move(signing));
+        }
         till.person.msgnw({});
         if (failure && failure->code == CfeFailure::Code::Disagrees) {
             till.person.error(QString("%1\nNo se firmó el comprobante %2 %3: la venta queda pendiente.")
@@ -65,25 +80,25 @@ std::optional<std::vector<FiscalDocument>> signDocuments(Till& till, const Docum
         if (failure)
             warnNotIssued(till, key, *failure);
         else if (document)
-            signedDocuments.push_back(*std::move(document));
+            signings.push_back({*std::move(document), std::move(cfe)});
     }
-    return signedDocuments;
+    return signings;
 }
 
 /// A document signed here is printed as it was read to be signed, now with the stamp of its confirmation; any other
 /// is read again, as its date may be the confirmation's.
-void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed,
-           std::vector<FiscalDocument> signedDocuments) {
+void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings) {
     for (const DocumentKey& key : confirmed.documents) {
         const auto reading =
-            std::ranges::find(signedDocuments, key, [](const FiscalDocument& document) { return document.header.key; });
-        if (reading == signedDocuments.end()) {
+            std::ranges::find(signings, key, [](const Signing& signing) { return signing.document.header.key; });
+        if (reading == signings.end()) {
             pkimpr(till, key);
             continue;
         }
-        reading->header.status = SaleStatus::Confirmed;
-        reading->header.stamp = confirmed.stamp;
-        pkimpr(till, *reading);
+        FiscalDocument& document = reading->document;
+        document.header.status = SaleStatus::Confirmed;
+        document.header.stamp = confirmed.stamp;
+        pkimpr(till, document);
     }
     if (confirmed.financed && till.options.conforme())
         pkpconf2015(till, ticket, acknowledgmentCopies);
@@ -111,16 +126,27 @@ Confirmed handOver(Context& context, const DocumentKey& ticket) {
 }
 
 bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers) {
-    std::optional<std::vector<FiscalDocument>> signedDocuments = signDocuments(till, ticket);
-    if (!signedDocuments)
+    std::optional<std::vector<Signing>> signings = signDocuments(till, ticket);
+    if (!signings)
         return false;
-    const Confirmed confirmed = handOver(till, ticket);
+    // The signatures are stored in the commit that confirms their documents: a commit waits for the disk on a
+    // server, and on SQLite each write may have to wait for the daemon's batch to end.
+    Confirmed confirmed;
+    till.db.transact([&] {
+        confirmed = confirmHeaders(till, ticket);
+        if (confirmed.ticketWasVoided)
+            return;
+        for (Signing& signing : *signings) {
+            if (signing.cfe)
+                storeCfe(till, signing.document, *signing.cfe);
+        }
+    });
     if (confirmed.ticketWasVoided) {
         till.person.warn(notPending);
         return false;
     }
     if (vouchers == Vouchers::Print)
-        print(till, ticket, confirmed, *std::move(signedDocuments));
+        print(till, ticket, confirmed, *std::move(signings));
     return true;
 }
 

@@ -22,7 +22,8 @@ Confirmed handOver(Context& context, const DocumentKey& ticket);
 
 enum class Vouchers { Print, Omit };
 
-/// Signs the fiscal documents of a paid ticket, hands it over to the daemon, and only then prints.
+/// Signs the fiscal documents of a paid ticket, hands it over to the daemon with their signatures in one commit, and
+/// only then prints.
 /// False, and the cashier is told, when another till has voided the ticket meanwhile.
 bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers);
 
