@@ -66,13 +66,15 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
     const QString storedCfe = (*row)[KVENTA.kvenXML];
     const QDate signedDate = QDate::fromString(valueIn(storedCfe, "FchEmis"), Qt::ISODate);
     const QDate issued = signedDate.isValid() ? signedDate : header.stamp.date();
+    const db::Row currency = context.db.findOrBlank(MONEDA, header.currency);
     FiscalDocument document{
         .header = header,
         .lines = describedLines(context, key),
         .issued = issued,
         .supplier = (*row)[KVENTA.kvenProvee],
         .onCredit = (*row)[KVENTA.kvenRollSe] == u"CR",
-        .currencyCode = context.db.findOrBlank(MONEDA, header.currency)[MONEDA.MonEquDGI].trimmed(),
+        .currencyCode = currency[MONEDA.MonEquDGI].trimmed(),
+        .currencySymbol = currency[MONEDA.Simbolo_mo],
         .issuer = readIssuer(context),
         .authorisation = pkgetcae(context, key, header.branch, issued),
         .vat = prices::pcargar(context, issued),

@@ -31,7 +31,8 @@ struct FiscalDocument {
     QDate issued;
     int supplier = 0; ///< the creditor on whose account it sells; 0 for the company's own goods
     bool onCredit = false;
-    QString currencyCode; ///< the tax authority's
+    QString currencyCode;   ///< the tax authority's
+    QString currencySymbol; ///< as the voucher prints it
     Issuer issuer;
     Authorisation authorisation;
     prices::VatClasses vat;

@@ -11,7 +11,6 @@
 #include "shared/core/text.hpp"
 #include "shared/core/xml_text.hpp"
 #include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
 #include "shared/report/composer.hpp"
 
 namespace pos {
@@ -105,7 +104,7 @@ private:
         const auto figure = [&block](const QString& name, Decimal value) {
             block.row({{{}, indent}, {name}, amountCell(value)});
         };
-        const QString total = prices::pgetsimb(context_, header_.currency) + ' ' + plainAmount(figures_.total);
+        const QString total = document_.currencySymbol + ' ' + plainAmount(figures_.total);
         block.rule().row({{{}, indent}, {"Total", 12}, {total, 0, Align::Right}}, large);
         figure("SubTotal", figures_.gross);
         figure("Descuentos", figures_.discounts);
