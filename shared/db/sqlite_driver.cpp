@@ -195,11 +195,22 @@ private:
     std::vector<std::string> bound_;
 };
 
+/// The library's own settings, which have to come before any connection is opened.
+///
 /// SQLite counts the memory that it holds, which nothing here reads, and takes a lock of the whole process for every
-/// allocation to do so. The setting is the library's, and has to come before any connection is opened.
-void stopCountingMemory() {
-    static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    static_cast<void>(once);
+/// allocation to do so.
+///
+/// Inside a savepoint SQLite keeps the first image of each page that the savepoint changes, to take it back, and past
+/// 64 KB it moves that journal to a temporary file. The daemon posts each sale in a savepoint that changes a few
+/// hundred KB, so every sale wrote its pages to such a file a second time, two writes a page: more than a hundred
+/// system calls a sale, a fifth of its time, and more in a shop with a long history, whose rows lie on more pages.
+/// Kept in memory up to 16 MB, a sale's journal is dropped when its savepoint ends; a statement that changes more
+/// than that, such as a bulk update, still moves its journal to a file.
+void configureLibrary() {
+    constexpr int savepointJournalInMemory = 16 << 20;
+    static const std::array settings{sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0),
+                                     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, savepointJournalInMemory)};
+    static_cast<void>(settings);
 }
 
 /// Copies the write-ahead log back into the database file on a thread of its own, on a connection of its own.
@@ -290,7 +301,7 @@ private:
 class SqliteDriver final : public Driver {
 public:
     SqliteDriver(const QString& path, Database::Opening opening) : checkpointer_(QFile::encodeName(path)) {
-        stopCountingMemory();
+        configureLibrary();
         const int create = opening == Database::Opening::CreateFile ? SQLITE_OPEN_CREATE : 0;
         sqlite3* connection = nullptr;
         const int outcome = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
