@@ -190,6 +190,13 @@ Decimal Books::vatRate(int vatCode, QDate date) {
     return known->second;
 }
 
+Decimal Books::ledgerVatRate(int vatCode, QDate date) {
+    const auto [known, isNew] = ledgerVatRates_.try_emplace({vatCode, date});
+    if (isNew)
+        known->second = prices::ledgerVatRate(context, vatCode, date);
+    return known->second;
+}
+
 const prices::VatClasses& Books::vatClasses(QDate date) {
     auto known = vatClasses_.find(date);
     if (known == vatClasses_.end())
@@ -259,7 +266,8 @@ void Books::keepHeldRows() {
 }
 
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
-// to be written again, and the due dates are read again. What it changed of the customers had not been written.
+// to be written again, and the due dates and number ranges are read again. What it changed of the customers had not
+// been written.
 void Books::takeBackHeldRows() {
     stampedBranches_ = std::move(kept_.stampedBranches);
     for (auto& [number, before] : kept_.customers) {
@@ -269,7 +277,15 @@ void Books::takeBackHeldRows() {
             lockedCustomers_.erase(number);
     }
     forgetDueRows();
+    lockedRanges_.clear();
     kept_ = {};
+}
+
+std::vector<numbering::Range>& Books::lockedRanges(const QString& type, int branch, QDate day) {
+    auto [held, isNew] = lockedRanges_.try_emplace({type, branch, day});
+    if (isNew)
+        held->second = numbering::validRanges(context, type, branch, day, numbering::Access::Update);
+    return held->second;
 }
 
 UnitPrice Books::askPrice(const MissingPrice& question) const {

@@ -5,6 +5,7 @@
 #include "shared/company/audit_trail.hpp"
 #include "shared/core/context.hpp"
 #include "shared/db/row.hpp"
+#include "shared/numbering/ranges.hpp"
 #include "shared/prices/currency.hpp"
 #include "shared/prices/vat.hpp"
 
@@ -106,6 +107,8 @@ public:
 
     /// As prices::vatRate and prices::pcargar: each line of a document asks for the rates of the same few codes.
     Decimal vatRate(int vatCode, QDate date);
+    /// As prices::ledgerVatRate, which each sales entry asks for its few codes.
+    Decimal ledgerVatRate(int vatCode, QDate date);
     const prices::VatClasses& vatClasses(QDate date);
 
     /// As prices::pxchange: unrounded, and 0 when a rate is missing.
@@ -131,6 +134,10 @@ public:
     void storeHeldRows();
     void keepHeldRows();
     void takeBackHeldRows();
+    /// The number ranges of a document type at a branch that are valid on a day, locked, with their counters as the
+    /// batch's postings have left them: a collection's number is drawn from them and then counted in them. A sale
+    /// taken back has them read again.
+    std::vector<numbering::Range>& lockedRanges(const QString& type, int branch, QDate day);
 
     /// A document's rows in VENCIM, in the order of their key, read once a batch and then kept as the batch's
     /// postings change them: a sale reads its invoice's due dates to find the closing window, again to see what falls
@@ -170,6 +177,7 @@ private:
     std::optional<QDate> lockDate_;
     std::optional<int> workstationUser_;
     std::map<std::pair<int, QDate>, Decimal> vatRates_;
+    std::map<std::pair<int, QDate>, Decimal> ledgerVatRates_;
     std::map<QDate, prices::VatClasses> vatClasses_;
     std::map<std::pair<const db::Table*, QString>, std::optional<db::Row>> referenceRows_; ///< by the key's text
     std::map<std::pair<const db::Table*, QString>, std::vector<db::Row>> referenceRowSets_;
@@ -183,6 +191,7 @@ private:
         std::set<int> stampedBranches;
         std::map<int, std::optional<std::optional<db::Row>>> customers;
     } kept_;
+    std::map<std::tuple<QString, int, QDate>, std::vector<numbering::Range>> lockedRanges_;
 };
 
 } // namespace noctar

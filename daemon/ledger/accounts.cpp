@@ -62,14 +62,13 @@ int postingBranch(Context& context, int documentBranch) {
     return branch != 0 ? branch : firstBranch;
 }
 
-VatPosting pcargar2(Context& context, int vatCode, QDate date) {
+VatPosting pcargar2(Books& books, int vatCode, QDate date) {
     if (vatCode < 1 || vatCode > lastPostedVatCode)
         return {};
-    return {context.db.from(IVAS2)
-                .key(vatCode, QString(salesVatItem))
-                .join(IVAS, IVAS.Cod_iva == IVAS2.Cod_iva)
-                .value(IVAS2.Cod_imputa),
-            prices::ledgerVatRate(context, vatCode, date)};
+    // Every document of a batch posts the tax of the same few codes, whose rows the batch keeps.
+    const std::optional<db::Row>& posted = books.find(IVAS2, vatCode, QString(salesVatItem));
+    const bool defined = posted && books.find(IVAS, vatCode);
+    return {defined ? (*posted)[IVAS2.Cod_imputa] : Decimal(), books.ledgerVatRate(vatCode, date)};
 }
 
 SalesAccount pgetivli(Books& books, const SoldProduct& sold) {

@@ -25,7 +25,7 @@ struct VatPosting {
 };
 
 /// Where and at what rate the tax of a VAT code is posted on a date.
-VatPosting pcargar2(Context& context, int vatCode, QDate date);
+VatPosting pcargar2(Books& books, int vatCode, QDate date);
 
 struct SoldProduct {
     qint64 product = 0;

@@ -92,12 +92,17 @@ std::vector<qint64> productsOf(const std::vector<db::Row>& items) {
     return products;
 }
 
+Entry entryOfDocument(Books& books, Journal journal, const db::Row& document) {
+    return pcassis(books, journal, document[DOCUME.DocuFchEmi], document[DOCUME.SucuCod]);
+}
+
 class SalesPosting {
 public:
-    SalesPosting(Books& books, const db::Row& document)
-        : books_(books), db_(books.context.db), document_(document), type_(document[DOCUME.DocuTip]),
-          preferences_(books.find(PREFVE, ownRow).value_or(db::Row(PREFVE))), customer_(customerOf(books, document)),
-          entry_(entryOf(Journal::Sales)),
+    /// `items` are the document's lines as just stored, when they are at hand.
+    SalesPosting(Books& books, const db::Row& document, std::optional<std::vector<db::Row>> items = {})
+        : books_(books), db_(books.context.db), document_(document), items_(std::move(items)),
+          type_(document[DOCUME.DocuTip]), preferences_(books.find(PREFVE, ownRow).value_or(db::Row(PREFVE))),
+          customer_(customerOf(books, document)), entry_(entryOf(Journal::Sales)),
           side_(type_.startsWith(u'F') || type_.startsWith(u'D') ? Side::Credit : Side::Debit),
           common_{.currency = document[DOCUME.DocuMoneda],
                   .rateDate = accountingDate(db_, document),
@@ -122,9 +127,7 @@ public:
     }
 
 private:
-    Entry entryOf(Journal journal) const {
-        return pcassis(books_, journal, document_[DOCUME.DocuFchEmi], document_[DOCUME.SucuCod]);
-    }
+    Entry entryOf(Journal journal) const { return entryOfDocument(books_, journal, document_); }
     Decimal accountFor(AutomaticItem item) const { return books_.automaticPosting(item).account; }
     QString folderType() const { return common_.folder.value_or(Folder{}).type; }
 
@@ -138,7 +141,8 @@ private:
         const bool costed = preferences_[PREFVE.PrefCstVta] && !folderType().startsWith(uncostedFolders);
         std::vector<JournalLine> costLines;
         std::vector<db::Row> items =
-            db_.from(DOCULI).key(type_, document_[DOCUME.DocuNro]).orderByKey().forUpdate().all();
+            items_ ? std::move(*items_)
+                   : db_.from(DOCULI).key(type_, document_[DOCUME.DocuNro]).orderByKey().forUpdate().all();
         books_.readPriceLists(productsOf(items));
         if (costed)
             searchCosts(items);
@@ -246,7 +250,7 @@ private:
 
     void addVat() {
         for (const auto& [code, base] : taxable_) {
-            const VatPosting vat = base > 0 ? pcargar2(books_.context, code, common_.rateDate) : VatPosting{};
+            const VatPosting vat = base > 0 ? pcargar2(books_, code, common_.rateDate) : VatPosting{};
             if (vat.account.isZero())
                 continue;
             JournalLine& line = addIncome(vat.account, (base * vat.rate / 100).rounded(2));
@@ -272,6 +276,7 @@ private:
     Books& books_;
     db::Database& db_;
     const db::Row& document_;
+    std::optional<std::vector<db::Row>> items_;
     QString type_;
     db::Row preferences_;
     Customer customer_;
@@ -301,6 +306,18 @@ void pasiven2(Books& books, db::Row& header) {
         company::paudit(books.context, company::currentUser, "(V)Asiento Existente: " + referenceTo(header, 6));
     else
         db.update(header.set(DOCUME.DocuNAsie, SalesPosting(books, header).post()));
+    transaction.commit();
+}
+
+int salesEntryOf(Books& books, const db::Row& header) {
+    return entryOfDocument(books, Journal::Sales, header).number;
+}
+
+void postNewDocument(Books& books, db::Row& header, std::optional<std::vector<db::Row>> lines) {
+    db::Database& db = books.context.db;
+    db::Transaction transaction(db);
+    // The header was stored naming the entry already, and is not written again.
+    db.update(header.set(DOCUME.DocuNAsie, SalesPosting(books, header, std::move(lines)).post()));
     transaction.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "daemon/posting/document.hpp"
 
+#include "daemon/ledger/sales_entry.hpp"
 #include "daemon/receivables/planning.hpp"
 #include "daemon/settlement/cancellation_text.hpp"
 #include "daemon/stock/movement.hpp"
@@ -127,8 +128,8 @@ DocumentKey noteCredit(LineTotals& totals, const ConfirmedSale& sale, const db::
     return source;
 }
 
-std::optional<db::Row> insertHeader(Context& context, const ConfirmedSale& sale, const LineTotals& totals,
-                                    const DocumentKey& affected, Decimal pending, DocumentStatus status) {
+StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, const LineTotals& totals,
+                            const DocumentKey& affected, Decimal pending, DocumentStatus status) {
     const db::Row& from = sale.header;
     db::Row header(DOCUME,
                    {{DOCUME.DocuTip, sale.key.type},
@@ -165,9 +166,10 @@ std::optional<db::Row> insertHeader(Context& context, const ConfirmedSale& sale,
                     {DOCUME.DocuProvee, from[KVENTA.kvenProvee]},
                     {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
                     {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
-    if (context.db.insert(header))
-        return header;
-    return context.db.findForUpdate(DOCUME, sale.key.type, sale.key.number);
+    header.set(DOCUME.DocuNAsie, salesEntryOf(books, header));
+    if (books.context.db.insert(header))
+        return {.header = header, .isNew = true};
+    return {.header = books.context.db.findForUpdate(DOCUME, sale.key.type, sale.key.number)};
 }
 
 } // namespace
@@ -244,22 +246,25 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
                        .credited = noteCredit(totals, sale, *lastGoods)});
     }
     movements.store();
-    books.context.db.insert(documentLines);
+    if (std::cmp_equal(books.context.db.insert(documentLines), documentLines.size()))
+        totals.stored = std::move(documentLines);
     plan.store();
     return totals;
 }
 
-StoredDocument pdaemcab(Context& context, const ConfirmedSale& sale, const LineTotals& totals) {
+StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, const LineTotals& totals) {
+    Context& context = books.context;
     const Decimal total = totals.stated.payable();
     if (totals.creditedInvoices.empty())
-        return {insertHeader(context, sale, totals, sale.ticket, total, DocumentStatus::Open), 0};
+        return insertHeader(books, sale, totals, sale.ticket, total, DocumentStatus::Open);
     for (const DocumentKey& invoice : totals.creditedInvoices)
         pajust2(context, invoice);
     const Decimal applied = pgetpagad(context, sale.key);
     const Decimal pending = (total - applied).rounded(1);
-    return {insertHeader(context, sale, totals, totals.creditedInvoices.back(), pending,
-                         pending == 0 ? DocumentStatus::Settled : DocumentStatus::Open),
-            applied};
+    StoredDocument stored = insertHeader(books, sale, totals, totals.creditedInvoices.back(), pending,
+                                         pending == 0 ? DocumentStatus::Settled : DocumentStatus::Open);
+    stored.applied = applied;
+    return stored;
 }
 
 } // namespace noctar

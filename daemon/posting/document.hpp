@@ -29,6 +29,8 @@ struct LineTotals {
     prices::DocumentTotals stated;
     std::vector<DocumentKey> creditedInvoices; ///< each once, ending with the one named last
     QString cancellation;                      ///< the comment of a credit note
+    /// As stored, for the journal; none when a key was taken meanwhile, and the journal reads what holds them.
+    std::optional<std::vector<db::Row>> stored;
 };
 
 ConfirmedSale describeSale(Books& books, const db::Row& header);
@@ -46,10 +48,11 @@ struct StoredDocument {
     /// As stored, for the balance and the journal to start from; or, when the key was taken meanwhile, the row that
     /// holds it.
     std::optional<db::Row> header;
-    Decimal applied; ///< of a credit note, to the invoices that it credits
+    Decimal applied;    ///< of a credit note, to the invoices that it credits
+    bool isNew = false; ///< the header is this document's, stored naming its sales entry
 };
 
 /// Stores the document's header, and brings up to date the invoices that a credit note has been applied to.
-StoredDocument pdaemcab(Context& context, const ConfirmedSale& sale, const LineTotals& totals);
+StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, const LineTotals& totals);
 
 } // namespace noctar

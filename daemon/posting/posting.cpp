@@ -104,13 +104,17 @@ private:
             books_.auditTrail.paudit(user_, "Solo Redondeo: " + spaced(key_, auditWidth));
             return;
         }
-        StoredDocument stored = pdaemcab(context_, sale, pdaemlin(books_, sale, lines));
+        LineTotals totals = pdaemlin(books_, sale, lines);
+        StoredDocument stored = pdaemcab(books_, sale, totals);
         books_.auditTrail.paudit(user_, "Confirma: " + withCustomer(key_, customer_));
-        // The balance and the journal both start from the header just stored.
+        // The balance and the journal both start from the header just stored, and the journal from its lines.
         if (!stored.header)
             return;
         psaldos(books_, key_, *stored.header, stored.applied);
-        pasiven2(books_, *stored.header);
+        if (stored.isNew)
+            postNewDocument(books_, *stored.header, std::move(totals.stored));
+        else
+            pasiven2(books_, *stored.header);
     }
 
     Context& context_;

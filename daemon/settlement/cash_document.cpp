@@ -29,7 +29,7 @@ void recordOwnDueDate(Books& books, const DocumentKey& refund, QDate date, Decim
 }
 
 void countAndPost(Books& books, const Ticket& ticket, const DrawnNumber& drawn) {
-    psumdnum(books.context, drawn.document);
+    psumdnum(books, drawn.document);
     pjasiven(books, drawn.document, pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier));
 }
 
@@ -67,9 +67,10 @@ DocumentKey payingCollection(Context& context, const DocumentKey& note) {
 }
 
 /// Returns the header as stored, which what settles and posts the document keeps up to date instead of reading it
-/// again; none when its number was taken meanwhile.
+/// again; none when its number was taken meanwhile. It names its journal entry from the start, which spares writing
+/// the number afterwards.
 std::optional<db::Row> insertHeader(Context& context, const Ticket& ticket, const CashDocument& wanted,
-                                    const DrawnNumber& drawn, const DocumentKey& affected) {
+                                    const DrawnNumber& drawn, const DocumentKey& affected, const Entry& entry) {
     db::Row header(DOCUME, {{DOCUME.DocuTip, drawn.document.type},
                             {DOCUME.DocuNro, drawn.document.number},
                             {DOCUME.DocuStatus, DocumentStatus::Open},
@@ -85,7 +86,8 @@ std::optional<db::Row> insertHeader(Context& context, const Ticket& ticket, cons
                             {DOCUME.DocuComent, commentFor(ticket, wanted.request.trace, ticket.observation)},
                             {DOCUME.SucuCod, drawn.branch},
                             {DOCUME.Cod_sector, ticket.sector},
-                            {DOCUME.Cod_seccio, ticket.section}});
+                            {DOCUME.Cod_seccio, ticket.section},
+                            {DOCUME.DocuNAsie, entry.number}});
     if (context.db.insert(header))
         return header;
     return std::nullopt;
@@ -135,7 +137,7 @@ Decimal unapply(Books& books, const DocumentKey& collection) {
 void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
     Context& context = books.context;
     const DocumentKey collection{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
-    const DrawnNumber drawn = pgetdnum(context, refundType, 0);
+    const DrawnNumber drawn = pgetdnum(books, refundType, 0);
     const DocumentKey& refund = drawn.document;
     showProgress(context, refund, spaced(collection, 6));
 
@@ -160,12 +162,13 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
     Context& context = books.context;
     const std::vector<DocumentKey> counterparts = counterpartsOf(ticket, wanted);
     const DocumentKey affected = counterparts.empty() ? DocumentKey() : counterparts.front();
-    const DrawnNumber drawn = pgetdnum(context, wanted.typeCode, ticket.branch);
+    const DrawnNumber drawn = pgetdnum(books, wanted.typeCode, ticket.branch);
     const DocumentKey& document = drawn.document;
     showProgress(context, document, targetText(affected, wanted.request.withLines));
 
     const Decimal total = wanted.request.amount.rounded(2);
-    std::optional<db::Row> header = insertHeader(context, ticket, wanted, drawn, affected);
+    const Entry entry = pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
+    std::optional<db::Row> header = insertHeader(context, ticket, wanted, drawn, affected, entry);
     // A number just drawn names no movement and no due date yet: the document's instruments are those that it records
     // here, and what it pays the batch keeps.
     const bool issuedHere = header.has_value();
@@ -196,10 +199,9 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
         psaldos(books, document, *header, total - left);
     context.person.msgnw({});
     if (header)
-        psumdnum(context, *header);
+        psumdnum(books, *header);
     else
-        psumdnum(context, document);
-    const Entry entry = pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
+        psumdnum(books, document);
     if (header && issuedHere)
         pjasiven(books, document, *header, entry, std::move(instruments));
     else if (header)

@@ -60,11 +60,12 @@ int firstFree(Context& context, const QString& type, int number) {
 
 } // namespace
 
-DrawnNumber pgetdnum(Context& context, const QString& typeCode, int branch) {
+DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch) {
+    Context& context = books.context;
     branch = numberingBranch(context, branch);
     bool authorisationSpent = false;
-    for (const numbering::Range& range :
-         numbering::validRanges(context, typeCode, branch, context.clock.today(), numbering::Access::Read)) {
+    // Locked from here, as counting the number will lock them anyway: the batch reads them once.
+    for (const numbering::Range& range : books.lockedRanges(typeCode, branch, context.clock.today())) {
         const std::optional<int> next = range.nextNumber();
         if (!next)
             continue;
@@ -89,30 +90,33 @@ void preservar(Context& context, const DocumentKey& document) {
 namespace {
 
 /// The ranges are those valid on the document's day, of its branch.
-void countNumber(Context& context, const DocumentKey& document, QDate day, int storedBranch) {
+void countNumber(Books& books, const DocumentKey& document, QDate day, int storedBranch) {
+    Context& context = books.context;
     const int branch = numberingBranch(context, storedBranch);
     const QString typeCode = document.type.left(typeCodeWidth).trimmed();
-    for (const numbering::Range& range :
-         numbering::validRanges(context, typeCode, branch, day, numbering::Access::Update)) {
-        if (range.authorisation > 0 && range.contains(document.number))
+    for (numbering::Range& range : books.lockedRanges(typeCode, branch, day)) {
+        if (range.authorisation > 0 && range.contains(document.number)) {
             numbering::setLastUsed(context, range, document.number);
+            range.lastUsed = document.number;
+        }
     }
 }
 
 } // namespace
 
-void psumdnum(Context& context, const DocumentKey& document) {
+void psumdnum(Books& books, const DocumentKey& document) {
+    Context& context = books.context;
     db::Transaction transaction(context.db);
     const std::optional<db::Row> header =
         context.db.from(DOCUME).key(document.type, document.number).select(DOCUME.DocuFchEmi, DOCUME.SucuCod).first();
-    countNumber(context, document, header ? (*header)[DOCUME.DocuFchEmi] : context.clock.today(),
+    countNumber(books, document, header ? (*header)[DOCUME.DocuFchEmi] : context.clock.today(),
                 header ? (*header)[DOCUME.SucuCod] : 0);
     transaction.commit();
 }
 
-void psumdnum(Context& context, const db::Row& header) {
-    db::Transaction transaction(context.db);
-    countNumber(context, {header[DOCUME.DocuTip], header[DOCUME.DocuNro]}, header[DOCUME.DocuFchEmi],
+void psumdnum(Books& books, const db::Row& header) {
+    db::Transaction transaction(books.context.db);
+    countNumber(books, {header[DOCUME.DocuTip], header[DOCUME.DocuNro]}, header[DOCUME.DocuFchEmi],
                 header[DOCUME.SucuCod]);
     transaction.commit();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "daemon/books/books.hpp"
 #include "daemon/books/refusal.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
@@ -21,14 +22,14 @@ struct DrawnNumber {
 
 /// Draws and reserves the first free number of a type. Branch 0 is this workstation's. Throws OutOfNumbers.
 /// The range's counter stays where it is until psumdnum() is told of the stored document.
-DrawnNumber pgetdnum(Context& context, const QString& typeCode, int branch);
+DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch);
 
 /// Records a number on this workstation's row, so that the draws of others pass over it.
 void preservar(Context& context, const DocumentKey& document);
 
 /// Makes a stored document's number the last one used of the authorised ranges that contain it.
-void psumdnum(Context& context, const DocumentKey& document);
+void psumdnum(Books& books, const DocumentKey& document);
 /// As above, with the document's header at hand.
-void psumdnum(Context& context, const db::Row& header);
+void psumdnum(Books& books, const db::Row& header);
 
 } // namespace noctar

@@ -14,7 +14,21 @@ protected:
                                {DOCUME.SucuCod, seed::mainBranch}});
         }
     }
-    DocumentKey draw() { return pgetdnum(context, collectionType, 0).document; }
+    /// Each in a batch of its own, which reads the ranges anew.
+    DrawnNumber draw(const QString& type, int branch) {
+        db::Transaction batch(db);
+        Books books(context);
+        const DrawnNumber drawn = pgetdnum(books, type, branch);
+        batch.commit();
+        return drawn;
+    }
+    DocumentKey draw() { return draw(collectionType, 0).document; }
+    void count(const DocumentKey& document) {
+        db::Transaction batch(db);
+        Books books(context);
+        psumdnum(books, document);
+        batch.commit();
+    }
     QString refusal() {
         try {
             return draw().type;
@@ -33,7 +47,7 @@ TEST_F(DocumentNumbers, ARecentGapIsFilledAndTheCounterFollowsTheStoredDocument)
     EXPECT_EQ(counter(), 1005);
 
     stored(1003, 1003);
-    psumdnum(context, {"CCDO AA", 1003});
+    count({"CCDO AA", 1003});
     EXPECT_EQ(counter(), 1003);
     EXPECT_EQ(draw().number, 1006); // 1004 is too near a thousand to look back from
 
@@ -54,7 +68,7 @@ TEST_F(DocumentNumbers, OnlyTheReservationsOfOthersArePassedOver) {
 TEST_F(DocumentNumbers, AFullRangeGivesWayToTheNext) {
     shop.range("CCDO").numbers(1, 30).cae(0);
     stored(1, 30);
-    psumdnum(context, {"CCDO AA", 30});
+    count({"CCDO AA", 30});
     EXPECT_EQ(counter(), 0);
     EXPECT_EQ(refusal(), "No se encontró CAE, Imposible Generar Comprobantes");
     shop.range("CCDO").cae(90'000'000'001);
@@ -66,7 +80,7 @@ TEST_F(DocumentNumbers, AFullRangeGivesWayToTheNext) {
 
 TEST_F(DocumentNumbers, Branch100DrawsFromBranch99) {
     shop.range("DEVO", 99);
-    EXPECT_EQ(pgetdnum(context, refundType, 100).branch, 99);
+    EXPECT_EQ(draw(refundType, 100).branch, 99);
 }
 
 } // namespace
