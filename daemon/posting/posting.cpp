@@ -49,16 +49,19 @@ public:
     Attempt(Books& books, const DocumentKey& key) : context_(books.context), books_(books), key_(key) {}
 
     PostingResult run() {
-        std::optional<db::Row> header = context_.db.from(KVENTA)
-                                            .key(key_.type, key_.number)
-                                            .with(KVENTA.kvenXML, KVENTA.kvenAdenda)
-                                            .forUpdate()
-                                            .first();
+        // Whether its back-office document exists already comes with the header, which spares a statement.
+        std::optional<db::Row> header =
+            context_.db.from(KVENTA)
+                .key(key_.type, key_.number)
+                .leftJoin(DOCUME, DOCUME.DocuTip == KVENTA.kventip && DOCUME.DocuNro == KVENTA.kvennro)
+                .with(KVENTA.kvenXML, KVENTA.kvenAdenda, DOCUME.DocuTip)
+                .forUpdate()
+                .first();
         if (!header)
             return PostingResult::Posted;
         if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed)
             return PostingResult::NotConfirmed;
-        if (!key_.isTicket() && context_.db.from(DOCUME).key(key_.type, key_.number).exists()) {
+        if (!key_.isTicket() && !(*header)[DOCUME.DocuTip].isEmpty()) {
             books_.auditTrail.paudit(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
             return PostingResult::Duplicate;
         }
@@ -196,6 +199,7 @@ bool SalesPosting::takeBack() {
 void SalesPosting::store() {
     entries_->store(context_.db);
     books_->storeHeldRows();
+    books_->auditTrail.store();
 }
 
 void SalesPosting::close() {
@@ -231,7 +235,10 @@ PostingResult SalesPosting::postOne(const DocumentKey& key) {
             open();
             db::Savepoint part(context_.db);
             books_->keepHeldRows();
-            auto takenBack = qScopeGuard([this] { books_->takeBackHeldRows(); });
+            auto takenBack = qScopeGuard([this, events = books_->auditTrail.held()] {
+                books_->takeBackHeldRows();
+                books_->auditTrail.forgetSince(events);
+            });
             OpenEntries::Savepoint journal(*entries_);
             const PostingResult result = attempt.emplace(*books_, key).run();
             // Alone, a sale has its journal and balances written within its savepoint, where a refusal falls on it.
@@ -278,6 +285,8 @@ void SalesPosting::open() {
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.
     books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
+    // The batch's events are written together when it ends, in its transaction.
+    books_->auditTrail.hold();
     entries_.emplace();
     books_->openEntries = &*entries_;
     books_->keepsBalances = true;

@@ -62,7 +62,7 @@ private:
     bool commit();
     /// As commit(), for a batch that ends in the middle of a sale: when it is taken back, the sale starts again.
     void commitOrRestart();
-    /// Writes what the batch keeps in memory until it ends: its journal and its customers' balances.
+    /// Writes what the batch keeps in memory until it ends: its journal, its customers' balances and its audit events.
     void store();
     bool takeBack();
     void close();

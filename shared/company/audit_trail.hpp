@@ -1,9 +1,11 @@
 #pragma once
 #include "shared/core/context.hpp"
+#include "shared/db/row.hpp"
 
 #include <QDateTime>
 
 #include <optional>
+#include <vector>
 
 namespace company {
 
@@ -18,10 +20,24 @@ public:
 
     void paudit(int user, const QString& text);
 
+    /// From here on the events are kept in memory, each with its millisecond, and written together by store(): a
+    /// batch of sales records two or three events a sale, and writes them in one statement before it commits.
+    void hold();
+    /// How many events are kept, for forgetSince() to take back those recorded after: a sale taken back to its
+    /// savepoint leaves none of its own.
+    [[nodiscard]] std::size_t held() const { return held_.size(); }
+    void forgetSince(std::size_t count);
+    /// Writes the kept events. One whose millisecond somebody else took meanwhile takes the next free one.
+    void store();
+
 private:
+    void write(db::Row& row);
+
     Context& context_;
     QDateTime lastWritten_;
     std::optional<int> currentUser_; ///< read once: what binds a user to a workstation is not the trail's to change
+    bool holding_ = false;
+    std::vector<db::Row> held_;
 };
 
 /// Records an event in the audit trail of the daemon and the back office.

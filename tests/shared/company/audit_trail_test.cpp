@@ -36,5 +36,25 @@ TEST_F(BackOfficeAudit, AWriterTakesTheMillisecondAfterItsOwnLastWithoutLookingF
     EXPECT_EQ(statements, 6);
 }
 
+TEST_F(BackOfficeAudit, HeldEventsAreWrittenTogetherAndOneWhoseMillisecondWasTakenTakesTheNext) {
+    shop.workstation().boundTo(daemonUser);
+    clock.set({today, QTime(9, 5, 59, 999)});
+    AuditTrail trail(context);
+    trail.hold();
+    trail.paudit(currentUser, "Confirma");
+    const std::size_t confirmed = trail.held();
+    trail.paudit(currentUser, "Tomado atrás");
+    trail.forgetSince(confirmed);
+    trail.paudit(currentUser, "Cancel");
+    clock.set({today, QTime(9, 6, 0, 1)});
+    paudit(context, 7, "De otro"); // another writer's, written first under the millisecond of the second held one
+    EXPECT_EQ(db.from(AUDITO).count(), 1);
+
+    trail.store();
+    const db::Query stored = db.from(AUDITO).orderByKey();
+    EXPECT_THAT(stored.values(AUDITO.AudiHora), testing::ElementsAre("09:05:59:999", "09:06:00:001", "09:06:00:002"));
+    EXPECT_THAT(stored.values(AUDITO.AudiTexto), testing::ElementsAre("Confirma", "De otro", "Cancel"));
+}
+
 } // namespace
 } // namespace company
