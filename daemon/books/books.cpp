@@ -110,8 +110,23 @@ void Books::readProducts(const std::vector<qint64>& codes) {
     const std::vector<qint64> unknown = unknownAmong(products_, codes);
     if (unknown.size() < 2)
         return; // one alone is read when it is asked for
-    for (const db::Row& found : productQuery(context.db).where(db::in(PRODUC.Cod_prod, unknown)).all())
-        products_.emplace(found[PRODUC.Cod_prod], productOf(found));
+    // Each row of a product in the price lists comes with it, as the sales entry asks for those of every product sold:
+    // reading them apart was another statement for every document.
+    db::Query query = productQuery(context.db);
+    query.leftJoin(PRODPR, PRODPR.Cod_prod == PRODUC.Cod_prod)
+        .leftJoin(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
+        .with(PRODPR.Cod_lista, PRODPR.Cod_prod, PRODPR.Lista_impu, PRODPR.Pcod_iva, LISTA.Cod_lista, LISTA.ListaTipo,
+              LISTA.Cod_moneda)
+        .where(db::in(PRODUC.Cod_prod, unknown))
+        .orderBy(PRODUC.Cod_prod, PRODPR.Cod_lista);
+    std::set<qint64> listed; ///< whose rows in the lists this gives, as they had not been read
+    for (db::Row& found : query.all()) {
+        const qint64 code = found[PRODUC.Cod_prod];
+        if (products_.emplace(code, productOf(found)).second && priceLists_.try_emplace(code).second)
+            listed.insert(code);
+        if (listed.contains(code) && found[PRODPR.Cod_prod] == code)
+            priceLists_[code].push_back(std::move(found));
+    }
     // A code that no row answered stays missing, without a second look.
     for (const qint64 code : unknown)
         products_.try_emplace(code);

@@ -73,8 +73,8 @@ public:
     bool recomputesCosts();
 
     const Product& product(qint64 code);
-    /// Reads in one statement those of the products that are not known yet: a document names several, and a statement
-    /// for each is most of what reading them costs.
+    /// Reads in one statement those of the products that are not known yet, with their rows in the price lists: a
+    /// document names several, and a statement for each is most of what reading them costs.
     void readProducts(const std::vector<qint64>& codes);
     /// A product's rows in the price lists, in the lists' order, each with its list's kind and currency; a list that is
     /// missing reads as code 0. `readPriceLists` reads those of several products in one statement.
