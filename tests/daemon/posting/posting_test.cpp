@@ -24,6 +24,13 @@ TEST_F(Posting, ACashSaleBecomesAPaidInvoiceWithItsStockAndJournal) {
     EXPECT_EQ(ledger(seed::accounts::cash), 244);
     EXPECT_EQ(ledger(seed::accounts::sales), -200);
     EXPECT_EQ(ledger(seed::accounts::customers), 0);
+    // Each document names the entry that holds its lines: the invoice the sales entry, the collection the cash one.
+    const auto entryPostingTo = [&](Decimal account) {
+        return db.from(LINAST).where(LINAST.Cod_imputa == account).value(LINAST.Nro_asient);
+    };
+    EXPECT_EQ(header(firstInvoice)[DOCUME.DocuNAsie], entryPostingTo(seed::accounts::sales));
+    EXPECT_EQ(header(firstCollection)[DOCUME.DocuNAsie], entryPostingTo(seed::accounts::cash));
+    EXPECT_NE(entryPostingTo(seed::accounts::sales), entryPostingTo(seed::accounts::cash));
 
     EXPECT_EQ(statusOf(context, ticket), SaleStatus::Posted);
     EXPECT_EQ(statusOf(context, firstInvoice), SaleStatus::Posted);
