@@ -241,7 +241,7 @@ PostingResult SalesPosting::postOne(const DocumentKey& key) {
             });
             OpenEntries::Savepoint journal(*entries_);
             const PostingResult result = attempt.emplace(*books_, key).run();
-            // Alone, a sale has its journal and balances written within its savepoint, where a refusal falls on it.
+            // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
             if (alone_)
                 store();
             journal.commit();
