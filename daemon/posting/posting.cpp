@@ -23,7 +23,13 @@ namespace {
 
 constexpr int auditWidth = 6;
 constexpr std::chrono::milliseconds retryPause{100};
-constexpr std::chrono::milliseconds tillsTurn{2};
+/// A till's confirmation writes the file twice, its payment and then, after signing, the confirmation, a few
+/// milliseconds apart: the daemon keeps out that long after the till's first write has got in.
+constexpr std::chrono::milliseconds tillsTurn{10};
+/// How long the daemon waits at most for a waiting writer to get in, so that a writer stuck in its wait cannot stop
+/// the posting.
+constexpr std::chrono::milliseconds longestWaitForTill{50};
+constexpr std::chrono::microseconds lookAgain{250};
 
 /// Unwinds the posting's transaction so that the question can be put.
 struct PriceNeeded : std::exception {
@@ -162,9 +168,14 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
 void SalesPosting::endBatch() {
     finish();
     // A till that waits for SQLite's file looks again every millisecond, and would seldom find it free between two
-    // batches that follow each other at once.
-    if (context_.db.keepsAWriterWaiting())
-        std::this_thread::sleep_for(tillsTurn);
+    // batches that follow each other at once; and a batch begun as soon as its first write is in would keep its next
+    // write waiting for the sale in progress and the batch's commit.
+    if (!context_.db.keepsAWriterWaiting())
+        return;
+    const auto givingUp = std::chrono::steady_clock::now() + longestWaitForTill;
+    while (context_.db.keepsAWriterWaiting() && std::chrono::steady_clock::now() < givingUp)
+        std::this_thread::sleep_for(lookAgain);
+    std::this_thread::sleep_for(tillsTurn);
 }
 
 void SalesPosting::finish() {

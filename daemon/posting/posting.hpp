@@ -38,7 +38,8 @@ public:
     /// Each commit waits for the disk, and a batch's entries, stamps and reference rows are read once for all its
     /// sales. A till that must write meanwhile waits on a server only for a row that it shares with the batch, which
     /// is rare, and on SQLite, where one writer holds the whole file, for the rest of the sale in progress: the batch
-    /// ends as soon as a writer waits. See docs/posting.md.
+    /// ends as soon as a writer waits, and the next one begins once that writer has had its turn. See
+    /// docs/posting.md.
     static constexpr std::chrono::milliseconds longestBatch{100};
 
     /// `askPrice` as in pdaem2015().
