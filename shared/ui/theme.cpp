@@ -225,6 +225,43 @@ void Theme::dressScrollBars(QWidget& widget) const {
     }
 }
 
+namespace {
+
+/// Filling a large antialiased path is slow, and a till fills its cards and lists at every scan. On whole pixels only
+/// the corners need the path: the rest is plain rectangles, which cover the same pixels.
+void fillRounded(QPainter& painter, const QRectF& box, double radius, QColor fill) {
+    const QRect whole = box.toRect();
+    const int corner = qRound(radius);
+    if (QRectF(whole) != box || corner != radius || 2 * corner > std::min(whole.width(), whole.height()) ||
+        !painter.transform().isIdentity()) {
+        QPainterPath path;
+        path.addRoundedRect(box, radius, radius);
+        return painter.fillPath(path, fill);
+    }
+    painter.fillRect(whole.adjusted(corner, 0, -corner, 0), fill);
+    painter.fillRect(whole.adjusted(0, corner, 0, -corner), fill);
+    if (corner == 0)
+        return;
+    // Each corner is that of a box twice its size, cut to its square.
+    const QSize square(corner, corner);
+    for (const QPoint& at : {whole.topLeft(), QPoint(whole.right() + 1 - corner, whole.top()),
+                             QPoint(whole.left(), whole.bottom() + 1 - corner),
+                             QPoint(whole.right() + 1 - corner, whole.bottom() + 1 - corner)}) {
+        const QRect cut(at, square);
+        QRect round(at, square * 2);
+        round.moveTo(at.x() == whole.left() ? at.x() : at.x() - corner,
+                     at.y() == whole.top() ? at.y() : at.y() - corner);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(round), radius, radius);
+        painter.save();
+        painter.setClipRect(cut, Qt::IntersectClip);
+        painter.fillPath(path, fill);
+        painter.restore();
+    }
+}
+
+} // namespace
+
 void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor border, double thickness,
                     double radius) const {
     const double pen = border.alpha() == 0 ? 0 : std::max(1, px(thickness));
@@ -239,7 +276,7 @@ void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor bo
     painter.setPen(pen > 0 ? QPen(border, pen) : QPen(Qt::NoPen));
     painter.setBrush(fill);
     if (fill.alpha() != 0)
-        painter.fillPath(rounded(middle, corner), fill);
+        fillRounded(painter, middle, corner, fill);
     if (pen > 0) {
         // The border is filled as the ring that a pen along the middle would cover: the raster engine strokes a thin
         // antialiased curve many times slower, and a till repaints its boxes at every scan.

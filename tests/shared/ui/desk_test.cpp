@@ -1,7 +1,10 @@
 #include "tests/shared/ui/desk_test.hpp"
 
 #include "shared/ui/menus.hpp"
+#include "shared/ui/theme.hpp"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 
 namespace {
@@ -80,6 +83,31 @@ TEST_F(DeskTest, WhatChangesIsPaintedAgainWithoutATraceOfWhatItReplaced) {
     person.press(F2).reads("TÉ");
     person.display({1024, 768}); // paints only what the key changed
     EXPECT_TRUE(person.seesWhatAFreshPaintingShows());
+}
+
+TEST(Theme, ABoxFilledInPiecesCoversWhatItsRoundedOutlineDoes) {
+    const ui::Theme theme({1920, 1080});
+    for (const QRect& area : {QRect(3, 5, 190, 97), QRect(0, 0, 37, 37), QRect(10, 10, 120, 24)}) {
+        QImage pieces(200, 110, QImage::Format_ARGB32_Premultiplied);
+        QImage whole = pieces;
+        pieces.fill(Qt::white);
+        whole.fill(Qt::white);
+        QPainter onPieces(&pieces);
+        theme.drawBox(onPieces, area, Qt::darkBlue, Qt::transparent, 0, 12);
+        onPieces.end();
+        QPainter onWhole(&whole);
+        onWhole.setRenderHint(QPainter::Antialiasing);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(area), theme.px(12), theme.px(12));
+        onWhole.fillPath(outline, QColor(Qt::darkBlue));
+        onWhole.end();
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x)
+                worst = std::max(worst, std::abs(qBlue(pieces.pixel(x, y)) - qBlue(whole.pixel(x, y))));
+        }
+        EXPECT_LE(worst, 2) << area.width() << "x" << area.height();
+    }
 }
 
 TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
