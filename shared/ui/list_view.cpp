@@ -177,7 +177,48 @@ private:
                  {px(4), height() - thickness - px(2), width() - px(8) - barRoom_.width(), thickness});
         if (editing())
             editors_.at(editing())->setGeometry(cellArea(list_.currentRow(), list_.editedColumn()));
-        update();
+        // A list is arranged at every key, typed ones included, and painting it is most of what a scan costs.
+        track(shown_, picture());
+    }
+
+    /// Everything that the painting shows.
+    struct Picture {
+        QSize size;
+        std::vector<int> widths;
+        int top = 0;
+        int shift = 0;
+        int currentRow = -1;
+        bool enabled = true;
+        bool focused = false;
+        bool editing = false;
+        int sortedColumn = -1;
+        bool ascending = true;
+        QStringList cells;
+        std::vector<Value::Type> types;
+        std::vector<Tone> tones;
+
+        bool operator==(const Picture&) const = default;
+    };
+
+    Picture picture() const {
+        Picture now{size(),
+                    widths_,
+                    top_,
+                    shift_,
+                    list_.currentRow(),
+                    list_.enabled(),
+                    focused(),
+                    editing() != nullptr,
+                    list_.sorting().column,
+                    list_.sorting().ascending};
+        for (int row = top_; row < std::min(list_.count(), top_ + rowsInView() + 1); ++row) {
+            now.tones.push_back(list_.tone(row));
+            for (int column = 0; column < columnCount(); ++column) {
+                now.cells << list_.text(row, column, stage_.numbers);
+                now.types.push_back(list_.cell(row, column).type());
+            }
+        }
+        return now;
     }
 
     void placeBar(Qt::Orientation direction, int& position, int range, int page, const QRect& area) {
@@ -220,17 +261,26 @@ private:
         arrange();
     }
 
+    /// Fills and lines are clipped to the rounded outline; texts only to a rectangle clear of its corners, since the
+    /// raster engine blits glyphs many times slower through a path.
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         theme().drawBox(painter, rect(), colour::card, Qt::transparent, 0, 12);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), px(12), px(12));
-        painter.setClipPath(outline);
-        if (static_cast<int>(widths_.size()) == columnCount()) {
+        const bool arranged = static_cast<int>(widths_.size()) == columnCount();
+        const int lastRow = std::min(list_.count(), top_ + rowsInView() + 1);
+        if (arranged) {
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), px(12), px(12));
+            painter.setClipPath(outline);
+            paintHeadingFill(painter);
+            for (int row = top_; row < lastRow; ++row)
+                paintRowFill(painter, row);
+            painter.setClipRect(rect().adjusted(px(12), 0, -px(12), 0));
             paintHeadings(painter);
             paintBands(painter);
-            for (int row = top_; row < std::min(list_.count(), top_ + rowsInView() + 1); ++row)
+            for (int row = top_; row < lastRow; ++row)
                 paintRow(painter, row);
+            paintStrikes(painter, outline, lastRow);
         }
         if (list_.empty())
             theme().drawLine(painter, rect(), list_.placeholder(), Type::Entry, colour::dimmed, Qt::AlignHCenter);
@@ -239,9 +289,21 @@ private:
                         12);
     }
 
-    void paintHeadings(QPainter& painter) const {
+    void paintHeadingFill(QPainter& painter) const {
         painter.fillRect(0, 0, width(), headingHeight(), colour::stripe);
         painter.fillRect(0, headingHeight() - 1, width(), 1, colour::line);
+        for (int first = 0, last = 0; first < columnCount(); first = ++last) {
+            const QString& band = list_.columns()[first].band;
+            while (last + 1 < columnCount() && list_.columns()[last + 1].band == band)
+                ++last;
+            if (!band.isEmpty()) {
+                const QRect span = inside(cellArea(top_, first) | cellArea(top_, last));
+                painter.fillRect(span.left(), bandHeight() + px(1), span.width(), 1, colour::edge);
+            }
+        }
+    }
+
+    void paintHeadings(QPainter& painter) const {
         for (int index = 0; index < columnCount(); ++index) {
             const ListColumn& column = list_.columns()[index];
             const bool sorted = list_.sorting().column == index;
@@ -265,19 +327,35 @@ private:
             const QRect span = inside(cellArea(top_, first) | cellArea(top_, last));
             theme().drawLine(painter, {span.left(), px(4), span.width(), bandHeight() - px(4)}, band, Type::Caption,
                              colour::navy, Qt::AlignHCenter);
-            painter.fillRect(span.left(), bandHeight() + px(1), span.width(), 1, colour::edge);
+        }
+    }
+
+    bool isCurrent(int row) const { return row == list_.currentRow() && list_.enabled(); }
+    bool isLit(int row) const { return isCurrent(row) && focused() && !editing(); }
+    QColor inkOf(int row) const { return isLit(row) ? colour::onNavy : ui::inkOf(list_.tone(row)); }
+
+    void paintRowFill(QPainter& painter, int row) const {
+        const QRect band(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight());
+        if (isCurrent(row) || row % 2 == 1)
+            painter.fillRect(band, isLit(row) ? colour::accent : isCurrent(row) ? colour::accentWash : colour::stripe);
+    }
+
+    /// Over the texts of the rows that are struck through.
+    void paintStrikes(QPainter& painter, const QPainterPath& outline, int lastRow) const {
+        bool clipped = false;
+        for (int row = top_; row < lastRow; ++row) {
+            if (list_.tone(row) != Tone::Struck)
+                continue;
+            if (!std::exchange(clipped, true))
+                painter.setClipPath(outline);
+            const QRect band(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight());
+            painter.fillRect(px(cellPadding), band.center().y() + 1, width() - px(2 * cellPadding), 1, inkOf(row));
         }
     }
 
     void paintRow(QPainter& painter, int row) const {
-        const bool current = row == list_.currentRow() && list_.enabled();
-        const bool lit = current && focused() && !editing();
-        const QRect band(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight());
-        if (current || row % 2 == 1)
-            painter.fillRect(band, lit ? colour::accent : current ? colour::accentWash : colour::stripe);
-        const Tone tone = list_.tone(row);
-        const QColor ink = lit ? colour::onNavy : inkOf(tone);
-        const Type type = rowType(lit);
+        const QColor ink = inkOf(row);
+        const Type type = rowType(isLit(row));
         for (int index = 0; index < columnCount(); ++index) {
             const QRect area = inside(cellArea(row, index));
             const QString text = list_.text(row, index, stage_.numbers);
@@ -287,8 +365,6 @@ private:
             else
                 theme().drawFigure(painter, area, text, type, ink, alignment);
         }
-        if (tone == Tone::Struck)
-            painter.fillRect(px(cellPadding), band.center().y() + 1, width() - px(2 * cellPadding), 1, ink);
     }
 
     int columnAt(int x) const {
@@ -338,6 +414,7 @@ private:
     mutable QHash<std::pair<int, QString>, int> textWidths_;
     std::vector<int> natural_;
     std::vector<int> widths_;
+    Picture shown_;
     int measuredLoad_ = -1;
     int followedRow_ = -1;
     int top_ = 0;

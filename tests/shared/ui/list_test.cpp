@@ -42,6 +42,25 @@ TEST_F(Lists, LeavingAChangedFilterReloadsAndAnEmptyLoadSaysSo) {
     EXPECT_EQ(limits.size(), 3U);
 }
 
+TEST_F(Lists, RowsAddedOnTopAndKeysTypedBesideLeaveNoTraceOfTheFormerPicture) {
+    last = 30;
+    list.keepOrder();
+    list.toneBy([](const Note& note) { return note.number % 5 == 0 ? ui::Tone::Struck : ui::Tone::Normal; });
+    screen.key(F2, "Agregar", [&] { list.prepend({++last, Decimal(7)}); });
+    screen.key(F3, "Cambiar", [&] { list.replace(0, {list.at(0).number, Decimal(8)}); });
+    opens(screen);
+    person.display({1024, 768});
+    const std::vector<std::vector<ui::Key>> steps{{character('1')}, {F2}, {character('2'), F2}, {F3},
+                                                  {Down},           {F2}, {Down, Down},         {F3}};
+    for (size_t step = 0; step < steps.size(); ++step) {
+        for (const ui::Key key : steps[step])
+            person.press(key);
+        person.display({1024, 768});
+        EXPECT_TRUE(person.seesWhatAFreshPaintingShows()) << "after step " << step;
+    }
+    EXPECT_EQ(person.rows().front(), "33 | 8,00");
+}
+
 TEST_F(Lists, ALargeTableIsReadOnlyWhenTheOperatorGoesThatFarAndStopsAtTheLimit) {
     last = 20'000;
     list.loadOnDemand();
