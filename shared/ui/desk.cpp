@@ -146,6 +146,13 @@ std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
 
 void Desk::awaitInput() {
     catchUp();
+    if (!afterPainting_.empty()) {
+        QCoreApplication::processEvents();
+        if (driver_)
+            driver_->painted();
+        runAfterPainting();
+        catchUp();
+    }
     if (driver_)
         return driver_->awaitInput();
     QTimer alarm;
@@ -169,6 +176,11 @@ void Desk::catchUp() {
     if (backdrop_)
         backdrop_->setGeometry(window_->rect());
     window_->raiseStrip();
+}
+
+void Desk::runAfterPainting() {
+    for (const Action& work : std::exchange(afterPainting_, {}))
+        work();
 }
 
 void Desk::keepInSight(QWidget& frame, const QString& title) {

@@ -43,6 +43,8 @@ public:
         /// The queue is empty. Returns when it may no longer be, or when the clock has moved.
         virtual void awaitInput() = 0;
         virtual void aboutToShow(const Screen& screen) = 0;
+        /// The screen has been painted, and work given to `afterPainting` runs next.
+        virtual void painted() {}
     };
 
     /// Needs a QApplication. The window stays hidden until `open`.
@@ -81,6 +83,10 @@ public:
     /// What a right click on a heading of any list does.
     void onHeadingMenu(std::function<void(ListModel&)> menu) { headingMenu_ = std::move(menu); }
 
+    /// Runs `work` once the screen in front has been painted, before the next key or click is taken and before another
+    /// screen shows: what the person is to see at once need not wait for work that may follow it.
+    void afterPainting(Action work) { afterPainting_.push_back(std::move(work)); }
+
     /// Joins the queue as if typed: what a serial scanner has read. A line end is Enter.
     void type(const QString& text);
     /// Goes ahead of everything that is waiting.
@@ -117,6 +123,7 @@ private:
     void awaitInput();
     void paintNow();
     void catchUp();
+    void runAfterPainting();
     /// Keeps a picture of a panel that closes in sight, so that what its program asks next appears over it.
     void keepInSight(QWidget& frame, const QString& title);
     /// The picture gives way once a screen that it covers waits for keys again, or when a panel opens.
@@ -129,6 +136,7 @@ private:
     std::function<void(ListModel&)> headingMenu_;
     Driver* driver_ = nullptr;
     std::deque<Input> queue_;
+    std::vector<Action> afterPainting_;
     std::vector<Showing*> stack_;
     int showings_ = 0;
     std::optional<Duration> alarm_;

@@ -4,6 +4,7 @@
 
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <exception>
 
 namespace ui {
 namespace {
@@ -21,6 +22,7 @@ Key plainMeaning(Key key) {
 
 Showing::Showing(Screen& screen)
     : screen_(screen), desk_(screen.desk()), serial_(++desk_.showings_), loadsSeen_(screen.lists_.size()) {
+    desk_.runAfterPainting();
     if (desk_.driver_)
         desk_.driver_->aboutToShow(screen);
     if (screen.shape() == Screen::Shape::Panel)
@@ -31,6 +33,9 @@ Showing::Showing(Screen& screen)
 
 Showing::~Showing() {
     desk_.stack_.pop_back();
+    // Work left for after a painting belongs to a program that is being unwound.
+    if (std::uncaught_exceptions() > 0)
+        desk_.afterPainting_.clear();
 }
 
 void Showing::buildFrame() {
@@ -90,6 +95,7 @@ void Showing::run() {
             input->click();
         }
     }
+    desk_.runAfterPainting();
     // Only a screen that closed by itself: one left by an exception may have lost its fields already.
     if (screen_.shape() == Screen::Shape::Panel && desk_.window_->isVisible()) {
         frame_->refresh(false);

@@ -64,6 +64,23 @@ TEST_F(DeskTest, AScanDoesNotDismissABoxAndIsNotLost) {
     EXPECT_THAT(codes, ElementsAre("999", "7730001"));
 }
 
+TEST_F(DeskTest, WorkLeftForAfterThePaintingRunsBeforeTheNextKeyAndBeforeABox) {
+    QString trail;
+    ui::Screen screen = panel("Venta");
+    screen.key(F2, "Pasar", [&] {
+        trail += "key ";
+        desk.afterPainting([&] { trail += "work "; });
+    });
+    screen.key(F3, "Avisar", [&] {
+        desk.afterPainting([&] { trail += desk.front()->title() + ' '; });
+        desk.tell("Aviso");
+    });
+    opens(screen).typesAhead({F2, F3});
+    EXPECT_EQ(trail, "key work Venta ");
+    person.acknowledges("Aviso").press(F2);
+    EXPECT_EQ(trail, "key work Venta key work ");
+}
+
 TEST_F(DeskTest, TheHeadOfAScreenShowsTheBeginningOfTheBranchName) {
     desk.setBanner({.company = "ALMACEN", .user = "ANA", .workstation = "CAJA1", .branch = "PUNTA DEL ESTE CENTRO"});
     ui::Screen screen = panel("Venta");
