@@ -7,7 +7,9 @@
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "shared/core/text.hpp"
+#include "shared/db/database.hpp"
 
+#include <memory>
 #include <utility>
 
 namespace pos {
@@ -32,7 +34,7 @@ ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
 }
 
 void ProductEntry::enterCode(const QString& code) {
-    if (!storeCurrent() || text::isBlank(code))
+    if (!storeCurrentBeforeCommit() || text::isBlank(code))
         return;
     if (till_.options.codBarras()) {
         if (!templates_)
@@ -150,6 +152,27 @@ bool ProductEntry::storeCurrent() {
     else
         endUnnumbered();
     return !over_;
+}
+
+/// A durable commit waits for the disk, several milliseconds when the shop is busy, and the cashier waits for the
+/// scanned line: so the line is stored in a transaction that commits once the screen shows it.
+bool ProductEntry::storeCurrentBeforeCommit() {
+    if (!current_ || !commitLater_)
+        return storeCurrent();
+    auto unsaved = std::make_shared<db::Transaction>(till_.db);
+    commitLater_([this, unsaved, document = OpenDocument(sale_), amount = storedAmount_, had = hasStoredLines_] {
+        try {
+            unsaved->commit();
+        } catch (const db::Error&) {
+            static_cast<OpenDocument&>(sale_) = document;
+            storedAmount_ = amount;
+            hasStoredLines_ = had;
+            if (takenBack_)
+                takenBack_();
+            throw;
+        }
+    });
+    return storeCurrent();
 }
 
 void ProductEntry::charge(const OrRefusal<Candidate>& read) {

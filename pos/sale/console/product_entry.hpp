@@ -36,6 +36,13 @@ public:
 
     /// Runs after each line stored from here, with the line as it was stored.
     void onStored(std::function<void(const ListedLine&)> action) { onStored_ = std::move(action); }
+    /// Has the commit of a line stored by a new code handed to `later`, which is to run it before the next key; until
+    /// then the line's transaction stays open. Should that commit fail, `takenBack` runs, the entry forgets the line,
+    /// and the error goes on as every database error does.
+    void commitLater(std::function<void(std::function<void()>)> later, std::function<void()> takenBack) {
+        commitLater_ = std::move(later);
+        takenBack_ = std::move(takenBack);
+    }
 
     /// No more products can be entered: the sale is to be voided, or it is full.
     bool isOver() const { return over_; }
@@ -48,6 +55,7 @@ public:
 
 private:
     bool storeCurrent();
+    bool storeCurrentBeforeCommit();
     void charge(const OrRefusal<Candidate>& read);
     std::optional<Refusal> admit(SaleLine& line);
     void valueCurrent();
@@ -65,6 +73,8 @@ private:
     /// what another workstation changes meanwhile counts from the next sale.
     std::optional<BarcodeTemplates> templates_;
     std::function<void(const ListedLine&)> onStored_;
+    std::function<void(std::function<void()>)> commitLater_;
+    std::function<void()> takenBack_;
     int lineLimit_;
     std::optional<Candidate> current_;
     Decimal storedAmount_;

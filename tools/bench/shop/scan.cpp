@@ -8,7 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-// From the scanner's Enter to the line painted on a 1920 by 1080 console.
+// From the scanner's Enter to the line painted on a 1920 by 1080 console. The line's commit follows the painting and
+// ends before the next key is taken: the time until then is the ready figure.
 namespace {
 
 using bench::LargeShop;
@@ -21,13 +22,21 @@ class Scanner final : public ui::Desk::Driver {
 public:
     Scanner(ui::Desk& desk, int firstProduct) : desk_(desk), product_(firstProduct) {}
 
-    std::vector<double> milliseconds; ///< by line
+    std::vector<double> milliseconds;      ///< by line, until the line is painted
+    std::vector<double> readyMilliseconds; ///< by line, until the next key can be taken: its commit included
 
 private:
+    void painted() override {
+        if (sinceEnter_.isValid() && milliseconds.size() == readyMilliseconds.size()) // once a line
+            milliseconds.push_back(sinceEnterMs());
+    }
+
     void awaitInput() override {
         QCoreApplication::processEvents();
-        if (sinceEnter_.isValid())
-            milliseconds.push_back(static_cast<double>(sinceEnter_.nsecsElapsed()) / 1e6);
+        if (sinceEnter_.isValid()) {
+            painted();
+            readyMilliseconds.push_back(sinceEnterMs());
+        }
         sinceEnter_.invalidate();
 
         if (std::ssize(milliseconds) == linesPerSale)
@@ -46,6 +55,8 @@ private:
             throw std::runtime_error("a scan was refused");
     }
 
+    double sinceEnterMs() const { return static_cast<double>(sinceEnter_.nsecsElapsed()) / 1e6; }
+
     ui::Desk& desk_;
     int product_;
     bool opened_ = false;
@@ -61,6 +72,7 @@ void scan(benchmark::State& state, tools::Engine engine) {
     desk.open({1920, 1080});
 
     std::vector<double> every;
+    std::vector<double> ready;
     std::vector<double> early;
     std::vector<double> late;
     for ([[maybe_unused]] auto round : state) {
@@ -72,12 +84,14 @@ void scan(benchmark::State& state, tools::Engine engine) {
 
         const std::vector<double>& times = scanner.milliseconds;
         every.insert(every.end(), times.begin(), times.end());
+        ready.insert(ready.end(), scanner.readyMilliseconds.begin(), scanner.readyMilliseconds.end());
         early.insert(early.end(), times.begin(), times.begin() + linesPerSample);
         late.insert(late.end(), times.end() - linesPerSample, times.end());
     }
     const QString suffix = bench::suffixOf(engine);
     bench::figure(state, "scan_p50_ms" + suffix, bench::percentile(every, 50), "ms");
     bench::figure(state, "scan_p99_ms" + suffix, bench::percentile(every, 99), "ms", "under 4");
+    bench::figure(state, "scan_ready_p99_ms" + suffix, bench::percentile(ready, 99), "ms");
     bench::figure(state, "scan_line_5_ms" + suffix, bench::percentile(early, 50), "ms");
     bench::figure(state, "scan_line_500_ms" + suffix, bench::percentile(late, 50), "ms");
 }

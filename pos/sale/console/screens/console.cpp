@@ -93,6 +93,8 @@ private:
         });
         // Reading the lines back after each scan would slow down as the sale grows.
         entry_.onStored([this](const ListedLine& stored) { lines_.prepend(stored); });
+        entry_.commitLater([&desk = ui::Desk::of(till_)](std::function<void()> commit) { desk.afterPainting(commit); },
+                           [this] { lines_.remove(0); });
     }
 
     void declareContent() {

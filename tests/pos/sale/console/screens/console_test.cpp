@@ -99,6 +99,33 @@ TEST_F(Console, LosesNoScanToARefusalOrWhileTheCashierLooksThroughTheLines) {
     EXPECT_EQ(stored().size(), 4);
 }
 
+TEST_F(Console, ALineIsPaintedBeforeItsCommitAndOneWhoseCommitFailsIsNotPassedOffAsStored) {
+    // The second line breaks a rule that is checked only when its transaction commits.
+    const bool sqlite = till.db.dialect() == db::Dialect::Sqlite;
+    const auto cleanUp = qScopeGuard([&] {
+        for (const char* statement :
+             sqlite ? std::vector{"DROP TRIGGER orphan", "DROP TABLE orphans", "DROP TABLE parents"}
+                    : std::vector{"DROP TRIGGER refuse ON kventa1", "DROP FUNCTION refuse_line"})
+            till.db.execSQL(statement);
+    });
+    if (sqlite) {
+        till.db.execSQL("PRAGMA foreign_keys = ON");
+        till.db.execSQL("CREATE TABLE parents (id INTEGER PRIMARY KEY)");
+        till.db.execSQL("CREATE TABLE orphans (parent INTEGER REFERENCES parents (id) DEFERRABLE INITIALLY DEFERRED)");
+        till.db.execSQL("CREATE TRIGGER orphan AFTER INSERT ON KVENTA1 WHEN NEW.kvennrolin = 2 "
+                        "BEGIN INSERT INTO orphans VALUES (1); END");
+    } else {
+        till.db.execSQL("CREATE FUNCTION refuse_line() RETURNS trigger LANGUAGE plpgsql "
+                        "AS 'BEGIN RAISE EXCEPTION ''line refused''; END'");
+        till.db.execSQL("CREATE CONSTRAINT TRIGGER refuse AFTER INSERT ON kventa1 DEFERRABLE INITIALLY DEFERRED "
+                        "FOR EACH ROW WHEN (NEW.kvennrolin = 2) EXECUTE FUNCTION refuse_line()");
+    }
+    opens().scans("7730000001001").scans("7730000001001").reads("YERBA 1KG | 1,00");
+    EXPECT_THAT(stored(), ElementsAre("V 100: 1 x 100 - 0"));
+    EXPECT_THROW(cashier.scans("7730000001001"), db::Error);
+    EXPECT_THAT(stored(), ElementsAre("V 100: 1 x 100 - 0"));
+}
+
 TEST_F(Console, TakesGoodsBackOnlyWithASupervisor) {
     opens().scans("101").press(F5).sees("Modificar cantidad de producto");
     cashier.enters("10000").acknowledges("no puede ser mayor que 9999.9999").press(Esc).sees(console);
