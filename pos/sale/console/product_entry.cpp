@@ -164,10 +164,11 @@ bool ProductEntry::storeCurrentBeforeCommit() {
         try {
             unsaved->commit();
         } catch (const db::Error&) {
+            const bool stored = sale_.lastLine != document.lastLine;
             static_cast<OpenDocument&>(sale_) = document;
             storedAmount_ = amount;
             hasStoredLines_ = had;
-            if (takenBack_)
+            if (stored && takenBack_)
                 takenBack_();
             throw;
         }
