@@ -130,6 +130,9 @@ bool Desk::escapePressed() {
 }
 
 std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
+    // Keys typed ahead are not painted for, and the work left for after a painting still comes before them.
+    if (!queue_.empty())
+        runAfterPainting();
     while (queue_.empty()) {
         if (stripUntil_ && clock_.elapsed() >= *stripUntil_)
             xhidemsg();

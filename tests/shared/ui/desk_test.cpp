@@ -72,13 +72,14 @@ TEST_F(DeskTest, WorkLeftForAfterThePaintingRunsBeforeTheNextKeyAndBeforeABox) {
         desk.afterPainting([&] { trail += "work "; });
     });
     screen.key(F3, "Avisar", [&] {
+        trail += "other ";
         desk.afterPainting([&] { trail += desk.front()->title() + ' '; });
         desk.tell("Aviso");
     });
     opens(screen).typesAhead({F2, F3});
-    EXPECT_EQ(trail, "key work Venta ");
+    EXPECT_EQ(trail, "key work other Venta ");
     person.acknowledges("Aviso").press(F2);
-    EXPECT_EQ(trail, "key work Venta key work ");
+    EXPECT_EQ(trail, "key work other Venta key work ");
 }
 
 TEST_F(DeskTest, TheHeadOfAScreenShowsTheBeginningOfTheBranchName) {
