@@ -176,14 +176,16 @@ bool draw(const Document& document, QPagedPaintDevice& device) {
     return painter.isActive() && painter.end();
 }
 
+bool writePdf(const Document& document, QIODevice& device) {
+    QPdfWriter pdf(&device);
+    pdf.setTitle(document.title);
+    return draw(document, pdf);
+}
+
 std::optional<QString> writePdf(const Document& document, const QString& path) {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(document.title);
-        if (draw(document, pdf) && file.commit())
-            return std::nullopt;
-    }
+    if (file.open(QIODevice::WriteOnly) && writePdf(document, file) && file.commit())
+        return std::nullopt;
     return "no se puede escribir el archivo " + path;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QIODevice;
 class QPagedPaintDevice;
 
 // Drawing uses fonts, so the program must have its QGuiApplication.
@@ -30,6 +31,9 @@ QImage picture(const Page& page, int dotsPerInch = 203);
 
 /// Draws every page, each at its own size. False when the device refuses.
 bool draw(const Document& document, QPagedPaintDevice& device);
+
+/// Writes the document as a PDF into an open device. False when drawing fails.
+bool writePdf(const Document& document, QIODevice& device);
 
 /// Empty when the file was written; else what went wrong, and a file that was there is left as it was.
 [[nodiscard]] std::optional<QString> writePdf(const Document& document, const QString& path);

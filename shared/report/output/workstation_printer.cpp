@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <future>
 
@@ -27,26 +29,27 @@ std::optional<QString> printOnPaper(const Document& document, const QString& pri
     return std::nullopt;
 }
 
-/// Creates the file, so that two tills that share the folder never take one name. Empty when it cannot.
-QString claimFile(const QDir& folder, const QString& stem) {
-    for (int copy = 1;; ++copy) {
-        QFile file(folder.filePath(copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy)));
-        if (file.open(QIODevice::NewOnly))
-            return file.fileName();
-        if (!file.exists())
-            return {};
-    }
-}
-
+/// A document is written under a passing name in the folder and takes its own only once it is whole, so that a
+/// till killed while printing leaves no empty or cut file that looks like a document. Its own name is taken without
+/// replacing anything, so two tills that share the folder never take one name.
 std::optional<QString> printToFolder(const Document& document, const QString& folder, const QString& stem) {
-    QDir().mkpath(folder);
-    const QString path = claimFile(folder, stem);
-    if (path.isEmpty())
+    const QDir destination(folder);
+    QTemporaryFile file(destination.filePath("." + stem + "-XXXXXX.part"));
+    if (!QDir().mkpath(folder) || !file.open())
         return "no se puede escribir en la carpeta " + folder;
-    const std::optional<QString> failure = writePdf(document, path);
-    if (failure)
-        QFile::remove(path);
-    return failure;
+    if (!writePdf(document, file) || !file.flush())
+        return "no se puede escribir en la carpeta " + folder;
+    // Where the system can, the file has had no name at all until now, so a kill has left nothing behind.
+    const QString passing = file.fileName();
+    for (int copy = 1;; ++copy) {
+        const QString path = destination.filePath(copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy));
+        if (QFile::rename(passing, path)) {
+            file.setAutoRemove(false);
+            return std::nullopt;
+        }
+        if (!QFileInfo::exists(path))
+            return "no se puede escribir el archivo " + path;
+    }
 }
 
 } // namespace

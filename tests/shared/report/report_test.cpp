@@ -5,6 +5,7 @@
 #include "tests/support/database_test.hpp"
 #include "tests/support/judge.hpp"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 
@@ -68,6 +69,32 @@ TEST_F(Printing, EachDocumentBecomesAPdfOfItsOwnInTheFolder) {
     EXPECT_EQ(read.output.count(u'\f'), 2);
     EXPECT_THAT(judge("pdffonts", {folder.filePath("20260316-100000--Retiro-12.pdf")}).output, HasText("Inter-Regular"))
         << "a lighter face fades on thermal paper";
+}
+
+TEST_F(Printing, WhatTheFolderShowsIsAlwaysAWholeDocument) {
+    settings.setLocals("pdffolder", scratch.path("printed"));
+    Composer composer("Informe", ticketRoll);
+    for (int page = 0; page < 40; ++page)
+        composer.add(composer.block().text(QString("renglón ").repeated(30)).space(300));
+    workstation.printLater(composer.finish(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+
+    // A till may be killed at any moment of the writing: whatever it leaves under a document's name must be whole.
+    const QDir folder(scratch.path("printed"), "*.pdf");
+    const QDeadlineTimer patience(std::chrono::seconds(20));
+    for (QStringList seen; seen.isEmpty();) {
+        ASSERT_FALSE(patience.hasExpired()) << "the document never came";
+        seen = folder.entryList(QDir::Files);
+        for (const QString& name : seen) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(file.readAll().trimmed().endsWith("%%EOF")) << "a cut file named " << name.toStdString();
+        }
+    }
+    workstation.waitUntilPrinted();
+    EXPECT_THAT(QDir(scratch.path("printed")).entryList(QDir::Files | QDir::Hidden),
+                ElementsAre("20260316-100000-Informe.pdf"))
+        << "nothing is left of the passing name";
+    EXPECT_EQ(judge("pdfinfo", {folder.filePath("20260316-100000-Informe.pdf")}).output.count("Pages:"), 1);
 }
 
 TEST_F(Printing, AnOutputFileTakesTheFormatThatIsNamed) {
