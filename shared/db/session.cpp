@@ -221,6 +221,7 @@ void Database::Session::commit() {
     if (depth_ == 1) {
         driver_->commit();
         locks_ = Locks::Wait;
+        releaseDue_ = false;
     }
     if (--depth_ == 0)
         finishReleases();
@@ -233,6 +234,7 @@ void Database::Session::abandon(qint64 writesBefore) noexcept {
     }
     doomed_ = false;
     locks_ = Locks::Wait;
+    releaseDue_ = false;
     try {
         driver_->rollback();
     } catch (const Error&) {
@@ -246,7 +248,12 @@ void Database::Session::setSavepoint() {
         throw std::logic_error("a savepoint outside a transaction");
     if (doomed_)
         throw std::logic_error("a savepoint in a transaction of which a part failed or was abandoned");
-    control(dialect() == Dialect::SqlServer ? "SAVE TRANSACTION part" : "SAVEPOINT part");
+    if (dialect() == Dialect::SqlServer)
+        control("SAVE TRANSACTION part");
+    else if (std::exchange(releaseDue_, false))
+        control("RELEASE SAVEPOINT part; SAVEPOINT part");
+    else
+        control("SAVEPOINT part");
     savepoints_.push_back(depth_);
 }
 
@@ -255,8 +262,17 @@ void Database::Session::releaseSavepoint() {
         throw std::logic_error("a savepoint cannot be kept after a part of it failed or was abandoned");
     savepoints_.pop_back();
     // SQL Server keeps its savepoints until the transaction ends, and knows no release.
-    if (dialect() != Dialect::SqlServer)
-        control("RELEASE SAVEPOINT part");
+    if (dialect() == Dialect::SqlServer)
+        return;
+    // Each statement to the server is a round trip. A part that is not inside another is released with the next
+    // part's start, or by the end of the transaction, so that a batch of sales in parts of their own takes one trip
+    // between two parts instead of two. Until then what runs between them runs in the kept part, which changes
+    // nothing: a failure there dooms the transaction as it would outside, and no other part is open to go back to.
+    if (dialect() == Dialect::PostgreSql && savepoints_.empty()) {
+        releaseDue_ = true;
+        return;
+    }
+    control("RELEASE SAVEPOINT part");
 }
 
 void Database::Session::rollBackToSavepoint() noexcept {
@@ -264,9 +280,11 @@ void Database::Session::rollBackToSavepoint() noexcept {
     depth_ = savepoints_.back();
     savepoints_.pop_back();
     try {
-        if (dialect() == Dialect::SqlServer) {
+        if (dialect() == Dialect::SqlServer)
             control("ROLLBACK TRANSACTION part");
-        } else {
+        else if (dialect() == Dialect::PostgreSql)
+            control("ROLLBACK TO SAVEPOINT part; RELEASE SAVEPOINT part");
+        else {
             control("ROLLBACK TO SAVEPOINT part");
             control("RELEASE SAVEPOINT part");
         }

@@ -88,6 +88,8 @@ private:
 
     /// The depth of the transaction at each open savepoint, innermost last.
     std::vector<int> savepoints_;
+    /// A kept outermost savepoint, released with the next one or by the end of the transaction.
+    bool releaseDue_ = false;
 
     std::set<qint64> reservations_;
     std::vector<qint64> pendingReleases_;

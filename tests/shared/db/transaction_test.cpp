@@ -73,6 +73,41 @@ TEST_F(Transactions, ASavepointTakesBackItsPartAloneAndTheRestCommits) {
     EXPECT_THROW(const db::Savepoint outside(db), std::logic_error);
 }
 
+TEST_F(Transactions, PartsOneAfterAnotherKeepWhatEachKeptAndGoBackToTheirOwnStart) {
+    db::Transaction batch(db);
+    for (const char* code : {"A", "B"}) {
+        db::Savepoint sale(db);
+        article(code);
+        sale.commit();
+    }
+    codes(); // a statement between two parts
+    {
+        const db::Savepoint failing(db);
+        article("C");
+        EXPECT_THROW(db.execSQL("SELECT nothing FROM nowhere"), db::Error);
+    }
+    {
+        db::Savepoint sale(db);
+        {
+            db::Savepoint line(db);
+            article("D");
+            line.commit();
+        }
+        sale.commit();
+    }
+    {
+        const db::Savepoint abandoned(db);
+        db::Savepoint line(db);
+        article("E");
+        line.commit();
+    }
+    db::Savepoint last(db);
+    article("F");
+    last.commit();
+    batch.commit();
+    EXPECT_EQ(codes(), "A B D F");
+}
+
 TEST_F(Transactions, ProcessesThatShareACounterLoseNoCount) {
     article("A");
     std::list<ChildProcess> tills;
