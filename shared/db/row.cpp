@@ -4,9 +4,23 @@
 #include "shared/db/layout.hpp"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace db {
 namespace {
+
+/// Every column of a table, made once for each table: a posting makes dozens of new rows a sale, and working out the
+/// layout took longer than filling the row. Tables are constants, so their addresses do not change.
+std::shared_ptr<const Layout> wholeRowOf(const Table& table) {
+    static std::mutex guard;
+    static std::unordered_map<const Table*, std::shared_ptr<const Layout>> layouts;
+    const std::scoped_lock lock(guard);
+    std::shared_ptr<const Layout>& layout = layouts[&table];
+    if (!layout)
+        layout = std::make_shared<const Layout>(table);
+    return layout;
+}
 
 /// Long texts are kept to the last character, so for them a trailing blank is a change.
 bool differ(const Value& a, const Value& b) {
@@ -15,7 +29,7 @@ bool differ(const Value& a, const Value& b) {
 
 } // namespace
 
-Row::Row(const Table& table, const std::vector<Assignment>& values) : layout_(std::make_shared<const Layout>(table)) {
+Row::Row(const Table& table, const std::vector<Assignment>& values) : layout_(wholeRowOf(table)) {
     cells_.reserve(layout_->kinds().size());
     for (const Kind kind : layout_->kinds())
         cells_.push_back(blankOf(kind));
