@@ -4,6 +4,8 @@
 #include "shared/company/identity.hpp"
 #include "shared/db/database.hpp"
 
+#include <set>
+
 namespace company {
 namespace {
 
@@ -17,6 +19,49 @@ QTime nextFreeTime(Context& context, QDate day, QTime taken) {
             .where(db::between(AUDITO.AudiHora, taken.toString(timeFormat), taken.addSecs(1).toString(timeFormat)))
             .value(db::max(AUDITO.AudiHora));
     return std::max(QTime::fromString(latest, timeFormat), taken).addMSecs(1);
+}
+
+constexpr int millisecondsADay = 24 * 60 * 60 * 1000;
+
+QString timeText(int milliseconds) {
+    return QTime::fromMSecsSinceStartOfDay(milliseconds).toString(timeFormat);
+}
+
+/// The milliseconds of one day that the trail holds already, read a range at a time as they are asked for.
+class TakenTimes {
+public:
+    /// Reads those from `first` to a second past `last` at once: should the events of the range meet taken keys, they
+    /// move on past `last`.
+    TakenTimes(Context& context, QDate day, int first, int last) : context_(context), day_(day), readTo_(first - 1) {
+        readUpTo(last);
+    }
+
+    /// Whether `time`, at or after the first, is taken.
+    bool contains(int time) {
+        if (time > readTo_)
+            readUpTo(time);
+        return taken_.contains(time);
+    }
+
+private:
+    void readUpTo(int time) {
+        const int last = std::min(time + 1000, millisecondsADay - 1);
+        for (const QString& taken : context_.db.from(AUDITO)
+                                        .key(day_)
+                                        .where(db::between(AUDITO.AudiHora, timeText(readTo_ + 1), timeText(last)))
+                                        .values(AUDITO.AudiHora))
+            taken_.insert(QTime::fromString(taken, timeFormat).msecsSinceStartOfDay());
+        readTo_ = last;
+    }
+
+    Context& context_;
+    QDate day_;
+    int readTo_; ///< every time up to this one has been read
+    std::set<int> taken_;
+};
+
+int timeOf(const db::Row& row) {
+    return QTime::fromString(row[AUDITO.AudiHora], timeFormat).msecsSinceStartOfDay();
 }
 
 } // namespace
@@ -63,14 +108,41 @@ void AuditTrail::forgetSince(std::size_t count) {
 
 void AuditTrail::store() {
     std::vector<db::Row> rows = std::exchange(held_, {});
-    if (rows.empty() || std::cmp_equal(context_.db.insert(rows), rows.size()))
+    if (rows.empty())
         return;
-    // A millisecond was taken: what is not there as it was written goes in alone, under the next free one.
+    giveFreeKeys(rows);
+    if (std::cmp_equal(context_.db.insert(rows), rows.size()))
+        return;
+    // On a server another writer may take a millisecond between the look and the write: what is not there as it was
+    // written goes in alone, under the next free one.
     for (db::Row& row : rows) {
         const std::optional<db::Row> stored = context_.db.find(AUDITO, row[AUDITO.AudiFecha], row[AUDITO.AudiHora]);
         if (!stored || (*stored)[AUDITO.LogiWkSt] != row[AUDITO.LogiWkSt] ||
             (*stored)[AUDITO.AudiTexto] != row[AUDITO.AudiTexto] || (*stored)[AUDITO.UsuaCod] != row[AUDITO.UsuaCod])
             write(row);
+    }
+}
+
+void AuditTrail::giveFreeKeys(std::vector<db::Row>& rows) {
+    // The held events' keys rise, so the keys that others took among them lie in one range a day: one look at it, and
+    // each event that meets one takes the next free millisecond. Written one by one, each such event cost a failed
+    // insert, a look and an insert of its own.
+    for (auto row = rows.begin(); row != rows.end();) {
+        const QDate day = (*row)[AUDITO.AudiFecha];
+        const auto dayEnd =
+            std::find_if(row, rows.end(), [&day](const db::Row& each) { return each[AUDITO.AudiFecha] != day; });
+        TakenTimes taken(context_, day, timeOf(*row), timeOf(*std::prev(dayEnd)));
+        int time = -1;
+        for (; row != dayEnd; ++row) {
+            time = std::max(timeOf(*row), time + 1);
+            while (time < millisecondsADay && taken.contains(time))
+                ++time;
+            // Past the day's last millisecond an event keeps its key, and goes in alone if that is taken.
+            if (time < millisecondsADay)
+                row->set(AUDITO.AudiHora, timeText(time));
+        }
+        const QDateTime last(day, QTime::fromMSecsSinceStartOfDay(std::min(time, millisecondsADay - 1)));
+        lastWritten_ = std::max(lastWritten_, last);
     }
 }
 

@@ -27,11 +27,14 @@ public:
     /// savepoint leaves none of its own.
     [[nodiscard]] std::size_t held() const { return held_.size(); }
     void forgetSince(std::size_t count);
-    /// Writes the kept events. One whose millisecond somebody else took meanwhile takes the next free one.
+    /// Writes the kept events in one statement. One whose millisecond somebody else took meanwhile takes the next free
+    /// one, and the later ones follow it.
     void store();
 
 private:
     void write(db::Row& row);
+    /// Moves each held event that meets a key another writer took to the next free millisecond.
+    void giveFreeKeys(std::vector<db::Row>& rows);
 
     Context& context_;
     QDateTime lastWritten_;

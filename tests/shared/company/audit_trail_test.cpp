@@ -56,5 +56,30 @@ TEST_F(BackOfficeAudit, HeldEventsAreWrittenTogetherAndOneWhoseMillisecondWasTak
     EXPECT_THAT(stored.values(AUDITO.AudiTexto), testing::ElementsAre("Confirma", "De otro", "Cancel"));
 }
 
+TEST_F(BackOfficeAudit, HeldEventsMeetingOthersKeysEachLandOnceAfterThemWithOneLookAndOneWrite) {
+    shop.workstation().boundTo(daemonUser);
+    // Another writer at the same readings of the clock, as a second daemon on a clock that does not move.
+    for (const int millisecond : {1, 2, 4}) {
+        clock.set({today, QTime(9, 0, 0, millisecond)});
+        paudit(context, 7, "De otro");
+    }
+    clock.set({today, QTime(9, 0, 0, 0)});
+    AuditTrail trail(context);
+    trail.hold();
+    for (const char* text : {"Confirma 1", "Confirma 2", "Confirma 3", "Confirma 4"})
+        trail.paudit(currentUser, text);
+    const qint64 before = db.statementCount();
+    trail.store();
+    const qint64 statements = db.statementCount() - before;
+
+    const db::Query stored = db.from(AUDITO).orderByKey();
+    EXPECT_THAT(stored.values(AUDITO.AudiHora),
+                testing::ElementsAre("09:00:00:000", "09:00:00:001", "09:00:00:002", "09:00:00:003", "09:00:00:004",
+                                     "09:00:00:005", "09:00:00:006"));
+    EXPECT_THAT(stored.values(AUDITO.AudiTexto), testing::ElementsAre("Confirma 1", "De otro", "De otro", "Confirma 2",
+                                                                      "De otro", "Confirma 3", "Confirma 4"));
+    EXPECT_EQ(statements, 2);
+}
+
 } // namespace
 } // namespace company
