@@ -27,6 +27,12 @@ std::vector<qint64> unknownAmong(const Known& known, const std::vector<qint64>& 
     return unknown;
 }
 
+void writeReservation(Context& context, const DocumentKey& document) {
+    context.db.from(LOGIN)
+        .key(context.workstation)
+        .update({{LOGIN.WkstDTip, document.type}, {LOGIN.WkstDNro, document.number}});
+}
+
 db::Query productQuery(db::Database& db) {
     db::Query query = db.from(PRODUC);
     query.leftJoin(SUBFAM, SUBFAM.Cod_famili == PRODUC.Cod_famili && SUBFAM.SFamCod == PRODUC.SFamCod)
@@ -239,8 +245,32 @@ db::Row* Books::lockedCustomer(int customer) {
 }
 
 void Books::balanceMoved(db::Row& customer) {
-    if (!keepsBalances)
+    if (!keepsHeldRows)
         context.db.update(customer);
+}
+
+void Books::countNumber(numbering::Range& range, int number) {
+    range.lastUsed = number;
+    if (!keepsHeldRows) {
+        numbering::setLastUsed(context, range, number);
+        return;
+    }
+    // The ranges asked for on another day may hold the same one.
+    const RangeKey key{range.type, range.branch, range.validFrom};
+    countedRanges_[key] = number;
+    for (auto& [asked, ranges] : lockedRanges_) {
+        for (numbering::Range& each : ranges) {
+            if (RangeKey{each.type, each.branch, each.validFrom} == key)
+                each.lastUsed = number;
+        }
+    }
+}
+
+void Books::reserveNumber(const DocumentKey& document) {
+    if (keepsHeldRows)
+        reservation_ = document;
+    else
+        writeReservation(context, document);
 }
 
 void Books::storeHeldRows() {
@@ -248,6 +278,12 @@ void Books::storeHeldRows() {
         if (customer)
             context.db.update(*customer);
     }
+    for (const auto& [range, number] : std::exchange(countedRanges_, {})) {
+        const auto& [type, branch, validFrom] = range;
+        numbering::setLastUsed(context, {.type = type, .branch = branch, .validFrom = validFrom}, number);
+    }
+    if (reservation_)
+        writeReservation(context, *std::exchange(reservation_, std::nullopt));
 }
 
 const std::vector<db::Row>& Books::dueRowsOf(const DocumentKey& document) {
@@ -277,12 +313,16 @@ void Books::forgetDueRows() {
 }
 
 void Books::keepHeldRows() {
-    kept_ = {stampedBranches_, {}};
+    kept_ = {.stampedBranches = stampedBranches_,
+             .customers = {},
+             .lockedRanges = lockedRanges_,
+             .countedRanges = countedRanges_,
+             .reservation = reservation_};
 }
 
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
-// to be written again, and the due dates and number ranges are read again. What it changed of the customers had not
-// been written.
+// to be written again, and the due dates are read again. What it changed of the customers, the ranges' counters and
+// the reservation had not been written; a range that it locked first it no longer holds.
 void Books::takeBackHeldRows() {
     stampedBranches_ = std::move(kept_.stampedBranches);
     for (auto& [number, before] : kept_.customers) {
@@ -292,14 +332,22 @@ void Books::takeBackHeldRows() {
             lockedCustomers_.erase(number);
     }
     forgetDueRows();
-    lockedRanges_.clear();
+    lockedRanges_ = std::move(kept_.lockedRanges);
+    countedRanges_ = std::move(kept_.countedRanges);
+    reservation_ = std::move(kept_.reservation);
     kept_ = {};
 }
 
 std::vector<numbering::Range>& Books::lockedRanges(const QString& type, int branch, QDate day) {
     auto [held, isNew] = lockedRanges_.try_emplace({type, branch, day});
-    if (isNew)
+    if (isNew) {
         held->second = numbering::validRanges(context, type, branch, day, numbering::Access::Update);
+        for (numbering::Range& range : held->second) {
+            if (const auto counted = countedRanges_.find({range.type, range.branch, range.validFrom});
+                counted != countedRanges_.end())
+                range.lastUsed = counted->second;
+        }
+    }
     return held->second;
 }
 

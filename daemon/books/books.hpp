@@ -126,11 +126,19 @@ public:
     /// The customer's row, locked, with the balance as the batch's postings have left it; none when there is no such
     /// customer. Only the balance and the closing window are kept up to date in it.
     db::Row* lockedCustomer(int customer);
-    /// To be called once a posting has moved the balance in a customer's row. Within a batch that keeps its customers
-    /// (`keepsBalances`) the row is written by storeHeldRows(), once for all the batch's sales; else at once.
+    /// To be called once a posting has moved the balance in a customer's row. Within a batch that keeps its held rows
+    /// (`keepsHeldRows`) the row is written by storeHeldRows(), once for all the batch's sales; else at once.
     void balanceMoved(db::Row& customer);
-    /// Writes the customers' rows that the batch's postings have changed. A write that fails then cannot be pinned on
-    /// one sale, and the batch is taken back as when its journal cannot be written.
+    /// Makes a number the last one used of a range that lockedRanges() gave, at once or, in a batch that keeps its held
+    /// rows, when it ends: each collection wrote its range's counter, over what the sale before had written.
+    void countNumber(numbering::Range& range, int number);
+    /// Records on this workstation's row in LOGIN the number that it is issuing, so that the draws of others pass over
+    /// it; in a batch that keeps its held rows, the last one once, when it ends. Inside the batch's transaction nobody
+    /// else sees the reservation before the document itself, so each sale's write of it was seen by none.
+    void reserveNumber(const DocumentKey& document);
+    /// Writes the customers' rows, the ranges' counters and the reservation that the batch's postings have changed. A
+    /// write that fails then cannot be pinned on one sale, and the batch is taken back as when its journal cannot be
+    /// written.
     void storeHeldRows();
     void keepHeldRows();
     void takeBackHeldRows();
@@ -154,9 +162,10 @@ public:
     /// For a write that changed rows of VENCIM otherwise: they are read again when asked for.
     void forgetDueRows();
 
-    /// Set by a batch that writes its customers' balances when it ends: every sale of a batch for the same customer
-    /// moved them with a statement of its own, which wrote over what the sale before had written.
-    bool keepsBalances = false;
+    /// Set by a batch that writes its customers' balances, its ranges' counters and its reservation when it ends:
+    /// every sale of a batch for the same customer moved them with a statement of its own, which wrote over what the
+    /// sale before had written.
+    bool keepsHeldRows = false;
 
 private:
     struct StockPreferences {
@@ -185,13 +194,23 @@ private:
     std::map<int, std::optional<db::Row>> lockedCustomers_;
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
     std::map<std::pair<QString, int>, std::vector<db::Row>> rowsNaming_;
-    /// As they were when the sale being posted began: the stamps, and each customer that it has asked for, if the
-    /// batch held it then.
+    /// A type, a branch and a day.
+    using RangeKey = std::tuple<QString, int, QDate>;
+    /// By their key in VTIPSUC, whose day is the first that they are valid on.
+    using CountedRanges = std::map<RangeKey, int>;
+
+    std::map<RangeKey, std::vector<numbering::Range>> lockedRanges_; ///< by the day that they were asked for
+    CountedRanges countedRanges_;                                    ///< the counters to be written
+    std::optional<DocumentKey> reservation_;                         ///< to be written
+    /// As they were when the sale being posted began: the stamps, each customer that it has asked for, if the batch
+    /// held it then, and the ranges with their counters and the reservation, which the batch had not written.
     struct Kept {
         std::set<int> stampedBranches;
         std::map<int, std::optional<std::optional<db::Row>>> customers;
+        std::map<RangeKey, std::vector<numbering::Range>> lockedRanges;
+        CountedRanges countedRanges;
+        std::optional<DocumentKey> reservation;
     } kept_;
-    std::map<std::tuple<QString, int, QDate>, std::vector<numbering::Range>> lockedRanges_;
 };
 
 } // namespace noctar

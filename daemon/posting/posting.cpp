@@ -300,7 +300,7 @@ void SalesPosting::open() {
     books_->auditTrail.hold();
     entries_.emplace();
     books_->openEntries = &*entries_;
-    books_->keepsBalances = true;
+    books_->keepsHeldRows = true;
 }
 
 PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {

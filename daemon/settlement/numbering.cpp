@@ -72,19 +72,13 @@ DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch) {
         const QString type = (text::leftAligned(typeCode, typeCodeWidth) + range.series).trimmed();
         const DocumentKey document{type, firstFree(context, type, lookedBack(range, *next))};
         if (range.contains(document.number)) {
-            preservar(context, document);
+            books.reserveNumber(document);
             return {document, branch};
         }
         authorisationSpent = range.authorisation > 0;
     }
     throw OutOfNumbers(authorisationSpent ? "CAE Agotado, Imposible Generar Comprobantes"
                                           : "No se encontró CAE, Imposible Generar Comprobantes");
-}
-
-void preservar(Context& context, const DocumentKey& document) {
-    context.db.from(LOGIN)
-        .key(context.workstation)
-        .update({{LOGIN.WkstDTip, document.type}, {LOGIN.WkstDNro, document.number}});
 }
 
 namespace {
@@ -95,10 +89,8 @@ void countNumber(Books& books, const DocumentKey& document, QDate day, int store
     const int branch = numberingBranch(context, storedBranch);
     const QString typeCode = document.type.left(typeCodeWidth).trimmed();
     for (numbering::Range& range : books.lockedRanges(typeCode, branch, day)) {
-        if (range.authorisation > 0 && range.contains(document.number)) {
-            numbering::setLastUsed(context, range, document.number);
-            range.lastUsed = document.number;
-        }
+        if (range.authorisation > 0 && range.contains(document.number))
+            books.countNumber(range, document.number);
     }
 }
 

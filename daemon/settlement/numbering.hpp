@@ -24,9 +24,6 @@ struct DrawnNumber {
 /// The range's counter stays where it is until psumdnum() is told of the stored document.
 DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch);
 
-/// Records a number on this workstation's row, so that the draws of others pass over it.
-void preservar(Context& context, const DocumentKey& document);
-
 /// Makes a stored document's number the last one used of the authorised ranges that contain it.
 void psumdnum(Books& books, const DocumentKey& document);
 /// As above, with the document's header at hand.

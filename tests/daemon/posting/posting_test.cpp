@@ -267,6 +267,41 @@ TEST_F(Posting, ASaleTakenBackInABatchLeavesNoTraceInTheBalanceThatTheNextOneMov
                                          "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
 }
 
+TEST_F(Posting, ABatchCountsItsCollectionsAndReservesTheLastOnceAndASaleTakenBackHandsItsNumberOn) {
+    shop.range("CCDO").cae(90'000'000'001);
+    std::vector<DocumentKey> tickets;
+    for (int sold = 0; sold < 3; ++sold)
+        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+    std::vector<PostingResult> results;
+    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
+
+    // The second ticket fails at its last write, once it has drawn and counted its collection's number.
+    int marked = 0;
+    int counterWrites = 0;
+    int reservations = 0;
+    db.observe([&](std::string_view sql) {
+        const QString statement = QString::fromUtf8(sql);
+        if (statement.startsWith("UPDATE") && statement.contains("kvenstatus") && ++marked == 4)
+            throw db::OutOfRange("22003", "No cabe");
+        counterWrites += statement.startsWith(R"(UPDATE "VTIPSUC")", Qt::CaseInsensitive) ? 1 : 0;
+        reservations += statement.startsWith(R"(UPDATE "LOGIN")", Qt::CaseInsensitive) ? 1 : 0;
+    });
+    for (const DocumentKey& ticket : tickets)
+        posting.post(ticket);
+    posting.finish();
+    db.observe({});
+
+    EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled", "FCDOTAA 1: 100, settled",
+                            "FCDOTAA 2: 100, 100 pending", "FCDOTAA 3: 100, settled"));
+    EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
+    const db::Row reserved = db.findOrBlank(LOGIN, context.workstation);
+    EXPECT_EQ(reserved[LOGIN.WkstDTip] + ' ' + QString::number(reserved[LOGIN.WkstDNro]), "CCDO AA 2");
+    EXPECT_EQ(counterWrites, 1);
+    EXPECT_EQ(reservations, 1);
+}
+
 TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
     std::vector<DocumentKey> tickets;
     for (const int amount : {100, 200, 300})
