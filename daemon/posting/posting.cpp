@@ -52,7 +52,10 @@ QString withCustomer(const DocumentKey& sale, int customer) {
 /// One try at posting one sale, inside a savepoint of the batch's transaction.
 class Attempt {
 public:
-    Attempt(Books& books, const DocumentKey& key) : context_(books.context), books_(books), key_(key) {}
+    /// `documents`, when given, are a ticket's fiscal documents as read before it was offered: none of them was
+    /// posted since.
+    Attempt(Books& books, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents)
+        : context_(books.context), books_(books), key_(key), documents_(std::move(documents)) {}
 
     PostingResult run() {
         // Whether its back-office document exists already comes with the header, which spares a statement.
@@ -100,7 +103,8 @@ private:
         if (key_.isFiscal())
             postDocument(sale);
         else if (isTicket(key_))
-            pdaemon9(books_, header, sale.date, std::move(payments));
+            pdaemon9(books_, header, sale.date, std::move(payments),
+                     documents_ ? std::move(*documents_) : pdaem915(context_, key_));
         context_.db.update(header.set(KVENTA.kvenstatus, SaleStatus::Posted));
     }
 
@@ -129,6 +133,7 @@ private:
     Context& context_;
     Books& books_;
     const DocumentKey& key_;
+    std::optional<std::vector<FiscalDocument>> documents_;
     int user_ = company::currentUser;
     int customer_ = 0;
 };
@@ -157,11 +162,16 @@ void SalesPosting::post(const DocumentKey& sale) {
 }
 
 PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
-    // A ticket settled before one of its documents is posted would never pay that document.
-    const bool documentsPosted =
-        !isTicket(sale) || std::ranges::all_of(pdaem915(context_, sale), [&](const FiscalDocument& document) {
-            return !document.awaitsPosting || postOne(document.key) == PostingResult::Posted;
-        });
+    if (!isTicket(sale))
+        return postOne(sale);
+    // A ticket settled before one of its documents is posted would never pay that document. Its documents as read
+    // here are those that it settles, unless it posts one of them now.
+    std::vector<FiscalDocument> documents = pdaem915(context_, sale);
+    if (std::ranges::none_of(documents, &FiscalDocument::awaitsPosting))
+        return postOne(sale, std::move(documents));
+    const bool documentsPosted = std::ranges::all_of(documents, [&](const FiscalDocument& document) {
+        return !document.awaitsPosting || postOne(document.key) == PostingResult::Posted;
+    });
     return documentsPosted ? postOne(sale) : PostingResult::Refused;
 }
 
@@ -238,7 +248,7 @@ UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
     return {};
 }
 
-PostingResult SalesPosting::postOne(const DocumentKey& key) {
+PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents) {
     answers_.clear();
     for (;;) {
         std::optional<Attempt> attempt;
@@ -251,7 +261,8 @@ PostingResult SalesPosting::postOne(const DocumentKey& key) {
                 books_->auditTrail.forgetSince(events);
             });
             OpenEntries::Savepoint journal(*entries_);
-            const PostingResult result = attempt.emplace(*books_, key).run();
+            // Another attempt follows a commit, after which the documents are read again.
+            const PostingResult result = attempt.emplace(*books_, key, std::exchange(documents, std::nullopt)).run();
             // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
             if (alone_)
                 store();

@@ -2,6 +2,7 @@
 #include "daemon/books/books.hpp"
 #include "daemon/books/missing_price.hpp"
 #include "daemon/ledger/open_entries.hpp"
+#include "daemon/settlement/ticket.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
 #include "shared/db/database.hpp"
@@ -55,7 +56,8 @@ public:
 
 private:
     PostingResult postWhole(const DocumentKey& sale);
-    PostingResult postOne(const DocumentKey& key);
+    /// `documents` as Attempt takes them.
+    PostingResult postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
     void endBatch();
     /// Writes the batch's journal, commits and reports its sales. When the journal cannot be written, which no single
     /// sale can be blamed for, the batch is taken back whole, its sales are kept to be posted again each in a batch

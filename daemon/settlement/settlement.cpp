@@ -157,8 +157,9 @@ QString applyCreditNotes(Books& books, const Ticket& ticket) {
 
 } // namespace
 
-void pdaemon9(Books& books, db::Row& header, QDate date, std::vector<Payment> payments) {
-    const Ticket ticket = readTicket(books, header, date, std::move(payments));
+void pdaemon9(Books& books, db::Row& header, QDate date, std::vector<Payment> payments,
+              std::vector<FiscalDocument> fiscalDocuments) {
+    const Ticket ticket = readTicket(books, header, date, std::move(payments), std::move(fiscalDocuments));
     if (ticket.branch == 0)
         return;
     const TicketSums sums = sumsOf(books, ticket);

@@ -46,7 +46,8 @@ std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket) {
     return payments;
 }
 
-Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments) {
+Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments,
+                  std::vector<FiscalDocument> documents) {
     const DocumentKey key{header[KVENTA.kventip], header[KVENTA.kvennro]};
     const db::Row session = books.find(KSESION, header[KVENTA.ksescod]).value_or(db::Row(KSESION));
     const db::Row workstation = books.find(LOGIN, header[KVENTA.LogiWkSt]).value_or(db::Row(LOGIN));
@@ -59,7 +60,7 @@ Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<P
                   .sector = workstation[LOGIN.Cod_sector],
                   .section = workstation[LOGIN.Cod_seccio],
                   .observation = header[KVENTA.kvenobs],
-                  .documents = pdaem915(books.context, key),
+                  .documents = std::move(documents),
                   .payments = std::move(payments),
                   .lines = collectionLinesOf(books.context, key)};
 }

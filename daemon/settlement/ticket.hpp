@@ -56,9 +56,11 @@ struct Ticket {
 /// The rows of KPAGO of a ticket, in their order.
 std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket);
 
-/// A ticket from its header, as the posting has locked and read it, and from its payments, which the posting read to
-/// see that it has some; its session and workstation are the ones that its fiscal documents named before it.
-Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments);
+/// A ticket from its header, as the posting has locked and read it, from its payments, which the posting read to see
+/// that it has some, and from its fiscal documents, which the posting read to post them first; its session and
+/// workstation are the ones that its fiscal documents named before it.
+Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments,
+                  std::vector<FiscalDocument> documents);
 
 /// The fiscal documents issued against a ticket, whatever their status.
 std::vector<FiscalDocument> pdaem915(Context& context, const DocumentKey& ticket);
