@@ -298,6 +298,10 @@ std::vector<db::Row>* Books::heldDueRows(const DocumentKey& document) {
     return held == dueRows_.end() ? nullptr : &held->second;
 }
 
+void Books::holdDueRows(const DocumentKey& document) {
+    dueRows_[heldKey(document)].clear();
+}
+
 void Books::holdRowsNaming(const DocumentKey& document) {
     rowsNaming_[heldKey(document)].clear();
 }

@@ -154,6 +154,9 @@ public:
     /// Where a row of VENCIM that a posting has just written is to be kept, in the order of the key; none when the
     /// batch does not hold its document's rows.
     std::vector<db::Row>* heldDueRows(const DocumentKey& document);
+    /// A document that has no rows of VENCIM yet: from here the batch holds those that its postings write, which are
+    /// all that there are.
+    void holdDueRows(const DocumentKey& document);
     /// A document that the batch has just issued under a number just drawn is named by no row of VENCIM yet: from
     /// here the batch holds those that its postings write, which are all that there are.
     void holdRowsNaming(const DocumentKey& document);

@@ -10,6 +10,7 @@
 #include "daemon/settlement/ticket.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
+#include "schema/receivables.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
 #include "shared/db/database.hpp"
@@ -58,12 +59,16 @@ public:
         : context_(books.context), books_(books), key_(key), documents_(std::move(documents)) {}
 
     PostingResult run() {
-        // Whether its back-office document exists already comes with the header, which spares a statement.
+        // Whether its back-office document exists already, and how many due dates name it, come with the header,
+        // which spares a statement each.
+        const auto dueDates = db::valueOf(
+            context_.db.from(VENCIM).where(VENCIM.DocuTip == KVENTA.kventip && VENCIM.DocuNro == KVENTA.kvennro),
+            db::count());
         std::optional<db::Row> header =
             context_.db.from(KVENTA)
                 .key(key_.type, key_.number)
                 .leftJoin(DOCUME, DOCUME.DocuTip == KVENTA.kventip && DOCUME.DocuNro == KVENTA.kvennro)
-                .with(KVENTA.kvenXML, KVENTA.kvenAdenda, DOCUME.DocuTip)
+                .with(KVENTA.kvenXML, KVENTA.kvenAdenda, DOCUME.DocuTip, dueDates)
                 .forUpdate()
                 .first();
         if (!header)
@@ -74,6 +79,10 @@ public:
             books_.auditTrail.paudit(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
             return PostingResult::Duplicate;
         }
+        // A document that no due date names yet has those that its posting writes, which spares reading them back.
+        // (A credit note posted before the invoice that it credits writes some.)
+        if (key_.isFiscal() && (*header)[dueDates] == 0)
+            books_.holdDueRows(key_);
         if ((*header)[KVENTA.kvensucu] == 0)
             return PostingResult::NoBranch;
 
