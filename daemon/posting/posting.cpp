@@ -59,8 +59,8 @@ public:
         : context_(books.context), books_(books), key_(key), documents_(std::move(documents)) {}
 
     PostingResult run() {
-        // Whether its back-office document exists already, and how many due dates name it, come with the header,
-        // which spares a statement each.
+        // Whether its back-office document exists already comes with the header, and so, for a ticket, how many of
+        // its lines collect money, and for a document how many due dates name it: each spares a statement.
         const auto dueDates = db::valueOf(
             context_.db.from(VENCIM).where(VENCIM.DocuTip == KVENTA.kventip && VENCIM.DocuNro == KVENTA.kvennro),
             db::count());
@@ -68,7 +68,8 @@ public:
             context_.db.from(KVENTA)
                 .key(key_.type, key_.number)
                 .leftJoin(DOCUME, DOCUME.DocuTip == KVENTA.kventip && DOCUME.DocuNro == KVENTA.kvennro)
-                .with(KVENTA.kvenXML, KVENTA.kvenAdenda, DOCUME.DocuTip, dueDates)
+                .with(KVENTA.kvenXML, KVENTA.kvenAdenda, DOCUME.DocuTip,
+                      isTicket(key_) ? collectionLineCount(context_.db) : dueDates)
                 .forUpdate()
                 .first();
         if (!header)

@@ -9,14 +9,14 @@
 namespace noctar {
 namespace {
 
+db::Condition collectsMoney() {
+    return db::in(KVENTA1.kvenflag, {LineKind::OutsideCollection, LineKind::OrderCollection});
+}
+
 std::vector<CollectionLine> collectionLinesOf(Context& context, const DocumentKey& ticket) {
     std::vector<CollectionLine> lines;
     for (const db::Row& row :
-         context.db.from(KVENTA1)
-             .key(ticket.type, ticket.number)
-             .where(db::in(KVENTA1.kvenflag, {LineKind::OutsideCollection, LineKind::OrderCollection}))
-             .orderByKey()
-             .all()) {
+         context.db.from(KVENTA1).key(ticket.type, ticket.number).where(collectsMoney()).orderByKey().all()) {
         CollectionLine line{.currency = row[KVENTA1.klinmoneda], .amount = row[KVENTA1.kvenprecio]};
         if (row[KVENTA1.kvenflag] == LineKind::OrderCollection) {
             line.order = {row[KVENTA1.kvenasotip], row[KVENTA1.kvenasonro]};
@@ -28,6 +28,12 @@ std::vector<CollectionLine> collectionLinesOf(Context& context, const DocumentKe
 }
 
 } // namespace
+
+db::Computed<int> collectionLineCount(db::Database& db) {
+    return db::valueOf(db.from(KVENTA1).where(KVENTA1.kventip == KVENTA.kventip && KVENTA1.kvennro == KVENTA.kvennro &&
+                                              collectsMoney()),
+                       db::count());
+}
 
 bool Payment::isForCollectionOrder() const {
     return type.startsWith(paper::collectionOrder);
@@ -62,7 +68,8 @@ Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<P
                   .observation = header[KVENTA.kvenobs],
                   .documents = std::move(documents),
                   .payments = std::move(payments),
-                  .lines = collectionLinesOf(books.context, key)};
+                  .lines = header[collectionLineCount(books.context.db)] > 0 ? collectionLinesOf(books.context, key)
+                                                                             : std::vector<CollectionLine>()};
 }
 
 std::vector<FiscalDocument> pdaem915(Context& context, const DocumentKey& ticket) {

@@ -2,6 +2,7 @@
 #include "daemon/books/books.hpp"
 #include "schema/document_key.hpp"
 #include "shared/core/context.hpp"
+#include "shared/db/database.hpp"
 #include "shared/db/row.hpp"
 
 #include <QDateTime>
@@ -53,10 +54,15 @@ struct Ticket {
     std::vector<CollectionLine> lines;
 };
 
+/// How many lines of a ticket, in a query of its header in KVENTA, collect money: most have none, and are spared
+/// reading them. A query holds one such count at most.
+db::Computed<int> collectionLineCount(db::Database& db);
+
 /// The rows of KPAGO of a ticket, in their order.
 std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket);
 
-/// A ticket from its header, as the posting has locked and read it, from its payments, which the posting read to see
+/// A ticket from its header, as the posting has locked and read it with collectionLineCount(), from its payments,
+/// which the posting read to see
 /// that it has some, and from its fiscal documents, which the posting read to post them first; its session and
 /// workstation are the ones that its fiscal documents named before it.
 Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments,
