@@ -238,26 +238,41 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
     EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
 }
 
-TEST_F(Posting, ASaleTakenBackInABatchLeavesNoTraceInTheBalanceThatTheNextOneMoves) {
-    std::vector<DocumentKey> tickets;
-    for (int sold = 0; sold < 3; ++sold)
-        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
-    std::vector<PostingResult> results;
-    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
+/// Three cash sales of 100 posted in one batch, where the statement that marks the `failing`th of their documents
+/// posted fails, so that its sale is taken back in the middle of the batch.
+class SalesTakenBack : public PostingTest {
+protected:
+    std::vector<PostingResult> postFailingAt(int failing, const std::function<void(const QString&)>& seen) {
+        std::vector<DocumentKey> tickets;
+        for (int sold = 0; sold < 3; ++sold)
+            tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+        std::vector<PostingResult> results;
+        SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
+        int marked = 0;
+        db.observe([&](std::string_view sql) {
+            const QString statement = QString::fromUtf8(sql);
+            if (statement.startsWith("UPDATE") && statement.contains("kvenstatus") && ++marked == failing)
+                throw db::OutOfRange("22003", "No cabe");
+            seen(statement);
+        });
+        for (const DocumentKey& ticket : tickets)
+            posting.post(ticket);
+        posting.finish();
+        db.observe({});
+        return results;
+    }
 
+    static int countIf(const QString& statement, const char* start) {
+        return statement.startsWith(start, Qt::CaseInsensitive) ? 1 : 0;
+    }
+};
+
+TEST_F(SalesTakenBack, ASaleTakenBackInABatchLeavesNoTraceInTheBalanceThatTheNextOneMoves) {
     // The batch writes the balance once, when it ends. The second invoice fails at its last write, once it has moved
     // the balance that the batch holds.
-    int marked = 0;
     int balanceWrites = 0;
-    db.observe([&](std::string_view sql) {
-        if (sql.starts_with("UPDATE") && sql.find("kvenstatus") != sql.npos && ++marked == 3)
-            throw db::OutOfRange("22003", "No cabe");
-        balanceWrites += QString::fromUtf8(sql).startsWith(R"(UPDATE "DEUDOR")", Qt::CaseInsensitive) ? 1 : 0;
-    });
-    for (const DocumentKey& ticket : tickets)
-        posting.post(ticket);
-    posting.finish();
-    db.observe({});
+    const std::vector<PostingResult> results =
+        postFailingAt(3, [&](const QString& statement) { balanceWrites += countIf(statement, R"(UPDATE "DEUDOR")"); });
     EXPECT_EQ(balanceWrites, 1);
 
     EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
@@ -267,29 +282,15 @@ TEST_F(Posting, ASaleTakenBackInABatchLeavesNoTraceInTheBalanceThatTheNextOneMov
                                          "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
 }
 
-TEST_F(Posting, ABatchCountsItsCollectionsAndReservesTheLastOnceAndASaleTakenBackHandsItsNumberOn) {
+TEST_F(SalesTakenBack, ABatchCountsItsCollectionsAndReservesTheLastOnceAndASaleTakenBackHandsItsNumberOn) {
     shop.range("CCDO").cae(90'000'000'001);
-    std::vector<DocumentKey> tickets;
-    for (int sold = 0; sold < 3; ++sold)
-        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
-    std::vector<PostingResult> results;
-    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
-
     // The second ticket fails at its last write, once it has drawn and counted its collection's number.
-    int marked = 0;
     int counterWrites = 0;
     int reservations = 0;
-    db.observe([&](std::string_view sql) {
-        const QString statement = QString::fromUtf8(sql);
-        if (statement.startsWith("UPDATE") && statement.contains("kvenstatus") && ++marked == 4)
-            throw db::OutOfRange("22003", "No cabe");
-        counterWrites += statement.startsWith(R"(UPDATE "VTIPSUC")", Qt::CaseInsensitive) ? 1 : 0;
-        reservations += statement.startsWith(R"(UPDATE "LOGIN")", Qt::CaseInsensitive) ? 1 : 0;
+    const std::vector<PostingResult> results = postFailingAt(4, [&](const QString& statement) {
+        counterWrites += countIf(statement, R"(UPDATE "VTIPSUC")");
+        reservations += countIf(statement, R"(UPDATE "LOGIN")");
     });
-    for (const DocumentKey& ticket : tickets)
-        posting.post(ticket);
-    posting.finish();
-    db.observe({});
 
     EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
     EXPECT_THAT(documents(),
