@@ -204,12 +204,14 @@ private:
 /// 64 KB it moves that journal to a temporary file. The daemon posts each sale in a savepoint that changes a few
 /// hundred KB, so every sale wrote its pages to such a file a second time, two writes a page: more than a hundred
 /// system calls a sale, a fifth of its time, and more in a shop with a long history, whose rows lie on more pages.
-/// Kept in memory up to 16 MB, a sale's journal is dropped when its savepoint ends; a statement that changes more
-/// than that, such as a bulk update, still moves its journal to a file.
+/// Kept in memory, a sale's journal is dropped when its savepoint ends. It stays there however large it grows: kept in
+/// memory up to a size of more than 128 KB and moved to a file past it, the journal failed as "database or disk is
+/// full" when it moved, so that a bulk update inside a transaction could not be written. Such an update now holds the
+/// first image of each page that it changes in memory until it ends.
 void configureLibrary() {
-    constexpr int savepointJournalInMemory = 16 << 20;
+    constexpr int journalAlwaysInMemory = -1;
     static const std::array settings{sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0),
-                                     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, savepointJournalInMemory)};
+                                     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, journalAlwaysInMemory)};
     static_cast<void>(settings);
 }
 

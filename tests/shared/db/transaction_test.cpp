@@ -108,6 +108,23 @@ TEST_F(Transactions, PartsOneAfterAnotherKeepWhatEachKeptAndGoBackToTheirOwnStar
     EXPECT_EQ(codes(), "A B D F");
 }
 
+// Each row fills about a page, so that the savepoint's journal holds some 24 MB, far past what SQLite keeps in memory
+// by itself.
+TEST_F(Transactions, ABulkUpdateInsideASavepointCommits) {
+    constexpr int articles = 6000;
+    db.transact([&] {
+        for (int code = 0; code < articles; ++code)
+            ASSERT_TRUE(
+                db.insert(ARTICLE, {{ARTICLE.Code, QString::number(code)}, {ARTICLE.Leaflet, QString(4000, u'a')}}));
+    });
+    db::Transaction batch(db);
+    db::Savepoint sale(db);
+    EXPECT_EQ(db.from(ARTICLE).update({{ARTICLE.Leaflet, QString(4000, u'b')}}), articles);
+    sale.commit();
+    batch.commit();
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Leaflet == QString(4000, u'b')).count(), articles);
+}
+
 TEST_F(Transactions, ProcessesThatShareACounterLoseNoCount) {
     article("A");
     std::list<ChildProcess> tills;
