@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 enum class Answer { Ok, Cancel, Yes, No };
 
 /// A message box.
@@ -27,6 +29,9 @@ public:
     virtual void msgnw(const QString& text) = 0;
     /// Adds a line to the message strip, without waiting.
     virtual void notify(const QString& text) = 0;
+    /// Runs `work` once what the person is to see by now has been painted, before anything more is shown or taken from
+    /// them: work that need not keep them waiting. Where nothing is painted, at once.
+    virtual void afterPainting(std::function<void()> work) { work(); }
 
     void tell(const QString& text, const QString& title = {}) { show({text, title}); }
     void warn(const QString& text, const QString& title = {}) { show({text, title, Message::Tone::Warning}); }

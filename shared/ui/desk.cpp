@@ -153,7 +153,10 @@ void Desk::awaitInput() {
         QCoreApplication::processEvents();
         if (driver_)
             driver_->painted();
+        // The work may show a box, which waits with an alarm of its own.
+        const std::optional<Duration> alarm = alarm_;
         runAfterPainting();
+        alarm_ = alarm;
         catchUp();
     }
     if (driver_)
@@ -179,6 +182,13 @@ void Desk::catchUp() {
     if (backdrop_)
         backdrop_->setGeometry(window_->rect());
     window_->raiseStrip();
+}
+
+void Desk::afterPainting(Action work) {
+    // Nothing would be painted for it, and a program that shows no screen may never take another key.
+    if (stack_.empty())
+        return work();
+    afterPainting_.push_back(std::move(work));
 }
 
 void Desk::runAfterPainting() {

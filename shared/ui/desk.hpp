@@ -84,8 +84,9 @@ public:
     void onHeadingMenu(std::function<void(ListModel&)> menu) { headingMenu_ = std::move(menu); }
 
     /// Runs `work` once the screen in front has been painted, before the next key or click is taken and before another
-    /// screen shows: what the person is to see at once need not wait for work that may follow it.
-    void afterPainting(Action work) { afterPainting_.push_back(std::move(work)); }
+    /// screen shows: what the person is to see at once need not wait for work that may follow it. With no screen in
+    /// front it runs at once.
+    void afterPainting(Action work) override;
 
     /// Joins the queue as if typed: what a serial scanner has read. A line end is Enter.
     void type(const QString& text);

@@ -80,6 +80,22 @@ TEST_F(DeskTest, WorkLeftForAfterThePaintingRunsBeforeTheNextKeyAndBeforeABox) {
     EXPECT_EQ(trail, "key work other Venta ");
     person.acknowledges("Aviso").press(F2);
     EXPECT_EQ(trail, "key work other Venta key work ");
+
+    // A box that the work shows leaves the wait that it interrupted as patient as it was.
+    std::optional<ui::Key> keyWaitedFor = Enter;
+    screen.key(F4, "Esperar", [&] {
+        desk.afterPainting([&] { desk.tell("Sin papel"); });
+        keyWaitedFor = desk.waitForKey(2s);
+    });
+    person.press(F4).acknowledges("Sin papel").waits(2s);
+    EXPECT_EQ(keyWaitedFor, std::nullopt);
+
+    // A program that has closed its screens may take no other key.
+    person.press(Esc).isDone().starts([&] {
+        desk.afterPainting([&] { trail += "alone "; });
+        trail += "end";
+    });
+    EXPECT_EQ(trail, "key work other Venta key work alone end");
 }
 
 TEST_F(DeskTest, TheHeadOfAScreenShowsTheBeginningOfTheBranchName) {
