@@ -1,4 +1,6 @@
 #pragma once
+#include "pos/fiscal/fiscal_document.hpp"
+#include "pos/fiscal/issue.hpp"
 #include "pos/sale/document/sale.hpp"
 #include "shared/core/context.hpp"
 
@@ -22,17 +24,35 @@ Confirmed handOver(Context& context, const DocumentKey& ticket);
 
 enum class Vouchers { Print, Omit };
 
-/// Signs the fiscal documents of a paid ticket, hands it over to the daemon with their signatures in one commit, and
-/// only then prints.
-/// False, and the cashier is told, when another till has voided the ticket meanwhile.
-bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers);
+/// A fiscal document read to be signed, with its signature until that is stored, or why it has none.
+struct Signing {
+    DocumentKey key;
+    std::optional<FiscalDocument> document; ///< what its voucher must print
+    std::optional<SignedCfe> cfe;
+    std::optional<CfeFailure> failure;
+};
+
+/// The fiscal documents of a pending ticket that were still unsigned, read and signed before its confirmation: nothing
+/// is stored, and the cashier is told nothing, until `pkconf`.
+struct Signings {
+    QDate day;                      ///< on which they were signed, whose values their CFEs state
+    std::vector<Signing> documents; ///< in key order, up to the first whose figures disagree
+};
+
+Signings signFiscalDocuments(Till& till, const DocumentKey& ticket);
+
+/// Signs the fiscal documents of a paid ticket, unless they were signed today ahead of it, hands it over to the daemon
+/// with their signatures in one commit, and prints once the screen that follows has been painted.
+/// False, and the cashier is told, when another till has voided the ticket meanwhile or a document's figures disagree.
+bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers, std::optional<Signings> signedAhead = {});
 
 /// Takes the payment of a pending ticket of a session with `pay`, then does what it came to: confirms the ticket and
 /// prints its collection receipts, or voids it. The ticket is held for this workstation from the first payment to the
 /// last commit, so that no other one pays it or voids it in between. Gives what became of the ticket: LeftPending also
 /// when another workstation holds it, and the cashier has been told, or when it could be neither confirmed nor voided.
+/// `pay` is handed work to do while the cashier is taking the payment: the ticket's documents are signed meanwhile.
 PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Vouchers vouchers,
-                            const std::function<PaymentResult()>& pay);
+                            const std::function<PaymentResult(const std::function<void()>& meanwhile)>& pay);
 
 /// Moves a ticket and its fiscal documents, as far as they are not confirmed, to another cash session.
 void moveToSession(Context& context, const DocumentKey& ticket, const QString& session);

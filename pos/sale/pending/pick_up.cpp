@@ -16,8 +16,9 @@ constexpr int daysOfGrace = 2;
 
 /// What became of the ticket.
 PaymentResult takePayment(Till& till, const DocumentKey& ticket, const QString& session) {
-    return settlePayment(till, ticket, session, Vouchers::Omit,
-                         [&] { return wkpago(till, ticket, ticketPayable(till, ticket)); });
+    return settlePayment(till, ticket, session, Vouchers::Omit, [&](const std::function<void()>& meanwhile) {
+        return wkpago(till, ticket, ticketPayable(till, ticket), meanwhile);
+    });
 }
 
 } // namespace

@@ -155,8 +155,9 @@ private:
     }
 
     void takePayment() {
-        const PaymentResult result = settlePayment(till_, sale_.key, till_.session, Vouchers::Print,
-                                                   [&] { return screens_.takePayment(sale_.key, due_); });
+        const PaymentResult result = settlePayment(
+            till_, sale_.key, till_.session, Vouchers::Print,
+            [&](const std::function<void()>& meanwhile) { return screens_.takePayment(sale_.key, due_, meanwhile); });
         if (result == PaymentResult::Paid)
             screens_.thank();
     }

@@ -2,6 +2,8 @@
 #include "pos/sale/document/sale.hpp"
 #include "pos/sale/terms/plan_totals.hpp"
 
+#include <functional>
+
 namespace pos {
 
 struct Till;
@@ -23,7 +25,9 @@ public:
     virtual std::optional<InvoiceData> askInvoiceData(const InvoiceData& known) = 0;
     /// Does not wait unless he has already asked to stop.
     virtual bool cancelsPrinting() = 0;
-    virtual PaymentResult takePayment(const DocumentKey& ticket, const AmountsDue& due) = 0;
+    /// Runs `meanwhile` while the cashier is paying.
+    virtual PaymentResult takePayment(const DocumentKey& ticket, const AmountsDue& due,
+                                      const std::function<void()>& meanwhile) = 0;
     virtual void thank() = 0;
 };
 

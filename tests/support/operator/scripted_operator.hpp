@@ -86,6 +86,10 @@ public:
     /// when painted afresh.
     bool seesWhatAFreshPaintingShows() const;
 
+    /// For a benchmark: each time that the program has had its screen painted, and work that it left for after the
+    /// painting runs next.
+    void onPainted(std::function<void()> observer) { onPainted_ = std::move(observer); }
+
     ui::Sight sight() const { return desk_.sight(); }
     /// The text of the field or value with that label; a closing colon makes no difference.
     QString field(const QString& label, Step step = {}) const;
@@ -105,6 +109,10 @@ public:
 private:
     void awaitInput() override;
     void aboutToShow(const ui::Screen& screen) override;
+    void painted() override {
+        if (onPainted_)
+            onPainted_();
+    }
 
     void send(const ui::Keystroke& stroke);
     void send(const QString& text);
@@ -121,6 +129,7 @@ private:
     std::set<int> seen_;
     quint64 keyTime_ = 0;
     bool programsTurn_ = false;
+    std::function<void()> onPainted_;
 };
 
 /// Makes the process's QApplication, off screen, unless there is one. Call it before making a desk.

@@ -11,9 +11,10 @@
 #include <atomic>
 #include <thread>
 
-// From the Enter that pays a sale of ten lines until the thanks are painted: storing the payment, signing the CFE,
-// confirming, and handing the voucher to the printer, which writes it as a PDF file while the till goes on. Then again
-// while the daemon posts a backlog beside the till.
+// From the Enter that pays a sale of ten lines until the thanks are painted: storing the payment and confirming, with
+// the CFE signed while the payment screen waited for the key. Ready is until the till can take the next key, once it
+// has handed the voucher to the printer, which writes it as a PDF file while the till goes on. Then again while the
+// daemon posts a backlog beside the till.
 namespace {
 
 using bench::LargeShop;
@@ -115,18 +116,29 @@ void confirm(benchmark::State& state, tools::Engine engine, bool beside) {
     if (beside)
         backlog.emplace(shop, engine);
     std::vector<double> samples;
+    std::vector<double> ready;
     qsizetype confirmed = 0;
     qint64 statements = 0;
+    std::optional<double> painted;
+    std::chrono::steady_clock::time_point enter;
+    counter.person.onPainted([&] {
+        if (!painted)
+            painted = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - enter).count();
+    });
     for ([[maybe_unused]] auto round : state) {
         ringUp(counter);
         const qint64 before = shop.db.statementCount();
+        painted.reset();
+        enter = std::chrono::steady_clock::now();
         const double taken = bench::milliseconds([&] {
             counter.person.press(Enter);
             QCoreApplication::processEvents();
         });
         ++confirmed;
-        if (!backlog || backlog->posting()) // else the daemon had nothing left to post
-            samples.push_back(taken);
+        if (!backlog || backlog->posting()) { // else the daemon had nothing left to post
+            samples.push_back(painted.value_or(taken));
+            ready.push_back(taken);
+        }
         statements += shop.db.statementCount() - before;
         counter.person.sees("Espera por nuevo cliente").reads("Gracias por su compra").waits(std::chrono::seconds(2));
     }
@@ -141,10 +153,12 @@ void confirm(benchmark::State& state, tools::Engine engine, bool beside) {
     if (beside) {
         bench::figure(state, "confirm_beside_daemon_ms" + suffix, bench::percentile(samples, 50), "ms", "under 15");
         bench::figure(state, "confirm_beside_daemon_p95_ms" + suffix, bench::percentile(samples, 95), "ms");
+        bench::figure(state, "confirm_beside_daemon_ready_ms" + suffix, bench::percentile(ready, 50), "ms");
         return;
     }
     bench::figure(state, "confirm_ms" + suffix, bench::percentile(samples, 50), "ms", "under 15");
     bench::figure(state, "confirm_p95_ms" + suffix, bench::percentile(samples, 95), "ms");
+    bench::figure(state, "confirm_ready_ms" + suffix, bench::percentile(ready, 50), "ms");
     bench::figure(state, "confirm_statements" + suffix, static_cast<double>(statements) / confirmed, "statements");
 }
 

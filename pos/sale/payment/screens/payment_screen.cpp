@@ -49,17 +49,19 @@ std::optional<Decimal> waskentr(Till& till, Decimal tendered) {
 
 class PaymentScreen {
 public:
-    PaymentScreen(Till& till, Payment& payment)
+    PaymentScreen(Till& till, Payment& payment, const std::function<void()>& meanwhile)
         : till_(till), payment_(payment), money_(till), papers_(paperTypes(till)), panel_(till, title) {
         panel_.content(ui::Column{ui::Row{amounts().stretch(5), otherMeans().stretch(3)}.stretch().when(collecting_),
                                   changeDisplay().stretch().when(std::not_fn(collecting_))});
         declareCommands();
         proposeMissing();
+        if (meanwhile)
+            panel_.onOpen([this, meanwhile] { till_.person.afterPainting([this, meanwhile] { work(meanwhile); }); });
     }
 
     /// Empty when it is left with something still to pay.
     std::optional<PaymentResult> run() {
-        panel_.status("Venta " + documentName(payment_.ticket()));
+        panel_.status(statusText());
         panel_.run();
         if (!result_ && (!collecting_() || payment_.missing().isZero()))
             return PaymentResult::Paid;
@@ -67,6 +69,14 @@ public:
     }
 
 private:
+    QString statusText() const { return "Venta " + documentName(payment_.ticket()); }
+
+    /// Once the screen is painted, as the cashier reads it: the work may tell of its progress on the status line.
+    void work(const std::function<void()>& meanwhile) {
+        meanwhile();
+        panel_.status(statusText());
+    }
+
     ui::Words current(std::function<Decimal()> amount) {
         return [this, amount = std::move(amount)] { return money_(amount(), payment_.currency()); };
     }
@@ -242,7 +252,8 @@ private:
 
 } // namespace
 
-PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due) {
+PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due,
+                     const std::function<void()>& meanwhile) {
     const std::optional<SaleHeader> header = headerOf(till, ticket);
     if (!header || header->status != SaleStatus::Pending) {
         till.person.warn(notPending);
@@ -257,7 +268,7 @@ PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& du
             till.person.error(refusalText(Refusal::NationalCurrencyOnly));
             return PaymentResult::LeftPending;
         }
-        if (const std::optional<PaymentResult> result = PaymentScreen(till, payment).run())
+        if (const std::optional<PaymentResult> result = PaymentScreen(till, payment, meanwhile).run())
             return *result;
     }
 }

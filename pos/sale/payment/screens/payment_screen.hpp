@@ -2,6 +2,8 @@
 #include "pos/sale/document/sale.hpp"
 #include "pos/sale/terms/plan_totals.hpp"
 
+#include <functional>
+
 namespace pos {
 
 struct Till;
@@ -10,6 +12,8 @@ struct Till;
 /// paid, or the cashier chooses to void it or to leave it pending; `settlePayment` then carries that out.
 /// A ticket that is not pending is left as it is, and the cashier is told. A ticket is pending while it is being paid,
 /// so another workstation finds it in its lists: the caller holds it for this one (`settlePayment`).
-PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due);
+/// `meanwhile` runs once the screen has been painted, while the cashier takes the payment.
+PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due,
+                     const std::function<void()>& meanwhile = {});
 
 } // namespace pos

@@ -43,9 +43,10 @@ bool DeskSaleScreens::cancelsPrinting() {
     return till_.desk().cancelConfirmed();
 }
 
-PaymentResult DeskSaleScreens::takePayment(const DocumentKey& ticket, const AmountsDue& due) {
+PaymentResult DeskSaleScreens::takePayment(const DocumentKey& ticket, const AmountsDue& due,
+                                           const std::function<void()>& meanwhile) {
     message_.clear();
-    return wkpago(till_, ticket, due);
+    return wkpago(till_, ticket, due, meanwhile);
 }
 
 void DeskSaleScreens::thank() {

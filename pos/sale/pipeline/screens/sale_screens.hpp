@@ -16,7 +16,8 @@ public:
     StepResult agreeTerms(const Sale& sale) override;
     std::optional<InvoiceData> askInvoiceData(const InvoiceData& known) override;
     bool cancelsPrinting() override;
-    PaymentResult takePayment(const DocumentKey& ticket, const AmountsDue& due) override;
+    PaymentResult takePayment(const DocumentKey& ticket, const AmountsDue& due,
+                              const std::function<void()>& meanwhile) override;
     void thank() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/document/voiding.hpp"
+#include "shared/core/dates.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -40,6 +41,26 @@ TEST_F(Confirmation, SignsStampsAndPrintsEachDocumentOnlyOnce) {
     expectSignedAndConfirmedAt(paidAt);
     EXPECT_EQ(printer.documents.size(), 2);
     EXPECT_THAT(person.shown, IsEmpty());
+}
+
+TEST_F(Confirmation, StoresTheSignaturesMadeAheadUnlessTheyAreOfAnotherDay) {
+    const auto signedAt = [&](const DocumentKey& sale) {
+        return fiscalDocumentsQuery(till, sale).values(KVENTA.kvenFirmaT);
+    };
+    const QString early = dates::Iso_DateString(clock.now());
+    const Signings ahead = signFiscalDocuments(till, ticket);
+    EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.kvenStatDG), Each(SigningState::Unsigned));
+    clock.advance(std::chrono::minutes(5));
+    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Omit, ahead));
+    expectSignedAndConfirmedAt(clock.now());
+    EXPECT_THAT(signedAt(ticket), ElementsAre(early, early));
+
+    const DocumentKey late = StoredSale(till, till.session).sells(100, 1, 100).pending();
+    const Signings beforeMidnight = signFiscalDocuments(till, late);
+    clock.set(QDateTime(clock.today().addDays(1), {0, 5}));
+    EXPECT_TRUE(pkconf(till, late, Vouchers::Omit, beforeMidnight));
+    EXPECT_THAT(signedAt(late), ElementsAre(dates::Iso_DateString(clock.now())));
+    EXPECT_THAT(fiscalDocumentsQuery(till, late).values(KVENTA.kvenFirmaF), ElementsAre(clock.today()));
 }
 
 TEST_F(Confirmation, PrintsTheVouchersThatTheSignedDocumentsReprint) {

@@ -44,9 +44,11 @@ struct Cashier final : SaleScreens {
         return std::nullopt;
     }
     bool cancelsPrinting() override { return false; }
-    PaymentResult takePayment(const DocumentKey& key, const AmountsDue& due) override {
+    PaymentResult takePayment(const DocumentKey& key, const AmountsDue& due,
+                              const std::function<void()>& meanwhile) override {
         EXPECT_EQ(statusOf(till, key), SaleStatus::Pending);
         charged = due;
+        meanwhile();
         return take("payment") == StepResult::Void ? PaymentResult::Void : payment;
     }
     void thank() override { take("thanks"); }

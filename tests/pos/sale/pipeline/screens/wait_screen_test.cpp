@@ -1,5 +1,6 @@
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 
+#include "shared/core/dates.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -47,6 +48,26 @@ TEST_F(WaitScreen, ThanksTheCustomerUntilAKeyIsPressedWhichDoesNothingElse) {
     EXPECT_EQ(offeredKeys(), "");
     EXPECT_EQ(statusOf(till, {"TICKAA", 1}), SaleStatus::Confirmed);
     cashier.press(F9).sees(title).reads("Siguiente cliente...");
+}
+
+TEST_F(WaitScreen, TheInvoiceIsSignedWhileThePaymentIsTakenAndPrintedOnceTheThanksShow) {
+    shop.product(100, "YERBA 1KG").price(100);
+    open();
+    const QDateTime shown = clock.now();
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").reads("Venta TICKAA 1");
+    const DocumentKey invoice = fiscalDocumentsOf(till, {"TICKAA", 1}).at(0);
+    EXPECT_EQ((*db.find(KVENTA, invoice.type, invoice.number))[KVENTA.kvenStatDG], SigningState::Unsigned);
+
+    clock.advance(1min);
+    std::optional<size_t> printedBeforeThanks;
+    cashier.onPainted([&] { printedBeforeThanks = printedBeforeThanks.value_or(printer.documents.size()); });
+    cashier.enters("122").sees(title).reads("Gracias por su compra");
+    EXPECT_EQ(printedBeforeThanks, 0);
+    EXPECT_EQ(printer.documents.size(), 1);
+    const db::Row stored = db.find(KVENTA, invoice.type, invoice.number).value();
+    EXPECT_EQ(stored[KVENTA.kvenStatDG], SigningState::Signed);
+    EXPECT_EQ(stored[KVENTA.kvenFirmaT], dates::Iso_DateString(shown));
+    EXPECT_EQ(stored[KVENTA.kvenTimeSt], clock.now());
 }
 
 TEST_F(WaitScreen, AVendorIsSentBackAfterAnOrderButNotAfterAnEmptySale) {
