@@ -13,8 +13,8 @@
 
 // From the Enter that pays a sale of ten lines until the thanks are painted: storing the payment and confirming, with
 // the CFE signed while the payment screen waited for the key. Ready is until the till can take the next key, once it
-// has handed the voucher to the printer, which writes it as a PDF file while the till goes on. Then again while the
-// daemon posts a backlog beside the till.
+// has handed the voucher to the printer, which writes it as a PDF file while the till goes on; the statements counted
+// are those of the Enter. Then again while the daemon posts a backlog beside the till.
 namespace {
 
 using bench::LargeShop;
