@@ -238,10 +238,13 @@ void fillRounded(QPainter& painter, const QRectF& box, double radius, QColor fil
         path.addRoundedRect(box, radius, radius);
         return painter.fillPath(path, fill);
     }
-    painter.fillRect(whole.adjusted(corner, 0, -corner, 0), fill);
+    // Three bands that do not overlap: a list's card is most of the screen, and filling its middle twice cost as much
+    // as drawing its texts.
     painter.fillRect(whole.adjusted(0, corner, 0, -corner), fill);
     if (corner == 0)
         return;
+    painter.fillRect(whole.left() + corner, whole.top(), whole.width() - 2 * corner, corner, fill);
+    painter.fillRect(whole.left() + corner, whole.bottom() + 1 - corner, whole.width() - 2 * corner, corner, fill);
     // Each corner is that of a box twice its size, cut to its square.
     const QSize square(corner, corner);
     for (const QPoint& at : {whole.topLeft(), QPoint(whole.right() + 1 - corner, whole.top()),

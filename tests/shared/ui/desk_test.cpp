@@ -121,26 +121,33 @@ TEST_F(DeskTest, WhatChangesIsPaintedAgainWithoutATraceOfWhatItReplaced) {
 
 TEST(Theme, ABoxFilledInPiecesCoversWhatItsRoundedOutlineDoes) {
     const ui::Theme theme({1920, 1080});
-    for (const QRect& area : {QRect(3, 5, 190, 97), QRect(0, 0, 37, 37), QRect(10, 10, 120, 24)}) {
-        QImage pieces(200, 110, QImage::Format_ARGB32_Premultiplied);
-        QImage whole = pieces;
-        pieces.fill(Qt::white);
-        whole.fill(Qt::white);
-        QPainter onPieces(&pieces);
-        theme.drawBox(onPieces, area, Qt::darkBlue, Qt::transparent, 0, 12);
-        onPieces.end();
-        QPainter onWhole(&whole);
-        onWhole.setRenderHint(QPainter::Antialiasing);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(area), theme.px(12), theme.px(12));
-        onWhole.fillPath(outline, QColor(Qt::darkBlue));
-        onWhole.end();
-        int worst = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            for (int x = 0; x < whole.width(); ++x)
-                worst = std::max(worst, std::abs(qBlue(pieces.pixel(x, y)) - qBlue(whole.pixel(x, y))));
+    // A see-through fill shows any piece that is filled twice.
+    for (const QColor fill : {QColor(Qt::darkBlue), QColor(0, 0, 0x8B, 0x60)}) {
+        for (const QRect& area : {QRect(3, 5, 190, 97), QRect(0, 0, 37, 37), QRect(10, 10, 120, 24)}) {
+            QImage pieces(200, 110, QImage::Format_ARGB32_Premultiplied);
+            QImage whole = pieces;
+            pieces.fill(Qt::white);
+            whole.fill(Qt::white);
+            QPainter onPieces(&pieces);
+            theme.drawBox(onPieces, area, fill, Qt::transparent, 0, 12);
+            onPieces.end();
+            QPainter onWhole(&whole);
+            onWhole.setRenderHint(QPainter::Antialiasing);
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(area), theme.px(12), theme.px(12));
+            onWhole.fillPath(outline, fill);
+            onWhole.end();
+            int worst = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb piece = pieces.pixel(x, y);
+                    const QRgb outlined = whole.pixel(x, y);
+                    worst = std::max(
+                        {worst, std::abs(qRed(piece) - qRed(outlined)), std::abs(qBlue(piece) - qBlue(outlined))});
+                }
+            }
+            EXPECT_LE(worst, 2) << area.width() << "x" << area.height() << " in " << fill.name(QColor::HexArgb);
         }
-        EXPECT_LE(worst, 2) << area.width() << "x" << area.height();
     }
 }
 
