@@ -202,7 +202,12 @@ int Theme::lineHeight(Type type) const {
 }
 
 int Theme::textWidth(Type type, const QString& text) const {
-    return text.isEmpty() ? 0 : QFontMetrics(font(type)).horizontalAdvance(text) + 2;
+    if (text.isEmpty())
+        return 0;
+    // Measuring shapes the text, and a till measures its current product's lines again at every scan to size them.
+    static auto* const widths = new Memo<Laid, int>;
+    const QFont face = font(type);
+    return (*widths)({type, face.pixelSize(), text}, [&] { return QFontMetrics(face).horizontalAdvance(text) + 2; });
 }
 
 int Theme::figureWidth(Type type, const QString& text) const {
