@@ -13,6 +13,7 @@ struct CellFormat {
     bool toTheMinute = false; ///< a moment without its seconds
 
     QString operator()(const Value& value, NumberStyle style) const;
+    bool operator==(const CellFormat&) const = default;
 };
 
 } // namespace ui

@@ -151,16 +151,30 @@ const Value& ListModel::cell(int row, int column) const {
     return recordCell(recordOf(row), column);
 }
 
-const Value& ListModel::recordCell(int record, int column) const {
+ListModel::Cell& ListModel::recordCellOf(int record, int column) const {
     auto& cells = cells_[record];
     cells.resize(columns_.size());
-    if (!cells[column])
-        cells[column] = columns_[column].read(record);
-    return *cells[column];
+    Cell& cell = cells[column];
+    if (!cell.value)
+        cell.value = columns_[column].read(record);
+    return cell;
+}
+
+const Value& ListModel::recordCell(int record, int column) const {
+    return *recordCellOf(record, column).value;
 }
 
 QString ListModel::text(int row, int column, NumberStyle style) const {
-    return columns_[column].format(cell(row, column), style);
+    Cell& cell = recordCellOf(recordOf(row), column);
+    const CellFormat& format = columns_[column].format;
+    const auto sameStyle = [&](const NumberStyle& written) {
+        return written.decimalSign == style.decimalSign && written.thousandsSign == style.thousandsSign;
+    };
+    if (!cell.writtenAs || cell.writtenAs->first != format || !sameStyle(cell.writtenAs->second)) {
+        cell.text = format(*cell.value, style);
+        cell.writtenAs.emplace(format, style);
+    }
+    return cell.text;
 }
 
 void ListModel::recordAdded(bool onTop) {

@@ -119,10 +119,20 @@ private:
     void arriveAt(int row);
     virtual void fillEditor();
 
+    /// A record's cell, worked out when first shown, and the text it was last written as: a list writes the cells in
+    /// view several times a key to measure and paint them, and a till's console does so at every scan.
+    struct Cell {
+        std::optional<Value> value;
+        std::optional<std::pair<CellFormat, NumberStyle>> writtenAs;
+        QString text;
+    };
+
+    Cell& recordCellOf(int record, int column) const;
+
     std::deque<ListColumn> columns_;
     std::deque<int> order_;
-    mutable std::vector<std::vector<std::optional<Value>>> cells_; ///< by record, worked out when first shown
-    std::vector<std::pair<Field*, Value>> filters_;                ///< with the values of the last load
+    mutable std::vector<std::vector<Cell>> cells_;  ///< by record
+    std::vector<std::pair<Field*, Value>> filters_; ///< with the values of the last load
     QString placeholder_;
     Action onCurrent_;
     Sorting sorting_;
