@@ -9,11 +9,15 @@
 namespace prices {
 namespace {
 
-std::optional<db::Row> inForce(Context& context, int vatCode, QDate date) {
+db::Query inForce(Context& context, const db::Condition& ofTheCode, QDate date) {
     return context.db.from(IVAHIS)
-        .where(IVAHIS.Cod_iva == vatCode && IVAHIS.IvaFchVig <= date)
+        .where(ofTheCode && IVAHIS.IvaFchVig <= date)
         .orderBy(db::descending(IVAHIS.IvaFchVig))
-        .first();
+        .limit(1);
+}
+
+std::optional<db::Row> inForce(Context& context, int vatCode, QDate date) {
+    return inForce(context, IVAHIS.Cod_iva == vatCode, date).first();
 }
 
 /// The rate for prices, or nothing when the code has none by then.
@@ -26,6 +30,10 @@ std::optional<Decimal> rateInForce(Context& context, int vatCode, QDate date) {
 
 Decimal vatRate(Context& context, int vatCode, QDate date) {
     return rateInForce(context, vatCode, date).value_or(0);
+}
+
+db::Computed<Decimal> vatRateOf(Context& context, const db::Integer& vatCode, QDate date) {
+    return db::valueOf(inForce(context, IVAHIS.Cod_iva == vatCode, date), IVAHIS.IvaPor);
 }
 
 Decimal ledgerVatRate(Context& context, int vatCode, QDate date) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "shared/core/context.hpp"
 #include "shared/core/decimal.hpp"
+#include "shared/db/expression.hpp"
+#include "shared/db/table.hpp"
 
 #include <QDate>
 
@@ -9,6 +11,10 @@ namespace prices {
 
 /// The rate in force for prices and sale lines.
 Decimal vatRate(Context& context, int vatCode, QDate date);
+
+/// The same rate, read within another query for the VAT code that one of its columns holds: it saves a statement
+/// where a row and its rate are wanted together. It reads as nothing, which is 0, when the code has no rate by then.
+db::Computed<Decimal> vatRateOf(Context& context, const db::Integer& vatCode, QDate date);
 
 /// The rate in force for the sales journal entry.
 Decimal ledgerVatRate(Context& context, int vatCode, QDate date);

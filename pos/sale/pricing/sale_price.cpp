@@ -13,18 +13,24 @@ namespace {
 
 constexpr int lastGeneralList = 5;
 
+/// With the rate in force of each price's VAT code: the price is read at every scan, and its rate in the same
+/// statement saves the cashier a round trip to the server.
+db::Computed<Decimal> rateOf(Context& context) {
+    return prices::vatRateOf(context, PRODPR.Pcod_iva, context.clock.today());
+}
+
 db::Query usableRowsOf(Context& context, qint64 product) {
     return context.db.from(PRODPR)
         .join(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
-        .select(PRODPR.Cod_lista, PRODPR.Precio_vig, PRODPR.Upre_venta, PRODPR.Pcod_iva, PRODPR.PromAble,
-                LISTA.Cod_moneda)
+        .select(PRODPR.Cod_lista, PRODPR.Precio_vig, PRODPR.Upre_venta, PRODPR.PromAble, LISTA.Cod_moneda,
+                rateOf(context))
         .where(PRODPR.Cod_prod == product && PRODPR.Upre_venta > 0);
 }
 
 Price priceOf(Context& context, const db::Row& row) {
     return {.net = row[PRODPR.Precio_vig] / row[PRODPR.Upre_venta],
             .currency = row[LISTA.Cod_moneda],
-            .vatRate = prices::vatRate(context, row[PRODPR.Pcod_iva], context.clock.today()),
+            .vatRate = row[rateOf(context)],
             .promotable = row[PRODPR.PromAble],
             .list = row[PRODPR.Cod_lista]};
 }
