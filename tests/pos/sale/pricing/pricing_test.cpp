@@ -64,8 +64,8 @@ TEST_F(Pricing, TakesTheVatRateInForceToday) {
     shop.product(1).price(100).listed({{PRODPR.Pcod_iva, 1}});
     EXPECT_EQ(sells(1, 1), "100 in 1 at 20% from 1");
 
-    shop.vat(2, "MINIMA", 10, today.addDays(1)); // none in force yet
-    shop.product(2).price(100).listed({{PRODPR.Pcod_iva, 2}});
+    shop.vat(7, "ESPECIAL", 10, today.addDays(1)); // none in force yet
+    shop.product(2).price(100).listed({{PRODPR.Pcod_iva, 7}});
     EXPECT_EQ(sells(2, 1), "100 in 1 at 0% from 1");
 }
 
