@@ -334,16 +334,10 @@ private:
     bool isLit(int row) const { return isCurrent(row) && focused() && !editing(); }
     QColor inkOf(int row) const { return isLit(row) ? colour::onNavy : ui::inkOf(list_.tone(row)); }
 
-    QColor groundOf(int row) const {
-        if (isCurrent(row))
-            return isLit(row) ? colour::accent : colour::accentWash;
-        return row % 2 == 1 ? colour::stripe : colour::card;
-    }
-
     void paintRowFill(QPainter& painter, int row) const {
         const QRect band(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight());
         if (isCurrent(row) || row % 2 == 1)
-            painter.fillRect(band, groundOf(row));
+            painter.fillRect(band, isLit(row) ? colour::accent : isCurrent(row) ? colour::accentWash : colour::stripe);
     }
 
     /// Over the texts of the rows that are struck through.
@@ -359,19 +353,17 @@ private:
         }
     }
 
-    /// Each cell lies on its row's fill alone, which lets the theme copy its text from a kept picture.
     void paintRow(QPainter& painter, int row) const {
         const QColor ink = inkOf(row);
-        const QColor ground = groundOf(row);
         const Type type = rowType(isLit(row));
         for (int index = 0; index < columnCount(); ++index) {
             const QRect area = inside(cellArea(row, index));
             const QString text = list_.text(row, index, stage_.numbers);
             const Qt::Alignment alignment = list_.columns()[index].figure ? Qt::AlignRight : Qt::AlignLeft;
             if (list_.cell(row, index).type() == Value::Type::Text)
-                theme().drawLine(painter, area, text, type, ink, alignment, ground);
+                theme().drawLine(painter, area, text, type, ink, alignment);
             else
-                theme().drawFigure(painter, area, text, type, ink, alignment, ground);
+                theme().drawFigure(painter, area, text, type, ink, alignment);
         }
     }
 

@@ -62,11 +62,12 @@ SetFigure setFigure(const QFont& font, const QString& text) {
 /// Laying a text out is slow, and a screen paints the same texts again at every key, so what each came to is kept for
 /// the texts painted last. Widgets are painted by the GUI thread alone. Each memo is made once and never destroyed, as
 /// its fonts must not outlive the application.
-template <class Key, class Value, qsizetype mostKept = 4000>
+template <class Key, class Value>
 class Memo {
 public:
     template <class Make>
     const Value& operator()(const Key& key, const Make& make) {
+        constexpr qsizetype mostKept = 4000;
         if (const auto known = kept_.constFind(key); known != kept_.cend())
             return *known;
         if (kept_.size() >= mostKept)
@@ -176,64 +177,6 @@ void drawGlyphs(QPainter& painter, QPointF origin, const QGlyphRun& run, Type ty
                                                   [&] { return drawnGlyph(face, indexes[at], ink); });
         painter.drawImage((origin + positions[at]).toPoint() + picture.offset, picture.image);
     }
-}
-
-/// A line of text in an ink over a plain ground, placed at the same fraction of a pixel.
-struct Inked {
-    Laid laid;
-    QRgb ink;
-    QRgb ground;
-    QPointF fraction;
-
-    bool operator==(const Inked&) const = default;
-    friend size_t qHash(const Inked& inked, size_t seed) {
-        return qHashMulti(qHash(inked.laid, seed), inked.ink, inked.ground, inked.fraction.x(), inked.fraction.y());
-    }
-};
-
-/// What a line's glyphs cover, and where that lies from the whole pixel of its origin.
-struct InkPicture {
-    QImage image;
-    QPoint offset;
-};
-
-/// Draws the glyph runs from `origin`. Over a plain opaque ground they are copied from a picture of them drawn on that
-/// ground: a list paints the cells in view again at every key, a till's console at every scan, and copying pixels
-/// is several times faster than blending each glyph's coverage into them. The picture holds the same pixels, as it is
-/// drawn at the same fraction of a pixel over the same colour, and only ever covers ground.
-void drawRuns(QPainter& painter, const QRect& area, QPointF origin, const QList<QGlyphRun>& runs, const Laid& laid,
-              QColor ink, QColor ground) {
-    const auto drawn = [&] {
-        for (const QGlyphRun& run : runs)
-            drawGlyphs(painter, origin, run, laid.type, ink);
-    };
-    if (ground.alpha() != 255 || laid.pixels > largestGlyphKept || painter.opacity() != 1 ||
-        painter.deviceTransform().type() > QTransform::TxTranslate ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return drawn();
-    const QPoint whole(qFloor(origin.x()), qFloor(origin.y()));
-    const QPointF fraction = origin - whole;
-    static auto* const pictures = new Memo<Inked, InkPicture, 400>;
-    const InkPicture& picture = (*pictures)({laid, ink.rgba(), ground.rgba(), fraction}, [&] {
-        QRectF covered;
-        for (const QGlyphRun& run : runs)
-            covered |= run.boundingRect();
-        // Antialiasing and hinting can reach a pixel past the glyphs' outlines.
-        const QRect inked = covered.translated(fraction).toAlignedRect().adjusted(-2, -2, 2, 2);
-        InkPicture made{QImage(inked.size(), QImage::Format_RGB32), inked.topLeft()};
-        made.image.fill(ground);
-        QPainter onPicture(&made.image);
-        onPicture.setRenderHints(painter.renderHints());
-        onPicture.setPen(ink);
-        for (const QGlyphRun& run : runs)
-            drawGlyphs(onPicture, fraction - inked.topLeft(), run, laid.type, ink);
-        return made;
-    });
-    const QPoint at = whole + picture.offset;
-    // Only ground may lie under the picture; a glyph that reaches out of the area is drawn as it is.
-    if (picture.image.isNull() || !area.contains(QRect(at, picture.image.size())))
-        return drawn();
-    painter.drawImage(at, picture.image);
 }
 
 } // namespace
@@ -353,7 +296,7 @@ void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor bo
 }
 
 void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                     Qt::Alignment alignment, QColor ground) const {
+                     Qt::Alignment alignment) const {
     QFont face = font(type);
     // Drawing a text into a rectangle shapes it again each time, and a till paints the same lines at every scan. A text
     // that fits is shaped once: only one that does not is measured again to be cut.
@@ -368,22 +311,22 @@ void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, 
     }
     painter.setFont(face);
     painter.setPen(ink);
-    const QString* shown = &text;
     if (line->width > area.width()) {
         static auto* const elided = new Memo<Laid, QString>;
-        shown = &(*elided)({type, face.pixelSize(), text, area.width(), painter.device()->logicalDpiY()},
-                           [&] { return painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()); });
-        line = &lineOf(face, type, *shown, painter);
+        const QString& shown =
+            (*elided)({type, face.pixelSize(), text, area.width(), painter.device()->logicalDpiY()},
+                      [&] { return painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()); });
+        line = &lineOf(face, type, shown, painter);
     }
     const double spare = area.width() - line->width;
     const double indent = alignment & Qt::AlignRight ? spare : alignment & Qt::AlignHCenter ? spare / 2 : 0;
     const QPointF origin(area.left() + indent, area.top() + (area.height() - line->height) / 2);
-    drawRuns(painter, area, origin, line->glyphs, {type, face.pixelSize(), *shown, 0, painter.device()->logicalDpiY()},
-             ink, ground);
+    for (const QGlyphRun& run : line->glyphs)
+        drawGlyphs(painter, origin, run, type, ink);
 }
 
 void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                       Qt::Alignment alignment, QColor ground) const {
+                       Qt::Alignment alignment) const {
     QFont face = font(type);
     const SetFigure* figure = &figureOf(face, type, text);
     if (figure->width > area.width()) {
@@ -395,9 +338,7 @@ void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text
     const QFontMetricsF metrics(face);
     const double baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
     painter.setPen(ink);
-    // A figure's glyphs are set apart from a text's, so its picture is kept apart too.
-    drawRuns(painter, area, QPointF(area.left() + indent, qRound(baseline)), {figure->glyphs},
-             {type, face.pixelSize(), text, -1, painter.device()->logicalDpiY()}, ink, ground);
+    drawGlyphs(painter, QPointF(area.left() + indent, qRound(baseline)), figure->glyphs, type, ink);
 }
 
 } // namespace ui

@@ -35,13 +35,12 @@ public:
     /// A rounded rectangle whose border lies inside `area`.
     void drawBox(QPainter& painter, const QRect& area, QColor fill, QColor border = Qt::transparent,
                  double thickness = 1, double radius = 8) const;
-    /// One line, cut with an ellipsis when it does not fit. Where all of `area` is known to be of one opaque `ground`
-    /// colour, saying so lets the line be copied from a picture kept of it, which is faster than drawing it.
+    /// One line, cut with an ellipsis when it does not fit.
     void drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                  Qt::Alignment alignment = Qt::AlignLeft, QColor ground = Qt::transparent) const;
+                  Qt::Alignment alignment = Qt::AlignLeft) const;
     /// One line with all digits of one width, so that figures line up. It shrinks to fit: a figure is never cut.
     void drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                    Qt::Alignment alignment = Qt::AlignRight, QColor ground = Qt::transparent) const;
+                    Qt::Alignment alignment = Qt::AlignRight) const;
     int figureWidth(Type type, const QString& text) const;
 
     bool operator==(const Theme&) const = default;

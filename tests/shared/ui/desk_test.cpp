@@ -151,43 +151,6 @@ TEST(Theme, ABoxFilledInPiecesCoversWhatItsRoundedOutlineDoes) {
     }
 }
 
-TEST(Theme, ALineCopiedFromItsPictureOverItsGroundLooksAsOneDrawnThere) {
-    ensureApplication();
-    const ui::Theme theme({1920, 1080});
-    struct Case {
-        QString text;
-        ui::Type type;
-        bool figure;
-        Qt::Alignment alignment;
-        QRect area;
-    };
-    // Odd widths and heights put the glyphs at fractions of a pixel; the last case is cut with an ellipsis.
-    const Case cases[] = {
-        {"MANZANA ROJA KG", ui::Type::Body, false, Qt::AlignLeft, {13, 7, 301, 47}},
-        {"JAMÓN COCIDO", ui::Type::Strong, false, Qt::AlignHCenter, {20, 3, 287, 46}},
-        {"1.234,56", ui::Type::Body, true, Qt::AlignRight, {5, 9, 133, 45}},
-        {"22", ui::Type::Entry, true, Qt::AlignRight, {40, 2, 61, 67}},
-        {"YERBA MATE CAÑADA SUAVE 1KG CON PALO", ui::Type::Body, false, Qt::AlignLeft, {9, 4, 140, 47}},
-    };
-    for (const QColor ground : {ui::colour::stripe, ui::colour::accent}) {
-        const QColor ink = ground == ui::colour::accent ? ui::colour::onNavy : ui::colour::ink;
-        for (const Case& line : cases) {
-            QImage drawn(360, 80, QImage::Format_RGB32);
-            drawn.fill(ground);
-            QImage copied = drawn;
-            for (QImage* image : {&drawn, &copied}) {
-                QPainter painter(image);
-                const QColor over = image == &copied ? ground : QColor(Qt::transparent);
-                if (line.figure)
-                    theme.drawFigure(painter, line.area, line.text, line.type, ink, line.alignment, over);
-                else
-                    theme.drawLine(painter, line.area, line.text, line.type, ink, line.alignment, over);
-            }
-            EXPECT_EQ(drawn, copied) << line.text.toStdString() << " on " << ground.name().toStdString();
-        }
-    }
-}
-
 TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
     const std::pair<std::vector<ui::Key>, bool> cases[] = {
         {{Enter}, false}, {{Left, Enter}, true}, {{character('S')}, true}, {{Left, Esc}, false}};
