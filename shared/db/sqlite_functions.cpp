@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace db {
 namespace {
@@ -23,11 +25,66 @@ void give(sqlite3_context* context, const std::string& text) {
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+/// A number as this program writes it, "-12.50", split into its sign and its digits without the zeros that do not
+/// count; empty for any other text, which a whole parse then reads.
+struct PlainDecimal {
+    int sign = 0;
+    std::string_view whole;
+    std::string_view fraction;
+
+    static std::optional<PlainDecimal> of(std::string_view text) {
+        // Longer texts may hold more digits than a Decimal keeps, and a parse rounds those off.
+        constexpr std::size_t longest = 30;
+        PlainDecimal number;
+        const bool negative = text.starts_with('-');
+        if (negative)
+            text.remove_prefix(1);
+        const std::size_t point = text.find('.');
+        number.whole = text.substr(0, point);
+        number.fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+        const auto digits = [](std::string_view part) {
+            return std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (text.size() > longest || number.whole.empty() || !digits(number.whole) ||
+            (point != std::string_view::npos && (number.fraction.empty() || !digits(number.fraction))))
+            return std::nullopt;
+        number.whole.remove_prefix(std::min(number.whole.find_first_not_of('0'), number.whole.size()));
+        number.fraction.remove_suffix(number.fraction.size() - (number.fraction.find_last_not_of('0') + 1));
+        number.sign = number.whole.empty() && number.fraction.empty() ? 0 : negative ? -1 : 1;
+        return number;
+    }
+
+    static int compareSizes(std::size_t a, std::size_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+    /// Without leading zeros, a longer whole part is the larger; then digit by digit.
+    [[nodiscard]] int compareMagnitude(const PlainDecimal& other) const {
+        if (whole.size() != other.whole.size())
+            return compareSizes(whole.size(), other.whole.size());
+        const int wholes = whole.compare(other.whole);
+        return wholes != 0 ? wholes : fraction.compare(other.fraction);
+    }
+};
+
+int orderOf(int comparison) {
+    return comparison < 0 ? -1 : comparison > 0 ? 1 : 0;
+}
+
+// Every comparison in an index on a number column comes here, so the texts that this program writes, which are nearly
+// all of them, are compared as they stand; a whole parse and a decimal subtraction for each were a twentieth of the
+// posting's time on SQLite.
 int compareDecimals(void*, int sizeA, const void* a, int sizeB, const void* b) {
-    const auto read = [](const void* text, int size) {
-        return Decimal::parse(std::string_view(static_cast<const char*>(text), static_cast<std::size_t>(size)));
-    };
-    return (read(a, sizeA).value_or(0) - read(b, sizeB).value_or(0)).sign();
+    const std::string_view textA(static_cast<const char*>(a), static_cast<std::size_t>(sizeA));
+    const std::string_view textB(static_cast<const char*>(b), static_cast<std::size_t>(sizeB));
+    if (textA == textB)
+        return 0;
+    const std::optional<PlainDecimal> plainA = PlainDecimal::of(textA);
+    const std::optional<PlainDecimal> plainB = PlainDecimal::of(textB);
+    if (plainA && plainB) {
+        if (plainA->sign != plainB->sign)
+            return plainA->sign < plainB->sign ? -1 : 1;
+        return plainA->sign * orderOf(plainA->compareMagnitude(*plainB));
+    }
+    return (Decimal::parse(textA).value_or(0) - Decimal::parse(textB).value_or(0)).sign();
 }
 
 template <class Operation>

@@ -83,6 +83,24 @@ TEST_F(Queries, NumbersCompareSortAndAddUpExactly) {
     EXPECT_EQ(groups[0][db::count()], 2);
 }
 
+TEST_F(Queries, NumbersWrittenWithExtraZerosSignsOrBlanksCompareByTheirValue) {
+    const struct {
+        const char* code;
+        const char* price;
+    } stored[] = {
+        {"A", "10"},   {"B", "9.99"},   {"C", "-9.99"}, {"D", "-10.5"}, {"E", "0.5"},   {"F", "0.45"}, {"G", "-0"},
+        {"H", "0.00"}, {"I", "010.00"}, {"J", " 2 "},   {"K", "+2.0"},  {"L", "-0.01"}, {"M", "100"},
+    };
+    for (const auto& [code, price] : stored) // as another program might
+        db.execSQL(QString("INSERT INTO ARTICLE (Code, Price) VALUES ('%1', '%2')").arg(code, price));
+    EXPECT_THAT(db.from(ARTICLE).orderBy(ARTICLE.Price, ARTICLE.Code).values(ARTICLE.Code),
+                ElementsAre("D", "C", "L", "G", "H", "F", "E", "J", "K", "B", "A", "I", "M"));
+    EXPECT_EQ(codes(ARTICLE.Price == 10), "A I");
+    EXPECT_EQ(codes(ARTICLE.Price == 0), "G H");
+    EXPECT_EQ(codes(ARTICLE.Price == 2), "J K");
+    EXPECT_EQ(codes(ARTICLE.Price < 0), "C D L");
+}
+
 TEST_F(Queries, AMissingOuterRowReadsComparesAndSortsAsBlank) {
     db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "CONAPRO"}, {MAKER.Discount, 5}});
     db.insert(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "RECARGO"}, {MAKER.Discount, -5}});
