@@ -1,6 +1,16 @@
 #include "shared/core/clock.hpp"
 
+#include <cstdlib>
 #include <thread>
+
+namespace {
+
+// Every local time, the clock's and each one read from a row, is converted with the zone's rules. When TZ is not set,
+// glibc looks at /etc/localtime again, with a stat, at every conversion: a twentieth of the posting's time on SQLite.
+// Naming that same file once has it read once; a zone changed on the machine is then seen from the next start.
+const bool zoneReadOnce = [] { return setenv("TZ", ":/etc/localtime", 0) == 0; }();
+
+} // namespace
 
 QDateTime Clock::now() const {
     const QDateTime moment = instant();
