@@ -1,3 +1,4 @@
+#include "schema/numbering.hpp"
 #include "schema/payments.hpp"
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
@@ -142,6 +143,12 @@ void addSalesHistory(const seed::Shop& shop) {
                           {KAUDTO.KAudSucu, ticket.branch},
                           {KAUDTO.kAudTexto, QString("Confirma venta %1 %2").arg(type).arg(number)}});
     }
+    // The tills draw their next ticket's number from the ranges' counters, which must know of the morning's tickets:
+    // else the first sale of the demo takes the number, and the payments, of a ticket already posted.
+    db.from(VTIPSUC)
+        .where(VTIPSUC.VDTiTip == QString("TICK") && VTIPSUC.CAESSerie == QString("AA") &&
+               VTIPSUC.CAESInicio <= number && VTIPSUC.CAESUltNum < number)
+        .update({{VTIPSUC.CAESUltNum, number}});
 }
 
 } // namespace demo
