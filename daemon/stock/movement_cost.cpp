@@ -118,40 +118,34 @@ private:
 
 /// The first step of StoredCostSearch for many products at once: the movements of each product's newest date in the
 /// last month that can give its cost. Read alone, each product would take a statement of its own; together they take
-/// two. A product that they leave without a cost goes through the whole search.
+/// one. A product that it leaves without a cost goes through the whole search.
 std::map<qint64, UnitCost> newestStoredCosts(db::Database& db, std::span<const qint64> products,
                                              CostCriterion criterion, QDate date) {
     const bool average = criterion == CostCriterion::Average;
     const db::Condition passes = average ? STKMOV.StkMCMNPon > 0 : STKMOV.StkMLogCan > 0;
-    const std::vector<qint64> codes(products.begin(), products.end());
-    const db::Condition ofProducts = db::in(STKMOV.Cod_prod, codes);
     const QDate monthBack = date.addMonths(-1);
     // A newest date of its own for each product, which the database finds walking back from `date` along the
     // product's movements by date and stopping at the first that passes. Grouped, it would read the whole month of
-    // each product, and a best seller moves every day.
+    // each product, and a best seller moves every day. Inside the subquery STKMOV is the subquery's own.
     const auto newestDate = db::valueOf(db.from(STKMOV).where(STKMOV.Cod_prod == PRODUC.Cod_prod &&
                                                               db::between(STKMOV.StkMFech, monthBack, date) && passes),
                                         db::max(STKMOV.StkMFech));
-    std::map<qint64, QDate> newestOf;
-    std::vector<QDate> dates;
-    for (const db::Row& newest :
-         db.from(PRODUC).where(db::in(PRODUC.Cod_prod, codes)).select(PRODUC.Cod_prod, newestDate).all()) {
-        if (const QDate found = newest[newestDate]; found >= monthBack) { // none there reads as a blank date
-            newestOf.emplace(newest[PRODUC.Cod_prod], found);
-            dates.push_back(found);
-        }
-    }
-    if (newestOf.empty())
-        return {};
-
-    // A product's rows of another product's newest date come along too, and are passed over.
-    std::map<qint64, UnitCost> found;
+    // The movements of that date are then found through the same index, in the same statement. Searched in a second
+    // one, by the products and by all of their dates, they took as long as the first: a probe for each product and
+    // date, their rows sorted, and every column of each read, where the search needs these.
     const auto rows =
-        db.from(STKMOV).where(ofProducts && db::in(STKMOV.StkMFech, dates) && passes).orderBy(STKMOV.Cod_prod);
-    for (const db::Row& movement : newestFirst(rows).all()) {
-        const qint64 product = movement[STKMOV.Cod_prod];
-        UnitCost& cost = found[product];
-        if (cost.national > 0 || movement[STKMOV.StkMFech] != newestOf.at(product))
+        db.from(PRODUC)
+            .join(STKMOV, STKMOV.Cod_prod == PRODUC.Cod_prod && STKMOV.StkMFech == newestDate)
+            .where(db::in(PRODUC.Cod_prod, std::vector<qint64>(products.begin(), products.end())) && passes)
+            .select(STKMOV.Cod_prod, STKMOV.SisCod, STKMOV.StkMTipo, STKMOV.StkMLogCan, STKMOV.StkMCMNUCo,
+                    STKMOV.StkMCMOUCo, STKMOV.StkMCUSUCo, STKMOV.StkMCMNPon, STKMOV.StkMCMOPon, STKMOV.StkMCUSPon)
+            // Within a product's one date, as newestFirst() orders them; the key that breaks ties is STKMOV's.
+            .orderBy(STKMOV.Cod_prod, STKMOV.StkMOriCan, STKMOV.SisCod, STKMOV.StkMTipo, STKMOV.StkMNro,
+                     STKMOV.StkMCuen, STKMOV.StkMLin, STKMOV.Cod_deposi);
+    std::map<qint64, UnitCost> found;
+    for (const db::Row& movement : rows.all()) {
+        UnitCost& cost = found[movement[STKMOV.Cod_prod]];
+        if (cost.national > 0)
             continue;
         if (average)
             cost = {movement[STKMOV.StkMCMNPon], movement[STKMOV.StkMCMOPon], movement[STKMOV.StkMCUSPon]};
