@@ -9,7 +9,10 @@
 #include "tools/certificate/company_certificate.hpp"
 #include "tools/sales/stored_sale.hpp"
 
+#include <QDeadlineTimer>
+
 #include <map>
+#include <thread>
 
 namespace bench {
 namespace {
@@ -36,6 +39,24 @@ void multiply(db::Database& db, const db::Table& table, int copies, const Varied
                    .arg(db.quoted(table.tableName()), names.join(','), values.join(','), QString::number(copies)));
 }
 
+/// As in a shop: the server gathers statistics by itself, and SQLite has none. On SQLite the log is copied into the
+/// file and emptied, as a shop's is copied back every few megabytes, where it held the hundreds of megabytes just
+/// loaded, and nothing is on its way to the disk while something is timed. The database's own checkpointer may be
+/// copying the log at that moment, and a truncating checkpoint then does nothing and only says that it was busy: it
+/// is asked again until it has been done.
+void settle(db::Database& db) {
+    if (db.dialect() != db::Dialect::Sqlite) {
+        db.execSQL("ANALYZE; CHECKPOINT");
+        return;
+    }
+    const QDeadlineTimer patience(std::chrono::minutes(1));
+    while (db.execSQL("PRAGMA wal_checkpoint(TRUNCATE)").rows.at(0).at(0).toString() != "0") {
+        if (patience.hasExpired())
+            throw std::runtime_error("the shop's log could not be copied back into its file");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace
 
 LargeShop::LargeShop(tools::Engine engine, Age age) : scratch(engine) {
@@ -44,9 +65,7 @@ LargeShop::LargeShop(tools::Engine engine, Age age) : scratch(engine) {
     if (age == Age::TwoYears)
         addHistory();
     buyBestSellers();
-    // As in a shop: the server gathers statistics by itself, and SQLite has none. The checkpoint keeps what was just
-    // loaded from being on its way to the disk while something is timed.
-    db.execSQL(engine == tools::Engine::Sqlite ? "PRAGMA wal_checkpoint(TRUNCATE)" : "ANALYZE; CHECKPOINT");
+    settle(db);
 }
 
 LargeShop& LargeShop::shared(tools::Engine engine) {
@@ -178,7 +197,7 @@ void LargeShop::repeatFirstSale(int sales) {
     for (const db::Table* table : std::initializer_list<const db::Table*>{&KVENTA, &KVENTA1, &KPAGO})
         multiply(db, *table, sales, numbered);
     db.from(VTIPSUC).update({{VTIPSUC.CAESUltNum, sales}, {VTIPSUC.CAESFinal, 2 * sales}});
-    db.execSQL(db.dialect() == db::Dialect::Sqlite ? "PRAGMA wal_checkpoint(TRUNCATE)" : "ANALYZE; CHECKPOINT");
+    settle(db);
 }
 
 void LargeShop::post(const std::vector<DocumentKey>& documents) {
