@@ -1,4 +1,5 @@
 #include "shared/db/driver.hpp"
+#include "shared/db/sqlite_files.hpp"
 #include "shared/db/sqlite_functions.hpp"
 
 #include <QFile>
@@ -306,8 +307,9 @@ public:
         configureLibrary();
         const int create = opening == Database::Opening::CreateFile ? SQLITE_OPEN_CREATE : 0;
         sqlite3* connection = nullptr;
+        // Through the file layer that writes a commit's frames to the log together.
         const int outcome = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
-                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create, nullptr);
+                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create, sqliteFiles());
         connection_.reset(connection);
         if (outcome != SQLITE_OK)
             fail(connection);

@@ -240,6 +240,38 @@ TEST_F(Transactions, ALongLogIsCopiedBackIntoTheFileAfterItsCommit) {
     EXPECT_EQ(db::Database(scratch.source()).from(ARTICLE).count(), 3000);
 }
 
+// The log's pages are written together: a commit of a few, one of megabytes, and a transaction taken back after it
+// had written pages of its own, and then the writer dies as in a power cut.
+TEST_F(Transactions, WhatACommitWroteOutlivesTheProcessThatWroteIt) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server keeps its own log";
+    const QString leaflet(2000, u'x');
+    ChildProcess till([&](const Channel& test) {
+        db::Database mine(scratch.source());
+        mine.insert(ARTICLE, {{ARTICLE.Code, "A"}});
+        mine.transact([&] {
+            for (int article = 0; article < 1500; ++article)
+                mine.insert(ARTICLE, {{ARTICLE.Code, 'B' + QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
+        });
+        {
+            const db::Transaction takenBack(mine);
+            for (int article = 0; article < 1500; ++article)
+                mine.insert(ARTICLE, {{ARTICLE.Code, 'C' + QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
+        }
+        mine.insert(ARTICLE, {{ARTICLE.Code, "D"}});
+        test.send("committed");
+        test.receive();
+    });
+    ASSERT_EQ(till.receive(), "committed");
+    EXPECT_EQ(db.from(ARTICLE).count(), 1502);
+    till.kill();
+    db::Database afterwards(scratch.source());
+    EXPECT_EQ(afterwards.from(ARTICLE).count(), 1502);
+    EXPECT_EQ(afterwards.from(ARTICLE).where(ARTICLE.Leaflet == leaflet).count(), 1500);
+    EXPECT_TRUE(afterwards.find(ARTICLE, "D"));
+    EXPECT_EQ(afterwards.execSQL("PRAGMA integrity_check").rows.at(0).at(0).toString(), "ok");
+}
+
 TEST_F(Transactions, AWriterThatWaitsForTheFileIsSeenByTheOneThatHoldsIt) {
     if (testEngine() != tools::Engine::Sqlite)
         GTEST_SKIP() << "a server has no one writer";
