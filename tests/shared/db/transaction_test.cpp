@@ -241,7 +241,7 @@ TEST_F(Transactions, ALongLogIsCopiedBackIntoTheFileAfterItsCommit) {
 }
 
 // The log's pages are written together: a commit of a few, one of megabytes, and a transaction taken back after it
-// had written pages of its own, and then the writer dies as in a power cut.
+// had written pages of its own, and then the writer is killed: what it committed must be in the files by then.
 TEST_F(Transactions, WhatACommitWroteOutlivesTheProcessThatWroteIt) {
     if (testEngine() != tools::Engine::Sqlite)
         GTEST_SKIP() << "a server keeps its own log";
