@@ -40,6 +40,7 @@ public:
     explicit OdbcDriver(const Source& source) {
         connect(connectionString(source));
         dialect_ = dialectOfServer();
+        bindsColumns_ = readsAnyColumn();
         if (dialect_ == Dialect::PostgreSql) {
             // Left alone, this driver sets a savepoint around every statement. The option cannot be given later.
             SQLDisconnect(connection_.get());
@@ -57,12 +58,12 @@ public:
     [[nodiscard]] Dialect dialect() const override { return dialect_; }
 
     std::unique_ptr<Prepared> prepare(const std::string& sql) override {
-        auto statement = std::make_unique<OdbcStatement>(connection_);
+        auto statement = std::make_unique<OdbcStatement>(connection_, bindsColumns_);
         statement->prepare(QString::fromStdString(sql));
         return statement;
     }
 
-    RawResult run(const QString& sql) override { return OdbcStatement(connection_).run(sql); }
+    RawResult run(const QString& sql) override { return OdbcStatement(connection_, bindsColumns_).run(sql); }
 
     void begin(Locks locks) override {
         setAutoCommit(false);
@@ -112,6 +113,15 @@ private:
         throw ConnectionError("IM001", "El servidor es " + product + "; se admiten SQL Server y PostgreSQL");
     }
 
+    /// Whether a fetched row's columns can be read in any order, bound ones too.
+    [[nodiscard]] bool readsAnyColumn() const {
+        SQLUINTEGER extensions = 0;
+        connection_.check(
+            SQLGetInfoW(connection_.get(), SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr));
+        constexpr SQLUINTEGER needed = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
+        return (extensions & needed) == needed;
+    }
+
     void setAutoCommit(bool on) {
         connection_.check(SQLSetConnectAttrW(connection_.get(), SQL_ATTR_AUTOCOMMIT,
                                              attribute(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0));
@@ -130,6 +140,7 @@ private:
     OdbcHandle environment_{SQL_HANDLE_ENV};
     OdbcHandle connection_{SQL_HANDLE_DBC, &environment_};
     Dialect dialect_ = Dialect::SqlServer;
+    bool bindsColumns_ = false;
     std::unique_ptr<Prepared> impatient_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
 
 namespace db {
@@ -13,6 +14,8 @@ constexpr SQLULEN numberDigits = 38;
 constexpr SQLSMALLINT numberDecimals = 16;
 constexpr SQLULEN dateSize = 10;
 constexpr SQLULEN timestampSize = 19;
+/// The longest text column that is bound; a longer one, which is rare, is read from the row.
+constexpr SQLULEN boundTextSize = 1000;
 
 Kind kindOf(SQLSMALLINT sqlType) {
     switch (sqlType) {
@@ -79,35 +82,48 @@ void OdbcStatement::execute(std::span<const Parameter> parameters) {
     handle_.check(SQLExecute(handle_.get()));
 }
 
+// Binding goes through the driver manager and the driver each time, and a statement that runs again and again binds
+// the same kinds of values in the same buffers: the driver reads them anew at each execution, so it is told only what
+// changed.
 void OdbcStatement::bind(SQLUSMALLINT position, const Parameter& parameter, Buffer& buffer) {
-    const auto bindAs = [&](SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT decimals, void* data) {
+    const auto bindAs = [&](SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT decimals, void* data,
+                            SQLLEN capacity) {
+        const Binding binding{cType, sqlType, size, data, capacity, &buffer.length};
+        if (binding == buffer.bound)
+            return;
         handle_.check(SQLBindParameter(handle_.get(), position, SQL_PARAM_INPUT, cType, sqlType, size, decimals, data,
-                                       buffer.length, &buffer.length));
+                                       capacity, &buffer.length));
+        buffer.bound = binding;
     };
     switch (parameter.kind) {
     case Kind::Integer:
     case Kind::Serial:
         buffer.integer = parameter.value.number().toInt64();
-        return bindAs(SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &buffer.integer);
+        return bindAs(SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &buffer.integer, 0);
     case Kind::Number:
-        buffer.digits = parameter.value.number().rounded(numberDecimals).toStdString();
+        buffer.digits.assign(parameter.value.number().rounded(numberDecimals).toStdString());
         buffer.length = std::ssize(buffer.digits);
-        return bindAs(SQL_C_CHAR, SQL_DECIMAL, numberDigits, numberDecimals, buffer.digits.data());
+        return bindAs(SQL_C_CHAR, SQL_DECIMAL, numberDigits, numberDecimals, buffer.digits.data(),
+                      static_cast<SQLLEN>(buffer.digits.capacity()));
     case Kind::Date:
         buffer.moment = toTimestamp(parameter.value);
         buffer.date = {buffer.moment.year, buffer.moment.month, buffer.moment.day};
-        return bindAs(SQL_C_TYPE_DATE, SQL_TYPE_DATE, dateSize, 0, &buffer.date);
+        return bindAs(SQL_C_TYPE_DATE, SQL_TYPE_DATE, dateSize, 0, &buffer.date, 0);
     case Kind::Timestamp:
         buffer.moment = toTimestamp(parameter.value);
-        return bindAs(SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, timestampSize, 0, &buffer.moment);
+        return bindAs(SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, timestampSize, 0, &buffer.moment, 0);
     case Kind::Text:
     case Kind::LongText:
     case Kind::Flag: break;
     }
-    buffer.text = wireText(parameter);
-    const auto characters = static_cast<SQLULEN>(buffer.text.size());
+    const QString text = wireText(parameter);
+    const auto characters = static_cast<SQLULEN>(text.size());
+    // Copied into storage that is kept, and ended as QString ends it: an empty text is no null pointer.
+    buffer.text.assign(text.utf16(), text.utf16() + text.size());
+    buffer.text.push_back(0);
     buffer.length = static_cast<SQLLEN>(characters * sizeof(SQLWCHAR));
-    bindAs(SQL_C_WCHAR, SQL_WVARCHAR, characters > textSize ? 0 : textSize, 0, wide(buffer.text)); // 0 is unbounded
+    bindAs(SQL_C_WCHAR, SQL_WVARCHAR, characters > textSize ? 0 : textSize, 0, buffer.text.data(), // 0 is unbounded
+           static_cast<SQLLEN>(buffer.text.capacity() * sizeof(SQLWCHAR)));
 }
 
 RawResult OdbcStatement::currentResult() {
@@ -134,44 +150,91 @@ RawResult OdbcStatement::currentResult() {
     return result;
 }
 
+// Bound columns are filled by the fetch itself, where reading each cell of each row alone cost a call through the
+// driver manager and the driver. The buffers stay bound while the statement is run again for the same columns. A
+// driver that reads only unbound columns, and those in order, has every cell read alone.
+void OdbcStatement::bindColumns(std::span<const Kind> columns) {
+    if (std::ranges::equal(columns, cells_, {}, {}, &Cell::kind))
+        return;
+    handle_.check(SQLFreeStmt(handle_.get(), SQL_UNBIND));
+    cells_.assign(columns.size(), {});
+    for (SQLUSMALLINT column = 0; Cell & cell : cells_) {
+        cell.kind = columns[column++];
+        if (!bindsColumns_)
+            continue;
+        const auto bindAs = [&](SQLSMALLINT cType, void* data, SQLLEN capacity) {
+            handle_.check(SQLBindCol(handle_.get(), column, cType, data, capacity, &cell.length));
+            cell.bound = true;
+        };
+        switch (cell.kind) {
+        case Kind::Integer:
+        case Kind::Serial:
+        case Kind::Number: bindAs(SQL_C_CHAR, cell.digits.data(), std::ssize(cell.digits)); break;
+        case Kind::Date:
+        case Kind::Timestamp: bindAs(SQL_C_TYPE_TIMESTAMP, &cell.moment, sizeof cell.moment); break;
+        case Kind::Text:
+        case Kind::Flag: {
+            std::array<SQLWCHAR, 256> name{}; // a driver may want room for it
+            SQLULEN characters = 0;
+            handle_.check(SQLDescribeColW(handle_.get(), column, name.data(), name.size() - 1, nullptr, nullptr,
+                                          &characters, nullptr, nullptr));
+            if (characters == 0 || characters > boundTextSize)
+                break;
+            cell.text.resize(characters + 1);
+            bindAs(SQL_C_WCHAR, cell.text.data(), std::ssize(cell.text) * static_cast<SQLLEN>(sizeof(SQLWCHAR)));
+            break;
+        }
+        case Kind::LongText: break;
+        }
+    }
+}
+
 std::vector<std::vector<Value>> OdbcStatement::fetch(std::span<const Kind> columns) {
+    bindColumns(columns);
     std::vector<std::vector<Value>> rows;
     while (handle_.check(SQLFetch(handle_.get()))) {
         std::vector<Value>& row = rows.emplace_back();
-        row.reserve(columns.size());
-        for (SQLUSMALLINT column = 0; const Kind kind : columns)
-            row.push_back(cell(++column, kind));
+        row.reserve(cells_.size());
+        for (SQLUSMALLINT column = 0; Cell & cell : cells_)
+            row.push_back(this->cell(++column, cell));
     }
     return rows;
 }
 
-Value OdbcStatement::cell(SQLUSMALLINT column, Kind kind) {
-    SQLLEN length = 0;
-    switch (kind) {
+Value OdbcStatement::cell(SQLUSMALLINT column, Cell& cell) {
+    const auto read = [&](SQLSMALLINT cType, void* data, SQLLEN capacity) {
+        if (!cell.bound)
+            handle_.check(SQLGetData(handle_.get(), column, cType, data, capacity, &cell.length));
+        return cell.length != SQL_NULL_DATA;
+    };
+    switch (cell.kind) {
     case Kind::Integer:
     case Kind::Serial:
-    case Kind::Number: {
-        std::array<char, 128> digits{};
-        handle_.check(SQLGetData(handle_.get(), column, SQL_C_CHAR, digits.data(), digits.size(), &length));
-        if (length == SQL_NULL_DATA)
-            return blankOf(kind);
-        if (const std::optional<Decimal> number = Decimal::parse(std::string_view(digits.data())))
+    case Kind::Number:
+        if (!read(SQL_C_CHAR, cell.digits.data(), std::ssize(cell.digits)))
+            return blankOf(cell.kind);
+        if (const std::optional<Decimal> number = Decimal::parse(std::string_view(cell.digits.data())))
             return *number;
         throw Error("22018", QString("La columna %1 del resultado no contiene un número").arg(column));
-    }
     case Kind::Date:
     case Kind::Timestamp: {
-        SQL_TIMESTAMP_STRUCT t{};
-        handle_.check(SQLGetData(handle_.get(), column, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &length));
-        if (length == SQL_NULL_DATA)
-            return blankOf(kind);
-        return fromWireDate(kind, QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+        if (!read(SQL_C_TYPE_TIMESTAMP, &cell.moment, sizeof cell.moment))
+            return blankOf(cell.kind);
+        const SQL_TIMESTAMP_STRUCT& t = cell.moment;
+        return fromWireDate(cell.kind, QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
     }
     case Kind::Text:
     case Kind::LongText:
     case Kind::Flag: break;
     }
-    return fromWireText(kind, textCell(column));
+    if (cell.bound && cell.length == SQL_NULL_DATA)
+        return fromWireText(cell.kind, {});
+    if (cell.bound && cell.length != SQL_NO_TOTAL) {
+        const SQLLEN characters = cell.length / static_cast<SQLLEN>(sizeof(SQLWCHAR));
+        if (characters < std::ssize(cell.text)) // it fitted beside the terminating zero
+            return fromWireText(cell.kind, fromWide(cell.text.data(), characters));
+    }
+    return fromWireText(cell.kind, textCell(column)); // the whole text, from the row
 }
 
 QString OdbcStatement::textCell(SQLUSMALLINT column) {

@@ -38,6 +38,36 @@ TEST_F(Rows, EveryKindComesBackAsItWasWritten) {
     EXPECT_EQ(codes(ARTICLE.Account == account + 0.0001_dec), "");
 }
 
+// One statement runs again and again with values of other lengths, which the back end may keep in other places.
+TEST_F(Rows, AStatementRunAgainWritesAndReadsEachRunsOwnValues) {
+    struct Written {
+        const char* code;
+        QString name;
+        Decimal account;
+        QString leaflet;
+    };
+    const std::vector<Written> written{
+        {"A", "Muñoz", *Decimal::parse(u"12345678901234567890.1234"), QString("ñandú 😀 ").repeated(600)},
+        {"B", "", -0.05_dec, "x"},
+        {"C", "ÁÉÍÓÚÑáéíóú😀", 7_dec, ""},
+        {"D", "Pérez", *Decimal::parse(u"-98765432109876543210.9876"), QString("y").repeated(5000)},
+    };
+    for (const Written& each : written)
+        db.insert(ARTICLE, {{ARTICLE.Code, each.code},
+                            {ARTICLE.Name, each.name},
+                            {ARTICLE.Account, each.account},
+                            {ARTICLE.Leaflet, each.leaflet}});
+
+    const std::vector<db::Row> rows = db.from(ARTICLE).with(ARTICLE.Leaflet).all();
+    ASSERT_EQ(rows.size(), written.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        SCOPED_TRACE(written[index].code);
+        EXPECT_EQ(rows[index][ARTICLE.Name], written[index].name);
+        EXPECT_EQ(rows[index][ARTICLE.Account], written[index].account);
+        EXPECT_TRUE(rows[index][ARTICLE.Leaflet] == written[index].leaflet);
+    }
+}
+
 TEST_F(Rows, WhatWasNotWrittenIsBlankAndCanBeAskedFor) {
     article("A");
     const db::Row row = db.find(ARTICLE, "A").value();
