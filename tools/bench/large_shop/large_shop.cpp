@@ -39,12 +39,14 @@ void multiply(db::Database& db, const db::Table& table, int copies, const Varied
                    .arg(db.quoted(table.tableName()), names.join(','), values.join(','), QString::number(copies)));
 }
 
-/// As in a shop: the server gathers statistics by itself, and SQLite has none. On SQLite the log is copied into the
-/// file and emptied, as a shop's is copied back every few megabytes, where it held the hundreds of megabytes just
-/// loaded, and nothing is on its way to the disk while something is timed. The database's own checkpointer may be
-/// copying the log at that moment, and a truncating checkpoint then does nothing and only says that it was busy: it
-/// is asked again until it has been done.
-void settle(db::Database& db) {
+} // namespace
+
+// As in a shop: the server gathers statistics by itself, and SQLite has none. On SQLite the log is copied into the
+// file and emptied, as a shop's is copied back every few megabytes, where it held the hundreds of megabytes just
+// loaded, and nothing is on its way to the disk while something is timed. The database's own checkpointer may be
+// copying the log at that moment, and a truncating checkpoint then does nothing and only says that it was busy: it
+// is asked again until it has been done.
+void LargeShop::settle() {
     if (db.dialect() != db::Dialect::Sqlite) {
         db.execSQL("ANALYZE; CHECKPOINT");
         return;
@@ -57,15 +59,13 @@ void settle(db::Database& db) {
     }
 }
 
-} // namespace
-
 LargeShop::LargeShop(tools::Engine engine, Age age) : scratch(engine) {
     open();
     post(sell(1));
     if (age == Age::TwoYears)
         addHistory();
     buyBestSellers();
-    settle(db);
+    settle();
 }
 
 LargeShop& LargeShop::shared(tools::Engine engine) {
@@ -197,7 +197,7 @@ void LargeShop::repeatFirstSale(int sales) {
     for (const db::Table* table : std::initializer_list<const db::Table*>{&KVENTA, &KVENTA1, &KPAGO})
         multiply(db, *table, sales, numbered);
     db.from(VTIPSUC).update({{VTIPSUC.CAESUltNum, sales}, {VTIPSUC.CAESFinal, 2 * sales}});
-    settle(db);
+    settle();
 }
 
 void LargeShop::post(const std::vector<DocumentKey>& documents) {

@@ -38,6 +38,9 @@ public:
     /// Repeats the first sale of a new shop, stamped at the same moment, until the day holds that many: its tickets,
     /// fiscal documents, lines and papers. Later sales are numbered after them.
     void repeatFirstSale(int sales);
+    /// Brings the database to where a shop's would be by itself after a while: the server's statistics gathered, and
+    /// SQLite's log copied back into its file.
+    void settle();
 
     tools::ScratchDatabase scratch;
     db::Database db{scratch.source()};

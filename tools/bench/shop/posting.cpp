@@ -26,6 +26,11 @@ struct Rounds {
 void post(benchmark::State& state, tools::Engine engine) {
     LargeShop& old = LargeShop::shared(engine);
     LargeShop fresh(engine, LargeShop::Age::New);
+    // Its first sales, after which a server has gathered the statistics that it plans statements by, as it does by
+    // itself once a table has grown. Planned on tables of a row or two, a sale's reads would scan whole tables, and
+    // the plans would stay so.
+    fresh.post(fresh.sell(5 * salesPerRound));
+    fresh.settle();
 
     // In turns, so that whatever else the machine is doing weighs on both alike.
     Rounds withHistory;
