@@ -260,19 +260,23 @@ void Database::Session::setSavepoint() {
 void Database::Session::releaseSavepoint() {
     if (doomed_)
         throw std::logic_error("a savepoint cannot be kept after a part of it failed or was abandoned");
-    savepoints_.pop_back();
     // SQL Server keeps its savepoints until the transaction ends, and knows no release.
-    if (dialect() == Dialect::SqlServer)
+    if (dialect() == Dialect::SqlServer) {
+        savepoints_.pop_back();
         return;
+    }
     // Each statement to the server is a round trip. A part that is not inside another is released with the next
     // part's start, or by the end of the transaction, so that a batch of sales in parts of their own takes one trip
     // between two parts instead of two. Until then what runs between them runs in the kept part, which changes
     // nothing: a failure there dooms the transaction as it would outside, and no other part is open to go back to.
-    if (dialect() == Dialect::PostgreSql && savepoints_.empty()) {
+    if (dialect() == Dialect::PostgreSql && savepoints_.size() == 1) {
+        savepoints_.pop_back();
         releaseDue_ = true;
         return;
     }
+    // Forgotten only once released: a release that fails, with the connection, leaves the part to be taken back.
     control("RELEASE SAVEPOINT part");
+    savepoints_.pop_back();
 }
 
 void Database::Session::rollBackToSavepoint() noexcept {

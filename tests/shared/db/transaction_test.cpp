@@ -110,6 +110,25 @@ TEST_F(Transactions, PartsOneAfterAnotherKeepWhatEachKeptAndGoBackToTheirOwnStar
 
 // Each row fills about a page, so that the savepoint's journal holds some 24 MB, far past what SQLite keeps in memory
 // by itself.
+// A part that could not be kept, its connection lost, is taken back with the part around it.
+TEST_F(Transactions, APartThatCouldNotBeKeptIsStillThereToGoBackTo) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server's connection is lost between two statements";
+    db::Database mine(scratch.source());
+    const QString backend = mine.execSQL("SELECT pg_backend_pid()").rows.at(0).at(0).toString();
+    EXPECT_THROW(
+        {
+            const db::Transaction transaction(mine);
+            const db::Savepoint sale(mine);
+            db::Savepoint part(mine);
+            mine.insert(ARTICLE, {{ARTICLE.Code, "A"}});
+            db.execSQL("SELECT pg_terminate_backend(" + backend + ")");
+            part.commit();
+        },
+        db::Error);
+    EXPECT_EQ(db.from(ARTICLE).count(), 0);
+}
+
 TEST_F(Transactions, ABulkUpdateInsideASavepointCommits) {
     constexpr int articles = 6000;
     db.transact([&] {
