@@ -315,7 +315,10 @@ public:
             fail(connection);
         sqlite3_busy_handler(connection, &SqliteDriver::waitForLock, this);
         addSqliteFunctions(connection);
-        run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
+        // A page the cache lacks is read from a map of the file, where a read() copied each one in: a third of the
+        // stock movements' insert went to that copy. Writes, the log and its syncs are as before; past the first GiB
+        // of the file, and for pages still in the log, a page is read as before.
+        run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = 1073741824");
         checkpointer_.watch(connection);
         lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
     }
