@@ -36,6 +36,9 @@ public:
     virtual RawResult run(const QString& sql) = 0;
 
     virtual void begin(Locks locks) = 0;
+    /// A statement that a transaction with these locks runs before any other, or none. The data layer runs it when
+    /// the transaction first sends anything, and writes it in front of a savepoint that comes first.
+    [[nodiscard]] virtual std::string_view opening(Locks) const { return {}; }
     virtual void commit() = 0;
     virtual void rollback() = 0;
 

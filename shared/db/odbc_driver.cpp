@@ -65,14 +65,11 @@ public:
 
     RawResult run(const QString& sql) override { return OdbcStatement(connection_, bindsColumns_).run(sql); }
 
-    void begin(Locks locks) override {
-        setAutoCommit(false);
-        if (locks == Locks::GiveUp && dialect_ == Dialect::PostgreSql) {
-            // Prepared once: a statement handle made and freed costs the driver manager a walk over all of them.
-            if (!impatient_)
-                impatient_ = prepare("SET LOCAL lock_timeout = " + std::to_string(lockPatienceMs));
-            impatient_->write({});
-        }
+    void begin(Locks) override { setAutoCommit(false); }
+
+    [[nodiscard]] std::string_view opening(Locks locks) const override {
+        static const std::string impatient = "SET LOCAL lock_timeout = " + std::to_string(lockPatienceMs);
+        return locks == Locks::GiveUp && dialect_ == Dialect::PostgreSql ? impatient : std::string_view();
     }
     void commit() override { end(SQL_COMMIT); }
     void rollback() override { end(SQL_ROLLBACK); }
@@ -141,7 +138,6 @@ private:
     OdbcHandle connection_{SQL_HANDLE_DBC, &environment_};
     Dialect dialect_ = Dialect::SqlServer;
     bool bindsColumns_ = false;
-    std::unique_ptr<Prepared> impatient_;
 };
 
 } // namespace

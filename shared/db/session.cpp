@@ -211,6 +211,7 @@ void Database::Session::begin(Locks locks) {
             locks_ = Locks::Wait;
             throw;
         }
+        opening_ = driver_->opening(locks);
     }
     ++depth_;
 }
@@ -221,6 +222,7 @@ void Database::Session::commit() {
     if (depth_ == 1) {
         driver_->commit();
         locks_ = Locks::Wait;
+        opening_ = {};
         releaseDue_ = false;
     }
     if (--depth_ == 0)
@@ -234,6 +236,7 @@ void Database::Session::abandon(qint64 writesBefore) noexcept {
     }
     doomed_ = false;
     locks_ = Locks::Wait;
+    opening_ = {};
     releaseDue_ = false;
     try {
         driver_->rollback();
@@ -252,8 +255,15 @@ void Database::Session::setSavepoint() {
         control("SAVE TRANSACTION part");
     else if (std::exchange(releaseDue_, false))
         control("RELEASE SAVEPOINT part; SAVEPOINT part");
-    else
+    else if (!opening_.empty()) {
+        // Before a prepared statement the ODBC driver starts the transaction with a message and a round trip of its
+        // own, but it puts the start in the same message as a text of several statements. The opening goes before
+        // the savepoint, so that taking the part back keeps what the opening set.
+        send(std::string(opening_) + "; SAVEPOINT part");
+        opening_ = {};
+    } else {
         control("SAVEPOINT part");
+    }
     savepoints_.push_back(depth_);
 }
 
@@ -361,19 +371,32 @@ int Database::Session::write(Cached& statement, std::span<const Parameter> param
     return static_cast<int>(rows);
 }
 
+void Database::Session::control(std::string_view sql) {
+    sendOpening();
+    send(sql);
+}
+
+void Database::Session::sendOpening() {
+    if (!opening_.empty()) {
+        send(opening_);
+        opening_ = {}; // only once it has run
+    }
+}
+
 /// A sale sets and releases a savepoint or more. Run as text, each would be parsed again and, through ODBC, given a
 /// statement handle of its own, which the driver manager finds among all the others to free.
-void Database::Session::control(std::string_view sql) {
-    std::unique_ptr<Driver::Prepared>& prepared = controls_[sql];
-    if (!prepared)
-        prepared = driver_->prepare(std::string(sql));
-    prepared->write({});
+void Database::Session::send(std::string_view control) {
+    auto found = controls_.find(control);
+    if (found == controls_.end())
+        found = controls_.emplace(std::string(control), driver_->prepare(std::string(control))).first;
+    found->second->write({});
 }
 
 void Database::Session::announce(std::string_view sql) {
     // Some failures end the transaction on the server, and a later write would then commit on its own.
     if (doomed_)
         throw std::logic_error("a statement in a transaction of which a part failed or was abandoned");
+    sendOpening();
     ++statementCount_;
     if (observer_)
         observer_(sql);

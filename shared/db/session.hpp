@@ -71,6 +71,8 @@ private:
     int write(Cached& statement, std::span<const Parameter> parameters);
     void announce(std::string_view sql);
     void control(std::string_view sql);
+    void sendOpening();
+    void send(std::string_view control);
     template <class Step>
     auto patiently(Step step);
     void finishReleases() noexcept;
@@ -78,11 +80,18 @@ private:
     std::unique_ptr<Driver> driver_;
     std::unordered_map<std::string, Cached> statements_;
     std::unordered_map<const Table*, TableStatements> tables_;
-    /// The statements of savepoints, which are not counted. Their texts are constants.
-    std::unordered_map<std::string_view, std::unique_ptr<Driver::Prepared>> controls_;
+    /// Found by a text's view, without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    /// The statements of savepoints and of a transaction's opening, which are not counted.
+    std::unordered_map<std::string, std::unique_ptr<Driver::Prepared>, TextHash, std::equal_to<>> controls_;
 
     int depth_ = 0;
     Locks locks_ = Locks::Wait;
+    /// What the open transaction runs before anything else, until it has run.
+    std::string_view opening_;
     bool doomed_ = false; ///< the open transaction can only roll back
     qint64 writes_ = 0;
 

@@ -176,14 +176,22 @@ TEST_F(Transactions, ALockIsWaitedForOrHandedBackAndNeverStopsARead) {
     });
 
     EXPECT_EQ(priceOf("A"), 1);
-    // Twice, which keeps the patient one waiting for longer than one time-out.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // Each keeps the patient one waiting for longer than one time-out. However the form's transaction starts, with the
+    // read or with a part kept or taken back, it gives up.
+    enum class Start { WithTheRead, WithAKeptPart, WithAPartTakenBack };
+    for (const Start start : {Start::WithTheRead, Start::WithAKeptPart, Start::WithAPartTakenBack}) {
         EXPECT_THROW(
             {
                 const db::Transaction form(db, db::Locks::GiveUp);
+                if (start != Start::WithTheRead) {
+                    db::Savepoint part(db);
+                    if (start == Start::WithAKeptPart)
+                        part.commit();
+                }
                 std::ignore = db.findForUpdate(ARTICLE, "A");
             },
-            db::LockTimeout);
+            db::LockTimeout)
+            << static_cast<int>(start);
     }
     holder.send("finish");
     EXPECT_TRUE(patient.succeeded());
