@@ -8,10 +8,11 @@ namespace db {
 namespace {
 
 /// Whether two expressions were built alike. Bound values do not count: a layout serves every run of its statement.
+/// Subqueries are not looked into, but two that read values of different kinds are told apart.
 bool sameShape(const Expression& a, const Expression& b) {
     const Node& x = a.node();
     const Node& y = b.node();
-    return x.form == y.form && x.column == y.column && x.function == y.function &&
+    return x.form == y.form && x.kind == y.kind && x.column == y.column && x.function == y.function &&
            (x.form != Node::Form::Constant || x.value == y.value) &&
            std::ranges::equal(x.arguments, y.arguments, sameShape);
 }

@@ -129,6 +129,13 @@ TEST_F(Queries, AQueryCanStandForAValueInAnother) {
     EXPECT_EQ(codes(ARTICLE.Price == dearestOf(1)), "B C") << "10 is more than 9";
     EXPECT_EQ(codes(ARTICLE.Price < dearestOf(2) && ARTICLE.Maker == 2), "C");
     EXPECT_EQ(codes(ARTICLE.Price <= dearestOf(3)), "") << "without a row it equals nothing";
+
+    db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "CONAPRO"}});
+    const auto makerName = db::valueOf(db.from(MAKER).where(MAKER.Maker == ARTICLE.Maker), MAKER.Name);
+    const auto sameMaker = db::valueOf(db.from(ARTICLE).where(ARTICLE.Maker == 1), db::count());
+    const db::Row read = db.from(ARTICLE).key("A").with(makerName, sameMaker).first().value();
+    EXPECT_EQ(read[makerName], "CONAPRO") << "two values read by queries, of different kinds, in one row";
+    EXPECT_EQ(read[sameMaker], 2);
 }
 
 TEST_F(Queries, StatementsOfOneShapeOnOtherColumnsAreToldApart) {
