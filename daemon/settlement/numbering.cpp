@@ -7,6 +7,8 @@
 #include "shared/db/database.hpp"
 #include "shared/numbering/ranges.hpp"
 
+#include <numeric>
+
 namespace noctar {
 namespace {
 
@@ -28,15 +30,28 @@ int lookedBack(const numbering::Range& range, int next) {
     return next % 1000 > lookBack + 1 && next > range.first + lookBack ? next - lookBack : next;
 }
 
+/// The numbers of `page` from `first` on that documents of `type` hold, in order. The first page names its numbers
+/// one by one, so that a server keeps one plan for it: asked for a range, it expected hundreds of rows from any range
+/// but the one given, and planned the search anew at each run, which took it longer than the run. A longer page, past
+/// a run of stored numbers, is rare, and is asked for as a range, as a list of its length would not fit a statement.
+std::vector<int> storedNumbers(Context& context, const QString& type, int first, int page) {
+    constexpr int listed = 8;
+    db::Query documents = context.db.from(DOCUME).key(type);
+    if (page <= listed) {
+        std::vector<int> numbers(page);
+        std::iota(numbers.begin(), numbers.end(), first);
+        documents.where(db::in(DOCUME.DocuNro, numbers));
+    } else {
+        documents.where(db::between(DOCUME.DocuNro, first, first + page - 1));
+    }
+    return documents.orderByKey().values(DOCUME.DocuNro);
+}
+
 int firstNotStored(Context& context, const QString& type, int number) {
     // The page grows because a range whose counter never moves has all its numbers to be passed over.
     for (int page = 8;; page *= 2) {
         const int pageEnd = number + page;
-        for (const int stored : context.db.from(DOCUME)
-                                    .key(type)
-                                    .where(db::between(DOCUME.DocuNro, number, pageEnd - 1))
-                                    .orderByKey()
-                                    .values(DOCUME.DocuNro)) {
+        for (const int stored : storedNumbers(context, type, number, page)) {
             if (stored == number)
                 ++number;
         }
