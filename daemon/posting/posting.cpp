@@ -60,23 +60,26 @@ public:
 
     PostingResult run() {
         // Whether its back-office document exists already comes with the header, and so, for a ticket, how many of
-        // its lines collect money, and for a document how many due dates name it: each spares a statement.
+        // its lines collect money, and for a document how many due dates name it: each spares a statement. The
+        // document's key is looked up, not joined: joined, the document brought its ninety columns, which are nearly
+        // never there, and the server laid them out and sent them at every read.
+        const auto stored = db::valueOf(
+            context_.db.from(DOCUME).where(DOCUME.DocuTip == KVENTA.kventip && DOCUME.DocuNro == KVENTA.kvennro),
+            DOCUME.DocuTip);
         const auto dueDates = db::valueOf(
             context_.db.from(VENCIM).where(VENCIM.DocuTip == KVENTA.kventip && VENCIM.DocuNro == KVENTA.kvennro),
             db::count());
-        std::optional<db::Row> header =
-            context_.db.from(KVENTA)
-                .key(key_.type, key_.number)
-                .leftJoin(DOCUME, DOCUME.DocuTip == KVENTA.kventip && DOCUME.DocuNro == KVENTA.kvennro)
-                .with(KVENTA.kvenXML, KVENTA.kvenAdenda, DOCUME.DocuTip,
-                      isTicket(key_) ? collectionLineCount(context_.db) : dueDates)
-                .forUpdate()
-                .first();
+        std::optional<db::Row> header = context_.db.from(KVENTA)
+                                            .key(key_.type, key_.number)
+                                            .with(KVENTA.kvenXML, KVENTA.kvenAdenda, stored,
+                                                  isTicket(key_) ? collectionLineCount(context_.db) : dueDates)
+                                            .forUpdate()
+                                            .first();
         if (!header)
             return PostingResult::Posted;
         if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed)
             return PostingResult::NotConfirmed;
-        if (!key_.isTicket() && !(*header)[DOCUME.DocuTip].isEmpty()) {
+        if (!key_.isTicket() && !(*header)[stored].isEmpty()) {
             books_.auditTrail.paudit(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
             return PostingResult::Duplicate;
         }
