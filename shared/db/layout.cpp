@@ -1,6 +1,7 @@
 #include "shared/db/layout.hpp"
 
 #include "shared/db/node.hpp"
+#include "shared/db/query.hpp"
 
 #include <algorithm>
 
@@ -8,12 +9,18 @@ namespace db {
 namespace {
 
 /// Whether two expressions were built alike. Bound values do not count: a layout serves every run of its statement.
-/// Subqueries are not looked into, but two that read values of different kinds are told apart.
+/// Two subqueries are told apart by the table that they read and by what they read of it, so that one statement can
+/// read several.
 bool sameShape(const Expression& a, const Expression& b) {
     const Node& x = a.node();
     const Node& y = b.node();
+    const auto sameSubquery = [&] {
+        return x.subquery->table == y.subquery->table &&
+               std::ranges::equal(x.subquery->columns, y.subquery->columns, sameShape);
+    };
     return x.form == y.form && x.kind == y.kind && x.column == y.column && x.function == y.function &&
            (x.form != Node::Form::Constant || x.value == y.value) &&
+           (x.form != Node::Form::Subquery || sameSubquery()) &&
            std::ranges::equal(x.arguments, y.arguments, sameShape);
 }
 

@@ -136,6 +136,12 @@ TEST_F(Queries, AQueryCanStandForAValueInAnother) {
     const db::Row read = db.from(ARTICLE).key("A").with(makerName, sameMaker).first().value();
     EXPECT_EQ(read[makerName], "CONAPRO") << "two values read by queries, of different kinds, in one row";
     EXPECT_EQ(read[sameMaker], 2);
+
+    const auto dearestOfItsMaker = db::valueOf(db.from(ARTICLE).where(ARTICLE.Maker == 2), db::max(ARTICLE.Price));
+    const auto cheapestOfItsMaker = db::valueOf(db.from(ARTICLE).where(ARTICLE.Maker == 2), db::min(ARTICLE.Price));
+    const db::Row row = db.from(ARTICLE).key("C").select(cheapestOfItsMaker, dearestOfItsMaker).first().value();
+    EXPECT_EQ(row[cheapestOfItsMaker], 10) << "two values of one kind, read from one table";
+    EXPECT_EQ(row[dearestOfItsMaker], 12);
 }
 
 TEST_F(Queries, StatementsOfOneShapeOnOtherColumnsAreToldApart) {
