@@ -6,8 +6,12 @@
 #include <bid_functions.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 /// The bridge to the arithmetic library, whose header stays out of ours.
 struct DecimalBits {
@@ -29,6 +33,16 @@ struct DecimalBits {
     static unsigned __int128 coefficient(Decimal number) {
         const std::uint64_t high = number.high_ & ((std::uint64_t{1} << Decimal::exponentShift) - 1);
         return (static_cast<unsigned __int128>(high) << 64) | number.low_;
+    }
+
+    static bool isNegative(Decimal number) { return (number.high_ & Decimal::signBit) != 0; }
+
+    /// Whether the exponent and the coefficient lie where exponent() and coefficient() read them. Infinities, NaNs and
+    /// the encoding for coefficients past 2^113, which no finite canonical number uses, mark the two bits after the
+    /// sign.
+    static bool isPlain(Decimal number) {
+        constexpr std::uint64_t otherEncoding = std::uint64_t{3} << 61;
+        return (number.high_ & otherEncoding) != otherEncoding;
     }
 };
 
@@ -261,7 +275,44 @@ Decimal& Decimal::operator%=(Decimal other) {
     return *this = DecimalBits::checked(bid128_fmod(DecimalBits::of(*this), DecimalBits::of(other), &flags));
 }
 
+namespace {
+
+/// -1, 0 or 1 for two numbers of one sign whose coefficients fit 64 bits and whose exponents are at most 18 apart, the
+/// one with the larger exponent scaled to the other's in 128 bits; nothing for any other pair.
+std::optional<int> compareAsIntegers(Decimal a, Decimal b) {
+    if (!DecimalBits::isPlain(a) || !DecimalBits::isPlain(b))
+        return std::nullopt;
+    unsigned __int128 x = DecimalBits::coefficient(a);
+    unsigned __int128 y = DecimalBits::coefficient(b);
+    constexpr unsigned __int128 widest = std::numeric_limits<std::uint64_t>::max();
+    if (x > widest || y > widest)
+        return std::nullopt;
+    const int signOfA = x == 0 ? 0 : DecimalBits::isNegative(a) ? -1 : 1;
+    const int signOfB = y == 0 ? 0 : DecimalBits::isNegative(b) ? -1 : 1;
+    if (signOfA != signOfB || signOfA == 0)
+        return signOfA < signOfB ? -1 : signOfA > signOfB ? 1 : 0;
+
+    static constexpr auto powersOfTen = [] {
+        std::array<std::uint64_t, 19> powers{1};
+        for (std::size_t place = 1; place < powers.size(); ++place)
+            powers[place] = powers[place - 1] * 10;
+        return powers;
+    }();
+    const int places = DecimalBits::exponent(a) - DecimalBits::exponent(b);
+    if (std::cmp_greater_equal(std::abs(places), powersOfTen.size()))
+        return std::nullopt;
+    (places > 0 ? x : y) *= powersOfTen[static_cast<std::size_t>(std::abs(places))];
+    const int magnitude = x == y ? 0 : x < y ? -1 : 1;
+    return signOfA * magnitude;
+}
+
+} // namespace
+
+/// The library's comparisons take a few hundred instructions each, and a posting compares thousands of numbers a sale
+/// as it rounds, checks and stores them, nearly all amounts and quantities of a few digits: those compare as integers.
 int Decimal::compare(Decimal a, Decimal b) {
+    if (const std::optional<int> quick = compareAsIntegers(a, b))
+        return *quick;
     _IDEC_flags flags = 0;
     if (bid128_quiet_equal(DecimalBits::of(a), DecimalBits::of(b), &flags) != 0)
         return 0;

@@ -24,6 +24,41 @@ TEST(Decimal, KeepsIntermediatesUnrounded) {
     EXPECT_EQ((1.21_dec).pow(0.5_dec).rounded(20), 1.1_dec);
 }
 
+TEST(Decimal, OrdersByValueWhateverTheScaleAndTheSize) {
+    struct Case {
+        Decimal a;
+        Decimal b;
+        int order;
+    };
+    const Decimal huge = Decimal::parse("123456789012345678901234567890").value();
+    const std::vector<Case> cases{
+        {12.50_dec, 12.5_dec, 0},
+        {12.5_dec, 12.51_dec, -1},
+        {-12.5_dec, -12.51_dec, 1},
+        {-0.01_dec, 0_dec, -1},
+        {0_dec, -0_dec, 0},
+        {0.000_dec, 0_dec, 0},
+        {-3_dec, 2_dec, -1},
+        {1250_dec, (1250_dec).rounded(-2), -1},
+        {Decimal::scaled(1, 20), Decimal::scaled(2, 2), -1}, // exponents 18 places apart and more
+        {Decimal::scaled(1, -17), Decimal::scaled(1, 2), 1},
+        {Decimal::scaled(7, -18), Decimal::scaled(7000, -15), 0},
+        {huge, huge + 1, -1}, // coefficients past 64 bits
+        {-huge, 5_dec, -1},
+        {huge / 3, huge / 3, 0},
+        {Decimal::scaled(std::numeric_limits<std::int64_t>::max(), 0), Decimal::scaled(1, -19), -1},
+    };
+    const auto order = [](Decimal a, Decimal b) {
+        const std::weak_ordering ordering = a <=> b;
+        return ordering < 0 ? -1 : ordering > 0 ? 1 : 0;
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(order(each.a, each.b), each.order) << each.a << " against " << each.b;
+        EXPECT_EQ(order(each.b, each.a), -each.order) << each.b << " against " << each.a;
+        EXPECT_EQ(each.a == each.b, each.order == 0) << each.a << " against " << each.b;
+    }
+}
+
 TEST(Decimal, RefusesWhatHasNoAnswer) {
     EXPECT_THROW(1_dec / 0, Decimal::Error);
     EXPECT_THROW(0_dec % 0.00_dec, Decimal::Error);
