@@ -1,5 +1,6 @@
 #include "shared/db/layout.hpp"
 
+#include "shared/db/driver.hpp"
 #include "shared/db/node.hpp"
 #include "shared/db/query.hpp"
 
@@ -44,14 +45,10 @@ Layout::Layout(const Selection& selection) : table_(selection.table) {
 Layout::Layout(const Table& table) : table_(&table) {
     for (const Column* column : table.columns())
         add(*column);
-}
-
-std::optional<std::size_t> Layout::cellOf(const Column& column) const {
-    for (const Cells& cells : tables_) {
-        if (cells.table == &column.table())
-            return cells.byPosition[column.position()];
-    }
-    return std::nullopt;
+    // A new row starts as a copy of these: the posting makes dozens of rows a sale, some of a hundred columns.
+    blanks_.reserve(kinds_.size());
+    for (const Kind kind : kinds_)
+        blanks_.push_back(blankOf(kind));
 }
 
 std::optional<std::size_t> Layout::cellOf(const Expression& expression) const {
@@ -74,8 +71,8 @@ void Layout::add(const Column& column) {
     const Table& table = column.table();
     auto cells = std::ranges::find(tables_, &table, &Cells::table);
     if (cells == tables_.end())
-        cells = tables_.insert(cells, {&table, std::vector<std::optional<std::size_t>>(table.columnCount())});
-    cells->byPosition[column.position()] = kinds_.size();
+        cells = tables_.insert(cells, {&table, std::vector<std::uint32_t>(table.columnCount(), absent)});
+    cells->byPosition[column.position()] = static_cast<std::uint32_t>(kinds_.size());
     kinds_.push_back(column.kind());
 }
 

@@ -14,16 +14,30 @@ public:
 
     [[nodiscard]] const Table& table() const { return *table_; }
     [[nodiscard]] const std::vector<Kind>& kinds() const { return kinds_; }
-    [[nodiscard]] std::optional<std::size_t> cellOf(const Column& column) const;
+    /// Each cell blank, for a new row of the whole table.
+    [[nodiscard]] const std::vector<Value>& blanks() const { return blanks_; }
+    /// Asked for at every cell that a row reads or sets, so it stays in the header, a look at one small table.
+    [[nodiscard]] std::optional<std::size_t> cellOf(const Column& column) const {
+        for (const Cells& cells : tables_) {
+            if (cells.table == &column.table()) {
+                const std::uint32_t cell = cells.byPosition[column.position()];
+                return cell == absent ? std::nullopt : std::optional<std::size_t>(cell);
+            }
+        }
+        return std::nullopt;
+    }
     [[nodiscard]] std::optional<std::size_t> cellOf(const Expression& expression) const;
 
     /// The columns that a query without select() reads from a table.
     static std::vector<const Column*> usualColumns(const Table& table);
 
 private:
+    static constexpr std::uint32_t absent = UINT32_MAX;
+
     struct Cells {
         const Table* table;
-        std::vector<std::optional<std::size_t>> byPosition;
+        /// The cell of each column by its position, or `absent`.
+        std::vector<std::uint32_t> byPosition;
     };
 
     void add(const Column& column);
@@ -31,6 +45,7 @@ private:
 
     const Table* table_;
     std::vector<Kind> kinds_;
+    std::vector<Value> blanks_;
     std::vector<Cells> tables_;
     std::vector<std::pair<Expression, std::size_t>> computed_;
 };

@@ -1,6 +1,5 @@
 #include "shared/db/row.hpp"
 
-#include "shared/db/driver.hpp"
 #include "shared/db/layout.hpp"
 
 #include <algorithm>
@@ -22,17 +21,20 @@ std::shared_ptr<const Layout> wholeRowOf(const Table& table) {
     return layout;
 }
 
-/// Long texts are kept to the last character, so for them a trailing blank is a change.
+/// Long texts are kept to the last character, so for them a trailing blank is a change: two texts differ unless they
+/// are the same to the last character. Asked at every cell that a row sets, so other values are compared alone, and
+/// texts without the copies that trimming their blanks for the comparison of values would make.
 bool differ(const Value& a, const Value& b) {
-    return a != b || a.text() != b.text();
+    if (a.type() == Value::Type::Text && b.type() == Value::Type::Text)
+        return a.text() != b.text();
+    return a != b;
 }
 
 } // namespace
 
-Row::Row(const Table& table, const std::vector<Assignment>& values) : layout_(wholeRowOf(table)) {
-    cells_.reserve(layout_->kinds().size());
-    for (const Kind kind : layout_->kinds())
-        cells_.push_back(blankOf(kind));
+Row::Row(const Table& table, const std::vector<Assignment>& values)
+    : layout_(wholeRowOf(table)), cells_(layout_->blanks()) {
+    originals_.reserve(values.size());
     set(values);
 }
 
@@ -48,9 +50,14 @@ Row& Row::set(const std::vector<Assignment>& values) {
     return *this;
 }
 
+const Value* Row::find(const Column& column) const {
+    const std::optional<std::size_t> cell = layout_->cellOf(column);
+    return cell ? &cells_[*cell] : nullptr;
+}
+
 const Value& Row::value(const Column& column) const {
-    if (const std::optional<std::size_t> cell = layout_->cellOf(column))
-        return cells_[*cell];
+    if (const Value* found = find(column))
+        return *found;
     throw std::logic_error("the query did not read " + column.fullName().toStdString());
 }
 

@@ -36,6 +36,8 @@ public:
 
     // The untyped forms.
     [[nodiscard]] const Value& value(const Column& column) const;
+    /// The column's value, or null where the query did not read it.
+    [[nodiscard]] const Value* find(const Column& column) const;
     [[nodiscard]] const Value& value(const Expression& expression) const;
     Row& setValue(const Column& column, const Value& value);
 

@@ -163,8 +163,11 @@ int Database::Session::insertTogether(TableStatements& statements, std::span<con
 void Database::Session::addInsertParameters(const TableStatements& statements, const Row& row,
                                             std::vector<Parameter>& parameters) {
     for (const Column* column : statements.columns) {
-        if (column->kind() != Kind::Serial)
-            parameters.push_back({column->kind(), row.has(*column) ? row.value(*column) : column->blank()});
+        if (column->kind() == Kind::Serial)
+            continue;
+        // One look for each column: a posting inserts a few hundred cells a sale.
+        const Value* value = row.find(*column);
+        parameters.push_back({column->kind(), value ? *value : column->blank()});
     }
 }
 

@@ -43,16 +43,21 @@ std::string dateText(const Parameter& parameter) {
     const QDate date = parameter.value.date().isValid() ? parameter.value.date() : emptyDate();
     const QTime time = parameter.value.time();
     const bool isDay = parameter.kind == Kind::Date;
+    // Each of a date's year(), month() and day() works the calendar out from its day number again.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
     // Most statements bind a date or two, and the formatted print took longer than the rest of the binding.
-    if (date.year() >= 0 && date.year() <= 9999 && (isDay || time.isValid())) {
+    if (year >= 0 && year <= 9999 && (isDay || time.isValid())) {
         std::string text = "0000-00-00 00:00:00";
         const auto put = [&text](std::size_t at, int number, int digits) {
             for (; digits-- > 0; number /= 10)
                 text[at + static_cast<std::size_t>(digits)] = static_cast<char>('0' + number % 10);
         };
-        put(0, date.year(), 4);
-        put(5, date.month(), 2);
-        put(8, date.day(), 2);
+        put(0, year, 4);
+        put(5, month, 2);
+        put(8, day, 2);
         if (isDay)
             return text.substr(0, 10);
         put(11, time.hour(), 2);
@@ -61,9 +66,22 @@ std::string dateText(const Parameter& parameter) {
         return text;
     }
     std::array<char, 80> text{};
-    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
-                  time.hour(), time.minute(), time.second());
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, time.hour(),
+                  time.minute(), time.second());
     return std::string(text.data()).substr(0, parameter.kind == Kind::Date ? 10 : 19);
+}
+
+/// A statement binds dozens of texts, most of them codes and names in ASCII, which need no conversion and, when short,
+/// no allocation: QString::toStdString() makes a QByteArray and then copies it.
+std::string utf8Of(const QString& text) {
+    std::string bytes(static_cast<std::size_t>(text.size()), '\0');
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (unit >= 0x80)
+            return text.toStdString();
+        bytes[static_cast<std::size_t>(at)] = static_cast<char>(unit);
+    }
+    return bytes;
 }
 
 Value dateFrom(Kind kind, std::string_view text) {
@@ -137,7 +155,7 @@ private:
             case Kind::Timestamp: bindText(position, dateText(parameter)); break;
             case Kind::Text:
             case Kind::LongText:
-            case Kind::Flag: bindText(position, wireText(parameter).toStdString()); break;
+            case Kind::Flag: bindText(position, utf8Of(wireText(parameter))); break;
             }
         }
     }
