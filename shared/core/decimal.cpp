@@ -44,6 +44,35 @@ struct DecimalBits {
         constexpr std::uint64_t otherEncoding = std::uint64_t{3} << 61;
         return (number.high_ & otherEncoding) != otherEncoding;
     }
+
+    /// The product of two numbers whose coefficients fit 64 bits, where it needs no rounding: the product of the
+    /// coefficients under the sum of the exponents, as the library gives it then. The library takes several hundred
+    /// instructions for any product, and a sale works out a few hundred, prices by quantities and amounts by rates.
+    static std::optional<Decimal> exactProduct(Decimal a, Decimal b) {
+        if (!isPlain(a) || !isPlain(b))
+            return std::nullopt;
+        const unsigned __int128 x = coefficient(a);
+        const unsigned __int128 y = coefficient(b);
+        constexpr unsigned __int128 widest = std::numeric_limits<std::uint64_t>::max();
+        if (x > widest || y > widest)
+            return std::nullopt;
+        const unsigned __int128 product = x * y;
+        constexpr unsigned __int128 mostDigits = [] {
+            unsigned __int128 power = 1;
+            for (int digit = 0; digit < 34; ++digit)
+                power *= 10;
+            return power;
+        }();
+        const int exponent = DecimalBits::exponent(a) + DecimalBits::exponent(b);
+        constexpr int largestExponent = 6111;
+        if (product >= mostDigits || exponent < -Decimal::exponentBias || exponent > largestExponent)
+            return std::nullopt;
+        Decimal result;
+        result.low_ = static_cast<std::uint64_t>(product);
+        result.high_ = ((a.high_ ^ b.high_) & Decimal::signBit) | Decimal::exponentBits(exponent) |
+                       static_cast<std::uint64_t>(product >> 64);
+        return result;
+    }
 };
 
 namespace {
@@ -261,6 +290,8 @@ Decimal& Decimal::operator-=(Decimal other) {
 }
 
 Decimal& Decimal::operator*=(Decimal other) {
+    if (const std::optional<Decimal> exact = DecimalBits::exactProduct(*this, other))
+        return *this = *exact;
     return *this = calculate(bid128_mul, *this, other);
 }
 

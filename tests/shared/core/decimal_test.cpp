@@ -59,6 +59,23 @@ TEST(Decimal, OrdersByValueWhateverTheScaleAndTheSize) {
     }
 }
 
+TEST(Decimal, MultipliesExactlyAndRoundsOnlyPastItsDigits) {
+    const Decimal huge = Decimal::parse("123456789012345678901234567890").value();
+    EXPECT_EQ((12.5_dec * 3).toString(), "37.5");
+    EXPECT_EQ((-2.5_dec * 4).toString(), "-10");
+    EXPECT_EQ((-0.1_dec * -0.2_dec).toString(), "0.02");
+    EXPECT_EQ((1.22_dec * 100).toString(), "122");
+    EXPECT_EQ((0_dec * -5).toString(), "0");
+    EXPECT_EQ((Decimal::scaled(99'999'999'999'999'999, 9) * Decimal::scaled(99'999'999'999'999'999, 9)).toString(),
+              "9999999999999999.800000000000000001"); // 34 digits, exact
+    EXPECT_EQ((Decimal::scaled(100'000'000'000'000'000, 0) * Decimal::scaled(100'000'000'000'000'000, 0)).toString(),
+              "10000000000000000000000000000000000"); // 35 digits
+    EXPECT_EQ((Decimal::scaled(123'456'789'012'345'678, 0) * Decimal::scaled(987'654'321'098'765'432, 0)).toString(),
+              "121932631137021794322511812221002900");                  // rounded to 34 digits
+    EXPECT_EQ((huge * 2).toString(), "246913578024691357802469135780"); // a coefficient past 64 bits
+    EXPECT_EQ(Decimal::scaled(1, 6000) * Decimal::scaled(1, 1000), 0);  // past the smallest exponent
+}
+
 TEST(Decimal, RefusesWhatHasNoAnswer) {
     EXPECT_THROW(1_dec / 0, Decimal::Error);
     EXPECT_THROW(0_dec % 0.00_dec, Decimal::Error);
