@@ -129,8 +129,9 @@ StepResult ProductEntry::finish() {
     return result_;
 }
 
-/// False when the entry cannot go on.
-bool ProductEntry::storeCurrent() {
+/// False when the entry cannot go on. Given `insertLater`, a line that takes a single insert is counted and shown, and
+/// that insert is handed back for the caller to run.
+bool ProductEntry::storeCurrent(std::function<void()>* insertLater) {
     if (!current_)
         return !over_;
     Candidate stored = *std::exchange(current_, std::nullopt);
@@ -138,7 +139,9 @@ bool ProductEntry::storeCurrent() {
     stored.line.service = sale_.service;
     stored.line.price = stored.line.price.rounded(2);
 
-    if (pikvent6(till_, sale_, stored.line)) {
+    if (insertLater)
+        *insertLater = nextLineInsert(till_, sale_, stored.line);
+    if ((insertLater && *insertLater) || pikvent6(till_, sale_, stored.line)) {
         storedAmount_ += amount;
         hasStoredLines_ = true;
         if (onStored_)
@@ -155,14 +158,24 @@ bool ProductEntry::storeCurrent() {
 }
 
 /// A durable commit waits for the disk, several milliseconds when the shop is busy, and the cashier waits for the
-/// scanned line: so the line is stored in a transaction that commits once the screen shows it.
+/// scanned line: so the line is stored in a transaction that commits once the screen shows it. The line of a numbered
+/// sale is a single insert, which commits as surely on its own: it is run once the screen shows the line, and the reads
+/// of the next product meanwhile wait for no round trip that opens a transaction.
 bool ProductEntry::storeCurrentBeforeCommit() {
     if (!current_ || !commitLater_)
         return storeCurrent();
-    auto unsaved = std::make_shared<db::Transaction>(till_.db);
-    commitLater_([this, unsaved, document = OpenDocument(sale_), amount = storedAmount_, had = hasStoredLines_] {
+    const OpenDocument document = sale_;
+    const Decimal amount = storedAmount_;
+    const bool had = hasStoredLines_;
+    auto unsaved = sale_.key.isNumbered() ? nullptr : std::make_shared<db::Transaction>(till_.db);
+    std::function<void()> insert;
+    const bool goesOn = storeCurrent(&insert);
+    commitLater_([this, unsaved, insert = std::move(insert), document, amount, had] {
         try {
-            unsaved->commit();
+            if (insert)
+                insert();
+            if (unsaved)
+                unsaved->commit();
         } catch (const db::Error&) {
             const bool stored = sale_.lastLine != document.lastLine;
             static_cast<OpenDocument&>(sale_) = document;
@@ -173,7 +186,7 @@ bool ProductEntry::storeCurrentBeforeCommit() {
             throw;
         }
     });
-    return storeCurrent();
+    return goesOn;
 }
 
 void ProductEntry::charge(const OrRefusal<Candidate>& read) {

@@ -36,9 +36,11 @@ public:
 
     /// Runs after each line stored from here, with the line as it was stored.
     void onStored(std::function<void(const ListedLine&)> action) { onStored_ = std::move(action); }
-    /// Has the commit of a line stored by a new code handed to `later`, which is to run it before the next key; until
-    /// then the line's transaction stays open. Should that commit fail, `takenBack` runs, the entry forgets the line,
-    /// and the error goes on as every database error does.
+    /// Has the commit of a line stored by a new code handed to `later`, which is to run it before the next key. Until
+    /// then the line is counted and shown: that of a numbered sale is inserted only then, by a statement that commits
+    /// on its own, and the first line's transaction, in which it draws the sale's number, stays open. Should the
+    /// insert or the commit fail, `takenBack` runs, the entry forgets the line, and the error goes on as every database
+    /// error does.
     void commitLater(std::function<void(std::function<void()>)> later, std::function<void()> takenBack) {
         commitLater_ = std::move(later);
         takenBack_ = std::move(takenBack);
@@ -54,7 +56,7 @@ public:
     int singleCurrency() const { return singleCurrency_; }
 
 private:
-    bool storeCurrent();
+    bool storeCurrent(std::function<void()>* insertLater = nullptr);
     bool storeCurrentBeforeCommit();
     void charge(const OrRefusal<Candidate>& read);
     std::optional<Refusal> admit(SaleLine& line);

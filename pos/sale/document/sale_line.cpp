@@ -36,6 +36,13 @@ void insertLastLine(Context& context, const OpenDocument& document, const SaleLi
 
 } // namespace
 
+std::function<void()> nextLineInsert(Context& context, OpenDocument& document, const SaleLine& line) {
+    if (!document.key.isNumbered() || !KVENTA1.kvennrolin.holds(document.lastLine + 1))
+        return {};
+    ++document.lastLine;
+    return [&context, document, line] { insertLastLine(context, document, line); };
+}
+
 bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line) {
     if (!KVENTA1.kvennrolin.holds(document.lastLine + 1))
         return false;
@@ -43,8 +50,7 @@ bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line) {
     // would cost a server two more round trips at every scan.
     if (document.key.isNumbered()) {
         OpenDocument extended = document;
-        ++extended.lastLine;
-        insertLastLine(context, extended, line);
+        nextLineInsert(context, extended, line)();
         document = extended;
         return true;
     }

@@ -5,6 +5,7 @@
 #include "shared/db/query.hpp"
 #include "shared/prices/document_totals.hpp"
 
+#include <functional>
 #include <vector>
 
 namespace pos {
@@ -60,6 +61,11 @@ struct OpenDocument {
 /// Records a line after the document's last one. The first line draws the document's number.
 /// False, with nothing stored, when no number can be drawn or the document can hold no more lines.
 [[nodiscard]] bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line);
+
+/// Counts `line` as the numbered document's next one and hands back the insert that records it, for a caller that
+/// shows the line before it stores it. Empty, with nothing counted, where `pikvent6` must do more: an unnumbered
+/// document draws its number first, and a full one takes no more lines.
+[[nodiscard]] std::function<void()> nextLineInsert(Context& context, OpenDocument& document, const SaleLine& line);
 
 /// The stored lines in order, voided ones included.
 SaleLines linesOf(Context& context, const DocumentKey& document);
