@@ -1,6 +1,7 @@
 #include "pos/sale/pricing/promotional_price.hpp"
 
 #include "pos/sale/pricing/conversion.hpp"
+#include "schema/prices.hpp"
 #include "schema/promotions.hpp"
 #include "shared/db/database.hpp"
 
@@ -28,7 +29,18 @@ Decimal totalFor(const db::Row& promotion, Decimal quantity) {
     return floorTotal + promotion[KPRX.kPrxUndMen] * (aboveFloor + 1);
 }
 
+/// The first by key is the one that counts, even when its hours or weekdays rule it out.
+db::Query pricingPromotions(Context& context, const db::Condition& ofProduct, QDate day) {
+    return context.db.from(KPRX)
+        .where(ofProduct && KPRX.kPrxTipo != giftsOnly)
+        .where(KPRX.kPrxInicio <= day && KPRX.kPrxFinal >= day);
+}
+
 } // namespace
+
+db::Computed<qint64> promotedProductOf(Context& context, QDate day) {
+    return db::valueOf(pricingPromotions(context, KPRX.kPrxProd == PRODPR.Cod_prod, day).limit(1), KPRX.kPrxProd);
+}
 
 bool isOnAt(const db::Row& promotion, const QDateTime& moment) {
     static constexpr std::array fromMonday{&KPRX.kPrxLunes,  &KPRX.kPrxMartes, &KPRX.kPrxMierco, &KPRX.kPrxJueves,
@@ -43,12 +55,7 @@ bool isOnAt(const db::Row& promotion, const QDateTime& moment) {
 }
 
 PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity, const QDateTime& moment) {
-    // Only the first row in force is examined, even when its hours or weekdays rule it out.
-    const auto promotion = context.db.from(KPRX)
-                               .where(KPRX.kPrxProd == product && KPRX.kPrxTipo != giftsOnly)
-                               .where(KPRX.kPrxInicio <= moment.date() && KPRX.kPrxFinal >= moment.date())
-                               .orderByKey()
-                               .first();
+    const auto promotion = pricingPromotions(context, KPRX.kPrxProd == product, moment.date()).orderByKey().first();
     if (!promotion)
         return {quantity, 0};
     if (quantity.isZero())

@@ -19,11 +19,17 @@ db::Computed<Decimal> rateOf(Context& context) {
     return prices::vatRateOf(context, PRODPR.Pcod_iva, context.clock.today());
 }
 
+/// Read with the price for the same reason: most products have no promotion, and the scan of one then waits for no
+/// read of it.
+db::Computed<qint64> promotedOf(Context& context) {
+    return promotedProductOf(context, context.clock.today());
+}
+
 db::Query usableRowsOf(Context& context, qint64 product) {
     return context.db.from(PRODPR)
         .join(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
         .select(PRODPR.Cod_lista, PRODPR.Precio_vig, PRODPR.Upre_venta, PRODPR.PromAble, LISTA.Cod_moneda,
-                rateOf(context))
+                rateOf(context), promotedOf(context))
         .where(PRODPR.Cod_prod == product && PRODPR.Upre_venta > 0);
 }
 
@@ -32,7 +38,8 @@ Price priceOf(Context& context, const db::Row& row) {
             .currency = row[LISTA.Cod_moneda],
             .vatRate = row[rateOf(context)],
             .promotable = row[PRODPR.PromAble],
-            .list = row[PRODPR.Cod_lista]};
+            .list = row[PRODPR.Cod_lista],
+            .promoted = row[promotedOf(context)] != 0};
 }
 
 std::optional<Price> inList(Context& context, qint64 product, int list) {
@@ -110,7 +117,7 @@ OrRefusal<Price> pkgetprc(Context& context, qint64 product, const QString& descr
     Price price = *listed;
     if (price.currency == 0) // a line in no currency would count towards no amount to pay
         price.currency = nationalCurrency;
-    if (price.promotable) {
+    if (price.promotable && price.promoted) {
         if (const PromotionalPrice promotion = pkgetpromo(context, product, price.currency, 1); promotion.applies())
             price.net = prices::withoutVat(promotion.unitPrice, price.vatRate);
     }

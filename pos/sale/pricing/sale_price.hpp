@@ -37,6 +37,7 @@ struct Price {
     bool promotable = false;
     int list = 0;           ///< the one whose row gave the price
     bool lacksRate = false; ///< `net` is 0 only because the list's currency has no exchange rate
+    bool promoted = false;  ///< a promotion that may price it is in force today
 };
 
 /// Has the cashier type a unit price with VAT, above 0. Empty when none is given.

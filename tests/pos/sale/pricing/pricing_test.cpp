@@ -85,6 +85,7 @@ TEST_F(Pricing, NeverGivesAwayWhatItCannotConvert) {
 TEST_F(Pricing, APromotionReplacesTheListPriceOnlyWherePromotable) {
     shop.product(1).price(50).promotable().inList(3).price(60);
     shop.promotion(1).offers(1, 122, 122);
+    shop.promotion(1, "Z").offers(1, 244, 244); // in force too, after the first by key
     EXPECT_EQ(sells(1, 1), "100 in 1 at 22% from 1");
     EXPECT_EQ(sells(1, 3), "60 in 1 at 22% from 3");
 }
