@@ -1,5 +1,7 @@
 #include "shared/ui/theme.hpp"
 
+#include "shared/ui/memo.hpp"
+
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
@@ -59,26 +61,6 @@ SetFigure setFigure(const QFont& font, const QString& text) {
     return figure;
 }
 
-/// Laying a text out is slow, and a screen paints the same texts again at every key, so what each came to is kept for
-/// the texts painted last. Widgets are painted by the GUI thread alone. Each memo is made once and never destroyed, as
-/// its fonts must not outlive the application.
-template <class Key, class Value>
-class Memo {
-public:
-    template <class Make>
-    const Value& operator()(const Key& key, const Make& make) {
-        constexpr qsizetype mostKept = 4000;
-        if (const auto known = kept_.constFind(key); known != kept_.cend())
-            return *known;
-        if (kept_.size() >= mostKept)
-            kept_.clear();
-        return *kept_.insert(key, make());
-    }
-
-private:
-    QHash<Key, Value> kept_;
-};
-
 /// A text in a font of the theme, which its type and pixel size tell, in a width on a device of a resolution.
 struct Laid {
     Type type;
@@ -116,6 +98,9 @@ SetLine setLine(const QFont& font, const QString& text) {
     return {line.glyphRuns(), line.horizontalAdvance(), line.ascent() + line.descent()};
 }
 
+/// Laying a text out is slow, and a screen paints the same texts again at every key, so what each came to is kept for
+/// the texts painted last. Widgets are painted by the GUI thread alone. Each memo is made once and never destroyed, as
+/// its fonts must not outlive the application.
 const SetFigure& figureOf(const QFont& face, Type type, const QString& text) {
     static auto* const figures = new Memo<Laid, SetFigure>;
     return (*figures)({type, face.pixelSize(), text}, [&] { return setFigure(face, text); });
