@@ -217,66 +217,91 @@ void Theme::dressScrollBars(QWidget& widget) const {
 
 namespace {
 
-/// Filling a large antialiased path is slow, and a till fills its cards and lists at every scan. On whole pixels only
-/// the corners need the path: the rest is plain rectangles, which cover the same pixels.
-void fillRounded(QPainter& painter, const QRectF& box, double radius, QColor fill) {
-    const QRect whole = box.toRect();
-    const int corner = qRound(radius);
-    if (QRectF(whole) != box || corner != radius || 2 * corner > std::min(whole.width(), whole.height()) ||
-        !painter.transform().isIdentity()) {
-        QPainterPath path;
-        path.addRoundedRect(box, radius, radius);
-        return painter.fillPath(path, fill);
+QPainterPath roundedPath(const QRectF& box, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(box, std::max(0.0, radius), std::max(0.0, radius));
+    return path;
+}
+
+/// A box drawn as its outlines are: its fill, and over it its border as the ring that a pen along the middle of the
+/// border would cover (the raster engine strokes a thin antialiased curve many times slower).
+void fillOutlines(QPainter& painter, const QRect& area, QColor fill, QColor border, int pen, int corner) {
+    const double half = pen / 2.0;
+    const QRectF middle = QRectF(area).adjusted(half, half, -half, -half);
+    if (fill.alpha() != 0)
+        painter.fillPath(roundedPath(middle, corner), fill);
+    if (pen > 0) {
+        QPainterPath ring = roundedPath(QRectF(area), corner + half);
+        ring.addPath(roundedPath(middle.adjusted(half, half, -half, -half), corner - half));
+        painter.fillPath(ring, border);
     }
-    // Three bands that do not overlap: a list's card is most of the screen, and filling its middle twice cost as much
-    // as drawing its texts.
-    painter.fillRect(whole.adjusted(0, corner, 0, -corner), fill);
-    if (corner == 0)
-        return;
-    painter.fillRect(whole.left() + corner, whole.top(), whole.width() - 2 * corner, corner, fill);
-    painter.fillRect(whole.left() + corner, whole.bottom() + 1 - corner, whole.width() - 2 * corner, corner, fill);
-    // Each corner is that of a box twice its size, cut to its square.
-    const QSize square(corner, corner);
-    for (const QPoint& at : {whole.topLeft(), QPoint(whole.right() + 1 - corner, whole.top()),
-                             QPoint(whole.left(), whole.bottom() + 1 - corner),
-                             QPoint(whole.right() + 1 - corner, whole.bottom() + 1 - corner)}) {
-        const QRect cut(at, square);
-        QRect round(at, square * 2);
-        round.moveTo(at.x() == whole.left() ? at.x() : at.x() - corner,
-                     at.y() == whole.top() ? at.y() : at.y() - corner);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(round), radius, radius);
-        painter.save();
-        painter.setClipRect(cut, Qt::IntersectClip);
-        painter.fillPath(path, fill);
-        painter.restore();
+}
+
+/// One corner of a box, as large as its curves reach.
+struct Corner {
+    int side;
+    int pen;
+    int radius;
+    QRgb fill;
+    QRgb border;
+    int at; ///< 0 top left, 1 top right, 2 bottom left, 3 bottom right
+
+    bool operator==(const Corner&) const = default;
+    friend size_t qHash(const Corner& corner, size_t seed) {
+        return qHashMulti(seed, corner.side, corner.pen, corner.radius, corner.fill, corner.border, corner.at);
     }
+};
+
+/// The corner of a box twice its size, drawn as its outlines are onto nothing.
+QImage drawnCorner(const Corner& corner) {
+    QImage picture(corner.side, corner.side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPoint origin(corner.at % 2 == 0 ? 0 : -corner.side, corner.at < 2 ? 0 : -corner.side);
+    fillOutlines(painter, QRect(origin, QSize(2 * corner.side, 2 * corner.side)), QColor::fromRgba(corner.fill),
+                 QColor::fromRgba(corner.border), corner.pen, corner.radius);
+    return picture;
 }
 
 } // namespace
 
 void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor border, double thickness,
                     double radius) const {
-    const double pen = border.alpha() == 0 ? 0 : std::max(1, px(thickness));
-    const double corner = px(radius);
-    const auto rounded = [](const QRectF& box, double cornerRadius) {
-        QPainterPath path;
-        path.addRoundedRect(box, std::max(0.0, cornerRadius), std::max(0.0, cornerRadius));
-        return path;
-    };
-    const QRectF middle = QRectF(area).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    const int pen = border.alpha() == 0 ? 0 : std::max(1, px(thickness));
+    const int corner = px(radius);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(pen > 0 ? QPen(border, pen) : QPen(Qt::NoPen));
     painter.setBrush(fill);
-    if (fill.alpha() != 0)
-        fillRounded(painter, middle, corner, fill);
+    // Filling a large antialiased path sweeps all of its rows, and a till repaints its cards, lists and fields at every
+    // scan: the outlines took a seventh of a scan. On whole pixels only the corners are curved, and each is copied from
+    // a picture of it drawn once; the rest is plain rectangles that do not overlap, of the pixels the outlines cover.
+    // A see-through border lies partly over the fill where the outlines meet, so it is drawn as they are.
+    const int side = std::max(corner + (pen + 1) / 2, pen);
+    if (!painter.transform().isIdentity() || 2 * side > std::min(area.width(), area.height()) ||
+        (pen > 0 && border.alpha() != 255))
+        return fillOutlines(painter, area, fill, border, pen, corner);
+    const int left = area.left();
+    const int top = area.top();
+    const int right = area.right() + 1;
+    const int bottom = area.bottom() + 1;
+    if (fill.alpha() != 0) {
+        painter.fillRect(QRect(QPoint(left + pen, top + side), QPoint(right - pen - 1, bottom - side - 1)), fill);
+        painter.fillRect(QRect(QPoint(left + side, top + pen), QPoint(right - side - 1, top + side - 1)), fill);
+        painter.fillRect(QRect(QPoint(left + side, bottom - side), QPoint(right - side - 1, bottom - pen - 1)), fill);
+    }
     if (pen > 0) {
-        // The border is filled as the ring that a pen along the middle would cover: the raster engine strokes a thin
-        // antialiased curve many times slower, and a till repaints its boxes at every scan.
-        const double half = pen / 2;
-        QPainterPath ring = rounded(middle.adjusted(-half, -half, half, half), corner + half);
-        ring.addPath(rounded(middle.adjusted(half, half, -half, -half), corner - half));
-        painter.fillPath(ring, border);
+        painter.fillRect(QRect(QPoint(left + side, top), QPoint(right - side - 1, top + pen - 1)), border);
+        painter.fillRect(QRect(QPoint(left + side, bottom - pen), QPoint(right - side - 1, bottom - 1)), border);
+        painter.fillRect(QRect(QPoint(left, top + side), QPoint(left + pen - 1, bottom - side - 1)), border);
+        painter.fillRect(QRect(QPoint(right - pen, top + side), QPoint(right - 1, bottom - side - 1)), border);
+    }
+    static auto* const corners = new Memo<Corner, QImage>(200);
+    for (int at = 0; at < 4 && side > 0; ++at) {
+        const QImage& picture = (*corners)({side, pen, corner, fill.rgba(), border.rgba(), at}, [&] {
+            return drawnCorner({side, pen, corner, fill.rgba(), border.rgba(), at});
+        });
+        painter.drawImage(at % 2 == 0 ? left : right - side, at < 2 ? top : bottom - side, picture);
     }
 }
 

@@ -119,34 +119,54 @@ TEST_F(DeskTest, WhatChangesIsPaintedAgainWithoutATraceOfWhatItReplaced) {
     EXPECT_TRUE(person.seesWhatAFreshPaintingShows());
 }
 
-TEST(Theme, ABoxFilledInPiecesCoversWhatItsRoundedOutlineDoes) {
+TEST(Theme, ABoxDrawnInPiecesCoversWhatItsRoundedOutlinesDo) {
     const ui::Theme theme({1920, 1080});
-    // A see-through fill shows any piece that is filled twice.
-    for (const QColor fill : {QColor(Qt::darkBlue), QColor(0, 0, 0x8B, 0x60)}) {
+    struct Case {
+        QColor fill;
+        QColor border;
+        double thickness;
+    };
+    // A see-through fill shows any piece that is filled twice, and a see-through border what lies under it.
+    const QColor seeThrough(0, 0, 0x8B, 0x60);
+    const Case cases[] = {{Qt::darkBlue, Qt::transparent, 0},  {seeThrough, Qt::transparent, 0},
+                          {Qt::white, ui::colour::line, 1},    {ui::colour::focusGround, ui::colour::accent, 2},
+                          {seeThrough, ui::colour::accent, 2}, {Qt::transparent, ui::colour::line, 1},
+                          {Qt::white, seeThrough, 1}};
+    for (const auto& [fill, border, thickness] : cases) {
         for (const QRect& area : {QRect(3, 5, 190, 97), QRect(0, 0, 37, 37), QRect(10, 10, 120, 24)}) {
             QImage pieces(200, 110, QImage::Format_ARGB32_Premultiplied);
             QImage whole = pieces;
             pieces.fill(Qt::white);
             whole.fill(Qt::white);
             QPainter onPieces(&pieces);
-            theme.drawBox(onPieces, area, fill, Qt::transparent, 0, 12);
+            theme.drawBox(onPieces, area, fill, border, thickness, 12);
             onPieces.end();
             QPainter onWhole(&whole);
             onWhole.setRenderHint(QPainter::Antialiasing);
+            const double pen = border.alpha() == 0 ? 0 : std::max(1, theme.px(thickness));
+            const double radius = theme.px(12);
+            const QRectF middle = QRectF(area).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
             QPainterPath outline;
-            outline.addRoundedRect(QRectF(area), theme.px(12), theme.px(12));
+            outline.addRoundedRect(middle, radius, radius);
             onWhole.fillPath(outline, fill);
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(area), radius + pen / 2, radius + pen / 2);
+            ring.addRoundedRect(QRectF(area).adjusted(pen, pen, -pen, -pen), radius - pen / 2, radius - pen / 2);
+            if (pen > 0)
+                onWhole.fillPath(ring, border);
             onWhole.end();
             int worst = 0;
             for (int y = 0; y < whole.height(); ++y) {
                 for (int x = 0; x < whole.width(); ++x) {
                     const QRgb piece = pieces.pixel(x, y);
                     const QRgb outlined = whole.pixel(x, y);
-                    worst = std::max(
-                        {worst, std::abs(qRed(piece) - qRed(outlined)), std::abs(qBlue(piece) - qBlue(outlined))});
+                    worst = std::max({worst, std::abs(qRed(piece) - qRed(outlined)),
+                                      std::abs(qGreen(piece) - qGreen(outlined)),
+                                      std::abs(qBlue(piece) - qBlue(outlined))});
                 }
             }
-            EXPECT_LE(worst, 2) << area.width() << "x" << area.height() << " in " << fill.name(QColor::HexArgb);
+            EXPECT_LE(worst, 2) << area.width() << "x" << area.height() << " in " << fill.name(QColor::HexArgb)
+                                << " within " << border.name(QColor::HexArgb) << " of " << thickness;
         }
     }
 }
