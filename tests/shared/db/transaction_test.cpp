@@ -325,11 +325,13 @@ TEST_F(Transactions, PagesAddedByTheOnlyWriterAreReadFromTheMap) {
             db.insert(ARTICLE, {{ARTICLE.Code, 'B' + QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
     });
     db::Database copier(scratch.source());
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
     for (;;) {
         // Busy while the background checkpointer is at it; then each page of the log is in the file.
         const std::vector<Value> outcome = copier.execSQL("PRAGMA wal_checkpoint(PASSIVE)").rows.at(0);
         if (outcome.at(0).toString() == "0" && outcome.at(1) == outcome.at(2))
             break;
+        ASSERT_LT(QDateTime::currentDateTime(), deadline) << "the log was never copied back";
         QThread::msleep(10);
     }
     article("Z");
