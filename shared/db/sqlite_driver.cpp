@@ -400,11 +400,11 @@ private:
     /// SQLite maps the file at the size that it has when a page is first read from the map, and again only after
     /// another connection has written to it; a page past the map is read with a read(). The pages that a connection
     /// adds while it writes alone, as the daemon does when it posts after closing, are the ones that it reads most: a
-    /// product's newest index leaves after a split, the newest rows of each table. So the read() calls grow with what
-    /// was written since the map was made: in the benchmark's shop with history 29 a round of twenty sales over the
-    /// first thirty rounds, 370 over rounds sixty to ninety, against 4 in a new shop. The map is made anew, to the
-    /// file's size, once the file has grown by a MB past it, before a transaction, when SQLite holds none of its
-    /// pages: it makes a map anew only then, and only when its limit changes, so the limit moves by 64 KB and back.
+    /// product's newest index leaves after a split, the newest rows of each table. In the benchmark's shop with
+    /// history a round of twenty sales made 29 to 33 read() calls, of which 4 were of the log, against 2 to 4 in a new
+    /// shop. The map is made anew, to the file's size, once the file has grown by a MB past it, before a transaction,
+    /// when SQLite holds none of its pages: it makes a map anew only then, and only when its limit changes, so the
+    /// limit moves by 64 KB and back. The calls went to 20 to 22 a round.
     void mapWhatTheFileGrew() {
         sqlite3_file* file = nullptr;
         sqlite3_int64 size = 0;
