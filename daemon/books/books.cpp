@@ -273,16 +273,6 @@ void Books::reserveNumber(const DocumentKey& document) {
         writeReservation(context, document);
 }
 
-const std::vector<int>& Books::reservedElsewhere(const QString& type) {
-    auto [reserved, isNew] = reservedElsewhere_.try_emplace(type);
-    if (isNew) {
-        reserved->second = context.db.from(LOGIN)
-                               .where(LOGIN.WkstDTip == type && LOGIN.LogiWkSt != context.workstation)
-                               .values(LOGIN.WkstDNro);
-    }
-    return reserved->second;
-}
-
 void Books::storeHeldRows() {
     for (auto& [number, customer] : lockedCustomers_) {
         if (customer)

@@ -136,11 +136,6 @@ public:
     /// it; in a batch that keeps its held rows, the last one once, when it ends. Inside the batch's transaction nobody
     /// else sees the reservation before the document itself, so each sale's write of it was seen by none.
     void reserveNumber(const DocumentKey& document);
-    /// The numbers of a document type that the other workstations have reserved, read once a batch, when a number of
-    /// the type is first drawn, its ranges locked by then: each collection read them again, a statement of every
-    /// ticket. A workstation reserves a number of those ranges as it draws it, which it cannot while the batch holds
-    /// them, and on SQLite nobody else writes while the batch holds the file.
-    const std::vector<int>& reservedElsewhere(const QString& type);
     /// Writes the customers' rows, the ranges' counters and the reservation that the batch's postings have changed. A
     /// write that fails then cannot be pinned on one sale, and the batch is taken back as when its journal cannot be
     /// written.
@@ -210,7 +205,6 @@ private:
     std::map<RangeKey, std::vector<numbering::Range>> lockedRanges_; ///< by the day that they were asked for
     CountedRanges countedRanges_;                                    ///< the counters to be written
     std::optional<DocumentKey> reservation_;                         ///< to be written
-    std::map<QString, std::vector<int>> reservedElsewhere_;          ///< by the type
     /// As they were when the sale being posted began: the stamps, each customer that it has asked for, if the batch
     /// held it then, and the ranges with their counters and the reservation, which the batch had not written.
     struct Kept {

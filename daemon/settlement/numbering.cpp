@@ -60,9 +60,10 @@ int firstNotStored(Context& context, const QString& type, int number) {
     }
 }
 
-int firstFree(Books& books, const QString& type, int number) {
-    Context& context = books.context;
-    const std::vector<int>& reserved = books.reservedElsewhere(type);
+int firstFree(Context& context, const QString& type, int number) {
+    const std::vector<int> reserved = context.db.from(LOGIN)
+                                          .where(LOGIN.WkstDTip == type && LOGIN.LogiWkSt != context.workstation)
+                                          .values(LOGIN.WkstDNro);
     for (;;) {
         number = firstNotStored(context, type, number);
         const auto holders = static_cast<int>(std::ranges::count(reserved, number));
@@ -84,7 +85,7 @@ DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch) {
         if (!next)
             continue;
         const QString type = (text::leftAligned(typeCode, typeCodeWidth) + range.series).trimmed();
-        const DocumentKey document{type, firstFree(books, type, lookedBack(range, *next))};
+        const DocumentKey document{type, firstFree(context, type, lookedBack(range, *next))};
         if (range.contains(document.number)) {
             books.reserveNumber(document);
             return {document, branch};
