@@ -52,6 +52,18 @@ int Database::insert(std::span<Row> rows) {
     return written;
 }
 
+std::vector<int> Database::insertTogether(std::span<const std::span<Row>> parts) {
+    const std::vector<std::span<const Row>> rows(parts.begin(), parts.end());
+    const std::vector<int> written = session_->insertTogether(rows);
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        if (std::cmp_equal(written[part], parts[part].size())) {
+            for (Row& row : parts[part])
+                row.markStored();
+        }
+    }
+    return written;
+}
+
 bool Database::update(Row& row) {
     if (row.isChanged() && from(row.table()).where(hasKey(row.table(), row.storedKey())).update(row.changes()) == 0)
         return false;

@@ -83,6 +83,12 @@ public:
     /// as insert() writes one, and a row whose key is taken is left out alone. Gives how many were written, so that
     /// fewer than were given tells of a taken key; a caller that must know which inserts its rows one by one.
     int insert(std::span<Row> rows);
+    /// Rows of several tables, each part written as insert(rows) writes it, and all of them in one statement where the
+    /// database takes one: on a server each statement is a round trip. Gives how many rows of each part were written.
+    /// No part may hold a key of another part's rows: the statement does not say in which order the parts are written.
+    /// A failure is that of the statement, as a failed insert(rows) is; whether parts went before it is for the
+    /// caller's transaction to take back.
+    std::vector<int> insertTogether(std::span<const std::span<Row>> parts);
     /// Writes the columns that changed, if any. False when the row is gone, or its new key is taken.
     bool update(Row& row);
     /// False when the row is gone.

@@ -131,9 +131,7 @@ int Database::Session::insert(std::span<const Row> rows) {
         throw std::logic_error(std::string("rows of another table among those of ") + table.tableName());
 
     TableStatements& statements = statementsOf(table);
-    const auto parametersPerRow = static_cast<std::size_t>(
-        std::ranges::count_if(statements.columns, [](const Column* column) { return column->kind() != Kind::Serial; }));
-    const std::size_t mostRows = sql::mostRowsInserted(dialect(), parametersPerRow);
+    const std::size_t mostRows = sql::mostRowsInserted(dialect(), parametersPerRow(statements));
     int written = 0;
     for (std::size_t first = 0; first < rows.size(); first += mostRows)
         written += insertTogether(statements, rows.subspan(first, std::min(mostRows, rows.size() - first)));
@@ -158,6 +156,56 @@ int Database::Session::insertTogether(TableStatements& statements, std::span<con
     } catch (const DuplicateKey&) {
         return static_cast<int>(std::ranges::count_if(rows, [this](const Row& row) { return insert(row); }));
     }
+}
+
+std::vector<int> Database::Session::insertTogether(std::span<const std::span<const Row>> parts) {
+    std::vector<int> written(parts.size());
+    std::vector<sql::InsertPart> shape;
+    std::size_t parameterCount = 0;
+    for (const std::span<const Row> rows : parts) {
+        if (rows.empty())
+            continue;
+        const Table& table = rows.front().table();
+        if (std::ranges::any_of(rows, [&](const Row& row) { return &row.table() != &table; }))
+            throw std::logic_error(std::string("rows of another table among those of ") + table.tableName());
+        shape.push_back({&table, rows.size()});
+        parameterCount += parametersPerRow(statementsOf(table)) * rows.size();
+    }
+    if (shape.size() < 2 || !sql::insertsTogether(dialect()) || parameterCount > sql::mostParameters(dialect())) {
+        for (std::size_t part = 0; part < parts.size(); ++part)
+            written[part] = insert(parts[part]);
+        return written;
+    }
+
+    // The shape is the statement's key: its tables, and the rows of each.
+    std::string key = "WITH";
+    for (const sql::InsertPart& part : shape)
+        key.append(reinterpret_cast<const char*>(&part), sizeof part);
+    Cached& statement = cached(key, [&] { return prepare(sql::insertTogether(dialect(), shape)); });
+    std::vector<Parameter> parameters;
+    parameters.reserve(parameterCount);
+    for (const std::span<const Row> rows : parts) {
+        if (rows.empty())
+            continue;
+        const TableStatements& statements = statementsOf(rows.front().table());
+        for (const Row& row : rows)
+            addInsertParameters(statements, row, parameters);
+    }
+    announce(statement.sql);
+    const std::vector<Kind> counts(shape.size(), Kind::Integer);
+    const std::vector<Value> counted = patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
+    auto count = counted.begin();
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        if (!parts[part].empty())
+            written[part] = static_cast<int>((count++)->number().toInt());
+        writes_ += written[part];
+    }
+    return written;
+}
+
+std::size_t Database::Session::parametersPerRow(const TableStatements& statements) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(statements.columns, [](const Column* column) { return column->kind() != Kind::Serial; }));
 }
 
 void Database::Session::addInsertParameters(const TableStatements& statements, const Row& row,

@@ -20,6 +20,8 @@ public:
     bool insert(const Row& row);
     /// Rows of one table. Gives how many were written.
     int insert(std::span<const Row> rows);
+    /// Rows of several tables. Gives how many each part wrote.
+    std::vector<int> insertTogether(std::span<const std::span<const Row>> parts);
     int update(const Selection& selection, const std::vector<Assignment>& assignments);
     int remove(const Selection& selection);
     RawResult run(const QString& sql);
@@ -67,6 +69,7 @@ private:
     static void addInsertParameters(const TableStatements& statements, const Row& row,
                                     std::vector<Parameter>& parameters);
     int insertTogether(TableStatements& statements, std::span<const Row> rows);
+    static std::size_t parametersPerRow(const TableStatements& statements);
     std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);
     int write(Cached& statement, std::span<const Parameter> parameters);
     void announce(std::string_view sql);

@@ -371,17 +371,43 @@ std::string insert(Dialect dialect, const Table& table, std::size_t rows) {
 }
 
 std::size_t mostRowsInserted(Dialect dialect, std::size_t parametersPerRow) {
-    // What each takes in one statement: SQLite as it is built by default; PostgreSQL as its client library reads the
-    // description of a prepared statement's parameters, which it refuses beyond 30,000 bytes, 4 for each; and SQL
-    // Server less the two that its driver adds to run a prepared statement.
-    std::size_t mostParameters = 32'766;
-    if (dialect == Dialect::PostgreSql)
-        mostParameters = 7'000;
-    else if (dialect == Dialect::SqlServer)
-        mostParameters = 2'098;
     // SQL Server takes no more rows than this in one VALUES, and the others gain nothing from longer statements.
     constexpr std::size_t mostRows = 1000;
-    return std::clamp<std::size_t>(mostParameters / std::max<std::size_t>(parametersPerRow, 1), 1, mostRows);
+    return std::clamp<std::size_t>(mostParameters(dialect) / std::max<std::size_t>(parametersPerRow, 1), 1, mostRows);
+}
+
+std::size_t mostParameters(Dialect dialect) {
+    // SQLite as it is built by default; PostgreSQL as its client library reads the description of a prepared
+    // statement's parameters, which it refuses beyond 30,000 bytes, 4 for each; and SQL Server less the two that its
+    // driver adds to run a prepared statement.
+    switch (dialect) {
+    case Dialect::PostgreSql: return 7'000;
+    case Dialect::SqlServer: return 2'098;
+    case Dialect::Sqlite: break;
+    }
+    return 32'766;
+}
+
+bool insertsTogether(Dialect dialect) {
+    // SQLite is called in the process, and a statement more costs it no trip. SQL Server refuses a whole insert at a
+    // taken key, where each row has to be tried again alone.
+    return dialect == Dialect::PostgreSql;
+}
+
+std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts) {
+    if (!insertsTogether(dialect))
+        throw std::logic_error("the dialect writes each table in a statement of its own");
+    // Each part is an insert whose rows come back as one mark each, and which runs whole though nothing reads its
+    // rows; counting the marks tells how many rows each part wrote.
+    std::string text = "WITH ";
+    std::string counts = " SELECT ";
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        const std::string name = "part" + std::to_string(part + 1);
+        text += (part == 0 ? "" : ", ") + name + " AS (" + insert(dialect, *parts[part].table, parts[part].rows) +
+                " RETURNING 1)";
+        counts += (part == 0 ? "" : ", ") + std::string("(SELECT COUNT(*) FROM ") + name + ")";
+    }
+    return text + counts;
 }
 
 std::string identifier(Dialect dialect, std::string_view name) {

@@ -29,6 +29,20 @@ Statement remove(Dialect dialect, const Selection& selection, Text text = Text::
 std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1);
 /// The most rows that one insert() of a row of so many parameters may carry.
 std::size_t mostRowsInserted(Dialect dialect, std::size_t parametersPerRow);
+/// The most parameters that one statement may take.
+std::size_t mostParameters(Dialect dialect);
+
+/// Rows of one table among those that insertTogether() writes.
+struct InsertPart {
+    const Table* table;
+    std::size_t rows;
+};
+/// Whether the dialect writes rows of several tables in one statement: on a server each statement is a round trip,
+/// and a posted document writes four tables one after the other, reading nothing between them.
+bool insertsTogether(Dialect dialect);
+/// Takes the parameters of insert() for each part in turn, and gives one row with the number of rows that each part
+/// wrote, a taken key leaving its row out as insert() does. Only where insertsTogether().
+std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts);
 
 // Reservations on SQL Server. Each takes the name and gives one number, negative for a refusal. NOCOUNT keeps the
 // procedures' own counts from arriving ahead of it.

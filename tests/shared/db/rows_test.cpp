@@ -170,6 +170,61 @@ TEST_F(Rows, RowsBeyondWhatOneStatementTakesGoInSeveral) {
     EXPECT_EQ(db.from(ARTICLE).count(), 1300);
 }
 
+// A server takes them in one statement, SQLite one part after another; either way each part's count is its own.
+TEST_F(Rows, RowsOfSeveralTablesGoTogetherAndEachPartCountsWhatItWrote) {
+    article("B", "OLD");
+    ASSERT_TRUE(db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "ACME"}}));
+    const auto articles = [](std::initializer_list<const char*> codes) {
+        std::vector<db::Row> rows;
+        for (const char* code : codes)
+            rows.emplace_back(ARTICLE, std::vector<db::Assignment>{{ARTICLE.Code, code}, {ARTICLE.Name, "NEW"}});
+        return rows;
+    };
+    db::Transaction transaction(db);
+    std::vector<db::Row> newArticles = articles({"A", "B", "C"});
+    std::vector<db::Row> makers{db::Row(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "ACME"}}),
+                                db::Row(MAKER, {{MAKER.Maker, 3}, {MAKER.Name, "SUR"}})};
+    std::vector<db::Row> visits{db::Row(VISIT, {{VISIT.Who, "ANA"}})};
+    std::vector<db::Row> none;
+    const qint64 before = db.statementCount();
+    // A taken key in one part, and a taken unique name in another, leave out their rows alone.
+    EXPECT_THAT(db.insertTogether(std::array<std::span<db::Row>, 4>{newArticles, none, makers, visits}),
+                ElementsAre(2, 0, 1, 1));
+    EXPECT_EQ(db.statementCount() - before, testEngine() == tools::Engine::Sqlite ? 3 : 1);
+    transaction.commit();
+    EXPECT_EQ(codes(ARTICLE.Name == "NEW"), "A C");
+    EXPECT_THAT(db.from(MAKER).orderByKey().values(MAKER.Name), ElementsAre("ACME", "SUR"));
+    EXPECT_THAT(db.from(VISIT).values(VISIT.Who), ElementsAre("ANA"));
+
+    // A part written whole is stored, and a change to one of its rows updates it.
+    std::vector<db::Row> more = articles({"D"});
+    EXPECT_THAT(db.insertTogether(std::array<std::span<db::Row>, 2>{more, visits}), ElementsAre(1, 1));
+    EXPECT_TRUE(db.update(more.front().set(ARTICLE.Name, "LATER")));
+    EXPECT_EQ(codes(ARTICLE.Name == "LATER"), "D");
+}
+
+TEST_F(Rows, APartThatFailsIsReportedAsItsOwnAndItsSavepointTakesBackTheOthers) {
+    struct Absent : db::Table {
+        constexpr Absent() : Table("ABSENT") {}
+        db::Text Code{this, "Code", 6, db::Key};
+    };
+    static constexpr Absent ABSENT;
+    db::Transaction transaction(db);
+    {
+        const db::Savepoint part(db);
+        std::vector<db::Row> articles{db::Row(ARTICLE, {{ARTICLE.Code, "A"}})};
+        std::vector<db::Row> absent{db::Row(ABSENT, {{ABSENT.Code, "X"}})};
+        EXPECT_THAT(
+            [&] {
+                db.insertTogether(std::array<std::span<db::Row>, 2>{articles, absent});
+            },
+            ThrowsMessage<db::MissingTable>(testing::AnyOf(HasSubstr("absent"), HasSubstr("ABSENT"))));
+    }
+    article("B");
+    transaction.commit();
+    EXPECT_EQ(codes(), "B");
+}
+
 TEST_F(Rows, TheDatabaseNumbersSerialRows) {
     db.insert(VISIT, {{VISIT.Who, "ANA"}});
     db.insert(VISIT, {{VISIT.Who, "ANA"}});
