@@ -128,8 +128,29 @@ DocumentKey noteCredit(LineTotals& totals, const ConfirmedSale& sale, const db::
     return source;
 }
 
-StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, const LineTotals& totals,
-                            const DocumentKey& affected, Decimal pending, DocumentStatus status) {
+/// Writes the rows that the lines left to write, and the header when given: together, in one statement where the
+/// database takes one, as nothing is read between them and on a server each statement is a round trip. Gives whether
+/// the header was written.
+bool storeRows(Books& books, LineTotals& totals, db::Row* header) {
+    std::vector<std::span<db::Row>> parts{totals.movements, totals.documentLines};
+    // Each due date is a part of its own: one whose key is taken adds its amounts to the row that holds it instead.
+    for (db::Row& due : totals.dueRows)
+        parts.emplace_back(&due, 1);
+    if (header)
+        parts.emplace_back(header, 1);
+    const std::vector<int> written = books.context.db.insertTogether(parts);
+    if (std::cmp_equal(written[1], totals.documentLines.size()))
+        totals.stored = std::exchange(totals.documentLines, {});
+    for (std::size_t due = 0; due < totals.dueRows.size(); ++due)
+        accumulated(books, totals.dueRows[due], written[2 + due] > 0);
+    totals.movements.clear();
+    totals.documentLines.clear();
+    totals.dueRows.clear();
+    return header && written.back() > 0;
+}
+
+StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals& totals, const DocumentKey& affected,
+                            Decimal pending, DocumentStatus status) {
     const db::Row& from = sale.header;
     db::Row header(DOCUME,
                    {{DOCUME.DocuTip, sale.key.type},
@@ -167,7 +188,7 @@ StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, const LineT
                     {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
                     {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
     header.set(DOCUME.DocuNAsie, salesEntryOf(books, header));
-    if (books.context.db.insert(header))
+    if (storeRows(books, totals, &header))
         return {.header = header, .isNew = true};
     return {.header = books.context.db.findForUpdate(DOCUME, sale.key.type, sale.key.number)};
 }
@@ -213,9 +234,9 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
     LineTotals totals{.stated = statedTotals(books, sale)};
     DueDatePlan plan(books, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
     books.readProducts(productsOf(lines));
-    // The document's lines and its stock rows are each written in one statement, once every line is known.
+    // The document's lines, stock rows and due dates are written with its header, once every line is known.
     DocumentMovements movements(books);
-    std::vector<db::Row> documentLines;
+    std::vector<db::Row>& documentLines = totals.documentLines;
     documentLines.reserve(lines.size());
     const db::Row* lastGoods = nullptr;
     for (const db::Row& line : lines) {
@@ -245,18 +266,18 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
                        .priority = books.product((*lastGoods)[KVENTA1.Cod_prod]).subfamily.priority,
                        .credited = noteCredit(totals, sale, *lastGoods)});
     }
-    movements.store();
-    if (std::cmp_equal(books.context.db.insert(documentLines), documentLines.size()))
-        totals.stored = std::move(documentLines);
-    plan.store();
+    totals.movements = movements.taken();
+    totals.dueRows = plan.rows();
     return totals;
 }
 
-StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, const LineTotals& totals) {
+StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, LineTotals& totals) {
     Context& context = books.context;
     const Decimal total = totals.stated.payable();
     if (totals.creditedInvoices.empty())
         return insertHeader(books, sale, totals, sale.ticket, total, DocumentStatus::Open);
+    // What a credit note pays of the invoices is read from its due dates before its header is written.
+    storeRows(books, totals, nullptr);
     for (const DocumentKey& invoice : totals.creditedInvoices)
         pajust2(context, invoice);
     const Decimal applied = pgetpagad(context, sale.key);

@@ -31,6 +31,10 @@ struct LineTotals {
     QString cancellation;                      ///< the comment of a credit note
     /// As stored, for the journal; none when a key was taken meanwhile, and the journal reads what holds them.
     std::optional<std::vector<db::Row>> stored;
+    /// What pdaemcab() writes with the header: the stock rows, the lines and the due dates.
+    std::vector<db::Row> movements;
+    std::vector<db::Row> documentLines;
+    std::vector<db::Row> dueRows;
 };
 
 ConfirmedSale describeSale(Books& books, const db::Row& header);
@@ -41,7 +45,7 @@ std::vector<db::Row> postableLines(Context& context, const DocumentKey& sale);
 /// Lines that move no stock and are worth ten cents at most make no document.
 bool isRoundingOnly(std::span<const db::Row> lines);
 
-/// Stores the document's lines, with their stock movements and due dates.
+/// Works out the document's lines, with their stock movements and due dates.
 LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines);
 
 struct StoredDocument {
@@ -52,7 +56,8 @@ struct StoredDocument {
     bool isNew = false; ///< the header is this document's, stored naming its sales entry
 };
 
-/// Stores the document's header, and brings up to date the invoices that a credit note has been applied to.
-StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, const LineTotals& totals);
+/// Stores the document: its lines, stock movements and due dates, and its header; and brings up to date the invoices
+/// that a credit note has been applied to.
+StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, LineTotals& totals);
 
 } // namespace noctar

@@ -149,10 +149,12 @@ db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Du
 }
 
 void accumulate(Books& books, db::Row row) {
-    db::Database& db = books.context.db;
-    const bool inserted = db.insert(row);
+    accumulated(books, row, books.context.db.insert(row));
+}
+
+void accumulated(Books& books, const db::Row& row, bool inserted) {
     if (!inserted) {
-        db.from(VENCIM)
+        books.context.db.from(VENCIM)
             .where(db::hasKey(VENCIM, row.key()))
             .update({{VENCIM.DocuMonto, VENCIM.DocuMonto + row[VENCIM.DocuMonto]},
                      {VENCIM.DocuPagado, VENCIM.DocuPagado + row[VENCIM.DocuPagado]}});

@@ -89,11 +89,19 @@ Decimal DueDatePlan::plannedUnder(const DocumentKey& owner) const {
 }
 
 void DueDatePlan::store() {
+    for (db::Row& row : rows())
+        accumulate(books_, std::move(row));
+}
+
+std::vector<db::Row> DueDatePlan::rows() {
+    std::vector<db::Row> rows;
+    rows.reserve(shares_.size());
     for (const Share& share : shares_) {
         const db::Number& column = share.owner == document_ ? VENCIM.DocuMonto : VENCIM.DocuPagado;
-        accumulate(books_, dueRow(share.owner, document_, share.due).set(column, share.amount));
+        rows.push_back(dueRow(share.owner, document_, share.due).set(column, share.amount));
     }
     shares_.clear();
+    return rows;
 }
 
 const DueDatePlan::Profile& DueDatePlan::profile(int code) {

@@ -24,6 +24,9 @@ public:
     void pkplanif(const PlannedLine& line);
 
     void store();
+    /// The rows that store() would write, for a caller that writes them with others and then completes each with
+    /// accumulated().
+    std::vector<db::Row> rows();
 
 private:
     struct Instalment {

@@ -32,6 +32,8 @@ public:
     void post(StockMovement movement);
     /// Writes the stock rows posted so far.
     void store();
+    /// The stock rows posted so far, for a caller that writes them with others.
+    std::vector<db::Row> taken() { return std::exchange(rows_, {}); }
 
 private:
     Books& books_;
