@@ -334,10 +334,18 @@ private:
     bool isLit(int row) const { return isCurrent(row) && focused() && !editing(); }
     QColor inkOf(int row) const { return isLit(row) ? colour::onNavy : ui::inkOf(list_.tone(row)); }
 
+    /// The colour a row is filled with, the card's where it is not striped.
+    QColor groundOf(int row) const {
+        return isLit(row)       ? colour::accent
+               : isCurrent(row) ? colour::accentWash
+               : row % 2 == 1   ? colour::stripe
+                                : colour::card;
+    }
+
     void paintRowFill(QPainter& painter, int row) const {
         const QRect band(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight());
         if (isCurrent(row) || row % 2 == 1)
-            painter.fillRect(band, isLit(row) ? colour::accent : isCurrent(row) ? colour::accentWash : colour::stripe);
+            painter.fillRect(band, groundOf(row));
     }
 
     /// Over the texts of the rows that are struck through.
@@ -353,17 +361,21 @@ private:
         }
     }
 
+    /// A cell's texts are copied from pictures kept of them on the row's fill (see `Theme::drawLine`), where the cell
+    /// lies clear of the rounded corners and of the outline: the last row, cut by the bottom, is drawn.
     void paintRow(QPainter& painter, int row) const {
         const QColor ink = inkOf(row);
         const Type type = rowType(isLit(row));
+        const QRect plain = rect().adjusted(px(12) + 1, 2, -px(12) - 1, -2);
         for (int index = 0; index < columnCount(); ++index) {
             const QRect area = inside(cellArea(row, index));
             const QString text = list_.text(row, index, stage_.numbers);
             const Qt::Alignment alignment = list_.columns()[index].figure ? Qt::AlignRight : Qt::AlignLeft;
+            const QColor ground = plain.contains(area) ? groundOf(row) : Qt::transparent;
             if (list_.cell(row, index).type() == Value::Type::Text)
-                theme().drawLine(painter, area, text, type, ink, alignment);
+                theme().drawLine(painter, area, text, type, ink, alignment, ground);
             else
-                theme().drawFigure(painter, area, text, type, ink, alignment);
+                theme().drawFigure(painter, area, text, type, ink, alignment, ground);
         }
     }
 

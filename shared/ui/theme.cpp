@@ -6,12 +6,14 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ui {
@@ -305,8 +307,119 @@ void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor bo
     }
 }
 
+namespace {
+
+/// A text drawn onto an area of one colour, in a font of the theme.
+struct OnGround {
+    bool figure;
+    Type type;
+    int pixels;
+    QString text;
+    QSize area;
+    int alignment;
+    QRgb ink;
+    QRgb ground;
+    QImage::Format format;
+    int dotsPerInch;
+
+    bool operator==(const OnGround&) const = default;
+    friend size_t qHash(const OnGround& drawn, size_t seed) {
+        return qHashMulti(seed, drawn.figure, static_cast<int>(drawn.type), drawn.pixels, drawn.text, drawn.area,
+                          drawn.alignment, drawn.ink, drawn.ground, static_cast<int>(drawn.format), drawn.dotsPerInch);
+    }
+};
+
+/// The pixels of the area that the text changed, and where they lie in it.
+struct KeptText {
+    QImage picture;
+    QPoint offset;
+};
+
+/// The smallest rectangle holding every pixel of `image` other than `blank`.
+QRect changedIn(const QImage& image, quint32 blank) {
+    const int width = image.width();
+    int top = image.height();
+    int bottom = -1;
+    int left = width;
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* const row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        const auto* const first = std::find_if(row, row + width, [blank](quint32 pixel) { return pixel != blank; });
+        if (first == row + width)
+            continue;
+        const auto* last = row + width - 1;
+        while (*last == blank)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, static_cast<int>(first - row));
+        right = std::max(right, static_cast<int>(last - row));
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+/// The image that the painter's engine paints into, when it is one.
+const QImage* targetOf(QPainter& painter) {
+    const QPaintDevice* const device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
+}
+
+} // namespace
+
+bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
+                     Qt::Alignment alignment, QColor ground, bool figure) const {
+    // A list's cells are painted again at every scan, mostly with texts they showed before, and blending a text's
+    // glyphs into the screen (gamma-corrected) is most of what painting a list costs. Drawn once onto its ground into
+    // an image of the screen's own format, a text's pixels are those that drawing it there again would give; copying
+    // them is a fraction of the blending. The picture keeps only the pixels the text changed, so it is as small as its
+    // ink.
+    const QImage* const target = targetOf(painter);
+    const QTransform& toDevice = painter.deviceTransform();
+    if (ground.alpha() != 255 || !target || target->depth() != 32 || toDevice.type() > QTransform::TxTranslate ||
+        toDevice.dx() != std::round(toDevice.dx()) || toDevice.dy() != std::round(toDevice.dy()) ||
+        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    static auto* const kept = new Memo<OnGround, KeptText>(500);
+    const int dotsPerInch = painter.device()->logicalDpiY();
+    const KeptText& drawn = (*kept)(
+        {figure, type, font(type).pixelSize(), text, area.size(), static_cast<int>(alignment), ink.rgba(),
+         ground.rgba(), target->format(), dotsPerInch},
+        [&] {
+            // The picture is drawn only where the text can leave ink: its width, as it is set in the area, and a little
+            // past it for glyphs that reach beyond their advance. Filling and searching the whole of a wide cell cost
+            // more than drawing its text.
+            const int reach = px(4);
+            const int wide = std::min(area.width(), figure ? figureWidth(type, text)
+                                                           : qCeil(lineOf(font(type), type, text, painter).width));
+            const int left = alignment & Qt::AlignRight     ? area.width() - wide
+                             : alignment & Qt::AlignHCenter ? (area.width() - wide) / 2
+                                                            : 0;
+            const QRect inked(left - reach, -reach, wide + 2 * reach, area.height() + 2 * reach);
+            QImage room(inked.size(), target->format());
+            room.setDotsPerMeterX(painter.device()->logicalDpiX() * 10000 / 254);
+            room.setDotsPerMeterY(dotsPerInch * 10000 / 254);
+            room.fill(ground);
+            const quint32 blank = *reinterpret_cast<const quint32*>(room.constScanLine(0));
+            QPainter onto(&room);
+            const QRect at(-inked.topLeft(), area.size());
+            if (figure)
+                drawFigure(onto, at, text, type, ink, alignment);
+            else
+                drawLine(onto, at, text, type, ink, alignment);
+            onto.end();
+            const QRect changed = changedIn(room, blank);
+            return changed.isEmpty() ? KeptText{} : KeptText{room.copy(changed), changed.topLeft() + inked.topLeft()};
+        });
+    painter.setPen(ink);
+    if (!drawn.picture.isNull())
+        painter.drawImage(area.topLeft() + drawn.offset, drawn.picture);
+    return true;
+}
+
 void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                     Qt::Alignment alignment) const {
+                     Qt::Alignment alignment, QColor ground) const {
+    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, false))
+        return;
     QFont face = font(type);
     // Drawing a text into a rectangle shapes it again each time, and a till paints the same lines at every scan. A text
     // that fits is shaped once: only one that does not is measured again to be cut.
@@ -336,7 +449,9 @@ void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, 
 }
 
 void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                       Qt::Alignment alignment) const {
+                       Qt::Alignment alignment, QColor ground) const {
+    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, true))
+        return;
     QFont face = font(type);
     const SetFigure* figure = &figureOf(face, type, text);
     if (figure->width > area.width()) {

@@ -171,6 +171,54 @@ TEST(Theme, ABoxDrawnInPiecesCoversWhatItsRoundedOutlinesDo) {
     }
 }
 
+TEST_F(DeskTest, ATextCopiedFromItsKeptPictureLeavesThePixelsThatDrawingItGives) {
+    const ui::Theme theme({1920, 1080});
+    struct Case {
+        QString text;
+        ui::Type type;
+        bool figure;
+        Qt::Alignment alignment;
+        QRect area;
+    };
+    // Fractional indents, an ellipsis, glyphs that reach past their advance, a headline that shrinks, a figure that
+    // shrinks, and nothing at all.
+    const Case cases[] = {
+        {"YERBA 1KG", ui::Type::Body, false, Qt::AlignLeft, {23, 7, 300, 46}},
+        {"jugo fijo ƒ", ui::Type::Strong, false, Qt::AlignLeft, {20, 0, 301, 46}},
+        {"ARROZ BLANCO PARBOIL DE GRANO LARGO", ui::Type::Entry, false, Qt::AlignLeft, {4, 9, 173, 30}},
+        {"AZUCAR", ui::Type::Headline, false, Qt::AlignHCenter, {0, 3, 387, 70}},
+        {"ACEITE DE GIRASOL ALTO OLEICO 1,5 L", ui::Type::Headline, false, Qt::AlignLeft, {5, 5, 390, 70}},
+        {"1.234,57", ui::Type::Body, true, Qt::AlignRight, {31, 11, 117, 46}},
+        {"-98.765.432,10", ui::Type::Strong, true, Qt::AlignRight, {2, 2, 61, 40}},
+        {"", ui::Type::Body, false, Qt::AlignLeft, {10, 10, 100, 40}},
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const auto& [text, type, figure, alignment, area] : cases) {
+            for (const QColor ground : {ui::colour::stripe, ui::colour::accent}) {
+                const QColor ink = ground == ui::colour::accent ? ui::colour::onNavy : ui::colour::ink;
+                // As a widget is painted, on its window's picture; twice, the second time from the kept picture.
+                QImage drawn(420, 90, format);
+                drawn.fill(ground);
+                QImage copied = drawn;
+                const auto draw = [&](QImage& onto, QColor known) {
+                    QPainter painter(&onto);
+                    painter.translate(7, 3);
+                    if (figure)
+                        theme.drawFigure(painter, area, text, type, ink, alignment, known);
+                    else
+                        theme.drawLine(painter, area, text, type, ink, alignment, known);
+                };
+                draw(drawn, Qt::transparent);
+                draw(copied, ground);
+                EXPECT_EQ(copied, drawn) << text.toStdString() << " on " << ground.name().toStdString();
+                copied.fill(ground);
+                draw(copied, ground);
+                EXPECT_EQ(copied, drawn) << text.toStdString() << " copied on " << ground.name().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
     const std::pair<std::vector<ui::Key>, bool> cases[] = {
         {{Enter}, false}, {{Left, Enter}, true}, {{character('S')}, true}, {{Left, Esc}, false}};
