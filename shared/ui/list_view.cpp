@@ -265,21 +265,26 @@ private:
     /// raster engine blits glyphs many times slower through a path.
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        theme().drawBox(painter, rect(), colour::card, Qt::transparent, 0, 12);
         const bool arranged = static_cast<int>(widths_.size()) == columnCount();
         const int lastRow = std::min(list_.count(), top_ + rowsInView() + 1);
+        // The heading and the rows are filled over the card, and a list's fills were most of the pixels that a scan
+        // painted, the card's under them all painted twice: it is filled only where they leave it to show.
+        const QRect filled = arranged ? filledOver(lastRow) : QRect();
+        painter.setClipRegion(QRegion(rect()).subtracted(filled));
+        theme().drawBox(painter, rect(), colour::card, Qt::transparent, 0, 12);
+        painter.setClipping(false);
         if (arranged) {
             QPainterPath outline;
             outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), px(12), px(12));
             painter.setClipPath(outline);
             paintHeadingFill(painter);
             for (int row = top_; row < lastRow; ++row)
-                paintRowFill(painter, row);
+                paintRowFill(painter, row, filled);
             painter.setClipRect(rect().adjusted(px(12), 0, -px(12), 0));
             paintHeadings(painter);
             paintBands(painter);
             for (int row = top_; row < lastRow; ++row)
-                paintRow(painter, row);
+                paintRow(painter, row, filled);
             paintStrikes(painter, outline, lastRow);
         }
         if (list_.empty())
@@ -342,10 +347,19 @@ private:
                                 : colour::card;
     }
 
-    void paintRowFill(QPainter& painter, int row) const {
+    /// Where the heading and the rows are filled over the card, clear of its rounded corners and of its outline.
+    QRect filledOver(int lastRow) const {
+        const int bottom = std::min(headingHeight() + (lastRow - top_) * rowHeight(), height() - 2);
+        return {QPoint(px(12) + 1, 2), QPoint(width() - px(12) - 2, bottom - 1)};
+    }
+
+    /// A row of the card's colour is filled only where the card was not, so that its corners stay the card's.
+    void paintRowFill(QPainter& painter, int row, const QRect& filled) const {
         const QRect band(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight());
         if (isCurrent(row) || row % 2 == 1)
             painter.fillRect(band, groundOf(row));
+        else
+            painter.fillRect(band & filled, colour::card);
     }
 
     /// Over the texts of the rows that are struck through.
@@ -363,10 +377,9 @@ private:
 
     /// A cell's texts are copied from pictures kept of them on the row's fill (see `Theme::drawLine`), where the cell
     /// lies clear of the rounded corners and of the outline: the last row, cut by the bottom, is drawn.
-    void paintRow(QPainter& painter, int row) const {
+    void paintRow(QPainter& painter, int row, const QRect& plain) const {
         const QColor ink = inkOf(row);
         const Type type = rowType(isLit(row));
-        const QRect plain = rect().adjusted(px(12) + 1, 2, -px(12) - 1, -2);
         for (int index = 0; index < columnCount(); ++index) {
             const QRect area = inside(cellArea(row, index));
             const QString text = list_.text(row, index, stage_.numbers);
