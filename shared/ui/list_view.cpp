@@ -376,15 +376,17 @@ private:
     }
 
     /// A cell's texts are copied from pictures kept of them on the row's fill (see `Theme::drawLine`), where the cell
-    /// lies clear of the rounded corners and of the outline: the last row, cut by the bottom, is drawn.
+    /// lies clear of the rounded corners and of the outline: the last row, cut by the bottom, is drawn. So is the
+    /// current row, whose texts seldom come back on its fill, as a picture costs more to make than drawing them.
     void paintRow(QPainter& painter, int row, const QRect& plain) const {
         const QColor ink = inkOf(row);
         const Type type = rowType(isLit(row));
+        const bool kept = !isCurrent(row);
         for (int index = 0; index < columnCount(); ++index) {
             const QRect area = inside(cellArea(row, index));
             const QString text = list_.text(row, index, stage_.numbers);
             const Qt::Alignment alignment = list_.columns()[index].figure ? Qt::AlignRight : Qt::AlignLeft;
-            const QColor ground = plain.contains(area) ? groundOf(row) : Qt::transparent;
+            const QColor ground = kept && plain.contains(area) ? groundOf(row) : Qt::transparent;
             if (list_.cell(row, index).type() == Value::Type::Text)
                 theme().drawLine(painter, area, text, type, ink, alignment, ground);
             else
