@@ -193,7 +193,7 @@ TEST_F(DeskTest, ATextCopiedFromItsKeptPictureLeavesThePixelsThatDrawingItGives)
         {"", ui::Type::Body, false, Qt::AlignLeft, {10, 10, 100, 40}},
     };
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-        for (const auto& [text, type, figure, alignment, area] : cases) {
+        for (const Case& drawing : cases) {
             for (const QColor ground : {ui::colour::stripe, ui::colour::accent}) {
                 const QColor ink = ground == ui::colour::accent ? ui::colour::onNavy : ui::colour::ink;
                 // As a widget is painted, on its window's picture; twice, the second time from the kept picture.
@@ -203,17 +203,19 @@ TEST_F(DeskTest, ATextCopiedFromItsKeptPictureLeavesThePixelsThatDrawingItGives)
                 const auto draw = [&](QImage& onto, QColor known) {
                     QPainter painter(&onto);
                     painter.translate(7, 3);
-                    if (figure)
-                        theme.drawFigure(painter, area, text, type, ink, alignment, known);
+                    if (drawing.figure)
+                        theme.drawFigure(painter, drawing.area, drawing.text, drawing.type, ink, drawing.alignment,
+                                         known);
                     else
-                        theme.drawLine(painter, area, text, type, ink, alignment, known);
+                        theme.drawLine(painter, drawing.area, drawing.text, drawing.type, ink, drawing.alignment,
+                                       known);
                 };
                 draw(drawn, Qt::transparent);
                 draw(copied, ground);
-                EXPECT_EQ(copied, drawn) << text.toStdString() << " on " << ground.name().toStdString();
+                EXPECT_EQ(copied, drawn) << drawing.text.toStdString() << " on " << ground.name().toStdString();
                 copied.fill(ground);
                 draw(copied, ground);
-                EXPECT_EQ(copied, drawn) << text.toStdString() << " copied on " << ground.name().toStdString();
+                EXPECT_EQ(copied, drawn) << drawing.text.toStdString() << " copied on " << ground.name().toStdString();
             }
         }
     }
