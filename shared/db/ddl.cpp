@@ -2,6 +2,8 @@
 
 #include "shared/db/sql.hpp"
 
+#include <set>
+
 namespace db {
 namespace {
 
@@ -83,10 +85,47 @@ QString createTable(Dialect dialect, const Table& table) {
     return QString("CREATE TABLE %1 (\n    %2\n)").arg(name(dialect, table.tableName()), lines.join(",\n    "));
 }
 
-QString createIndex(Dialect dialect, const Table& table, const Index& index, int ordinal, const QString& terms) {
+struct NamedIndex {
+    std::string name;
+    QString statement;
+};
+
+NamedIndex createIndex(Dialect dialect, const Table& table, const Index& index, int ordinal, const QString& terms) {
     const std::string indexName = table.tableName() + ("_ix" + std::to_string(ordinal));
-    return QString("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(index.isUnique() ? "UNIQUE " : "", name(dialect, indexName), name(dialect, table.tableName()), terms);
+    QString statement =
+        QString("CREATE %1INDEX %2 ON %3 (%4)")
+            .arg(index.isUnique() ? "UNIQUE " : "", name(dialect, indexName), name(dialect, table.tableName()), terms);
+    // As db::isPositive() writes it, so that the database sees that a query's condition implies this one. SQL Server
+    // calls it a filtered index.
+    if (const Column* positive = index.positiveColumn())
+        statement += " WHERE " + name(dialect, positive->name()) + " > 0";
+    return {indexName, statement};
+}
+
+/// An index's name follows from its place among its table's.
+std::vector<NamedIndex> createIndexes(Dialect dialect, const Table& table) {
+    std::vector<NamedIndex> statements;
+    int ordinal = 0;
+    for (const Index* index : table.indexes()) {
+        statements.push_back(createIndex(dialect, table, *index, ++ordinal, nameList(dialect, index->columns())));
+        // SQL Server has no index on an expression without a column to hold it, and its tables are not ours.
+        if (index->ignoresCase() && dialect != Dialect::SqlServer) {
+            const std::string folded = sql::nameKey(dialect, *index->columns().front());
+            statements.push_back(createIndex(dialect, table, *index, ++ordinal, QString::fromStdString(folded)));
+        }
+    }
+    return statements;
+}
+
+/// In lower case, as PostgreSQL spells them.
+std::set<QString> indexNames(Database& database) {
+    const QString statement = database.dialect() == Dialect::Sqlite
+                                  ? "SELECT name FROM sqlite_master WHERE type = 'index'"
+                                  : "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()";
+    std::set<QString> names;
+    for (const std::vector<Value>& row : database.execSQL(statement).rows)
+        names.insert(row.at(0).text().trimmed().toLower());
+    return names;
 }
 
 } // namespace
@@ -95,17 +134,31 @@ QStringList ddl(Dialect dialect, std::span<const Table* const> tables) {
     QStringList statements;
     for (const Table* table : tables) {
         statements += createTable(dialect, *table);
-        int ordinal = 0;
-        for (const Index* index : table->indexes()) {
-            statements += createIndex(dialect, *table, *index, ++ordinal, nameList(dialect, index->columns()));
-            // SQL Server has no index on an expression without a column to hold it, and its tables are not ours.
-            if (index->ignoresCase() && dialect != Dialect::SqlServer) {
-                const std::string folded = sql::nameKey(dialect, *index->columns().front());
-                statements += createIndex(dialect, *table, *index, ++ordinal, QString::fromStdString(folded));
-            }
-        }
+        for (const NamedIndex& index : createIndexes(dialect, *table))
+            statements += index.statement;
     }
     return statements;
+}
+
+void addMissingIndexes(Database& database, std::span<const Table* const> tables) {
+    // SQL Server's tables are the other programs', which keep their indexes as they made them.
+    if (database.dialect() == Dialect::SqlServer)
+        return;
+    // Looked up first, as creating one that is there already would still lock its table against writes.
+    const std::set<QString> present = indexNames(database);
+    QStringList missing;
+    for (const Table* table : tables) {
+        for (const NamedIndex& index : createIndexes(database.dialect(), *table)) {
+            if (!present.contains(QString::fromStdString(index.name).toLower()))
+                missing += index.statement;
+        }
+    }
+    if (missing.isEmpty())
+        return;
+    Transaction transaction(database);
+    for (const QString& statement : missing)
+        database.execSQL(statement);
+    transaction.commit();
 }
 
 void createTables(Database& database, std::span<const Table* const> tables) {

@@ -151,6 +151,10 @@ Condition hasPrefix(const Expression& text, const QString& prefix) {
            substring(text, 1, text::length(prefix)) == prefix;
 }
 
+Condition isPositive(const Expression& number) {
+    return compare(number, Comparison::Greater, constant(0));
+}
+
 Condition missing(const Table& table) {
     return test(Form::Missing, {*table.keyColumns().at(0)});
 }

@@ -107,6 +107,10 @@ Condition sameName(const Expression& text, const QString& name);
 /// Minds case, has no wildcards and can use an index: for keys that hold a code in their first characters.
 Condition hasPrefix(const Expression& text, const QString& prefix);
 
+/// Above zero. The zero is written into the statement rather than bound, so that a PositiveIndex of the column can
+/// serve the query: a database sees that the condition implies the index's own only when both say the same.
+Condition isPositive(const Expression& number);
+
 /// The left join found no row of that table.
 Condition missing(const Table& table);
 

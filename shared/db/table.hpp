@@ -167,6 +167,8 @@ public:
     [[nodiscard]] std::span<const Column* const> columns() const { return {columns_.data(), count_}; }
     [[nodiscard]] constexpr bool isUnique() const { return purpose_ == Purpose::Unique; }
     [[nodiscard]] constexpr bool ignoresCase() const { return purpose_ == Purpose::Names; }
+    /// The column above zero in every row that the index holds, or null when it holds them all.
+    [[nodiscard]] constexpr const Column* positiveColumn() const { return positive_; }
 
 protected:
     enum class Purpose { Lookup, Unique, Names };
@@ -177,6 +179,12 @@ protected:
         table->lastIndex_ = this;
     }
 
+    template <class... Columns>
+    constexpr Index(const Column& positive, Table* table, const Columns&... columns)
+        : Index(Purpose::Lookup, table, columns...) {
+        positive_ = &positive;
+    }
+
 private:
     friend class Table;
 
@@ -184,12 +192,22 @@ private:
     std::array<const Column*, 10> columns_;
     std::size_t count_;
     Purpose purpose_;
+    const Column* positive_ = nullptr;
 };
 
 struct UniqueIndex : Index {
     template <class... Columns>
     constexpr explicit UniqueIndex(Table* table, const Columns&... columns)
         : Index(Purpose::Unique, table, columns...) {}
+};
+
+/// An index of only the rows in which `positive` is above zero, for searches that pass over all the others. A query
+/// goes through it where its condition holds db::isPositive() of that column: a database takes such an index only for
+/// a condition that it can see implies the index's own.
+struct PositiveIndex : Index {
+    template <class... Columns>
+    constexpr PositiveIndex(Table* table, const Column& positive, const Columns&... columns)
+        : Index(positive, table, columns...) {}
 };
 
 /// An index that also serves db::nameKey() of its column, and so the name searches, on PostgreSQL and SQLite.

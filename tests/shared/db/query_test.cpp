@@ -1,8 +1,10 @@
+#include "shared/db/sql.hpp"
 #include "tests/shared/db/sample_tables.hpp"
 
 namespace {
 
 using testing::ElementsAre;
+using testing::Not;
 
 using Queries = SampleTablesTest;
 
@@ -99,6 +101,24 @@ TEST_F(Queries, NumbersWrittenWithExtraZerosSignsOrBlanksCompareByTheirValue) {
     EXPECT_EQ(codes(ARTICLE.Price == 0), "G H");
     EXPECT_EQ(codes(ARTICLE.Price == 2), "J K");
     EXPECT_EQ(codes(ARTICLE.Price < 0), "C D L");
+    // Through the index of the positive prices, which holds the rows that its own condition finds positive.
+    EXPECT_EQ(codes(ARTICLE.Maker == 0 && db::isPositive(ARTICLE.Price)), "A B E F I J K M");
+}
+
+TEST_F(Queries, AQueryForPositiveValuesGoesThroughTheirIndex) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server weighs an index by its statistics";
+    const auto plan = [&](const db::Condition& condition) {
+        const db::Query query = db.from(ARTICLE).where(ARTICLE.Maker == 1 && condition).select(ARTICLE.Price);
+        const std::string text = db::sql::select(db::Dialect::Sqlite, query.selection()).text;
+        QString details;
+        for (const std::vector<Value>& step : db.execSQL("EXPLAIN QUERY PLAN " + QString::fromStdString(text)).rows)
+            details += step.back().text() + '\n';
+        return details;
+    };
+    EXPECT_THAT(plan(db::isPositive(ARTICLE.Price)), HasText("ARTICLE_ix4"));
+    // A bound zero could be any value, so the index cannot serve it.
+    EXPECT_THAT(plan(ARTICLE.Price > 0), Not(HasText("ARTICLE_ix4")));
 }
 
 TEST_F(Queries, AMissingOuterRowReadsComparesAndSortsAsBlank) {

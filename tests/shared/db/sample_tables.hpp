@@ -23,6 +23,7 @@ struct Articles : db::Table {
     db::LongText Leaflet{this, "Leaflet"};
     db::Index byMaker{this, Maker, Name};
     db::NameIndex byName{this, Name};
+    db::PositiveIndex priced{this, Price, Maker, Price};
 };
 
 struct Makers : db::Table {

@@ -47,7 +47,7 @@ TEST_F(SqlServer, EveryShapeOfStatementParses) {
     const db::Condition everyTest =
         (ARTICLE.Price >= 1 || ARTICLE.Weighed == false || db::in(ARTICLE.Maker, {1, 2}) || db::in(ARTICLE.Code, {})) &&
         db::contains(ARTICLE.Name, "a") && db::startsWith(ARTICLE.Name, "b%") && db::sameName(ARTICLE.Name, "a") &&
-        db::hasPrefix(ARTICLE.Code, "A") && db::remainder(ARTICLE.Maker, 1000) == 0 &&
+        db::hasPrefix(ARTICLE.Code, "A") && db::remainder(ARTICLE.Maker, 1000) == 0 && db::isPositive(ARTICLE.Price) &&
         db::exists(db.from(MAKER).where(ofMaker));
     const std::vector<db::Query> queries{
         articles().key("A").with(ARTICLE.Leaflet).limit(1).forUpdate(),
