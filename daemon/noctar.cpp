@@ -3,6 +3,7 @@
 #include "backoffice/export/export_panel.hpp"
 #include "backoffice/registry.hpp"
 #include "daemon/window/status_window.hpp"
+#include "schema/all_tables.hpp"
 #include "shared/program/program.hpp"
 
 #include <QTimer>
@@ -27,6 +28,8 @@ bool serve(Context& context) {
     });
     watch.start(std::chrono::milliseconds(200));
 
+    // A shop's database keeps the tables that an earlier version made; what the posting searches by is added once.
+    schema::upgrade(context.db);
     backoffice::offerGridExport(context);
     const RunMode mode = RunMode::from(qEnvironmentVariable("DAEMON"), qEnvironmentVariable("TIMESTART"));
     return runInWindow(context, mode, [] { return terminating != 0; });

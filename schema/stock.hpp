@@ -48,6 +48,10 @@ struct StockMovements : db::Table {
     /// The last two columns let a cost search pass over a product's sales without leaving the index.
     db::Index byDate{this, Cod_prod, StkMFech, StkMOriCan, StkMLogCan, StkMCMNPon};
     db::Index byOrder{this, Cod_prod, StkmOrden};
+    /// The movements that enter stock, a few among a product's sales: the search for its last purchase finds it here
+    /// at once, where along `byDate` it passed over every sale since. With the quantity, which a database checks
+    /// against the index's condition, the search for the newest date reads the index alone.
+    db::PositiveIndex entries{this, StkMLogCan, Cod_prod, StkMFech, StkMLogCan};
 };
 
 /// A product in a depot. Created with the product; stock is counted from the movements, not kept here.

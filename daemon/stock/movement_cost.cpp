@@ -25,6 +25,12 @@ bool isGoodsEntry(const db::Row& movement) {
     return movement[STKMOV.StkMTipo].startsWith(goodsEntryType);
 }
 
+/// The movements that enter stock, through STKMOV's index of them alone: a product's purchases are a few among its
+/// sales, which the search would otherwise pass over one by one.
+db::Condition entersStock() {
+    return db::isPositive(STKMOV.StkMLogCan);
+}
+
 bool isPurchase(const db::Row& movement) {
     return movement[STKMOV.StkMLogCan] > 0 && (movement[STKMOV.SisCod] == systems::purchases || isGoodsEntry(movement));
 }
@@ -62,7 +68,7 @@ private:
     }
 
     void searchPurchases(const db::Condition& window) {
-        walkNewestFirst(window, STKMOV.StkMLogCan > 0);
+        walkNewestFirst(window, entersStock());
         if (cost_.national.isZero())
             examined_ += movements(window).count();
     }
@@ -122,11 +128,12 @@ private:
 std::map<qint64, UnitCost> newestStoredCosts(db::Database& db, std::span<const qint64> products,
                                              CostCriterion criterion, QDate date) {
     const bool average = criterion == CostCriterion::Average;
-    const db::Condition passes = average ? STKMOV.StkMCMNPon > 0 : STKMOV.StkMLogCan > 0;
+    const db::Condition passes = average ? STKMOV.StkMCMNPon > 0 : entersStock();
     const QDate monthBack = date.addMonths(-1);
     // A newest date of its own for each product, which the database finds walking back from `date` along the
-    // product's movements by date and stopping at the first that passes. Grouped, it would read the whole month of
-    // each product, and a best seller moves every day. Inside the subquery STKMOV is the subquery's own.
+    // product's movements by date and stopping at the first that passes; for a purchase, along the movements that
+    // enter stock alone, whose first is the one. Grouped, it would read the whole month of each product, and a best
+    // seller moves every day. Inside the subquery STKMOV is the subquery's own.
     const auto newestDate = db::valueOf(db.from(STKMOV).where(STKMOV.Cod_prod == PRODUC.Cod_prod &&
                                                               db::between(STKMOV.StkMFech, monthBack, date) && passes),
                                         db::max(STKMOV.StkMFech));
@@ -205,7 +212,7 @@ UnitCost pgetfifk(Books& books, qint64 product, QDate date, Decimal quantity) {
     // Recent purchases nearly always do, so the older history is read only when they fall short.
     for (const QDate after : {date.addMonths(-1), date.addMonths(-6), QDate()}) {
         const db::Query entries = books.context.db.from(STKMOV).where(
-            STKMOV.Cod_prod == product && STKMOV.StkMFech > after && STKMOV.StkMFech <= until && STKMOV.StkMLogCan > 0);
+            STKMOV.Cod_prod == product && STKMOV.StkMFech > after && STKMOV.StkMFech <= until && entersStock());
         for (const db::Row& movement : newestFirst(entries).all()) {
             const Decimal portion = isPurchase(movement) ? std::min(uncovered, movement[STKMOV.StkMLogCan]) : 0;
             total = total + costOf(movement) * portion;
