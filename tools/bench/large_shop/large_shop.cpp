@@ -25,8 +25,9 @@ constexpr qint64 barcodeBase = 7'730'000'000'000;
 /// A column, and the SQL of its value in copy number `copy`, where %1 stands for the column itself.
 using Varied = std::map<const db::Column*, QString>;
 
-/// Adds copies 2 to `copies` of the rows of a table. One statement does in seconds what the builders would in an hour.
-void multiply(db::Database& db, const db::Table& table, int copies, const Varied& varied) {
+/// Adds copies 2 to `copies` of the rows of a table, or of those that pass `only`, an SQL condition. One statement does
+/// in seconds what the builders would in an hour.
+void multiply(db::Database& db, const db::Table& table, int copies, const Varied& varied, const QString& only = {}) {
     QStringList names;
     QStringList values;
     for (const db::Column* column : table.columns()) {
@@ -35,8 +36,9 @@ void multiply(db::Database& db, const db::Table& table, int copies, const Varied
     }
     db.execSQL(QString("INSERT INTO %1 (%2) WITH RECURSIVE copies(copy) AS "
                        "(SELECT 2 UNION ALL SELECT copy + 1 FROM copies WHERE copy < %4) "
-                       "SELECT %3 FROM copies CROSS JOIN %1")
-                   .arg(db.quoted(table.tableName()), names.join(','), values.join(','), QString::number(copies)));
+                       "SELECT %3 FROM copies CROSS JOIN %1%5")
+                   .arg(db.quoted(table.tableName()), names.join(','), values.join(','), QString::number(copies),
+                        only.isEmpty() ? QString() : " WHERE " + only));
 }
 
 } // namespace
@@ -65,6 +67,8 @@ LargeShop::LargeShop(tools::Engine engine, Age age) : scratch(engine) {
     if (age == Age::TwoYears)
         addHistory();
     buyBestSellers();
+    if (age == Age::TwoYears)
+        addPurchases();
     settle();
 }
 
@@ -156,6 +160,17 @@ void LargeShop::addHistory() {
     add(OPFI, {{&OPFI.OpFiNro, paperNumber}});
     add(OFMOV, {{&OFMOV.OpFiNro, paperNumber}, {&OFMOV.OpFiAsocNr, "copy"}});
     db.from(VTIPSUC).update({{VTIPSUC.CAESUltNum, salesOfHistory}, {VTIPSUC.CAESFinal, 2 * salesOfHistory}});
+}
+
+/// The best sellers bought every week before the last one, as a shop restocks them: the movements that enter stock
+/// lie among the sales all through the history, as in a shop's.
+void LargeShop::addPurchases() {
+    const QString daysAgo = "(7 * (copy - 1))";
+    const QString earlier =
+        db.dialect() == db::Dialect::Sqlite ? "date(%1, -" + daysAgo + " || ' days')" : "%1 - " + daysAgo;
+    multiply(db, STKMOV, daysOfHistory / 7,
+             {{&STKMOV.StkMNro, "%1 + copy * " + QString::number(bestSellers)}, {&STKMOV.StkMFech, earlier}},
+             db.quoted(STKMOV.SisCod.name()) + " = '" + systems::purchases + "'");
 }
 
 /// A week ago, so that the sales have a cost.

@@ -57,6 +57,7 @@ private:
     void addCustomers();
     void addHistory();
     void buyBestSellers();
+    void addPurchases();
 
     int linesSold_ = 0;
 };
