@@ -108,8 +108,9 @@ std::vector<NamedIndex> createIndexes(Dialect dialect, const Table& table) {
     int ordinal = 0;
     for (const Index* index : table.indexes()) {
         // On PostgreSQL, in a shop with a long history, a search that could go through such an index took three
-        // times as long as one that could not: its server then planned the search anew at each run, where it kept
-        // one plan. There the index is left out, and its name to itself, so that the later indexes keep theirs.
+        // times as long as one that could not, about what planning it anew at each run costs, where without the index
+        // the server keeps one plan. There the index is left out, and its name to itself, so that the later indexes
+        // keep theirs.
         if (index->positiveColumn() && dialect == Dialect::PostgreSql) {
             ++ordinal;
             continue;
