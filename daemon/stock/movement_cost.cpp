@@ -26,9 +26,10 @@ bool isGoodsEntry(const db::Row& movement) {
 }
 
 /// The movements that enter stock, through STKMOV's index of them alone: a product's purchases are a few among its
-/// sales, which the search would otherwise pass over one by one.
-db::Condition entersStock() {
-    return db::isPositive(STKMOV.StkMLogCan);
+/// sales, which the search would otherwise pass over one by one. PostgreSQL has no such index, and there the zero stays
+/// a bound value: written into the statement, it made the server's search three times as slow in a shop with history.
+db::Condition entersStock(const db::Database& db) {
+    return db.dialect() == db::Dialect::PostgreSql ? STKMOV.StkMLogCan > 0 : db::isPositive(STKMOV.StkMLogCan);
 }
 
 bool isPurchase(const db::Row& movement) {
@@ -68,7 +69,7 @@ private:
     }
 
     void searchPurchases(const db::Condition& window) {
-        walkNewestFirst(window, entersStock());
+        walkNewestFirst(window, entersStock(db_));
         if (cost_.national.isZero())
             examined_ += movements(window).count();
     }
@@ -128,7 +129,7 @@ private:
 std::map<qint64, UnitCost> newestStoredCosts(db::Database& db, std::span<const qint64> products,
                                              CostCriterion criterion, QDate date) {
     const bool average = criterion == CostCriterion::Average;
-    const db::Condition passes = average ? STKMOV.StkMCMNPon > 0 : entersStock();
+    const db::Condition passes = average ? STKMOV.StkMCMNPon > 0 : entersStock(db);
     const QDate monthBack = date.addMonths(-1);
     // A newest date of its own for each product, which the database finds walking back from `date` along the
     // product's movements by date and stopping at the first that passes; for a purchase, along the movements that
@@ -211,8 +212,9 @@ UnitCost pgetfifk(Books& books, qint64 product, QDate date, Decimal quantity) {
     QDate until = date;
     // Recent purchases nearly always do, so the older history is read only when they fall short.
     for (const QDate after : {date.addMonths(-1), date.addMonths(-6), QDate()}) {
-        const db::Query entries = books.context.db.from(STKMOV).where(
-            STKMOV.Cod_prod == product && STKMOV.StkMFech > after && STKMOV.StkMFech <= until && entersStock());
+        const db::Query entries =
+            books.context.db.from(STKMOV).where(STKMOV.Cod_prod == product && STKMOV.StkMFech > after &&
+                                                STKMOV.StkMFech <= until && entersStock(books.context.db));
         for (const db::Row& movement : newestFirst(entries).all()) {
             const Decimal portion = isPurchase(movement) ? std::min(uncovered, movement[STKMOV.StkMLogCan]) : 0;
             total = total + costOf(movement) * portion;

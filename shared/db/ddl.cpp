@@ -107,10 +107,9 @@ std::vector<NamedIndex> createIndexes(Dialect dialect, const Table& table) {
     std::vector<NamedIndex> statements;
     int ordinal = 0;
     for (const Index* index : table.indexes()) {
-        // On PostgreSQL, in a shop with a long history, a search that could go through such an index took three
-        // times as long as one that could not, about what planning it anew at each run costs, where without the index
-        // the server keeps one plan. There the index is left out, and its name to itself, so that the later indexes
-        // keep theirs.
+        // On PostgreSQL, in a shop with a long history, a search written to go through such an index took three
+        // times as long as one with its zero bound, with the index or without, and one with its zero bound cannot go
+        // through it. There the index is left out, and its name to itself, so that the later indexes keep theirs.
         if (index->positiveColumn() && dialect == Dialect::PostgreSql) {
             ++ordinal;
             continue;
