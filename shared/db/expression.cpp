@@ -5,7 +5,9 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 namespace db {
 namespace {
@@ -52,10 +54,27 @@ Kind resultOf(Function function, const std::vector<Expression>& arguments) {
     return std::ranges::any_of(arguments, isNumber) ? Kind::Number : arguments.front().node().kind;
 }
 
+/// The one node of a column, which every expression that names the column shares. A posting names a few hundred
+/// columns a sale, and making, counting and freeing a node for each took one in forty of the instructions of a sale.
+/// Columns are constants, so their nodes are never freed, and the expressions hold them without counting: a copy is a
+/// copy of two pointers. Each thread keeps its own index of them, so that finding one takes no lock.
+const Node& nodeOf(const Column& column) {
+    thread_local std::unordered_map<const Column*, const Node*> known;
+    if (const auto found = known.find(&column); found != known.end())
+        return *found->second;
+    static std::mutex guard;
+    static auto* const made = new std::unordered_map<const Column*, std::unique_ptr<const Node>>();
+    const std::scoped_lock lock(guard);
+    std::unique_ptr<const Node>& node = (*made)[&column];
+    if (!node)
+        node = std::make_unique<const Node>(Node{.form = Form::Column, .kind = column.kind(), .column = &column});
+    known.emplace(&column, node.get());
+    return *node;
+}
+
 } // namespace
 
-Expression::Expression(const Column& column)
-    : node_(std::make_shared<const Node>(Node{.form = Form::Column, .kind = column.kind(), .column = &column})) {}
+Expression::Expression(const Column& column) : node_(std::shared_ptr<const Node>(), &nodeOf(column)) {}
 
 Condition::Condition(Expression test) : test_(std::move(test)) {}
 
