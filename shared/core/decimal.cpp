@@ -53,16 +53,9 @@ struct DecimalBits {
             return std::nullopt;
         const unsigned __int128 x = coefficient(a);
         const unsigned __int128 y = coefficient(b);
-        constexpr unsigned __int128 widest = std::numeric_limits<std::uint64_t>::max();
         if (x > widest || y > widest)
             return std::nullopt;
         const unsigned __int128 product = x * y;
-        constexpr unsigned __int128 mostDigits = [] {
-            unsigned __int128 power = 1;
-            for (int digit = 0; digit < 34; ++digit)
-                power *= 10;
-            return power;
-        }();
         const int exponent = DecimalBits::exponent(a) + DecimalBits::exponent(b);
         constexpr int largestExponent = 6111;
         if (product >= mostDigits || exponent < -Decimal::exponentBias || exponent > largestExponent)
@@ -73,6 +66,69 @@ struct DecimalBits {
                        static_cast<std::uint64_t>(product >> 64);
         return result;
     }
+
+    /// The sum of two numbers whose coefficients fit 64 bits and whose exponents are at most 18 apart, where it needs
+    /// no rounding: the coefficients added under the smaller exponent, as the library gives it then, and an exact
+    /// zero positive unless both were negative. A posting adds a few hundred amounts a sale, each through the
+    /// library's several hundred instructions.
+    static std::optional<Decimal> exactSum(Decimal a, Decimal b) {
+        if (!isPlain(a) || !isPlain(b))
+            return std::nullopt;
+        unsigned __int128 x = coefficient(a);
+        unsigned __int128 y = coefficient(b);
+        if (x > widest || y > widest)
+            return std::nullopt;
+        const int places = exponent(a) - exponent(b);
+        if (std::cmp_greater_equal(std::abs(places), powersOfTen.size()))
+            return std::nullopt;
+        (places > 0 ? x : y) *= powersOfTen[static_cast<std::size_t>(std::abs(places))];
+        // Both below 2^124, so neither the signed values nor their sum overflow.
+        const auto signedOf = [](unsigned __int128 magnitude, Decimal number) {
+            const auto value = static_cast<__int128>(magnitude);
+            return isNegative(number) ? -value : value;
+        };
+        const __int128 sum = signedOf(x, a) + signedOf(y, b);
+        const auto magnitude = static_cast<unsigned __int128>(sum < 0 ? -sum : sum);
+        if (magnitude >= mostDigits)
+            return std::nullopt;
+        const bool negative = sum < 0 || (sum == 0 && isNegative(a) && isNegative(b));
+        Decimal result;
+        result.low_ = static_cast<std::uint64_t>(magnitude);
+        result.high_ = (negative ? Decimal::signBit : 0) | Decimal::exponentBits(std::min(exponent(a), exponent(b))) |
+                       static_cast<std::uint64_t>(magnitude >> 64);
+        return result;
+    }
+
+    /// Whether the number's magnitude is below 10^wholeDigits, where it can be told from the coefficient alone:
+    /// c × 10^e < 10^w when c < 10^(w - e). Empty for the numbers that the library must weigh.
+    static std::optional<bool> isBelowPowerOfTen(Decimal number, int wholeDigits) {
+        if (!isPlain(number))
+            return std::nullopt;
+        const unsigned __int128 c = coefficient(number);
+        const int places = wholeDigits - exponent(number);
+        if (places <= 0)
+            return c == 0;
+        if (std::cmp_greater_equal(places, widePowersOfTen.size()))
+            return true; // no coefficient reaches 10^34
+        return c < widePowersOfTen[static_cast<std::size_t>(places)];
+    }
+
+    static constexpr unsigned __int128 widest = std::numeric_limits<std::uint64_t>::max();
+    /// 10^0 to 10^34.
+    static constexpr auto widePowersOfTen = [] {
+        std::array<unsigned __int128, 35> powers{1};
+        for (std::size_t place = 1; place < powers.size(); ++place)
+            powers[place] = powers[place - 1] * 10;
+        return powers;
+    }();
+    /// The first coefficient past the 34 digits.
+    static constexpr unsigned __int128 mostDigits = widePowersOfTen.back();
+    static constexpr auto powersOfTen = [] {
+        std::array<std::uint64_t, 19> powers{1};
+        for (std::size_t place = 1; place < powers.size(); ++place)
+            powers[place] = powers[place - 1] * 10;
+        return powers;
+    }();
 };
 
 namespace {
@@ -220,6 +276,9 @@ bool Decimal::isWhole() const {
 }
 
 bool Decimal::fitsDigits(int wholeDigits) const {
+    // Asked of every number that a row stores.
+    if (const std::optional<bool> quick = DecimalBits::isBelowPowerOfTen(*this, wholeDigits))
+        return *quick;
     return abs() < scaled(1, -wholeDigits);
 }
 
@@ -282,10 +341,14 @@ Decimal Decimal::operator-() const {
 }
 
 Decimal& Decimal::operator+=(Decimal other) {
+    if (const std::optional<Decimal> exact = DecimalBits::exactSum(*this, other))
+        return *this = *exact;
     return *this = calculate(bid128_add, *this, other);
 }
 
 Decimal& Decimal::operator-=(Decimal other) {
+    if (const std::optional<Decimal> exact = DecimalBits::exactSum(*this, -other))
+        return *this = *exact;
     return *this = calculate(bid128_sub, *this, other);
 }
 
@@ -315,20 +378,14 @@ std::optional<int> compareAsIntegers(Decimal a, Decimal b) {
         return std::nullopt;
     unsigned __int128 x = DecimalBits::coefficient(a);
     unsigned __int128 y = DecimalBits::coefficient(b);
-    constexpr unsigned __int128 widest = std::numeric_limits<std::uint64_t>::max();
-    if (x > widest || y > widest)
+    if (x > DecimalBits::widest || y > DecimalBits::widest)
         return std::nullopt;
     const int signOfA = x == 0 ? 0 : DecimalBits::isNegative(a) ? -1 : 1;
     const int signOfB = y == 0 ? 0 : DecimalBits::isNegative(b) ? -1 : 1;
     if (signOfA != signOfB || signOfA == 0)
         return signOfA < signOfB ? -1 : signOfA > signOfB ? 1 : 0;
 
-    static constexpr auto powersOfTen = [] {
-        std::array<std::uint64_t, 19> powers{1};
-        for (std::size_t place = 1; place < powers.size(); ++place)
-            powers[place] = powers[place - 1] * 10;
-        return powers;
-    }();
+    const auto& powersOfTen = DecimalBits::powersOfTen;
     const int places = DecimalBits::exponent(a) - DecimalBits::exponent(b);
     if (std::cmp_greater_equal(std::abs(places), powersOfTen.size()))
         return std::nullopt;

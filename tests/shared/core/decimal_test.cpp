@@ -76,6 +76,39 @@ TEST(Decimal, MultipliesExactlyAndRoundsOnlyPastItsDigits) {
     EXPECT_EQ(Decimal::scaled(1, 6000) * Decimal::scaled(1, 1000), 0);  // past the smallest exponent
 }
 
+TEST(Decimal, AddsExactlyAndRoundsOnlyPastItsDigits) {
+    const Decimal huge = Decimal::parse("123456789012345678901234567890").value();
+    const Decimal largest = Decimal::scaled(std::numeric_limits<std::int64_t>::max(), 0);
+    EXPECT_EQ((12.5_dec + 0.25_dec).toString(), "12.75");
+    EXPECT_EQ((0.1_dec - 0.25_dec).toString(), "-0.15");
+    EXPECT_EQ((-1.10_dec - -1.1_dec).toString(), "0");
+    EXPECT_EQ((-2.5_dec + -0.5_dec).toString(), "-3");
+    EXPECT_EQ((1250_dec).rounded(-2) + 1, 1301); // a positive exponent
+    EXPECT_EQ((largest + largest).toString(), "18446744073709551614");
+    EXPECT_EQ((largest - -largest).toString(), "18446744073709551614");
+    EXPECT_EQ((Decimal::scaled(1, 18) + 1000).toString(), "1000.000000000000000001"); // exponents 18 places apart
+    EXPECT_EQ((Decimal::scaled(1, 19) + 1).toString(), "1.0000000000000000001");      // and more
+    EXPECT_EQ((huge + 1).toString(), "123456789012345678901234567891");               // a coefficient past 64 bits
+    EXPECT_EQ((Decimal::scaled(999'999'999'999'999'999, 0) + Decimal::scaled(1, 18)).toString(),
+              "999999999999999999"); // rounded to 34 digits
+}
+
+TEST(Decimal, TellsWhetherItsWholePartFitsSoManyDigits) {
+    const Decimal huge = Decimal::parse("123456789012345678901234567890").value();
+    EXPECT_TRUE((999.99_dec).fitsDigits(3));
+    EXPECT_FALSE((1000_dec).fitsDigits(3));
+    EXPECT_FALSE((-1000.00_dec).fitsDigits(3));
+    EXPECT_TRUE((0.99_dec).fitsDigits(0));
+    EXPECT_FALSE((1_dec).fitsDigits(0));
+    EXPECT_TRUE((0_dec).fitsDigits(-2));
+    EXPECT_FALSE((0.5_dec).fitsDigits(-1));
+    EXPECT_TRUE((0.05_dec).fitsDigits(-1));
+    EXPECT_FALSE((1250_dec).rounded(-2).fitsDigits(3));
+    EXPECT_TRUE(huge.fitsDigits(30));
+    EXPECT_FALSE(huge.fitsDigits(29));
+    EXPECT_TRUE((1_dec).fitsDigits(40));
+}
+
 TEST(Decimal, RefusesWhatHasNoAnswer) {
     EXPECT_THROW(1_dec / 0, Decimal::Error);
     EXPECT_THROW(0_dec % 0.00_dec, Decimal::Error);
