@@ -100,6 +100,18 @@ std::weak_ordering Value::operator<=>(const Value& other) const {
     return std::weak_ordering::equivalent;
 }
 
+bool Value::isSameAs(const Value& other) const {
+    if (held_.index() != other.held_.index())
+        return false;
+    // Numbers and texts, which are most values, are compared where they lie, without the copies that the ordering
+    // makes: a row asks this at every cell that it sets.
+    if (const auto* number = std::get_if<Decimal>(&held_))
+        return *number == *std::get_if<Decimal>(&other.held_);
+    if (const auto* text = std::get_if<QString>(&held_))
+        return *text == *std::get_if<QString>(&other.held_);
+    return *this == other;
+}
+
 std::ostream& operator<<(std::ostream& stream, const Value& value) {
     return stream << value.toString().toStdString();
 }

@@ -50,6 +50,8 @@ public:
     /// Texts compare by character code without their trailing blanks; unlike types by the order of the types.
     std::weak_ordering operator<=>(const Value& other) const;
     bool operator==(const Value& other) const { return (*this <=> other) == 0; }
+    /// As ==, but texts are the same only to the last character, trailing blanks included.
+    [[nodiscard]] bool isSameAs(const Value& other) const;
 
 private:
     /// A wall-clock reading. QDateTime would consult the time zone for every cell read.

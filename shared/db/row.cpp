@@ -22,12 +22,9 @@ std::shared_ptr<const Layout> wholeRowOf(const Table& table) {
 }
 
 /// Long texts are kept to the last character, so for them a trailing blank is a change: two texts differ unless they
-/// are the same to the last character. Asked at every cell that a row sets, so other values are compared alone, and
-/// texts without the copies that trimming their blanks for the comparison of values would make.
+/// are the same to the last character.
 bool differ(const Value& a, const Value& b) {
-    if (a.type() == Value::Type::Text && b.type() == Value::Type::Text)
-        return a.text() != b.text();
-    return a != b;
+    return !a.isSameAs(b);
 }
 
 } // namespace

@@ -22,6 +22,21 @@ QDate storedDate(const Column& column, QDate date) {
     return date == emptyDate() ? QDate() : date;
 }
 
+/// The type of blank(), told without making one: a row stores a few hundred values a sale.
+constexpr Value::Type typeOf(Kind kind) {
+    switch (kind) {
+    case Kind::Text:
+    case Kind::LongText: return Value::Type::Text;
+    case Kind::Flag: return Value::Type::Logical;
+    case Kind::Date: return Value::Type::Date;
+    case Kind::Timestamp: return Value::Type::DateTime;
+    case Kind::Integer:
+    case Kind::Serial:
+    case Kind::Number: break;
+    }
+    return Value::Type::Number;
+}
+
 } // namespace
 
 std::vector<const Column*> Table::columns() const {
@@ -65,10 +80,11 @@ Value Column::blank() const {
 }
 
 Value Column::stored(const Value& value) const {
-    if (value.isNull())
+    const Value::Type type = value.type();
+    if (type == Value::Type::Null)
         return blank();
-    const bool isDay = value.type() == Value::Type::Date || value.type() == Value::Type::DateTime;
-    if (kind_ == Kind::Date || kind_ == Kind::Timestamp ? !isDay : value.type() != blank().type())
+    const bool isDay = type == Value::Type::Date || type == Value::Type::DateTime;
+    if (kind_ == Kind::Date || kind_ == Kind::Timestamp ? !isDay : type != typeOf(kind_))
         throw std::logic_error("a value of the wrong type for " + fullName().toStdString());
 
     switch (kind_) {

@@ -118,6 +118,17 @@ TEST_F(Rows, AnUpdateWritesOnlyWhatChanged) {
     EXPECT_FALSE(db.update(mine.set(ARTICLE.Price, 1)));
 }
 
+TEST_F(Rows, ARowHoldsAsChangedOnlyWhatDiffersFromWhatWasRead) {
+    article("A", "YERBA", 100);
+    db::Row row = db.from(ARTICLE).with(ARTICLE.Leaflet).first().value();
+    row.set(ARTICLE.Price, 100.00_dec).set(ARTICLE.Name, "YERBA  ");
+    EXPECT_FALSE(row.isChanged());
+    row.set(ARTICLE.Price, 101).set(ARTICLE.Price, 100);
+    EXPECT_FALSE(row.isChanged());
+    row.set(ARTICLE.Leaflet, row[ARTICLE.Leaflet] + " "); // kept to the last character
+    EXPECT_TRUE(row.isChanged());
+}
+
 TEST_F(Rows, ATakenKeyIsAResultAndTheTransactionGoesOn) {
     db::Transaction transaction(db);
     article("A");
