@@ -10,6 +10,7 @@ namespace company {
 namespace {
 
 constexpr QStringView timeFormat = u"HH:mm:ss:zzz";
+constexpr int millisecondsADay = 24 * 60 * 60 * 1000;
 
 /// Another writer may hold the millisecond, and fill several in a row: step past the whole run.
 QTime nextFreeTime(Context& context, QDate day, QTime taken) {
@@ -21,10 +22,44 @@ QTime nextFreeTime(Context& context, QDate day, QTime taken) {
     return std::max(QTime::fromString(latest, timeFormat), taken).addMSecs(1);
 }
 
-constexpr int millisecondsADay = 24 * 60 * 60 * 1000;
-
+/// "14:05:09:042", as timeFormat writes it. Qt's formatter and parser of a format take thousands of instructions a
+/// time, and a posting writes a few events a sale and reads the keys around them.
 QString timeText(int milliseconds) {
-    return QTime::fromMSecsSinceStartOfDay(milliseconds).toString(timeFormat);
+    if (milliseconds < 0 || milliseconds >= millisecondsADay)
+        return QTime::fromMSecsSinceStartOfDay(milliseconds).toString(timeFormat);
+    QString text(timeFormat.size(), u':');
+    const auto put = [&text](qsizetype at, int number, int digits) {
+        for (; digits-- > 0; number /= 10)
+            text[at + digits] = QChar(u'0' + number % 10);
+    };
+    put(0, milliseconds / 3'600'000, 2);
+    put(3, milliseconds / 60'000 % 60, 2);
+    put(6, milliseconds / 1000 % 60, 2);
+    put(9, milliseconds % 1000, 3);
+    return text;
+}
+
+/// The milliseconds of the day that timeText() wrote, and 0 for a text that is no time.
+int millisecondsOf(QStringView text) {
+    const auto number = [&text](qsizetype at, qsizetype digits) {
+        int value = 0;
+        for (const QChar c : text.sliced(at, digits)) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        return value;
+    };
+    if (text.size() == timeFormat.size() && text[2] == u':' && text[5] == u':' && text[8] == u':') {
+        const int hours = number(0, 2);
+        const int minutes = number(3, 2);
+        const int seconds = number(6, 2);
+        const int milliseconds = number(9, 3);
+        if (hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 && seconds < 60 &&
+            milliseconds >= 0)
+            return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+    }
+    return QTime::fromString(text.toString(), timeFormat).msecsSinceStartOfDay();
 }
 
 /// The milliseconds of one day that the trail holds already, read a range at a time as they are asked for.
@@ -50,7 +85,7 @@ private:
                                         .key(day_)
                                         .where(db::between(AUDITO.AudiHora, timeText(readTo_ + 1), timeText(last)))
                                         .values(AUDITO.AudiHora))
-            taken_.insert(QTime::fromString(taken, timeFormat).msecsSinceStartOfDay());
+            taken_.insert(millisecondsOf(taken));
         readTo_ = last;
     }
 
@@ -61,7 +96,7 @@ private:
 };
 
 int timeOf(const db::Row& row) {
-    return QTime::fromString(row[AUDITO.AudiHora], timeFormat).msecsSinceStartOfDay();
+    return millisecondsOf(row[AUDITO.AudiHora]);
 }
 
 } // namespace
@@ -76,7 +111,7 @@ void AuditTrail::paudit(int user, const QString& text) {
         user = *currentUser_;
     }
     db::Row row(AUDITO, {{AUDITO.AudiFecha, stamp.date()},
-                         {AUDITO.AudiHora, stamp.time().toString(timeFormat)},
+                         {AUDITO.AudiHora, timeText(stamp.time().msecsSinceStartOfDay())},
                          {AUDITO.UsuaCod, user},
                          {AUDITO.LogiWkSt, context_.workstation},
                          {AUDITO.AudiTexto, text}});
