@@ -59,13 +59,6 @@ Product productOf(const db::Row& found) {
                           .costAccount = found[SUBFAM.Cst_Imputa]}};
 }
 
-QString keyText(const std::vector<Value>& key) {
-    QStringList parts;
-    for (const Value& part : key)
-        parts << part.toString();
-    return parts.join(u'\t');
-}
-
 db::Query priceListQuery(db::Database& db) {
     db::Query query = db.from(PRODPR);
     query.leftJoin(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
@@ -191,14 +184,14 @@ int Books::workstationUser() {
 }
 
 const std::optional<db::Row>& Books::findByKey(const db::Table& table, const std::vector<Value>& key) {
-    const auto [known, isNew] = referenceRows_.try_emplace({&table, keyText(key)});
+    const auto [known, isNew] = referenceRows_.try_emplace({&table, key});
     if (isNew)
         known->second = context.db.findByKey(table, key);
     return known->second;
 }
 
 const std::vector<db::Row>& Books::findAllByKey(const db::Table& table, const std::vector<Value>& key) {
-    const auto [known, isNew] = referenceRowSets_.try_emplace({&table, keyText(key)});
+    const auto [known, isNew] = referenceRowSets_.try_emplace({&table, key});
     if (isNew)
         known->second = context.db.from(table).where(db::hasKey(table, key)).orderByKey().all();
     return known->second;

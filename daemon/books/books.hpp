@@ -191,8 +191,10 @@ private:
     std::map<std::pair<int, QDate>, Decimal> vatRates_;
     std::map<std::pair<int, QDate>, Decimal> ledgerVatRates_;
     std::map<QDate, prices::VatClasses> vatClasses_;
-    std::map<std::pair<const db::Table*, QString>, std::optional<db::Row>> referenceRows_; ///< by the key's text
-    std::map<std::pair<const db::Table*, QString>, std::vector<db::Row>> referenceRowSets_;
+    /// By the key's values, which compare as the database compares them, texts without their trailing blanks: a
+    /// posting looks a few dozen rows up a sale, and writing each key out as a text to find it cost more than the look.
+    std::map<std::pair<const db::Table*, std::vector<Value>>, std::optional<db::Row>> referenceRows_;
+    std::map<std::pair<const db::Table*, std::vector<Value>>, std::vector<db::Row>> referenceRowSets_;
     std::set<int> stampedBranches_;
     std::map<int, std::optional<db::Row>> lockedCustomers_;
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
