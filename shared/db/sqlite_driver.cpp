@@ -71,14 +71,18 @@ std::string dateText(const Parameter& parameter) {
     return std::string(text.data()).substr(0, parameter.kind == Kind::Date ? 10 : 19);
 }
 
-/// A statement binds dozens of texts, most of them codes and names in ASCII, which need no conversion and, when short,
-/// no allocation: QString::toStdString() makes a QByteArray and then copies it.
-std::string utf8Of(const QString& text) {
+/// The bytes of a text or a flag. A statement binds dozens of texts, most of them codes and names in ASCII without a
+/// NUL, which go as they stand, read once and, when short, without an allocation; wireText() makes the others, and
+/// QString::toStdString() makes a QByteArray and then copies it.
+std::string textBytes(const Parameter& parameter) {
+    if (parameter.kind == Kind::Flag)
+        return parameter.value.logical() ? "S" : "N";
+    const QString text = parameter.value.text();
     std::string bytes(static_cast<std::size_t>(text.size()), '\0');
     for (qsizetype at = 0; at < text.size(); ++at) {
         const char16_t unit = text[at].unicode();
-        if (unit >= 0x80)
-            return text.toStdString();
+        if (unit == 0 || unit >= 0x80)
+            return wireText(parameter).toStdString();
         bytes[static_cast<std::size_t>(at)] = static_cast<char>(unit);
     }
     return bytes;
@@ -155,7 +159,7 @@ private:
             case Kind::Timestamp: bindText(position, dateText(parameter)); break;
             case Kind::Text:
             case Kind::LongText:
-            case Kind::Flag: bindText(position, utf8Of(wireText(parameter))); break;
+            case Kind::Flag: bindText(position, textBytes(parameter)); break;
             }
         }
     }
