@@ -1,7 +1,5 @@
 #include "shared/core/decimal.hpp"
 
-#include <QStringList>
-
 #include <bid_conf.h>
 #include <bid_functions.h>
 
@@ -299,16 +297,26 @@ std::int64_t Decimal::toInt64() const {
 }
 
 QString Decimal::format(int decimals, NumberStyle style) const {
+    // Written out in one pass from the digits: the posting formats a few dozen figures a sale into its texts and keys,
+    // and splitting and joining texts took most of the time.
     const Decimal shown = rounded(decimals);
-    const QStringList parts = shown.abs().toString().split(u'.');
-    QString text = parts.first();
-    if (style.thousandsSign != 0) {
-        for (qsizetype at = text.size() - 3; at > 0; at -= 3)
-            text.insert(at, QLatin1Char(style.thousandsSign));
+    const std::string digits = shown.abs().toStdString();
+    const std::size_t point = std::min(digits.find('.'), digits.size());
+    std::string text = shown.sign() < 0 ? "-" : "";
+    text.reserve(digits.size() + digits.size() / 3 + static_cast<std::size_t>(std::max(decimals, 0)) + 2);
+    for (std::size_t at = 0; at < point; ++at) {
+        if (style.thousandsSign != 0 && at > 0 && (point - at) % 3 == 0)
+            text += style.thousandsSign;
+        text += digits[at];
     }
-    if (decimals > 0)
-        text += QLatin1Char(style.decimalSign) + parts.value(1).leftJustified(decimals, u'0');
-    return shown.sign() < 0 ? u'-' + text : text;
+    if (decimals > 0) {
+        const std::string_view fraction = std::string_view(digits).substr(std::min(point + 1, digits.size()));
+        text += style.decimalSign;
+        text += fraction;
+        text.append(static_cast<std::size_t>(decimals) - std::min(fraction.size(), static_cast<std::size_t>(decimals)),
+                    '0');
+    }
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString Decimal::toString() const {

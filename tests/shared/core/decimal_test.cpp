@@ -132,6 +132,10 @@ TEST(Decimal, FormatsInTheStyleAsked) {
     EXPECT_EQ((999.995_dec).format(2, NumberStyle{.decimalSign = '.', .thousandsSign = ','}), "1,000.00");
     EXPECT_EQ((-0.004_dec).format(2), "0.00");
     EXPECT_EQ((0.05_dec).format(4), "0.0500");
+    EXPECT_EQ((123456_dec).format(0, tillNumbers), "123.456");
+    EXPECT_EQ((-100_dec).format(1, tillNumbers), "-100,0");
+    EXPECT_EQ((12.5_dec).format(0), "13");
+    EXPECT_EQ((1250_dec).format(-2, tillNumbers), "1.300");
     EXPECT_EQ((1200.00_dec).toString(), "1200");
 }
 
