@@ -71,6 +71,19 @@ bool Database::update(Row& row) {
     return true;
 }
 
+bool Database::updateTogether(std::span<Row* const> rows) {
+    const std::vector<const Row*> written(rows.begin(), rows.end());
+    const std::vector<int> counts = session_->updateTogether(written);
+    bool allFound = true;
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (counts[at] > 0 || !rows[at]->isChanged())
+            rows[at]->markStored();
+        else
+            allFound = false;
+    }
+    return allFound;
+}
+
 bool Database::remove(const Row& row) {
     return from(row.table()).where(hasKey(row.table(), row.storedKey())).remove() > 0;
 }

@@ -91,6 +91,10 @@ public:
     std::vector<int> insertTogether(std::span<const std::span<Row>> parts);
     /// Writes the columns that changed, if any. False when the row is gone, or its new key is taken.
     bool update(Row& row);
+    /// Writes the columns that changed of each row, as update() does, and all of them in one statement where the
+    /// database takes one (as insertTogether()): a row whose change may meet a taken key goes alone. False when a row
+    /// is gone or its new key is taken; each row that was written is marked as stored. No two may be the same row.
+    bool updateTogether(std::span<Row* const> rows);
     /// False when the row is gone.
     bool remove(const Row& row);
 

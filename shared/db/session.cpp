@@ -241,6 +241,81 @@ int Database::Session::update(const Selection& selection, const std::vector<Assi
     }
 }
 
+std::vector<int> Database::Session::updateTogether(std::span<const Row* const> rows) {
+    std::vector<int> written(rows.size());
+    const auto alone = [&](std::size_t at) {
+        const Row& row = *rows[at];
+        written[at] = update({.table = &row.table(), .where = hasKey(row.table(), row.storedKey())}, row.changes());
+    };
+    struct Part {
+        std::size_t at;
+        sql::Statement key;
+        Selection selection;
+        std::vector<Assignment> assignments;
+    };
+    std::vector<Part> parts;
+    std::size_t parameterCount = 0;
+    const auto runParts = [&] {
+        if (parts.size() == 1)
+            alone(parts.front().at);
+        if (parts.size() < 2)
+            return parts.clear();
+        // The shape is the statement's key: each update's own, told apart by their lengths.
+        std::string key = "UPDATES";
+        std::vector<Parameter> parameters;
+        parameters.reserve(parameterCount);
+        for (const Part& part : parts) {
+            const std::size_t length = part.key.text.size();
+            key.append(reinterpret_cast<const char*>(&length), sizeof length).append(part.key.text);
+            parameters.insert(parameters.end(), part.key.parameters.begin(), part.key.parameters.end());
+        }
+        Cached& statement = cached(key, [&] {
+            std::vector<std::string> updates;
+            for (const Part& part : parts)
+                updates.push_back(sql::update(dialect(), part.selection, part.assignments).text);
+            return prepare(sql::together(dialect(), updates));
+        });
+        announce(statement.sql);
+        const std::vector<Kind> counts(parts.size(), Kind::Integer);
+        std::vector<Value> counted;
+        try {
+            counted = patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
+        } catch (const OutOfRange& error) {
+            std::vector<Assignment> all;
+            for (const Part& part : parts)
+                all.insert(all.end(), part.assignments.begin(), part.assignments.end());
+            throw OutOfRange(error.number(), "El resultado no cabe en " + computedColumns(all));
+        }
+        for (std::size_t part = 0; part < parts.size(); ++part) {
+            written[parts[part].at] = static_cast<int>(counted[part].number().toInt());
+            writes_ += written[parts[part].at];
+        }
+        parts.clear();
+        parameterCount = 0;
+    };
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        const Row& row = *rows[at];
+        if (!row.isChanged())
+            continue;
+        std::vector<Assignment> changes = row.changes();
+        // A new key or unique value may be taken, which only an update of its own tells apart without dooming the
+        // transaction; and where each statement is no round trip, one for each row costs nothing more.
+        if (!sql::insertsTogether(dialect()) ||
+            std::ranges::any_of(changes, [](const Assignment& change) { return isUnique(*change.column); })) {
+            alone(at);
+            continue;
+        }
+        Selection selection{.table = &row.table(), .where = hasKey(row.table(), row.storedKey())};
+        sql::Statement key = sql::update(dialect(), selection, changes, sql::Text::Key);
+        if (parameterCount + key.parameters.size() > sql::mostParameters(dialect()))
+            runParts();
+        parameterCount += key.parameters.size();
+        parts.push_back({at, std::move(key), std::move(selection), std::move(changes)});
+    }
+    runParts();
+    return written;
+}
+
 int Database::Session::remove(const Selection& selection) {
     refuseJoins(selection);
     const sql::Statement key = sql::remove(dialect(), selection, sql::Text::Key);

@@ -395,16 +395,23 @@ bool insertsTogether(Dialect dialect) {
 }
 
 std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts) {
+    std::vector<std::string> inserts;
+    inserts.reserve(parts.size());
+    for (const InsertPart& part : parts)
+        inserts.push_back(insert(dialect, *part.table, part.rows));
+    return together(dialect, inserts);
+}
+
+std::string together(Dialect dialect, std::span<const std::string> writes) {
     if (!insertsTogether(dialect))
-        throw std::logic_error("the dialect writes each table in a statement of its own");
-    // Each part is an insert whose rows come back as one mark each, and which runs whole though nothing reads its
-    // rows; counting the marks tells how many rows each part wrote.
+        throw std::logic_error("the dialect runs each write in a statement of its own");
+    // Each write is a part whose rows come back as one mark each, and which runs whole though nothing reads its rows;
+    // counting the marks tells how many rows each part wrote.
     std::string text = "WITH ";
     std::string counts = " SELECT ";
-    for (std::size_t part = 0; part < parts.size(); ++part) {
+    for (std::size_t part = 0; part < writes.size(); ++part) {
         const std::string name = "part" + std::to_string(part + 1);
-        text += (part == 0 ? "" : ", ") + name + " AS (" + insert(dialect, *parts[part].table, parts[part].rows) +
-                " RETURNING 1)";
+        text += (part == 0 ? "" : ", ") + name + " AS (" + writes[part] + " RETURNING 1)";
         counts += (part == 0 ? "" : ", ") + std::string("(SELECT COUNT(*) FROM ") + name + ")";
     }
     return text + counts;

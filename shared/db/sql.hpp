@@ -43,6 +43,10 @@ bool insertsTogether(Dialect dialect);
 /// Takes the parameters of insert() for each part in turn, and gives one row with the number of rows that each part
 /// wrote, a taken key leaving its row out as insert() does. Only where insertsTogether().
 std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts);
+/// Statements that write, each taking its own parameters in turn, as one statement that gives one row with the number
+/// of rows that each wrote. Only where insertsTogether(); no two may write the same row, as the statement does not
+/// say in which order they run, and none sees what another wrote.
+std::string together(Dialect dialect, std::span<const std::string> writes);
 
 // Reservations on SQL Server. Each takes the name and gives one number, negative for a refusal. NOCOUNT keeps the
 // procedures' own counts from arriving ahead of it.

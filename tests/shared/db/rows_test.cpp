@@ -214,6 +214,43 @@ TEST_F(Rows, RowsOfSeveralTablesGoTogetherAndEachPartCountsWhatItWrote) {
     EXPECT_EQ(codes(ARTICLE.Name == "LATER"), "D");
 }
 
+// A server takes the changes of several rows in one statement, SQLite one row after another; a row gone is told, and a
+// change that meets a taken unique value goes alone, without dooming the transaction.
+TEST_F(Rows, ChangesOfSeveralRowsGoTogether) {
+    article("A", "ONE", 1_dec);
+    article("B", "TWO", 2_dec);
+    article("GONE");
+    ASSERT_TRUE(db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "ACME"}}));
+    ASSERT_TRUE(db.insert(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "SUR"}}));
+    db::Transaction transaction(db);
+    std::vector<db::Row> rows{*db.find(ARTICLE, "A"), *db.find(ARTICLE, "B"), *db.find(ARTICLE, "GONE"),
+                              *db.find(MAKER, 1), *db.find(MAKER, 2)};
+    rows[0].set({{ARTICLE.Name, "UNO"}, {ARTICLE.Price, 10.5_dec}});
+    rows[1].set(ARTICLE.Price, 20_dec);
+    rows[2].set(ARTICLE.Name, "NONE");
+    rows[3].set(MAKER.Name, "SUR"); // taken
+    ASSERT_TRUE(db.from(ARTICLE).key("GONE").remove() == 1);
+    std::vector<db::Row*> written;
+    for (db::Row& row : rows)
+        written.push_back(&row);
+
+    const qint64 before = db.statementCount();
+    EXPECT_FALSE(db.updateTogether(written));
+    EXPECT_EQ(db.statementCount() - before, testEngine() == tools::Engine::Sqlite ? 4 : 2);
+    EXPECT_FALSE(rows[0].isChanged());
+    EXPECT_TRUE(rows[2].isChanged());
+    EXPECT_TRUE(rows[3].isChanged());
+    EXPECT_FALSE(rows[4].isChanged()); // nothing to write
+    article("C");
+    transaction.commit();
+    EXPECT_EQ((*db.find(ARTICLE, "A"))[ARTICLE.Name], "UNO");
+    EXPECT_EQ((*db.find(ARTICLE, "A"))[ARTICLE.Price], 10.5_dec);
+    EXPECT_EQ((*db.find(ARTICLE, "B"))[ARTICLE.Name], "TWO");
+    EXPECT_EQ((*db.find(ARTICLE, "B"))[ARTICLE.Price], 20_dec);
+    EXPECT_EQ(codes(), "A B C");
+    EXPECT_THAT(db.from(MAKER).orderByKey().values(MAKER.Name), ElementsAre("ACME", "SUR"));
+}
+
 TEST_F(Rows, APartThatFailsIsReportedAsItsOwnAndItsSavepointTakesBackTheOthers) {
     struct Absent : db::Table {
         constexpr Absent() : Table("ABSENT") {}
