@@ -6,6 +6,7 @@
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
 #include "schema/receivables.hpp"
+#include "schema/sales.hpp"
 #include "schema/users.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/core/text.hpp"
@@ -266,11 +267,30 @@ void Books::reserveNumber(const DocumentKey& document) {
         writeReservation(context, document);
 }
 
+void Books::markPosted(db::Row header) {
+    header.set(KVENTA.kvenstatus, SaleStatus::Posted);
+    if (keepsHeldRows)
+        postedSales_.push_back(std::move(header));
+    else
+        context.db.update(header);
+}
+
+bool Books::isPosted(const DocumentKey& sale) const {
+    const auto key = heldKey(sale);
+    return std::ranges::any_of(postedSales_, [&key](const db::Row& header) {
+        return heldKey({header[KVENTA.kventip], header[KVENTA.kvennro]}) == key;
+    });
+}
+
 void Books::storeHeldRows() {
+    std::vector<db::Row*> rows;
     for (auto& [number, customer] : lockedCustomers_) {
         if (customer)
-            context.db.update(*customer);
+            rows.push_back(&*customer);
     }
+    for (db::Row& header : postedSales_)
+        rows.push_back(&header);
+    context.db.updateTogether(rows);
     for (const auto& [range, number] : std::exchange(countedRanges_, {})) {
         const auto& [type, branch, validFrom] = range;
         numbering::setLastUsed(context, {.type = type, .branch = branch, .validFrom = validFrom}, number);
@@ -314,7 +334,8 @@ void Books::keepHeldRows() {
              .customers = {},
              .lockedRanges = lockedRanges_,
              .countedRanges = countedRanges_,
-             .reservation = reservation_};
+             .reservation = reservation_,
+             .postedSales = postedSales_.size()};
 }
 
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
@@ -332,6 +353,7 @@ void Books::takeBackHeldRows() {
     lockedRanges_ = std::move(kept_.lockedRanges);
     countedRanges_ = std::move(kept_.countedRanges);
     reservation_ = std::move(kept_.reservation);
+    postedSales_.erase(postedSales_.begin() + static_cast<std::ptrdiff_t>(kept_.postedSales), postedSales_.end());
     kept_ = {};
 }
 

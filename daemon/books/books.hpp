@@ -136,9 +136,16 @@ public:
     /// it; in a batch that keeps its held rows, the last one once, when it ends. Inside the batch's transaction nobody
     /// else sees the reservation before the document itself, so each sale's write of it was seen by none.
     void reserveNumber(const DocumentKey& document);
-    /// Writes the customers' rows, the ranges' counters and the reservation that the batch's postings have changed. A
-    /// write that fails then cannot be pinned on one sale, and the batch is taken back as when its journal cannot be
-    /// written.
+    /// Marks a sale's header in KVENTA posted, with what its posting set on it besides (a ticket's observation): at
+    /// once or, in a batch that keeps its held rows, when it ends, together with every other sale's. On a server each
+    /// sale's status was a round trip of its own, and nothing in the batch reads a status that its own posting wrote
+    /// but through isPosted().
+    void markPosted(db::Row header);
+    /// Whether the batch has posted the sale, whose header it may not have written yet.
+    [[nodiscard]] bool isPosted(const DocumentKey& sale) const;
+    /// Writes the customers' rows, the sales' headers, the ranges' counters and the reservation that the batch's
+    /// postings have changed, the rows in one statement where the database takes one. A write that fails then cannot be
+    /// pinned on one sale, and the batch is taken back as when its journal cannot be written.
     void storeHeldRows();
     void keepHeldRows();
     void takeBackHeldRows();
@@ -197,6 +204,7 @@ private:
     std::map<std::pair<const db::Table*, std::vector<Value>>, std::vector<db::Row>> referenceRowSets_;
     std::set<int> stampedBranches_;
     std::map<int, std::optional<db::Row>> lockedCustomers_;
+    std::vector<db::Row> postedSales_;                                ///< their headers, to be written
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
     std::map<std::pair<QString, int>, std::vector<db::Row>> rowsNaming_;
     /// A type, a branch and a day.
@@ -215,6 +223,7 @@ private:
         std::map<RangeKey, std::vector<numbering::Range>> lockedRanges;
         CountedRanges countedRanges;
         std::optional<DocumentKey> reservation;
+        std::size_t postedSales = 0;
     } kept_;
 };
 

@@ -77,7 +77,8 @@ public:
                                             .first();
         if (!header)
             return PostingResult::Posted;
-        if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed)
+        // Posted earlier in the batch, it reads as confirmed until the batch writes its status.
+        if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed || books_.isPosted(key_))
             return PostingResult::NotConfirmed;
         if (!key_.isTicket() && !(*header)[stored].isEmpty()) {
             books_.auditTrail.paudit(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
@@ -99,7 +100,7 @@ public:
             auditRefusal("Sin KPAGO");
             return PostingResult::NoPayments;
         }
-        post(sale, *header, std::move(payments));
+        post(sale, std::move(*header), std::move(payments));
         return PostingResult::Posted;
     }
 
@@ -110,7 +111,7 @@ public:
 
 private:
     /// A ticket's settlement sets its observation on the header, which is then stored with its status in one write.
-    void post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments) {
+    void post(const ConfirmedSale& sale, db::Row header, std::vector<Payment> payments) {
         // Stamping first also locks the branch, so postings for one branch take their turns.
         books_.stampBranch(sale.stampedBranch);
         if (key_.isFiscal())
@@ -118,7 +119,7 @@ private:
         else if (isTicket(key_))
             pdaemon9(books_, header, sale.date, std::move(payments),
                      documents_ ? std::move(*documents_) : pdaem915(context_, key_));
-        context_.db.update(header.set(KVENTA.kvenstatus, SaleStatus::Posted));
+        books_.markPosted(std::move(header));
     }
 
     void postDocument(const ConfirmedSale& sale) {
@@ -180,6 +181,9 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
     // A ticket settled before one of its documents is posted would never pay that document. Its documents as read
     // here are those that it settles, unless it posts one of them now.
     std::vector<FiscalDocument> documents = pdaem915(context_, sale);
+    // One that the open batch has posted reads as confirmed until the batch writes its status.
+    for (FiscalDocument& document : documents)
+        document.awaitsPosting = document.awaitsPosting && !(books_ && books_->isPosted(document.key));
     if (std::ranges::none_of(documents, &FiscalDocument::awaitsPosting))
         return postOne(sale, std::move(documents));
     const bool documentsPosted = std::ranges::all_of(documents, [&](const FiscalDocument& document) {

@@ -151,7 +151,8 @@ TEST_F(Daemon, StopsOnThreeSixesInARowOnceTheOperatorAgrees) {
 
 TEST_F(Daemon, TerminationEndsItBetweenTwoSalesAndUnbinds) {
     const DocumentKey ticket = sold();
-    console.stopsWhen = [this] { return statusOf(context, firstInvoice) == SaleStatus::Posted; };
+    // The batch writes the invoice's status when it ends, and its document at once.
+    console.stopsWhen = [this] { return db.find(DOCUME, firstInvoice.type, firstInvoice.number).has_value(); };
     EXPECT_TRUE(runDaemon(context, console, {}));
     EXPECT_THAT(console.offered, ElementsAre("FC1"));
     EXPECT_EQ(statusOf(context, ticket), SaleStatus::Confirmed);

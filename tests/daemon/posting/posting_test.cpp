@@ -238,11 +238,17 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
     EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
 }
 
-/// Three cash sales of 100 posted in one batch, where the statement that marks the `failing`th of their documents
-/// posted fails, so that its sale is taken back in the middle of the batch.
+/// Whether a statement writes a sale's status: alone, or among the rows that a batch writes together when it ends.
+bool writesAStatus(std::string_view sql) {
+    return (sql.starts_with("UPDATE") || sql.starts_with("WITH")) && sql.find("kvenstatus") != sql.npos;
+}
+
+/// Three cash sales of 100 posted in one batch. The batch's statuses, written when it ends, fail, so that its sales are
+/// posted again each alone, writing its own; there the `failing`th of their documents' statuses fails, so that its sale
+/// is taken back once all the rest of it has been posted.
 class SalesTakenBack : public PostingTest {
 protected:
-    std::vector<PostingResult> postFailingAt(int failing, const std::function<void(const QString&)>& seen) {
+    std::vector<PostingResult> postFailingAt(int failing, const std::function<void(const QString&)>& seen = {}) {
         std::vector<DocumentKey> tickets;
         for (int sold = 0; sold < 3; ++sold)
             tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
@@ -250,10 +256,10 @@ protected:
         SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
         int marked = 0;
         db.observe([&](std::string_view sql) {
-            const QString statement = QString::fromUtf8(sql);
-            if (statement.startsWith("UPDATE") && statement.contains("kvenstatus") && ++marked == failing)
+            if (writesAStatus(sql) && (++marked == 1 || marked == failing + 1))
                 throw db::OutOfRange("22003", "No cabe");
-            seen(statement);
+            if (seen)
+                seen(QString::fromUtf8(sql));
         });
         for (const DocumentKey& ticket : tickets)
             posting.post(ticket);
@@ -267,30 +273,22 @@ protected:
     }
 };
 
-TEST_F(SalesTakenBack, ASaleTakenBackInABatchLeavesNoTraceInTheBalanceThatTheNextOneMoves) {
-    // The batch writes the balance once, when it ends. The second invoice fails at its last write, once it has moved
-    // the balance that the batch holds.
-    int balanceWrites = 0;
-    const std::vector<PostingResult> results =
-        postFailingAt(3, [&](const QString& statement) { balanceWrites += countIf(statement, R"(UPDATE "DEUDOR")"); });
-    EXPECT_EQ(balanceWrites, 1);
+TEST_F(SalesTakenBack, ASaleTakenBackLeavesNoTraceInTheBalanceThatTheNextOneMoves) {
+    // The second invoice fails at its last write, once it has moved the balance.
+    const std::vector<PostingResult> results = postFailingAt(3);
 
     EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
     EXPECT_EQ(balance(), 0);
     EXPECT_EQ(window(), 10'000);
     EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
                                          "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
+    EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
 }
 
-TEST_F(SalesTakenBack, ABatchCountsItsCollectionsAndReservesTheLastOnceAndASaleTakenBackHandsItsNumberOn) {
+TEST_F(SalesTakenBack, ASaleTakenBackHandsItsNumberOn) {
     shop.range("CCDO").cae(90'000'000'001);
     // The second ticket fails at its last write, once it has drawn and counted its collection's number.
-    int counterWrites = 0;
-    int reservations = 0;
-    const std::vector<PostingResult> results = postFailingAt(4, [&](const QString& statement) {
-        counterWrites += countIf(statement, R"(UPDATE "VTIPSUC")");
-        reservations += countIf(statement, R"(UPDATE "LOGIN")");
-    });
+    const std::vector<PostingResult> results = postFailingAt(4);
 
     EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
     EXPECT_THAT(documents(),
@@ -299,8 +297,47 @@ TEST_F(SalesTakenBack, ABatchCountsItsCollectionsAndReservesTheLastOnceAndASaleT
     EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
     const db::Row reserved = db.findOrBlank(LOGIN, context.workstation);
     EXPECT_EQ(reserved[LOGIN.WkstDTip] + ' ' + QString::number(reserved[LOGIN.WkstDNro]), "CCDO AA 2");
-    EXPECT_EQ(counterWrites, 1);
-    EXPECT_EQ(reservations, 1);
+}
+
+// The batch writes each customer's balance, each range's counter, the reservation and the sales' statuses once, when
+// it ends, and a sale refused in the middle leaves the others' as they would be without it.
+TEST_F(SalesTakenBack, ABatchWritesItsHeldRowsOnceWhenItEnds) {
+    shop.range("CCDO").cae(90'000'000'001);
+    std::vector<DocumentKey> tickets;
+    for (int sold = 0; sold < 3; ++sold)
+        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+    const DocumentKey spoilt = fiscalDocumentsOf(context, tickets[1]).at(0);
+    db.from(KVENTA1)
+        .key(spoilt.type, spoilt.number)
+        .update({{KVENTA1.kvenprecio, 90'000'000}, {KVENTA1.kvencantid, 9000}});
+
+    std::map<QString, int> writes;
+    db.observe([&](std::string_view sql) {
+        const QString statement = QString::fromUtf8(sql);
+        for (const char* table : {R"(UPDATE "DEUDOR")", R"(UPDATE "VTIPSUC")", R"(UPDATE "LOGIN")"})
+            writes[table] += countIf(statement, table);
+        writes["status"] += writesAStatus(sql) ? 1 : 0;
+    });
+    std::vector<PostingResult> results;
+    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
+    for (const DocumentKey& ticket : tickets)
+        posting.post(ticket);
+    posting.finish();
+    db.observe({});
+
+    EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
+    const bool onServer = testEngine() != tools::Engine::Sqlite;
+    // On a server the balance is written in the same statement as the four statuses.
+    EXPECT_EQ(writes["status"], onServer ? 1 : 4);
+    EXPECT_EQ(writes[R"(UPDATE "DEUDOR")"], onServer ? 0 : 1);
+    EXPECT_EQ(writes[R"(UPDATE "VTIPSUC")"], 1);
+    EXPECT_EQ(writes[R"(UPDATE "LOGIN")"], 1);
+    EXPECT_EQ(statusOf(context, tickets[0]), SaleStatus::Posted);
+    EXPECT_EQ(statusOf(context, tickets[1]), SaleStatus::Confirmed);
+    EXPECT_EQ(statusOf(context, spoilt), SaleStatus::Confirmed);
+    EXPECT_EQ(statusOf(context, tickets[2]), SaleStatus::Posted);
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
 }
 
 TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
@@ -314,10 +351,11 @@ TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
         return everything(false);
     }();
 
-    // The second invoice fails at its last write, once its sales and cost entries have been posted.
+    // The batch's statuses fail when it ends, and then, posted alone, the second invoice fails at its last write, once
+    // its sales and cost entries have been posted.
     int marked = 0;
     db.observe([&](std::string_view sql) {
-        if (sql.starts_with("UPDATE") && sql.find("kvenstatus") != sql.npos && ++marked == 3)
+        if (writesAStatus(sql) && (++marked == 1 || marked == 4))
             throw db::OutOfRange("22003", "No cabe");
     });
     std::vector<PostingResult> reported;
