@@ -9,6 +9,7 @@ namespace {
 
 using Posting = PostingTest;
 using testing::Contains;
+using testing::ElementsAreArray;
 using testing::Pair;
 
 TEST_F(Posting, ACashSaleBecomesAPaidInvoiceWithItsStockAndJournal) {
@@ -338,6 +339,39 @@ TEST_F(SalesTakenBack, ABatchWritesItsHeldRowsOnceWhenItEnds) {
     EXPECT_EQ(statusOf(context, tickets[2]), SaleStatus::Posted);
     EXPECT_EQ(balance(), 0);
     EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
+}
+
+TEST_F(Posting, ATicketTakenBackInABatchHandsItsInstrumentsNumberOn) {
+    std::vector<DocumentKey> tickets;
+    for (int sold = 0; sold < 3; ++sold)
+        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+    const auto instruments = [this] { return db.from(OPFI).orderByKey().values(OPFI.OpFiNro); };
+    const auto postInABatch = [this](const std::vector<DocumentKey>& sales) {
+        std::vector<PostingResult> results;
+        SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
+        for (const DocumentKey& ticket : sales)
+            posting.post(ticket);
+        posting.finish();
+        return results;
+    };
+    const std::vector<QString> withoutTheSecond = [&] {
+        const db::Transaction neverCommitted(db);
+        postInABatch({tickets[0], tickets[2]});
+        return instruments();
+    }();
+
+    // The second ticket fails once it has recorded its cash, at the settlement of its invoice.
+    int settled = 0;
+    db.observe([&](std::string_view sql) {
+        const QString statement = QString::fromUtf8(sql);
+        if (statement.startsWith(R"(UPDATE "DOCUME" SET "DocuStatus")", Qt::CaseInsensitive) && ++settled == 3)
+            throw db::OutOfRange("22003", "No cabe");
+    });
+    EXPECT_THAT(postInABatch(tickets),
+                ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
+    db.observe({});
+    EXPECT_THAT(instruments(), ElementsAreArray(withoutTheSecond));
+    EXPECT_EQ(withoutTheSecond.size(), 2);
 }
 
 TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
