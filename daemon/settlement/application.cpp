@@ -17,10 +17,9 @@ Decimal owedBy(const db::Row& dueRow) {
     return dueRow[VENCIM.DocuMonto] - dueRow[VENCIM.DocuPagado];
 }
 
-void setPending(Context& context, db::Row& header, Decimal pending) {
+db::Row& setPending(db::Row& header, Decimal pending) {
     header.set(DOCUME.DocuPend, std::max(pending, Decimal()));
-    header.set(DOCUME.DocuStatus, pending > 0 ? DocumentStatus::Open : DocumentStatus::Settled);
-    context.db.update(header);
+    return header.set(DOCUME.DocuStatus, pending > 0 ? DocumentStatus::Open : DocumentStatus::Settled);
 }
 
 /// Pays the instalments among some rows of a debit, in their order, and returns how much that took.
@@ -121,19 +120,25 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
     Context& context = books.context;
     db::Transaction transaction(context.db);
     Decimal applied;
-    if (const LockedHeader header(context, debit, issued); header) {
-        const Decimal pending = (*header)[DOCUME.DocuPend];
+    // Both headers' new figures go in one write, which on a server is one round trip where each was its own.
+    std::vector<db::Row*> changed;
+    const LockedHeader debitHeader(context, debit, issued);
+    if (debitHeader) {
+        const Decimal pending = (*debitHeader)[DOCUME.DocuPend];
         applied = payDebit(books, debit, pending, credit, date, amount);
         if (pending - applied < 1) // less than one unit is written off
-            setPending(context, *header, 0);
+            setPending(*debitHeader, 0);
         else
-            context.db.update(header->set(DOCUME.DocuPend, pending - applied));
+            debitHeader->set(DOCUME.DocuPend, pending - applied);
+        changed.push_back(&*debitHeader);
     }
+    std::optional<LockedHeader> creditHeader;
     if (applied > 0) {
         books.auditTrail.paudit(company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
-        if (const LockedHeader header(context, credit, issued); header)
-            setPending(context, *header, (*header)[DOCUME.DocuPend] - applied);
+        if (creditHeader.emplace(context, credit, issued); *creditHeader)
+            changed.push_back(&setPending(**creditHeader, (**creditHeader)[DOCUME.DocuPend] - applied));
     }
+    context.db.updateTogether(changed);
     if (credit.isCreditNote())
         countCreditedQuantities(context, debit, credit);
     transaction.commit();
@@ -178,7 +183,8 @@ void pdaemon4(Books& books, const DocumentKey& document, Decimal amount) {
         psaldos(books, document);
         pasiven2(books, document);
     }
-    setPending(context, header, prices::pround(context, header[DOCUME.DocuPend] - amount, header[DOCUME.DocuMoneda]));
+    context.db.update(
+        setPending(header, prices::pround(context, header[DOCUME.DocuPend] - amount, header[DOCUME.DocuMoneda])));
 }
 
 } // namespace noctar

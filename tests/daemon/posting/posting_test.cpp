@@ -361,11 +361,17 @@ TEST_F(Posting, ATicketTakenBackInABatchHandsItsInstrumentsNumberOn) {
     }();
 
     // The second ticket fails once it has recorded its cash, at the settlement of its invoice.
-    int settled = 0;
+    int ticketsRead = 0;
+    bool failed = false;
     db.observe([&](std::string_view sql) {
         const QString statement = QString::fromUtf8(sql);
-        if (statement.startsWith(R"(UPDATE "DOCUME" SET "DocuStatus")", Qt::CaseInsensitive) && ++settled == 3)
+        if (statement.contains(R"(FROM "KPAGO")", Qt::CaseInsensitive))
+            ++ticketsRead;
+        else if (ticketsRead == 2 && !failed &&
+                 statement.contains(R"(UPDATE "DOCUME" SET "DocuStatus")", Qt::CaseInsensitive)) {
+            failed = true;
             throw db::OutOfRange("22003", "No cabe");
+        }
     });
     EXPECT_THAT(postInABatch(tickets),
                 ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
