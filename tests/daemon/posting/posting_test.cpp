@@ -211,6 +211,21 @@ TEST_F(Posting, ATicketWaitsForADocumentThatCannotBePosted) {
     EXPECT_THAT(audit(), ElementsAre(HasText("El Demonio NO procesó FCDOTAA      1")));
 }
 
+/// Posts the sales in one batch, and gives each one's result as it was reported.
+std::vector<PostingResult> postInABatch(Context& context, const std::vector<DocumentKey>& sales) {
+    std::vector<PostingResult> results;
+    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
+    for (const DocumentKey& sale : sales)
+        posting.post(sale);
+    posting.finish();
+    return results;
+}
+
+/// Whether a statement writes a sale's status: alone, or among the rows that a batch writes together when it ends.
+bool writesAStatus(std::string_view sql) {
+    return (sql.starts_with("UPDATE") || sql.starts_with("WITH")) && sql.find("kvenstatus") != sql.npos;
+}
+
 TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
     std::vector<DocumentKey> tickets;
     for (int sold = 0; sold < 3; ++sold)
@@ -220,6 +235,15 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
         .key(spoilt.type, spoilt.number)
         .update({{KVENTA1.kvenprecio, 90'000'000}, {KVENTA1.kvencantid, 9000}});
 
+    // The batch writes each customer's balance, each range's counter, the reservation and the sales' statuses once,
+    // when it ends.
+    std::map<QString, int> writes;
+    db.observe([&](std::string_view sql) {
+        const QString statement = QString::fromUtf8(sql);
+        for (const char* table : {R"(UPDATE "DEUDOR")", R"(UPDATE "VTIPSUC")", R"(UPDATE "LOGIN")"})
+            writes[table] += statement.startsWith(table, Qt::CaseInsensitive) ? 1 : 0;
+        writes["status"] += writesAStatus(sql) ? 1 : 0;
+    });
     std::vector<std::pair<DocumentKey, PostingResult>> reported;
     SalesPosting posting(context, {}, [&](const DocumentKey& sale, PostingResult result) {
         EXPECT_FALSE(db.inTransaction());
@@ -228,9 +252,17 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
     for (const DocumentKey& ticket : tickets)
         posting.post(ticket);
     posting.finish();
+    db.observe({});
 
     EXPECT_THAT(reported, ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
                                       Pair(tickets[2], PostingResult::Posted)));
+    const bool onServer = testEngine() != tools::Engine::Sqlite;
+    // On a server the balance goes in the same statement as the four statuses.
+    EXPECT_EQ(writes["status"], onServer ? 1 : 4);
+    EXPECT_EQ(writes[R"(UPDATE "DEUDOR")"], onServer ? 0 : 1);
+    EXPECT_EQ(writes[R"(UPDATE "VTIPSUC")"], 1);
+    EXPECT_EQ(writes[R"(UPDATE "LOGIN")"], 1);
+    EXPECT_EQ(statusOf(context, tickets[0]), SaleStatus::Posted);
     EXPECT_EQ(statusOf(context, tickets[1]), SaleStatus::Confirmed);
     EXPECT_EQ(statusOf(context, spoilt), SaleStatus::Confirmed);
     EXPECT_EQ(statusOf(context, tickets[2]), SaleStatus::Posted);
@@ -239,38 +271,23 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
     EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
 }
 
-/// Whether a statement writes a sale's status: alone, or among the rows that a batch writes together when it ends.
-bool writesAStatus(std::string_view sql) {
-    return (sql.starts_with("UPDATE") || sql.starts_with("WITH")) && sql.find("kvenstatus") != sql.npos;
-}
-
 /// Three cash sales of 100 posted in one batch. The batch's statuses, written when it ends, fail, so that its sales are
 /// posted again each alone, writing its own; there the `failing`th of their documents' statuses fails, so that its sale
 /// is taken back once all the rest of it has been posted.
 class SalesTakenBack : public PostingTest {
 protected:
-    std::vector<PostingResult> postFailingAt(int failing, const std::function<void(const QString&)>& seen = {}) {
+    std::vector<PostingResult> postFailingAt(int failing) {
         std::vector<DocumentKey> tickets;
         for (int sold = 0; sold < 3; ++sold)
             tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
-        std::vector<PostingResult> results;
-        SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
         int marked = 0;
         db.observe([&](std::string_view sql) {
             if (writesAStatus(sql) && (++marked == 1 || marked == failing + 1))
                 throw db::OutOfRange("22003", "No cabe");
-            if (seen)
-                seen(QString::fromUtf8(sql));
         });
-        for (const DocumentKey& ticket : tickets)
-            posting.post(ticket);
-        posting.finish();
+        const std::vector<PostingResult> results = postInABatch(context, tickets);
         db.observe({});
         return results;
-    }
-
-    static int countIf(const QString& statement, const char* start) {
-        return statement.startsWith(start, Qt::CaseInsensitive) ? 1 : 0;
     }
 };
 
@@ -300,63 +317,14 @@ TEST_F(SalesTakenBack, ASaleTakenBackHandsItsNumberOn) {
     EXPECT_EQ(reserved[LOGIN.WkstDTip] + ' ' + QString::number(reserved[LOGIN.WkstDNro]), "CCDO AA 2");
 }
 
-// The batch writes each customer's balance, each range's counter, the reservation and the sales' statuses once, when
-// it ends, and a sale refused in the middle leaves the others' as they would be without it.
-TEST_F(SalesTakenBack, ABatchWritesItsHeldRowsOnceWhenItEnds) {
-    shop.range("CCDO").cae(90'000'000'001);
-    std::vector<DocumentKey> tickets;
-    for (int sold = 0; sold < 3; ++sold)
-        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
-    const DocumentKey spoilt = fiscalDocumentsOf(context, tickets[1]).at(0);
-    db.from(KVENTA1)
-        .key(spoilt.type, spoilt.number)
-        .update({{KVENTA1.kvenprecio, 90'000'000}, {KVENTA1.kvencantid, 9000}});
-
-    std::map<QString, int> writes;
-    db.observe([&](std::string_view sql) {
-        const QString statement = QString::fromUtf8(sql);
-        for (const char* table : {R"(UPDATE "DEUDOR")", R"(UPDATE "VTIPSUC")", R"(UPDATE "LOGIN")"})
-            writes[table] += countIf(statement, table);
-        writes["status"] += writesAStatus(sql) ? 1 : 0;
-    });
-    std::vector<PostingResult> results;
-    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
-    for (const DocumentKey& ticket : tickets)
-        posting.post(ticket);
-    posting.finish();
-    db.observe({});
-
-    EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
-    const bool onServer = testEngine() != tools::Engine::Sqlite;
-    // On a server the balance is written in the same statement as the four statuses.
-    EXPECT_EQ(writes["status"], onServer ? 1 : 4);
-    EXPECT_EQ(writes[R"(UPDATE "DEUDOR")"], onServer ? 0 : 1);
-    EXPECT_EQ(writes[R"(UPDATE "VTIPSUC")"], 1);
-    EXPECT_EQ(writes[R"(UPDATE "LOGIN")"], 1);
-    EXPECT_EQ(statusOf(context, tickets[0]), SaleStatus::Posted);
-    EXPECT_EQ(statusOf(context, tickets[1]), SaleStatus::Confirmed);
-    EXPECT_EQ(statusOf(context, spoilt), SaleStatus::Confirmed);
-    EXPECT_EQ(statusOf(context, tickets[2]), SaleStatus::Posted);
-    EXPECT_EQ(balance(), 0);
-    EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
-}
-
 TEST_F(Posting, ATicketTakenBackInABatchHandsItsInstrumentsNumberOn) {
     std::vector<DocumentKey> tickets;
     for (int sold = 0; sold < 3; ++sold)
         tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
     const auto instruments = [this] { return db.from(OPFI).orderByKey().values(OPFI.OpFiNro); };
-    const auto postInABatch = [this](const std::vector<DocumentKey>& sales) {
-        std::vector<PostingResult> results;
-        SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
-        for (const DocumentKey& ticket : sales)
-            posting.post(ticket);
-        posting.finish();
-        return results;
-    };
     const std::vector<QString> withoutTheSecond = [&] {
         const db::Transaction neverCommitted(db);
-        postInABatch({tickets[0], tickets[2]});
+        postInABatch(context, {tickets[0], tickets[2]});
         return instruments();
     }();
 
@@ -373,7 +341,7 @@ TEST_F(Posting, ATicketTakenBackInABatchHandsItsInstrumentsNumberOn) {
             throw db::OutOfRange("22003", "No cabe");
         }
     });
-    EXPECT_THAT(postInABatch(tickets),
+    EXPECT_THAT(postInABatch(context, tickets),
                 ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
     db.observe({});
     EXPECT_THAT(instruments(), ElementsAreArray(withoutTheSecond));
@@ -398,11 +366,7 @@ TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
         if (writesAStatus(sql) && (++marked == 1 || marked == 4))
             throw db::OutOfRange("22003", "No cabe");
     });
-    std::vector<PostingResult> reported;
-    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { reported.push_back(result); });
-    for (const DocumentKey& ticket : tickets)
-        posting.post(ticket);
-    posting.finish();
+    const std::vector<PostingResult> reported = postInABatch(context, tickets);
     db.observe({});
 
     EXPECT_THAT(reported, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
