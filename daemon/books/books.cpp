@@ -324,10 +324,6 @@ std::vector<db::Row>* Books::heldRowsNaming(const DocumentKey& document) {
     return held == rowsNaming_.end() ? nullptr : &held->second;
 }
 
-Books::TakenInstruments& Books::takenInstruments(const QString& type, const QString& stem, int issuer) {
-    return takenInstruments_[{type, stem, issuer}];
-}
-
 void Books::forgetDueRows() {
     dueRows_.clear();
     rowsNaming_.clear();
@@ -354,7 +350,6 @@ void Books::takeBackHeldRows() {
             lockedCustomers_.erase(number);
     }
     forgetDueRows();
-    takenInstruments_.clear();
     lockedRanges_ = std::move(kept_.lockedRanges);
     countedRanges_ = std::move(kept_.countedRanges);
     reservation_ = std::move(kept_.reservation);

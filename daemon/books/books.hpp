@@ -172,16 +172,6 @@ public:
     /// For a write that changed rows of VENCIM otherwise: they are read again when asked for.
     void forgetDueRows();
 
-    /// The numbers of a type's instruments from one issuer under one stem that the batch knows to be taken, by itself
-    /// or by others: each cash payment is an instrument of the same number, which every ticket found taken and then
-    /// looked for its free variants, two statements more. A sale taken back forgets them all, as the numbers that it
-    /// took are free again.
-    struct TakenInstruments {
-        bool searched = false; ///< all of those that were stored when the batch looked are among them
-        std::set<QString> numbers;
-    };
-    TakenInstruments& takenInstruments(const QString& type, const QString& stem, int issuer);
-
     /// Set by a batch that writes its customers' balances, its ranges' counters and its reservation when it ends:
     /// every sale of a batch for the same customer moved them with a statement of its own, which wrote over what the
     /// sale before had written.
@@ -214,8 +204,7 @@ private:
     std::map<std::pair<const db::Table*, std::vector<Value>>, std::vector<db::Row>> referenceRowSets_;
     std::set<int> stampedBranches_;
     std::map<int, std::optional<db::Row>> lockedCustomers_;
-    std::vector<db::Row> postedSales_; ///< their headers, to be written
-    std::map<std::tuple<QString, QString, int>, TakenInstruments> takenInstruments_;
+    std::vector<db::Row> postedSales_;                                ///< their headers, to be written
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
     std::map<std::pair<QString, int>, std::vector<db::Row>> rowsNaming_;
     /// A type, a branch and a day.

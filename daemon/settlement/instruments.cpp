@@ -6,7 +6,7 @@
 #include "schema/stock.hpp"
 #include "shared/db/database.hpp"
 
-#include <set>
+#include <QSet>
 
 namespace noctar {
 namespace {
@@ -27,25 +27,18 @@ QString marker(int ordinal) {
     return text;
 }
 
-/// The first variant of the payment's number that none of `taken` holds.
-QString freeVariant(const Payment& payment, const std::set<QString>& taken) {
+QString freeVariant(Context& context, const Payment& payment) {
     const QString stem = stemOf(payment.number);
+    const std::vector<QString> numbers =
+        context.db.from(OPFI)
+            .key(payment.type)
+            .where(db::between(OPFI.OpFiNro, stem + '!', stem + "~~~") && OPFI.OpFiEmitNr == payment.issuer)
+            .values(OPFI.OpFiNro);
+    const QSet<QString> held(numbers.begin(), numbers.end());
     int ordinal = 1;
-    while (taken.contains(stem + marker(ordinal)))
+    while (held.contains(stem + marker(ordinal)))
         ++ordinal;
     return stem + marker(ordinal);
-}
-
-/// Adds the stored variants of the payment's number to those known taken.
-void lookForVariants(Context& context, const Payment& payment, Books::TakenInstruments& taken) {
-    const QString stem = stemOf(payment.number);
-    for (QString& number :
-         context.db.from(OPFI)
-             .key(payment.type)
-             .where(db::between(OPFI.OpFiNro, stem + '!', stem + "~~~") && OPFI.OpFiEmitNr == payment.issuer)
-             .values(OPFI.OpFiNro))
-        taken.numbers.insert(std::move(number));
-    taken.searched = true;
 }
 
 /// The journal posts an instrument's own amount, so only an equal sum can move under it.
@@ -89,18 +82,8 @@ db::Row newInstrument(Books& books, const Ticket& ticket, const Payment& payment
                {OPFI.OpFiVencFe, payment.dueDate},
                {OPFI.OpfiUltMov, 1},
                {OPFI.OpfiUltSta, status}});
-    // A number that the batch knows to be taken is not tried again: the variant that a look would find free is the
-    // first that none of those that it found or took since holds. One that somebody else took meanwhile is refused,
-    // and then looked for again.
-    Books::TakenInstruments& taken = books.takenInstruments(payment.type, stemOf(payment.number), payment.issuer);
-    if (taken.searched && taken.numbers.contains(payment.number))
-        instrument.set(OPFI.OpFiNro, freeVariant(payment, taken.numbers));
-    while (!context.db.insert(instrument)) {
-        taken.numbers.insert(instrument[OPFI.OpFiNro]);
-        lookForVariants(context, payment, taken);
-        instrument.set(OPFI.OpFiNro, freeVariant(payment, taken.numbers));
-    }
-    taken.numbers.insert(instrument[OPFI.OpFiNro]);
+    while (!context.db.insert(instrument))
+        instrument.set(OPFI.OpFiNro, freeVariant(context, payment));
     return instrument;
 }
 

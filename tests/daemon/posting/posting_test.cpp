@@ -9,7 +9,6 @@ namespace {
 
 using Posting = PostingTest;
 using testing::Contains;
-using testing::ElementsAreArray;
 using testing::Pair;
 
 TEST_F(Posting, ACashSaleBecomesAPaidInvoiceWithItsStockAndJournal) {
@@ -315,37 +314,6 @@ TEST_F(SalesTakenBack, ASaleTakenBackHandsItsNumberOn) {
     EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
     const db::Row reserved = db.findOrBlank(LOGIN, context.workstation);
     EXPECT_EQ(reserved[LOGIN.WkstDTip] + ' ' + QString::number(reserved[LOGIN.WkstDNro]), "CCDO AA 2");
-}
-
-TEST_F(Posting, ATicketTakenBackInABatchHandsItsInstrumentsNumberOn) {
-    std::vector<DocumentKey> tickets;
-    for (int sold = 0; sold < 3; ++sold)
-        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
-    const auto instruments = [this] { return db.from(OPFI).orderByKey().values(OPFI.OpFiNro); };
-    const std::vector<QString> withoutTheSecond = [&] {
-        const db::Transaction neverCommitted(db);
-        postInABatch(context, {tickets[0], tickets[2]});
-        return instruments();
-    }();
-
-    // The second ticket fails once it has recorded its cash, at the settlement of its invoice.
-    int ticketsRead = 0;
-    bool failed = false;
-    db.observe([&](std::string_view sql) {
-        const QString statement = QString::fromUtf8(sql);
-        if (statement.contains(R"(FROM "KPAGO")", Qt::CaseInsensitive))
-            ++ticketsRead;
-        else if (ticketsRead == 2 && !failed &&
-                 statement.contains(R"(UPDATE "DOCUME" SET "DocuStatus")", Qt::CaseInsensitive)) {
-            failed = true;
-            throw db::OutOfRange("22003", "No cabe");
-        }
-    });
-    EXPECT_THAT(postInABatch(context, tickets),
-                ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
-    db.observe({});
-    EXPECT_THAT(instruments(), ElementsAreArray(withoutTheSecond));
-    EXPECT_EQ(withoutTheSecond.size(), 2);
 }
 
 TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
