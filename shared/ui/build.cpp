@@ -142,6 +142,8 @@ public:
         fill(*layout, node, Qt::Vertical, stage);
     }
 
+    QRegion covers() const override { return theme().boxInterior(rect(), 1, 12); }
+
 private:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);

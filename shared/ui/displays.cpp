@@ -199,6 +199,7 @@ public:
     TotalView(Stage& stage, const Node& node)
         : Worded(stage, node.label, node.text), zoom_(node.large ? 1.6 : 1), paidOut_(node.paidOut) {}
     QSize sizeHint() const override { return {px(340), px(128 * zoom_)}; }
+    QRegion covers() const override { return theme().boxInterior(rect(), 0, 12); }
 
 private:
     void paintEvent(QPaintEvent*) override {
@@ -227,6 +228,7 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     QSize sizeHint() const override { return {px(180), px(150)}; }
+    QRegion covers() const override { return theme().boxInterior(rect(), 1, 12); }
 
 private:
     void paintEvent(QPaintEvent*) override {

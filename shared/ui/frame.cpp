@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -276,6 +277,18 @@ void Frame::placeSheet() {
     }
 }
 
+QRegion Frame::coveredByViews() const {
+    QRegion covered;
+    for (const View* view : stage_.views) {
+        if (!view->isVisibleTo(this))
+            continue;
+        // Only where the view can paint: a parent may cut it off.
+        if (const QRegion own = view->covers(); !own.isEmpty())
+            covered += (own & view->visibleRegion()).translated(view->mapTo(this, QPoint()));
+    }
+    return covered;
+}
+
 void Frame::describe(Sight& sight) const {
     for (const View* view : stage_.views) {
         if (view->isVisibleTo(this))
@@ -294,10 +307,13 @@ void Frame::mousePressEvent(QMouseEvent*) {
         stage_.post([this] { stage_.press(Esc); });
 }
 
-void Frame::paintEvent(QPaintEvent*) {
+void Frame::paintEvent(QPaintEvent* event) {
     if (isMenu())
         return;
     QPainter painter(this);
+    // A scan repaints the list, the product's card and the total, and the page filled beneath them first was a seventh
+    // of its painting: the frame paints only what they leave to show.
+    painter.setClipRegion(event->region().subtracted(coveredByViews()));
     painter.fillRect(rect(), isPanel() ? colour::page : colour::scrim);
     if (isPanel())
         return;

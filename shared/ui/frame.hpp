@@ -24,7 +24,8 @@ private:
     QWidget* keyStrip();
     void addWhen(QBoxLayout& layout, QWidget* widget, Condition shown);
     void placeSheet();
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
+    QRegion coveredByViews() const;
     void mousePressEvent(QMouseEvent*) override;
 
     const Screen& screen_;

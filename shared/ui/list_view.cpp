@@ -37,6 +37,7 @@ public:
     }
 
     const Control* control() const override { return &list_; }
+    QRegion covers() const override { return theme().boxInterior(rect(), 0, 12); }
     QSize minimumSizeHint() const override { return {px(160), headingHeight() + rowHeight()}; }
 
     QSize sizeHint() const override {

@@ -307,6 +307,14 @@ void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor bo
     }
 }
 
+QRegion Theme::boxInterior(const QRect& area, double thickness, double radius) const {
+    // The corners of drawBox reach as far as its radius and half its pen; what lies outside their curves shows through.
+    const int side = px(radius) + std::max(1, px(thickness));
+    if (2 * side > std::min(area.width(), area.height()))
+        return {};
+    return QRegion(area.adjusted(side, 0, -side, 0)) + QRegion(area.adjusted(0, side, 0, -side));
+}
+
 namespace {
 
 /// A text drawn onto an area of one colour, in a font of the theme.

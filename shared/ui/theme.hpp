@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QRegion>
 
 class QPainter;
 class QWidget;
@@ -35,6 +36,8 @@ public:
     /// A rounded rectangle whose border lies inside `area`.
     void drawBox(QPainter& painter, const QRect& area, QColor fill, QColor border = Qt::transparent,
                  double thickness = 1, double radius = 8) const;
+    /// The pixels that such a box, of an opaque fill and border, paints over wholly: all but its corners.
+    QRegion boxInterior(const QRect& area, double thickness = 1, double radius = 8) const;
     /// One line, cut with an ellipsis when it does not fit. A `ground` says that `area`, and what lies a few pixels
     /// around it, is all of that opaque colour: the text is then copied from a picture of it on that colour, drawn
     /// once.

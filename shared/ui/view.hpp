@@ -38,6 +38,8 @@ public:
 
     virtual void refresh() {}
     virtual void describe(Sight&) const {}
+    /// Where the view's painting leaves only opaque pixels of its own, which nothing beneath it need paint.
+    virtual QRegion covers() const { return {}; }
     virtual const Control* control() const { return nullptr; }
     /// Offers a key to the view of the focused control; false leaves it to the screen.
     virtual bool take(const Keystroke&) { return false; }

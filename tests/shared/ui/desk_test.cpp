@@ -171,6 +171,36 @@ TEST(Theme, ABoxDrawnInPiecesCoversWhatItsRoundedOutlinesDo) {
     }
 }
 
+// What lies under a box's interior is not painted at all, so a pixel of it that the box leaves see-through would show
+// whatever was there before.
+TEST(Theme, ABoxOfOpaqueColoursPaintsOverEveryPixelOfItsInterior) {
+    for (const QSize display : {QSize(1024, 768), QSize(1920, 1080)}) {
+        const ui::Theme theme(display);
+        for (const double thickness : {0.0, 1.0, 2.5}) {
+            for (const QRect& area : {QRect(3, 5, 190, 97), QRect(0, 0, 45, 45), QRect(10, 10, 120, 20)}) {
+                QImage image(200, 110, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                theme.drawBox(painter, area, ui::colour::card, thickness == 0 ? Qt::transparent : ui::colour::line,
+                              thickness, 12);
+                painter.end();
+                const QRegion interior = theme.boxInterior(area, thickness, 12);
+                EXPECT_TRUE(interior.subtracted(area).isEmpty());
+                EXPECT_EQ(interior.isEmpty(), area.height() < 40); // too low for its corners: none is claimed
+                int seeThrough = 0;
+                for (const QRect& part : interior) {
+                    for (int y = part.top(); y <= part.bottom(); ++y) {
+                        for (int x = part.left(); x <= part.right(); ++x)
+                            seeThrough += qAlpha(image.pixel(x, y)) != 255;
+                    }
+                }
+                EXPECT_EQ(seeThrough, 0) << area.width() << "x" << area.height() << " of " << thickness << " at "
+                                         << display.width();
+            }
+        }
+    }
+}
+
 TEST_F(DeskTest, ATextCopiedFromItsKeptPictureLeavesThePixelsThatDrawingItGives) {
     const ui::Theme theme({1920, 1080});
     struct Case {

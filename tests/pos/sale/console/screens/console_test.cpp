@@ -126,6 +126,20 @@ TEST_F(Console, ALineIsPaintedBeforeItsCommitAndOneWhoseCommitFailsIsNotPassedOf
     EXPECT_THAT(stored(), ElementsAre("V 100: 1 x 100 - 0"));
 }
 
+TEST_F(Console, EachScanLeavesTheScreenAsAFreshPaintingShowsIt) {
+    opens();
+    cashier.display({1920, 1080});
+    // Past the rows in view, so that the list scrolls and shows its bar.
+    for (int scan = 0; scan < 14; ++scan) {
+        cashier.scans(scan % 3 == 0 ? "101" : "7730000001001");
+        cashier.display({1920, 1080}); // paints only what the scan changed
+        EXPECT_TRUE(cashier.seesWhatAFreshPaintingShows()) << "after scan " << scan;
+    }
+    cashier.press(Up).press(Up);
+    cashier.display({1920, 1080});
+    EXPECT_TRUE(cashier.seesWhatAFreshPaintingShows()) << "after moving up the lines";
+}
+
 TEST_F(Console, TakesGoodsBackOnlyWithASupervisor) {
     opens().scans("101").press(F5).sees("Modificar cantidad de producto");
     cashier.enters("10000").acknowledges("no puede ser mayor que 9999.9999").press(Esc).sees(console);
