@@ -95,6 +95,8 @@ class Writer {
 public:
     explicit Writer(Dialect dialect, Text text = Text::Sql) : dialect_(dialect), text_(text) {
         statement_.text.reserve(256);
+        // A statement's key is written at each run, and its parameters grew one doubling at a time.
+        statement_.parameters.reserve(8);
     }
 
     Statement done() { return std::move(statement_); }
