@@ -319,7 +319,10 @@ void SalesPosting::commitOrRestart() {
 void SalesPosting::open() {
     if (batch_)
         return;
-    batch_.emplace(context_.db, db::Locks::GiveUp);
+    // A batch posts sales that the tills committed durably, and marks them posted in its own transaction: should a
+    // power loss take the batch back, they are confirmed again and the next pass posts them, so its commit need not
+    // wait for the disk, which on SQLite was most of what a long history added to a round.
+    batch_.emplace(context_.db, db::Locks::GiveUp, db::Durability::Redoable);
     batchEnds_ = std::chrono::steady_clock::now() + longestBatch;
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.

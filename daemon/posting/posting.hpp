@@ -36,11 +36,11 @@ public:
     using Report = std::function<void(const DocumentKey& sale, PostingResult result)>;
 
     static constexpr int mostSalesInBatch = 50;
-    /// Each commit waits for the disk, and a batch's entries, stamps and reference rows are read once for all its
-    /// sales. A till that must write meanwhile waits on a server only for a row that it shares with the batch, which
-    /// is rare, and on SQLite, where one writer holds the whole file, for the rest of the sale in progress: the batch
-    /// ends as soon as a writer waits, and the next one begins once that writer has had its turn. See
-    /// docs/posting.md.
+    /// Each commit writes the log, and on a server is a round trip, and a batch's entries, stamps and reference rows
+    /// are read once for all its sales. A till that must write meanwhile waits on a server only for a row that it
+    /// shares with the batch, which is rare, and on SQLite, where one writer holds the whole file, for the rest of the
+    /// sale in progress: the batch ends as soon as a writer waits, and the next one begins once that writer has had its
+    /// turn. See docs/posting.md.
     static constexpr std::chrono::milliseconds longestBatch{100};
 
     /// `askPrice` as in pdaem2015().

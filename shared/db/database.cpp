@@ -163,9 +163,9 @@ void Database::observe(std::function<void(std::string_view)> observer) {
     session_->observe(std::move(observer));
 }
 
-Transaction::Transaction(Database& database, Locks locks)
+Transaction::Transaction(Database& database, Locks locks, Durability durability)
     : database_(database), writesBefore_(database.session_->writes()) {
-    database_.session_->begin(locks);
+    database_.session_->begin(locks, durability);
 }
 
 Transaction::~Transaction() {

@@ -17,6 +17,16 @@ enum class Locks {
     GiveUp, ///< throws LockTimeout after about a second
 };
 
+/// Whether a transaction's commit waits until the disk holds it.
+enum class Durability {
+    Durable, ///< once committed, not even a power loss takes it back
+    /// Its writes follow wholly from rows that were committed durably before it read them, and it records there that
+    /// it did them, so that it can be redone from what it read: a power loss may take back the last such commits,
+    /// never one without those that came after it, and the database is then as if they had not been made. A kill
+    /// takes back nothing that was committed. The commit returns without waiting for the disk.
+    Redoable,
+};
+
 /// What a statement typed by a person gave.
 struct RawResult {
     QStringList columns; ///< empty when the statement returns no rows
@@ -142,8 +152,9 @@ private:
 /// anything, the outermost can no longer commit.
 class Transaction {
 public:
-    /// An inner transaction treats locks as the outermost does.
-    explicit Transaction(Database& database, Locks locks = Locks::Wait);
+    /// An inner transaction treats locks and durability as the outermost does. What a transaction sets for either
+    /// ends with it.
+    explicit Transaction(Database& database, Locks locks = Locks::Wait, Durability durability = Durability::Durable);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();

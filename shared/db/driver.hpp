@@ -35,10 +35,11 @@ public:
     virtual std::unique_ptr<Prepared> prepare(const std::string& sql) = 0;
     virtual RawResult run(const QString& sql) = 0;
 
-    virtual void begin(Locks locks) = 0;
-    /// A statement that a transaction with these locks runs before any other, or none. The data layer runs it when
-    /// the transaction first sends anything, and writes it in front of a savepoint that comes first.
-    [[nodiscard]] virtual std::string_view opening(Locks) const { return {}; }
+    virtual void begin(Locks locks, Durability durability) = 0;
+    /// A statement that a transaction with these locks and durability runs before any other, or none. The data layer
+    /// runs it when the transaction first sends anything, and writes it in front of a savepoint that comes first.
+    [[nodiscard]] virtual std::string_view opening(Locks, Durability) const { return {}; }
+    /// Each leaves the connection as it was before begin().
     virtual void commit() = 0;
     virtual void rollback() = 0;
 

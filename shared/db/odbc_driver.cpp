@@ -65,11 +65,20 @@ public:
 
     RawResult run(const QString& sql) override { return OdbcStatement(connection_, bindsColumns_).run(sql); }
 
-    void begin(Locks) override { setAutoCommit(false); }
+    void begin(Locks, Durability) override { setAutoCommit(false); }
 
-    [[nodiscard]] std::string_view opening(Locks locks) const override {
+    /// What PostgreSQL sets with LOCAL ends with the transaction. Its redoable commit returns once the commit is in the
+    /// server's log buffers, which the server writes out by itself within a fraction of a second, in the log's order:
+    /// a later commit that waits for the disk takes every commit before it there. SQL Server commits it as any other.
+    [[nodiscard]] std::string_view opening(Locks locks, Durability durability) const override {
         static const std::string impatient = "SET LOCAL lock_timeout = " + std::to_string(lockPatienceMs);
-        return locks == Locks::GiveUp && dialect_ == Dialect::PostgreSql ? impatient : std::string_view();
+        static const std::string unsynced = "SET LOCAL synchronous_commit = off";
+        static const std::string both = impatient + "; " + unsynced;
+        if (dialect_ != Dialect::PostgreSql)
+            return {};
+        if (durability == Durability::Redoable)
+            return locks == Locks::GiveUp ? both : unsynced;
+        return locks == Locks::GiveUp ? impatient : std::string_view();
     }
     void commit() override { end(SQL_COMMIT); }
     void rollback() override { end(SQL_ROLLBACK); }

@@ -328,16 +328,16 @@ RawResult Database::Session::run(const QString& sql) {
     return patiently([&] { return driver_->run(sql); });
 }
 
-void Database::Session::begin(Locks locks) {
+void Database::Session::begin(Locks locks, Durability durability) {
     if (depth_ == 0) {
         locks_ = locks;
         try {
-            patiently([&] { driver_->begin(locks); });
+            patiently([&] { driver_->begin(locks, durability); });
         } catch (...) {
             locks_ = Locks::Wait;
             throw;
         }
-        opening_ = driver_->opening(locks);
+        opening_ = driver_->opening(locks, durability);
     }
     ++depth_;
 }

@@ -28,7 +28,7 @@ public:
     int remove(const Selection& selection);
     RawResult run(const QString& sql);
 
-    void begin(Locks locks);
+    void begin(Locks locks, Durability durability);
     void commit();
     /// Leaves a transaction without committing. `writesBefore` is what writes() was when it began.
     void abandon(qint64 writesBefore) noexcept;

@@ -363,14 +363,24 @@ public:
     }
 
     // Taking the write lock at the start is what makes every read in a transaction a read for update.
-    void begin(Locks) override {
+    void begin(Locks, Durability durability) override {
         mapWhatTheFileGrew();
-        control("BEGIN IMMEDIATE");
+        syncCommits(durability);
+        try {
+            control("BEGIN IMMEDIATE");
+        } catch (const Error&) {
+            syncCommits(Durability::Durable);
+            throw;
+        }
     }
-    void commit() override { control("COMMIT"); }
+    void commit() override {
+        control("COMMIT");
+        syncCommits(Durability::Durable);
+    }
     void rollback() override {
         if (sqlite3_get_autocommit(connection_.get()) == 0)
             control("ROLLBACK");
+        syncCommits(Durability::Durable);
     }
 
     bool tryReserve(qint64 lock) override {
@@ -442,6 +452,17 @@ private:
 
     bool openLockFile() { return lockFile_.isOpen() || lockFile_.open(QIODevice::ReadWrite); }
 
+    /// In the log, a commit at NORMAL is written but not synced, before any later commit's frames, and the sync of a
+    /// commit at FULL, a till's, takes every frame before it to the disk: a power loss can take back only the last
+    /// commits at NORMAL, and the file stays whole. SQLite takes the change only outside a transaction, and the
+    /// connection is at FULL between transactions, for the writes outside any.
+    void syncCommits(Durability durability) {
+        if (durability == durability_)
+            return;
+        control(durability == Durability::Redoable ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+        durability_ = durability;
+    }
+
     void control(const char* sql) {
         if (sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(connection_.get());
@@ -457,8 +478,9 @@ private:
     }
 
     Connection connection_{nullptr, sqlite3_close_v2};
-    Checkpointer checkpointer_;    ///< stops before the connection closes
-    sqlite3_int64 mappedUpTo_ = 0; ///< the file's size when it was last mapped anew
+    Checkpointer checkpointer_;                   ///< stops before the connection closes
+    Durability durability_ = Durability::Durable; ///< of the connection's commits at this moment
+    sqlite3_int64 mappedUpTo_ = 0;                ///< the file's size when it was last mapped anew
     bool limitMoved_ = false;
     QFile lockFile_;
     std::multiset<qint64> held_; ///< counted, as the servers count theirs

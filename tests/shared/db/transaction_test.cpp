@@ -129,6 +129,48 @@ TEST_F(Transactions, APartThatCouldNotBeKeptIsStillThereToGoBackTo) {
     EXPECT_EQ(db.from(ARTICLE).count(), 0);
 }
 
+/// Whether the connection's commit waits at this moment until the disk holds it, as the database itself says.
+bool waitsForTheDisk(db::Database& db) {
+    if (db.dialect() == db::Dialect::Sqlite)
+        return db.execSQL("PRAGMA synchronous").rows.at(0).at(0).toString() == "2"; // FULL; NORMAL is 1
+    return db.execSQL("SHOW synchronous_commit").rows.at(0).at(0).toString() == "on";
+}
+
+// Only the posting's batches commit without waiting for the disk: what one sets may never reach a till's or a form's
+// transaction on the same connection, nor a write outside any.
+TEST_F(Transactions, ARedoableTransactionAloneCommitsWithoutWaitingForTheDisk) {
+    EXPECT_TRUE(waitsForTheDisk(db));
+    {
+        db::Transaction batch(db, db::Locks::GiveUp, db::Durability::Redoable);
+        {
+            // Its first statement, which on a server carries what the transaction sets, is a part taken back.
+            const db::Savepoint sale(db);
+            article("A");
+        }
+        EXPECT_FALSE(waitsForTheDisk(db));
+        if (db.dialect() == db::Dialect::PostgreSql) {
+            EXPECT_EQ(db.execSQL("SHOW lock_timeout").rows.at(0).at(0).toString(), "1s");
+        }
+        {
+            db::Transaction inner(db); // which the outermost decides for
+            EXPECT_FALSE(waitsForTheDisk(db));
+            inner.commit();
+        }
+        article("B");
+        batch.commit();
+    }
+    EXPECT_TRUE(waitsForTheDisk(db));
+    db.transact([&] { EXPECT_TRUE(waitsForTheDisk(db)); });
+    {
+        const db::Transaction abandoned(db, db::Locks::GiveUp, db::Durability::Redoable);
+        article("C");
+        EXPECT_FALSE(waitsForTheDisk(db));
+    }
+    EXPECT_TRUE(waitsForTheDisk(db));
+    db.transact([&] { EXPECT_TRUE(waitsForTheDisk(db)); });
+    EXPECT_EQ(codes(), "B");
+}
+
 TEST_F(Transactions, ABulkUpdateInsideASavepointCommits) {
     constexpr int articles = 6000;
     db.transact([&] {
@@ -286,16 +328,23 @@ TEST_F(Transactions, WhatACommitWroteOutlivesTheProcessThatWroteIt) {
                 mine.insert(ARTICLE, {{ARTICLE.Code, 'C' + QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
         }
         mine.insert(ARTICLE, {{ARTICLE.Code, "D"}});
+        // Not synced, but written to the log: only a power loss could take it back.
+        {
+            db::Transaction batch(mine, db::Locks::Wait, db::Durability::Redoable);
+            mine.insert(ARTICLE, {{ARTICLE.Code, "E"}});
+            batch.commit();
+        }
         test.send("committed");
         test.receive();
     });
     ASSERT_EQ(till.receive(), "committed");
-    EXPECT_EQ(db.from(ARTICLE).count(), 1502);
+    EXPECT_EQ(db.from(ARTICLE).count(), 1503);
     till.kill();
     db::Database afterwards(scratch.source());
-    EXPECT_EQ(afterwards.from(ARTICLE).count(), 1502);
+    EXPECT_EQ(afterwards.from(ARTICLE).count(), 1503);
     EXPECT_EQ(afterwards.from(ARTICLE).where(ARTICLE.Leaflet == leaflet).count(), 1500);
     EXPECT_TRUE(afterwards.find(ARTICLE, "D"));
+    EXPECT_TRUE(afterwards.find(ARTICLE, "E"));
     EXPECT_EQ(afterwards.execSQL("PRAGMA integrity_check").rows.at(0).at(0).toString(), "ok");
 }
 
