@@ -77,6 +77,15 @@ std::pair<QString, int> heldKey(const DocumentKey& document) {
 
 } // namespace
 
+db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> documents) {
+    if (documents.empty())
+        return db::inValues(*table.columns().front(), {});
+    db::Condition any;
+    for (const DocumentKey& document : documents)
+        any = any || db::hasKey(table, {db::toValue(document.type), db::toValue(document.number)});
+    return any;
+}
+
 Books::Books(Context& world, MissingPriceSource missingPrices)
     : context(world), missingPrices_(std::move(missingPrices)), exchange_(world) {}
 
@@ -329,6 +338,24 @@ void Books::forgetDueRows() {
     rowsNaming_.clear();
 }
 
+void Books::holdAhead(const DocumentKey& sale, SaleRows rows) {
+    ahead_[heldKey(sale)] = std::move(rows);
+}
+
+bool Books::hasReadAhead(const DocumentKey& sale) const {
+    return ahead_.contains(heldKey(sale));
+}
+
+std::optional<SaleRows> Books::takeAhead(const DocumentKey& sale) {
+    const auto held = ahead_.find(heldKey(sale));
+    return held == ahead_.end() ? std::nullopt : std::exchange(held->second, std::nullopt);
+}
+
+void Books::forgetAhead(const DocumentKey& sale) {
+    if (const auto held = ahead_.find(heldKey(sale)); held != ahead_.end())
+        held->second.reset();
+}
+
 void Books::keepHeldRows() {
     kept_ = {.stampedBranches = stampedBranches_,
              .customers = {},
@@ -340,8 +367,10 @@ void Books::keepHeldRows() {
 
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
 // to be written again, and the due dates are read again. What it changed of the customers, the ranges' counters and
-// the reservation had not been written; a range that it locked first it no longer holds.
+// the reservation had not been written; a range that it locked first it no longer holds, nor the sales' headers that it
+// read ahead.
 void Books::takeBackHeldRows() {
+    ahead_.clear();
     stampedBranches_ = std::move(kept_.stampedBranches);
     for (auto& [number, before] : kept_.customers) {
         if (before)

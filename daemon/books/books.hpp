@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace noctar {
@@ -52,6 +53,16 @@ struct CostCentre {
 struct AutomaticPosting {
     Decimal account; ///< 0 when the item is not set up
     CostCentre centre;
+};
+
+/// The rows whose key begins with one of these documents' keys; none when there are none.
+db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> documents);
+
+/// What the posting of a sale begins with.
+struct SaleRows {
+    std::optional<db::Row> header; ///< locked, with what the posting reads with it; none when there is no such sale
+    std::vector<db::Row> lines;    ///< of a document, those that it takes, in their order
+    std::vector<db::Row> payments; ///< of a ticket, in their order
 };
 
 /// What the posting of a batch of sales works with. It reads each reference row once and remembers it, so it must not
@@ -172,6 +183,18 @@ public:
     /// For a write that changed rows of VENCIM otherwise: they are read again when asked for.
     void forgetDueRows();
 
+    // The rows that the sales a batch is about to post begin with, read for several of them at once: each sale began
+    // with five statements of its own, and on a server each is a round trip. Each sale takes its rows once; they
+    // belong to the savepoint that read them, and go with it or with the batch.
+
+    void holdAhead(const DocumentKey& sale, SaleRows rows);
+    /// Whether the batch has read its rows ahead, whether it has taken them since or not.
+    [[nodiscard]] bool hasReadAhead(const DocumentKey& sale) const;
+    /// None when they were not read ahead, or have been taken or forgotten: the sale reads them itself.
+    std::optional<SaleRows> takeAhead(const DocumentKey& sale);
+    /// For a write that may have changed what was read with its header: its due dates.
+    void forgetAhead(const DocumentKey& sale);
+
     /// Set by a batch that writes its customers' balances, its ranges' counters and its reservation when it ends:
     /// every sale of a batch for the same customer moved them with a statement of its own, which wrote over what the
     /// sale before had written.
@@ -207,6 +230,7 @@ private:
     std::vector<db::Row> postedSales_;                                ///< their headers, to be written
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
     std::map<std::pair<QString, int>, std::vector<db::Row>> rowsNaming_;
+    std::map<std::pair<QString, int>, std::optional<SaleRows>> ahead_; ///< none once taken or forgotten
     /// A type, a branch and a day.
     using RangeKey = std::tuple<QString, int, QDate>;
     /// By their key in VTIPSUC, whose day is the first that they are valid on.

@@ -81,16 +81,22 @@ private:
                 if (!firstMark.isValid())
                     firstMark = before(lastMark, 1s);
             });
+        std::vector<DocumentKey> sales;
         for (const db::Row& row : confirmedSales()) {
-            if (console_.terminating()) {
-                posting.finish();
-                return State::Done;
-            }
             const DocumentKey sale{row[KVENTA.kventip], row[KVENTA.kvennro]};
             const QDateTime stamp = row[KVENTA.kvenTimeSt];
             if (isSetAside(sale, stamp))
                 continue;
             offered[{sale.type, sale.number}] = stamp;
+            sales.push_back(sale);
+        }
+        // The posting reads the next sales' rows together.
+        posting.expect(sales);
+        for (const DocumentKey& sale : sales) {
+            if (console_.terminating()) {
+                posting.finish();
+                return State::Done;
+            }
             posting.post(sale);
         }
         posting.finish();

@@ -199,24 +199,25 @@ ConfirmedSale describeSale(Books& books, const db::Row& header) {
     const int branch = header[KVENTA.kvensucu];
     // A ticket and its documents, and most sales of a batch, share their session and their workstation. The posting
     // writes neither a session nor what it reads of a workstation.
-    const db::Row workstation = books.find(LOGIN, header[KVENTA.LogiWkSt]).value_or(db::Row(LOGIN));
-    const db::Row session = books.find(KSESION, header[KVENTA.ksescod]).value_or(db::Row(KSESION));
+    const std::optional<db::Row>& workstation = books.find(LOGIN, header[KVENTA.LogiWkSt]);
+    const std::optional<db::Row>& session = books.find(KSESION, header[KVENTA.ksescod]);
     const std::optional<db::Row>& salesSystem = books.find(SISUC, ownRow, systems::sales, branch);
-    const QDateTime opened = session[KSESION.ksesini];
+    const QDateTime opened = session ? (*session)[KSESION.ksesini] : QDateTime();
+    const int user = session ? (*session)[KSESION.UsuaCod] : 0;
     return {.key = {header[KVENTA.kventip], header[KVENTA.kvennro]},
             .header = header,
             .ticket = {header[KVENTA.kvenafctip], header[KVENTA.kvenafcnro]},
             .date = (opened.isValid() ? opened : header[KVENTA.kvenTimeSt]).date(),
-            .user = session[KSESION.UsuaCod] != 0 ? session[KSESION.UsuaCod] : userInSessionKey(header[KVENTA.ksescod]),
+            .user = user != 0 ? user : userInSessionKey(header[KVENTA.ksescod]),
             .depot = salesSystem ? (*salesSystem)[SISUC.Cod_deposi] : 0,
-            .sector = workstation[LOGIN.Cod_sector],
-            .section = workstation[LOGIN.Cod_seccio],
-            .stampedBranch = salesSystem ? branch : session[KSESION.SucuCod]};
+            .sector = workstation ? (*workstation)[LOGIN.Cod_sector] : 0,
+            .section = workstation ? (*workstation)[LOGIN.Cod_seccio] : 0,
+            .stampedBranch = salesSystem ? branch : (session ? (*session)[KSESION.SucuCod] : 0)};
 }
 
-std::vector<db::Row> postableLines(Context& context, const DocumentKey& sale) {
+std::vector<db::Row> postableLines(Context& context, std::span<const DocumentKey> sales) {
     return context.db.from(KVENTA1)
-        .key(sale.type, sale.number)
+        .where(keyIsOneOf(KVENTA1, sales))
         .where(db::in(KVENTA1.kvenflag, {LineKind::Sale, LineKind::OutsideCollection, LineKind::Referenced,
                                          LineKind::ReturnedContainer, LineKind::Rounding}))
         .orderByKey()

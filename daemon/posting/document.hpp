@@ -12,7 +12,7 @@ namespace noctar {
 /// A sale's header, with what the posting derives from its session, workstation and branch.
 struct ConfirmedSale {
     DocumentKey key;
-    db::Row header; ///< of KVENTA, long texts included
+    const db::Row& header; ///< of KVENTA, long texts included, as the posting holds it
     DocumentKey ticket;
     QDate date; ///< the day on which its cash session opened
     int user = 0;
@@ -37,10 +37,11 @@ struct LineTotals {
     std::vector<db::Row> dueRows;
 };
 
+/// It refers to `header`, which must outlive it.
 ConfirmedSale describeSale(Books& books, const db::Row& header);
 
-/// The lines that a document takes, in their order: goods and rounding, but no voided lines and no gifts.
-std::vector<db::Row> postableLines(Context& context, const DocumentKey& sale);
+/// The lines that documents take, in the order of their key: goods and rounding, but no voided lines and no gifts.
+std::vector<db::Row> postableLines(Context& context, std::span<const DocumentKey> sales);
 
 /// Lines that move no stock and are worth ten cents at most make no document.
 bool isRoundingOnly(std::span<const db::Row> lines);

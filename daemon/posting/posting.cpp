@@ -10,13 +10,16 @@
 #include "daemon/settlement/ticket.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
+#include "schema/payments.hpp"
 #include "schema/receivables.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
+#include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 
 #include <QScopeGuard>
 
+#include <map>
 #include <thread>
 
 namespace noctar {
@@ -50,6 +53,71 @@ QString withCustomer(const DocumentKey& sale, int customer) {
     return spaced(sale, auditWidth) + ' ' + text::number(customer, auditWidth);
 }
 
+// Whether its back-office document exists already comes with a sale's header, and so, for a ticket, how many of its
+// lines collect money, and for a document how many due dates name it: each spares a statement. The document's key is
+// looked up, not joined: joined, the document brought its ninety columns, which are nearly never there, and the server
+// laid them out and sent them at every read.
+
+auto storedDocument(db::Database& db) {
+    return db::valueOf(db.from(DOCUME).where(DOCUME.DocuTip == KVENTA.kventip && DOCUME.DocuNro == KVENTA.kvennro),
+                       DOCUME.DocuTip);
+}
+
+db::Computed<int> dueDateCount(db::Database& db) {
+    return db::valueOf(db.from(VENCIM).where(VENCIM.DocuTip == KVENTA.kventip && VENCIM.DocuNro == KVENTA.kvennro),
+                       db::count());
+}
+
+/// The headers of these sales, tickets all or none of them, locked.
+std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sales, bool tickets) {
+    return db.from(KVENTA)
+        .where(keyIsOneOf(KVENTA, sales))
+        .with(KVENTA.kvenXML, KVENTA.kvenAdenda, storedDocument(db),
+              tickets ? collectionLineCount(db) : dueDateCount(db))
+        .forUpdate()
+        .all();
+}
+
+/// Reads what the posting of each of these sales begins with, a few statements for all of them, into the batch's
+/// books: the headers, a document's lines and their products, a ticket's payments. On a server each statement is a
+/// round trip, and each sale made five of its own.
+void readAhead(Books& books, std::span<const DocumentKey> sales) {
+    Context& context = books.context;
+    std::vector<DocumentKey> tickets;
+    std::vector<DocumentKey> others;
+    std::vector<DocumentKey> documents;
+    for (const DocumentKey& sale : sales) {
+        (isTicket(sale) ? tickets : others).push_back(sale);
+        if (sale.isFiscal())
+            documents.push_back(sale);
+    }
+    std::map<std::pair<QString, int>, SaleRows> read;
+    const auto rowsOf = [&](const db::Row& row, const db::Text& type, const db::Integer& number) -> SaleRows& {
+        return read[{text::withoutTrailingBlanks(row[type]), row[number]}];
+    };
+    for (const bool ofTickets : {true, false}) {
+        const std::vector<DocumentKey>& kind = ofTickets ? tickets : others;
+        if (!kind.empty()) {
+            for (db::Row& header : headersOf(context.db, kind, ofTickets))
+                rowsOf(header, KVENTA.kventip, KVENTA.kvennro).header = std::move(header);
+        }
+    }
+    std::vector<qint64> products;
+    if (!documents.empty()) {
+        for (db::Row& line : postableLines(context, documents)) {
+            products.push_back(line[KVENTA1.Cod_prod]);
+            rowsOf(line, KVENTA1.kventip, KVENTA1.kvennro).lines.push_back(std::move(line));
+        }
+    }
+    if (!tickets.empty()) {
+        for (db::Row& payment : paymentRowsOf(context, tickets))
+            rowsOf(payment, KPAGO.kventip, KPAGO.kvennro).payments.push_back(std::move(payment));
+    }
+    for (const DocumentKey& sale : sales)
+        books.holdAhead(sale, std::move(read[{text::withoutTrailingBlanks(sale.type), sale.number}]));
+    books.readProducts(products);
+}
+
 /// One try at posting one sale, inside a savepoint of the batch's transaction.
 class Attempt {
 public:
@@ -59,22 +127,10 @@ public:
         : context_(books.context), books_(books), key_(key), documents_(std::move(documents)) {}
 
     PostingResult run() {
-        // Whether its back-office document exists already comes with the header, and so, for a ticket, how many of
-        // its lines collect money, and for a document how many due dates name it: each spares a statement. The
-        // document's key is looked up, not joined: joined, the document brought its ninety columns, which are nearly
-        // never there, and the server laid them out and sent them at every read.
-        const auto stored = db::valueOf(
-            context_.db.from(DOCUME).where(DOCUME.DocuTip == KVENTA.kventip && DOCUME.DocuNro == KVENTA.kvennro),
-            DOCUME.DocuTip);
-        const auto dueDates = db::valueOf(
-            context_.db.from(VENCIM).where(VENCIM.DocuTip == KVENTA.kventip && VENCIM.DocuNro == KVENTA.kvennro),
-            db::count());
-        std::optional<db::Row> header = context_.db.from(KVENTA)
-                                            .key(key_.type, key_.number)
-                                            .with(KVENTA.kvenXML, KVENTA.kvenAdenda, stored,
-                                                  isTicket(key_) ? collectionLineCount(context_.db) : dueDates)
-                                            .forUpdate()
-                                            .first();
+        ahead_ = books_.takeAhead(key_);
+        const auto stored = storedDocument(context_.db);
+        const db::Computed<int> dueDates = dueDateCount(context_.db);
+        std::optional<db::Row> header = ahead_ ? std::move(ahead_->header) : readHeader();
         if (!header)
             return PostingResult::Posted;
         // Posted earlier in the batch, it reads as confirmed until the batch writes its status.
@@ -95,12 +151,14 @@ public:
         user_ = sale.user;
         customer_ = sale.header[KVENTA.Nro_deudor];
         // A ticket's payments are read once: to see that it has some, and to settle it.
-        std::vector<Payment> payments = isTicket(key_) ? paymentsOf(context_, key_) : std::vector<Payment>();
+        std::vector<Payment> payments;
+        if (isTicket(key_))
+            payments = ahead_ ? paymentsFrom(ahead_->payments) : paymentsOf(context_, key_);
         if (key_.isTicket() && sale.header[KVENTA.kvenpagomn] > 0 && payments.empty()) {
             auditRefusal("Sin KPAGO");
             return PostingResult::NoPayments;
         }
-        post(sale, std::move(*header), std::move(payments));
+        post(sale, *header, std::move(payments));
         return PostingResult::Posted;
     }
 
@@ -110,8 +168,14 @@ public:
     }
 
 private:
+    std::optional<db::Row> readHeader() {
+        std::vector<db::Row> headers = headersOf(context_.db, {&key_, 1}, isTicket(key_));
+        return headers.empty() ? std::nullopt : std::optional<db::Row>(std::move(headers.front()));
+    }
+
     /// A ticket's settlement sets its observation on the header, which is then stored with its status in one write.
-    void post(const ConfirmedSale& sale, db::Row header, std::vector<Payment> payments) {
+    /// `sale` refers to `header`, which is handed on once the sale is posted.
+    void post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments) {
         // Stamping first also locks the branch, so postings for one branch take their turns.
         books_.stampBranch(sale.stampedBranch);
         if (key_.isFiscal())
@@ -124,7 +188,7 @@ private:
 
     void postDocument(const ConfirmedSale& sale) {
         context_.person.msgnw("Kav Confirmando Comprobante  " + spaced(key_));
-        const std::vector<db::Row> lines = postableLines(context_, key_);
+        const std::vector<db::Row> lines = ahead_ ? std::move(ahead_->lines) : postableLines(context_, {&key_, 1});
         if (lines.empty())
             return;
         if (isRoundingOnly(lines)) {
@@ -148,6 +212,7 @@ private:
     Books& books_;
     const DocumentKey& key_;
     std::optional<std::vector<FiscalDocument>> documents_;
+    std::optional<SaleRows> ahead_; ///< what the batch read for it ahead
     int user_ = company::currentUser;
     int customer_ = 0;
 };
@@ -159,7 +224,16 @@ SalesPosting::SalesPosting(Context& context, MissingPriceSource askPrice, Report
 
 SalesPosting::~SalesPosting() = default;
 
+void SalesPosting::expect(std::vector<DocumentKey> sales) {
+    expected_ = std::move(sales);
+    nextExpected_ = 0;
+}
+
 void SalesPosting::post(const DocumentKey& sale) {
+    if (nextExpected_ < expected_.size() && expected_[nextExpected_] == sale)
+        ++nextExpected_;
+    else
+        expect({});
     const auto clearStatus = qScopeGuard([this] { context_.person.msgnw({}); });
     try {
         reported_.emplace_back(sale, postWhole(sale));
@@ -255,6 +329,15 @@ void SalesPosting::postAlone(const std::vector<DocumentKey>& sales) {
     }
 }
 
+void SalesPosting::readAhead(const DocumentKey& sale) {
+    if (alone_ || nextExpected_ == 0 || expected_[nextExpected_ - 1] != sale || books_->hasReadAhead(sale))
+        return;
+    const auto from = expected_.begin() + static_cast<std::ptrdiff_t>(nextExpected_ - 1);
+    // The sales already reported in this batch, and the one being posted.
+    const std::ptrdiff_t room = mostSalesInBatch - std::ssize(reported_);
+    noctar::readAhead(*books_, {from, std::min(from + room, expected_.end())});
+}
+
 UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
     for (const auto& [asked, answer] : answers_) {
         if (asked == question)
@@ -267,6 +350,8 @@ UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
 
 PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents) {
     answers_.clear();
+    // Once the posting has had to wait for a row, it reads no more than the sale's own: a till may hold another.
+    bool readsAhead = true;
     for (;;) {
         std::optional<Attempt> attempt;
         try {
@@ -279,7 +364,10 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
             });
             OpenEntries::Savepoint journal(*entries_);
             // Another attempt follows a commit, after which the documents are read again.
-            const PostingResult result = attempt.emplace(*books_, key, std::exchange(documents, std::nullopt)).run();
+            attempt.emplace(*books_, key, std::exchange(documents, std::nullopt));
+            if (readsAhead)
+                readAhead(key);
+            const PostingResult result = attempt->run();
             // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
             if (alone_)
                 store();
@@ -293,6 +381,7 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
             answers_.emplace_back(needed.question, askPrice_(needed.question));
         } catch (const db::Contention&) {
             // Giving up on a held row lets go of the others too, which their holder may be waiting for.
+            readsAhead = false;
             commitOrRestart();
             context_.clock.sleep(retryPause);
         } catch (const OutOfNumbers& refusal) {
@@ -337,6 +426,7 @@ void SalesPosting::open() {
 PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {
     PostingResult posted = PostingResult::Refused;
     SalesPosting posting(context, askPrice, [&](const DocumentKey&, PostingResult result) { posted = result; });
+    posting.expect({sale});
     posting.post(sale);
     posting.finish();
     return posted;

@@ -49,6 +49,9 @@ public:
     SalesPosting& operator=(const SalesPosting&) = delete;
     ~SalesPosting();
 
+    /// The sales that post() will be given next, in their order, from the next one on: what each of them begins with
+    /// is read ahead, for as many as the batch may still take. A sale given otherwise drops them.
+    void expect(std::vector<DocumentKey> sales);
     /// As pdaem2015() does, in the open batch or in a new one.
     void post(const DocumentKey& sale);
     /// Commits the open batch and reports its sales.
@@ -70,6 +73,9 @@ private:
     bool takeBack();
     void close();
     void postAlone(const std::vector<DocumentKey>& sales);
+    /// For the sale being posted, if it was expected and its rows have not been read yet: its own and those of the
+    /// sales expected after it that the batch may still take.
+    void readAhead(const DocumentKey& sale);
     [[nodiscard]] UnitPrice rememberedAnswer(const MissingPrice& question) const;
     void open();
 
@@ -82,6 +88,8 @@ private:
     std::optional<OpenEntries> entries_; ///< the journal entries that it posts to
     bool alone_ = false;                 ///< each sale is a batch, which writes its own journal
     std::vector<DocumentKey> takenBack_;
+    std::vector<DocumentKey> expected_;
+    std::size_t nextExpected_ = 0;                            ///< in `expected_`: the one before it is being posted
     std::vector<std::pair<MissingPrice, UnitPrice>> answers_; ///< for the sale being posted
     std::vector<std::pair<DocumentKey, PostingResult>> reported_;
 };

@@ -161,6 +161,8 @@ void accumulated(Books& books, const db::Row& row, bool inserted) {
     }
     keepWritten(books, books.heldDueRows(ownerOf(row)), row, inserted);
     keepWritten(books, books.heldRowsNaming(associatedOf(row)), row, inserted);
+    // A document's header read ahead says how many due dates named it then: a credit note writes some of its invoice's.
+    books.forgetAhead(ownerOf(row));
 }
 
 bool pesdeb(const QString& type) {

@@ -40,8 +40,17 @@ bool Payment::isForCollectionOrder() const {
 }
 
 std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket) {
+    return paymentsFrom(paymentRowsOf(context, {&ticket, 1}));
+}
+
+std::vector<db::Row> paymentRowsOf(Context& context, std::span<const DocumentKey> tickets) {
+    return context.db.from(KPAGO).where(keyIsOneOf(KPAGO, tickets)).orderByKey().all();
+}
+
+std::vector<Payment> paymentsFrom(std::span<const db::Row> rows) {
     std::vector<Payment> payments;
-    for (const db::Row& row : context.db.from(KPAGO).key(ticket.type, ticket.number).orderByKey().all()) {
+    payments.reserve(rows.size());
+    for (const db::Row& row : rows) {
         payments.push_back({.type = row[KPAGO.OpFiTipo],
                             .number = row[KPAGO.kOpFiNro],
                             .issuer = row[KPAGO.kOpFiEmitN],
@@ -55,16 +64,16 @@ std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket) {
 Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments,
                   std::vector<FiscalDocument> documents) {
     const DocumentKey key{header[KVENTA.kventip], header[KVENTA.kvennro]};
-    const db::Row session = books.find(KSESION, header[KVENTA.ksescod]).value_or(db::Row(KSESION));
-    const db::Row workstation = books.find(LOGIN, header[KVENTA.LogiWkSt]).value_or(db::Row(LOGIN));
+    const std::optional<db::Row>& session = books.find(KSESION, header[KVENTA.ksescod]);
+    const std::optional<db::Row>& workstation = books.find(LOGIN, header[KVENTA.LogiWkSt]);
     return Ticket{.key = key,
                   .date = date,
                   .stamp = header[KVENTA.kvenTimeSt],
                   .branch = header[KVENTA.kvensucu],
                   .customer = header[KVENTA.Nro_deudor],
-                  .cashier = session[KSESION.UsuaCod],
-                  .sector = workstation[LOGIN.Cod_sector],
-                  .section = workstation[LOGIN.Cod_seccio],
+                  .cashier = session ? (*session)[KSESION.UsuaCod] : 0,
+                  .sector = workstation ? (*workstation)[LOGIN.Cod_sector] : 0,
+                  .section = workstation ? (*workstation)[LOGIN.Cod_seccio] : 0,
                   .observation = header[KVENTA.kvenobs],
                   .documents = std::move(documents),
                   .payments = std::move(payments),

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <span>
+
 namespace noctar {
 
 /// An invoice, credit note or debit document issued against a ticket.
@@ -60,6 +62,10 @@ db::Computed<int> collectionLineCount(db::Database& db);
 
 /// The rows of KPAGO of a ticket, in their order.
 std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket);
+/// Those of several tickets, in the order of their key.
+std::vector<db::Row> paymentRowsOf(Context& context, std::span<const DocumentKey> tickets);
+/// From a ticket's rows of KPAGO, as paymentRowsOf() gives them.
+std::vector<Payment> paymentsFrom(std::span<const db::Row> rows);
 
 /// A ticket from its header, as the posting has locked and read it with collectionLineCount(), from its payments,
 /// which the posting read to see

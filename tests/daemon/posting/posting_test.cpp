@@ -8,7 +8,9 @@ namespace noctar {
 namespace {
 
 using Posting = PostingTest;
+using testing::_;
 using testing::Contains;
+using testing::Each;
 using testing::Pair;
 
 TEST_F(Posting, ACashSaleBecomesAPaidInvoiceWithItsStockAndJournal) {
@@ -270,6 +272,109 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
     EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
 }
 
+/// Cash sales of 100, each an invoice and its ticket in the order in which the daemon meets them, posted as it posts
+/// them: told which sales come, the posting reads their rows ahead.
+class ReadAhead : public PostingTest {
+protected:
+    std::vector<DocumentKey> cashSales(int count) {
+        std::vector<DocumentKey> sales;
+        for (int sold = 0; sold < count; ++sold) {
+            const DocumentKey ticket = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+            sales.push_back(fiscalDocumentsOf(context, ticket).at(0));
+            sales.push_back(ticket);
+        }
+        return sales;
+    }
+
+    std::vector<std::pair<DocumentKey, PostingResult>> postExpected(const std::vector<DocumentKey>& sales,
+                                                                    const MissingPriceSource& askPrice = {}) {
+        std::vector<std::pair<DocumentKey, PostingResult>> reported;
+        SalesPosting posting(context, askPrice, [&](const DocumentKey& sale, PostingResult result) {
+            reported.emplace_back(sale, result);
+        });
+        posting.expect(sales);
+        for (const DocumentKey& sale : sales)
+            posting.post(sale);
+        posting.finish();
+        return reported;
+    }
+};
+
+TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
+    const std::vector<DocumentKey> sales = cashSales(3);
+    int headers = 0;
+    int payments = 0;
+    db.observe([&](std::string_view sql) {
+        // A server's names are in lower case.
+        const QString statement = QString::fromUtf8(sql).toLower();
+        headers += statement.startsWith("select") && statement.contains(R"("kventa"."kvenxml")") ? 1 : 0;
+        payments += statement.startsWith("select") && statement.contains(R"(from "kpago")") ? 1 : 0;
+    });
+    const auto reported = postExpected(sales);
+    db.observe({});
+
+    EXPECT_THAT(reported, Each(Pair(_, PostingResult::Posted)));
+    EXPECT_EQ(headers, 2); // the invoices' and the tickets'
+    EXPECT_EQ(payments, 1);
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled", "CCDO AA 3: 100, settled",
+                            "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled", "FCDOTAA 3: 100, settled"));
+}
+
+TEST_F(ReadAhead, ASaleIsPostedOnceWhereverItComesAndOnlyWhileConfirmed) {
+    std::vector<DocumentKey> sales = cashSales(3);
+    // The first ticket posts its invoice, which then comes again; a till has taken the third sale back.
+    std::swap(sales[0], sales[1]);
+    sales.push_back(sales[1]);
+    for (const DocumentKey& takenBack : {sales[4], sales[5]})
+        db.from(KVENTA).key(takenBack.type, takenBack.number).update({{KVENTA.kvenstatus, SaleStatus::Pending}});
+
+    EXPECT_THAT(postExpected(sales),
+                ElementsAre(Pair(sales[0], PostingResult::Posted), Pair(sales[1], PostingResult::NotConfirmed),
+                            Pair(sales[2], PostingResult::Posted), Pair(sales[3], PostingResult::Posted),
+                            Pair(sales[4], PostingResult::NotConfirmed), Pair(sales[5], PostingResult::NotConfirmed),
+                            Pair(sales[1], PostingResult::NotConfirmed)));
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled"));
+    EXPECT_EQ(db.from(STKMOV).count(), 2);
+}
+
+TEST_F(ReadAhead, ABatchThatEndsOrTakesASaleBackBeforeTheSalesReadAheadHasThemReadAgain) {
+    shop.costCriterion("PREC");
+    shop.product(200, "SIN PRECIO");
+    std::vector<DocumentKey> sales = cashSales(1);
+    // Its price is asked, for which the batch commits, and the next batch posts it again.
+    const DocumentKey unpriced = sale().sells(200, 1, 50).paid(paper::cash, 61).confirmed();
+    sales.push_back(fiscalDocumentsOf(context, unpriced).at(0));
+    sales.push_back(unpriced);
+    // Its value has more digits than a document can hold: it is taken back to its savepoint.
+    const DocumentKey spoilt = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+    const DocumentKey spoiltInvoice = fiscalDocumentsOf(context, spoilt).at(0);
+    db.from(KVENTA1)
+        .key(spoiltInvoice.type, spoiltInvoice.number)
+        .update({{KVENTA1.kvenprecio, 90'000'000}, {KVENTA1.kvencantid, 9000}});
+    sales.push_back(spoiltInvoice);
+    sales.push_back(spoilt);
+    std::ranges::copy(cashSales(1), std::back_inserter(sales));
+
+    int asked = 0;
+    const auto reported = postExpected(sales, [&](const MissingPrice&) {
+        EXPECT_FALSE(db.inTransaction());
+        ++asked;
+        return UnitPrice{};
+    });
+
+    EXPECT_THAT(reported, ElementsAre(Pair(sales[0], PostingResult::Posted), Pair(sales[1], PostingResult::Posted),
+                                      Pair(sales[2], PostingResult::Posted), Pair(sales[3], PostingResult::Posted),
+                                      Pair(sales[4], PostingResult::Refused), Pair(sales[5], PostingResult::Refused),
+                                      Pair(sales[6], PostingResult::Posted), Pair(sales[7], PostingResult::Posted)));
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(statusOf(context, spoiltInvoice), SaleStatus::Confirmed);
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 61, settled", "CCDO AA 3: 100, settled",
+                            "FCDOTAA 1: 100, settled", "FCDOTAA 2: 61, settled", "FCDOTAA 4: 100, settled"));
+}
+
 /// Three cash sales of 100 posted in one batch. The batch's statuses, written when it ends, fail, so that its sales are
 /// posted again each alone, writing its own; there the `failing`th of their documents' statuses fails, so that its sale
 /// is taken back once all the rest of it has been posted.
@@ -454,6 +559,30 @@ protected:
         });
     }
 
+    /// Posts the sales in one batch, as the daemon meets them, from the start again after each stop.
+    void postInOneBatchStoppedEvery(int statements, bool readingAhead) {
+        struct PowerCut : std::exception {};
+        int stops = 0;
+        for (int statement = 0;; statement += statements, ++stops) {
+            failAt(statement, PowerCut());
+            try {
+                SalesPosting posting(context, {}, [this](const DocumentKey& sale, PostingResult result) {
+                    EXPECT_TRUE(result != PostingResult::Posted || statusOf(context, sale) == SaleStatus::Posted);
+                });
+                if (readingAhead)
+                    posting.expect(sales_);
+                for (const DocumentKey& each : sales_)
+                    posting.post(each);
+                posting.finish();
+                break;
+            } catch (const PowerCut&) {
+                EXPECT_FALSE(db.inTransaction());
+            }
+        }
+        db.observe({});
+        EXPECT_GT(stops, 5);
+    }
+
     std::vector<DocumentKey> sales_;
     QStringList undisturbed_;
 
@@ -492,24 +621,13 @@ TEST_F(InterruptedPosting, StoppedAtEachStatementInTurnEndsAsIfUndisturbed) {
 }
 
 TEST_F(InterruptedPosting, StoppedInABatchLeavesEachSaleWholeOrUntouched) {
-    struct PowerCut : std::exception {};
-    int stops = 0;
-    for (int statement = 0;; statement += 37, ++stops) {
-        failAt(statement, PowerCut());
-        try {
-            SalesPosting posting(context, {}, [this](const DocumentKey& sale, PostingResult result) {
-                EXPECT_TRUE(result != PostingResult::Posted || statusOf(context, sale) == SaleStatus::Posted);
-            });
-            for (const DocumentKey& each : sales_)
-                posting.post(each);
-            posting.finish();
-            break;
-        } catch (const PowerCut&) {
-            EXPECT_FALSE(db.inTransaction());
-        }
-    }
-    db.observe({});
-    EXPECT_GT(stops, 5);
+    postInOneBatchStoppedEvery(37, false);
+    EXPECT_EQ(everything(), undisturbed_);
+}
+
+// Its rows read ahead, each sale posts exactly what it posts reading its own, and a kill still splits none.
+TEST_F(InterruptedPosting, ReadAheadInABatchAndStoppedLeavesEachSaleWholeOrUntouched) {
+    postInOneBatchStoppedEvery(23, true);
     EXPECT_EQ(everything(), undisturbed_);
 }
 

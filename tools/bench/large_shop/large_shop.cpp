@@ -220,6 +220,7 @@ void LargeShop::post(const std::vector<DocumentKey>& documents) {
         if (result != noctar::PostingResult::Posted)
             throw std::runtime_error("a sale was refused");
     });
+    posting.expect(documents);
     for (const DocumentKey& document : documents) {
         clock.advance(std::chrono::seconds(1));
         posting.post(document);

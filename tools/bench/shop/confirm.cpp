@@ -60,6 +60,7 @@ private:
                     throw std::runtime_error("a sale of the backlog was refused");
                 ++posted_;
             });
+            posting.expect(sales_);
             for (const DocumentKey& sale : sales_) {
                 if (stop_)
                     break;
