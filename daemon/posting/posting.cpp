@@ -332,10 +332,10 @@ void SalesPosting::postAlone(const std::vector<DocumentKey>& sales) {
 void SalesPosting::readAhead(const DocumentKey& sale) {
     if (alone_ || nextExpected_ == 0 || expected_[nextExpected_ - 1] != sale || books_->hasReadAhead(sale))
         return;
-    const auto from = expected_.begin() + static_cast<std::ptrdiff_t>(nextExpected_ - 1);
-    // The sales already reported in this batch, and the one being posted.
-    const std::ptrdiff_t room = mostSalesInBatch - std::ssize(reported_);
-    noctar::readAhead(*books_, {from, std::min(from + room, expected_.end())});
+    // This one and those after it, as many as the batch may still take besides those that it has reported.
+    const std::size_t from = nextExpected_ - 1;
+    const auto room = static_cast<std::size_t>(mostSalesInBatch - std::ssize(reported_));
+    noctar::readAhead(*books_, std::span(expected_).subspan(from, std::min(room, expected_.size() - from)));
 }
 
 UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
