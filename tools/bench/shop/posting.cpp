@@ -32,19 +32,23 @@ void post(benchmark::State& state, tools::Engine engine) {
     fresh.post(fresh.sell(5 * salesPerRound));
     fresh.settle();
 
-    // In turns, so that whatever else the machine is doing weighs on both alike.
+    // In turns, so that whatever else the machine is doing weighs on both alike. The two postings of a round are
+    // moments apart and meet the same load, so the ratio is the median of the rounds' own ratios: the ratio of the two
+    // medians could set a round that met one load against one that met another.
     Rounds withHistory;
     Rounds without;
+    std::vector<double> ratios;
     for ([[maybe_unused]] auto round : state) {
         without.add(fresh);
         withHistory.add(old);
+        ratios.push_back(withHistory.millisecondsPerSale.back() / without.millisecondsPerSale.back());
     }
     const QString suffix = bench::suffixOf(engine);
     bench::figure(state, "post_statements_per_sale" + suffix, withHistory.statementsPerSale, "statements",
                   "at most 40");
     bench::figure(state, "post_sales_per_s_" + nameOf(engine), 1000 / withHistory.median(), "sales/s",
                   engine == tools::Engine::Postgres ? "at least 400" : "at least 1000");
-    bench::figure(state, "post_history_ratio" + suffix, withHistory.median() / without.median(), "x", "at most 1.10");
+    bench::figure(state, "post_history_ratio" + suffix, bench::percentile(ratios, 50), "x", "at most 1.10");
 }
 
 BENCHMARK_CAPTURE(post, postgres, tools::Engine::Postgres)->Iterations(21);
