@@ -2,6 +2,7 @@
 
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
+#include "schema/documents.hpp"
 #include "schema/preferences.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
@@ -291,7 +292,36 @@ bool Books::isPosted(const DocumentKey& sale) const {
     });
 }
 
+void Books::holdIssuedHeader(db::Row header) {
+    if (keepsHeldRows)
+        issuedHeaders_.insert_or_assign(heldKey({header[DOCUME.DocuTip], header[DOCUME.DocuNro]}), std::move(header));
+}
+
+db::Row* Books::issuedHeader(const DocumentKey& document) {
+    const auto held = issuedHeaders_.find(heldKey(document));
+    return held == issuedHeaders_.end() ? nullptr : &held->second;
+}
+
+void Books::forgetIssuedHeader(const DocumentKey& document) {
+    issuedHeaders_.erase(heldKey(document));
+}
+
+void Books::recordMovement(db::Row movement) {
+    if (keepsHeldRows)
+        movements_.push_back(std::move(movement));
+    else
+        context.db.insert(movement);
+}
+
+void Books::writeMovements() {
+    if (movementsWritten_ == movements_.size())
+        return;
+    context.db.insert(std::span(movements_).subspan(movementsWritten_));
+    movementsWritten_ = movements_.size();
+}
+
 void Books::storeHeldRows() {
+    writeMovements();
     std::vector<db::Row*> rows;
     for (auto& [number, customer] : lockedCustomers_) {
         if (customer)
@@ -351,6 +381,11 @@ std::optional<SaleRows> Books::takeAhead(const DocumentKey& sale) {
     return held == ahead_.end() ? std::nullopt : std::exchange(held->second, std::nullopt);
 }
 
+const SaleRows* Books::ahead(const DocumentKey& sale) const {
+    const auto held = ahead_.find(heldKey(sale));
+    return held == ahead_.end() || !held->second ? nullptr : &*held->second;
+}
+
 void Books::forgetAhead(const DocumentKey& sale) {
     if (const auto held = ahead_.find(heldKey(sale)); held != ahead_.end())
         held->second.reset();
@@ -362,15 +397,19 @@ void Books::keepHeldRows() {
              .lockedRanges = lockedRanges_,
              .countedRanges = countedRanges_,
              .reservation = reservation_,
-             .postedSales = postedSales_.size()};
+             .postedSales = postedSales_.size(),
+             .movements = movements_.size(),
+             .movementsWritten = movementsWritten_};
 }
 
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
 // to be written again, and the due dates are read again. What it changed of the customers, the ranges' counters and
 // the reservation had not been written; a range that it locked first it no longer holds, nor the sales' headers that it
-// read ahead.
+// read ahead, nor the headers that the batch issued as it held them. Its instruments' movements had not been written
+// either, unless a refund had them written.
 void Books::takeBackHeldRows() {
     ahead_.clear();
+    issuedHeaders_.clear();
     stampedBranches_ = std::move(kept_.stampedBranches);
     for (auto& [number, before] : kept_.customers) {
         if (before)
@@ -383,6 +422,10 @@ void Books::takeBackHeldRows() {
     countedRanges_ = std::move(kept_.countedRanges);
     reservation_ = std::move(kept_.reservation);
     postedSales_.erase(postedSales_.begin() + static_cast<std::ptrdiff_t>(kept_.postedSales), postedSales_.end());
+    // Those of the sales before it that were written within its savepoint went back with it, and are to be written
+    // again.
+    movements_.erase(movements_.begin() + static_cast<std::ptrdiff_t>(kept_.movements), movements_.end());
+    movementsWritten_ = kept_.movementsWritten;
     kept_ = {};
 }
 

@@ -63,6 +63,8 @@ struct SaleRows {
     std::optional<db::Row> header; ///< locked, with what the posting reads with it; none when there is no such sale
     std::vector<db::Row> lines;    ///< of a document, those that it takes, in their order
     std::vector<db::Row> payments; ///< of a ticket, in their order
+    /// Of a ticket, the keys of the sales that name it, in their order; their rows, unlocked, may change meanwhile.
+    std::vector<DocumentKey> documents;
 };
 
 /// What the posting of a batch of sales works with. It reads each reference row once and remembers it, so it must not
@@ -154,9 +156,23 @@ public:
     void markPosted(db::Row header);
     /// Whether the batch has posted the sale, whose header it may not have written yet.
     [[nodiscard]] bool isPosted(const DocumentKey& sale) const;
-    /// Writes the customers' rows, the sales' headers, the ranges' counters and the reservation that the batch's
-    /// postings have changed, the rows in one statement where the database takes one. A write that fails then cannot be
-    /// pinned on one sale, and the batch is taken back as when its journal cannot be written.
+    /// Keeps the header of a document that the batch's posting has just stored in DOCUME, which nobody else can see
+    /// before the batch ends: settling it against its ticket's collection locked and read it again, a round trip on a
+    /// server. What writes the header otherwise forgets it first; a sale taken back forgets them all.
+    void holdIssuedHeader(db::Row header);
+    /// The header as held, kept up to date by whoever writes it through here; none when the batch holds none.
+    db::Row* issuedHeader(const DocumentKey& document);
+    /// For a write of a document's header that does not go through issuedHeader().
+    void forgetIssuedHeader(const DocumentKey& document);
+    /// Records an instrument's movement in OFMOV: at once or, in a batch that keeps its held rows, when it ends,
+    /// together with every other sale's. Each movement was a round trip of its own on a server, and only a refund
+    /// reads them back in the batch, after writeMovements().
+    void recordMovement(db::Row movement);
+    /// Writes the movements that the batch holds, for a read of OFMOV to find them.
+    void writeMovements();
+    /// Writes the movements, the customers' rows, the sales' headers, the ranges' counters and the reservation that the
+    /// batch's postings have changed, the rows in one statement where the database takes one. A write that fails then
+    /// cannot be pinned on one sale, and the batch is taken back as when its journal cannot be written.
     void storeHeldRows();
     void keepHeldRows();
     void takeBackHeldRows();
@@ -192,6 +208,8 @@ public:
     [[nodiscard]] bool hasReadAhead(const DocumentKey& sale) const;
     /// None when they were not read ahead, or have been taken or forgotten: the sale reads them itself.
     std::optional<SaleRows> takeAhead(const DocumentKey& sale);
+    /// As takeAhead(), leaving them where they are.
+    [[nodiscard]] const SaleRows* ahead(const DocumentKey& sale) const;
     /// For a write that may have changed what was read with its header: its due dates.
     void forgetAhead(const DocumentKey& sale);
 
@@ -227,7 +245,10 @@ private:
     std::map<std::pair<const db::Table*, std::vector<Value>>, std::vector<db::Row>> referenceRowSets_;
     std::set<int> stampedBranches_;
     std::map<int, std::optional<db::Row>> lockedCustomers_;
-    std::vector<db::Row> postedSales_;                                ///< their headers, to be written
+    std::vector<db::Row> postedSales_;                         ///< their headers, to be written
+    std::map<std::pair<QString, int>, db::Row> issuedHeaders_; ///< by the document's key, without blanks
+    std::vector<db::Row> movements_;                           ///< of instruments, the first ones written
+    std::size_t movementsWritten_ = 0;
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
     std::map<std::pair<QString, int>, std::vector<db::Row>> rowsNaming_;
     std::map<std::pair<QString, int>, std::optional<SaleRows>> ahead_; ///< none once taken or forgotten
@@ -248,6 +269,8 @@ private:
         CountedRanges countedRanges;
         std::optional<DocumentKey> reservation;
         std::size_t postedSales = 0;
+        std::size_t movements = 0;
+        std::size_t movementsWritten = 0;
     } kept_;
 };
 

@@ -124,12 +124,15 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
 void pjasiven(Books& books, const DocumentKey& document, const Entry& entry) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
+    books.forgetIssuedHeader(document);
     if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
         pjasiven(books, document, *row, entry);
     transaction.commit();
 }
 
 void pjasiven(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry) {
+    // The batch may still hold the movements, which it writes when it ends.
+    books.writeMovements();
     pjasiven(books, document, header, entry, instrumentsOf(books.context.db, document));
 }
 

@@ -294,6 +294,7 @@ private:
 void pasiven2(Books& books, const DocumentKey& document) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
+    books.forgetIssuedHeader(document);
     if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
         pasiven2(books, *row);
     transaction.commit();

@@ -279,8 +279,10 @@ StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, LineTotals& tot
         return insertHeader(books, sale, totals, sale.ticket, total, DocumentStatus::Open);
     // What a credit note pays of the invoices is read from its due dates before its header is written.
     storeRows(books, totals, nullptr);
-    for (const DocumentKey& invoice : totals.creditedInvoices)
+    for (const DocumentKey& invoice : totals.creditedInvoices) {
+        books.forgetIssuedHeader(invoice);
         pajust2(context, invoice);
+    }
     const Decimal applied = pgetpagad(context, sale.key);
     const Decimal pending = (total - applied).rounded(1);
     StoredDocument stored = insertHeader(books, sale, totals, totals.creditedInvoices.back(), pending,

@@ -78,9 +78,17 @@ std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sa
         .all();
 }
 
+/// The sales that name one of these tickets as theirs.
+db::Condition documentOfOneOf(std::span<const DocumentKey> tickets) {
+    db::Condition any;
+    for (const DocumentKey& ticket : tickets)
+        any = any || (KVENTA.kvenafctip == ticket.type && KVENTA.kvenafcnro == ticket.number);
+    return any;
+}
+
 /// Reads what the posting of each of these sales begins with, a few statements for all of them, into the batch's
-/// books: the headers, a document's lines and their products, a ticket's payments. On a server each statement is a
-/// round trip, and each sale made five of its own.
+/// books: the headers, a document's lines and their products, a ticket's payments and which its documents are. On a
+/// server each statement is a round trip, and each sale made six of its own.
 void readAhead(Books& books, std::span<const DocumentKey> sales) {
     Context& context = books.context;
     std::vector<DocumentKey> tickets;
@@ -112,6 +120,14 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
     if (!tickets.empty()) {
         for (db::Row& payment : paymentRowsOf(context, tickets))
             rowsOf(payment, KPAGO.kventip, KPAGO.kvennro).payments.push_back(std::move(payment));
+        for (const db::Row& document : context.db.from(KVENTA)
+                                           .where(documentOfOneOf(tickets))
+                                           .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenafctip, KVENTA.kvenafcnro)
+                                           .orderByKey()
+                                           .all()) {
+            rowsOf(document, KVENTA.kvenafctip, KVENTA.kvenafcnro)
+                .documents.push_back({document[KVENTA.kventip], document[KVENTA.kvennro]});
+        }
     }
     for (const DocumentKey& sale : sales)
         books.holdAhead(sale, std::move(read[{text::withoutTrailingBlanks(sale.type), sale.number}]));
@@ -202,10 +218,13 @@ private:
         if (!stored.header)
             return;
         psaldos(books_, key_, *stored.header, stored.applied);
-        if (stored.isNew)
+        if (stored.isNew) {
             postNewDocument(books_, *stored.header, std::move(totals.stored));
-        else
+            // Its ticket settles it next, which would lock and read it again.
+            books_.holdIssuedHeader(std::move(*stored.header));
+        } else {
             pasiven2(books_, *stored.header);
+        }
     }
 
     Context& context_;
@@ -249,9 +268,27 @@ void SalesPosting::post(const DocumentKey& sale) {
     endBatch();
 }
 
+std::optional<std::vector<FiscalDocument>> SalesPosting::documentsHeld(const DocumentKey& ticket) {
+    const SaleRows* ahead = books_ ? books_->ahead(ticket) : nullptr;
+    if (!ahead)
+        return std::nullopt;
+    std::vector<FiscalDocument> documents;
+    for (const DocumentKey& key : ahead->documents) {
+        if (!key.isOneOf({u"FC", u"NC", u"DC"}))
+            continue;
+        const db::Row* header = books_->issuedHeader(key);
+        if (!header || !books_->isPosted(key))
+            return std::nullopt;
+        documents.push_back({key, (*header)[DOCUME.DocuMoneda], (*header)[DOCUME.DocuPend], false});
+    }
+    return documents;
+}
+
 PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
     if (!isTicket(sale))
         return postOne(sale);
+    if (std::optional<std::vector<FiscalDocument>> held = documentsHeld(sale))
+        return postOne(sale, std::move(held));
     // A ticket settled before one of its documents is posted would never pay that document. Its documents as read
     // here are those that it settles, unless it posts one of them now.
     std::vector<FiscalDocument> documents = pdaem915(context_, sale);

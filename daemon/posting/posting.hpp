@@ -59,6 +59,10 @@ public:
 
 private:
     PostingResult postWhole(const DocumentKey& sale);
+    /// A ticket's documents as the open batch holds them: when it has read ahead which they are and posted each one
+    /// since, holding the header that it issued, none waits and their figures are those that it holds. None
+    /// otherwise, when the ticket reads them, a round trip on a server.
+    std::optional<std::vector<FiscalDocument>> documentsHeld(const DocumentKey& ticket);
     /// `documents` as Attempt takes them.
     PostingResult postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
     void endBatch();

@@ -96,13 +96,15 @@ void countCreditedQuantities(Context& context, const DocumentKey& debit, const D
     }
 }
 
-/// A document's header, locked: the one at hand when it is that document's, else as read.
+/// A document's header, locked: the one at hand when it is that document's, else the one that the batch issued and
+/// holds, else as read.
 class LockedHeader {
 public:
-    LockedHeader(Context& context, const DocumentKey& document, db::Row* issued) {
+    LockedHeader(Books& books, const DocumentKey& document, db::Row* issued) {
         if (issued && DocumentKey{(*issued)[DOCUME.DocuTip], (*issued)[DOCUME.DocuNro]} == document)
             header_ = issued;
-        else if ((read_ = context.db.findForUpdate(DOCUME, document.type, document.number)))
+        else if (!(header_ = books.issuedHeader(document)) &&
+                 (read_ = books.context.db.findForUpdate(DOCUME, document.type, document.number)))
             header_ = &*read_;
     }
 
@@ -122,7 +124,7 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
     Decimal applied;
     // Both headers' new figures go in one write, which on a server is one round trip where each was its own.
     std::vector<db::Row*> changed;
-    const LockedHeader debitHeader(context, debit, issued);
+    const LockedHeader debitHeader(books, debit, issued);
     if (debitHeader) {
         const Decimal pending = (*debitHeader)[DOCUME.DocuPend];
         applied = payDebit(books, debit, pending, credit, date, amount);
@@ -135,7 +137,7 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
     std::optional<LockedHeader> creditHeader;
     if (applied > 0) {
         books.auditTrail.paudit(company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
-        if (creditHeader.emplace(context, credit, issued); *creditHeader)
+        if (creditHeader.emplace(books, credit, issued); *creditHeader)
             changed.push_back(&setPending(**creditHeader, (**creditHeader)[DOCUME.DocuPend] - applied));
     }
     context.db.updateTogether(changed);
@@ -166,6 +168,7 @@ Decimal pdaemon8(Books& books, const DocumentKey& collection, std::span<const Do
             pdaemon4(books, collection, ordered);
             applied += pvencim(books, ownerOf(listed), collection, dueOf(listed), ordered);
         }
+        books.forgetIssuedHeader(order);
         context.db.from(DOCUME).key(order.type, order.number).update({{DOCUME.DocuStatus, DocumentStatus::Settled}});
     }
     return applied;
@@ -173,6 +176,7 @@ Decimal pdaemon8(Books& books, const DocumentKey& collection, std::span<const Do
 
 void pdaemon4(Books& books, const DocumentKey& document, Decimal amount) {
     Context& context = books.context;
+    books.forgetIssuedHeader(document);
     std::optional<db::Row> found = context.db.findForUpdate(DOCUME, document.type, document.number);
     if (!found)
         return;

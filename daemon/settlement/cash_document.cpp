@@ -66,12 +66,10 @@ DocumentKey payingCollection(Context& context, const DocumentKey& note) {
     return invoice.isNumbered() ? lastCollectionIn(rowsOf(context, invoice)) : DocumentKey();
 }
 
-/// Returns the header as stored, which what settles and posts the document keeps up to date instead of reading it
-/// again; none when its number was taken meanwhile. It names its journal entry from the start, which spares writing
-/// the number afterwards.
-std::optional<db::Row> insertHeader(Context& context, const Ticket& ticket, const CashDocument& wanted,
-                                    const DrawnNumber& drawn, const DocumentKey& affected, const Entry& entry) {
-    db::Row header(DOCUME, {{DOCUME.DocuTip, drawn.document.type},
+/// It names its journal entry from the start, which spares writing the number afterwards.
+db::Row headerOf(const Ticket& ticket, const CashDocument& wanted, const DrawnNumber& drawn,
+                 const DocumentKey& affected, const Entry& entry) {
+    return db::Row(DOCUME, {{DOCUME.DocuTip, drawn.document.type},
                             {DOCUME.DocuNro, drawn.document.number},
                             {DOCUME.DocuStatus, DocumentStatus::Open},
                             {DOCUME.DocuFchEmi, ticket.date},
@@ -88,9 +86,31 @@ std::optional<db::Row> insertHeader(Context& context, const Ticket& ticket, cons
                             {DOCUME.Cod_sector, ticket.sector},
                             {DOCUME.Cod_seccio, ticket.section},
                             {DOCUME.DocuNAsie, entry.number}});
-    if (context.db.insert(header))
-        return header;
-    return std::nullopt;
+}
+
+/// A document's header as stored, and the instrument of its first payment when that is a new row, which went in with
+/// the header: on a server each insert is a round trip.
+struct Inserted {
+    std::optional<db::Row> header; ///< none when its number was taken meanwhile
+    std::optional<db::Row> instrument;
+    bool instrumentWritten = false;
+};
+
+/// The header is what settles and posts the document keeps up to date instead of reading it again. A refund may give
+/// back an instrument that a collection took in, which it looks for first, so only a collection's goes in here.
+Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wanted, db::Row header) {
+    const DocumentKey document{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
+    Inserted inserted;
+    std::vector<std::span<db::Row>> parts{{&header, 1}};
+    if (!document.isRefund() && !wanted.payments.empty()) {
+        inserted.instrument = newInstrument(books, ticket, wanted.payments.front(), document);
+        parts.emplace_back(&*inserted.instrument, 1);
+    }
+    const std::vector<int> written = books.context.db.insertTogether(parts);
+    if (written.front() > 0)
+        inserted.header = std::move(header);
+    inserted.instrumentWritten = inserted.instrument && written.back() > 0;
+    return inserted;
 }
 
 /// The collection that paid a collection order, known by the amount that it applied to the order's last debit.
@@ -127,6 +147,7 @@ Decimal unapply(Books& books, const DocumentKey& collection) {
         total += row[VENCIM.DocuPagado];
         context.db.remove(row);
         books.forgetDueRows();
+        books.forgetIssuedHeader(paid);
         context.db.from(DOCUME).key(paid.type, paid.number).update({{DOCUME.DocuStatus, DocumentStatus::Open}});
         pajust2(context, paid);
     }
@@ -152,7 +173,7 @@ void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
     const Decimal owedAgain = unapply(books, collection);
     pvencim(books, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
     psaldos(books, refund, owedAgain);
-    reverseMovements(context, collection, refund);
+    reverseMovements(books, collection, refund);
     countAndPost(books, ticket, drawn);
 }
 
@@ -168,7 +189,8 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
 
     const Decimal total = wanted.request.amount.rounded(2);
     const Entry entry = pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
-    std::optional<db::Row> header = insertHeader(context, ticket, wanted, drawn, affected, entry);
+    Inserted inserted = insertHeader(books, ticket, wanted, headerOf(ticket, wanted, drawn, affected, entry));
+    std::optional<db::Row>& header = inserted.header;
     // A number just drawn names no movement and no due date yet: the document's instruments are those that it records
     // here, and what it pays the batch keeps.
     const bool issuedHere = header.has_value();
@@ -180,7 +202,13 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
         recordOwnDueDate(books, document, ticket.date, total);
     const DocumentKey paidBy = payingCollection(context, affected);
     std::vector<MovedInstrument> instruments;
-    for (const Payment& payment : wanted.payments)
+    std::span<const Payment> payments = wanted.payments;
+    if (inserted.instrument) {
+        instruments.push_back(recordInstrument(books, ticket, payments.front(), document,
+                                               std::move(*inserted.instrument), inserted.instrumentWritten));
+        payments = payments.subspan(1);
+    }
+    for (const Payment& payment : payments)
         instruments.push_back(recordInstrument(books, ticket, payment, document, paidBy));
 
     Decimal left = total - pdaemon8(books, document, wanted.orders);

@@ -46,8 +46,10 @@ bool isSameSum(const db::Row& instrument, const Payment& payment) {
     return instrument[OPFI.OpFiImport] == payment.amount.abs() && instrument[OPFI.Cod_moneda] == payment.currency;
 }
 
-db::Query movementsOf(Context& context, const DocumentKey& document) {
-    return context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type && OFMOV.OpFiAsocNr == movementKey(document));
+db::Query movementsOf(Books& books, const DocumentKey& document) {
+    books.writeMovements();
+    return books.context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type &&
+                                              OFMOV.OpFiAsocNr == movementKey(document));
 }
 
 std::optional<db::Row> lockedInstrument(Context& context, const db::Row& movement) {
@@ -59,32 +61,43 @@ void advance(Context& context, db::Row& instrument, InstrumentStatus status) {
     context.db.update(instrument.add(OPFI.OpfiUltMov, 1).set(OPFI.OpfiUltSta, status));
 }
 
-std::optional<db::Row> instrumentGivenBack(Context& context, const Payment& payment, const DocumentKey& paidBy) {
-    if (std::optional<db::Row> collected = pdaem771(context, paidBy, payment))
+std::optional<db::Row> instrumentGivenBack(Books& books, const Payment& payment, const DocumentKey& paidBy) {
+    if (std::optional<db::Row> collected = pdaem771(books, paidBy, payment))
         return collected;
-    std::optional<db::Row> namesake = context.db.findForUpdate(OPFI, payment.type, payment.number, payment.issuer);
+    std::optional<db::Row> namesake =
+        books.context.db.findForUpdate(OPFI, payment.type, payment.number, payment.issuer);
     return namesake && isSameSum(*namesake, payment) ? namesake : std::nullopt;
 }
 
-db::Row newInstrument(Books& books, const Ticket& ticket, const Payment& payment, InstrumentStatus status) {
+InstrumentStatus statusOf(const Payment& payment, const DocumentKey& document) {
+    if (payment.type.startsWith(paper::cash))
+        return InstrumentStatus::Cash;
+    return document.isRefund() ? InstrumentStatus::PaidBack : InstrumentStatus::TakenIn;
+}
+
+db::Row instrumentRow(Books& books, const Ticket& ticket, const Payment& payment, InstrumentStatus status) {
     Context& context = books.context;
     // The settlement goes on to move the customer's balance, and the batch holds the row for that.
     const db::Row* customer = books.lockedCustomer(ticket.customer);
-    db::Row instrument(
-        OPFI, {{OPFI.OpFiTipo, payment.type},
-               {OPFI.OpFiNro, payment.number},
-               {OPFI.OpFiEmitNr, payment.issuer},
-               {OPFI.OpFiEmitNo, status == InstrumentStatus::Cash ? QString() : pgetbcod(context, payment.issuer)},
-               {OPFI.OpFiImport, payment.amount.abs()},
-               {OPFI.Cod_moneda, payment.currency},
-               {OPFI.OpFiLibrad, customer ? (*customer)[DEUDOR.Nom_deudor] : QString()},
-               {OPFI.OpFiLibrFe, ticket.date},
-               {OPFI.OpFiVencFe, payment.dueDate},
-               {OPFI.OpfiUltMov, 1},
-               {OPFI.OpfiUltSta, status}});
-    while (!context.db.insert(instrument))
+    return db::Row(OPFI,
+                   {{OPFI.OpFiTipo, payment.type},
+                    {OPFI.OpFiNro, payment.number},
+                    {OPFI.OpFiEmitNr, payment.issuer},
+                    {OPFI.OpFiEmitNo, status == InstrumentStatus::Cash ? QString() : pgetbcod(context, payment.issuer)},
+                    {OPFI.OpFiImport, payment.amount.abs()},
+                    {OPFI.Cod_moneda, payment.currency},
+                    {OPFI.OpFiLibrad, customer ? (*customer)[DEUDOR.Nom_deudor] : QString()},
+                    {OPFI.OpFiLibrFe, ticket.date},
+                    {OPFI.OpFiVencFe, payment.dueDate},
+                    {OPFI.OpfiUltMov, 1},
+                    {OPFI.OpfiUltSta, status}});
+}
+
+/// An instrument whose number was taken goes in under the first free variant of it.
+void insertUnderFreeVariant(Context& context, db::Row& instrument, const Payment& payment) {
+    do
         instrument.set(OPFI.OpFiNro, freeVariant(context, payment));
-    return instrument;
+    while (!context.db.insert(instrument));
 }
 
 /// The row for an instrument's last movement.
@@ -98,59 +111,76 @@ db::Row movementRow(const db::Row& instrument, const DocumentKey& document) {
                            {OFMOV.OpFiAsocNr, movementKey(document)}});
 }
 
+/// Ties an instrument as recorded to its document.
+MovedInstrument moved(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
+                      const db::Row& instrument, InstrumentStatus status) {
+    if (const QString number = instrument[OPFI.OpFiNro]; number.startsWith(couponPrefix))
+        pfixcupo(books.context, number, payment.amount.abs(), ticket);
+
+    const Decimal account = pofstimp(books, status, payment.type, payment.currency, payment.issuer);
+    books.recordMovement(movementRow(instrument, document)
+                             .set({{OFMOV.OpFiMoviFe, ticket.date},
+                                   {OFMOV.SisCod, systems::sales},
+                                   {OFMOV.OpFiAsocEm, ticket.customer},
+                                   {OFMOV.Cod_imputa, account}}));
+    return {.type = instrument[OPFI.OpFiTipo],
+            .number = instrument[OPFI.OpFiNro],
+            .issuer = instrument[OPFI.OpFiEmitNr],
+            .amount = instrument[OPFI.OpFiImport],
+            .currency = instrument[OPFI.Cod_moneda],
+            .account = account};
+}
+
 } // namespace
 
 MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
                                  const DocumentKey& document, const DocumentKey& paidBy) {
-    Context& context = books.context;
-    InstrumentStatus status = document.isRefund() ? InstrumentStatus::PaidBack : InstrumentStatus::TakenIn;
-    if (payment.type.startsWith(paper::cash))
-        status = InstrumentStatus::Cash;
-
+    const InstrumentStatus status = statusOf(payment, document);
     std::optional<db::Row> instrument;
     if (document.isRefund())
-        instrument = instrumentGivenBack(context, payment, paidBy);
-    if (instrument)
-        advance(context, *instrument, status);
-    else
-        instrument = newInstrument(books, ticket, payment, status);
-
-    if (const QString number = (*instrument)[OPFI.OpFiNro]; number.startsWith(couponPrefix))
-        pfixcupo(context, number, payment.amount.abs(), ticket);
-
-    const Decimal account = pofstimp(books, status, payment.type, payment.currency, payment.issuer);
-    context.db.insert(movementRow(*instrument, document)
-                          .set({{OFMOV.OpFiMoviFe, ticket.date},
-                                {OFMOV.SisCod, systems::sales},
-                                {OFMOV.OpFiAsocEm, ticket.customer},
-                                {OFMOV.Cod_imputa, account}}));
-    return {.type = (*instrument)[OPFI.OpFiTipo],
-            .number = (*instrument)[OPFI.OpFiNro],
-            .issuer = (*instrument)[OPFI.OpFiEmitNr],
-            .amount = (*instrument)[OPFI.OpFiImport],
-            .currency = (*instrument)[OPFI.Cod_moneda],
-            .account = account};
+        instrument = instrumentGivenBack(books, payment, paidBy);
+    if (instrument) {
+        advance(books.context, *instrument, status);
+    } else {
+        instrument = instrumentRow(books, ticket, payment, status);
+        if (!books.context.db.insert(*instrument))
+            insertUnderFreeVariant(books.context, *instrument, payment);
+    }
+    return moved(books, ticket, payment, document, *instrument, status);
 }
 
-void reverseMovements(Context& context, const DocumentKey& collection, const DocumentKey& refund) {
-    for (const db::Row& movement : movementsOf(context, collection).orderByKey().all()) {
+db::Row newInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& collection) {
+    return instrumentRow(books, ticket, payment, statusOf(payment, collection));
+}
+
+MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
+                                 const DocumentKey& collection, db::Row instrument, bool written) {
+    if (!written)
+        insertUnderFreeVariant(books.context, instrument, payment);
+    return moved(books, ticket, payment, collection, instrument, statusOf(payment, collection));
+}
+
+void reverseMovements(Books& books, const DocumentKey& collection, const DocumentKey& refund) {
+    Context& context = books.context;
+    for (const db::Row& movement : movementsOf(books, collection).orderByKey().all()) {
         std::optional<db::Row> instrument = lockedInstrument(context, movement);
         if (!instrument)
             continue;
         advance(context, *instrument, InstrumentStatus::Cash);
-        context.db.insert(movementRow(*instrument, refund)
-                              .set({{OFMOV.OpFiMoviFe, movement[OFMOV.OpFiMoviFe]},
-                                    {OFMOV.SisCod, movement[OFMOV.SisCod]},
-                                    {OFMOV.OpFiAsocEm, movement[OFMOV.OpFiAsocEm]},
-                                    {OFMOV.Cod_imputa, movement[OFMOV.Cod_imputa]},
-                                    {OFMOV.OFMvImport, movement[OFMOV.OFMvImport]}}));
+        books.recordMovement(movementRow(*instrument, refund)
+                                 .set({{OFMOV.OpFiMoviFe, movement[OFMOV.OpFiMoviFe]},
+                                       {OFMOV.SisCod, movement[OFMOV.SisCod]},
+                                       {OFMOV.OpFiAsocEm, movement[OFMOV.OpFiAsocEm]},
+                                       {OFMOV.Cod_imputa, movement[OFMOV.Cod_imputa]},
+                                       {OFMOV.OFMvImport, movement[OFMOV.OFMvImport]}}));
     }
 }
 
-std::optional<db::Row> pdaem771(Context& context, const DocumentKey& collection, const Payment& payment) {
+std::optional<db::Row> pdaem771(Books& books, const DocumentKey& collection, const Payment& payment) {
     if (!collection.isNumbered())
         return std::nullopt;
-    for (const db::Row& movement : movementsOf(context, collection).orderByKey().all()) {
+    Context& context = books.context;
+    for (const db::Row& movement : movementsOf(books, collection).orderByKey().all()) {
         if (movement[OFMOV.OpFiTipo] != payment.type || stemOf(movement[OFMOV.OpFiNro]) != stemOf(payment.number))
             continue;
         if (std::optional<db::Row> instrument = lockedInstrument(context, movement);

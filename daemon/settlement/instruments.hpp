@@ -11,11 +11,19 @@ namespace noctar {
 MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
                                  const DocumentKey& document, const DocumentKey& paidBy = {});
 
+/// The instrument that a payment to a collection records, not yet written: a collection writes its first one with its
+/// header, in one statement where the database takes one, and then records it as written or not.
+db::Row newInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& collection);
+/// As the other, for an instrument that newInstrument() gave and that was offered to the database: when `written` is
+/// false its number was taken, and it goes in under the first free variant of the number.
+MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
+                                 const DocumentKey& collection, db::Row instrument, bool written);
+
 /// Gives each movement of a collection its reverse, on the same account, under the refund that cancels it.
-void reverseMovements(Context& context, const DocumentKey& collection, const DocumentKey& refund);
+void reverseMovements(Books& books, const DocumentKey& collection, const DocumentKey& refund);
 
 /// The instrument of a collection that a refund's payment gives back.
-std::optional<db::Row> pdaem771(Context& context, const DocumentKey& collection, const Payment& payment);
+std::optional<db::Row> pdaem771(Books& books, const DocumentKey& collection, const Payment& payment);
 
 /// A bank's name; blank for an unknown one.
 QString pgetbcod(Context& context, int bank);

@@ -417,6 +417,8 @@ TEST_F(SalesTakenBack, ASaleTakenBackHandsItsNumberOn) {
                 ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled", "FCDOTAA 1: 100, settled",
                             "FCDOTAA 2: 100, 100 pending", "FCDOTAA 3: 100, settled"));
     EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
+    // The movement of its instrument, which the batch held, went with it.
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC 100", "CCDO AA 2: EFEC 100"));
     const db::Row reserved = db.findOrBlank(LOGIN, context.workstation);
     EXPECT_EQ(reserved[LOGIN.WkstDTip] + ' ' + QString::number(reserved[LOGIN.WkstDNro]), "CCDO AA 2");
 }

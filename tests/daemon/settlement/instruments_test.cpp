@@ -5,6 +5,7 @@ namespace noctar {
 namespace {
 
 using Instruments = PostingTest;
+using testing::Each;
 
 TEST_F(Instruments, ARepeatedNumberAlwaysFindsAFreeVariant) {
     const Payment cheque{.type = paper::cheque, .number = "777", .issuer = 5, .currency = 1, .amount = 100};
@@ -21,19 +22,58 @@ TEST_F(Instruments, ARepeatedNumberAlwaysFindsAFreeVariant) {
     EXPECT_EQ(second[OPFI.OpFiLibrad], "ANA");
 }
 
-TEST_F(Instruments, ARefundGivesBackAnInstrumentOnlyForItsWholeAmount) {
-    post(sale().line(goods(50)).paid(paper::cheque, 50, nationalCurrency, "777"));
-    post(sale().line(goods(1000)).paid(paper::cheque, 1000, nationalCurrency, "777"));
-    const DocumentKey invoice{"FCDOTAA", 2};
-    post(sale().line(credit(200, invoice)).paid(paper::cheque, -200, nationalCurrency, "777"));
-    post(sale().line(credit(1000, invoice)).paid(paper::cheque, -1000, nationalCurrency, "777"));
+/// Two cheques of one number taken in, and two credit notes against the second invoice paid back with cheques of that
+/// number: only the one for the whole of the second cheque gives it back.
+class RefundedCheques : public PostingTest {
+protected:
+    std::vector<DocumentKey> confirmedTickets() {
+        const DocumentKey invoice{"FCDOTAA", 2};
+        return {sale().line(goods(50)).paid(paper::cheque, 50, nationalCurrency, "777").confirmed(),
+                sale().line(goods(1000)).paid(paper::cheque, 1000, nationalCurrency, "777").confirmed(),
+                sale().line(credit(200, invoice)).paid(paper::cheque, -200, nationalCurrency, "777").confirmed(),
+                sale().line(credit(1000, invoice)).paid(paper::cheque, -1000, nationalCurrency, "777").confirmed()};
+    }
 
-    const db::Query cheques = db.from(OPFI).orderByKey();
-    EXPECT_THAT(cheques.values(OPFI.OpFiImport), ElementsAre(50, 1000, 200));
-    EXPECT_THAT(cheques.values(OPFI.OpfiUltMov), ElementsAre(1, 2, 1));
-    EXPECT_THAT(cheques.values(OPFI.OpfiUltSta),
-                ElementsAre(InstrumentStatus::TakenIn, InstrumentStatus::PaidBack, InstrumentStatus::PaidBack));
-    EXPECT_EQ(ledger(seed::accounts::cheques), -150);
+    void expectTheWholeAmountAloneGivenBack() {
+        const db::Query cheques = db.from(OPFI).orderByKey();
+        EXPECT_THAT(cheques.values(OPFI.OpFiImport), ElementsAre(50, 1000, 200));
+        EXPECT_THAT(cheques.values(OPFI.OpfiUltMov), ElementsAre(1, 2, 1));
+        EXPECT_THAT(cheques.values(OPFI.OpfiUltSta),
+                    ElementsAre(InstrumentStatus::TakenIn, InstrumentStatus::PaidBack, InstrumentStatus::PaidBack));
+        EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: CHEQ 50", "CCDO AA 2: CHEQ 1000", "DEVO AA 1: CHEQ 200",
+                                               "DEVO AA 2: CHEQ 1000"));
+        EXPECT_EQ(ledger(seed::accounts::cheques), -150);
+        EXPECT_THAT(documents(),
+                    ElementsAre("CCDO AA 1: 50, settled", "CCDO AA 2: 1000, settled", "DEVO AA 1: 200, settled",
+                                "DEVO AA 2: 1000, settled", "FCDOTAA 1: 50, settled", "FCDOTAA 2: 1000, settled",
+                                "NCDOTAA 1: 200, settled", "NCDOTAA 2: 1000, settled"));
+    }
+};
+
+TEST_F(RefundedCheques, EachPostedAlone) {
+    for (const DocumentKey& ticket : confirmedTickets())
+        EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Posted);
+    expectTheWholeAmountAloneGivenBack();
+}
+
+// Offered as the daemon offers them, each document before its ticket, and read ahead. The batch holds the headers that
+// it issued and the collections' movements until it ends: a ticket settles the documents as held, and a refund looks
+// for its instrument among the movements.
+TEST_F(RefundedCheques, AllInOneBatch) {
+    std::vector<DocumentKey> sales;
+    for (const DocumentKey& ticket : confirmedTickets()) {
+        std::ranges::copy(fiscalDocumentsOf(context, ticket), std::back_inserter(sales));
+        sales.push_back(ticket);
+    }
+    std::vector<PostingResult> results;
+    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
+    posting.expect(sales);
+    for (const DocumentKey& sale : sales)
+        posting.post(sale);
+    posting.finish();
+
+    EXPECT_THAT(results, Each(PostingResult::Posted));
+    expectTheWholeAmountAloneGivenBack();
 }
 
 TEST_F(Instruments, ABanksOwnAccountGoesBeforeThatOfTheType) {
