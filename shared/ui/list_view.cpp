@@ -282,7 +282,7 @@ private:
             for (int row = top_; row < lastRow; ++row)
                 paintRowFill(painter, row, filled);
             painter.setClipRect(rect().adjusted(px(12), 0, -px(12), 0));
-            paintHeadings(painter);
+            paintHeadings(painter, filled);
             paintBands(painter);
             for (int row = top_; row < lastRow; ++row)
                 paintRow(painter, row, filled);
@@ -309,7 +309,10 @@ private:
         }
     }
 
-    void paintHeadings(QPainter& painter) const {
+    /// The headings are copied from pictures of them on the heading's fill, where they lie clear of its lines.
+    void paintHeadings(QPainter& painter, const QRect& filled) const {
+        const int top = bandHeight() > 0 ? bandHeight() + px(1) + 1 : 0;
+        const QRect headingGround = QRect(0, top, width(), headingHeight() - 1 - top) & filled;
         for (int index = 0; index < columnCount(); ++index) {
             const ListColumn& column = list_.columns()[index];
             const bool sorted = list_.sorting().column == index;
@@ -319,7 +322,8 @@ private:
                     headingHeight() - bandHeight()};
             theme().drawLine(painter, area, column.figure ? arrow + column.heading : column.heading + arrow,
                              Type::Caption, sorted ? colour::accent : colour::muted,
-                             column.figure ? Qt::AlignRight : Qt::AlignLeft);
+                             column.figure ? Qt::AlignRight : Qt::AlignLeft,
+                             headingGround.isEmpty() ? QColor(Qt::transparent) : colour::stripe, headingGround);
         }
     }
 
@@ -376,22 +380,23 @@ private:
         }
     }
 
-    /// A cell's texts are copied from pictures kept of them on the row's fill (see `Theme::drawLine`), where the cell
-    /// lies clear of the rounded corners and of the outline: the last row, cut by the bottom, is drawn. So is the
-    /// current row, whose texts seldom come back on its fill, as a picture costs more to make than drawing them.
+    /// A cell's texts are copied from pictures kept of them on the row's fill (see `Theme::drawLine`), where the
+    /// picture lies on the fill, clear of the rounded corners, of the outline and of the rows around: so the texts of
+    /// the last row, cut by the bottom, are copied too where the cut spares them. Those of the current row are drawn,
+    /// as they seldom come back on its fill, and a picture costs more to make than drawing them.
     void paintRow(QPainter& painter, int row, const QRect& plain) const {
         const QColor ink = inkOf(row);
         const Type type = rowType(isLit(row));
-        const bool kept = !isCurrent(row);
+        const QRect under = QRect(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight()) & plain;
+        const QColor ground = isCurrent(row) || under.isEmpty() ? QColor(Qt::transparent) : groundOf(row);
         for (int index = 0; index < columnCount(); ++index) {
             const QRect area = inside(cellArea(row, index));
             const QString text = list_.text(row, index, stage_.numbers);
             const Qt::Alignment alignment = list_.columns()[index].figure ? Qt::AlignRight : Qt::AlignLeft;
-            const QColor ground = kept && plain.contains(area) ? groundOf(row) : Qt::transparent;
             if (list_.cell(row, index).type() == Value::Type::Text)
-                theme().drawLine(painter, area, text, type, ink, alignment, ground);
+                theme().drawLine(painter, area, text, type, ink, alignment, ground, under);
             else
-                theme().drawFigure(painter, area, text, type, ink, alignment, ground);
+                theme().drawFigure(painter, area, text, type, ink, alignment, ground, under);
         }
     }
 

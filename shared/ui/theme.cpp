@@ -375,7 +375,7 @@ const QImage* targetOf(QPainter& painter) {
 } // namespace
 
 bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                     Qt::Alignment alignment, QColor ground, bool figure) const {
+                     Qt::Alignment alignment, QColor ground, const QRect& groundArea, bool figure) const {
     // A list's cells are painted again at every scan, mostly with texts they showed before, and blending a text's
     // glyphs into the screen (gamma-corrected) is most of what painting a list costs. Drawn once onto its ground into
     // an image of the screen's own format, a text's pixels are those that drawing it there again would give; copying
@@ -418,6 +418,9 @@ bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, 
             const QRect changed = changedIn(room, blank);
             return changed.isEmpty() ? KeptText{} : KeptText{room.copy(changed), changed.topLeft() + inked.topLeft()};
         });
+    if (!drawn.picture.isNull() && !groundArea.isNull() &&
+        !groundArea.contains(QRect(area.topLeft() + drawn.offset, drawn.picture.size())))
+        return false;
     painter.setPen(ink);
     if (!drawn.picture.isNull())
         painter.drawImage(area.topLeft() + drawn.offset, drawn.picture);
@@ -425,8 +428,8 @@ bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, 
 }
 
 void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                     Qt::Alignment alignment, QColor ground) const {
-    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, false))
+                     Qt::Alignment alignment, QColor ground, const QRect& groundArea) const {
+    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, groundArea, false))
         return;
     QFont face = font(type);
     // Drawing a text into a rectangle shapes it again each time, and a till paints the same lines at every scan. A text
@@ -457,8 +460,8 @@ void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, 
 }
 
 void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                       Qt::Alignment alignment, QColor ground) const {
-    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, true))
+                       Qt::Alignment alignment, QColor ground, const QRect& groundArea) const {
+    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, groundArea, true))
         return;
     QFont face = font(type);
     const SetFigure* figure = &figureOf(face, type, text);

@@ -40,21 +40,24 @@ public:
     QRegion boxInterior(const QRect& area, double thickness = 1, double radius = 8) const;
     /// One line, cut with an ellipsis when it does not fit. A `ground` says that `area`, and what lies a few pixels
     /// around it, is all of that opaque colour: the text is then copied from a picture of it on that colour, drawn
-    /// once.
+    /// once. Given `groundArea`, the colour lies only there, and a picture that reaches out of it is not copied.
     void drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                  Qt::Alignment alignment = Qt::AlignLeft, QColor ground = Qt::transparent) const;
+                  Qt::Alignment alignment = Qt::AlignLeft, QColor ground = Qt::transparent,
+                  const QRect& groundArea = {}) const;
     /// One line with all digits of one width, so that figures line up. It shrinks to fit: a figure is never cut.
     void drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                    Qt::Alignment alignment = Qt::AlignRight, QColor ground = Qt::transparent) const;
+                    Qt::Alignment alignment = Qt::AlignRight, QColor ground = Qt::transparent,
+                    const QRect& groundArea = {}) const;
     int figureWidth(Type type, const QString& text) const;
 
     bool operator==(const Theme&) const = default;
 
 private:
     /// Draws the line or figure from a picture kept of it on `ground`. False, having drawn nothing, where a picture
-    /// could not show it exactly as drawing it would: on a scaled painter, or on a device that is no image.
+    /// could not show it exactly as drawing it would: on a scaled painter, on a device that is no image, or where it
+    /// would reach out of `groundArea`.
     bool drawKept(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                  Qt::Alignment alignment, QColor ground, bool figure) const;
+                  Qt::Alignment alignment, QColor ground, const QRect& groundArea, bool figure) const;
 
     double scale_;
 };

@@ -251,6 +251,23 @@ TEST_F(DeskTest, ATextCopiedFromItsKeptPictureLeavesThePixelsThatDrawingItGives)
     }
 }
 
+TEST_F(DeskTest, ATextWhoseGroundEndsUnderItIsDrawnAndNotCopied) {
+    const ui::Theme theme({1920, 1080});
+    const auto paint = [&](bool stripedBelow, QColor ground, const QRect& groundArea) {
+        QImage picture(340, 60, QImage::Format_RGB32);
+        picture.fill(ui::colour::stripe);
+        QPainter painter(&picture);
+        if (!stripedBelow) // the stripe ends halfway down the text
+            painter.fillRect(0, 24, 340, 36, ui::colour::accent);
+        theme.drawLine(painter, {10, 4, 300, 40}, "YERBA 1KG", ui::Type::Body, ui::colour::ink, Qt::AlignLeft, ground,
+                       groundArea);
+        painter.end();
+        return picture;
+    };
+    paint(true, ui::colour::stripe, {}); // its picture is kept on the stripe
+    EXPECT_EQ(paint(false, ui::colour::stripe, {0, 0, 340, 24}), paint(false, Qt::transparent, {}));
+}
+
 TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
     const std::pair<std::vector<ui::Key>, bool> cases[] = {
         {{Enter}, false}, {{Left, Enter}, true}, {{character('S')}, true}, {{Left, Esc}, false}};
