@@ -199,26 +199,28 @@ void insertOrRefuse(db::Database& db, db::Row& row, int entry) {
         throw Refusal(QString("Clave duplicada en %1, Asto. %2").arg(row.table().tableName()).arg(entry));
 }
 
-/// Adds a month's sums of an account to its row, or makes the row.
-void addToMonth(db::Database& db, const db::Row& key, int entry, const std::optional<Values>& debit,
-                const std::optional<Values>& credit) {
+/// What adding a month's sums of an account to its row writes, and the row that it makes when there is none.
+struct MonthWrite {
     std::vector<db::Assignment> increases;
-    db::Row first = key;
+    db::Row first;
+    int entry; ///< for a refusal's text
+};
+
+MonthWrite monthWrite(const db::Row& key, int entry, const std::optional<Values>& debit,
+                      const std::optional<Values>& credit) {
+    MonthWrite write{.first = key, .entry = entry};
     const auto add = [&](const std::optional<Values>& sums, const db::Number& national, const db::Number& own,
                          const db::Number& dollars) {
         if (!sums)
             return;
-        increases.insert(
-            increases.end(),
+        write.increases.insert(
+            write.increases.end(),
             {{national, national + sums->national}, {own, own + sums->own}, {dollars, dollars + sums->dollars}});
-        first.set(national, sums->national).set(own, sums->own).set(dollars, sums->dollars);
+        write.first.set(national, sums->national).set(own, sums->own).set(dollars, sums->dollars);
     };
     add(debit, COSAME.RubMnD, COSAME.RubMeD, COSAME.RubDaD);
     add(credit, COSAME.RubMnC, COSAME.RubMeC, COSAME.RubDaC);
-    const int increased =
-        db.from(COSAME).key(key[COSAME.Cod_imputa], key[COSAME.RubFecha], key[COSAME.SucuCod]).update(increases);
-    if (increased == 0)
-        insertOrRefuse(db, first, entry);
+    return write;
 }
 
 } // namespace
@@ -266,20 +268,32 @@ void OpenEntries::store(db::Database& db) {
         ordered.push_back(&line);
     std::ranges::sort(ordered, {},
                       [](const Line* line) { return std::pair<int, int>(line->entry, line->row[LINAST.Nro_renglo]); });
+    std::vector<db::Row*> updated;
     for (Line* line : ordered) {
         if (line->stored)
-            db.update(line->row);
+            updated.push_back(&line->row);
         else
             insertOrRefuse(db, line->row, line->entry);
     }
     for (auto& [number, open] : entries_)
-        db.update(open.header);
-    for (const auto& [key, sums] : months_)
-        addToMonth(
-            db,
+        updated.push_back(&open.header);
+    // In one statement on a server, where each row was a round trip of its own.
+    db.updateTogether(updated);
+    // The months' sums are added in one statement too, and a month that has no row yet gets one.
+    std::vector<MonthWrite> months;
+    std::vector<db::Database::Update> increases;
+    for (const auto& [key, sums] : months_) {
+        months.push_back(monthWrite(
             db::Row(COSAME,
                     {{COSAME.Cod_imputa, key.account}, {COSAME.RubFecha, key.month}, {COSAME.SucuCod, key.branch}}),
-            sums.entry, sums.debit, sums.credit);
+            sums.entry, sums.debit, sums.credit));
+        increases.push_back({db.from(COSAME).key(key.account, key.month, key.branch), months.back().increases});
+    }
+    const std::vector<int> increased = db.updateTogether(increases);
+    for (std::size_t month = 0; month < months.size(); ++month) {
+        if (increased[month] == 0)
+            insertOrRefuse(db, months[month].first, months[month].entry);
+    }
     entries_.clear();
     lines_.clear();
     months_.clear();

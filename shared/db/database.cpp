@@ -72,16 +72,25 @@ bool Database::update(Row& row) {
 }
 
 bool Database::updateTogether(std::span<Row* const> rows) {
-    const std::vector<const Row*> written(rows.begin(), rows.end());
-    const std::vector<int> counts = session_->updateTogether(written);
+    std::vector<Update> updates;
+    for (const Row* row : rows) {
+        if (row->isChanged())
+            updates.push_back({from(row->table()).where(hasKey(row->table(), row->storedKey())), row->changes()});
+    }
+    const std::vector<int> counts = session_->updateTogether(updates);
     bool allFound = true;
-    for (std::size_t at = 0; at < rows.size(); ++at) {
-        if (counts[at] > 0 || !rows[at]->isChanged())
-            rows[at]->markStored();
+    auto count = counts.begin();
+    for (Row* row : rows) {
+        if (!row->isChanged() || *count++ > 0)
+            row->markStored();
         else
             allFound = false;
     }
     return allFound;
+}
+
+std::vector<int> Database::updateTogether(std::span<const Update> updates) {
+    return session_->updateTogether(updates);
 }
 
 bool Database::remove(const Row& row) {

@@ -105,6 +105,14 @@ public:
     /// database takes one (as insertTogether()): a row whose change may meet a taken key goes alone. False when a row
     /// is gone or its new key is taken; each row that was written is marked as stored. No two may be the same row.
     bool updateTogether(std::span<Row* const> rows);
+    /// What one Query::update() writes, for the updateTogether() of several.
+    struct Update {
+        Query rows;
+        std::vector<Assignment> assignments;
+    };
+    /// Several updates, each as Query::update() writes it, in one statement where the database takes one (as
+    /// updateTogether(rows)). Gives how many rows each wrote. No two may write the same row.
+    std::vector<int> updateTogether(std::span<const Update> updates);
     /// False when the row is gone.
     bool remove(const Row& row);
 

@@ -241,17 +241,14 @@ int Database::Session::update(const Selection& selection, const std::vector<Assi
     }
 }
 
-std::vector<int> Database::Session::updateTogether(std::span<const Row* const> rows) {
-    std::vector<int> written(rows.size());
+std::vector<int> Database::Session::updateTogether(std::span<const Update> updates) {
+    std::vector<int> written(updates.size());
     const auto alone = [&](std::size_t at) {
-        const Row& row = *rows[at];
-        written[at] = update({.table = &row.table(), .where = hasKey(row.table(), row.storedKey())}, row.changes());
+        written[at] = update(updates[at].rows.selection(), updates[at].assignments);
     };
     struct Part {
         std::size_t at;
         sql::Statement key;
-        Selection selection;
-        std::vector<Assignment> assignments;
     };
     std::vector<Part> parts;
     std::size_t parameterCount = 0;
@@ -270,10 +267,11 @@ std::vector<int> Database::Session::updateTogether(std::span<const Row* const> r
             parameters.insert(parameters.end(), part.key.parameters.begin(), part.key.parameters.end());
         }
         Cached& statement = cached(key, [&] {
-            std::vector<std::string> updates;
+            std::vector<std::string> texts;
             for (const Part& part : parts)
-                updates.push_back(sql::update(dialect(), part.selection, part.assignments).text);
-            return prepare(sql::together(dialect(), updates));
+                texts.push_back(
+                    sql::update(dialect(), updates[part.at].rows.selection(), updates[part.at].assignments).text);
+            return prepare(sql::together(dialect(), texts));
         });
         announce(statement.sql);
         const std::vector<Kind> counts(parts.size(), Kind::Integer);
@@ -283,7 +281,7 @@ std::vector<int> Database::Session::updateTogether(std::span<const Row* const> r
         } catch (const OutOfRange& error) {
             std::vector<Assignment> all;
             for (const Part& part : parts)
-                all.insert(all.end(), part.assignments.begin(), part.assignments.end());
+                all.insert(all.end(), updates[part.at].assignments.begin(), updates[part.at].assignments.end());
             throw OutOfRange(error.number(), "El resultado no cabe en " + computedColumns(all));
         }
         for (std::size_t part = 0; part < parts.size(); ++part) {
@@ -293,11 +291,8 @@ std::vector<int> Database::Session::updateTogether(std::span<const Row* const> r
         parts.clear();
         parameterCount = 0;
     };
-    for (std::size_t at = 0; at < rows.size(); ++at) {
-        const Row& row = *rows[at];
-        if (!row.isChanged())
-            continue;
-        std::vector<Assignment> changes = row.changes();
+    for (std::size_t at = 0; at < updates.size(); ++at) {
+        const std::vector<Assignment>& changes = updates[at].assignments;
         // A new key or unique value may be taken, which only an update of its own tells apart without dooming the
         // transaction; and where each statement is no round trip, one for each row costs nothing more.
         if (!sql::insertsTogether(dialect()) ||
@@ -305,12 +300,13 @@ std::vector<int> Database::Session::updateTogether(std::span<const Row* const> r
             alone(at);
             continue;
         }
-        Selection selection{.table = &row.table(), .where = hasKey(row.table(), row.storedKey())};
+        const Selection& selection = updates[at].rows.selection();
+        refuseJoins(selection);
         sql::Statement key = sql::update(dialect(), selection, changes, sql::Text::Key);
         if (parameterCount + key.parameters.size() > sql::mostParameters(dialect()))
             runParts();
         parameterCount += key.parameters.size();
-        parts.push_back({at, std::move(key), std::move(selection), std::move(changes)});
+        parts.push_back({at, std::move(key)});
     }
     runParts();
     return written;

@@ -23,8 +23,8 @@ public:
     /// Rows of several tables. Gives how many each part wrote.
     std::vector<int> insertTogether(std::span<const std::span<const Row>> parts);
     int update(const Selection& selection, const std::vector<Assignment>& assignments);
-    /// The changes of several rows, each as an update by its stored key writes them. Gives how many each wrote.
-    std::vector<int> updateTogether(std::span<const Row* const> rows);
+    /// Several updates, each as update() writes it. Gives how many rows each wrote.
+    std::vector<int> updateTogether(std::span<const Update> updates);
     int remove(const Selection& selection);
     RawResult run(const QString& sql);
 

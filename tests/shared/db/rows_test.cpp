@@ -251,6 +251,27 @@ TEST_F(Rows, ChangesOfSeveralRowsGoTogether) {
     EXPECT_THAT(db.from(MAKER).orderByKey().values(MAKER.Name), ElementsAre("ACME", "SUR"));
 }
 
+// Updates that add to what is stored go together too, each counting the rows that it wrote: a total is added to once,
+// and a key with no row yet is told by its 0, so that its caller can make the row.
+TEST_F(Rows, UpdatesOfSeveralQueriesGoTogetherAndEachCountsItsRows) {
+    article("A", "ONE", 1_dec);
+    article("B", "TWO", 2_dec);
+    db::Transaction transaction(db);
+    const std::vector<db::Database::Update> updates{
+        {db.from(ARTICLE).key("A"), {{ARTICLE.Price, ARTICLE.Price + 10.25_dec}}},
+        {db.from(ARTICLE).key("MISSING"), {{ARTICLE.Price, ARTICLE.Price + 1_dec}}},
+        {db.from(ARTICLE).key("B"), {{ARTICLE.Price, ARTICLE.Price + 0.5_dec}, {ARTICLE.Name, "DOS"}}},
+    };
+    const qint64 before = db.statementCount();
+    EXPECT_THAT(db.updateTogether(updates), ElementsAre(1, 0, 1));
+    EXPECT_EQ(db.statementCount() - before, testEngine() == tools::Engine::Sqlite ? 3 : 1);
+    transaction.commit();
+    EXPECT_EQ(priceOf("A"), 11.25_dec);
+    EXPECT_EQ(priceOf("B"), 2.5_dec);
+    EXPECT_EQ((*db.find(ARTICLE, "B"))[ARTICLE.Name], "DOS");
+    EXPECT_EQ(codes(), "A B");
+}
+
 TEST_F(Rows, APartThatFailsIsReportedAsItsOwnAndItsSavepointTakesBackTheOthers) {
     struct Absent : db::Table {
         constexpr Absent() : Table("ABSENT") {}
