@@ -22,8 +22,10 @@ db::Row& setPending(db::Row& header, Decimal pending) {
     return header.set(DOCUME.DocuStatus, pending > 0 ? DocumentStatus::Open : DocumentStatus::Settled);
 }
 
-/// Pays the instalments among some rows of a debit, in their order, and returns how much that took.
-Decimal payInstalments(Books& books, std::span<const db::Row> rows, const DocumentKey& credit, Decimal amount) {
+/// Pays the instalments among some rows of a debit, in their order, and returns how much that took. The payments'
+/// rows of VENCIM are left in `payments`, for the caller to accumulate().
+Decimal payInstalments(std::span<const db::Row> rows, const DocumentKey& credit, Decimal amount,
+                       std::vector<db::Row>& payments) {
     // An instalment keeps its full amount for good; its payments are the rows of the same date and due type.
     std::map<std::pair<QDate, QString>, Decimal> unpaid;
     const auto unpaidOf = [&unpaid](const db::Row& row) -> Decimal& {
@@ -37,11 +39,11 @@ Decimal payInstalments(Books& books, std::span<const db::Row> rows, const Docume
         const Decimal share = std::min({owedBy(row), unpaidOf(row), amount - applied});
         if (share <= 0)
             continue;
-        accumulate(books, dueRow(ownerOf(row), credit, dueOf(row))
-                              .set({{VENCIM.DocuPagado, share},
-                                    {VENCIM.VencOrden, row[VENCIM.VencOrden]},
-                                    {VENCIM.VencDocum, row[VENCIM.VencDocum]},
-                                    {VENCIM.VencEfect, row[VENCIM.VencEfect]}}));
+        payments.push_back(dueRow(ownerOf(row), credit, dueOf(row))
+                               .set({{VENCIM.DocuPagado, share},
+                                     {VENCIM.VencOrden, row[VENCIM.VencOrden]},
+                                     {VENCIM.VencDocum, row[VENCIM.VencDocum]},
+                                     {VENCIM.VencEfect, row[VENCIM.VencEfect]}}));
         unpaidOf(row) -= share;
         applied += share;
     }
@@ -49,7 +51,7 @@ Decimal payInstalments(Books& books, std::span<const db::Row> rows, const Docume
 }
 
 Decimal payDebit(Books& books, const DocumentKey& debit, Decimal pending, const DocumentKey& credit, QDate date,
-                 Decimal amount) {
+                 Decimal amount, std::vector<db::Row>& payments) {
     Context& context = books.context;
     // A copy: paying them adds rows to those that the batch holds.
     std::vector<db::Row> rows;
@@ -68,7 +70,7 @@ Decimal payDebit(Books& books, const DocumentKey& debit, Decimal pending, const 
         limit = pending;
         payable = rows;
     }
-    return payInstalments(books, payable, credit, std::min(amount, limit));
+    return payInstalments(payable, credit, std::min(amount, limit), payments);
 }
 
 /// Adds what a credit note gives back to the lines of an invoice. Only the lines of other programs keep that count.
@@ -94,6 +96,22 @@ void countCreditedQuantities(Context& context, const DocumentKey& debit, const D
                 .value(db::sum(KVENTA1.kvencantid));
         context.db.update(line.add(DOCULI.LogCosMO, returned));
     }
+}
+
+/// Accumulates the payments of a debit's instalments and writes the headers that they changed. A single payment goes
+/// in the same statement as the headers; of several, the answer would not tell which one met a row with its key,
+/// which is then added to, so they go first, one by one.
+void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> headers) {
+    db::Database& db = books.context.db;
+    if (payments.size() != 1) {
+        for (db::Row& payment : payments)
+            accumulate(books, std::move(payment));
+        db.updateTogether(headers);
+        return;
+    }
+    const std::span<db::Row> payment(payments);
+    const int written = db.writeTogether({&payment, 1}, headers).front();
+    accumulated(books, payment.front(), written > 0);
 }
 
 /// A document's header, locked: the one at hand when it is that document's, else the one that the batch issued and
@@ -122,12 +140,14 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
     Context& context = books.context;
     db::Transaction transaction(context.db);
     Decimal applied;
-    // Both headers' new figures go in one write, which on a server is one round trip where each was its own.
+    // The instalment's payment and both headers' new figures go in one write, which on a server is one round trip
+    // where each was its own: nothing reads them in between.
+    std::vector<db::Row> payments;
     std::vector<db::Row*> changed;
     const LockedHeader debitHeader(books, debit, issued);
     if (debitHeader) {
         const Decimal pending = (*debitHeader)[DOCUME.DocuPend];
-        applied = payDebit(books, debit, pending, credit, date, amount);
+        applied = payDebit(books, debit, pending, credit, date, amount, payments);
         if (pending - applied < 1) // less than one unit is written off
             setPending(*debitHeader, 0);
         else
@@ -140,7 +160,7 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
         if (creditHeader.emplace(books, credit, issued); *creditHeader)
             changed.push_back(&setPending(**creditHeader, (**creditHeader)[DOCUME.DocuPend] - applied));
     }
-    context.db.updateTogether(changed);
+    writePayments(books, payments, changed);
     if (credit.isCreditNote())
         countCreditedQuantities(context, debit, credit);
     transaction.commit();

@@ -93,6 +93,29 @@ std::vector<int> Database::updateTogether(std::span<const Update> updates) {
     return session_->updateTogether(updates);
 }
 
+std::vector<int> Database::writeTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates) {
+    std::vector<Update> changes;
+    for (const Row* row : updates) {
+        if (row->isChanged())
+            changes.push_back({from(row->table()).where(hasKey(row->table(), row->storedKey())), row->changes()});
+    }
+    const std::vector<std::span<const Row>> rows(inserts.begin(), inserts.end());
+    std::vector<int> written = session_->writeTogether(rows, changes);
+    for (std::size_t part = 0; part < inserts.size(); ++part) {
+        if (std::cmp_equal(written[part], inserts[part].size())) {
+            for (Row& row : inserts[part])
+                row.markStored();
+        }
+    }
+    auto count = written.begin() + static_cast<std::ptrdiff_t>(inserts.size());
+    for (Row* row : updates) {
+        if (!row->isChanged() || *count++ > 0)
+            row->markStored();
+    }
+    written.resize(inserts.size());
+    return written;
+}
+
 bool Database::remove(const Row& row) {
     return from(row.table()).where(hasKey(row.table(), row.storedKey())).remove() > 0;
 }

@@ -158,10 +158,9 @@ int Database::Session::insertTogether(TableStatements& statements, std::span<con
     }
 }
 
-std::vector<int> Database::Session::insertTogether(std::span<const std::span<const Row>> parts) {
-    std::vector<int> written(parts.size());
+std::vector<sql::InsertPart> Database::Session::shapeOf(std::span<const std::span<const Row>> parts,
+                                                        std::size_t& parameterCount) {
     std::vector<sql::InsertPart> shape;
-    std::size_t parameterCount = 0;
     for (const std::span<const Row> rows : parts) {
         if (rows.empty())
             continue;
@@ -171,19 +170,17 @@ std::vector<int> Database::Session::insertTogether(std::span<const std::span<con
         shape.push_back({&table, rows.size()});
         parameterCount += parametersPerRow(statementsOf(table)) * rows.size();
     }
-    if (shape.size() < 2 || !sql::insertsTogether(dialect()) || parameterCount > sql::mostParameters(dialect())) {
-        for (std::size_t part = 0; part < parts.size(); ++part)
-            written[part] = insert(parts[part]);
-        return written;
-    }
+    return shape;
+}
 
-    // The shape is the statement's key: its tables, and the rows of each.
-    std::string key = "WITH";
+std::string Database::Session::keyOf(std::string key, std::span<const sql::InsertPart> shape) {
     for (const sql::InsertPart& part : shape)
         key.append(reinterpret_cast<const char*>(&part), sizeof part);
-    Cached& statement = cached(key, [&] { return prepare(sql::insertTogether(dialect(), shape)); });
-    std::vector<Parameter> parameters;
-    parameters.reserve(parameterCount);
+    return key;
+}
+
+void Database::Session::addInsertParameters(std::span<const std::span<const Row>> parts,
+                                            std::vector<Parameter>& parameters) {
     for (const std::span<const Row> rows : parts) {
         if (rows.empty())
             continue;
@@ -191,6 +188,23 @@ std::vector<int> Database::Session::insertTogether(std::span<const std::span<con
         for (const Row& row : rows)
             addInsertParameters(statements, row, parameters);
     }
+}
+
+std::vector<int> Database::Session::insertTogether(std::span<const std::span<const Row>> parts) {
+    std::vector<int> written(parts.size());
+    std::size_t parameterCount = 0;
+    const std::vector<sql::InsertPart> shape = shapeOf(parts, parameterCount);
+    if (shape.size() < 2 || !sql::insertsTogether(dialect()) || parameterCount > sql::mostParameters(dialect())) {
+        for (std::size_t part = 0; part < parts.size(); ++part)
+            written[part] = insert(parts[part]);
+        return written;
+    }
+
+    // The shape is the statement's key: its tables, and the rows of each.
+    Cached& statement = cached(keyOf("WITH", shape), [&] { return prepare(sql::insertTogether(dialect(), shape)); });
+    std::vector<Parameter> parameters;
+    parameters.reserve(parameterCount);
+    addInsertParameters(parts, parameters);
     announce(statement.sql);
     const std::vector<Kind> counts(shape.size(), Kind::Integer);
     const std::vector<Value> counted = patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
@@ -309,6 +323,68 @@ std::vector<int> Database::Session::updateTogether(std::span<const Update> updat
         parts.push_back({at, std::move(key)});
     }
     runParts();
+    return written;
+}
+
+std::vector<int> Database::Session::writeTogether(std::span<const std::span<const Row>> inserts,
+                                                  std::span<const Update> updates) {
+    std::size_t parameterCount = 0;
+    const std::vector<sql::InsertPart> shape = shapeOf(inserts, parameterCount);
+    std::vector<sql::Statement> keys;
+    bool together = sql::insertsTogether(dialect());
+    for (const Update& update : updates) {
+        // A new key or unique value may be taken, which only an update of its own tells apart.
+        together = together && std::ranges::none_of(update.assignments,
+                                                    [](const Assignment& change) { return isUnique(*change.column); });
+        if (!together)
+            break;
+        refuseJoins(update.rows.selection());
+        keys.push_back(sql::update(dialect(), update.rows.selection(), update.assignments, sql::Text::Key));
+        parameterCount += keys.back().parameters.size();
+    }
+    if (!together || shape.empty() || keys.empty() || parameterCount > sql::mostParameters(dialect())) {
+        std::vector<int> written = insertTogether(inserts);
+        std::ranges::copy(updateTogether(updates), std::back_inserter(written));
+        return written;
+    }
+
+    // The shape is the statement's key: the inserts' tables and rows, and each update's own text.
+    std::string key = keyOf("WRITES", shape);
+    for (const sql::Statement& update : keys) {
+        const std::size_t length = update.text.size();
+        key.append(reinterpret_cast<const char*>(&length), sizeof length).append(update.text);
+    }
+    Cached& statement = cached(key, [&] {
+        std::vector<std::string> texts;
+        for (const sql::InsertPart& part : shape)
+            texts.push_back(sql::insert(dialect(), *part.table, part.rows));
+        for (const Update& update : updates)
+            texts.push_back(sql::update(dialect(), update.rows.selection(), update.assignments).text);
+        return prepare(sql::together(dialect(), texts));
+    });
+    std::vector<Parameter> parameters;
+    parameters.reserve(parameterCount);
+    addInsertParameters(inserts, parameters);
+    for (const sql::Statement& update : keys)
+        parameters.insert(parameters.end(), update.parameters.begin(), update.parameters.end());
+    announce(statement.sql);
+    const std::vector<Kind> counts(shape.size() + keys.size(), Kind::Integer);
+    std::vector<Value> counted;
+    try {
+        counted = patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
+    } catch (const OutOfRange& error) {
+        std::vector<Assignment> all;
+        for (const Update& update : updates)
+            all.insert(all.end(), update.assignments.begin(), update.assignments.end());
+        throw OutOfRange(error.number(), "El resultado no cabe en " + computedColumns(all));
+    }
+    std::vector<int> written(inserts.size() + updates.size());
+    auto count = counted.begin();
+    for (std::size_t part = 0; part < written.size(); ++part) {
+        if (part >= inserts.size() || !inserts[part].empty())
+            written[part] = static_cast<int>((count++)->number().toInt());
+        writes_ += written[part];
+    }
     return written;
 }
 

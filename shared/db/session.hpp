@@ -25,6 +25,9 @@ public:
     int update(const Selection& selection, const std::vector<Assignment>& assignments);
     /// Several updates, each as update() writes it. Gives how many rows each wrote.
     std::vector<int> updateTogether(std::span<const Update> updates);
+    /// Inserts as insertTogether() writes them and then updates as updateTogether() writes them, in one statement
+    /// where the database takes one. Gives how many rows each part wrote, the inserts' first.
+    std::vector<int> writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates);
     int remove(const Selection& selection);
     RawResult run(const QString& sql);
 
@@ -70,6 +73,11 @@ private:
     TableStatements& statementsOf(const Table& table);
     static void addInsertParameters(const TableStatements& statements, const Row& row,
                                     std::vector<Parameter>& parameters);
+    void addInsertParameters(std::span<const std::span<const Row>> parts, std::vector<Parameter>& parameters);
+    /// The tables of the parts that have rows, with their rows' counts; adds the count of their parameters.
+    std::vector<sql::InsertPart> shapeOf(std::span<const std::span<const Row>> parts, std::size_t& parameterCount);
+    /// A statement's key that starts with `key`: the shape of its inserts.
+    static std::string keyOf(std::string key, std::span<const sql::InsertPart> shape);
     int insertTogether(TableStatements& statements, std::span<const Row> rows);
     static std::size_t parametersPerRow(const TableStatements& statements);
     std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);

@@ -272,6 +272,42 @@ TEST_F(Rows, UpdatesOfSeveralQueriesGoTogetherAndEachCountsItsRows) {
     EXPECT_EQ(codes(), "A B");
 }
 
+// Inserts and changes of other rows go together too: a taken key still reads as a row that its part left out, a changed
+// row is stored, and one gone stays changed. A change that may meet a taken unique value sends them apart.
+TEST_F(Rows, InsertsAndChangesGoTogether) {
+    article("A", "ONE", 1_dec);
+    article("GONE");
+    ASSERT_TRUE(db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "ACME"}}));
+    db::Transaction transaction(db);
+    std::vector<db::Row> changed{*db.find(ARTICLE, "A"), *db.find(ARTICLE, "GONE")};
+    changed[0].set(ARTICLE.Price, 10_dec);
+    changed[1].set(ARTICLE.Name, "NONE");
+    ASSERT_TRUE(db.from(ARTICLE).key("GONE").remove() == 1);
+    std::vector<db::Row> makers{db::Row(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "SUR"}}),
+                                db::Row(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "NORTE"}})};
+    std::vector<db::Row> visits{db::Row(VISIT, {{VISIT.Who, "ANA"}})};
+    const std::array<db::Row*, 2> updates{&changed[0], &changed[1]};
+
+    const qint64 before = db.statementCount();
+    EXPECT_THAT(db.writeTogether(std::array<std::span<db::Row>, 2>{makers, visits}, updates), ElementsAre(1, 1));
+    EXPECT_EQ(db.statementCount() - before, testEngine() == tools::Engine::Sqlite ? 4 : 1);
+    EXPECT_FALSE(changed[0].isChanged());
+    EXPECT_TRUE(changed[1].isChanged());
+    EXPECT_FALSE(visits[0].isChanged());
+
+    std::vector<db::Row> more{db::Row(VISIT, {{VISIT.Who, "LUIS"}})};
+    db::Row maker = *db.find(MAKER, 2);
+    maker.set(MAKER.Name, "ACME"); // taken
+    const std::array<db::Row*, 1> taken{&maker};
+    EXPECT_THAT(db.writeTogether(std::array<std::span<db::Row>, 1>{more}, taken), ElementsAre(1));
+    EXPECT_TRUE(maker.isChanged());
+    transaction.commit();
+    EXPECT_EQ(priceOf("A"), 10_dec);
+    EXPECT_EQ(codes(), "A");
+    EXPECT_THAT(db.from(MAKER).orderByKey().values(MAKER.Name), ElementsAre("ACME", "NORTE"));
+    EXPECT_THAT(db.from(VISIT).orderByKey().values(VISIT.Who), ElementsAre("ANA", "LUIS"));
+}
+
 TEST_F(Rows, APartThatFailsIsReportedAsItsOwnAndItsSavepointTakesBackTheOthers) {
     struct Absent : db::Table {
         constexpr Absent() : Table("ABSENT") {}
