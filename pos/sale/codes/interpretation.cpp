@@ -16,7 +16,7 @@ namespace {
 OrRefusal<Candidate> priced(Context& context, const std::optional<Product>& product, int list, const AskPrice& ask) {
     if (!product)
         return Refusal::NoProduct;
-    const OrRefusal<Price> found = pkgetprc(context, product->code, product->description, list, ask);
+    const OrRefusal<Price> found = pkgetprc(context, product->code, product->description, list, ask, product->listed);
     if (const auto* refusal = std::get_if<Refusal>(&found))
         return *refusal;
     const auto& price = std::get<Price>(found);
@@ -118,7 +118,7 @@ OrRefusal<Candidate> pgetinf(Context& context, const BarcodeTemplates& templates
         return Refusal::NoProduct;
     if (const auto barcode = templates.pbarras(code))
         return fromBarcode(context, *barcode, buyer, ask);
-    const auto product = pgetproducto(context, asAlternativeCode(TillOptions(context.settings), code));
+    const auto product = pgetproducto(context, asAlternativeCode(TillOptions(context.settings), code), buyer.priceList);
     return priced(context, product, buyer.priceList, ask.price);
 }
 

@@ -32,11 +32,17 @@ std::optional<Product> productByInternalCode(Context& context, Decimal code) {
     return firstProductOf(context.db.from(PRODUC).key(code));
 }
 
-std::optional<Product> pgetproducto(Context& context, const QString& code) {
+std::optional<Product> pgetproducto(Context& context, const QString& code, int list) {
     if (text::isBlank(code)) // it would match every product that has no alternative code
         return std::nullopt;
-    if (auto product = firstProductOf(context.db.from(PRODUC).where(PRODUC.ProdCodAlt == code).orderByKey()))
+    const db::Query byCode = context.db.from(PRODUC).where(PRODUC.ProdCodAlt == code).orderByKey();
+    if (list != 0) {
+        const auto row = withPriceIn(context, byCode, list).select(PRODUC.Cod_prod, PRODUC.Des_prod).first();
+        if (row)
+            return Product{(*row)[PRODUC.Cod_prod], (*row)[PRODUC.Des_prod], readWithProduct(context, *row, list)};
+    } else if (auto product = firstProductOf(byCode)) {
         return product;
+    }
     return TillOptions(context.settings).CodigoAlternativo() ? pgetalternativo(context, code) : std::nullopt;
 }
 

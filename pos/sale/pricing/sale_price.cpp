@@ -3,6 +3,7 @@
 #include "pos/sale/pricing/promotional_price.hpp"
 #include "pos/till/options.hpp"
 #include "schema/prices.hpp"
+#include "schema/products.hpp"
 #include "shared/db/database.hpp"
 #include "shared/prices/currency.hpp"
 #include "shared/prices/list_price.hpp"
@@ -47,8 +48,9 @@ std::optional<Price> inList(Context& context, qint64 product, int list) {
     return row ? std::optional(priceOf(context, *row)) : std::nullopt;
 }
 
-std::optional<Price> inListOrAssociated(Context& context, qint64 product, int list) {
-    const std::optional<Price> own = inList(context, product, list);
+std::optional<Price> inListOrAssociated(Context& context, qint64 product, int list,
+                                        const std::optional<ReadWithProduct>& read) {
+    const std::optional<Price> own = read ? read->price : inList(context, product, list);
     if (own && (!own->net.isZero() || TillOptions(context.settings).PrecioCero()))
         return own;
 
@@ -96,8 +98,24 @@ QString refusalText(Refusal refusal) {
     return {};
 }
 
-std::optional<Price> listPrice(Context& context, qint64 product, int list) {
-    auto price = list == 0 ? inGeneralLists(context, product) : inListOrAssociated(context, product, list);
+db::Query withPriceIn(Context& context, db::Query products, int list) {
+    // As usableRowsOf reads it, but a product without such a row is still found.
+    return products
+        .leftJoin(PRODPR, PRODPR.Cod_prod == PRODUC.Cod_prod && PRODPR.Cod_lista == list && PRODPR.Upre_venta > 0)
+        .leftJoin(LISTA, LISTA.Cod_lista == PRODPR.Cod_lista)
+        .with(PRODPR.Cod_lista, PRODPR.Precio_vig, PRODPR.Upre_venta, PRODPR.PromAble, LISTA.Cod_lista,
+              LISTA.Cod_moneda, rateOf(context), promotedOf(context));
+}
+
+ReadWithProduct readWithProduct(Context& context, const db::Row& product, int list) {
+    // A missing row reads as list 0, which is never the one asked for.
+    if (list == 0 || product[LISTA.Cod_lista] != list)
+        return {};
+    return {priceOf(context, product)};
+}
+
+std::optional<Price> listPrice(Context& context, qint64 product, int list, const std::optional<ReadWithProduct>& read) {
+    auto price = list == 0 ? inGeneralLists(context, product) : inListOrAssociated(context, product, list, read);
     if (price && price->currency > dollarCurrency) {
         const Decimal converted = prices::pxchange(context, price->net, price->currency, nationalCurrency,
                                                    context.clock.today(), prices::sameDayOfficial);
@@ -109,8 +127,8 @@ std::optional<Price> listPrice(Context& context, qint64 product, int list) {
 }
 
 OrRefusal<Price> pkgetprc(Context& context, qint64 product, const QString& description, int list,
-                          const AskPrice& askPrice) {
-    const std::optional<Price> listed = listPrice(context, product, list);
+                          const AskPrice& askPrice, const std::optional<ReadWithProduct>& read) {
+    const std::optional<Price> listed = listPrice(context, product, list, read);
     if (!listed)
         return Refusal::NotInSaleList;
 

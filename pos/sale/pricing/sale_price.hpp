@@ -1,6 +1,7 @@
 #pragma once
 #include "schema/money.hpp"
 #include "shared/core/context.hpp"
+#include "shared/db/query.hpp"
 
 #include <functional>
 #include <optional>
@@ -43,12 +44,24 @@ struct Price {
 /// Has the cashier type a unit price with VAT, above 0. Empty when none is given.
 using AskPrice = std::function<std::optional<Decimal>(const QString& description, int currency)>;
 
+/// A product's row of a list, read with the product itself.
+struct ReadWithProduct {
+    std::optional<Price> price; ///< empty when the list holds no usable row of the product
+};
+
+/// Reads, with each product that a query of products finds, its row of a list other than 0: on a server a scan then
+/// waits for one statement, not two. `readWithProduct` gives what a row of it says.
+db::Query withPriceIn(Context& context, db::Query products, int list);
+ReadWithProduct readWithProduct(Context& context, const db::Row& product, int list);
+
 /// A product's price in force in a list or, failing that, in its associated list; in national currency or dollars.
 /// List 0 stands for the first of the sale lists 1 to 5 that prices it. Empty when no list searched holds the product.
-std::optional<Price> listPrice(Context& context, qint64 product, int list);
+/// `read` is the product's row of the list when it was read with the product.
+std::optional<Price> listPrice(Context& context, qint64 product, int list,
+                               const std::optional<ReadWithProduct>& read = std::nullopt);
 
 /// The price at which a product is sold: that of its list, that of its promotion, or one typed for the occasion.
 OrRefusal<Price> pkgetprc(Context& context, qint64 product, const QString& description, int list,
-                          const AskPrice& askPrice);
+                          const AskPrice& askPrice, const std::optional<ReadWithProduct>& read = std::nullopt);
 
 } // namespace pos

@@ -1,5 +1,6 @@
 #include "pos/sale/codes/barcode_template.hpp"
 #include "pos/sale/codes/interpretation.hpp"
+#include "schema/prices.hpp"
 #include "schema/stock.hpp"
 #include "tests/support/shop/till_test.hpp"
 
@@ -72,6 +73,30 @@ TEST_F(Codes, FindsAProductByItsAlternativeCodeOrABatch) {
     EXPECT_EQ(scan("7"), noProduct) << "nothing is left of it, like the code of product 5";
     settings.setLocals("IgnorarCeros", "S");
     EXPECT_EQ(scan("0007730000001009"), oneYerba);
+}
+
+// A scanned product comes with its row of the buyer's list, read in the same statement: that row, or its absence, must
+// price the line as reading the list apart does.
+TEST_F(Codes, PricesAScannedProductFromItsListOrElseTheAssociatedOne) {
+    shop.priceList(7).fallsBackOn(seed::dollarList);
+    shop.product(1).barcode("11").inList(7).price(30).listed({{PRODPR.Upre_venta, 3}}).inList(2).price(5);
+    shop.product(2).barcode("12").inList(7).price(0).inList(2).price(5).vat(10);
+    shop.product(3).barcode("13").inList(7).price(9).listed({{PRODPR.Upre_venta, 0}}).inList(2).price(0);
+    shop.product(4).barcode("14").price(8);
+    buyer.priceList = 7;
+    const std::pair<QString, QString> cases[] = {
+        {"11", "V 1: 1 x 10 in 1 at 22% []"},
+        {"12", "V 2: 1 x 5 in 2 at 10% []"},
+        {"13", "Producto no tiene precio"},
+        {"14", "Producto no se encuentra en lista de ventas"},
+    };
+    for (const auto& [code, expected] : cases)
+        EXPECT_EQ(scan(code), expected) << code.toStdString();
+
+    const BarcodeTemplates templates(till);
+    const qint64 before = till.db.statementCount();
+    static_cast<void>(pgetinf(till, templates, "11", buyer, {}));
+    EXPECT_EQ(till.db.statementCount() - before, 1) << "a product priced in its own list takes one statement";
 }
 
 TEST_F(Codes, TakesQuantityOrPriceFromALabel) {
