@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace db {
 namespace {
@@ -97,9 +98,17 @@ void OdbcStatement::bind(SQLUSMALLINT position, const Parameter& parameter, Buff
     };
     switch (parameter.kind) {
     case Kind::Integer:
-    case Kind::Serial:
-        buffer.integer = parameter.value.number().toInt64();
-        return bindAs(SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &buffer.integer, 0);
+    case Kind::Serial: {
+        // Written out here as the digits that go to the server: given the binary integer, the driver wrote it out with
+        // a formatted print of its own, which cost more than the rest of binding it.
+        std::array<char, 24> digits{};
+        const auto end =
+            std::to_chars(digits.data(), digits.data() + digits.size(), parameter.value.number().toInt64());
+        buffer.digits.assign(digits.data(), end.ptr);
+        buffer.length = std::ssize(buffer.digits);
+        return bindAs(SQL_C_CHAR, SQL_BIGINT, 0, 0, buffer.digits.data(),
+                      static_cast<SQLLEN>(buffer.digits.capacity()));
+    }
     case Kind::Number:
         buffer.digits.assign(parameter.value.number().rounded(numberDecimals).toStdString());
         buffer.length = std::ssize(buffer.digits);

@@ -35,8 +35,7 @@ private:
     /// What the driver reads a parameter from while the statement runs.
     struct Buffer {
         std::vector<SQLWCHAR> text;
-        std::string digits;
-        SQLBIGINT integer = 0;
+        std::string digits; ///< of a number or an integer
         SQL_DATE_STRUCT date{};
         SQL_TIMESTAMP_STRUCT moment{};
         SQLLEN length = 0;

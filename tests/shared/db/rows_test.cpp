@@ -45,16 +45,18 @@ TEST_F(Rows, AStatementRunAgainWritesAndReadsEachRunsOwnValues) {
         QString name;
         Decimal account;
         QString leaflet;
+        qint64 barcode;
     };
     const std::vector<Written> written{
-        {"A", "Muñoz", *Decimal::parse(u"12345678901234567890.1234"), QString("ñandú 😀 ").repeated(600)},
-        {"B", "", -0.05_dec, "x"},
-        {"C", "ÁÉÍÓÚÑáéíóú😀", 7_dec, ""},
-        {"D", "Pérez", *Decimal::parse(u"-98765432109876543210.9876"), QString("y").repeated(5000)},
+        {"A", "Muñoz", *Decimal::parse(u"12345678901234567890.1234"), QString("ñandú 😀 ").repeated(600), 7730000000017},
+        {"B", "", -0.05_dec, "x", 0},
+        {"C", "ÁÉÍÓÚÑáéíóú😀", 7_dec, "", -42},
+        {"D", "Pérez", *Decimal::parse(u"-98765432109876543210.9876"), QString("y").repeated(5000), 9},
     };
     for (const Written& each : written)
         db.insert(ARTICLE, {{ARTICLE.Code, each.code},
                             {ARTICLE.Name, each.name},
+                            {ARTICLE.Barcode, each.barcode},
                             {ARTICLE.Account, each.account},
                             {ARTICLE.Leaflet, each.leaflet}});
 
@@ -63,9 +65,11 @@ TEST_F(Rows, AStatementRunAgainWritesAndReadsEachRunsOwnValues) {
     for (std::size_t index = 0; index < rows.size(); ++index) {
         SCOPED_TRACE(written[index].code);
         EXPECT_EQ(rows[index][ARTICLE.Name], written[index].name);
+        EXPECT_EQ(rows[index][ARTICLE.Barcode], written[index].barcode);
         EXPECT_EQ(rows[index][ARTICLE.Account], written[index].account);
         EXPECT_TRUE(rows[index][ARTICLE.Leaflet] == written[index].leaflet);
     }
+    EXPECT_EQ(codes(ARTICLE.Barcode == -42), "C") << "an integer as the value that a condition compares with";
 }
 
 TEST_F(Rows, WhatWasNotWrittenIsBlankAndCanBeAskedFor) {
