@@ -238,6 +238,39 @@ private:
 
 } // namespace
 
+/// The part of the batch's transaction that a sale is posted in, with what the batch keeps in memory as it was when
+/// the part began: leaving it unkept takes them back together.
+class SalesPosting::Part {
+public:
+    Part(Books& books, OpenEntries& entries, const DocumentKey& sale)
+        : sale(sale), books_(books), savepoint_(books.context.db), events_(books.auditTrail.held()), journal_(entries) {
+        books.keepHeldRows();
+    }
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+    ~Part() {
+        if (kept_)
+            return;
+        books_.takeBackHeldRows();
+        books_.auditTrail.forgetSince(events_);
+    }
+
+    void keep() {
+        journal_.commit();
+        savepoint_.commit();
+        kept_ = true;
+    }
+
+    const DocumentKey sale; ///< the one that it began with
+
+private:
+    Books& books_;
+    db::Savepoint savepoint_;
+    std::size_t events_;
+    OpenEntries::Savepoint journal_;
+    bool kept_ = false;
+};
+
 SalesPosting::SalesPosting(Context& context, MissingPriceSource askPrice, Report report)
     : context_(context), askPrice_(std::move(askPrice)), report_(std::move(report)) {}
 
@@ -285,6 +318,9 @@ std::optional<std::vector<FiscalDocument>> SalesPosting::documentsHeld(const Doc
 }
 
 PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
+    if (std::optional<PostingResult> settled = settleInOpenPart(sale))
+        return *settled;
+    keepOpenPart();
     if (!isTicket(sale))
         return postOne(sale);
     if (std::optional<std::vector<FiscalDocument>> held = documentsHeld(sale))
@@ -301,6 +337,46 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
         return !document.awaitsPosting || postOne(document.key) == PostingResult::Posted;
     });
     return documentsPosted ? postOne(sale) : PostingResult::Refused;
+}
+
+std::optional<PostingResult> SalesPosting::settleInOpenPart(const DocumentKey& ticket) {
+    // The part must have begun with the sale reported last, which can be taken back from the report and posted again.
+    if (!openPart_ || !isTicket(ticket) || reported_.empty() || reported_.back().first != openPart_->sale)
+        return std::nullopt;
+    std::optional<std::vector<FiscalDocument>> documents = documentsHeld(ticket);
+    if (!documents || std::ranges::none_of(
+                          *documents, [&](const FiscalDocument& document) { return document.key == openPart_->sale; }))
+        return std::nullopt;
+    try {
+        auto takenBack = qScopeGuard([this] { openPart_.reset(); });
+        answers_.clear();
+        Attempt attempt(*books_, ticket, std::move(documents));
+        readAhead(ticket);
+        const PostingResult result = attempt.run();
+        takenBack.dismiss();
+        keepOpenPart();
+        return result;
+    } catch (const PriceNeeded&) {
+    } catch (const db::Contention&) {
+    } catch (const Refusal&) {
+    } catch (const db::OutOfRange&) {
+    }
+    // Whatever failed is met again by the ticket's own attempt, which handles it as it handles it for any sale.
+    const DocumentKey document = reported_.back().first;
+    reported_.pop_back();
+    try {
+        reported_.emplace_back(document, postOne(document));
+    } catch (const BatchTakenBack&) {
+        // Taken back with the batch, it is posted again alone before the ticket.
+        takenBack_.push_back(document);
+        throw;
+    }
+    return std::nullopt;
+}
+
+void SalesPosting::keepOpenPart() {
+    if (openPart_)
+        std::exchange(openPart_, {})->keep();
 }
 
 void SalesPosting::endBatch() {
@@ -323,6 +399,7 @@ void SalesPosting::finish() {
 
 bool SalesPosting::commit() {
     if (batch_) {
+        keepOpenPart();
         try {
             store();
         } catch (const Refusal&) {
@@ -352,6 +429,7 @@ void SalesPosting::store() {
 }
 
 void SalesPosting::close() {
+    openPart_.reset();
     books_.reset();
     entries_.reset();
     batch_.reset();
@@ -393,13 +471,9 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
         std::optional<Attempt> attempt;
         try {
             open();
-            db::Savepoint part(context_.db);
-            books_->keepHeldRows();
-            auto takenBack = qScopeGuard([this, events = books_->auditTrail.held()] {
-                books_->takeBackHeldRows();
-                books_->auditTrail.forgetSince(events);
-            });
-            OpenEntries::Savepoint journal(*entries_);
+            keepOpenPart();
+            openPart_ = std::make_unique<Part>(*books_, *entries_, key);
+            auto takenBack = qScopeGuard([this] { openPart_.reset(); });
             // Another attempt follows a commit, after which the documents are read again.
             attempt.emplace(*books_, key, std::exchange(documents, std::nullopt));
             if (readsAhead)
@@ -408,9 +482,10 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
             // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
             if (alone_)
                 store();
-            journal.commit();
-            part.commit();
             takenBack.dismiss();
+            // A posted document's ticket, which usually comes next, settles it in the same part.
+            if (alone_ || !key.isFiscal() || result != PostingResult::Posted)
+                keepOpenPart();
             return result;
         } catch (const PriceNeeded& needed) {
             // A person may take long to answer: what the batch has posted is committed first.

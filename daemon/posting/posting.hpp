@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace noctar {
@@ -23,14 +24,15 @@ enum class PostingResult {
     Refused = 5,      ///< for the reason in the audit trail
 };
 
-/// Posts confirmed sales one after another, several to a transaction, each in a savepoint of its own: a kill leaves
-/// every sale posted whole or untouched, and a sale that fails is taken back alone while the others go on. A batch
-/// ends after `mostSalesInBatch` sales or once it has lasted its longest, whichever comes first, after the sale during
-/// which another program started to wait for SQLite's file, before a question is put to a person, and before the
-/// posting waits for a row that someone else holds. Each sale's result is reported once its batch has committed; a
-/// batch left unfinished is taken back whole. The journal entries that the sales post to, and their customers'
-/// balances, are kept in memory and written when the batch ends; should that fail, the batch is taken back and its
-/// sales are posted again, each in a batch of its own, so that the failure falls on the sale that causes it.
+/// Posts confirmed sales one after another, several to a transaction, each in a savepoint of its own but a ticket that
+/// settles the document posted just before it, which shares the document's: a kill leaves every sale posted whole or
+/// untouched, and a sale that fails is taken back alone while the others go on. A batch ends after `mostSalesInBatch`
+/// sales or once it has lasted its longest, whichever comes first, after the sale during which another program started
+/// to wait for SQLite's file, before a question is put to a person, and before the posting waits for a row that someone
+/// else holds. Each sale's result is reported once its batch has committed; a batch left unfinished is taken back
+/// whole. The journal entries that the sales post to, and their customers' balances, are kept in memory and written
+/// when the batch ends; should that fail, the batch is taken back and its sales are posted again, each in a batch of
+/// its own, so that the failure falls on the sale that causes it.
 class SalesPosting {
 public:
     using Report = std::function<void(const DocumentKey& sale, PostingResult result)>;
@@ -58,7 +60,15 @@ public:
     void finish();
 
 private:
+    class Part;
+
     PostingResult postWhole(const DocumentKey& sale);
+    /// Settles a ticket in the part that posted the sale before it, one of its documents, which spares the server a
+    /// round trip a sale. None when that part is not open, or when the ticket failed in it: the part then takes both
+    /// back, and the document is posted again in a part of its own, for the ticket to be posted as any other.
+    std::optional<PostingResult> settleInOpenPart(const DocumentKey& ticket);
+    /// Keeps what the open part has posted, if a part is open.
+    void keepOpenPart();
     /// A ticket's documents as the open batch holds them: when it has read ahead which they are and posted each one
     /// since, holding the header that it issued, none waits and their figures are those that it holds. None
     /// otherwise, when the ticket reads them, a round trip on a server.
@@ -96,6 +106,9 @@ private:
     std::size_t nextExpected_ = 0;                            ///< in `expected_`: the one before it is being posted
     std::vector<std::pair<MissingPrice, UnitPrice>> answers_; ///< for the sale being posted
     std::vector<std::pair<DocumentKey, PostingResult>> reported_;
+    /// A document's part, left open once it is posted for its ticket, which usually comes next; taken back when
+    /// it ends unkept. It refers to the batch's books and entries, and goes before them.
+    std::unique_ptr<Part> openPart_;
 };
 
 /// Posts one confirmed sale, all of it or nothing. An invoice or credit note becomes a back-office document with its

@@ -1,5 +1,6 @@
 #include "tests/support/daemon/posting_test.hpp"
 
+#include "daemon/books/document_text.hpp"
 #include "shared/core/dates.hpp"
 
 #include <QRegularExpression>
@@ -373,6 +374,80 @@ TEST_F(ReadAhead, ABatchThatEndsOrTakesASaleBackBeforeTheSalesReadAheadHasThemRe
     EXPECT_THAT(documents(),
                 ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 61, settled", "CCDO AA 3: 100, settled",
                             "FCDOTAA 1: 100, settled", "FCDOTAA 2: 61, settled", "FCDOTAA 4: 100, settled"));
+}
+
+/// A ticket is settled in the savepoint that posted its invoice just before. Should it fail there, both are taken back,
+/// the invoice is posted again in a savepoint of its own and the ticket after it: the batch ends as if each sale had
+/// had its own, with the invoice posted once, and a kill at any statement of it leaves each sale whole or untouched.
+TEST_F(ReadAhead, ATicketThatFailsInItsInvoicesSavepointLeavesTheInvoicePostedOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        int heldAt; ///< the statement naming instruments whose row is held once; none when 0
+        bool refused;
+    };
+    const Case cases[] = {
+        {"held once", [] {}, 2, false},
+        {"refused", [this] { shop.dollar().buying(0); }, 0, true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        db.from(AUDITO).remove();
+        std::vector<DocumentKey> sales = cashSales(1);
+        const DocumentKey ticket =
+            sale().line(goods(300)).paid(paper::cash, 10, dollarCurrency).paid(paper::cash, -90).confirmed();
+        const DocumentKey invoice = fiscalDocumentsOf(context, ticket).at(0);
+        sales.push_back(invoice);
+        sales.push_back(ticket);
+        std::ranges::copy(cashSales(1), std::back_inserter(sales));
+        each.spoil();
+        const QStringList eachAlone = [&] {
+            const db::Transaction neverCommitted(db);
+            for (const DocumentKey& one : sales)
+                pdaem2015(context, one);
+            return everything(false);
+        }();
+
+        struct PowerCut : std::exception {};
+        const auto failAt = [&](int statement) {
+            db.observe([&, named = 0, left = statement](std::string_view sql) mutable {
+                if (QString::fromUtf8(sql).contains(R"("OPFI")", Qt::CaseInsensitive) && ++named == each.heldAt)
+                    throw db::LockTimeout("55P03", "held");
+                if (left-- == 0)
+                    throw PowerCut();
+            });
+        };
+        {
+            const db::Transaction neverCommitted(db);
+            failAt(-1);
+            EXPECT_THAT(postExpected(sales),
+                        ElementsAre(Pair(sales[0], PostingResult::Posted), Pair(sales[1], PostingResult::Posted),
+                                    Pair(invoice, PostingResult::Posted),
+                                    Pair(ticket, each.refused ? PostingResult::Refused : PostingResult::Posted),
+                                    Pair(sales[4], PostingResult::Posted), Pair(sales[5], PostingResult::Posted)));
+            EXPECT_EQ(everything(false), eachAlone);
+        }
+        int stops = 0;
+        for (int statement = 0;; ++statement, ++stops) {
+            failAt(statement);
+            try {
+                postExpected(sales);
+                break;
+            } catch (const PowerCut&) {
+                EXPECT_FALSE(db.inTransaction());
+            }
+        }
+        db.observe({});
+        EXPECT_GT(stops, 20);
+        EXPECT_EQ(everything(false), eachAlone);
+        EXPECT_EQ(statusOf(context, invoice), SaleStatus::Posted);
+        EXPECT_EQ(statusOf(context, ticket), each.refused ? SaleStatus::Confirmed : SaleStatus::Posted);
+        const QStringList audited = audit();
+        EXPECT_EQ(audited.filter("Confirma: " + spaced(invoice, 6)).size(), 1) << audited.join('\n').toStdString();
+        EXPECT_EQ(audited.filter("NO procesó").join(""),
+                  each.refused ? "El Demonio NO procesó " + spaced(ticket, 6) + "      7 Sin cotización del dólar"
+                               : "");
+    }
 }
 
 /// Three cash sales of 100 posted in one batch. The batch's statuses, written when it ends, fail, so that its sales are
