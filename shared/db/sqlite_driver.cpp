@@ -339,7 +339,8 @@ public:
         addSqliteFunctions(connection);
         // A page the cache lacks is read from a map of the file, where a read() copied each one in: a third of the
         // stock movements' insert went to that copy. Writes, the log and its syncs are as before; past the first GiB
-        // of the file, and for pages still in the log, a page is read as before.
+        // of the file, and for pages still in the log, a page is read as before. The file layer makes the map once, as
+        // long as this, ahead of the file's end.
         run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = " + QString::number(mapLimit));
         checkpointer_.watch(connection);
         lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
@@ -364,7 +365,6 @@ public:
 
     // Taking the write lock at the start is what makes every read in a transaction a read for update.
     void begin(Locks, Durability durability) override {
-        mapWhatTheFileGrew();
         syncCommits(durability);
         try {
             control("BEGIN IMMEDIATE");
@@ -408,33 +408,6 @@ public:
 private:
     /// The file is mapped up to its first GiB.
     static constexpr sqlite3_int64 mapLimit = sqlite3_int64{1} << 30;
-    /// How far the file grows before it is mapped anew: a new map finds each page again, once, when it is first read.
-    static constexpr sqlite3_int64 mapAgainAfter = sqlite3_int64{1} << 20;
-
-    /// SQLite maps the file at the size that it has when a page is first read from the map, and again only after
-    /// another connection has written to it; a page past the map is read with a read(). The pages that a connection
-    /// adds while it writes alone, as the daemon does when it posts after closing, are the ones that it reads most: a
-    /// product's newest index leaves after a split, the newest rows of each table. In the benchmark's shop with
-    /// history a round of twenty sales made 29 to 33 read() calls, of which 4 were of the log, against 2 to 4 in a new
-    /// shop. The map is made anew, to the file's size, once the file has grown by a MB past it, before a transaction,
-    /// when SQLite holds none of its pages: it makes a map anew only then, and only when its limit changes, so the
-    /// limit moves by 64 KB and back. The calls went to 20 to 22 a round.
-    void mapWhatTheFileGrew() {
-        sqlite3_file* file = nullptr;
-        sqlite3_int64 size = 0;
-        if (mappedUpTo_ >= mapLimit ||
-            sqlite3_file_control(connection_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-            file == nullptr || file->pMethods == nullptr || file->pMethods->xFileSize(file, &size) != SQLITE_OK ||
-            size < mappedUpTo_ + mapAgainAfter)
-            return;
-        constexpr sqlite3_int64 step = 65536;
-        sqlite3_int64 limit = limitMoved_ ? mapLimit : mapLimit - step;
-        if (sqlite3_file_control(connection_.get(), "main", SQLITE_FCNTL_MMAP_SIZE, &limit) != SQLITE_OK)
-            return;
-        limitMoved_ = !limitMoved_;
-        mappedUpTo_ = size;
-    }
-
     /// A byte of the reservations file past every reservation's, which each writer that waits for the file holds
     /// shared while it waits.
     static constexpr qint64 waitingWriters = qint64{1} << 62;
@@ -480,8 +453,6 @@ private:
     Connection connection_{nullptr, sqlite3_close_v2};
     Checkpointer checkpointer_;                   ///< stops before the connection closes
     Durability durability_ = Durability::Durable; ///< of the connection's commits at this moment
-    sqlite3_int64 mappedUpTo_ = 0;                ///< the file's size when it was last mapped anew
-    bool limitMoved_ = false;
     QFile lockFile_;
     std::multiset<qint64> held_; ///< counted, as the servers count theirs
 };

@@ -1,6 +1,8 @@
 #include "shared/db/sqlite_files.hpp"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -42,10 +44,13 @@ struct Gathered {
     bool writeThrough = false;
 };
 
-/// SQLite allocates the file object, of the size that the layer declares: the log's own object follows this one.
-struct LogFile {
+/// SQLite allocates the file object, of the size that the layer declares: the system's own object follows ours.
+struct Wrapped {
     sqlite3_file base;
     sqlite3_file* file;
+};
+
+struct LogFile : Wrapped {
     Gathered* gathered;
 };
 
@@ -114,57 +119,205 @@ int flushedFirst(sqlite3_file* file, Arguments... arguments) {
 
 template <auto method, class... Arguments>
 auto passedOn(sqlite3_file* file, Arguments... arguments) {
-    sqlite3_file* own = logOf(file).file;
+    sqlite3_file* own = reinterpret_cast<Wrapped*>(file)->file;
     return (own->pMethods->*method)(own, arguments...);
 }
 
-// The log is never mapped into memory nor holds the shared index, which belong to the database's own file: those
-// methods are passed on for completeness.
-const sqlite3_io_methods logMethods{
+/// Each of the system file's methods, passed on, for a kind of file to replace those that it does otherwise.
+constexpr sqlite3_io_methods methodsPassedOn{
     .iVersion = 3,
-    .xClose = close,
-    .xRead = flushedFirst<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>,
-    .xWrite = write,
-    .xTruncate = flushedFirst<&sqlite3_io_methods::xTruncate, sqlite3_int64>,
-    .xSync = flushedFirst<&sqlite3_io_methods::xSync, int>,
-    .xFileSize = flushedFirst<&sqlite3_io_methods::xFileSize, sqlite3_int64*>,
+    .xClose = passedOn<&sqlite3_io_methods::xClose>,
+    .xRead = passedOn<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>,
+    .xWrite = passedOn<&sqlite3_io_methods::xWrite, const void*, int, sqlite3_int64>,
+    .xTruncate = passedOn<&sqlite3_io_methods::xTruncate, sqlite3_int64>,
+    .xSync = passedOn<&sqlite3_io_methods::xSync, int>,
+    .xFileSize = passedOn<&sqlite3_io_methods::xFileSize, sqlite3_int64*>,
     .xLock = passedOn<&sqlite3_io_methods::xLock, int>,
     .xUnlock = passedOn<&sqlite3_io_methods::xUnlock, int>,
     .xCheckReservedLock = passedOn<&sqlite3_io_methods::xCheckReservedLock, int*>,
-    .xFileControl = flushedFirst<&sqlite3_io_methods::xFileControl, int, void*>,
+    .xFileControl = passedOn<&sqlite3_io_methods::xFileControl, int, void*>,
     .xSectorSize = passedOn<&sqlite3_io_methods::xSectorSize>,
     .xDeviceCharacteristics = passedOn<&sqlite3_io_methods::xDeviceCharacteristics>,
     .xShmMap = passedOn<&sqlite3_io_methods::xShmMap, int, int, int, void volatile**>,
     .xShmLock = passedOn<&sqlite3_io_methods::xShmLock, int, int, int>,
     .xShmBarrier = passedOn<&sqlite3_io_methods::xShmBarrier>,
     .xShmUnmap = passedOn<&sqlite3_io_methods::xShmUnmap, int>,
-    .xFetch = flushedFirst<&sqlite3_io_methods::xFetch, sqlite3_int64, int, void**>,
+    .xFetch = passedOn<&sqlite3_io_methods::xFetch, sqlite3_int64, int, void**>,
     .xUnfetch = passedOn<&sqlite3_io_methods::xUnfetch, sqlite3_int64, void*>,
 };
+
+// The log is never mapped into memory nor holds the shared index, which belong to the database's own file: those
+// methods are passed on for completeness, as they come.
+const sqlite3_io_methods logMethods = [] {
+    sqlite3_io_methods methods = methodsPassedOn;
+    methods.xClose = close;
+    methods.xRead = flushedFirst<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>;
+    methods.xWrite = write;
+    methods.xTruncate = flushedFirst<&sqlite3_io_methods::xTruncate, sqlite3_int64>;
+    methods.xSync = flushedFirst<&sqlite3_io_methods::xSync, int>;
+    methods.xFileSize = flushedFirst<&sqlite3_io_methods::xFileSize, sqlite3_int64*>;
+    methods.xFileControl = flushedFirst<&sqlite3_io_methods::xFileControl, int, void*>;
+    methods.xFetch = flushedFirst<&sqlite3_io_methods::xFetch, sqlite3_int64, int, void**>;
+    return methods;
+}();
+
+// SQLite maps the database's file at the size that it has when a page is first read from the map, and takes the map
+// down and makes it anew whenever another connection has written, or when asked to map more. A connection beside
+// writing tills made it anew for nearly every transaction, and a connection that wrote alone, as the daemon does when
+// it posts after closing, read every page that it added with a read(), until it was told to map more: each new map
+// finds every page again, with a fault, and taking one down that has met many pages is the kernel's work too. Here
+// each connection maps the file once, as far as it may be mapped, ahead of its end: the pages that the file gains are
+// in the map as soon as they are in the file, and nothing is unmapped until the file is closed. A page is taken from
+// the map only below the end of the file as last seen, which is looked at again when a page past it is wanted and
+// whenever SQLite would have made its map anew, as another connection may have shrunk the file; a page that the
+// file does not hold is read as before, and so is a page past the map.
+struct DatabaseFile : Wrapped {
+    /// The system layer's, which only it closes; -1 leaves the file unmapped.
+    int descriptor;
+    /// How much of the file SQLite may map, which is also the length of the map once it is made.
+    sqlite3_int64 limit;
+    char* map;
+    /// The file's size when it was last looked at; -1 when it may have changed since.
+    sqlite3_int64 size;
+    int pagesOut;
+};
+
+DatabaseFile& databaseOf(sqlite3_file* file) {
+    return *reinterpret_cast<DatabaseFile*>(file);
+}
+
+/// The system's layer keeps the descriptor of the file that it opened after three pointers at the start of its file
+/// object, and has no way to ask for it. A descriptor of our own would not do: closing any descriptor of a file lets go
+/// of every lock that the process holds on it. The one found is taken only if it is the file at `path`, so a layer
+/// laid out otherwise leaves the file unmapped.
+int descriptorOf(const sqlite3_file* file, const char* path) {
+    struct SystemFile {
+        const sqlite3_io_methods* methods;
+        void* layer;
+        void* inode;
+        int descriptor;
+    };
+    const int descriptor = reinterpret_cast<const SystemFile*>(file)->descriptor;
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(descriptor, &opened) != 0 || stat(path, &named) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
+        return -1;
+    return descriptor;
+}
+
+void unmap(DatabaseFile& database) {
+    if (database.map != nullptr)
+        munmap(database.map, static_cast<std::size_t>(database.limit));
+    database.map = nullptr;
+}
+
+bool holds(DatabaseFile& database, sqlite3_int64 end) {
+    if (end <= database.size)
+        return true;
+    struct stat file {};
+    if (fstat(database.descriptor, &file) != 0)
+        return false;
+    database.size = file.st_size;
+    return end <= database.size;
+}
+
+int fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
+    DatabaseFile& database = databaseOf(file);
+    *page = nullptr;
+    const sqlite3_int64 end = offset + amount;
+    if (database.descriptor < 0 || end > database.limit || !holds(database, end))
+        return SQLITE_OK;
+    if (database.map == nullptr) {
+        void* map =
+            mmap(nullptr, static_cast<std::size_t>(database.limit), PROT_READ, MAP_SHARED, database.descriptor, 0);
+        if (map == MAP_FAILED)
+            return SQLITE_OK;
+        database.map = static_cast<char*>(map);
+    }
+    *page = database.map + offset;
+    ++database.pagesOut;
+    return SQLITE_OK;
+}
+
+/// Without a page, SQLite would take its map down, for the file may have changed.
+int unfetch(sqlite3_file* file, sqlite3_int64, void* page) {
+    DatabaseFile& database = databaseOf(file);
+    if (page != nullptr)
+        --database.pagesOut;
+    else
+        database.size = -1;
+    return SQLITE_OK;
+}
+
+int truncate(sqlite3_file* file, sqlite3_int64 size) {
+    databaseOf(file).size = -1;
+    return passedOn<&sqlite3_io_methods::xTruncate>(file, size);
+}
+
+int control(sqlite3_file* file, int operation, void* argument) {
+    if (operation != SQLITE_FCNTL_MMAP_SIZE)
+        return passedOn<&sqlite3_io_methods::xFileControl>(file, operation, argument);
+    DatabaseFile& database = databaseOf(file);
+    auto& limit = *static_cast<sqlite3_int64*>(argument);
+    const sqlite3_int64 before = database.limit;
+    if (limit >= 0 && limit != database.limit && database.pagesOut == 0) {
+        unmap(database);
+        database.limit = limit;
+    }
+    limit = before;
+    return SQLITE_OK;
+}
+
+int closeDatabase(sqlite3_file* file) {
+    unmap(databaseOf(file));
+    return passedOn<&sqlite3_io_methods::xClose>(file);
+}
+
+const sqlite3_io_methods databaseMethods = [] {
+    sqlite3_io_methods methods = methodsPassedOn;
+    methods.xClose = closeDatabase;
+    methods.xTruncate = truncate;
+    methods.xFileControl = control;
+    methods.xFetch = fetch;
+    methods.xUnfetch = unfetch;
+    return methods;
+}();
 
 constexpr int alignedUp(int size) {
     constexpr int alignment = alignof(std::max_align_t);
     return (size + alignment - 1) / alignment * alignment;
 }
 
+/// The system's own object follows ours.
+constexpr int wrapperSize = alignedUp(static_cast<int>(std::max(sizeof(LogFile), sizeof(DatabaseFile))));
+
 int open(sqlite3_vfs*, sqlite3_filename path, sqlite3_file* file, int flags, int* flagsOut) {
     sqlite3_vfs* files = systemFiles();
-    if ((flags & SQLITE_OPEN_WAL) == 0)
+    const bool isLog = (flags & SQLITE_OPEN_WAL) != 0;
+    if (!isLog && (flags & SQLITE_OPEN_MAIN_DB) == 0)
         return files->xOpen(files, path, file, flags, flagsOut);
-    LogFile& log = logOf(file);
-    log.base.pMethods = nullptr;
-    log.file = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + alignedUp(sizeof(LogFile)));
-    log.gathered = new (std::nothrow) Gathered;
-    if (log.gathered == nullptr)
-        return SQLITE_NOMEM;
-    if (const int outcome = files->xOpen(files, path, log.file, flags, flagsOut); outcome != SQLITE_OK) {
+    auto& wrapped = *reinterpret_cast<Wrapped*>(file);
+    wrapped.base.pMethods = nullptr;
+    wrapped.file = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + wrapperSize);
+    wrapped.file->pMethods = nullptr;
+    Gathered* gathered = isLog ? new (std::nothrow) Gathered : nullptr;
+    const int outcome =
+        isLog && gathered == nullptr ? SQLITE_NOMEM : files->xOpen(files, path, wrapped.file, flags, flagsOut);
+    if (outcome != SQLITE_OK) {
         // A file that did not open has no methods, and SQLite closes it no further.
-        if (log.file->pMethods != nullptr)
-            log.file->pMethods->xClose(log.file);
-        delete log.gathered;
+        if (wrapped.file->pMethods != nullptr)
+            wrapped.file->pMethods->xClose(wrapped.file);
+        delete gathered;
         return outcome;
     }
-    log.base.pMethods = &logMethods;
+    if (isLog) {
+        logOf(file).gathered = gathered;
+        wrapped.base.pMethods = &logMethods;
+    } else {
+        databaseOf(file) = {wrapped, descriptorOf(wrapped.file, path), 0, nullptr, -1, 0};
+        wrapped.base.pMethods = &databaseMethods;
+    }
     return SQLITE_OK;
 }
 
@@ -179,7 +332,7 @@ sqlite3_vfs makeLayer() {
     sqlite3_vfs* files = systemFiles();
     return {
         .iVersion = 2,
-        .szOsFile = std::max(files->szOsFile, alignedUp(sizeof(LogFile)) + files->szOsFile),
+        .szOsFile = wrapperSize + files->szOsFile,
         .mxPathname = files->mxPathname,
         .pNext = nullptr,
         .zName = name,

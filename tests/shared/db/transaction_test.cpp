@@ -359,6 +359,20 @@ qint64 readCalls() {
     return -1;
 }
 
+/// Copies the whole log back into the file, through `copier`.
+bool copiedBack(db::Database& copier) {
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
+    for (;;) {
+        // Busy while the background checkpointer is at it; then each page of the log is in the file.
+        const std::vector<Value> outcome = copier.execSQL("PRAGMA wal_checkpoint(PASSIVE)").rows.at(0);
+        if (outcome.at(0).toString() == "0" && outcome.at(1) == outcome.at(2))
+            return true;
+        if (QDateTime::currentDateTime() > deadline)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
 // A connection that writes alone, as the daemon does after closing, reads the pages that it added from the map of the
 // file, as it reads the rest, and not with a read() each. They reach the file when the log is copied back into it,
 // here by another connection as the background checkpointer does, and this connection then starts the log again.
@@ -374,21 +388,40 @@ TEST_F(Transactions, PagesAddedByTheOnlyWriterAreReadFromTheMap) {
             db.insert(ARTICLE, {{ARTICLE.Code, 'B' + QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
     });
     db::Database copier(scratch.source());
-    const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
-    for (;;) {
-        // Busy while the background checkpointer is at it; then each page of the log is in the file.
-        const std::vector<Value> outcome = copier.execSQL("PRAGMA wal_checkpoint(PASSIVE)").rows.at(0);
-        if (outcome.at(0).toString() == "0" && outcome.at(1) == outcome.at(2))
-            break;
-        ASSERT_LT(QDateTime::currentDateTime(), deadline) << "the log was never copied back";
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(copiedBack(copier)) << "the log was never copied back";
     article("Z");
     db::Transaction reading(db);
     const qint64 before = readCalls();
     ASSERT_GE(before, 0) << "the kernel does not count this thread's reads";
     EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Leaflet == leaflet).count(), articles);
     EXPECT_LT(readCalls() - before, articles / 20);
+}
+
+// The map that a connection made stays while another rewrites the file and shrinks it, and shows what the file holds.
+TEST_F(Transactions, AFileThatAnotherConnectionRewroteAndShrankIsReadAsItNowIs) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server reads its own files";
+    const QString leaflet(2000, u'x');
+    constexpr int articles = 3000;
+    db.transact([&] {
+        for (int article = 0; article < articles; ++article)
+            db.insert(ARTICLE, {{ARTICLE.Code, (article % 2 == 0 ? 'A' : 'B') + QString::number(article)},
+                                {ARTICLE.Leaflet, leaflet}});
+    });
+    db::Database other(scratch.source());
+    ASSERT_TRUE(copiedBack(other));
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Leaflet == leaflet).count(), articles);
+    const qint64 before = QFileInfo(scratch.source().name).size();
+
+    const QString shorter(1000, u'y');
+    other.from(ARTICLE).where(ARTICLE.Code >= "B").remove();
+    other.from(ARTICLE).update({{ARTICLE.Leaflet, shorter}});
+    other.execSQL("VACUUM");
+    ASSERT_TRUE(copiedBack(other));
+    ASSERT_LT(QFileInfo(scratch.source().name).size(), before / 2);
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Leaflet == shorter).count(), articles / 2);
+    EXPECT_EQ(db.from(ARTICLE).count(), articles / 2);
+    EXPECT_EQ(db.execSQL("PRAGMA integrity_check").rows.at(0).at(0).toString(), "ok");
 }
 
 TEST_F(Transactions, AWriterThatWaitsForTheFileIsSeenByTheOneThatHoldsIt) {
