@@ -97,7 +97,7 @@ private:
     MissingPriceSource askPrice_;
     Report report_;
     std::optional<db::Transaction> batch_;
-    std::chrono::steady_clock::time_point batchEnds_;
+    Clock::Duration batchEnds_{};        ///< on the context's clock's steady count
     std::optional<Books> books_;         ///< the reference rows read in the open batch
     std::optional<OpenEntries> entries_; ///< the journal entries that it posts to
     bool alone_ = false;                 ///< each sale is a batch, which writes its own journal

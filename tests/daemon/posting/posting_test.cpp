@@ -12,6 +12,7 @@ using Posting = PostingTest;
 using testing::_;
 using testing::Contains;
 using testing::Each;
+using testing::IsEmpty;
 using testing::Pair;
 
 TEST_F(Posting, ACashSaleBecomesAPaidInvoiceWithItsStockAndJournal) {
@@ -320,6 +321,27 @@ TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
     EXPECT_THAT(documents(),
                 ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled", "CCDO AA 3: 100, settled",
                             "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled", "FCDOTAA 3: 100, settled"));
+}
+
+TEST_F(ReadAhead, ABatchEndsOnceItHasLastedItsLongest) {
+    const std::vector<DocumentKey> sales = cashSales(2);
+    std::vector<DocumentKey> reported;
+    SalesPosting posting(context, {}, [&](const DocumentKey& sale, PostingResult) { reported.push_back(sale); });
+    posting.expect(sales);
+    posting.post(sales[0]);
+    clock.advance(SalesPosting::longestBatch - std::chrono::milliseconds(1));
+    posting.post(sales[1]);
+    EXPECT_THAT(reported, IsEmpty()); // a sale is reported once its batch has committed
+
+    // The second invoice ends the batch, which keeps it posted, and its ticket begins the next.
+    clock.advance(std::chrono::milliseconds(1));
+    posting.post(sales[2]);
+    EXPECT_THAT(reported, ElementsAre(sales[0], sales[1], sales[2]));
+    posting.post(sales[3]);
+    posting.finish();
+    EXPECT_THAT(reported, ElementsAre(sales[0], sales[1], sales[2], sales[3]));
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled"));
 }
 
 TEST_F(ReadAhead, ASaleIsPostedOnceWhereverItComesAndOnlyWhileConfirmed) {

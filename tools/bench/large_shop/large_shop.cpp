@@ -216,13 +216,16 @@ void LargeShop::repeatFirstSale(int sales) {
 }
 
 void LargeShop::post(const std::vector<DocumentKey>& documents) {
-    noctar::SalesPosting posting(context, {}, [](const DocumentKey&, noctar::PostingResult result) {
+    PostingClock postingClock(clock.instant());
+    Context posted{db, postingClock, settings, nobody, nobody, random, "SERVIDOR"};
+    noctar::SalesPosting posting(posted, {}, [](const DocumentKey&, noctar::PostingResult result) {
         if (result != noctar::PostingResult::Posted)
             throw std::runtime_error("a sale was refused");
     });
     posting.expect(documents);
     for (const DocumentKey& document : documents) {
         clock.advance(std::chrono::seconds(1));
+        postingClock.advance(std::chrono::seconds(1));
         posting.post(document);
     }
     posting.finish();

@@ -1,10 +1,30 @@
 #pragma once
 #include "schema/document_key.hpp"
+#include "shared/core/clock.hpp"
 #include "tools/scratch/scratch_database.hpp"
 #include "tools/shop/shop.hpp"
 #include "tools/shop/unattended.hpp"
 
 namespace bench {
+
+/// The daemon's clock in a benchmark: the shop's hours, moved on by hand from sale to sale as the shop's own clock is,
+/// with the machine's steady count, so that a batch ends once it has lasted its longest, as the daemon's does.
+class PostingClock final : public Clock {
+public:
+    explicit PostingClock(QDateTime start) : hours_(std::move(start)) {}
+
+    [[nodiscard]] QDateTime instant() const override { return hours_.instant(); }
+    [[nodiscard]] Duration elapsed() const override { return steady_.elapsed(); }
+    void sleep(Duration duration) override {
+        steady_.sleep(duration);
+        hours_.advance(duration);
+    }
+    void advance(Duration duration) { hours_.advance(duration); }
+
+private:
+    ManualClock hours_;
+    SystemClock steady_;
+};
 
 /// A shop of 200,000 products and 50,000 customers, open today, with a certificate and a cashier's open session.
 class LargeShop {

@@ -50,7 +50,7 @@ private:
     void post() {
         try {
             db::Database db(source_);
-            ManualClock clock(start_);
+            bench::PostingClock clock(start_);
             tools::Unattended nobody;
             Random random{2};
             Context context{db, clock, settings_, nobody, nobody, random, "SERVIDOR"};
