@@ -383,16 +383,23 @@ private:
     /// A cell's texts are copied from pictures kept of them on the row's fill (see `Theme::drawLine`), where the
     /// picture lies on the fill, clear of the rounded corners, of the outline and of the rows around: so the texts of
     /// the last row, cut by the bottom, are copied too where the cut spares them. Those of the current row are drawn,
-    /// as they seldom come back on its fill, and a picture costs more to make than drawing them.
+    /// as they seldom come back on its fill, and a picture costs more to make than drawing them; but a cell of the
+    /// current row that shows the text it showed there the time before is copied, as a till's new line brings a new
+    /// product with mostly the same quantity, rate and currency.
     void paintRow(QPainter& painter, int row, const QRect& plain) const {
         const QColor ink = inkOf(row);
         const Type type = rowType(isLit(row));
         const QRect under = QRect(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight()) & plain;
-        const QColor ground = isCurrent(row) || under.isEmpty() ? QColor(Qt::transparent) : groundOf(row);
+        const QColor fill = under.isEmpty() ? QColor(Qt::transparent) : groundOf(row);
+        const bool current = isCurrent(row);
+        if (current && (std::exchange(currentFill_, fill) != fill || currentTexts_.size() != columnCount()))
+            currentTexts_ = QStringList(columnCount());
         for (int index = 0; index < columnCount(); ++index) {
             const QRect area = inside(cellArea(row, index));
             const QString text = list_.text(row, index, stage_.numbers);
             const Qt::Alignment alignment = list_.columns()[index].figure ? Qt::AlignRight : Qt::AlignLeft;
+            const bool again = !current || std::exchange(currentTexts_[index], text) == text;
+            const QColor ground = again ? fill : QColor(Qt::transparent);
             if (list_.cell(row, index).type() == Value::Type::Text)
                 theme().drawLine(painter, area, text, type, ink, alignment, ground, under);
             else
@@ -445,6 +452,8 @@ private:
     QScrollBar* shiftBar_ = nullptr;
     QSize barRoom_{0, 0};
     mutable QHash<std::pair<int, QString>, int> textWidths_;
+    mutable QStringList currentTexts_; ///< the current row's, as it was painted last
+    mutable QColor currentFill_;
     std::vector<int> natural_;
     std::vector<int> widths_;
     Picture shown_;

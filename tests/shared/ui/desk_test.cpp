@@ -224,7 +224,8 @@ TEST_F(DeskTest, ATextCopiedFromItsKeptPictureLeavesThePixelsThatDrawingItGives)
     };
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const Case& drawing : cases) {
-            for (const QColor ground : {ui::colour::stripe, ui::colour::accent}) {
+            // A row's stripe, and the fills of the current row without and with the focus.
+            for (const QColor ground : {ui::colour::stripe, ui::colour::accentWash, ui::colour::accent}) {
                 const QColor ink = ground == ui::colour::accent ? ui::colour::onNavy : ui::colour::ink;
                 // As a widget is painted, on its window's picture; twice, the second time from the kept picture.
                 QImage drawn(420, 90, format);
