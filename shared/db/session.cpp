@@ -255,6 +255,19 @@ int Database::Session::update(const Selection& selection, const std::vector<Assi
     }
 }
 
+std::vector<Value> Database::Session::countsOf(Cached& statement, std::span<const Parameter> parameters,
+                                               std::size_t writes,
+                                               const std::function<std::vector<Assignment>()>& assignments) {
+    announce(statement.sql);
+    const std::vector<Kind> counts(writes, Kind::Integer);
+    try {
+        return patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
+    } catch (const OutOfRange& error) {
+        // The servers do not say which column it was.
+        throw OutOfRange(error.number(), "El resultado no cabe en " + computedColumns(assignments()));
+    }
+}
+
 std::vector<int> Database::Session::updateTogether(std::span<const Update> updates) {
     std::vector<int> written(updates.size());
     const auto alone = [&](std::size_t at) {
@@ -287,17 +300,12 @@ std::vector<int> Database::Session::updateTogether(std::span<const Update> updat
                     sql::update(dialect(), updates[part.at].rows.selection(), updates[part.at].assignments).text);
             return prepare(sql::together(dialect(), texts));
         });
-        announce(statement.sql);
-        const std::vector<Kind> counts(parts.size(), Kind::Integer);
-        std::vector<Value> counted;
-        try {
-            counted = patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
-        } catch (const OutOfRange& error) {
+        const std::vector<Value> counted = countsOf(statement, parameters, parts.size(), [&] {
             std::vector<Assignment> all;
             for (const Part& part : parts)
                 all.insert(all.end(), updates[part.at].assignments.begin(), updates[part.at].assignments.end());
-            throw OutOfRange(error.number(), "El resultado no cabe en " + computedColumns(all));
-        }
+            return all;
+        });
         for (std::size_t part = 0; part < parts.size(); ++part) {
             written[parts[part].at] = static_cast<int>(counted[part].number().toInt());
             writes_ += written[parts[part].at];
@@ -367,17 +375,12 @@ std::vector<int> Database::Session::writeTogether(std::span<const std::span<cons
     addInsertParameters(inserts, parameters);
     for (const sql::Statement& update : keys)
         parameters.insert(parameters.end(), update.parameters.begin(), update.parameters.end());
-    announce(statement.sql);
-    const std::vector<Kind> counts(shape.size() + keys.size(), Kind::Integer);
-    std::vector<Value> counted;
-    try {
-        counted = patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
-    } catch (const OutOfRange& error) {
+    const std::vector<Value> counted = countsOf(statement, parameters, shape.size() + keys.size(), [&] {
         std::vector<Assignment> all;
         for (const Update& update : updates)
             all.insert(all.end(), update.assignments.begin(), update.assignments.end());
-        throw OutOfRange(error.number(), "El resultado no cabe en " + computedColumns(all));
-    }
+        return all;
+    });
     std::vector<int> written(inserts.size() + updates.size());
     auto count = counted.begin();
     for (std::size_t part = 0; part < written.size(); ++part) {

@@ -2,6 +2,7 @@
 
 #include "shared/db/sql.hpp"
 
+#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -82,6 +83,10 @@ private:
     static std::size_t parametersPerRow(const TableStatements& statements);
     std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);
     int write(Cached& statement, std::span<const Parameter> parameters);
+    /// Runs a statement of several writes, which answers with the count of each. A figure too large for its column
+    /// names the columns that the `assignments` compute.
+    std::vector<Value> countsOf(Cached& statement, std::span<const Parameter> parameters, std::size_t writes,
+                                const std::function<std::vector<Assignment>()>& assignments);
     void announce(std::string_view sql);
     void control(std::string_view sql);
     void sendOpening();
