@@ -177,7 +177,7 @@ void OdbcStatement::bindColumns(std::span<const Kind> columns) {
         };
         switch (cell.kind) {
         case Kind::Integer:
-        case Kind::Serial:
+        case Kind::Serial: bindAs(SQL_C_SBIGINT, &cell.integer, sizeof cell.integer); break;
         case Kind::Number: bindAs(SQL_C_CHAR, cell.digits.data(), std::ssize(cell.digits)); break;
         case Kind::Date:
         case Kind::Timestamp: bindAs(SQL_C_TYPE_TIMESTAMP, &cell.moment, sizeof cell.moment); break;
@@ -219,6 +219,11 @@ Value OdbcStatement::cell(SQLUSMALLINT column, Cell& cell) {
     switch (cell.kind) {
     case Kind::Integer:
     case Kind::Serial:
+        // Taken as a binary integer: the driver reads its digits into one at less cost than it copies them out, and
+        // a number need not be parsed from them.
+        if (!read(SQL_C_SBIGINT, &cell.integer, sizeof cell.integer))
+            return blankOf(cell.kind);
+        return static_cast<qint64>(cell.integer);
     case Kind::Number:
         if (!read(SQL_C_CHAR, cell.digits.data(), std::ssize(cell.digits)))
             return blankOf(cell.kind);

@@ -47,7 +47,8 @@ private:
     struct Cell {
         Kind kind = Kind::Text;
         bool bound = false;
-        std::array<char, 128> digits{};
+        std::array<char, 128> digits{}; ///< of a number
+        SQLBIGINT integer = 0;
         SQL_TIMESTAMP_STRUCT moment{};
         std::vector<SQLWCHAR> text;
         SQLLEN length = 0;
