@@ -215,8 +215,15 @@ ConfirmedSale describeSale(Books& books, const db::Row& header) {
             .stampedBranch = salesSystem ? branch : (session ? (*session)[KSESION.SucuCod] : 0)};
 }
 
+// Only the columns that the posting reads: a server's driver hands over each cell of each line at a cost of its own,
+// and the rest of a line is the till's.
 std::vector<db::Row> postableLines(Context& context, std::span<const DocumentKey> sales) {
     return context.db.from(KVENTA1)
+        .select(KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.Cod_prod, KVENTA1.kvencantid, KVENTA1.klinmoneda,
+                KVENTA1.kvenprecio, KVENTA1.kPor_iva, KVENTA1.kvenflag, KVENTA1.kvenbonili, KVENTA1.kvenplazo,
+                KVENTA1.kvendtolin, KVENTA1.kvenreclin, KVENTA1.kvenusuali, KVENTA1.kvenlista, KVENTA1.MediCod,
+                KVENTA1.kvenPacien, KVENTA1.kvenasotip, KVENTA1.kvenasonro, KVENTA1.MozoCod, KVENTA1.kvenminuta,
+                KVENTA1.MesaCod)
         .where(keyIsOneOf(KVENTA1, sales))
         .where(db::in(KVENTA1.kvenflag, {LineKind::Sale, LineKind::OutsideCollection, LineKind::Referenced,
                                          LineKind::ReturnedContainer, LineKind::Rounding}))

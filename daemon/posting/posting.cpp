@@ -68,9 +68,15 @@ db::Computed<int> dueDateCount(db::Database& db) {
                        db::count());
 }
 
-/// The headers of these sales, tickets all or none of them, locked.
+/// The headers of these sales, tickets all or none of them, locked: only the columns that the posting reads, as a
+/// server's driver hands over each cell at a cost of its own.
 std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sales, bool tickets) {
     return db.from(KVENTA)
+        .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.Nro_deudor, KVENTA.ksescod, KVENTA.kvenmoneda, KVENTA.kvenafctip,
+                KVENTA.kvenafcnro, KVENTA.LogiWkSt, KVENTA.SCliNro, KVENTA.kvenstatus, KVENTA.kvenobs,
+                KVENTA.kvenpagomn, KVENTA.kvenTimeSt, KVENTA.kvensucu, KVENTA.kvenCedula, KVENTA.kvenDir,
+                KVENTA.kvenProvee, KVENTA.kvenStatDG, KVENTA.kvenFirmaT, KVENTA.kvenFirmaF, KVENTA.kvenIdResp,
+                KVENTA.kvenSobre, KVENTA.kvenCotiza, KVENTA.KvenDigest)
         .where(keyIsOneOf(KVENTA, sales))
         .with(KVENTA.kvenXML, KVENTA.kvenAdenda, storedDocument(db),
               tickets ? collectionLineCount(db) : dueDateCount(db))
