@@ -1,5 +1,7 @@
 #include "daemon/books/books.hpp"
 
+#include "daemon/books/refusal.hpp"
+
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
 #include "schema/documents.hpp"
@@ -298,12 +300,77 @@ void Books::holdIssuedHeader(db::Row header) {
 }
 
 db::Row* Books::issuedHeader(const DocumentKey& document) {
+    if (IssuedRows* rows = unwritten(document))
+        return &rows->header;
     const auto held = issuedHeaders_.find(heldKey(document));
     return held == issuedHeaders_.end() ? nullptr : &held->second;
 }
 
 void Books::forgetIssuedHeader(const DocumentKey& document) {
+    writeIssuedRows();
     issuedHeaders_.erase(heldKey(document));
+}
+
+Books::IssuedRows* Books::unwritten(const DocumentKey& document) {
+    if (issuedWritten_ == issued_.size())
+        return nullptr;
+    const auto key = heldKey(document);
+    for (std::size_t place = issuedWritten_; place < issued_.size(); ++place) {
+        IssuedRows& rows = issued_[place];
+        if (rows.key != key)
+            continue;
+        if (place < kept_.issued)
+            kept_.touched.try_emplace(place, rows.header, rows.dueRows);
+        return &rows;
+    }
+    return nullptr;
+}
+
+void Books::holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines) {
+    auto key = heldKey({header[DOCUME.DocuTip], header[DOCUME.DocuNro]});
+    dueRows_.erase(key);
+    issued_.push_back({.key = std::move(key),
+                       .header = std::move(header),
+                       .movements = std::move(movements),
+                       .lines = std::move(lines),
+                       .dueRows = {}});
+}
+
+bool Books::holdsUnwritten(const DocumentKey& document) const {
+    const auto key = heldKey(document);
+    return std::any_of(issued_.begin() + static_cast<std::ptrdiff_t>(issuedWritten_), issued_.end(),
+                       [&key](const IssuedRows& rows) { return rows.key == key; });
+}
+
+void Books::writeIssuedRows() {
+    if (issuedWritten_ == issued_.size())
+        return;
+    // Copies: should the sale being posted be taken back, the rows are to be written again.
+    std::vector<db::Row> movements;
+    std::vector<db::Row> lines;
+    std::vector<db::Row> dueRows;
+    std::vector<db::Row> headers;
+    const std::span<IssuedRows> unwritten = std::span(issued_).subspan(issuedWritten_);
+    for (const IssuedRows& rows : unwritten) {
+        movements.insert(movements.end(), rows.movements.begin(), rows.movements.end());
+        lines.insert(lines.end(), rows.lines.begin(), rows.lines.end());
+        dueRows.insert(dueRows.end(), rows.dueRows.begin(), rows.dueRows.end());
+        headers.push_back(rows.header);
+    }
+    const std::vector<std::span<db::Row>> parts{movements, lines, dueRows, headers};
+    const std::vector<int> written = context.db.insertTogether(parts);
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        if (std::cmp_not_equal(written[part], parts[part].size()))
+            throw Refusal(QString("Clave duplicada en %1").arg(parts[part].front().table().tableName()));
+    }
+    // From here they are held as any header and due dates that the batch has written.
+    for (std::size_t place = 0; place < unwritten.size(); ++place) {
+        issuedHeaders_.insert_or_assign(unwritten[place].key, headers[place]);
+        dueRows_.insert_or_assign(unwritten[place].key, unwritten[place].dueRows);
+        for (db::Row& row : dueRows_[unwritten[place].key])
+            row.markStored();
+    }
+    issuedWritten_ = issued_.size();
 }
 
 void Books::recordMovement(db::Row movement) {
@@ -321,6 +388,7 @@ void Books::writeMovements() {
 }
 
 void Books::storeHeldRows() {
+    writeIssuedRows();
     writeMovements();
     std::vector<db::Row*> rows;
     for (auto& [number, customer] : lockedCustomers_) {
@@ -339,6 +407,8 @@ void Books::storeHeldRows() {
 }
 
 const std::vector<db::Row>& Books::dueRowsOf(const DocumentKey& document) {
+    if (const IssuedRows* rows = unwritten(document))
+        return rows->dueRows;
     auto [held, isNew] = dueRows_.try_emplace(heldKey(document));
     if (isNew)
         held->second = context.db.from(VENCIM).key(document.type, document.number).orderByKey().all();
@@ -346,6 +416,8 @@ const std::vector<db::Row>& Books::dueRowsOf(const DocumentKey& document) {
 }
 
 std::vector<db::Row>* Books::heldDueRows(const DocumentKey& document) {
+    if (IssuedRows* rows = unwritten(document))
+        return &rows->dueRows;
     const auto held = dueRows_.find(heldKey(document));
     return held == dueRows_.end() ? nullptr : &held->second;
 }
@@ -399,14 +471,18 @@ void Books::keepHeldRows() {
              .reservation = reservation_,
              .postedSales = postedSales_.size(),
              .movements = movements_.size(),
-             .movementsWritten = movementsWritten_};
+             .movementsWritten = movementsWritten_,
+             .issued = issued_.size(),
+             .issuedWritten = issuedWritten_,
+             .touched = {}};
 }
 
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
 // to be written again, and the due dates are read again. What it changed of the customers, the ranges' counters and
 // the reservation had not been written; a range that it locked first it no longer holds, nor the sales' headers that it
 // read ahead, nor the headers that the batch issued as it held them. Its instruments' movements had not been written
-// either, unless a refund had them written.
+// either, unless a refund had them written, and so with the new invoices' rows that the batch holds: its own go, and
+// those of the sales before it are held again as they were, to be written at the end.
 void Books::takeBackHeldRows() {
     ahead_.clear();
     issuedHeaders_.clear();
@@ -426,6 +502,12 @@ void Books::takeBackHeldRows() {
     // again.
     movements_.erase(movements_.begin() + static_cast<std::ptrdiff_t>(kept_.movements), movements_.end());
     movementsWritten_ = kept_.movementsWritten;
+    issued_.erase(issued_.begin() + static_cast<std::ptrdiff_t>(kept_.issued), issued_.end());
+    for (auto& [place, before] : kept_.touched) {
+        issued_[place].header = std::move(before.first);
+        issued_[place].dueRows = std::move(before.second);
+    }
+    issuedWritten_ = kept_.issuedWritten;
     kept_ = {};
 }
 

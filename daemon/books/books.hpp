@@ -162,8 +162,21 @@ public:
     void holdIssuedHeader(db::Row header);
     /// The header as held, kept up to date by whoever writes it through here; none when the batch holds none.
     db::Row* issuedHeader(const DocumentKey& document);
-    /// For a write of a document's header that does not go through issuedHeader().
+    /// For a write of a document's header that does not go through issuedHeader(). The new invoices' rows that the
+    /// batch holds are written first, as that write may be of one of them.
     void forgetIssuedHeader(const DocumentKey& document);
+    /// Holds a new invoice's header, stock movements and lines, in a batch that defers them (`defersIssuedRows`), to be
+    /// written with those of every other new invoice of the batch when it ends: each table's rows in one statement, all
+    /// of them in one where the database takes one, where each invoice wrote its own. Its due dates are those that
+    /// accumulate() gives it afterwards, as it has no others; its header is issuedHeader(), and its ticket's settlement
+    /// changes both in memory. Whatever reads or writes such rows by SQL before the end has them written first, with
+    /// writeIssuedRows().
+    void holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines);
+    /// Whether the batch holds the document's rows, which are not written yet.
+    [[nodiscard]] bool holdsUnwritten(const DocumentKey& document) const;
+    /// Writes the rows that the batch holds of its new invoices. A row whose key is taken meanwhile, which no single
+    /// sale can be blamed for, is refused, and the batch is taken back as when its journal cannot be written.
+    void writeIssuedRows();
     /// Records an instrument's movement in OFMOV: at once or, in a batch that keeps its held rows, when it ends,
     /// together with every other sale's. Each movement was a round trip of its own on a server, and only a refund
     /// reads them back in the batch, after writeMovements().
@@ -217,6 +230,9 @@ public:
     /// every sale of a batch for the same customer moved them with a statement of its own, which wrote over what the
     /// sale before had written.
     bool keepsHeldRows = false;
+    /// Set by a batch that writes its new invoices' rows when it ends (holdIssuedRows()); a sale posted alone writes
+    /// them at once, so that a taken key falls on it as it always has.
+    bool defersIssuedRows = false;
 
 private:
     struct StockPreferences {
@@ -252,6 +268,19 @@ private:
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
     std::map<std::pair<QString, int>, std::vector<db::Row>> rowsNaming_;
     std::map<std::pair<QString, int>, std::optional<SaleRows>> ahead_; ///< none once taken or forgotten
+    /// A new invoice's rows, held until the batch writes them.
+    struct IssuedRows {
+        std::pair<QString, int> key;
+        db::Row header;
+        std::vector<db::Row> movements;
+        std::vector<db::Row> lines;
+        std::vector<db::Row> dueRows; ///< all that name it as their owner
+    };
+    /// Those from `issuedWritten_` on are not written yet.
+    std::vector<IssuedRows> issued_;
+    std::size_t issuedWritten_ = 0;
+    /// The unwritten rows of the document, kept as they were for the sale being posted before it changes them.
+    IssuedRows* unwritten(const DocumentKey& document);
     /// A type, a branch and a day.
     using RangeKey = std::tuple<QString, int, QDate>;
     /// By their key in VTIPSUC, whose day is the first that they are valid on.
@@ -271,6 +300,10 @@ private:
         std::size_t postedSales = 0;
         std::size_t movements = 0;
         std::size_t movementsWritten = 0;
+        std::size_t issued = 0;
+        std::size_t issuedWritten = 0;
+        /// The header and due dates of an earlier sale's invoice that this one changed, by its place in `issued_`.
+        std::map<std::size_t, std::pair<db::Row, std::vector<db::Row>>> touched;
     } kept_;
 };
 

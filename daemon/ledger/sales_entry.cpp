@@ -317,8 +317,11 @@ int salesEntryOf(Books& books, const db::Row& header) {
 void postNewDocument(Books& books, db::Row& header, std::optional<std::vector<db::Row>> lines) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
-    // The header was stored naming the entry already, and is not written again.
-    db.update(header.set(DOCUME.DocuNAsie, SalesPosting(books, header, std::move(lines)).post()));
+    // The header was stored naming the entry already, and is not written again; one that the batch holds is written
+    // as it holds it.
+    header.set(DOCUME.DocuNAsie, SalesPosting(books, header, std::move(lines)).post());
+    if (!books.holdsUnwritten({header[DOCUME.DocuTip], header[DOCUME.DocuNro]}))
+        db.update(header);
     transaction.commit();
 }
 

@@ -190,6 +190,12 @@ public:
     }
 
 private:
+    /// They are read with their stored headers, which the batch writes first.
+    std::vector<FiscalDocument> documentsRead() {
+        books_.writeIssuedRows();
+        return pdaem915(context_, key_);
+    }
+
     std::optional<db::Row> readHeader() {
         std::vector<db::Row> headers = headersOf(context_.db, {&key_, 1}, isTicket(key_));
         return headers.empty() ? std::nullopt : std::optional<db::Row>(std::move(headers.front()));
@@ -204,12 +210,15 @@ private:
             postDocument(sale);
         else if (isTicket(key_))
             pdaemon9(books_, header, sale.date, std::move(payments),
-                     documents_ ? std::move(*documents_) : pdaem915(context_, key_));
+                     documents_ ? std::move(*documents_) : documentsRead());
         books_.markPosted(std::move(header));
     }
 
     void postDocument(const ConfirmedSale& sale) {
         context_.person.msgnw("Kav Confirmando Comprobante  " + spaced(key_));
+        // A credit note reads the stock movements, lines and due dates of the invoices that it credits.
+        if (!key_.isInvoice())
+            books_.writeIssuedRows();
         const std::vector<db::Row> lines = ahead_ ? std::move(ahead_->lines) : postableLines(context_, {&key_, 1});
         if (lines.empty())
             return;
@@ -223,6 +232,13 @@ private:
         // The balance and the journal both start from the header just stored, and the journal from its lines.
         if (!stored.header)
             return;
+        if (stored.held) {
+            // The batch writes the header as it holds it, which the journal names its entry in.
+            db::Row& held = *books_.issuedHeader(key_);
+            psaldos(books_, key_, held, stored.applied);
+            postNewDocument(books_, held, std::move(totals.stored));
+            return;
+        }
         psaldos(books_, key_, *stored.header, stored.applied);
         if (stored.isNew) {
             postNewDocument(books_, *stored.header, std::move(totals.stored));
@@ -333,6 +349,9 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
         return postOne(sale, std::move(held));
     // A ticket settled before one of its documents is posted would never pay that document. Its documents as read
     // here are those that it settles, unless it posts one of them now.
+    // They are read with their stored headers, which the batch writes first.
+    if (books_)
+        books_->writeIssuedRows();
     std::vector<FiscalDocument> documents = pdaem915(context_, sale);
     // One that the open batch has posted reads as confirmed until the batch writes its status.
     for (FiscalDocument& document : documents)
@@ -539,6 +558,7 @@ void SalesPosting::open() {
     entries_.emplace();
     books_->openEntries = &*entries_;
     books_->keepsHeldRows = true;
+    books_->defersIssuedRows = !alone_;
 }
 
 PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {

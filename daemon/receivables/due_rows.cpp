@@ -149,6 +149,22 @@ db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Du
 }
 
 void accumulate(Books& books, db::Row row) {
+    // A new invoice whose rows the batch holds has no due dates but those held with it: the row joins them, and is
+    // written with them, unless it names a document whose rows naming it the batch would read by SQL.
+    const DocumentKey owner = ownerOf(row);
+    const DocumentKey associated = associatedOf(row);
+    const bool ownerHeld = books.holdsUnwritten(owner);
+    if (ownerHeld && (associated == owner || books.heldRowsNaming(associated))) {
+        std::vector<db::Row>* held = books.heldDueRows(owner);
+        const auto place = std::ranges::lower_bound(*held, keyOf(row), {}, keyOf);
+        const bool found = place != held->end() && keyOf(*place) == keyOf(row);
+        keepWritten(books, held, row, !found);
+        keepWritten(books, books.heldRowsNaming(associated), row, !found);
+        books.forgetAhead(owner);
+        return;
+    }
+    if (ownerHeld)
+        books.writeIssuedRows();
     accumulated(books, row, books.context.db.insert(row));
 }
 

@@ -101,9 +101,14 @@ void countCreditedQuantities(Context& context, const DocumentKey& debit, const D
 /// Accumulates the payments of a debit's instalments and writes the headers that they changed. A single payment goes
 /// in the same statement as the headers; of several, the answer would not tell which one met a row with its key,
 /// which is then added to, so they go first, one by one.
-void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> headers) {
+void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> changed) {
     db::Database& db = books.context.db;
-    if (payments.size() != 1) {
+    // A new invoice whose rows the batch holds is paid in memory, and written as paid when the batch ends.
+    std::vector<db::Row*> headers;
+    std::ranges::copy_if(changed, std::back_inserter(headers), [&books](const db::Row* header) {
+        return !books.holdsUnwritten({(*header)[DOCUME.DocuTip], (*header)[DOCUME.DocuNro]});
+    });
+    if (payments.size() != 1 || books.holdsUnwritten(ownerOf(payments.front()))) {
         for (db::Row& payment : payments)
             accumulate(books, std::move(payment));
         db.updateTogether(headers);
@@ -139,6 +144,9 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
                db::Row* issued) {
     Context& context = books.context;
     db::Transaction transaction(context.db);
+    // A credit note reads the lines and due dates of the invoice that it pays.
+    if (credit.isCreditNote())
+        books.writeIssuedRows();
     Decimal applied;
     // The instalment's payment and both headers' new figures go in one write, which on a server is one round trip
     // where each was its own: nothing reads them in between.

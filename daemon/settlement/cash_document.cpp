@@ -239,6 +239,8 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
 
 void pdaem98(Books& books, const Ticket& ticket) {
     Context& context = books.context;
+    // A refund reads by SQL what the collections paid, and takes it back.
+    books.writeIssuedRows();
     bool refunded = false;
     for (const DocumentKey& order : ordersGivenBack(ticket)) {
         // A collection that paid several of these orders is not found again once it has been taken back.

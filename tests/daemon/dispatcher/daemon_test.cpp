@@ -151,9 +151,15 @@ TEST_F(Daemon, StopsOnThreeSixesInARowOnceTheOperatorAgrees) {
 
 TEST_F(Daemon, TerminationEndsItBetweenTwoSalesAndUnbinds) {
     const DocumentKey ticket = sold();
-    // The batch writes the invoice's status when it ends, and its document at once.
-    console.stopsWhen = [this] { return db.find(DOCUME, firstInvoice.type, firstInvoice.number).has_value(); };
+    // The batch writes the invoice's document and status when it ends, and stamps its branch as the invoice begins:
+    // it is told to stop from then on, which it hears once the invoice is posted.
+    bool stamped = false;
+    db.observe([&stamped](std::string_view sql) {
+        stamped |= QString::fromUtf8(sql).contains(u"SucuTime", Qt::CaseInsensitive);
+    });
+    console.stopsWhen = [&stamped] { return stamped; };
     EXPECT_TRUE(runDaemon(context, console, {}));
+    db.observe({});
     EXPECT_THAT(console.offered, ElementsAre("FC1"));
     EXPECT_EQ(statusOf(context, ticket), SaleStatus::Confirmed);
     EXPECT_FALSE(db.inTransaction());

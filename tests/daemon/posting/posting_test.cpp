@@ -398,6 +398,56 @@ TEST_F(ReadAhead, ABatchThatEndsOrTakesASaleBackBeforeTheSalesReadAheadHasThemRe
                             "FCDOTAA 1: 100, settled", "FCDOTAA 2: 61, settled", "FCDOTAA 4: 100, settled"));
 }
 
+/// A batch writes its new invoices' rows when it ends. A credit note that it posts after an invoice has them written
+/// first, as it pays the invoice from its due dates and reads its lines; and a key that another writer has taken
+/// meanwhile takes the batch back, to be posted again sale by sale, rather than leave that writer's row for the
+/// invoice's own.
+TEST_F(ReadAhead, ACreditNoteAfterItsInvoiceInOneBatchSeesTheInvoicesRows) {
+    const DocumentKey onCredit = sale().line(goods(200, nationalCurrency, PostingTest::in30Days)).confirmed();
+    const DocumentKey returned = sale().line(credit(150, firstInvoice, PostingTest::in30Days)).confirmed();
+    const std::vector<DocumentKey> sales{firstInvoice, firstNote, onCredit, returned};
+    const QStringList eachAlone = [&] {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& one : sales)
+            pdaem2015(context, one);
+        return everything(false);
+    }();
+
+    EXPECT_THAT(postExpected(sales), Each(Pair(_, PostingResult::Posted)));
+    EXPECT_EQ(everything(false), eachAlone);
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1: 200, 50 pending", "NCDOTAA 1: 150, settled"));
+    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/04/26 200", "16/04/26 -150 NCDOTAA 1"));
+}
+
+TEST_F(ReadAhead, AKeyTakenBeforeTheBatchWritesItsInvoicesTakesTheBatchBack) {
+    const std::vector<DocumentKey> sales = cashSales(3);
+    const QStringList eachAlone = [&] {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& one : sales)
+            pdaem2015(context, one);
+        return everything(false);
+    }();
+    // Just before the batch writes its invoices' lines, the second invoice's header is stored by someone else.
+    bool taken = false;
+    db.observe([&](std::string_view sql) {
+        if (!taken && !sql.starts_with("SELECT") &&
+            QString::fromUtf8(sql).contains(R"("DOCULI")", Qt::CaseInsensitive)) {
+            taken = true;
+            db.insert(
+                DOCUME,
+                {{DOCUME.DocuTip, sales[2].type}, {DOCUME.DocuNro, sales[2].number}, {DOCUME.DocuComent, "AJENO"}});
+        }
+    });
+    const std::vector<std::pair<DocumentKey, PostingResult>> reported = postExpected(sales);
+    db.observe({});
+
+    ASSERT_TRUE(taken);
+    EXPECT_THAT(reported, Each(Pair(_, PostingResult::Posted)));
+    EXPECT_EQ(reported.size(), sales.size());
+    EXPECT_EQ(everything(false), eachAlone);
+    EXPECT_THAT(audit(), testing::Not(Contains(HasText("NO procesó"))));
+}
+
 /// A ticket is settled in the savepoint that posted its invoice just before. Should it fail there, both are taken back,
 /// the invoice is posted again in a savepoint of its own and the ticket after it: the batch ends as if each sale had
 /// had its own, with the invoice posted once, and a kill at any statement of it leaves each sale whole or untouched.
