@@ -463,6 +463,15 @@ void Books::forgetAhead(const DocumentKey& sale) {
         held->second.reset();
 }
 
+void Books::holdCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements) {
+    costMovementsAhead_[{product, day}] = std::move(movements);
+}
+
+const std::vector<db::Row>* Books::costMovementsAhead(qint64 product, QDate day) const {
+    const auto held = costMovementsAhead_.find({product, day});
+    return held == costMovementsAhead_.end() ? nullptr : &held->second;
+}
+
 void Books::keepHeldRows() {
     kept_ = {.stampedBranches = stampedBranches_,
              .customers = {},
@@ -480,11 +489,13 @@ void Books::keepHeldRows() {
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
 // to be written again, and the due dates are read again. What it changed of the customers, the ranges' counters and
 // the reservation had not been written; a range that it locked first it no longer holds, nor the sales' headers that it
-// read ahead, nor the headers that the batch issued as it held them. Its instruments' movements had not been written
-// either, unless a refund had them written, and so with the new invoices' rows that the batch holds: its own go, and
-// those of the sales before it are held again as they were, to be written at the end.
+// read ahead, nor the costs that it searched ahead, nor the headers that the batch issued as it held them. Its
+// instruments' movements had not been written either, unless a refund had them written, and so with the new invoices'
+// rows that the batch holds: its own go, and those of the sales before it are held again as they were, to be written
+// at the end.
 void Books::takeBackHeldRows() {
     ahead_.clear();
+    costMovementsAhead_.clear();
     issuedHeaders_.clear();
     stampedBranches_ = std::move(kept_.stampedBranches);
     for (auto& [number, before] : kept_.customers) {

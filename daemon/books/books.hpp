@@ -226,6 +226,11 @@ public:
     /// For a write that may have changed what was read with its header: its due dates.
     void forgetAhead(const DocumentKey& sale);
 
+    /// The movements among which a product's stored cost on a day is searched first, under the batch's criterion, read
+    /// ahead for the documents to come (searchCostsAhead() in daemon/stock); none when they were not.
+    void holdCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements);
+    [[nodiscard]] const std::vector<db::Row>* costMovementsAhead(qint64 product, QDate day) const;
+
     /// Set by a batch that writes its customers' balances, its ranges' counters and its reservation when it ends:
     /// every sale of a batch for the same customer moved them with a statement of its own, which wrote over what the
     /// sale before had written.
@@ -281,6 +286,7 @@ private:
     std::size_t issuedWritten_ = 0;
     /// The unwritten rows of the document, kept as they were for the sale being posted before it changes them.
     IssuedRows* unwritten(const DocumentKey& document);
+    std::map<std::pair<qint64, QDate>, std::vector<db::Row>> costMovementsAhead_;
     /// A type, a branch and a day.
     using RangeKey = std::tuple<QString, int, QDate>;
     /// By their key in VTIPSUC, whose day is the first that they are valid on.

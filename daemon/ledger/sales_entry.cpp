@@ -96,6 +96,11 @@ Entry entryOfDocument(Books& books, Journal journal, const db::Row& document) {
     return pcassis(books, journal, document[DOCUME.DocuFchEmi], document[DOCUME.SucuCod]);
 }
 
+/// Invoices and credit notes for goods post each line, with its cost; the others their whole amount.
+bool postsItems(const QString& type) {
+    return type.startsWith(u'F') || (type.startsWith(u"NC") && !type.startsWith(u"NCRF"));
+}
+
 class SalesPosting {
 public:
     /// `items` are the document's lines as just stored, when they are at hand.
@@ -115,7 +120,7 @@ public:
 
     /// Gives the number of the sales entry.
     int post() {
-        if (type_.startsWith(u'F') || (type_.startsWith(u"NC") && !type_.startsWith(u"NCRF")))
+        if (postsItems(type_))
             addItems();
         else
             addWholeAmount();
@@ -323,6 +328,25 @@ void postNewDocument(Books& books, db::Row& header, std::optional<std::vector<db
     if (!books.holdsUnwritten({header[DOCUME.DocuTip], header[DOCUME.DocuNro]}))
         db.update(header);
     transaction.commit();
+}
+
+void searchCostsOfSalesAhead(Books& books, std::span<const ComingDocument> documents) {
+    if (!books.find(PREFVE, ownRow).value_or(db::Row(PREFVE))[PREFVE.PrefCstVta])
+        return;
+    std::map<QDate, std::vector<qint64>> productsByDay;
+    for (const ComingDocument& document : documents) {
+        if (!postsItems(document.type))
+            continue;
+        std::vector<qint64>& products = productsByDay[document.date];
+        for (const qint64 product : document.products) {
+            // Its line is new, and knows no cost of its own.
+            if (books.product(product).subfamily.hasCostOfSales() &&
+                std::ranges::find(products, product) == products.end())
+                products.push_back(product);
+        }
+    }
+    for (const auto& [day, products] : productsByDay)
+        searchCostsAhead(books, products, day);
 }
 
 } // namespace noctar

@@ -18,4 +18,14 @@ int salesEntryOf(Books& books, const db::Row& header);
 /// it, when they are at hand: reading them back was another statement.
 void postNewDocument(Books& books, db::Row& header, std::optional<std::vector<db::Row>> lines);
 
+/// A document that the batch is about to post: its type, the day of its entries and its lines' products.
+struct ComingDocument {
+    QString type;
+    QDate date;
+    std::vector<qint64> products;
+};
+/// Searches ahead the stored costs that the cost-of-sales entries of these documents will ask for, in a statement for
+/// each of their days, and keeps them in the batch's books: each document searched its own in a statement of its own.
+void searchCostsOfSalesAhead(Books& books, std::span<const ComingDocument> documents);
+
 } // namespace noctar

@@ -93,8 +93,8 @@ db::Condition documentOfOneOf(std::span<const DocumentKey> tickets) {
 }
 
 /// Reads what the posting of each of these sales begins with, a few statements for all of them, into the batch's
-/// books: the headers, a document's lines and their products, a ticket's payments and which its documents are. On a
-/// server each statement is a round trip, and each sale made six of its own.
+/// books: the headers, a document's lines and their products with their stored costs, a ticket's payments and which its
+/// documents are. On a server each statement is a round trip, and each sale made seven of its own.
 void readAhead(Books& books, std::span<const DocumentKey> sales) {
     Context& context = books.context;
     std::vector<DocumentKey> tickets;
@@ -122,6 +122,18 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
             products.push_back(line[KVENTA1.Cod_prod]);
             rowsOf(line, KVENTA1.kventip, KVENTA1.kvennro).lines.push_back(std::move(line));
         }
+        books.readProducts(products);
+        std::vector<ComingDocument> coming;
+        for (const DocumentKey& document : documents) {
+            const SaleRows& rows = read[{text::withoutTrailingBlanks(document.type), document.number}];
+            if (!rows.header)
+                continue;
+            ComingDocument& next = coming.emplace_back(
+                ComingDocument{.type = document.type, .date = describeSale(books, *rows.header).date, .products = {}});
+            for (const db::Row& line : rows.lines)
+                next.products.push_back(line[KVENTA1.Cod_prod]);
+        }
+        searchCostsOfSalesAhead(books, coming);
     }
     if (!tickets.empty()) {
         for (db::Row& payment : paymentRowsOf(context, tickets))
@@ -137,7 +149,6 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
     }
     for (const DocumentKey& sale : sales)
         books.holdAhead(sale, std::move(read[{text::withoutTrailingBlanks(sale.type), sale.number}]));
-    books.readProducts(products);
 }
 
 /// One try at posting one sale, inside a savepoint of the batch's transaction.

@@ -124,12 +124,12 @@ private:
 };
 
 /// The first step of StoredCostSearch for many products at once: the movements of each product's newest date in the
-/// last month that can give its cost. Read alone, each product would take a statement of its own; together they take
-/// one. A product that it leaves without a cost goes through the whole search.
-std::map<qint64, UnitCost> newestStoredCosts(db::Database& db, std::span<const qint64> products,
-                                             CostCriterion criterion, QDate date) {
-    const bool average = criterion == CostCriterion::Average;
-    const db::Condition passes = average ? STKMOV.StkMCMNPon > 0 : entersStock(db);
+/// last month that can give its cost, by product, in the order in which the search walks them. Read alone, each
+/// product would take a statement of its own; together they take one. A product that they leave without a cost goes
+/// through the whole search.
+std::map<qint64, std::vector<db::Row>> newestCostMovements(db::Database& db, std::span<const qint64> products,
+                                                           CostCriterion criterion, QDate date) {
+    const db::Condition passes = criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : entersStock(db);
     const QDate monthBack = date.addMonths(-1);
     // A newest date of its own for each product, which the database finds walking back from `date` along the
     // product's movements by date and stopping at the first that passes; for a purchase, along the movements that
@@ -150,18 +150,37 @@ std::map<qint64, UnitCost> newestStoredCosts(db::Database& db, std::span<const q
             // Within a product's one date, as newestFirst() orders them; the key that breaks ties is STKMOV's.
             .orderBy(STKMOV.Cod_prod, STKMOV.StkMOriCan, STKMOV.SisCod, STKMOV.StkMTipo, STKMOV.StkMNro,
                      STKMOV.StkMCuen, STKMOV.StkMLin, STKMOV.Cod_deposi);
-    std::map<qint64, UnitCost> found;
-    for (const db::Row& movement : rows.all()) {
-        UnitCost& cost = found[movement[STKMOV.Cod_prod]];
-        if (cost.national > 0)
-            continue;
-        if (average)
-            cost = {movement[STKMOV.StkMCMNPon], movement[STKMOV.StkMCMOPon], movement[STKMOV.StkMCUSPon]};
-        else if (isPurchase(movement))
-            cost = costOf(movement);
-    }
-    std::erase_if(found, [](const auto& each) { return each.second.national <= 0; });
+    std::map<qint64, std::vector<db::Row>> found;
+    for (db::Row& movement : rows.all())
+        found[movement[STKMOV.Cod_prod]].push_back(std::move(movement));
     return found;
+}
+
+/// The cost that StoredCostSearch takes from the movements of a product's newest date; 0 when they give none.
+UnitCost costAmong(const std::vector<db::Row>& newest, CostCriterion criterion) {
+    for (const db::Row& movement : newest) {
+        if (criterion == CostCriterion::Average)
+            return {movement[STKMOV.StkMCMNPon], movement[STKMOV.StkMCMOPon], movement[STKMOV.StkMCUSPon]};
+        if (isPurchase(movement) && movement[STKMOV.StkMCMNUCo] > 0)
+            return costOf(movement);
+    }
+    return {};
+}
+
+/// Whether the stored costs of purchases and averages can be searched for many products at once; the other criteria
+/// go product by product.
+bool searchedTogether(Books& books, CostCriterion criterion) {
+    return (criterion == CostCriterion::LastPurchase || criterion == CostCriterion::Average) &&
+           !books.recomputesCosts();
+}
+
+/// So many products at a time keep the statement within what every database takes.
+constexpr std::size_t mostTogether = 200;
+
+template <class Each>
+void inGroups(std::span<const qint64> products, const Each& each) {
+    for (std::size_t first = 0; first < products.size(); first += mostTogether)
+        each(products.subspan(first, std::min(mostTogether, products.size() - first)));
 }
 
 UnitCost recomputedCost(Books& books, qint64 product, bool lastPurchase, QDate date) {
@@ -187,20 +206,41 @@ UnitCost pgetcosy(Books& books, qint64 product, CostCriterion criterion, QDate d
 std::map<qint64, UnitCost> pgetcosy(Books& books, std::span<const qint64> products, CostCriterion criterion,
                                     QDate date) {
     std::map<qint64, UnitCost> costs;
-    // The stored costs of purchases and averages are read together; the other criteria go product by product. So many
-    // products at a time keep the statement within what every database takes.
-    const bool together =
-        (criterion == CostCriterion::LastPurchase || criterion == CostCriterion::Average) && !books.recomputesCosts();
-    constexpr std::size_t mostTogether = 200;
-    for (std::size_t first = 0; together && first < products.size(); first += mostTogether)
-        costs.merge(newestStoredCosts(books.context.db,
-                                      products.subspan(first, std::min(mostTogether, products.size() - first)),
-                                      criterion, date));
+    std::vector<qint64> unsearched;
+    const bool together = searchedTogether(books, criterion);
+    // What the batch searched ahead, under its own criterion, stands for the search's first step.
+    const bool ahead = together && criterion == costCriterion(books.pgetcrit());
+    for (const qint64 product : products) {
+        const std::vector<db::Row>* newest = ahead ? books.costMovementsAhead(product, date) : nullptr;
+        if (!newest)
+            unsearched.push_back(product);
+        else if (const UnitCost cost = costAmong(*newest, criterion); cost.national > 0)
+            costs.emplace(product, cost);
+    }
+    if (together) {
+        inGroups(unsearched, [&](std::span<const qint64> group) {
+            for (const auto& [product, newest] : newestCostMovements(books.context.db, group, criterion, date)) {
+                if (const UnitCost cost = costAmong(newest, criterion); cost.national > 0)
+                    costs.emplace(product, cost);
+            }
+        });
+    }
     for (const qint64 product : products) {
         if (!costs.contains(product))
             costs.emplace(product, pgetcosy(books, product, criterion, date));
     }
     return costs;
+}
+
+void searchCostsAhead(Books& books, std::span<const qint64> products, QDate date) {
+    const CostCriterion criterion = costCriterion(books.pgetcrit()).value_or(CostCriterion::Unknown);
+    if (!searchedTogether(books, criterion))
+        return;
+    inGroups(products, [&](std::span<const qint64> group) {
+        std::map<qint64, std::vector<db::Row>> found = newestCostMovements(books.context.db, group, criterion, date);
+        for (const qint64 product : group)
+            books.holdCostMovementsAhead(product, date, std::move(found[product]));
+    });
 }
 
 UnitCost pgetfifk(Books& books, qint64 product, QDate date, Decimal quantity) {

@@ -16,6 +16,12 @@ UnitCost pgetcosy(Books& books, qint64 product, CostCriterion criterion, QDate d
 std::map<qint64, UnitCost> pgetcosy(Books& books, std::span<const qint64> products, CostCriterion criterion,
                                     QDate date);
 
+/// Searches ahead, for the sales that a batch is about to post, what pgetcosy() of several products on a day under the
+/// batch's criterion searches first, and keeps it in the batch's books for their documents: each searched its own.
+/// Nothing that a batch posts changes what the search finds: a sale's movements and a credit note's carry no average,
+/// and none of them is a purchase, so that they are passed over on the way to the purchase or average that decides.
+void searchCostsAhead(Books& books, std::span<const qint64> products, QDate date);
+
 /// The unit cost of a quantity taken from the newest purchases; what they do not cover costs nothing.
 /// A quantity that is not above 0 gets the last purchase cost.
 UnitCost pgetfifk(Books& books, qint64 product, QDate date, Decimal quantity);

@@ -1,6 +1,7 @@
 #include "tests/support/daemon/posting_test.hpp"
 
 #include "daemon/books/document_text.hpp"
+#include "daemon/stock/movement.hpp"
 #include "shared/core/dates.hpp"
 
 #include <QRegularExpression>
@@ -446,6 +447,53 @@ TEST_F(ReadAhead, AKeyTakenBeforeTheBatchWritesItsInvoicesTakesTheBatchBack) {
     EXPECT_EQ(reported.size(), sales.size());
     EXPECT_EQ(everything(false), eachAlone);
     EXPECT_THAT(audit(), testing::Not(Contains(HasText("NO procesó"))));
+}
+
+/// The stored costs are searched for the products of all the documents read ahead, a statement for each of their
+/// days; a product that the search leaves without a cost is searched further, alone.
+TEST_F(ReadAhead, EachDocumentTakesItsCostsOnItsOwnDayFromOneSearchForTheBatch) {
+    constexpr int mate = 102;
+    shop.product(mate, "MATE");
+    Books books(context);
+    const auto bought = [&](qint64 product, Decimal cost, QDate date) {
+        pstock2015(books, {.system = systems::purchases,
+                           .document = {"FCOM", db.from(STKMOV).count() + 1},
+                           .date = date,
+                           .product = product,
+                           .quantity = 10,
+                           .unitAmount = cost,
+                           .currency = nationalCurrency});
+    };
+    bought(yerba, 60, today.addDays(-5));
+    bought(yerba, 70, today);
+    bought(mate, 5, today.addMonths(-2)); // beyond the month that is searched together
+
+    const QDateTime now = clock.now();
+    clock.set({today.addDays(-1), QTime(18, 0)});
+    // Of a session that is not on record, it takes the day of its stamp.
+    const DocumentKey yesterdays =
+        StoredSale(context, "202603150451").line(goods(100)).paid(paper::cash, 100).confirmed();
+    clock.set(now);
+    std::vector<DocumentKey> sales = cashSales(2);
+    for (const DocumentKey& ticket : {yesterdays, sale().sells(mate, 1, 100).paid(paper::cash, 122).confirmed()}) {
+        sales.push_back(fiscalDocumentsOf(context, ticket).at(0));
+        sales.push_back(ticket);
+    }
+    int searchedTogether = 0;
+    db.observe([&](std::string_view sql) {
+        const QString statement = QString::fromUtf8(sql).toLower();
+        searchedTogether += statement.startsWith("select") && statement.contains(R"(from "produc")") &&
+                                    statement.contains(R"(join "stkmov")")
+                                ? 1
+                                : 0;
+    });
+    const auto reported = postExpected(sales);
+    db.observe({});
+
+    EXPECT_THAT(reported, Each(Pair(_, PostingResult::Posted)));
+    EXPECT_EQ(searchedTogether, 2); // today's and yesterday's
+    // Two of yerba today, one of yerba yesterday, before today's purchase, and one of mate.
+    EXPECT_EQ(ledger(seed::accounts::costOfSales), 70 + 70 + 60 + 5);
 }
 
 /// A ticket is settled in the savepoint that posted its invoice just before. Should it fail there, both are taken back,
