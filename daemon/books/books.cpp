@@ -10,6 +10,7 @@
 #include "schema/products.hpp"
 #include "schema/receivables.hpp"
 #include "schema/sales.hpp"
+#include "schema/stock.hpp"
 #include "schema/users.hpp"
 #include "shared/company/identity.hpp"
 #include "shared/core/text.hpp"
@@ -340,6 +341,17 @@ bool Books::holdsUnwritten(const DocumentKey& document) const {
     const auto key = heldKey(document);
     return std::any_of(issued_.begin() + static_cast<std::ptrdiff_t>(issuedWritten_), issued_.end(),
                        [&key](const IssuedRows& rows) { return rows.key == key; });
+}
+
+int Books::unwrittenMovementsOf(qint64 product, QDate from, QDate to) const {
+    const auto counted = [&](const db::Row& movement) {
+        const QDate date = movement[STKMOV.StkMFech];
+        return movement[STKMOV.Cod_prod] == product && (from.isNull() || date >= from) && date <= to;
+    };
+    std::ptrdiff_t count = 0;
+    for (const IssuedRows& rows : std::span(issued_).subspan(issuedWritten_))
+        count += std::ranges::count_if(rows.movements, counted);
+    return static_cast<int>(count);
 }
 
 void Books::writeIssuedRows() {

@@ -174,6 +174,9 @@ public:
     void holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines);
     /// Whether the batch holds the document's rows, which are not written yet.
     [[nodiscard]] bool holdsUnwritten(const DocumentKey& document) const;
+    /// How many stock movements of the product the batch holds unwritten, dated from `from` (from any day, when null)
+    /// to `to`.
+    [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const;
     /// Writes the rows that the batch holds of its new invoices. A row whose key is taken meanwhile, which no single
     /// sale can be blamed for, is refused, and the batch is taken back as when its journal cannot be written.
     void writeIssuedRows();

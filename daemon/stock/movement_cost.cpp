@@ -37,11 +37,12 @@ bool isPurchase(const db::Row& movement) {
 }
 
 /// Goes back through a product's movements for the newest that carries a positive national cost. It gives up after
-/// so many movements, and is then left with the last cost that it met.
+/// so many movements, and is then left with the last cost that it met. The movements of the invoices that the batch
+/// holds, all of them sales that carry no cost, count towards that as if they were written.
 class StoredCostSearch {
 public:
-    StoredCostSearch(db::Database& db, qint64 product, CostCriterion criterion)
-        : db_(db), product_(product), criterion_(criterion) {}
+    StoredCostSearch(Books& books, qint64 product, CostCriterion criterion)
+        : books_(books), db_(books.context.db), product_(product), criterion_(criterion) {}
 
     UnitCost upTo(QDate date) {
         const QDate monthBack = date.addMonths(-1);
@@ -49,6 +50,9 @@ public:
         if (endsInWindow(monthBack, date, 150) || endsInWindow(halfYearBack, monthBack, 300))
             return cost_;
         constexpr int mostExamined = 451;
+        // Within so many of the newest, which of them the walk meets is the database's to say.
+        if (books_.unwrittenMovementsOf(product_, {}, halfYearBack) > 0)
+            books_.writeIssuedRows();
         walk(newestFirst(movements(STKMOV.StkMFech <= halfYearBack)).limit(mostExamined - examined_).all());
         return cost_;
     }
@@ -62,26 +66,40 @@ private:
     bool endsInWindow(QDate from, QDate to, int patience) {
         const db::Condition window = db::between(STKMOV.StkMFech, from, to);
         if (criterion_ == CostCriterion::Average)
-            searchAverages(window);
+            searchAverages(window, from, to);
         else
-            searchPurchases(window);
+            searchPurchases(window, from, to);
         return !cost_.national.isZero() || examined_ > patience;
     }
 
-    void searchPurchases(const db::Condition& window) {
+    void searchPurchases(const db::Condition& window, QDate from, QDate to) {
         walkNewestFirst(window, entersStock(db_));
         if (cost_.national.isZero())
-            examined_ += movements(window).count();
+            examined_ += movements(window).count() + books_.unwrittenMovementsOf(product_, from, to);
     }
 
-    void searchAverages(const db::Condition& window) {
+    void searchAverages(const db::Condition& window, QDate from, QDate to) {
         constexpr int theFirstDecides = 1;
         if (walkNewestFirst(window, STKMOV.StkMCMNPon > 0, theFirstDecides))
             return;
-        const int rows = movements(window).count();
+        const int held = books_.unwrittenMovementsOf(product_, from, to);
+        const int rows = movements(window).count() + held;
         examined_ += rows;
-        if (rows > 0)
-            walk(oldestFirst(movements(window)).limit(1).all());
+        if (rows == 0)
+            return;
+        // The oldest movement of the window gives the cost that the search is left with. One that the batch holds
+        // carries none; whether it is older than a stored one that does is left to the database, with them written.
+        std::vector<db::Row> oldest = oldestFirst(movements(window)).limit(1).all();
+        if (held > 0 && (oldest.empty() || !isCostless(oldest.front()))) {
+            books_.writeIssuedRows();
+            oldest = oldestFirst(movements(window)).limit(1).all();
+        }
+        walk(oldest);
+    }
+
+    static bool isCostless(const db::Row& movement) {
+        return movement[STKMOV.StkMCMNPon].isZero() && movement[STKMOV.StkMCMOPon].isZero() &&
+               movement[STKMOV.StkMCUSPon].isZero();
     }
 
     /// Walks the movements of a window that pass a test, newest first, and tells whether there were any. Sorting them
@@ -116,6 +134,7 @@ private:
                    importFolder;
     }
 
+    Books& books_;
     db::Database& db_;
     qint64 product_;
     CostCriterion criterion_;
@@ -193,6 +212,10 @@ UnitCost recomputedCost(Books& books, qint64 product, bool lastPurchase, QDate d
 } // namespace
 
 UnitCost pgetcosy(Books& books, qint64 product, CostCriterion criterion, QDate date) {
+    // Replaying the average and counting the stock on hand read every movement of the day, the batch's held
+    // invoices' among them, which are written first.
+    if (criterion == CostCriterion::Fifo || books.recomputesCosts())
+        books.writeIssuedRows();
     if (criterion == CostCriterion::Fifo)
         return pgetcosfifo(books, product, date);
     const bool lastPurchase = criterion == CostCriterion::LastPurchase || criterion == CostCriterion::LastImport;
@@ -200,7 +223,7 @@ UnitCost pgetcosy(Books& books, qint64 product, CostCriterion criterion, QDate d
         return recomputedCost(books, product, lastPurchase, date);
     if (!lastPurchase && criterion != CostCriterion::Average)
         return {};
-    return StoredCostSearch(books.context.db, product, criterion).upTo(date);
+    return StoredCostSearch(books, product, criterion).upTo(date);
 }
 
 std::map<qint64, UnitCost> pgetcosy(Books& books, std::span<const qint64> products, CostCriterion criterion,

@@ -496,6 +496,41 @@ TEST_F(ReadAhead, EachDocumentTakesItsCostsOnItsOwnDayFromOneSearchForTheBatch) 
     EXPECT_EQ(ledger(seed::accounts::costOfSales), 70 + 70 + 60 + 5);
 }
 
+/// A product's cost is searched further back only while the search has not passed over too many of its movements,
+/// and the movements of the invoices that the batch holds count among them as if they were written.
+TEST_F(ReadAhead, TheMovementsOfTheInvoicesThatTheBatchHoldsCountTowardsTheCostSearchsPatience) {
+    constexpr int mate = 102;
+    shop.product(mate, "MATE");
+    Books books(context);
+    const auto moved = [&](const char* type, Decimal quantity, Decimal cost, QDate date) {
+        pstock2015(books, {.system = systems::purchases,
+                           .document = {type, db.from(STKMOV).count() + 1},
+                           .date = date,
+                           .product = mate,
+                           .quantity = quantity,
+                           .unitAmount = cost,
+                           .currency = nationalCurrency});
+    };
+    moved("FCOM", 200, 5, today.addMonths(-2));
+    // The month before the sale holds as many movements as the search passes over before it gives up, but one.
+    constexpr int patience = 150;
+    for (int each = 0; each < patience; ++each)
+        moved("DCOM", -1, 0, today.addDays(-10));
+    const DocumentKey ticket = sale().sells(mate, 1, 100).paid(paper::cash, 122).confirmed();
+    const std::vector<DocumentKey> sales{fiscalDocumentsOf(context, ticket).at(0), ticket};
+    const QStringList eachAlone = [&] {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& one : sales)
+            pdaem2015(context, one);
+        return everything(false);
+    }();
+
+    EXPECT_THAT(postExpected(sales), Each(Pair(_, PostingResult::Posted)));
+    EXPECT_EQ(everything(false), eachAlone);
+    // The sale's own movement is the one too many: the purchase two months back is not reached.
+    EXPECT_EQ(ledger(seed::accounts::costOfSales), 0);
+}
+
 /// A ticket is settled in the savepoint that posted its invoice just before. Should it fail there, both are taken back,
 /// the invoice is posted again in a savepoint of its own and the ticket after it: the batch ends as if each sale had
 /// had its own, with the invoice posted once, and a kill at any statement of it leaves each sale whole or untouched.
