@@ -226,17 +226,24 @@ private:
         QScrollBar*& bar = direction == Qt::Vertical ? rowBar_ : shiftBar_;
         if (!bar && range <= 0)
             return;
-        if (!bar) {
-            bar = new QScrollBar(direction, this);
-            theme().dressScrollBars(*this);
-            connect(bar, &QScrollBar::valueChanged, this, [this, &position](int value) { scroll(position, value); });
-        }
+        if (!bar)
+            makeBar(direction);
         const QSignalBlocker quiet(bar);
         bar->setRange(0, range);
         bar->setPageStep(page);
         bar->setValue(position);
         bar->setGeometry(area);
         bar->setVisible(range > 0);
+    }
+
+    QScrollBar* makeBar(Qt::Orientation direction) {
+        QScrollBar*& bar = direction == Qt::Vertical ? rowBar_ : shiftBar_;
+        int& position = direction == Qt::Vertical ? top_ : shift_;
+        bar = new QScrollBar(direction, this);
+        bar->hide();
+        theme().dressScrollBars(*this);
+        connect(bar, &QScrollBar::valueChanged, this, [this, &position](int value) { scroll(position, value); });
+        return bar;
     }
 
     /// Computed cells may read the database, so even scrolling waits its turn.
@@ -255,7 +262,13 @@ private:
 
     QRect inside(const QRect& cell) const { return cell.adjusted(px(cellPadding), 0, -px(cellPadding), 0); }
 
-    void showEvent(QShowEvent*) override { arrange(); }
+    void showEvent(QShowEvent*) override {
+        // Making and dressing a scroll bar took most of a millisecond of the scan whose line first overflowed a till's
+        // list: it is made hidden, ahead of need.
+        if (!rowBar_)
+            makeBar(Qt::Vertical)->ensurePolished();
+        arrange();
+    }
 
     void resizeEvent(QResizeEvent*) override {
         followedRow_ = -1;
