@@ -301,6 +301,14 @@ protected:
         posting.finish();
         return reported;
     }
+
+    /// Every table as posting each of the sales alone, one after another, leaves it; then taken back.
+    QStringList postedEachAlone(const std::vector<DocumentKey>& sales) {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& one : sales)
+            pdaem2015(context, one);
+        return everything(false);
+    }
 };
 
 TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
@@ -407,12 +415,7 @@ TEST_F(ReadAhead, ACreditNoteAfterItsInvoiceInOneBatchSeesTheInvoicesRows) {
     const DocumentKey onCredit = sale().line(goods(200, nationalCurrency, PostingTest::in30Days)).confirmed();
     const DocumentKey returned = sale().line(credit(150, firstInvoice, PostingTest::in30Days)).confirmed();
     const std::vector<DocumentKey> sales{firstInvoice, firstNote, onCredit, returned};
-    const QStringList eachAlone = [&] {
-        const db::Transaction neverCommitted(db);
-        for (const DocumentKey& one : sales)
-            pdaem2015(context, one);
-        return everything(false);
-    }();
+    const QStringList eachAlone = postedEachAlone(sales);
 
     EXPECT_THAT(postExpected(sales), Each(Pair(_, PostingResult::Posted)));
     EXPECT_EQ(everything(false), eachAlone);
@@ -422,12 +425,7 @@ TEST_F(ReadAhead, ACreditNoteAfterItsInvoiceInOneBatchSeesTheInvoicesRows) {
 
 TEST_F(ReadAhead, AKeyTakenBeforeTheBatchWritesItsInvoicesTakesTheBatchBack) {
     const std::vector<DocumentKey> sales = cashSales(3);
-    const QStringList eachAlone = [&] {
-        const db::Transaction neverCommitted(db);
-        for (const DocumentKey& one : sales)
-            pdaem2015(context, one);
-        return everything(false);
-    }();
+    const QStringList eachAlone = postedEachAlone(sales);
     // Just before the batch writes its invoices' lines, the second invoice's header is stored by someone else.
     bool taken = false;
     db.observe([&](std::string_view sql) {
@@ -518,12 +516,7 @@ TEST_F(ReadAhead, TheMovementsOfTheInvoicesThatTheBatchHoldsCountTowardsTheCostS
         moved("DCOM", -1, 0, today.addDays(-10));
     const DocumentKey ticket = sale().sells(mate, 1, 100).paid(paper::cash, 122).confirmed();
     const std::vector<DocumentKey> sales{fiscalDocumentsOf(context, ticket).at(0), ticket};
-    const QStringList eachAlone = [&] {
-        const db::Transaction neverCommitted(db);
-        for (const DocumentKey& one : sales)
-            pdaem2015(context, one);
-        return everything(false);
-    }();
+    const QStringList eachAlone = postedEachAlone(sales);
 
     EXPECT_THAT(postExpected(sales), Each(Pair(_, PostingResult::Posted)));
     EXPECT_EQ(everything(false), eachAlone);
@@ -556,12 +549,7 @@ TEST_F(ReadAhead, ATicketThatFailsInItsInvoicesSavepointLeavesTheInvoicePostedOn
         sales.push_back(ticket);
         std::ranges::copy(cashSales(1), std::back_inserter(sales));
         each.spoil();
-        const QStringList eachAlone = [&] {
-            const db::Transaction neverCommitted(db);
-            for (const DocumentKey& one : sales)
-                pdaem2015(context, one);
-            return everything(false);
-        }();
+        const QStringList eachAlone = postedEachAlone(sales);
 
         struct PowerCut : std::exception {};
         const auto failAt = [&](int statement) {
