@@ -31,14 +31,14 @@ ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
         sale.lastLine = 0;
         till.person.warn("Error solucionado, se quiso tomar venta anterior");
     }
+    if (till.options.codBarras())
+        templates_.emplace(till);
 }
 
 void ProductEntry::enterCode(const QString& code) {
     if (!storeCurrentBeforeCommit() || text::isBlank(code))
         return;
-    if (till_.options.codBarras()) {
-        if (!templates_)
-            templates_.emplace(till_);
+    if (templates_) {
         charge(pgetinf(till_, *templates_, code, sale_.buyer, ask_.code));
     } else {
         charge(pgetinf2(till_, Decimal::leading(code.trimmed().left(15)), sale_.buyer.priceList, ask_.code.price));

@@ -71,8 +71,9 @@ private:
     Till& till_;
     Sale& sale_;
     EntryDialogs ask_;
-    /// Read at the sale's first code, not at every scan: they are edited from the till's menu, outside any sale, and
-    /// what another workstation changes meanwhile counts from the next sale.
+    /// Read when the sale opens, not at every scan nor at its first, which the cashier waits for: they are edited from
+    /// the till's menu, outside any sale, and what another workstation changes meanwhile counts from the next sale.
+    /// Empty where the till takes codes as plain numbers.
     std::optional<BarcodeTemplates> templates_;
     std::function<void(const ListedLine&)> onStored_;
     std::function<void(std::function<void()>)> commitLater_;

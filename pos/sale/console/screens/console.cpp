@@ -209,9 +209,7 @@ private:
         const qint64 product = shown ? shown->line.product : 0;
         if (std::exchange(photoProduct_, product) == product)
             return photoPath_;
-        if (!photoFolder_)
-            photoFolder_ = productPhotoFolder(till_);
-        photoPath_ = photoIn(*photoFolder_, product);
+        photoPath_ = photoIn(photoFolder_, product);
         return photoPath_;
     }
 
@@ -219,9 +217,10 @@ private:
     Sale& sale_;
     ProductEntry entry_;
     std::map<int, Currency> currencies_;
-    /// Found at the sale's first product, not at every scan: it is set outside any sale, and finding it takes two
-    /// reads and, where it is spelt in another case, a look through its parent folders.
-    std::optional<QString> photoFolder_;
+    /// Found when the sale opens, not at every scan nor at its first, which the cashier waits for: it is set outside
+    /// any sale, and finding it takes two reads and, where it is spelt in another case, a look through its parent
+    /// folders.
+    QString photoFolder_ = productPhotoFolder(till_);
     qint64 photoProduct_ = 0;
     QString photoPath_;
     ui::TextField code_{"Código de Barras", 50, ui::Letters::Capitals};

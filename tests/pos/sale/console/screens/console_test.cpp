@@ -176,6 +176,13 @@ TEST_F(Console, AsksForWhatACodeDoesNotSay) {
     EXPECT_EQ(linesOf(till, sale.key)[0].reference, "12345678901234567890");
 }
 
+TEST_F(Console, TheSalesFirstScanReadsOnlyItsProduct) {
+    opens();
+    const qint64 before = till.db.statementCount();
+    cashier.scans("7730000001001").reads("YERBA 1KG");
+    EXPECT_EQ(till.db.statementCount() - before, 1) << "what every scan of the sale needs is read when it opens";
+}
+
 TEST_F(Console, ShowsThePhotoOfTheWorkstationsFolderOrElseTheBranchs) {
     const QTemporaryDir base;
     for (const QString photo : {"branch/fotopro/101.gif", "branch/fotopro/101.jpg", "own/FOTOPRO/101.BMP"}) {
