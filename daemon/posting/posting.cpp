@@ -569,7 +569,9 @@ void SalesPosting::open() {
     entries_.emplace();
     books_->openEntries = &*entries_;
     books_->keepsHeldRows = true;
-    books_->defersIssuedRows = !alone_;
+    // On SQLite a statement costs no round trip, and what a batch holds for its end is written while a till that has
+    // started to wait for the file waits for it too: there each invoice is written as it is posted.
+    books_->defersIssuedRows = !alone_ && context_.db.dialect() != db::Dialect::Sqlite;
 }
 
 PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {

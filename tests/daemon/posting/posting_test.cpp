@@ -424,6 +424,8 @@ TEST_F(ReadAhead, ACreditNoteAfterItsInvoiceInOneBatchSeesTheInvoicesRows) {
 }
 
 TEST_F(ReadAhead, AKeyTakenBeforeTheBatchWritesItsInvoicesTakesTheBatchBack) {
+    if (db.dialect() == db::Dialect::Sqlite)
+        GTEST_SKIP() << "on SQLite each invoice is written as it is posted";
     const std::vector<DocumentKey> sales = cashSales(3);
     const QStringList eachAlone = postedEachAlone(sales);
     // Just before the batch writes its invoices' lines, the second invoice's header is stored by someone else.
