@@ -303,8 +303,49 @@ void Books::holdIssuedHeader(db::Row header) {
 db::Row* Books::issuedHeader(const DocumentKey& document) {
     if (IssuedRows* rows = unwritten(document))
         return &rows->header;
-    const auto held = issuedHeaders_.find(heldKey(document));
+    const auto key = heldKey(document);
+    if (const auto changed = changedHeaders_.find(key); changed != changedHeaders_.end()) {
+        keepChangedHeader(key);
+        return &changed->second;
+    }
+    const auto held = issuedHeaders_.find(key);
     return held == issuedHeaders_.end() ? nullptr : &held->second;
+}
+
+void Books::headerChanged(db::Row& header) {
+    // Held where the batch holds its new invoices, on a server, for the reason that it holds them.
+    if (!defersIssuedRows) {
+        context.db.update(header);
+        return;
+    }
+    const auto key = heldKey({header[DOCUME.DocuTip], header[DOCUME.DocuNro]});
+    keepChangedHeader(key);
+    auto [held, isNew] = changedHeaders_.try_emplace(key, header);
+    if (&held->second == &header)
+        return;
+    if (!isNew)
+        held->second.set(header.changes());
+    header.markStored();
+}
+
+void Books::keepChangedHeader(const std::pair<QString, int>& key) {
+    if (kept_.changedHeaders.contains(key))
+        return;
+    const auto changed = changedHeaders_.find(key);
+    kept_.changedHeaders.emplace(key, changed == changedHeaders_.end() ? std::nullopt
+                                                                       : std::optional<db::Row>(changed->second));
+}
+
+void Books::writeChangedHeaders() {
+    if (changedHeaders_.empty())
+        return;
+    std::vector<db::Row*> rows;
+    for (auto& [key, header] : changedHeaders_) {
+        keepChangedHeader(key);
+        rows.push_back(&header);
+    }
+    context.db.updateTogether(rows);
+    changedHeaders_.clear();
 }
 
 void Books::forgetIssuedHeader(const DocumentKey& document) {
@@ -355,6 +396,11 @@ int Books::unwrittenMovementsOf(qint64 product, QDate from, QDate to) const {
 }
 
 void Books::writeIssuedRows() {
+    writeNewInvoices();
+    writeChangedHeaders();
+}
+
+void Books::writeNewInvoices() {
     if (issuedWritten_ == issued_.size())
         return;
     // Copies: should the sale being posted be taken back, the rows are to be written again.
@@ -400,7 +446,7 @@ void Books::writeMovements() {
 }
 
 void Books::storeHeldRows() {
-    writeIssuedRows();
+    writeNewInvoices();
     writeMovements();
     std::vector<db::Row*> rows;
     for (auto& [number, customer] : lockedCustomers_) {
@@ -409,7 +455,10 @@ void Books::storeHeldRows() {
     }
     for (db::Row& header : postedSales_)
         rows.push_back(&header);
+    for (auto& [key, header] : changedHeaders_)
+        rows.push_back(&header);
     context.db.updateTogether(rows);
+    changedHeaders_.clear();
     for (const auto& [range, number] : std::exchange(countedRanges_, {})) {
         const auto& [type, branch, validFrom] = range;
         numbering::setLastUsed(context, {.type = type, .branch = branch, .validFrom = validFrom}, number);
@@ -495,7 +544,8 @@ void Books::keepHeldRows() {
              .movementsWritten = movementsWritten_,
              .issued = issued_.size(),
              .issuedWritten = issuedWritten_,
-             .touched = {}};
+             .touched = {},
+             .changedHeaders = {}};
 }
 
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
@@ -503,8 +553,8 @@ void Books::keepHeldRows() {
 // the reservation had not been written; a range that it locked first it no longer holds, nor the sales' headers that it
 // read ahead, nor the costs that it searched ahead, nor the headers that the batch issued as it held them. Its
 // instruments' movements had not been written either, unless a refund had them written, and so with the new invoices'
-// rows that the batch holds: its own go, and those of the sales before it are held again as they were, to be written
-// at the end.
+// rows and the issued headers' changes that the batch holds: its own go, and those of the sales before it are held
+// again as they were, to be written at the end.
 void Books::takeBackHeldRows() {
     ahead_.clear();
     costMovementsAhead_.clear();
@@ -531,6 +581,13 @@ void Books::takeBackHeldRows() {
         issued_[place].dueRows = std::move(before.second);
     }
     issuedWritten_ = kept_.issuedWritten;
+    // Those that it had written went back with its savepoint too.
+    for (auto& [key, before] : kept_.changedHeaders) {
+        if (before)
+            changedHeaders_.insert_or_assign(key, std::move(*before));
+        else
+            changedHeaders_.erase(key);
+    }
     kept_ = {};
 }
 

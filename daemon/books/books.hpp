@@ -165,6 +165,12 @@ public:
     /// For a write of a document's header that does not go through issuedHeader(). The new invoices' rows that the
     /// batch holds are written first, as that write may be of one of them.
     void forgetIssuedHeader(const DocumentKey& document);
+    /// Writes what a settlement changed on the header of the document that a ticket is issuing (its collection), at
+    /// once or, in a batch that keeps its held rows, when it ends, with the customers' rows: each collection's new
+    /// pending amount and status was a statement of its own, and nobody else sees the header before the commit. Until
+    /// then issuedHeader() gives the header as changed, and writeIssuedRows() writes the change for whoever reads it by
+    /// SQL. The header itself then counts as stored.
+    void headerChanged(db::Row& header);
     /// Holds a new invoice's header, stock movements and lines, in a batch that defers them (`defersIssuedRows`), to be
     /// written with those of every other new invoice of the batch when it ends: each table's rows in one statement, all
     /// of them in one where the database takes one, where each invoice wrote its own. Its due dates are those that
@@ -177,8 +183,9 @@ public:
     /// How many stock movements of the product the batch holds unwritten, dated from `from` (from any day, when null)
     /// to `to`.
     [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const;
-    /// Writes the rows that the batch holds of its new invoices. A row whose key is taken meanwhile, which no single
-    /// sale can be blamed for, is refused, and the batch is taken back as when its journal cannot be written.
+    /// Writes the rows that the batch holds of its new invoices, and the changes that it holds of issued headers
+    /// (headerChanged()). A row whose key is taken meanwhile, which no single sale can be blamed for, is refused, and
+    /// the batch is taken back as when its journal cannot be written.
     void writeIssuedRows();
     /// Records an instrument's movement in OFMOV: at once or, in a batch that keeps its held rows, when it ends,
     /// together with every other sale's. Each movement was a round trip of its own on a server, and only a refund
@@ -186,9 +193,10 @@ public:
     void recordMovement(db::Row movement);
     /// Writes the movements that the batch holds, for a read of OFMOV to find them.
     void writeMovements();
-    /// Writes the movements, the customers' rows, the sales' headers, the ranges' counters and the reservation that the
-    /// batch's postings have changed, the rows in one statement where the database takes one. A write that fails then
-    /// cannot be pinned on one sale, and the batch is taken back as when its journal cannot be written.
+    /// Writes the movements, the customers' rows, the sales' headers, the issued headers, the ranges' counters and the
+    /// reservation that the batch's postings have changed, the rows in one statement where the database takes one. A
+    /// write that fails then cannot be pinned on one sale, and the batch is taken back as when its journal cannot be
+    /// written.
     void storeHeldRows();
     void keepHeldRows();
     void takeBackHeldRows();
@@ -269,9 +277,10 @@ private:
     std::map<std::pair<const db::Table*, std::vector<Value>>, std::vector<db::Row>> referenceRowSets_;
     std::set<int> stampedBranches_;
     std::map<int, std::optional<db::Row>> lockedCustomers_;
-    std::vector<db::Row> postedSales_;                         ///< their headers, to be written
-    std::map<std::pair<QString, int>, db::Row> issuedHeaders_; ///< by the document's key, without blanks
-    std::vector<db::Row> movements_;                           ///< of instruments, the first ones written
+    std::vector<db::Row> postedSales_;                          ///< their headers, to be written
+    std::map<std::pair<QString, int>, db::Row> issuedHeaders_;  ///< by the document's key, without blanks
+    std::map<std::pair<QString, int>, db::Row> changedHeaders_; ///< with their changes, not written yet
+    std::vector<db::Row> movements_;                            ///< of instruments, the first ones written
     std::size_t movementsWritten_ = 0;
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
     std::map<std::pair<QString, int>, std::vector<db::Row>> rowsNaming_;
@@ -289,6 +298,10 @@ private:
     std::size_t issuedWritten_ = 0;
     /// The unwritten rows of the document, kept as they were for the sale being posted before it changes them.
     IssuedRows* unwritten(const DocumentKey& document);
+    void writeNewInvoices();
+    /// Keeps the changed header, or that there was none, as it was for the sale being posted before it touches it.
+    void keepChangedHeader(const std::pair<QString, int>& key);
+    void writeChangedHeaders();
     std::map<std::pair<qint64, QDate>, std::vector<db::Row>> costMovementsAhead_;
     /// A type, a branch and a day.
     using RangeKey = std::tuple<QString, int, QDate>;
@@ -313,6 +326,8 @@ private:
         std::size_t issuedWritten = 0;
         /// The header and due dates of an earlier sale's invoice that this one changed, by its place in `issued_`.
         std::map<std::size_t, std::pair<db::Row, std::vector<db::Row>>> touched;
+        /// The changed headers that this one touched, as they were; none for one that it changed first.
+        std::map<std::pair<QString, int>, std::optional<db::Row>> changedHeaders;
     } kept_;
 };
 

@@ -101,13 +101,17 @@ void countCreditedQuantities(Context& context, const DocumentKey& debit, const D
 /// Accumulates the payments of a debit's instalments and writes the headers that they changed. A single payment goes
 /// in the same statement as the headers; of several, the answer would not tell which one met a row with its key,
 /// which is then added to, so they go first, one by one.
-void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> changed) {
+void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> changed, db::Row* issued) {
     db::Database& db = books.context.db;
-    // A new invoice whose rows the batch holds is paid in memory, and written as paid when the batch ends.
+    // A new invoice whose rows the batch holds is paid in memory, and written as paid when the batch ends; so is the
+    // document being issued, which the batch writes with the other rows that it holds.
     std::vector<db::Row*> headers;
-    std::ranges::copy_if(changed, std::back_inserter(headers), [&books](const db::Row* header) {
-        return !books.holdsUnwritten({(*header)[DOCUME.DocuTip], (*header)[DOCUME.DocuNro]});
-    });
+    for (db::Row* header : changed) {
+        if (header == issued && books.keepsHeldRows)
+            books.headerChanged(*header);
+        else if (!books.holdsUnwritten({(*header)[DOCUME.DocuTip], (*header)[DOCUME.DocuNro]}))
+            headers.push_back(header);
+    }
     if (payments.size() != 1 || books.holdsUnwritten(ownerOf(payments.front()))) {
         for (db::Row& payment : payments)
             accumulate(books, std::move(payment));
@@ -168,7 +172,7 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
         if (creditHeader.emplace(books, credit, issued); *creditHeader)
             changed.push_back(&setPending(**creditHeader, (**creditHeader)[DOCUME.DocuPend] - applied));
     }
-    writePayments(books, payments, changed);
+    writePayments(books, payments, changed, issued);
     if (credit.isCreditNote())
         countCreditedQuantities(context, debit, credit);
     transaction.commit();

@@ -315,11 +315,13 @@ TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
     const std::vector<DocumentKey> sales = cashSales(3);
     int headers = 0;
     int payments = 0;
+    int collections = 0;
     db.observe([&](std::string_view sql) {
         // A server's names are in lower case.
         const QString statement = QString::fromUtf8(sql).toLower();
         headers += statement.startsWith("select") && statement.contains(R"("kventa"."kvenxml")") ? 1 : 0;
         payments += statement.startsWith("select") && statement.contains(R"(from "kpago")") ? 1 : 0;
+        collections += statement.startsWith(R"(update "docume")") ? 1 : 0;
     });
     const auto reported = postExpected(sales);
     db.observe({});
@@ -327,6 +329,9 @@ TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
     EXPECT_THAT(reported, Each(Pair(_, PostingResult::Posted)));
     EXPECT_EQ(headers, 2); // the invoices' and the tickets'
     EXPECT_EQ(payments, 1);
+    // The collections' settled headers go with the rows that the batch writes when it ends, on a server in one
+    // statement; SQLite writes each invoice's and each collection's as its ticket settles them.
+    EXPECT_EQ(collections, testEngine() == tools::Engine::Sqlite ? 6 : 0);
     EXPECT_THAT(documents(),
                 ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled", "CCDO AA 3: 100, settled",
                             "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled", "FCDOTAA 3: 100, settled"));

@@ -60,19 +60,7 @@ TEST_F(RefundedCheques, EachPostedAlone) {
 // it issued and the collections' movements until it ends: a ticket settles the documents as held, and a refund looks
 // for its instrument among the movements.
 TEST_F(RefundedCheques, AllInOneBatch) {
-    std::vector<DocumentKey> sales;
-    for (const DocumentKey& ticket : confirmedTickets()) {
-        std::ranges::copy(fiscalDocumentsOf(context, ticket), std::back_inserter(sales));
-        sales.push_back(ticket);
-    }
-    std::vector<PostingResult> results;
-    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
-    posting.expect(sales);
-    for (const DocumentKey& sale : sales)
-        posting.post(sale);
-    posting.finish();
-
-    EXPECT_THAT(results, Each(PostingResult::Posted));
+    EXPECT_THAT(postInOneBatch(confirmedTickets()), Each(PostingResult::Posted));
     expectTheWholeAmountAloneGivenBack();
 }
 

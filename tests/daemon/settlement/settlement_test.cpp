@@ -7,6 +7,7 @@ namespace {
 
 namespace accounts = seed::accounts;
 using Settlement = PostingTest;
+using testing::Each;
 
 TEST_F(Settlement, DollarsForAPesoInvoiceAreCollectedAndTheChangeRefunded) {
     const DocumentKey ticket =
@@ -147,6 +148,26 @@ TEST_F(CollectionOrders, PayTheirDocumentsAndAGivingBackUndoesIt) {
     EXPECT_EQ(window(), 9600);
     EXPECT_EQ(ledger(accounts::cheques), 0);
     EXPECT_EQ(ledger(accounts::customers), 400);
+}
+
+// Offered as the daemon offers them, in one batch: the batch holds the collection's new pending amount and status
+// until it ends, and writes them first for the giving back, which reads the collection and copies its header.
+TEST_F(CollectionOrders, GivenBackInTheBatchThatCollectedThem) {
+    const DocumentKey order = orderToCollect(firstInvoice, due, 400);
+    const std::vector<DocumentKey> tickets{sale().collects(order).line(goods(100)).paid(paper::cash, 500).confirmed(),
+                                           sale().line(givenBack(order, 400)).paid(paper::cash, -400).confirmed()};
+    const QStringList eachAlone = [&] {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& ticket : tickets)
+            EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Posted);
+        return everything(false);
+    }();
+
+    EXPECT_THAT(postInOneBatch(tickets), Each(PostingResult::Posted));
+    EXPECT_EQ(everything(false), eachAlone);
+    // The giving back takes back all that the collection paid.
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 500, settled", "DEVO AA 1: 500, settled",
+                                         "FCDOTAA 1: 400, 400 pending", "FCDOTAA 2: 100, 100 pending"));
 }
 
 TEST_F(CollectionOrders, APaymentBeyondTheWindowLeavesItWhereItStood) {

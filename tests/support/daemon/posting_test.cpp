@@ -57,6 +57,22 @@ DocumentKey PostingTest::post(StoredSale& ticket) {
     return key;
 }
 
+std::vector<noctar::PostingResult> PostingTest::postInOneBatch(const std::vector<DocumentKey>& tickets) {
+    std::vector<DocumentKey> sales;
+    for (const DocumentKey& ticket : tickets) {
+        std::ranges::copy(fiscalDocumentsOf(context, ticket), std::back_inserter(sales));
+        sales.push_back(ticket);
+    }
+    std::vector<noctar::PostingResult> results;
+    noctar::SalesPosting posting(context, {},
+                                 [&](const DocumentKey&, noctar::PostingResult result) { results.push_back(result); });
+    posting.expect(sales);
+    for (const DocumentKey& sale : sales)
+        posting.post(sale);
+    posting.finish();
+    return results;
+}
+
 QStringList PostingTest::documents() {
     QStringList list;
     for (const db::Row& row : db.from(DOCUME).orderByKey().all()) {

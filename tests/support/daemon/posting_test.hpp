@@ -35,6 +35,9 @@ protected:
 
     /// Confirms a ticket and posts it with its fiscal documents, which must succeed.
     DocumentKey post(StoredSale& ticket);
+    /// Posts confirmed tickets in one batch, as the daemon offers them: each one's documents before it, all of them
+    /// announced first. Gives each sale's result as it was reported.
+    std::vector<noctar::PostingResult> postInOneBatch(const std::vector<DocumentKey>& tickets);
 
     /// "FCDOTAA 1: 244, 100 pending", or "…: 244, settled"; dollars have a "U$S".
     QStringList documents();
