@@ -191,6 +191,10 @@ qint64 Database::statementCount() const {
     return session_->statementCount();
 }
 
+qint64 Database::controlCount() const {
+    return session_->controlCount();
+}
+
 void Database::observe(std::function<void(std::string_view)> observer) {
     session_->observe(std::move(observer));
 }

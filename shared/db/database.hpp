@@ -144,6 +144,8 @@ public:
 
     /// Statements run so far, without those that only begin and end transactions.
     [[nodiscard]] qint64 statementCount() const;
+    /// Those that only begin transactions and their parts, sent so far: on a server each is a round trip too.
+    [[nodiscard]] qint64 controlCount() const;
     /// Sees the text of each counted statement before it runs. A test may throw from it to stop the work there.
     void observe(std::function<void(std::string_view sql)> observer);
 

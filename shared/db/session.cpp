@@ -452,28 +452,28 @@ void Database::Session::setSavepoint() {
         throw std::logic_error("a savepoint outside a transaction");
     if (doomed_)
         throw std::logic_error("a savepoint in a transaction of which a part failed or was abandoned");
-    if (dialect() == Dialect::SqlServer)
-        control("SAVE TRANSACTION part");
-    else if (std::exchange(releaseDue_, false))
-        control("RELEASE SAVEPOINT part; SAVEPOINT part");
-    else if (!opening_.empty()) {
-        // Before a prepared statement the ODBC driver starts the transaction with a message and a round trip of its
-        // own, but it puts the start in the same message as a text of several statements. The opening goes before
-        // the savepoint, so that taking the part back keeps what the opening set.
-        send(std::string(opening_) + "; SAVEPOINT part");
-        opening_ = {};
-    } else {
-        control("SAVEPOINT part");
-    }
+    // Sent with the next statement, if any runs before the part ends: a part under which nothing runs, a sale whose
+    // rows the batch holds, changes nothing to take back, and on a server its savepoint would be a round trip.
     savepoints_.push_back(depth_);
+}
+
+/// Whether the innermost part's savepoint has not been sent, nothing having run under it: it ends with nothing to say.
+bool Database::Session::endUnsent() {
+    if (savepointsSent_ == savepoints_.size())
+        return false;
+    savepoints_.pop_back();
+    return true;
 }
 
 void Database::Session::releaseSavepoint() {
     if (doomed_)
         throw std::logic_error("a savepoint cannot be kept after a part of it failed or was abandoned");
+    if (endUnsent())
+        return;
     // SQL Server keeps its savepoints until the transaction ends, and knows no release.
     if (dialect() == Dialect::SqlServer) {
         savepoints_.pop_back();
+        --savepointsSent_;
         return;
     }
     // Each statement to the server is a round trip. A part that is not inside another is released with the next
@@ -482,18 +482,23 @@ void Database::Session::releaseSavepoint() {
     // nothing: a failure there dooms the transaction as it would outside, and no other part is open to go back to.
     if (dialect() == Dialect::PostgreSql && savepoints_.size() == 1) {
         savepoints_.pop_back();
+        --savepointsSent_;
         releaseDue_ = true;
         return;
     }
     // Forgotten only once released: a release that fails, with the connection, leaves the part to be taken back.
     control("RELEASE SAVEPOINT part");
     savepoints_.pop_back();
+    --savepointsSent_;
 }
 
 void Database::Session::rollBackToSavepoint() noexcept {
     // The inner transactions have been left by now, each of them abandoned.
     depth_ = savepoints_.back();
+    if (endUnsent())
+        return;
     savepoints_.pop_back();
+    --savepointsSent_;
     try {
         if (dialect() == Dialect::SqlServer)
             control("ROLLBACK TRANSACTION part");
@@ -512,6 +517,8 @@ void Database::Session::rollBackToSavepoint() noexcept {
 }
 
 bool Database::Session::tryReserve(qint64 lock) {
+    if (inTransaction() && !reservations_.contains(lock))
+        sendPending(); // a failure is taken back with the part that it happened in
     if (reservations_.contains(lock) || !patiently([&] { return driver_->tryReserve(lock); }))
         return false;
     reservations_.insert(lock);
@@ -537,6 +544,10 @@ void Database::Session::finishReleases() noexcept {
 }
 
 Database::Session::Cached Database::Session::prepare(const std::string& sql) {
+    // A driver may ask the server about the statement, and a statement that the server refuses is a failure of the
+    // open part, which must have its savepoint to go back to.
+    if (inTransaction())
+        sendPending();
     return {sql, patiently([&] { return driver_->prepare(sql); }), nullptr};
 }
 
@@ -573,8 +584,30 @@ int Database::Session::write(Cached& statement, std::span<const Parameter> param
 }
 
 void Database::Session::control(std::string_view sql) {
-    sendOpening();
+    sendPending();
     send(sql);
+}
+
+/// What the open transaction and its parts have yet to send before a statement of theirs: its opening, and the
+/// savepoints of the parts set since the last statement, outermost first.
+void Database::Session::sendPending() {
+    for (; savepointsSent_ < savepoints_.size(); ++savepointsSent_) {
+        if (dialect() == Dialect::SqlServer) {
+            sendOpening();
+            send("SAVE TRANSACTION part");
+        } else if (std::exchange(releaseDue_, false)) {
+            send("RELEASE SAVEPOINT part; SAVEPOINT part");
+        } else if (!opening_.empty()) {
+            // Before a prepared statement the ODBC driver starts the transaction with a message and a round trip of
+            // its own, but it puts the start in the same message as a text of several statements. The opening goes
+            // before the savepoint, so that taking the part back keeps what the opening set.
+            send(std::string(opening_) + "; SAVEPOINT part");
+            opening_ = {};
+        } else {
+            send("SAVEPOINT part");
+        }
+    }
+    sendOpening();
 }
 
 void Database::Session::sendOpening() {
@@ -590,6 +623,7 @@ void Database::Session::send(std::string_view control) {
     auto found = controls_.find(control);
     if (found == controls_.end())
         found = controls_.emplace(std::string(control), driver_->prepare(std::string(control))).first;
+    ++controlCount_;
     found->second->write({});
 }
 
@@ -597,7 +631,7 @@ void Database::Session::announce(std::string_view sql) {
     // Some failures end the transaction on the server, and a later write would then commit on its own.
     if (doomed_)
         throw std::logic_error("a statement in a transaction of which a part failed or was abandoned");
-    sendOpening();
+    sendPending();
     ++statementCount_;
     if (observer_)
         observer_(sql);

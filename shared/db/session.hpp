@@ -49,6 +49,7 @@ public:
 
     [[nodiscard]] bool keepsAWriterWaiting() const { return driver_->keepsAWriterWaiting(); }
     [[nodiscard]] qint64 statementCount() const { return statementCount_; }
+    [[nodiscard]] qint64 controlCount() const { return controlCount_; }
     void observe(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
 
 private:
@@ -89,7 +90,9 @@ private:
                                 const std::function<std::vector<Assignment>()>& assignments);
     void announce(std::string_view sql);
     void control(std::string_view sql);
+    void sendPending();
     void sendOpening();
+    bool endUnsent();
     void send(std::string_view control);
     template <class Step>
     auto patiently(Step step);
@@ -115,6 +118,8 @@ private:
 
     /// The depth of the transaction at each open savepoint, innermost last.
     std::vector<int> savepoints_;
+    /// How many of them, from the outermost, have been sent; the others wait for a statement to run under them.
+    std::size_t savepointsSent_ = 0;
     /// A kept outermost savepoint, released with the next one or by the end of the transaction.
     bool releaseDue_ = false;
 
@@ -122,6 +127,7 @@ private:
     std::vector<qint64> pendingReleases_;
 
     qint64 statementCount_ = 0;
+    qint64 controlCount_ = 0;
     std::function<void(std::string_view)> observer_;
 };
 

@@ -108,6 +108,38 @@ TEST_F(Transactions, PartsOneAfterAnotherKeepWhatEachKeptAndGoBackToTheirOwnStar
     EXPECT_EQ(codes(), "A B D F");
 }
 
+// A sale whose rows the batch holds runs no statement of its own, and on a server a savepoint is a round trip.
+TEST_F(Transactions, APartUnderWhichNothingRanSendsNothingAndTheNextGoesBackToItsOwnStart) {
+    db::Transaction batch(db);
+    article("A");
+    const qint64 before = db.controlCount();
+    {
+        db::Savepoint kept(db);
+        kept.commit();
+    }
+    {
+        const db::Savepoint takenBack(db);
+        db::Savepoint nested(db);
+        nested.commit();
+    }
+    EXPECT_EQ(db.controlCount(), before);
+    article("B");
+    {
+        const db::Savepoint failing(db);
+        db::Savepoint line(db);
+        article("C");
+        line.commit();
+        EXPECT_THROW(db.execSQL("SELECT nothing FROM nowhere"), db::Error);
+    }
+    EXPECT_GT(db.controlCount(), before);
+    {
+        db::Savepoint kept(db);
+        kept.commit();
+    }
+    batch.commit();
+    EXPECT_EQ(codes(), "A B");
+}
+
 // Each row fills about a page, so that the savepoint's journal holds some 24 MB, far past what SQLite keeps in memory
 // by itself.
 // A part that could not be kept, its connection lost, is taken back with the part around it.
