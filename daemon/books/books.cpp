@@ -539,6 +539,7 @@ void Books::keepHeldRows() {
              .lockedRanges = lockedRanges_,
              .countedRanges = countedRanges_,
              .reservation = reservation_,
+             .knownNumbers = {},
              .postedSales = postedSales_.size(),
              .movements = movements_.size(),
              .movementsWritten = movementsWritten_,
@@ -554,7 +555,8 @@ void Books::keepHeldRows() {
 // read ahead, nor the costs that it searched ahead, nor the headers that the batch issued as it held them. Its
 // instruments' movements had not been written either, unless a refund had them written, and so with the new invoices'
 // rows and the issued headers' changes that the batch holds: its own go, and those of the sales before it are held
-// again as they were, to be written at the end.
+// again as they were, to be written at the end. The numbers that it drew are free again, and a page of stored numbers
+// that it read may show one that it stored: what the batch knows of the numbers is as the sale found it.
 void Books::takeBackHeldRows() {
     ahead_.clear();
     costMovementsAhead_.clear();
@@ -570,6 +572,12 @@ void Books::takeBackHeldRows() {
     lockedRanges_ = std::move(kept_.lockedRanges);
     countedRanges_ = std::move(kept_.countedRanges);
     reservation_ = std::move(kept_.reservation);
+    for (auto& [type, before] : kept_.knownNumbers) {
+        if (before)
+            knownNumbers_[type] = std::move(*before);
+        else
+            knownNumbers_.erase(type);
+    }
     postedSales_.erase(postedSales_.begin() + static_cast<std::ptrdiff_t>(kept_.postedSales), postedSales_.end());
     // Those of the sales before it that were written within its savepoint went back with it, and are to be written
     // again.
@@ -602,6 +610,16 @@ std::vector<numbering::Range>& Books::lockedRanges(const QString& type, int bran
         }
     }
     return held->second;
+}
+
+KnownNumbers* Books::knownNumbers(const QString& type) {
+    if (!keepsHeldRows)
+        return nullptr;
+    auto [known, isNew] = knownNumbers_.try_emplace(type);
+    // Whoever asks may add to it: kept once a sale, as the sale found it.
+    if (kept_.knownNumbers.try_emplace(type).second && !isNew)
+        kept_.knownNumbers[type] = known->second;
+    return &known->second;
 }
 
 UnitPrice Books::askPrice(const MissingPrice& question) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "daemon/books/known_numbers.hpp"
 #include "daemon/books/missing_price.hpp"
 #include "schema/document_key.hpp"
 #include "schema/ledger.hpp"
@@ -204,6 +205,9 @@ public:
     /// batch's postings have left them: a collection's number is drawn from them and then counted in them. A sale
     /// taken back has them read again.
     std::vector<numbering::Range>& lockedRanges(const QString& type, int branch, QDate day);
+    /// What the batch knows of the numbers of a type with its series, for its draws to add to; none outside a batch
+    /// that keeps its held rows, where each draw reads anew. A sale taken back has it as the sale found it.
+    KnownNumbers* knownNumbers(const QString& type);
 
     /// A document's rows in VENCIM, in the order of their key, read once a batch and then kept as the batch's
     /// postings change them: a sale reads its invoice's due dates to find the closing window, again to see what falls
@@ -311,6 +315,7 @@ private:
     std::map<RangeKey, std::vector<numbering::Range>> lockedRanges_; ///< by the day that they were asked for
     CountedRanges countedRanges_;                                    ///< the counters to be written
     std::optional<DocumentKey> reservation_;                         ///< to be written
+    std::map<QString, KnownNumbers> knownNumbers_;                   ///< by the type with its series
     /// As they were when the sale being posted began: the stamps, each customer that it has asked for, if the batch
     /// held it then, and the ranges with their counters and the reservation, which the batch had not written.
     struct Kept {
@@ -319,6 +324,8 @@ private:
         std::map<RangeKey, std::vector<numbering::Range>> lockedRanges;
         CountedRanges countedRanges;
         std::optional<DocumentKey> reservation;
+        /// What was known of each type that the sale asked for; none for one that the batch knew nothing of.
+        std::map<QString, std::optional<KnownNumbers>> knownNumbers;
         std::size_t postedSales = 0;
         std::size_t movements = 0;
         std::size_t movementsWritten = 0;

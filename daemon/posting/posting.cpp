@@ -41,8 +41,9 @@ struct PriceNeeded : std::exception {
     MissingPrice question;
 };
 
-/// The batch's journal could not be written when the batch ended in the middle of a sale: the batch has been taken
-/// back whole, that sale's documents with it.
+/// The batch's journal could not be written when the batch ended in the middle of a sale, or a sale met a number that
+/// another writer stored after the batch had read them: the batch has been taken back whole, that sale's documents
+/// with it.
 struct BatchTakenBack : std::exception {};
 
 bool isTicket(const DocumentKey& sale) {
@@ -532,6 +533,15 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
             readsAhead = false;
             commitOrRestart();
             context_.clock.sleep(retryPause);
+        } catch (const NumberTaken& refusal) {
+            // In a batch the number was drawn from what the batch had read of the stored ones, which another writer
+            // has added to since: posted each alone, its sales draw from what is stored now.
+            if (!alone_) {
+                takeBack();
+                throw BatchTakenBack();
+            }
+            attempt->auditRefusal(refusal.reason());
+            return PostingResult::Refused;
         } catch (const OutOfNumbers& refusal) {
             attempt->auditRefusal(refusal.reason());
             commitOrRestart();

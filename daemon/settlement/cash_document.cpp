@@ -162,13 +162,14 @@ void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
     const DocumentKey& refund = drawn.document;
     showProgress(context, refund, spaced(collection, 6));
 
-    context.db.insert(header.set({{DOCUME.DocuTip, refund.type},
-                                  {DOCUME.DocuNro, refund.number},
-                                  {DOCUME.DocuFchEmi, ticket.date},
-                                  {DOCUME.DocuAfcTip, collection.type},
-                                  {DOCUME.DocuAfcNro, collection.number},
-                                  {DOCUME.DocuAfcFch, ticket.date},
-                                  {DOCUME.DocuComent, commentFor(ticket, "/#", header[DOCUME.DocuComent])}}));
+    if (!context.db.insert(header.set({{DOCUME.DocuTip, refund.type},
+                                       {DOCUME.DocuNro, refund.number},
+                                       {DOCUME.DocuFchEmi, ticket.date},
+                                       {DOCUME.DocuAfcTip, collection.type},
+                                       {DOCUME.DocuAfcNro, collection.number},
+                                       {DOCUME.DocuAfcFch, ticket.date},
+                                       {DOCUME.DocuComent, commentFor(ticket, "/#", header[DOCUME.DocuComent])}})))
+        throw NumberTaken(refund);
     recordOwnDueDate(books, refund, ticket.date, header[DOCUME.DocuTotal]);
     const Decimal owedAgain = unapply(books, collection);
     pvencim(books, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
@@ -190,14 +191,12 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
     const Decimal total = wanted.request.amount.rounded(2);
     const Entry entry = pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
     Inserted inserted = insertHeader(books, ticket, wanted, headerOf(ticket, wanted, drawn, affected, entry));
+    if (!inserted.header)
+        throw NumberTaken(document);
     std::optional<db::Row>& header = inserted.header;
     // A number just drawn names no movement and no due date yet: the document's instruments are those that it records
     // here, and what it pays the batch keeps.
-    const bool issuedHere = header.has_value();
-    if (issuedHere)
-        books.holdRowsNaming(document);
-    else
-        header = context.db.findForUpdate(DOCUME, document.type, document.number);
+    books.holdRowsNaming(document);
     if (document.isRefund())
         recordOwnDueDate(books, document, ticket.date, total);
     const DocumentKey paidBy = payingCollection(context, affected);
@@ -230,10 +229,8 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
         psumdnum(books, *header);
     else
         psumdnum(books, document);
-    if (header && issuedHere)
+    if (header)
         pjasiven(books, document, *header, entry, std::move(instruments));
-    else if (header)
-        pjasiven(books, document, *header, entry);
     return {document, left};
 }
 

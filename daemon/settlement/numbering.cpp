@@ -7,6 +7,7 @@
 #include "shared/db/database.hpp"
 #include "shared/numbering/ranges.hpp"
 
+#include <algorithm>
 #include <numeric>
 
 namespace noctar {
@@ -32,8 +33,9 @@ int lookedBack(const numbering::Range& range, int next) {
 
 /// The numbers of `page` from `first` on that documents of `type` hold, in order. The first page names its numbers
 /// one by one, so that a server keeps one plan for it: asked for a range, it expected hundreds of rows from any range
-/// but the one given, and planned the search anew at each run, which took it longer than the run. A longer page, past
-/// a run of stored numbers, is rare, and is asked for as a range, as a list of its length would not fit a statement.
+/// but the one given, and planned the search anew at each run, which took it longer than the run. A longer page, which
+/// a batch reads once or twice as its draws go past the first and a draw reads past a run of stored numbers, is asked
+/// for as a range, as a list of its length would soon not fit a statement.
 std::vector<int> storedNumbers(Context& context, const QString& type, int first, int page) {
     constexpr int listed = 8;
     db::Query documents = context.db.from(DOCUME).key(type);
@@ -47,33 +49,50 @@ std::vector<int> storedNumbers(Context& context, const QString& type, int first,
     return documents.orderByKey().values(DOCUME.DocuNro);
 }
 
-int firstNotStored(Context& context, const QString& type, int number) {
-    // The page grows because a range whose counter never moves has all its numbers to be passed over.
-    for (int page = 8;; page *= 2) {
-        const int pageEnd = number + page;
-        for (const int stored : storedNumbers(context, type, number, page)) {
-            if (stored == number)
-                ++number;
-        }
-        if (number < pageEnd)
-            return number;
-    }
+/// The page of what is known that tells whether a number is stored, read when there is none. A page that goes on from
+/// one read before is twice as long as it, as the draws walk forward, and a range whose counter never moves has all
+/// its numbers to be passed over.
+const KnownNumbers::Page& pageOf(Context& context, const QString& type, KnownNumbers& known, int number) {
+    constexpr int firstPage = 8;
+    const auto holding = std::ranges::find_if(
+        known.pages, [number](const KnownNumbers::Page& page) { return page.first <= number && number < page.end; });
+    if (holding != known.pages.end())
+        return *holding;
+    const auto before = std::ranges::find(known.pages, number, &KnownNumbers::Page::end);
+    const int length = before == known.pages.end() ? firstPage : 2 * (before->end - before->first);
+    known.pages.push_back({number, number + length, storedNumbers(context, type, number, length)});
+    return known.pages.back();
 }
 
-int firstFree(Context& context, const QString& type, int number) {
-    const std::vector<int> reserved = context.db.from(LOGIN)
-                                          .where(LOGIN.WkstDTip == type && LOGIN.LogiWkSt != context.workstation)
-                                          .values(LOGIN.WkstDNro);
-    for (;;) {
-        number = firstNotStored(context, type, number);
-        const auto holders = static_cast<int>(std::ranges::count(reserved, number));
+bool isStored(Context& context, const QString& type, KnownNumbers& known, int number) {
+    return std::ranges::find(known.drawn, number) != known.drawn.end() ||
+           std::ranges::binary_search(pageOf(context, type, known, number).stored, number);
+}
+
+/// The first number from `number` on that is neither stored nor reserved by another workstation; past `last`, where
+/// no number can be drawn, the search stops at the first that it meets.
+int firstFree(Context& context, const QString& type, KnownNumbers& known, int number, int last) {
+    if (!known.reservationsRead) {
+        known.reservedByOthers = context.db.from(LOGIN)
+                                     .where(LOGIN.WkstDTip == type && LOGIN.LogiWkSt != context.workstation)
+                                     .values(LOGIN.WkstDNro);
+        known.reservationsRead = true;
+    }
+    while (number <= last) {
+        while (number <= last && isStored(context, type, known, number))
+            ++number;
+        const auto holders = static_cast<int>(std::ranges::count(known.reservedByOthers, number));
         if (holders == 0)
-            return number;
+            break;
         number += holders;
     }
+    return number;
 }
 
 } // namespace
+
+NumberTaken::NumberTaken(const DocumentKey& document)
+    : Refusal(QString("Clave duplicada: %1 %2").arg(document.type).arg(document.number)) {}
 
 DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch) {
     Context& context = books.context;
@@ -85,8 +104,13 @@ DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch) {
         if (!next)
             continue;
         const QString type = (text::leftAligned(typeCode, typeCodeWidth) + range.series).trimmed();
-        const DocumentKey document{type, firstFree(context, type, lookedBack(range, *next))};
+        // A batch knows what its draws have read and what its postings have stored, which it may hold unwritten.
+        KnownNumbers readNow;
+        KnownNumbers* const batchKnows = books.knownNumbers(type);
+        KnownNumbers& known = batchKnows ? *batchKnows : readNow;
+        const DocumentKey document{type, firstFree(context, type, known, lookedBack(range, *next), range.last)};
         if (range.contains(document.number)) {
+            known.drawn.push_back(document.number);
             books.reserveNumber(document);
             return {document, branch};
         }

@@ -15,13 +15,22 @@ struct OutOfNumbers : Refusal {
     using Refusal::Refusal;
 };
 
+/// A document's number was drawn as free and found stored when the document went in: another writer stored it after
+/// the draw looked, or, in a batch, after the batch read which numbers were stored. The header under it is that
+/// writer's, never the document's. Alone, the sale is refused with it; in a batch, no one sale is to blame for it, and
+/// the batch is taken back, to be posted again sale by sale, each of which reads anew.
+struct NumberTaken : Refusal {
+    explicit NumberTaken(const DocumentKey& document);
+};
+
 struct DrawnNumber {
     DocumentKey document; ///< its type is the code, filled to five characters, and the range's series: "CCDO AA"
     int branch = 0;       ///< whose range gave it
 };
 
 /// Draws and reserves the first free number of a type. Branch 0 is this workstation's. Throws OutOfNumbers.
-/// The range's counter stays where it is until psumdnum() is told of the stored document.
+/// The range's counter stays where it is until psumdnum() is told of the stored document. The caller stores the
+/// document under the number, or throws: in a batch the number counts as stored from here (Books::knownNumbers()).
 DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch);
 
 /// Makes a stored document's number the last one used of the authorised ranges that contain it.

@@ -454,6 +454,170 @@ TEST_F(ReadAhead, AKeyTakenBeforeTheBatchWritesItsInvoicesTakesTheBatchBack) {
     EXPECT_THAT(audit(), testing::Not(Contains(HasText("NO procesó"))));
 }
 
+/// A batch draws its collections' numbers from what it has read of the other workstations' reservations and of the
+/// stored numbers, with the numbers that its own collections have taken, and reads each once, where each sale read
+/// both: every collection draws the number that its sale posted alone draws.
+TEST_F(ReadAhead, EachCollectionOfABatchDrawsTheNumberThatItsSalePostedAloneDraws) {
+    const auto storedByHand = [this](std::initializer_list<int> numbers) {
+        for (const int number : numbers)
+            db.insert(DOCUME, {{DOCUME.DocuTip, "CCDO AA"}, {DOCUME.DocuNro, number}, {DOCUME.DocuFchEmi, today}});
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<std::vector<DocumentKey>()> sales;
+        std::vector<int> drawn; ///< the numbers of the collections that the sales posted, in order
+        int reads;              ///< of the reservations and the stored numbers, in one batch
+    };
+    const auto cashSalesOf = [this](int count) { return [this, count] { return cashSales(count); }; };
+    const Case cases[] = {
+        // The first page of stored numbers holds 1 to 8, and the draw of 9 reads the next.
+        {"another workstation's reservation in the way",
+         [this] {
+             shop.workstation("OTRO");
+             db.from(LOGIN).key("OTRO").update({{LOGIN.WkstDTip, "CCDO AA"}, {LOGIN.WkstDNro, 2}});
+         },
+         cashSalesOf(9),
+         {1, 3, 4, 5, 6, 7, 8, 9, 10},
+         3},
+        // 18 was drawn and never stored; the second draw looks back from 19 to 15, before the first page.
+        {"a number stored inside the look-back",
+         [&] {
+             shop.range("CCDO").lastUsed(20);
+             storedByHand({12, 13, 14, 15, 16, 17, 19, 20});
+         },
+         cashSalesOf(3),
+         {18, 21, 22},
+         3},
+        // The sale paid in dollars draws 2 and is refused, as its collection's dollars cannot be valued in pesos.
+        {"a sale taken back after its draw",
+         [this] { shop.dollar().official(0); },
+         [this] {
+             std::vector<DocumentKey> sales = cashSales(1);
+             const DocumentKey inDollars = sale().line(goods(390)).paid(paper::cash, 10, dollarCurrency).confirmed();
+             sales.push_back(fiscalDocumentsOf(context, inDollars).at(0));
+             sales.push_back(inDollars);
+             std::ranges::copy(cashSales(1), std::back_inserter(sales));
+             return sales;
+         },
+         {1, 2},
+         2},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        struct Posted {
+            QStringList tables;
+            std::vector<int> drawn;
+            int reads = 0;
+        };
+        // Each way from the same shop, in a transaction that is never committed.
+        const auto posted = [&](bool inOneBatch) {
+            const db::Transaction neverCommitted(db);
+            each.arrange();
+            const std::vector<DocumentKey> sales = each.sales();
+            Posted result;
+            db.observe([&](std::string_view sql) {
+                const QString statement = QString::fromUtf8(sql).toLower();
+                result.reads += statement.startsWith(R"(select "login"."wkstdnro")") ||
+                                        statement.startsWith(R"(select "docume"."docunro")")
+                                    ? 1
+                                    : 0;
+            });
+            if (inOneBatch) {
+                postExpected(sales);
+            } else {
+                for (const DocumentKey& sale : sales)
+                    pdaem2015(context, sale);
+            }
+            db.observe({});
+            result.tables = everything(false);
+            result.drawn =
+                db.from(DOCUME).key("CCDO AA").where(DOCUME.DocuComent != "").orderByKey().values(DOCUME.DocuNro);
+            return result;
+        };
+        const Posted alone = posted(false);
+        const Posted batched = posted(true);
+        EXPECT_EQ(batched.tables, alone.tables);
+        EXPECT_THAT(batched.drawn, testing::ElementsAreArray(each.drawn));
+        EXPECT_EQ(batched.reads, each.reads);
+    }
+}
+
+/// The range runs out at the third sale's draw, which passes over the last number, stored by hand: the sale is refused,
+/// and the operator told, with no transaction open, as when it is posted alone.
+TEST_F(ReadAhead, ARangeThatRunsOutWithinTheBatchRefusesTheSaleThatFindsItSpent) {
+    shop.range("CCDO").numbers(1, 3).cae(90'000'000'001);
+    db.insert(DOCUME, {{DOCUME.DocuTip, "CCDO AA"}, {DOCUME.DocuNro, 3}, {DOCUME.DocuFchEmi, today}});
+    const std::vector<DocumentKey> sales = cashSales(3);
+
+    EXPECT_THAT(postExpected(sales),
+                ElementsAre(Pair(sales[0], PostingResult::Posted), Pair(sales[1], PostingResult::Posted),
+                            Pair(sales[2], PostingResult::Posted), Pair(sales[3], PostingResult::Posted),
+                            Pair(sales[4], PostingResult::Posted), Pair(sales[5], PostingResult::Refused)));
+    EXPECT_THAT(person.shown, ElementsAre("CAE Agotado, Imposible Generar Comprobantes"));
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled", "CCDO AA 3: 0, 0 pending",
+                            "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled", "FCDOTAA 3: 100, 100 pending"));
+    EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
+    const db::Row reserved = db.findOrBlank(LOGIN, context.workstation);
+    EXPECT_EQ(reserved[LOGIN.WkstDTip] + ' ' + QString::number(reserved[LOGIN.WkstDNro]), "CCDO AA 2");
+}
+
+/// A number that another writer stores while a batch runs is one that the batch's draws no longer see: the collection
+/// that draws it cannot go in, and the batch is taken back and posted again sale by sale, each of which draws from
+/// what is stored then, rather than leave that writer's document for the collection's own.
+TEST_F(ReadAhead, ANumberThatAnotherWriterStoresDuringTheBatchTakesTheBatchBack) {
+    if (db.dialect() == db::Dialect::Sqlite)
+        GTEST_SKIP() << "on SQLite nobody else writes while the batch holds the file";
+    const std::vector<DocumentKey> sales = cashSales(3);
+    db::Database theirs(scratch.source());
+    const auto storeTheirs = [&] {
+        theirs.insert(DOCUME, {{DOCUME.DocuTip, "CCDO AA"}, {DOCUME.DocuNro, 2}, {DOCUME.DocuComent, "AJENO"}});
+    };
+    storeTheirs();
+    const QStringList eachAlone = postedEachAlone(sales);
+    theirs.from(DOCUME).key("CCDO AA", 2).remove();
+    // As the first collection goes in, once the batch has read the stored numbers.
+    bool stored = false;
+    db.observe([&](std::string_view sql) {
+        if (!stored && QString::fromUtf8(sql).contains(R"(INSERT INTO "DOCUME")", Qt::CaseInsensitive)) {
+            stored = true;
+            storeTheirs();
+        }
+    });
+    std::vector<std::pair<DocumentKey, PostingResult>> eachPostedOnce;
+    for (const DocumentKey& sale : sales)
+        eachPostedOnce.emplace_back(sale, PostingResult::Posted);
+    EXPECT_EQ(postExpected(sales), eachPostedOnce);
+    db.observe({});
+
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(everything(false), eachAlone);
+    EXPECT_THAT(db.from(DOCUME).key("CCDO AA").orderByKey().values(DOCUME.DocuNro), ElementsAre(1, 2, 3, 4));
+    EXPECT_EQ(header({"CCDO AA", 2})[DOCUME.DocuComent], "AJENO");
+}
+
+/// A sale posted alone draws from what is stored as it draws; a number that another writer stores before its
+/// collection goes in is that writer's, and the sale is refused rather than settle its ticket on that document.
+TEST_F(Posting, ACollectionWhoseNumberIsStoredBeforeItGoesInIsRefused) {
+    const DocumentKey ticket = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+    // Just after each draw has read the stored numbers.
+    bool drawing = false;
+    db.observe([&](std::string_view sql) {
+        if (std::exchange(drawing, false))
+            db.insert(DOCUME, {{DOCUME.DocuTip, "CCDO AA"}, {DOCUME.DocuNro, 1}, {DOCUME.DocuComent, "AJENO"}});
+        drawing = QString::fromUtf8(sql).startsWith(R"(SELECT "docume"."docunro")", Qt::CaseInsensitive);
+    });
+    const PostingResult result = pdaem2015(context, ticket);
+    db.observe({});
+
+    EXPECT_EQ(result, PostingResult::Refused);
+    EXPECT_THAT(audit(), Contains("El Demonio NO procesó " + spaced(ticket, 6) + "      7 Clave duplicada: CCDO AA 1"));
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Confirmed);
+    EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1: 100, 100 pending"));
+    EXPECT_THAT(instruments(), IsEmpty());
+}
+
 /// The stored costs are searched for the products of all the documents read ahead, a statement for each of their
 /// days; a product that the search leaves without a cost is searched further, alone.
 TEST_F(ReadAhead, EachDocumentTakesItsCostsOnItsOwnDayFromOneSearchForTheBatch) {
