@@ -194,11 +194,13 @@ std::vector<int> Database::Session::insertTogether(std::span<const std::span<con
     std::vector<int> written(parts.size());
     std::size_t parameterCount = 0;
     const std::vector<sql::InsertPart> shape = shapeOf(parts, parameterCount);
-    if (shape.size() < 2 || !sql::insertsTogether(dialect()) || parameterCount > sql::mostParameters(dialect())) {
+    if (shape.size() < 2 || !sql::insertsTogether(dialect())) {
         for (std::size_t part = 0; part < parts.size(); ++part)
             written[part] = insert(parts[part]);
         return written;
     }
+    if (parameterCount > sql::mostParameters(dialect()))
+        return insertInPieces(parts);
 
     // The shape is the statement's key: its tables, and the rows of each.
     Cached& statement = cached(keyOf("WITH", shape), [&] { return prepare(sql::insertTogether(dialect(), shape)); });
@@ -214,6 +216,44 @@ std::vector<int> Database::Session::insertTogether(std::span<const std::span<con
             written[part] = static_cast<int>((count++)->number().toInt());
         writes_ += written[part];
     }
+    return written;
+}
+
+std::vector<int> Database::Session::insertInPieces(std::span<const std::span<const Row>> parts) {
+    // A batch's new documents are a few thousand parameters past what one statement takes: each part alone was a
+    // statement for each of the five tables, where two hold them all.
+    const std::size_t most = sql::mostParameters(dialect());
+    std::vector<int> written(parts.size());
+    std::vector<std::span<const Row>> piece;
+    std::vector<std::size_t> partOf; ///< of each span of the piece
+    std::size_t parameters = 0;
+    const auto insertPiece = [&] {
+        const std::vector<int> counts = insertTogether(piece);
+        for (std::size_t each = 0; each < piece.size(); ++each)
+            written[partOf[each]] += counts[each];
+        piece.clear();
+        partOf.clear();
+        parameters = 0;
+    };
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        std::span<const Row> rows = parts[part];
+        const std::size_t perRow =
+            rows.empty() ? 0 : std::max<std::size_t>(parametersPerRow(statementsOf(rows.front().table())), 1);
+        while (!rows.empty()) {
+            const std::size_t room = parameters < most ? (most - parameters) / perRow : 0;
+            if (room == 0 && !piece.empty()) {
+                insertPiece();
+                continue;
+            }
+            const std::size_t taken = std::clamp<std::size_t>(room, 1, rows.size());
+            piece.push_back(rows.first(taken));
+            partOf.push_back(part);
+            parameters += taken * perRow;
+            rows = rows.subspan(taken);
+        }
+    }
+    if (!piece.empty())
+        insertPiece();
     return written;
 }
 

@@ -81,6 +81,9 @@ private:
     /// A statement's key that starts with `key`: the shape of its inserts.
     static std::string keyOf(std::string key, std::span<const sql::InsertPart> shape);
     int insertTogether(TableStatements& statements, std::span<const Row> rows);
+    /// As insertTogether(parts), for parts whose parameters one statement cannot take: in as few statements as take
+    /// them, each part's rows in their order.
+    std::vector<int> insertInPieces(std::span<const std::span<const Row>> parts);
     static std::size_t parametersPerRow(const TableStatements& statements);
     std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);
     int write(Cached& statement, std::span<const Parameter> parameters);

@@ -218,6 +218,33 @@ TEST_F(Rows, RowsOfSeveralTablesGoTogetherAndEachPartCountsWhatItWrote) {
     EXPECT_EQ(codes(ARTICLE.Name == "LATER"), "D");
 }
 
+// Parts beyond the parameters that one statement takes go in as few statements as take them on a server, each part
+// still counted apart, a taken key among them left out alone.
+TEST_F(Rows, RowsOfSeveralTablesBeyondWhatOneStatementTakesGoInAFew) {
+    article("B", "OLD");
+    std::vector<db::Row> articles;
+    for (int number = 0; number < 1000; ++number)
+        articles.emplace_back(ARTICLE, std::vector<db::Assignment>{{ARTICLE.Code, QString::number(number)}});
+    articles.emplace_back(ARTICLE, std::vector<db::Assignment>{{ARTICLE.Code, "B"}, {ARTICLE.Name, "NEW"}});
+    std::vector<db::Row> makers;
+    for (int number = 1; number <= 500; ++number)
+        makers.emplace_back(MAKER,
+                            std::vector<db::Assignment>{{MAKER.Maker, number}, {MAKER.Name, QString::number(number)}});
+    std::vector<db::Row> visits{db::Row(VISIT, {{VISIT.Who, "ANA"}})};
+    db::Transaction transaction(db);
+    const qint64 before = db.statementCount();
+    EXPECT_THAT(db.insertTogether(std::array<std::span<db::Row>, 3>{articles, makers, visits}),
+                ElementsAre(1000, 500, 1));
+    // Each of a server's two takes about 7,000 of the 13,000 parameters; SQLite writes each part by itself, at most a
+    // thousand rows a statement.
+    EXPECT_EQ(db.statementCount() - before, testEngine() == tools::Engine::Sqlite ? 4 : 2);
+    transaction.commit();
+    EXPECT_EQ(db.from(ARTICLE).count(), 1001);
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Name == "NEW").count(), 0);
+    EXPECT_EQ(db.from(MAKER).count(), 500);
+    EXPECT_EQ(db.from(VISIT).count(), 1);
+}
+
 // A server takes the changes of several rows in one statement, SQLite one row after another; a row gone is told, and a
 // change that meets a taken unique value goes alone, without dooming the transaction.
 TEST_F(Rows, ChangesOfSeveralRowsGoTogether) {
