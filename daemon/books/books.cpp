@@ -313,12 +313,20 @@ db::Row* Books::issuedHeader(const DocumentKey& document) {
 }
 
 void Books::headerChanged(db::Row& header) {
-    // Held where the batch holds its new invoices, on a server, for the reason that it holds them.
+    // Held where the batch holds its new documents, on a server, for the reason that it holds them.
     if (!defersIssuedRows) {
         context.db.update(header);
         return;
     }
-    const auto key = heldKey({header[DOCUME.DocuTip], header[DOCUME.DocuNro]});
+    const DocumentKey document{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
+    // A document whose rows are not written yet goes in as changed.
+    if (IssuedRows* rows = unwritten(document)) {
+        if (&rows->header != &header)
+            rows->header.set(header.changes());
+        header.markStored();
+        return;
+    }
+    const auto key = heldKey(document);
     keepChangedHeader(key);
     auto [held, isNew] = changedHeaders_.try_emplace(key, header);
     if (&held->second == &header)
@@ -368,20 +376,29 @@ Books::IssuedRows* Books::unwritten(const DocumentKey& document) {
     return nullptr;
 }
 
-void Books::holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines) {
+void Books::holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines,
+                           std::vector<db::Row> instruments) {
     auto key = heldKey({header[DOCUME.DocuTip], header[DOCUME.DocuNro]});
     dueRows_.erase(key);
     issued_.push_back({.key = std::move(key),
                        .header = std::move(header),
                        .movements = std::move(movements),
                        .lines = std::move(lines),
-                       .dueRows = {}});
+                       .dueRows = {},
+                       .instruments = std::move(instruments)});
 }
 
 bool Books::holdsUnwritten(const DocumentKey& document) const {
     const auto key = heldKey(document);
     return std::any_of(issued_.begin() + static_cast<std::ptrdiff_t>(issuedWritten_), issued_.end(),
                        [&key](const IssuedRows& rows) { return rows.key == key; });
+}
+
+bool Books::holdsInstrumentLike(const db::Row& instrument) const {
+    const std::vector<Value> key = instrument.key();
+    return std::ranges::any_of(issued_, [&key](const IssuedRows& rows) {
+        return std::ranges::any_of(rows.instruments, [&key](const db::Row& held) { return held.key() == key; });
+    });
 }
 
 int Books::unwrittenMovementsOf(qint64 product, QDate from, QDate to) const {
@@ -396,11 +413,11 @@ int Books::unwrittenMovementsOf(qint64 product, QDate from, QDate to) const {
 }
 
 void Books::writeIssuedRows() {
-    writeNewInvoices();
+    writeNewDocuments();
     writeChangedHeaders();
 }
 
-void Books::writeNewInvoices() {
+void Books::writeNewDocuments() {
     if (issuedWritten_ == issued_.size())
         return;
     // Copies: should the sale being posted be taken back, the rows are to be written again.
@@ -408,14 +425,16 @@ void Books::writeNewInvoices() {
     std::vector<db::Row> lines;
     std::vector<db::Row> dueRows;
     std::vector<db::Row> headers;
+    std::vector<db::Row> instruments;
     const std::span<IssuedRows> unwritten = std::span(issued_).subspan(issuedWritten_);
     for (const IssuedRows& rows : unwritten) {
         movements.insert(movements.end(), rows.movements.begin(), rows.movements.end());
         lines.insert(lines.end(), rows.lines.begin(), rows.lines.end());
         dueRows.insert(dueRows.end(), rows.dueRows.begin(), rows.dueRows.end());
         headers.push_back(rows.header);
+        instruments.insert(instruments.end(), rows.instruments.begin(), rows.instruments.end());
     }
-    const std::vector<std::span<db::Row>> parts{movements, lines, dueRows, headers};
+    const std::vector<std::span<db::Row>> parts{movements, lines, dueRows, headers, instruments};
     const std::vector<int> written = context.db.insertTogether(parts);
     for (std::size_t part = 0; part < parts.size(); ++part) {
         if (std::cmp_not_equal(written[part], parts[part].size()))
@@ -439,6 +458,7 @@ void Books::recordMovement(db::Row movement) {
 }
 
 void Books::writeMovements() {
+    writeNewDocuments();
     if (movementsWritten_ == movements_.size())
         return;
     context.db.insert(std::span(movements_).subspan(movementsWritten_));
@@ -446,7 +466,6 @@ void Books::writeMovements() {
 }
 
 void Books::storeHeldRows() {
-    writeNewInvoices();
     writeMovements();
     std::vector<db::Row*> rows;
     for (auto& [number, customer] : lockedCustomers_) {
@@ -553,7 +572,7 @@ void Books::keepHeldRows() {
 // to be written again, and the due dates are read again. What it changed of the customers, the ranges' counters and
 // the reservation had not been written; a range that it locked first it no longer holds, nor the sales' headers that it
 // read ahead, nor the costs that it searched ahead, nor the headers that the batch issued as it held them. Its
-// instruments' movements had not been written either, unless a refund had them written, and so with the new invoices'
+// instruments' movements had not been written either, unless a refund had them written, and so with the new documents'
 // rows and the issued headers' changes that the batch holds: its own go, and those of the sales before it are held
 // again as they were, to be written at the end. The numbers that it drew are free again, and a page of stored numbers
 // that it read may show one that it stored: what the batch knows of the numbers is as the sale found it.

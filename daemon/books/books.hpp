@@ -163,28 +163,34 @@ public:
     void holdIssuedHeader(db::Row header);
     /// The header as held, kept up to date by whoever writes it through here; none when the batch holds none.
     db::Row* issuedHeader(const DocumentKey& document);
-    /// For a write of a document's header that does not go through issuedHeader(). The new invoices' rows that the
+    /// For a write of a document's header that does not go through issuedHeader(). The new documents' rows that the
     /// batch holds are written first, as that write may be of one of them.
     void forgetIssuedHeader(const DocumentKey& document);
     /// Writes what a settlement changed on the header of the document that a ticket is issuing (its collection), at
-    /// once or, in a batch that keeps its held rows, when it ends, with the customers' rows: each collection's new
-    /// pending amount and status was a statement of its own, and nobody else sees the header before the commit. Until
-    /// then issuedHeader() gives the header as changed, and writeIssuedRows() writes the change for whoever reads it by
-    /// SQL. The header itself then counts as stored.
+    /// once or, in a batch that defers its new documents' rows, when it ends: into the held header when the batch
+    /// holds the document's rows (holdIssuedRows()), else with the customers' rows. Each collection's new pending
+    /// amount and status was a statement of its own, and nobody else sees the header before the commit. Until then
+    /// issuedHeader() gives the header as changed, and writeIssuedRows() writes the change for whoever reads it by SQL.
+    /// The header itself then counts as stored.
     void headerChanged(db::Row& header);
-    /// Holds a new invoice's header, stock movements and lines, in a batch that defers them (`defersIssuedRows`), to be
-    /// written with those of every other new invoice of the batch when it ends: each table's rows in one statement, all
-    /// of them in one where the database takes one, where each invoice wrote its own. Its due dates are those that
-    /// accumulate() gives it afterwards, as it has no others; its header is issuedHeader(), and its ticket's settlement
-    /// changes both in memory. Whatever reads or writes such rows by SQL before the end has them written first, with
-    /// writeIssuedRows().
-    void holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines);
+    /// Holds a new document's rows, in a batch that defers them (`defersIssuedRows`), to be written with those of
+    /// every other new document of the batch when it ends, each table's rows in one statement, all of them in one
+    /// where the database takes one, where each document wrote its own: an invoice's header, stock movements and
+    /// lines, a collection's header and the instrument of its first payment. Its due dates are those that accumulate()
+    /// gives it afterwards, as a document just issued has no others; its header is issuedHeader(), and its ticket's
+    /// settlement changes both in memory. Whatever reads or writes such rows by SQL before the end has them written
+    /// first, with writeIssuedRows().
+    void holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines,
+                        std::vector<db::Row> instruments = {});
     /// Whether the batch holds the document's rows, which are not written yet.
     [[nodiscard]] bool holdsUnwritten(const DocumentKey& document) const;
+    /// Whether an instrument that a collection of the batch holds for its end, or held and has written since, has the
+    /// key of this one, which would then not go in under it.
+    [[nodiscard]] bool holdsInstrumentLike(const db::Row& instrument) const;
     /// How many stock movements of the product the batch holds unwritten, dated from `from` (from any day, when null)
     /// to `to`.
     [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const;
-    /// Writes the rows that the batch holds of its new invoices, and the changes that it holds of issued headers
+    /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers
     /// (headerChanged()). A row whose key is taken meanwhile, which no single sale can be blamed for, is refused, and
     /// the batch is taken back as when its journal cannot be written.
     void writeIssuedRows();
@@ -192,7 +198,8 @@ public:
     /// together with every other sale's. Each movement was a round trip of its own on a server, and only a refund
     /// reads them back in the batch, after writeMovements().
     void recordMovement(db::Row movement);
-    /// Writes the movements that the batch holds, for a read of OFMOV to find them.
+    /// Writes the movements that the batch holds, for a read of OFMOV to find them, and first the new documents' rows,
+    /// as such a read finds the movements' instruments in OPFI.
     void writeMovements();
     /// Writes the movements, the customers' rows, the sales' headers, the issued headers, the ranges' counters and the
     /// reservation that the batch's postings have changed, the rows in one statement where the database takes one. A
@@ -250,7 +257,7 @@ public:
     /// every sale of a batch for the same customer moved them with a statement of its own, which wrote over what the
     /// sale before had written.
     bool keepsHeldRows = false;
-    /// Set by a batch that writes its new invoices' rows when it ends (holdIssuedRows()); a sale posted alone writes
+    /// Set by a batch that writes its new documents' rows when it ends (holdIssuedRows()); a sale posted alone writes
     /// them at once, so that a taken key falls on it as it always has.
     bool defersIssuedRows = false;
 
@@ -289,20 +296,21 @@ private:
     std::map<std::pair<QString, int>, std::vector<db::Row>> dueRows_; ///< by the document's key, without blanks
     std::map<std::pair<QString, int>, std::vector<db::Row>> rowsNaming_;
     std::map<std::pair<QString, int>, std::optional<SaleRows>> ahead_; ///< none once taken or forgotten
-    /// A new invoice's rows, held until the batch writes them.
+    /// A new document's rows, held until the batch writes them.
     struct IssuedRows {
         std::pair<QString, int> key;
         db::Row header;
         std::vector<db::Row> movements;
         std::vector<db::Row> lines;
         std::vector<db::Row> dueRows; ///< all that name it as their owner
+        std::vector<db::Row> instruments;
     };
     /// Those from `issuedWritten_` on are not written yet.
     std::vector<IssuedRows> issued_;
     std::size_t issuedWritten_ = 0;
     /// The unwritten rows of the document, kept as they were for the sale being posted before it changes them.
     IssuedRows* unwritten(const DocumentKey& document);
-    void writeNewInvoices();
+    void writeNewDocuments();
     /// Keeps the changed header, or that there was none, as it was for the sale being posted before it touches it.
     void keepChangedHeader(const std::pair<QString, int>& key);
     void writeChangedHeaders();

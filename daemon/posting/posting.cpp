@@ -362,8 +362,7 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
     // A ticket settled before one of its documents is posted would never pay that document. Its documents as read
     // here are those that it settles, unless it posts one of them now.
     // They are read with their stored headers, which the batch writes first.
-    if (books_)
-        books_->writeIssuedRows();
+    writeIssuedRows();
     std::vector<FiscalDocument> documents = pdaem915(context_, sale);
     // One that the open batch has posted reads as confirmed until the batch writes its status.
     for (FiscalDocument& document : documents)
@@ -374,6 +373,19 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
         return !document.awaitsPosting || postOne(document.key) == PostingResult::Posted;
     });
     return documentsPosted ? postOne(sale) : PostingResult::Refused;
+}
+
+void SalesPosting::writeIssuedRows() {
+    if (!books_)
+        return;
+    try {
+        books_->writeIssuedRows();
+        return;
+    } catch (const Refusal&) {
+    } catch (const db::OutOfRange&) {
+    }
+    takeBack();
+    throw BatchTakenBack();
 }
 
 std::optional<PostingResult> SalesPosting::settleInOpenPart(const DocumentKey& ticket) {

@@ -93,7 +93,7 @@ db::Row headerOf(const Ticket& ticket, const CashDocument& wanted, const DrawnNu
 struct Inserted {
     std::optional<db::Row> header; ///< none when its number was taken meanwhile
     std::optional<db::Row> instrument;
-    bool instrumentWritten = false;
+    bool instrumentWritten = false; ///< or held for the batch's end with the header
 };
 
 /// The header is what settles and posts the document keeps up to date instead of reading it again. A refund may give
@@ -101,11 +101,30 @@ struct Inserted {
 Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wanted, db::Row header) {
     const DocumentKey document{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
     Inserted inserted;
-    std::vector<std::span<db::Row>> parts{{&header, 1}};
-    if (!document.isRefund() && !wanted.payments.empty()) {
+    if (!document.isRefund() && !wanted.payments.empty())
         inserted.instrument = newInstrument(books, ticket, wanted.payments.front(), document);
-        parts.emplace_back(&*inserted.instrument, 1);
+    // On a server a collection's rows wait for the batch's end with its new invoices', where they were a round trip of
+    // their own; a number that another writer takes meanwhile fails that write, and the batch is posted again sale by
+    // sale, which writes them here. An instrument whose number was taken when its payment was read, or that an earlier
+    // collection of the batch has, goes in here, once that one is written, under the next free variant of the number,
+    // as it would have.
+    if (books.defersIssuedRows && !document.isRefund()) {
+        if (!inserted.instrument ||
+            (wanted.payments.front().numberIsFree && !books.holdsInstrumentLike(*inserted.instrument))) {
+            std::vector<db::Row> instruments;
+            if (inserted.instrument)
+                instruments.push_back(*inserted.instrument);
+            books.holdIssuedRows(header, {}, {}, std::move(instruments));
+            header.markStored();
+            inserted.header = std::move(header);
+            inserted.instrumentWritten = inserted.instrument.has_value();
+            return inserted;
+        }
+        books.writeIssuedRows();
     }
+    std::vector<std::span<db::Row>> parts{{&header, 1}};
+    if (inserted.instrument)
+        parts.emplace_back(&*inserted.instrument, 1);
     const std::vector<int> written = books.context.db.insertTogether(parts);
     if (written.front() > 0)
         inserted.header = std::move(header);

@@ -64,6 +64,8 @@ void advance(Context& context, db::Row& instrument, InstrumentStatus status) {
 std::optional<db::Row> instrumentGivenBack(Books& books, const Payment& payment, const DocumentKey& paidBy) {
     if (std::optional<db::Row> collected = pdaem771(books, paidBy, payment))
         return collected;
+    // The namesake may be the instrument of a collection that the batch holds for its end.
+    books.writeIssuedRows();
     std::optional<db::Row> namesake =
         books.context.db.findForUpdate(OPFI, payment.type, payment.number, payment.issuer);
     return namesake && isSameSum(*namesake, payment) ? namesake : std::nullopt;
@@ -93,8 +95,11 @@ db::Row instrumentRow(Books& books, const Ticket& ticket, const Payment& payment
                     {OPFI.OpfiUltSta, status}});
 }
 
-/// An instrument whose number was taken goes in under the first free variant of it.
-void insertUnderFreeVariant(Context& context, db::Row& instrument, const Payment& payment) {
+/// An instrument whose number was taken goes in under the first free variant of it, among the variants that the
+/// batch's collections hold for its end too.
+void insertUnderFreeVariant(Books& books, db::Row& instrument, const Payment& payment) {
+    Context& context = books.context;
+    books.writeIssuedRows();
     do
         instrument.set(OPFI.OpFiNro, freeVariant(context, payment));
     while (!context.db.insert(instrument));
@@ -143,8 +148,11 @@ MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payme
         advance(books.context, *instrument, status);
     } else {
         instrument = instrumentRow(books, ticket, payment, status);
+        // Its key must be seen taken where a collection that the batch holds has it.
+        if (books.holdsInstrumentLike(*instrument))
+            books.writeIssuedRows();
         if (!books.context.db.insert(*instrument))
-            insertUnderFreeVariant(books.context, *instrument, payment);
+            insertUnderFreeVariant(books, *instrument, payment);
     }
     return moved(books, ticket, payment, document, *instrument, status);
 }
@@ -156,7 +164,7 @@ db::Row newInstrument(Books& books, const Ticket& ticket, const Payment& payment
 MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
                                  const DocumentKey& collection, db::Row instrument, bool written) {
     if (!written)
-        insertUnderFreeVariant(books.context, instrument, payment);
+        insertUnderFreeVariant(books, instrument, payment);
     return moved(books, ticket, payment, collection, instrument, statusOf(payment, collection));
 }
 

@@ -2,8 +2,10 @@
 
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
+#include "schema/instruments.hpp"
 #include "schema/payments.hpp"
 #include "schema/sales.hpp"
+#include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 
 namespace noctar {
@@ -44,7 +46,12 @@ std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket) {
 }
 
 std::vector<db::Row> paymentRowsOf(Context& context, std::span<const DocumentKey> tickets) {
-    return context.db.from(KPAGO).where(keyIsOneOf(KPAGO, tickets)).orderByKey().all();
+    db::Query query = context.db.from(KPAGO);
+    query
+        .leftJoin(OPFI, OPFI.OpFiTipo == KPAGO.OpFiTipo && OPFI.OpFiNro == KPAGO.kOpFiNro &&
+                            OPFI.OpFiEmitNr == KPAGO.kOpFiEmitN)
+        .with(OPFI.OpFiTipo);
+    return query.where(keyIsOneOf(KPAGO, tickets)).orderByKey().all();
 }
 
 std::vector<Payment> paymentsFrom(std::span<const db::Row> rows) {
@@ -56,7 +63,8 @@ std::vector<Payment> paymentsFrom(std::span<const db::Row> rows) {
                             .issuer = row[KPAGO.kOpFiEmitN],
                             .currency = row[KPAGO.kCod_moned],
                             .amount = row[KPAGO.kOpFiImpor],
-                            .dueDate = row[KPAGO.kOpFiVencF]});
+                            .dueDate = row[KPAGO.kOpFiVencF],
+                            .numberIsFree = text::isBlank(row[OPFI.OpFiTipo])});
     }
     return payments;
 }

@@ -27,6 +27,9 @@ struct Payment {
     int currency = 0;
     Decimal amount; ///< negative when paid out
     QDate dueDate;
+    /// No instrument had its key when it was read: a collection may then hold the one that it records for the batch's
+    /// end, sure that it goes in under that number.
+    bool numberIsFree = false;
 
     /// Such a row names an order in its number, and is no instrument.
     [[nodiscard]] bool isForCollectionOrder() const;
@@ -62,7 +65,8 @@ db::Computed<int> collectionLineCount(db::Database& db);
 
 /// The rows of KPAGO of a ticket, in their order.
 std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket);
-/// Those of several tickets, in the order of their key.
+/// Those of several tickets, in the order of their key, each with the type of the instrument in OPFI that has its key,
+/// blank when there is none.
 std::vector<db::Row> paymentRowsOf(Context& context, std::span<const DocumentKey> tickets);
 /// From a ticket's rows of KPAGO, as paymentRowsOf() gives them.
 std::vector<Payment> paymentsFrom(std::span<const db::Row> rows);

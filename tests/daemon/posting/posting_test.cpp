@@ -276,13 +276,15 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
 }
 
 /// Cash sales of 100, each an invoice and its ticket in the order in which the daemon meets them, posted as it posts
-/// them: told which sales come, the posting reads their rows ahead.
+/// them: told which sales come, the posting reads their rows ahead. Each payment has a number of its own, as a till
+/// gives it.
 class ReadAhead : public PostingTest {
 protected:
     std::vector<DocumentKey> cashSales(int count) {
         std::vector<DocumentKey> sales;
         for (int sold = 0; sold < count; ++sold) {
-            const DocumentKey ticket = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+            const DocumentKey ticket =
+                sale().line(goods(100)).paid(paper::cash, 100, nationalCurrency, ownNumber()).confirmed();
             sales.push_back(fiscalDocumentsOf(context, ticket).at(0));
             sales.push_back(ticket);
         }
@@ -302,6 +304,8 @@ protected:
         return reported;
     }
 
+    QString ownNumber() { return "CASH" + QString::number(++payments_); }
+
     /// Every table as posting each of the sales alone, one after another, leaves it; then taken back.
     QStringList postedEachAlone(const std::vector<DocumentKey>& sales) {
         const db::Transaction neverCommitted(db);
@@ -309,6 +313,8 @@ protected:
             pdaem2015(context, one);
         return everything(false);
     }
+
+    int payments_ = 0; ///< the last payment's number
 };
 
 TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
@@ -510,9 +516,11 @@ TEST_F(ReadAhead, EachCollectionOfABatchDrawsTheNumberThatItsSalePostedAloneDraw
             std::vector<int> drawn;
             int reads = 0;
         };
-        // Each way from the same shop, in a transaction that is never committed.
+        // Each way from the same shop, in a transaction that is never committed, its payments numbered alike.
+        const int paymentsBefore = payments_;
         const auto posted = [&](bool inOneBatch) {
             const db::Transaction neverCommitted(db);
+            payments_ = paymentsBefore;
             each.arrange();
             const std::vector<DocumentKey> sales = each.sales();
             Posted result;
@@ -616,6 +624,49 @@ TEST_F(Posting, ACollectionWhoseNumberIsStoredBeforeItGoesInIsRefused) {
     EXPECT_EQ(statusOf(context, ticket), SaleStatus::Confirmed);
     EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1: 100, 100 pending"));
     EXPECT_THAT(instruments(), IsEmpty());
+}
+
+/// On a server a collection's header and its first instrument wait for the batch's end with the new invoices' rows.
+/// What reads them by SQL before then has them written first: a refund of a ticket's change, which looks for the
+/// instrument that it gives back, and a credit note, which reads the invoice's collection; a sale taken back after
+/// issuing its collection drops it, and the next collection takes its number.
+TEST_F(ReadAhead, ABatchLeavesTheCollectionsThatItHeldAsEachSalePostedAloneLeavesThem) {
+    if (db.dialect() == db::Dialect::Sqlite)
+        GTEST_SKIP() << "on SQLite each collection is written as it is posted";
+    std::vector<DocumentKey> sales = cashSales(1);
+    const auto add = [&](StoredSale& sold) {
+        const DocumentKey ticket = sold.confirmed();
+        std::ranges::copy(fiscalDocumentsOf(context, ticket), std::back_inserter(sales));
+        sales.push_back(ticket);
+    };
+    add(sale()
+            .line(goods(300))
+            .paid(paper::cash, 10, dollarCurrency, ownNumber())
+            .paid(paper::cash, -90, nationalCurrency, ownNumber()));
+    add(sale().line(credit(100, firstInvoice)).paid(paper::cash, -100, nationalCurrency, ownNumber()));
+    add(sale()
+            .line(goods(200))
+            .paid(paper::cash, 10, dollarCurrency, ownNumber())
+            .paid(paper::cash, -190, nationalCurrency, ownNumber()));
+    std::ranges::copy(cashSales(1), std::back_inserter(sales));
+    const QStringList eachAlone = postedEachAlone(sales);
+    // The fourth ticket meets a held row as its refund of change goes in, once its collection is issued: it is taken
+    // back, and posted again in a batch of its own. A refund's header goes in at once, and alone.
+    int refunds = 0;
+    db.observe([&](std::string_view sql) {
+        if (QString::fromUtf8(sql).startsWith(R"(INSERT INTO "DOCUME")", Qt::CaseInsensitive) && ++refunds == 3)
+            throw db::LockTimeout("55P03", "held");
+    });
+    const std::vector<std::pair<DocumentKey, PostingResult>> reported = postExpected(sales);
+    db.observe({});
+
+    EXPECT_GE(refunds, 3);
+    EXPECT_THAT(reported, ElementsAre(Pair(sales[0], PostingResult::Posted), Pair(sales[1], PostingResult::Posted),
+                                      Pair(sales[2], PostingResult::Posted), Pair(sales[3], PostingResult::Posted),
+                                      Pair(sales[4], PostingResult::Posted), Pair(sales[5], PostingResult::Posted),
+                                      Pair(sales[6], PostingResult::Posted), Pair(sales[7], PostingResult::Posted),
+                                      Pair(sales[8], PostingResult::Posted), Pair(sales[9], PostingResult::Posted)));
+    EXPECT_EQ(everything(false), eachAlone);
 }
 
 /// The stored costs are searched for the products of all the documents read ahead, a statement for each of their
