@@ -93,12 +93,15 @@ std::vector<int> Database::updateTogether(std::span<const Update> updates) {
     return session_->updateTogether(updates);
 }
 
-std::vector<int> Database::writeTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates) {
+std::vector<int> Database::writeTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates,
+                                         std::span<const Update> more) {
     std::vector<Update> changes;
     for (const Row* row : updates) {
         if (row->isChanged())
             changes.push_back({from(row->table()).where(hasKey(row->table(), row->storedKey())), row->changes()});
     }
+    const auto changedRows = static_cast<std::ptrdiff_t>(changes.size());
+    changes.insert(changes.end(), more.begin(), more.end());
     const std::vector<std::span<const Row>> rows(inserts.begin(), inserts.end());
     std::vector<int> written = session_->writeTogether(rows, changes);
     for (std::size_t part = 0; part < inserts.size(); ++part) {
@@ -112,7 +115,9 @@ std::vector<int> Database::writeTogether(std::span<const std::span<Row>> inserts
         if (!row->isChanged() || *count++ > 0)
             row->markStored();
     }
-    written.resize(inserts.size());
+    // The counts of the rows' changes are told by the rows themselves.
+    written.erase(written.begin() + static_cast<std::ptrdiff_t>(inserts.size()),
+                  written.begin() + static_cast<std::ptrdiff_t>(inserts.size()) + changedRows);
     return written;
 }
 

@@ -113,10 +113,12 @@ public:
     /// Several updates, each as Query::update() writes it, in one statement where the database takes one (as
     /// updateTogether(rows)). Gives how many rows each wrote. No two may write the same row.
     std::vector<int> updateTogether(std::span<const Update> updates);
-    /// Inserts rows as insertTogether() does and writes the changes of others as updateTogether() does, all in one
-    /// statement where the database takes one. Gives how many rows of each insert part were written. No update may
-    /// write a row that an insert part writes.
-    std::vector<int> writeTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates);
+    /// Inserts rows as insertTogether() does, writes the changes of others as updateTogether(rows) does and runs
+    /// `more` as updateTogether(updates) does, all in one statement where the database takes one, or in as few as
+    /// their values fit in. Gives how many rows of each insert part were written, and then how many each of `more`
+    /// wrote. No update may write a row that an insert part or another update writes.
+    std::vector<int> writeTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates,
+                                   std::span<const Update> more = {});
     /// False when the row is gone.
     bool remove(const Row& row);
 

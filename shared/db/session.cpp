@@ -200,7 +200,7 @@ std::vector<int> Database::Session::insertTogether(std::span<const std::span<con
         return written;
     }
     if (parameterCount > sql::mostParameters(dialect()))
-        return insertInPieces(parts);
+        return writeTogether(parts, {}); // in as few statements as take them
 
     // The shape is the statement's key: its tables, and the rows of each.
     Cached& statement = cached(keyOf("WITH", shape), [&] { return prepare(sql::insertTogether(dialect(), shape)); });
@@ -216,44 +216,6 @@ std::vector<int> Database::Session::insertTogether(std::span<const std::span<con
             written[part] = static_cast<int>((count++)->number().toInt());
         writes_ += written[part];
     }
-    return written;
-}
-
-std::vector<int> Database::Session::insertInPieces(std::span<const std::span<const Row>> parts) {
-    // A batch's new documents are a few thousand parameters past what one statement takes: each part alone was a
-    // statement for each of the five tables, where two hold them all.
-    const std::size_t most = sql::mostParameters(dialect());
-    std::vector<int> written(parts.size());
-    std::vector<std::span<const Row>> piece;
-    std::vector<std::size_t> partOf; ///< of each span of the piece
-    std::size_t parameters = 0;
-    const auto insertPiece = [&] {
-        const std::vector<int> counts = insertTogether(piece);
-        for (std::size_t each = 0; each < piece.size(); ++each)
-            written[partOf[each]] += counts[each];
-        piece.clear();
-        partOf.clear();
-        parameters = 0;
-    };
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        std::span<const Row> rows = parts[part];
-        const std::size_t perRow =
-            rows.empty() ? 0 : std::max<std::size_t>(parametersPerRow(statementsOf(rows.front().table())), 1);
-        while (!rows.empty()) {
-            const std::size_t room = parameters < most ? (most - parameters) / perRow : 0;
-            if (room == 0 && !piece.empty()) {
-                insertPiece();
-                continue;
-            }
-            const std::size_t taken = std::clamp<std::size_t>(room, 1, rows.size());
-            piece.push_back(rows.first(taken));
-            partOf.push_back(part);
-            parameters += taken * perRow;
-            rows = rows.subspan(taken);
-        }
-    }
-    if (!piece.empty())
-        insertPiece();
     return written;
 }
 
@@ -376,29 +338,73 @@ std::vector<int> Database::Session::updateTogether(std::span<const Update> updat
 
 std::vector<int> Database::Session::writeTogether(std::span<const std::span<const Row>> inserts,
                                                   std::span<const Update> updates) {
-    std::size_t parameterCount = 0;
-    const std::vector<sql::InsertPart> shape = shapeOf(inserts, parameterCount);
-    std::vector<sql::Statement> keys;
-    bool together = sql::insertsTogether(dialect());
-    for (const Update& update : updates) {
-        // A new key or unique value may be taken, which only an update of its own tells apart.
-        together = together && std::ranges::none_of(update.assignments,
-                                                    [](const Assignment& change) { return isUnique(*change.column); });
-        if (!together)
-            break;
-        refuseJoins(update.rows.selection());
-        keys.push_back(sql::update(dialect(), update.rows.selection(), update.assignments, sql::Text::Key));
-        parameterCount += keys.back().parameters.size();
-    }
-    if (!together || shape.empty() || keys.empty() || parameterCount > sql::mostParameters(dialect())) {
+    // A new key or unique value may be taken, which only an update of its own tells apart.
+    const bool together = sql::insertsTogether(dialect()) && std::ranges::none_of(updates, [](const Update& update) {
+                              return std::ranges::any_of(update.assignments, [](const Assignment& change) {
+                                  return isUnique(*change.column);
+                              });
+                          });
+    if (!together) {
         std::vector<int> written = insertTogether(inserts);
         std::ranges::copy(updateTogether(updates), std::back_inserter(written));
         return written;
     }
 
-    // The shape is the statement's key: the inserts' tables and rows, and each update's own text.
-    std::string key = keyOf("WRITES", shape);
-    for (const sql::Statement& update : keys) {
+    // The writes go in their order, as many to a statement as its parameters allow, which a server limits: a batch's
+    // end writes a few thousand values, and one write too many sent them all one table after another. A part whose
+    // rows do not fit in what is left of a statement goes on in the next one.
+    const std::size_t most = sql::mostParameters(dialect());
+    std::vector<int> written(inserts.size() + updates.size());
+    Pieces pieces;
+    const auto run = [&] {
+        if (pieces.rows.size() == 1 && pieces.updates.empty())
+            written[pieces.partOf.front()] += insert(pieces.rows.front());
+        else if (pieces.rows.empty() && pieces.updates.size() == 1)
+            written[inserts.size() + pieces.updates.front()] =
+                update(updates[pieces.updates.front()].rows.selection(), updates[pieces.updates.front()].assignments);
+        else if (!pieces.rows.empty() || !pieces.updates.empty())
+            runTogether(pieces, updates, inserts.size(), written);
+        pieces = {};
+    };
+    for (std::size_t part = 0; part < inserts.size(); ++part) {
+        std::span<const Row> rows = inserts[part];
+        const std::size_t perRow =
+            rows.empty() ? 0 : std::max<std::size_t>(parametersPerRow(statementsOf(rows.front().table())), 1);
+        while (!rows.empty()) {
+            const std::size_t room = pieces.parameters < most ? (most - pieces.parameters) / perRow : 0;
+            if (room == 0 && !pieces.empty()) {
+                run();
+                continue;
+            }
+            const std::size_t taken = std::clamp<std::size_t>(room, 1, rows.size());
+            pieces.rows.push_back(rows.first(taken));
+            pieces.partOf.push_back(part);
+            pieces.parameters += taken * perRow;
+            rows = rows.subspan(taken);
+        }
+    }
+    for (std::size_t at = 0; at < updates.size(); ++at) {
+        refuseJoins(updates[at].rows.selection());
+        sql::Statement key =
+            sql::update(dialect(), updates[at].rows.selection(), updates[at].assignments, sql::Text::Key);
+        if (pieces.parameters + key.parameters.size() > most && !pieces.empty())
+            run();
+        pieces.parameters += key.parameters.size();
+        pieces.updates.push_back(at);
+        pieces.keys.push_back(std::move(key));
+    }
+    run();
+    return written;
+}
+
+void Database::Session::runTogether(const Pieces& pieces, std::span<const Update> updates, std::size_t insertParts,
+                                    std::vector<int>& written) {
+    std::size_t shapeParameters = 0;
+    const std::vector<sql::InsertPart> shape = shapeOf(pieces.rows, shapeParameters);
+
+    // The shape is the statement's key: how many parts insert, their tables and rows, and each update's own text.
+    std::string key = keyOf("WRITES" + std::to_string(shape.size()), shape);
+    for (const sql::Statement& update : pieces.keys) {
         const std::size_t length = update.text.size();
         key.append(reinterpret_cast<const char*>(&length), sizeof length).append(update.text);
     }
@@ -406,29 +412,28 @@ std::vector<int> Database::Session::writeTogether(std::span<const std::span<cons
         std::vector<std::string> texts;
         for (const sql::InsertPart& part : shape)
             texts.push_back(sql::insert(dialect(), *part.table, part.rows));
-        for (const Update& update : updates)
-            texts.push_back(sql::update(dialect(), update.rows.selection(), update.assignments).text);
+        for (const std::size_t at : pieces.updates)
+            texts.push_back(sql::update(dialect(), updates[at].rows.selection(), updates[at].assignments).text);
         return prepare(sql::together(dialect(), texts));
     });
     std::vector<Parameter> parameters;
-    parameters.reserve(parameterCount);
-    addInsertParameters(inserts, parameters);
-    for (const sql::Statement& update : keys)
+    parameters.reserve(pieces.parameters);
+    addInsertParameters(pieces.rows, parameters);
+    for (const sql::Statement& update : pieces.keys)
         parameters.insert(parameters.end(), update.parameters.begin(), update.parameters.end());
-    const std::vector<Value> counted = countsOf(statement, parameters, shape.size() + keys.size(), [&] {
+    const std::vector<Value> counted = countsOf(statement, parameters, shape.size() + pieces.keys.size(), [&] {
         std::vector<Assignment> all;
-        for (const Update& update : updates)
-            all.insert(all.end(), update.assignments.begin(), update.assignments.end());
+        for (const std::size_t at : pieces.updates)
+            all.insert(all.end(), updates[at].assignments.begin(), updates[at].assignments.end());
         return all;
     });
-    std::vector<int> written(inserts.size() + updates.size());
     auto count = counted.begin();
-    for (std::size_t part = 0; part < written.size(); ++part) {
-        if (part >= inserts.size() || !inserts[part].empty())
-            written[part] = static_cast<int>((count++)->number().toInt());
-        writes_ += written[part];
-    }
-    return written;
+    for (const std::size_t part : pieces.partOf)
+        written[part] += static_cast<int>((count++)->number().toInt());
+    for (const std::size_t at : pieces.updates)
+        written[insertParts + at] = static_cast<int>((count++)->number().toInt());
+    for (const Value& each : counted)
+        writes_ += each.number().toInt();
 }
 
 int Database::Session::remove(const Selection& selection) {

@@ -27,7 +27,8 @@ public:
     /// Several updates, each as update() writes it. Gives how many rows each wrote.
     std::vector<int> updateTogether(std::span<const Update> updates);
     /// Inserts as insertTogether() writes them and then updates as updateTogether() writes them, in one statement
-    /// where the database takes one. Gives how many rows each part wrote, the inserts' first.
+    /// where the database takes one, or in as few as their parameters fit in. Gives how many rows each part wrote, the
+    /// inserts' first.
     std::vector<int> writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates);
     int remove(const Selection& selection);
     RawResult run(const QString& sql);
@@ -81,9 +82,20 @@ private:
     /// A statement's key that starts with `key`: the shape of its inserts.
     static std::string keyOf(std::string key, std::span<const sql::InsertPart> shape);
     int insertTogether(TableStatements& statements, std::span<const Row> rows);
-    /// As insertTogether(parts), for parts whose parameters one statement cannot take: in as few statements as take
-    /// them, each part's rows in their order.
-    std::vector<int> insertInPieces(std::span<const std::span<const Row>> parts);
+    /// What of writeTogether()'s writes goes in one statement: runs of an insert part's rows, each with its part's
+    /// place, and updates by their place.
+    struct Pieces {
+        std::vector<std::span<const Row>> rows;
+        std::vector<std::size_t> partOf;
+        std::vector<std::size_t> updates;
+        std::vector<sql::Statement> keys; ///< of the updates
+        std::size_t parameters = 0;
+
+        [[nodiscard]] bool empty() const { return rows.empty() && updates.empty(); }
+    };
+    /// Their counts go to `written`, the inserts' by their parts, the updates' after the `insertParts`.
+    void runTogether(const Pieces& pieces, std::span<const Update> updates, std::size_t insertParts,
+                     std::vector<int>& written);
     static std::size_t parametersPerRow(const TableStatements& statements);
     std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);
     int write(Cached& statement, std::span<const Parameter> parameters);

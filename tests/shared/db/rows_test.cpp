@@ -339,6 +339,30 @@ TEST_F(Rows, InsertsAndChangesGoTogether) {
     EXPECT_THAT(db.from(VISIT).orderByKey().values(VISIT.Who), ElementsAre("ANA", "LUIS"));
 }
 
+// More values than a server takes in one statement go in as few as they fit in, each part whole in one of them, and
+// an update's count comes back with the inserts'.
+TEST_F(Rows, WritesTooManyForOneStatementGoInAsFewAsTheyFitIn) {
+    article("A", "ONE", 1_dec);
+    std::vector<db::Row> articles;
+    for (int made = 0; made < 550; ++made) // twelve values each
+        articles.emplace_back(ARTICLE, std::vector<db::Assignment>{{ARTICLE.Code, "P" + QString::number(made)}});
+    std::vector<db::Row> visits(900, db::Row(VISIT, {{VISIT.Who, "LUIS"}}));
+    const std::array<db::Database::Update, 1> dearer{
+        db::Database::Update{db.from(ARTICLE).key("A"), {{ARTICLE.Price, ARTICLE.Price + 1}}}};
+    db::Transaction transaction(db);
+
+    const qint64 before = db.statementCount();
+    EXPECT_THAT(db.writeTogether(std::array<std::span<db::Row>, 2>{articles, visits}, {}, dearer),
+                ElementsAre(550, 900, 1));
+    if (testEngine() == tools::Engine::Postgres) {
+        EXPECT_EQ(db.statementCount() - before, 2);
+    }
+    transaction.commit();
+    EXPECT_EQ(priceOf("A"), 2_dec);
+    EXPECT_EQ(db.from(ARTICLE).value(db::count()), 551);
+    EXPECT_EQ(db.from(VISIT).value(db::count()), 900);
+}
+
 TEST_F(Rows, APartThatFailsIsReportedAsItsOwnAndItsSavepointTakesBackTheOthers) {
     struct Absent : db::Table {
         constexpr Absent() : Table("ABSENT") {}
