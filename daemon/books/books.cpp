@@ -17,6 +17,7 @@
 #include "shared/db/database.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace noctar {
 namespace {
@@ -32,10 +33,14 @@ std::vector<qint64> unknownAmong(const Known& known, const std::vector<qint64>& 
     return unknown;
 }
 
+db::Database::Update reservationUpdate(Context& context, const DocumentKey& document) {
+    return {context.db.from(LOGIN).key(context.workstation),
+            {{LOGIN.WkstDTip, document.type}, {LOGIN.WkstDNro, document.number}}};
+}
+
 void writeReservation(Context& context, const DocumentKey& document) {
-    context.db.from(LOGIN)
-        .key(context.workstation)
-        .update({{LOGIN.WkstDTip, document.type}, {LOGIN.WkstDNro, document.number}});
+    const db::Database::Update update = reservationUpdate(context, document);
+    update.rows.update(update.assignments);
 }
 
 db::Query productQuery(db::Database& db) {
@@ -173,6 +178,25 @@ int Books::pgetmone(Decimal imputation) {
                                                 .key(imputation)
                                                 .join(RUBROS, RUBROS.Cod_rubro == IMPUTA.Cod_rubro)
                                                 .value(RUBROS.Cod_moneda);
+}
+
+void Books::readCurrencies(const std::vector<Decimal>& accounts) {
+    std::vector<Decimal> unknown;
+    for (const Decimal& account : accounts) {
+        if (!accountCurrencies_.contains(account) && std::ranges::find(unknown, account) == unknown.end())
+            unknown.push_back(account);
+    }
+    if (unknown.size() < 2)
+        return; // one alone is read when it is asked for
+    for (const db::Row& found : context.db.from(IMPUTA)
+                                    .join(RUBROS, RUBROS.Cod_rubro == IMPUTA.Cod_rubro)
+                                    .where(db::in(IMPUTA.Cod_imputa, unknown))
+                                    .select(IMPUTA.Cod_imputa, RUBROS.Cod_moneda)
+                                    .all())
+        accountCurrencies_.try_emplace(found[IMPUTA.Cod_imputa], found[RUBROS.Cod_moneda]);
+    // An account that no row answered has none, without a second look.
+    for (const Decimal& account : unknown)
+        accountCurrencies_.try_emplace(account, 0);
 }
 
 AutomaticPosting Books::automaticPosting(AutomaticItem item) {
@@ -420,29 +444,36 @@ void Books::writeIssuedRows() {
 void Books::writeNewDocuments() {
     if (issuedWritten_ == issued_.size())
         return;
+    UnwrittenRows rows = unwrittenRows();
+    const std::vector<std::span<db::Row>> parts{rows.movements, rows.lines, rows.dueRows, rows.headers,
+                                                rows.instruments};
+    documentsWritten(rows, context.db.insertTogether(parts));
+}
+
+Books::UnwrittenRows Books::unwrittenRows() const {
     // Copies: should the sale being posted be taken back, the rows are to be written again.
-    std::vector<db::Row> movements;
-    std::vector<db::Row> lines;
-    std::vector<db::Row> dueRows;
-    std::vector<db::Row> headers;
-    std::vector<db::Row> instruments;
-    const std::span<IssuedRows> unwritten = std::span(issued_).subspan(issuedWritten_);
-    for (const IssuedRows& rows : unwritten) {
-        movements.insert(movements.end(), rows.movements.begin(), rows.movements.end());
-        lines.insert(lines.end(), rows.lines.begin(), rows.lines.end());
-        dueRows.insert(dueRows.end(), rows.dueRows.begin(), rows.dueRows.end());
-        headers.push_back(rows.header);
-        instruments.insert(instruments.end(), rows.instruments.begin(), rows.instruments.end());
+    UnwrittenRows copies;
+    for (const IssuedRows& rows : std::span(issued_).subspan(issuedWritten_)) {
+        copies.movements.insert(copies.movements.end(), rows.movements.begin(), rows.movements.end());
+        copies.lines.insert(copies.lines.end(), rows.lines.begin(), rows.lines.end());
+        copies.dueRows.insert(copies.dueRows.end(), rows.dueRows.begin(), rows.dueRows.end());
+        copies.headers.push_back(rows.header);
+        copies.instruments.insert(copies.instruments.end(), rows.instruments.begin(), rows.instruments.end());
     }
-    const std::vector<std::span<db::Row>> parts{movements, lines, dueRows, headers, instruments};
-    const std::vector<int> written = context.db.insertTogether(parts);
+    return copies;
+}
+
+void Books::documentsWritten(const UnwrittenRows& rows, std::span<const int> written) {
+    const std::array<const std::vector<db::Row>*, 5> parts{&rows.movements, &rows.lines, &rows.dueRows, &rows.headers,
+                                                           &rows.instruments};
     for (std::size_t part = 0; part < parts.size(); ++part) {
-        if (std::cmp_not_equal(written[part], parts[part].size()))
-            throw Refusal(QString("Clave duplicada en %1").arg(parts[part].front().table().tableName()));
+        if (std::cmp_not_equal(written[part], parts[part]->size()))
+            throw Refusal(QString("Clave duplicada en %1").arg(parts[part]->front().table().tableName()));
     }
     // From here they are held as any header and due dates that the batch has written.
+    const std::span<IssuedRows> unwritten = std::span(issued_).subspan(issuedWritten_);
     for (std::size_t place = 0; place < unwritten.size(); ++place) {
-        issuedHeaders_.insert_or_assign(unwritten[place].key, headers[place]);
+        issuedHeaders_.insert_or_assign(unwritten[place].key, rows.headers[place]);
         dueRows_.insert_or_assign(unwritten[place].key, unwritten[place].dueRows);
         for (db::Row& row : dueRows_[unwritten[place].key])
             row.markStored();
@@ -466,7 +497,8 @@ void Books::writeMovements() {
 }
 
 void Books::storeHeldRows() {
-    writeMovements();
+    UnwrittenRows documents = unwrittenRows();
+    const std::span<db::Row> movements = std::span(movements_).subspan(movementsWritten_);
     std::vector<db::Row*> rows;
     for (auto& [number, customer] : lockedCustomers_) {
         if (customer)
@@ -476,14 +508,25 @@ void Books::storeHeldRows() {
         rows.push_back(&header);
     for (auto& [key, header] : changedHeaders_)
         rows.push_back(&header);
-    context.db.updateTogether(rows);
-    changedHeaders_.clear();
-    for (const auto& [range, number] : std::exchange(countedRanges_, {})) {
+    std::vector<db::Database::Update> counters;
+    for (const auto& [range, number] : countedRanges_) {
         const auto& [type, branch, validFrom] = range;
-        numbering::setLastUsed(context, {.type = type, .branch = branch, .validFrom = validFrom}, number);
+        counters.push_back(
+            numbering::lastUsedUpdate(context, {.type = type, .branch = branch, .validFrom = validFrom}, number));
     }
     if (reservation_)
-        writeReservation(context, *std::exchange(reservation_, std::nullopt));
+        counters.push_back(reservationUpdate(context, *reservation_));
+    // All of them in one statement on a server, or in two when their values are too many for one, where the new
+    // documents, the instruments' movements, the rows, the counters and the reservation were five statements at least.
+    const std::vector<std::span<db::Row>> inserts{documents.movements, documents.lines,       documents.dueRows,
+                                                  documents.headers,   documents.instruments, movements};
+    const std::vector<int> written = context.db.writeTogether(inserts, rows, counters);
+    if (!documents.headers.empty())
+        documentsWritten(documents, written);
+    movementsWritten_ = movements_.size();
+    changedHeaders_.clear();
+    countedRanges_.clear();
+    reservation_.reset();
 }
 
 const std::vector<db::Row>& Books::dueRowsOf(const DocumentKey& document) {

@@ -100,6 +100,9 @@ public:
 
     /// The currency of the account behind an imputation code; 0 when either is missing.
     int pgetmone(Decimal imputation);
+    /// Reads in one statement the currencies of those of the accounts that are not known yet: an entry's lines post to
+    /// several, and a statement for each was a round trip on a server.
+    void readCurrencies(const std::vector<Decimal>& accounts);
     AutomaticPosting automaticPosting(AutomaticItem item);
     /// Entries dated before it are locked.
     QDate pfecbloq();
@@ -311,6 +314,17 @@ private:
     /// The unwritten rows of the document, kept as they were for the sale being posted before it changes them.
     IssuedRows* unwritten(const DocumentKey& document);
     void writeNewDocuments();
+    /// Copies of the new documents' rows that the batch has not written, each table's together.
+    struct UnwrittenRows {
+        std::vector<db::Row> movements;
+        std::vector<db::Row> lines;
+        std::vector<db::Row> dueRows;
+        std::vector<db::Row> headers;
+        std::vector<db::Row> instruments;
+    };
+    [[nodiscard]] UnwrittenRows unwrittenRows() const;
+    /// Once the rows have been written, with how many of each table were: a taken key refuses them all.
+    void documentsWritten(const UnwrittenRows& rows, std::span<const int> written);
     /// Keeps the changed header, or that there was none, as it was for the sale being posted before it touches it.
     void keepChangedHeader(const std::pair<QString, int>& key);
     void writeChangedHeaders();

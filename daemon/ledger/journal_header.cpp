@@ -29,7 +29,7 @@ JournalTraits traitsOf(Journal journal) {
 }
 
 /// Inserts a header under the next free number. The counter may be behind entries that other programs wrote.
-int pgencab(db::Database& db, db::Row header) {
+int pgencab(db::Database& db, db::Row& header) {
     auto counter = db.findForUpdate(NUMAST, ownRow);
     if (!counter)
         throw Refusal("Sin numerador de asientos");
@@ -66,26 +66,40 @@ Entry pcassis(Books& books, Journal journal, QDate date, int branch, int user) {
     };
 
     // Not min(): a server may answer that by walking every entry in order of number.
-    std::vector<int> open = db.from(CABAST)
-                                .where(CABAST.Tipo_diari == type && CABAST.Fecha_asie == date)
-                                .where(CABAST.CSucuCod == branch && CABAST.UsuaCod == user)
-                                .where(CABAST.Asto_actua == traits.status && CABAST.Cult_numer <= lastReusableLine)
-                                .values(CABAST.Nro_asient);
-    std::erase_if(open, [&](int number) { return !isOpen(number); });
-    if (!open.empty())
+    db::Query search = db.from(CABAST)
+                           .where(CABAST.Tipo_diari == type && CABAST.Fecha_asie == date)
+                           .where(CABAST.CSucuCod == branch && CABAST.UsuaCod == user)
+                           .where(CABAST.Asto_actua == traits.status && CABAST.Cult_numer <= lastReusableLine);
+    if (batch) {
+        // A batch reads and locks the header that it posts to: found with the search, it is not read again.
+        std::vector<db::Row> headers = search.forUpdate().all();
+        std::erase_if(headers, [&](const db::Row& header) { return !isOpen(header[CABAST.Nro_asient]); });
+        if (!headers.empty()) {
+            const auto first = std::ranges::min_element(
+                headers, {}, [](const db::Row& header) { return static_cast<int>(header[CABAST.Nro_asient]); });
+            const int number = (*first)[CABAST.Nro_asient];
+            batch->hold({number, date}, std::move(*first));
+            return opened(number);
+        }
+    } else if (std::vector<int> open = search.values(CABAST.Nro_asient); !open.empty()) {
         return opened(std::ranges::min(open));
+    }
 
     db::Transaction transaction(db);
-    const int number = pgencab(db, db::Row(CABAST, {{CABAST.Fecha_asie, date},
-                                                    {CABAST.Tipo_diari, type},
-                                                    {CABAST.UltPie, 1},
-                                                    {CABAST.UsuaCod, user},
-                                                    {CABAST.CSucuCod, branch},
-                                                    {CABAST.Asto_actua, traits.status}}));
+    db::Row header(CABAST, {{CABAST.Fecha_asie, date},
+                            {CABAST.Tipo_diari, type},
+                            {CABAST.UltPie, 1},
+                            {CABAST.UsuaCod, user},
+                            {CABAST.CSucuCod, branch},
+                            {CABAST.Asto_actua, traits.status}});
+    const int number = pgencab(db, header);
     db.insert(PIEAST, {{PIEAST.Nro_asient, number},
                        {PIEAST.Pie_asient, 1},
                        {PIEAST.Pie_concep, traits.footer + dates::format(date)}});
     transaction.commit();
+    // As stored, and locked by its insert until the batch ends.
+    if (batch)
+        batch->hold({number, date}, std::move(header));
     return opened(number);
 }
 

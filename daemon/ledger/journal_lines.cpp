@@ -42,6 +42,14 @@ Values valuesAsKnown(Books& books, const KnownValue& known, QDate date, int ownC
     return values;
 }
 
+/// Before the lines are valued: each asks for its account's currency.
+void readCurrencies(Books& books, const std::vector<JournalLine>& lines) {
+    std::vector<Decimal> accounts;
+    for (const JournalLine& line : lines)
+        accounts.push_back(line.account);
+    books.readCurrencies(accounts);
+}
+
 /// Empty for a line with nothing to post.
 std::optional<Valued> valued(Books& books, const JournalLine& line) {
     const KnownValue given = line.value.value_or(KnownValue{line.amount, 0});
@@ -235,7 +243,12 @@ OpenEntries::Open& OpenEntries::open(Books& books, const Entry& entry) {
     return found->second;
 }
 
+void OpenEntries::hold(const Entry& entry, db::Row header) {
+    entries_.try_emplace(entry.number, Open{.entry = entry, .header = std::move(header)});
+}
+
 void OpenEntries::post(Books& books, const Entry& entry, const std::vector<JournalLine>& lines) {
+    readCurrencies(books, lines);
     // Valued first: a refusal leaves the entry as it was.
     std::vector<std::pair<const JournalLine*, Valued>> amounts;
     for (const JournalLine& line : lines)
@@ -277,9 +290,8 @@ void OpenEntries::store(db::Database& db) {
     }
     for (auto& [number, open] : entries_)
         updated.push_back(&open.header);
-    // In one statement on a server, where each row was a round trip of its own.
-    db.updateTogether(updated);
-    // The months' sums are added in one statement too, and a month that has no row yet gets one.
+    // The lines and headers, and the months' sums added to what is stored, in one statement on a server, where each
+    // row was a round trip of its own and the two kinds were a statement each; a month that has no row yet gets one.
     std::vector<MonthWrite> months;
     std::vector<db::Database::Update> increases;
     for (const auto& [key, sums] : months_) {
@@ -289,7 +301,7 @@ void OpenEntries::store(db::Database& db) {
             sums.entry, sums.debit, sums.credit));
         increases.push_back({db.from(COSAME).key(key.account, key.month, key.branch), months.back().increases});
     }
-    const std::vector<int> increased = db.updateTogether(increases);
+    const std::vector<int> increased = db.writeTogether({}, updated, increases);
     for (std::size_t month = 0; month < months.size(); ++month) {
         if (increased[month] == 0)
             insertOrRefuse(db, months[month].first, months[month].entry);
@@ -353,6 +365,7 @@ void pgrlinew(Books& books, const Entry& entry, const std::vector<JournalLine>& 
 }
 
 Decimal missingDebit(Books& books, const std::vector<JournalLine>& lines) {
+    readCurrencies(books, lines);
     Decimal missing;
     for (const JournalLine& line : lines)
         if (const auto amount = valued(books, line))

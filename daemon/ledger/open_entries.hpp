@@ -60,6 +60,9 @@ public:
     /// The entry that pcassis() found for these in this batch.
     [[nodiscard]] std::optional<int> found(Journal journal, QDate date, int branch, int user) const;
     void remember(Journal journal, QDate date, int branch, int user, int number);
+    /// The header of an entry, read and locked where it was found, for the batch to post to it without reading it
+    /// again; one that the batch holds already stays as the batch has changed it.
+    void hold(const Entry& entry, db::Row header);
     /// The entry's line counter as the batch holds it; empty when the batch has not read its header.
     [[nodiscard]] std::optional<int> lastLine(int number) const;
 

@@ -32,7 +32,12 @@ std::vector<Range> validRanges(Context& context, const QString& type, int branch
 }
 
 void setLastUsed(Context& context, const Range& range, int number) {
-    context.db.from(VTIPSUC).key(range.type, range.branch, range.validFrom).update({{VTIPSUC.CAESUltNum, number}});
+    const db::Database::Update update = lastUsedUpdate(context, range, number);
+    update.rows.update(update.assignments);
+}
+
+db::Database::Update lastUsedUpdate(Context& context, const Range& range, int number) {
+    return {context.db.from(VTIPSUC).key(range.type, range.branch, range.validFrom), {{VTIPSUC.CAESUltNum, number}}};
 }
 
 } // namespace numbering

@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/core/context.hpp"
+#include "shared/db/database.hpp"
 
 #include <QDate>
 #include <QString>
@@ -32,5 +33,7 @@ enum class Access { Read, Update };
 std::vector<Range> validRanges(Context& context, const QString& type, int branch, QDate day, Access access);
 
 void setLastUsed(Context& context, const Range& range, int number);
+/// What setLastUsed() writes, for a caller that writes it together with other rows.
+db::Database::Update lastUsedUpdate(Context& context, const Range& range, int number);
 
 } // namespace numbering

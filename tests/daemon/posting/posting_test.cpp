@@ -261,11 +261,11 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
     EXPECT_THAT(reported, ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
                                       Pair(tickets[2], PostingResult::Posted)));
     const bool onServer = testEngine() != tools::Engine::Sqlite;
-    // On a server the balance goes in the same statement as the four statuses.
+    // On a server the balance, the counter and the reservation go in the same statement as the four statuses.
     EXPECT_EQ(writes["status"], onServer ? 1 : 4);
     EXPECT_EQ(writes[R"(UPDATE "DEUDOR")"], onServer ? 0 : 1);
-    EXPECT_EQ(writes[R"(UPDATE "VTIPSUC")"], 1);
-    EXPECT_EQ(writes[R"(UPDATE "LOGIN")"], 1);
+    EXPECT_EQ(writes[R"(UPDATE "VTIPSUC")"], onServer ? 0 : 1);
+    EXPECT_EQ(writes[R"(UPDATE "LOGIN")"], onServer ? 0 : 1);
     EXPECT_EQ(statusOf(context, tickets[0]), SaleStatus::Posted);
     EXPECT_EQ(statusOf(context, tickets[1]), SaleStatus::Confirmed);
     EXPECT_EQ(statusOf(context, spoilt), SaleStatus::Confirmed);
@@ -753,12 +753,16 @@ TEST_F(ReadAhead, ATicketThatFailsInItsInvoicesSavepointLeavesTheInvoicePostedOn
     struct Case {
         const char* what;
         std::function<void()> spoil;
-        int heldAt; ///< the statement naming instruments whose row is held once; none when 0
+        const char* heldIn; ///< the table that names a statement whose row is held once
+        int heldAt;         ///< which of the statements naming it; none when 0
         bool refused;
     };
     const Case cases[] = {
-        {"held once", [] {}, 2, false},
-        {"refused", [this] { shop.dollar().buying(0); }, 0, true},
+        {"held once", [] {}, R"("OPFI")", 2, false},
+        // In the part that found and locked the batch's journal entries, as their lines are read: they are then found
+        // again.
+        {"held once in the batch's first sale", [] {}, R"("LINAST")", 1, false},
+        {"refused", [this] { shop.dollar().buying(0); }, "", 0, true},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
@@ -776,7 +780,7 @@ TEST_F(ReadAhead, ATicketThatFailsInItsInvoicesSavepointLeavesTheInvoicePostedOn
         struct PowerCut : std::exception {};
         const auto failAt = [&](int statement) {
             db.observe([&, named = 0, left = statement](std::string_view sql) mutable {
-                if (QString::fromUtf8(sql).contains(R"("OPFI")", Qt::CaseInsensitive) && ++named == each.heldAt)
+                if (QString::fromUtf8(sql).contains(each.heldIn, Qt::CaseInsensitive) && ++named == each.heldAt)
                     throw db::LockTimeout("55P03", "held");
                 if (left-- == 0)
                     throw PowerCut();
@@ -804,7 +808,12 @@ TEST_F(ReadAhead, ATicketThatFailsInItsInvoicesSavepointLeavesTheInvoicePostedOn
         }
         db.observe({});
         EXPECT_GT(stops, 20);
-        EXPECT_EQ(everything(false), eachAlone);
+        // A row held makes the posting pause, which moves on the clock that stamps the customers and the branch.
+        const auto unstamped = [](QStringList rows) {
+            rows.replaceInStrings(QRegularExpression(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d)"), "(stamp)");
+            return rows;
+        };
+        EXPECT_EQ(unstamped(everything(false)), unstamped(eachAlone));
         EXPECT_EQ(statusOf(context, invoice), SaleStatus::Posted);
         EXPECT_EQ(statusOf(context, ticket), each.refused ? SaleStatus::Confirmed : SaleStatus::Posted);
         const QStringList audited = audit();
