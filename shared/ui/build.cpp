@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStackedLayout>
 #include <algorithm>
@@ -145,8 +146,10 @@ public:
     QRegion covers() const override { return theme().boxInterior(rect(), 1, 12); }
 
 private:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
+        // A till's code field clears at every scan, and its card was filled again beneath the field's own box.
+        painter.setClipRegion(event->region().subtracted(coveredWithin(stage_, *this)));
         theme().drawBox(painter, rect(), colour::card, colour::line, 1, 12);
     }
 };

@@ -22,6 +22,18 @@ QColor inkOf(Tone tone) {
     }
 }
 
+QRegion coveredWithin(const Stage& stage, const QWidget& ground) {
+    QRegion covered;
+    for (const View* view : stage.views) {
+        if (view == &ground || !ground.isAncestorOf(view) || !view->isVisibleTo(&ground))
+            continue;
+        // Only where the view can paint: a parent may cut it off.
+        if (const QRegion own = view->covers(); !own.isEmpty())
+            covered += (own & view->visibleRegion()).translated(view->mapTo(&ground, QPoint()));
+    }
+    return covered;
+}
+
 namespace {
 
 /// Shows the words of a label and a text.

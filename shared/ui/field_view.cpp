@@ -276,6 +276,13 @@ void FieldView::mousePressEvent(QMouseEvent* event) {
     });
 }
 
+QRegion FieldView::covers() const {
+    // The box is opaque, focused, enabled or not; a check box paints only its square.
+    if (field_.kind() == Kind::Check)
+        return {};
+    return theme().boxInterior(frameArea(), look_.focused ? 2.5 : 1);
+}
+
 void FieldView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (field_.kind() == Kind::Check)

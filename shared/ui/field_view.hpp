@@ -18,6 +18,7 @@ public:
     QSize minimumSizeHint() const override;
     void refresh() override;
     void describe(Sight& sight) const override;
+    QRegion covers() const override;
     const Control* control() const override { return &field_; }
     bool take(const Keystroke& stroke) override;
 

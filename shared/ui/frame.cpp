@@ -277,18 +277,6 @@ void Frame::placeSheet() {
     }
 }
 
-QRegion Frame::coveredByViews() const {
-    QRegion covered;
-    for (const View* view : stage_.views) {
-        if (!view->isVisibleTo(this))
-            continue;
-        // Only where the view can paint: a parent may cut it off.
-        if (const QRegion own = view->covers(); !own.isEmpty())
-            covered += (own & view->visibleRegion()).translated(view->mapTo(this, QPoint()));
-    }
-    return covered;
-}
-
 void Frame::describe(Sight& sight) const {
     for (const View* view : stage_.views) {
         if (view->isVisibleTo(this))
@@ -313,7 +301,7 @@ void Frame::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // A scan repaints the list, the product's card and the total, and the page filled beneath them first was a seventh
     // of its painting: the frame paints only what they leave to show.
-    painter.setClipRegion(event->region().subtracted(coveredByViews()));
+    painter.setClipRegion(event->region().subtracted(coveredWithin(stage_, *this)));
     painter.fillRect(rect(), isPanel() ? colour::page : colour::scrim);
     if (isPanel())
         return;

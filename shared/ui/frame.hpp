@@ -25,7 +25,6 @@ private:
     void addWhen(QBoxLayout& layout, QWidget* widget, Condition shown);
     void placeSheet();
     void paintEvent(QPaintEvent* event) override;
-    QRegion coveredByViews() const;
     void mousePressEvent(QMouseEvent*) override;
 
     const Screen& screen_;

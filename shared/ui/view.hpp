@@ -62,6 +62,10 @@ protected:
 
 QColor inkOf(Tone tone);
 
+/// Where the views of the stage that lie on `ground` paint over it wholly, in its coordinates: `ground` need not paint
+/// there.
+QRegion coveredWithin(const Stage& stage, const QWidget& ground);
+
 /// The widgets of a declared item.
 QWidget* build(const Item& item, Stage& stage);
 

@@ -119,6 +119,20 @@ TEST_F(DeskTest, WhatChangesIsPaintedAgainWithoutATraceOfWhatItReplaced) {
     EXPECT_TRUE(person.seesWhatAFreshPaintingShows());
 }
 
+TEST_F(DeskTest, AFieldOnACardIsPaintedAgainWithoutATraceOfWhatItShowedOrOfItsFocus) {
+    ui::TextField code("Código", 20);
+    ui::TextField quantity("Cantidad", 8);
+    ui::Screen screen = panel("Venta");
+    screen.content(ui::Column{ui::Group{ui::Form{code, quantity}}});
+    opens(screen);
+    person.display({1920, 1080});
+    for (const QString typed : {"7730000001001", "", "12"}) {
+        person.enters(typed); // the focus moves on to the other field, and its box narrows
+        person.display({1920, 1080});
+        EXPECT_TRUE(person.seesWhatAFreshPaintingShows()) << "after " << typed.toStdString();
+    }
+}
+
 TEST(Theme, ABoxDrawnInPiecesCoversWhatItsRoundedOutlinesDo) {
     const ui::Theme theme({1920, 1080});
     struct Case {
