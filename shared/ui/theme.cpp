@@ -108,10 +108,10 @@ const SetFigure& figureOf(const QFont& face, Type type, const QString& text) {
     return (*figures)({type, face.pixelSize(), text}, [&] { return setFigure(face, text); });
 }
 
-const SetLine& lineOf(const QFont& face, Type type, const QString& text, const QPainter& painter) {
+/// Laying a line out asks no device, so measuring a text and painting it share what it came to.
+const SetLine& lineOf(const QFont& face, Type type, const QString& text) {
     static auto* const lines = new Memo<Laid, SetLine>;
-    return (*lines)({type, face.pixelSize(), text, 0, painter.device()->logicalDpiY()},
-                    [&] { return setLine(face, text); });
+    return (*lines)({type, face.pixelSize(), text}, [&] { return setLine(face, text); });
 }
 
 /// The raster engine keeps the pictures of glyphs up to 64 pixels high and fills the outline of a larger one at every
@@ -194,7 +194,14 @@ int Theme::textWidth(Type type, const QString& text) const {
     // Measuring shapes the text, and a till measures its current product's lines again at every scan to size them.
     static auto* const widths = new Memo<Laid, int>;
     const QFont face = font(type);
-    return (*widths)({type, face.pixelSize(), text}, [&] { return QFontMetrics(face).horizontalAdvance(text) + 2; });
+    return (*widths)({type, face.pixelSize(), text}, [&] {
+        // A till measures a new product's name and then paints it: taken from the line that painting lays out, the
+        // width costs no second shaping. It is the one the font's metrics give, but where a line break is, which a
+        // painted line shows as a space.
+        if (text.contains('\n'))
+            return QFontMetrics(face).horizontalAdvance(text) + 2;
+        return qRound(lineOf(face, type, text).width) + 2;
+    });
 }
 
 int Theme::figureWidth(Type type, const QString& text) const {
@@ -397,8 +404,8 @@ bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, 
             // past it for glyphs that reach beyond their advance. Filling and searching the whole of a wide cell cost
             // more than drawing its text.
             const int reach = px(4);
-            const int wide = std::min(area.width(), figure ? figureWidth(type, text)
-                                                           : qCeil(lineOf(font(type), type, text, painter).width));
+            const int wide =
+                std::min(area.width(), figure ? figureWidth(type, text) : qCeil(lineOf(font(type), type, text).width));
             const int left = alignment & Qt::AlignRight     ? area.width() - wide
                              : alignment & Qt::AlignHCenter ? (area.width() - wide) / 2
                                                             : 0;
@@ -434,13 +441,13 @@ void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, 
     QFont face = font(type);
     // Drawing a text into a rectangle shapes it again each time, and a till paints the same lines at every scan. A text
     // that fits is shaped once: only one that does not is measured again to be cut.
-    const SetLine* line = &lineOf(face, type, text, painter);
+    const SetLine* line = &lineOf(face, type, text);
     if (type == Type::Headline) { // large enough to give up some size before it gives up its end
         const int fitting = face.pixelSize() * area.width() / std::max(qRound(line->width) + 2, 1) - 1;
         if (const int pixels = std::clamp(fitting, face.pixelSize() / 2, face.pixelSize());
             pixels != face.pixelSize()) {
             face.setPixelSize(pixels);
-            line = &lineOf(face, type, text, painter);
+            line = &lineOf(face, type, text);
         }
     }
     painter.setFont(face);
@@ -450,7 +457,7 @@ void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, 
         const QString& shown =
             (*elided)({type, face.pixelSize(), text, area.width(), painter.device()->logicalDpiY()},
                       [&] { return painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()); });
-        line = &lineOf(face, type, shown, painter);
+        line = &lineOf(face, type, shown);
     }
     const double spare = area.width() - line->width;
     const double indent = alignment & Qt::AlignRight ? spare : alignment & Qt::AlignHCenter ? spare / 2 : 0;

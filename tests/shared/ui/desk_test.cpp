@@ -3,6 +3,7 @@
 #include "shared/ui/menus.hpp"
 #include "shared/ui/theme.hpp"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -130,6 +131,15 @@ TEST_F(DeskTest, AFieldOnACardIsPaintedAgainWithoutATraceOfWhatItShowedOrOfItsFo
         person.enters(typed); // the focus moves on to the other field, and its box narrows
         person.display({1920, 1080});
         EXPECT_TRUE(person.seesWhatAFreshPaintingShows()) << "after " << typed.toStdString();
+    }
+}
+
+TEST(Theme, MeasuresATextAsTheFontsMetricsDo) {
+    const ui::Theme theme({1920, 1080});
+    for (const QString text : {"YERBA MATE CAÑADA SUAVE 1KG", " 1,00  ", "W", "$ 1.234,00", "DOS\nLÍNEAS"}) {
+        for (const ui::Type type : {ui::Type::Small, ui::Type::Strong, ui::Type::Code, ui::Type::Headline})
+            EXPECT_EQ(theme.textWidth(type, text), QFontMetrics(theme.font(type)).horizontalAdvance(text) + 2)
+                << text.toStdString() << " in type " << static_cast<int>(type);
     }
 }
 
