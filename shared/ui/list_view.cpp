@@ -179,21 +179,25 @@ private:
         if (editing())
             editors_.at(editing())->setGeometry(cellArea(list_.currentRow(), list_.editedColumn()));
         // A list is arranged at every key, typed ones included, and painting it is most of what a scan costs.
-        track(shown_, picture());
+        repaintChanges(picture());
     }
 
-    /// Everything that the painting shows.
+    /// Everything that the painting shows: how the rows are arranged, and what they show.
     struct Picture {
-        QSize size;
-        std::vector<int> widths;
-        int top = 0;
-        int shift = 0;
-        int currentRow = -1;
-        bool enabled = true;
-        bool focused = false;
-        bool editing = false;
-        int sortedColumn = -1;
-        bool ascending = true;
+        struct Arranged {
+            QSize size;
+            std::vector<int> widths;
+            int top = 0;
+            int shift = 0;
+            int currentRow = -1;
+            bool enabled = true;
+            bool focused = false;
+            bool editing = false;
+            int sortedColumn = -1;
+            bool ascending = true;
+
+            bool operator==(const Arranged&) const = default;
+        } arranged;
         QStringList cells;
         std::vector<Value::Type> types;
         std::vector<Tone> tones;
@@ -202,16 +206,8 @@ private:
     };
 
     Picture picture() const {
-        Picture now{size(),
-                    widths_,
-                    top_,
-                    shift_,
-                    list_.currentRow(),
-                    list_.enabled(),
-                    focused(),
-                    editing() != nullptr,
-                    list_.sorting().column,
-                    list_.sorting().ascending};
+        Picture now{{size(), widths_, top_, shift_, list_.currentRow(), list_.enabled(), focused(),
+                     editing() != nullptr, list_.sorting().column, list_.sorting().ascending}};
         for (int row = top_; row < std::min(list_.count(), top_ + rowsInView() + 1); ++row) {
             now.tones.push_back(list_.tone(row));
             for (int column = 0; column < columnCount(); ++column) {
@@ -220,6 +216,30 @@ private:
             }
         }
         return now;
+    }
+
+    /// A till's new line moves every row one down, yet most cells show what the cell above showed: the same quantity,
+    /// rate and currency. Where the rows stay as they were arranged, only the cells that show another text, and the
+    /// rows of another tone, are painted again, and a row's fill stays where its texts did.
+    void repaintChanges(Picture now) {
+        if (now == shown_)
+            return;
+        if (now.arranged != shown_.arranged || now.cells.size() != shown_.cells.size()) {
+            shown_ = std::move(now);
+            return update();
+        }
+        // A little more than their height, for glyphs that reach past their line.
+        const int reach = px(4);
+        QRegion changed;
+        for (qsizetype at = 0; at < now.cells.size(); ++at) {
+            const int row = top_ + static_cast<int>(at / columnCount());
+            if (now.tones[row - top_] != shown_.tones[row - top_]) // a struck row's line runs across it
+                changed += QRect(0, headingHeight() + (row - top_) * rowHeight(), width(), rowHeight());
+            else if (now.cells[at] != shown_.cells[at] || now.types[at] != shown_.types[at])
+                changed += cellArea(row, static_cast<int>(at % columnCount())).adjusted(0, -reach, 0, reach);
+        }
+        shown_ = std::move(now);
+        update(changed);
     }
 
     void placeBar(Qt::Orientation direction, int& position, int range, int page, const QRect& area) {
