@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTransform>
 #include <utility>
 
 namespace ui {
@@ -214,20 +215,55 @@ public:
     QRegion covers() const override { return theme().boxInterior(rect(), 0, 12); }
 
 private:
+    /// The figure is split from a leading currency symbol, which is set small and leaves the room to the digits.
+    struct Parts {
+        QString symbol;
+        QString figure;
+    };
+
+    static Parts partsOf(const QString& text) {
+        const QString shown = text.trimmed();
+        const qsizetype split = shown.lastIndexOf(' ');
+        return {shown.left(std::max<qsizetype>(split, 0)).trimmed(), shown.mid(split + 1)};
+    }
+
+    /// Where the label and, beneath it, the symbol and the figure are set, before zooming.
+    QRect inside() const { return QRect({}, size() / zoom_).adjusted(px(20), px(12), -px(20), -px(8)); }
+
+    QRect figureArea(const QString& symbol) const {
+        return inside().adjusted(theme().textWidth(Type::Heading, symbol) + px(8), px(22), 0, 0);
+    }
+
+    /// A till's total changes at every scan, and its box, label and symbol stay: only where the figure leaves ink,
+    /// before and after, is painted again.
+    void repaintText(const QString& before) override {
+        const Parts was = partsOf(before);
+        const Parts now = partsOf(text_);
+        if (was.symbol != now.symbol)
+            return update();
+        const QRect area = figureArea(now.symbol);
+        const auto inked = [&](const QString& figure) {
+            if (figure.isEmpty())
+                return QRect();
+            const int reach = px(4);
+            const int wide = std::min(area.width(), theme().figureWidth(Type::Total, figure));
+            const QRectF logical(area.right() + 1 - wide - reach, area.top() - reach, wide + 2 * reach,
+                                 area.height() + 2 * reach); // set to the right of its area
+            return QTransform::fromScale(zoom_, zoom_).mapRect(logical).toAlignedRect();
+        };
+        update((inked(was.figure) | inked(now.figure)) & rect());
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         theme().drawBox(painter, rect(), paidOut_ ? colour::good : colour::navy, Qt::transparent, 0, 12);
         painter.scale(zoom_, zoom_);
         const QColor quiet = paidOut_ ? colour::onNavy : colour::onNavyMuted;
-        QRect inside = QRect({}, size() / zoom_).adjusted(px(20), px(12), -px(20), -px(8));
-        theme().drawLine(painter, {inside.topLeft(), QSize(inside.width(), px(24))}, label_, Type::Entry, quiet);
-        inside.setTop(inside.top() + px(22));
-        // A leading currency symbol is set small, which leaves the room to the digits.
-        const qsizetype split = text_.trimmed().lastIndexOf(' ');
-        const QString symbol = text_.trimmed().left(std::max<qsizetype>(split, 0)).trimmed();
-        theme().drawLine(painter, inside, symbol, Type::Heading, quiet);
-        inside.setLeft(inside.left() + theme().textWidth(Type::Heading, symbol) + px(8));
-        theme().drawFigure(painter, inside, text_.trimmed().mid(split + 1), Type::Total, colour::onNavy);
+        const QRect labelled = inside();
+        theme().drawLine(painter, {labelled.topLeft(), QSize(labelled.width(), px(24))}, label_, Type::Entry, quiet);
+        const Parts parts = partsOf(text_);
+        theme().drawLine(painter, labelled.adjusted(0, px(22), 0, 0), parts.symbol, Type::Heading, quiet);
+        theme().drawFigure(painter, figureArea(parts.symbol), parts.figure, Type::Total, colour::onNavy);
     }
 
     double zoom_;

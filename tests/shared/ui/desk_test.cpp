@@ -110,14 +110,23 @@ TEST_F(DeskTest, WhatChangesIsPaintedAgainWithoutATraceOfWhatItReplaced) {
     QString price = "$ 1.234,00";
     ui::Screen screen = panel("Venta");
     screen.content(ui::Column{ui::Group{ui::headline([&] { return product; }), ui::heading([&] { return price; })},
-                              ui::total("Sub Total", [&] { return price; })});
+                              ui::total("Sub Total", [&] { return price; }),
+                              ui::payout("Cambio", [&] { return price; }).large()});
     screen.key(F2, "Siguiente", [&] { product = "TÉ", price = "$ 9,50"; });
+    screen.key(F3, "Mostrar", [] {}); // shows the price as the test left it
     opens(screen);
     person.display({1024, 768});
 
     person.press(F2).reads("TÉ");
     person.display({1024, 768}); // paints only what the key changed
     EXPECT_TRUE(person.seesWhatAFreshPaintingShows());
+    // A total's figure widens past its room, loses or changes its symbol, narrows, and goes.
+    for (const QString now : {"$ 1.234.567.890.123,45", "9,50", "US$ 9,50", "$ 10,50", ""}) {
+        price = now;
+        person.press(F3);
+        person.display({1024, 768});
+        EXPECT_TRUE(person.seesWhatAFreshPaintingShows()) << "after " << now.toStdString();
+    }
 }
 
 TEST_F(DeskTest, AFieldOnACardIsPaintedAgainWithoutATraceOfWhatItShowedOrOfItsFocus) {
