@@ -19,6 +19,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -329,10 +330,10 @@ void SalesPosting::post(const DocumentKey& sale) {
         return;
     }
     // A till that waits for SQLite's file to confirm a sale waits no longer than this sale took.
-    if (std::ssize(reported_) < mostSalesInBatch && context_.clock.elapsed() < batchEnds_ &&
-        !context_.db.keepsAWriterWaiting())
+    const bool writerWaits = context_.db.keepsAWriterWaiting();
+    if (std::ssize(reported_) < mostSalesInBatch && context_.clock.elapsed() < batchEnds_ && !writerWaits)
         return;
-    endBatch();
+    endBatch(writerWaits);
 }
 
 std::optional<std::vector<FiscalDocument>> SalesPosting::documentsHeld(const DocumentKey& ticket) {
@@ -428,12 +429,12 @@ void SalesPosting::keepOpenPart() {
         std::exchange(openPart_, {})->keep();
 }
 
-void SalesPosting::endBatch() {
+void SalesPosting::endBatch(bool writerWaits) {
+    // A batch begun as soon as a waiting writer's first write is in would keep its next write waiting for the sale in
+    // progress and the batch's commit. The commit wakes the writer, which is often in before the daemon could look.
+    const bool letWriterThrough = writerWaits || context_.db.keepsAWriterWaiting();
     finish();
-    // A till that waits for SQLite's file looks again every millisecond, and would seldom find it free between two
-    // batches that follow each other at once; and a batch begun as soon as its first write is in would keep its next
-    // write waiting for the sale in progress and the batch's commit.
-    if (!context_.db.keepsAWriterWaiting())
+    if (!letWriterThrough)
         return;
     const auto givingUp = std::chrono::steady_clock::now() + longestWaitForTill;
     while (context_.db.keepsAWriterWaiting() && std::chrono::steady_clock::now() < givingUp)
@@ -459,6 +460,8 @@ bool SalesPosting::commit() {
         batch_->commit();
     }
     close();
+    if (!alone_)
+        readsAheadFor_ = std::min(2 * std::max<std::size_t>(reported_.size(), 1), std::size_t{mostSalesInBatch});
     for (const auto& [sale, result] : std::exchange(reported_, {}))
         report_(sale, result);
     return true;
@@ -499,7 +502,11 @@ void SalesPosting::readAhead(const DocumentKey& sale) {
     // This one and those after it, as many as the batch may still take besides those that it has reported.
     const std::size_t from = nextExpected_ - 1;
     const auto room = static_cast<std::size_t>(mostSalesInBatch - std::ssize(reported_));
-    noctar::readAhead(*books_, std::span(expected_).subspan(from, std::min(room, expected_.size() - from)));
+    // A batch that ends early, beside a till that waits for SQLite's file, posted one sale of the fifty read ahead,
+    // and reading them made its first sale ten times as long as the next, which the till waited for.
+    const std::size_t sales = std::min({room, readsAheadFor_, expected_.size() - from});
+    readsAheadFor_ = std::min(2 * readsAheadFor_, std::size_t{mostSalesInBatch});
+    noctar::readAhead(*books_, std::span(expected_).subspan(from, sales));
 }
 
 UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {

@@ -79,7 +79,8 @@ private:
     void writeIssuedRows();
     /// `documents` as Attempt takes them.
     PostingResult postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
-    void endBatch();
+    /// Commits, and lets a writer that waits for the batch, on SQLite, have its turn before the next one.
+    void endBatch(bool writerWaits = false);
     /// Writes the batch's journal, commits and reports its sales. When the journal cannot be written, which no single
     /// sale can be blamed for, the batch is taken back whole, its sales are kept to be posted again each in a batch
     /// of its own, and it gives false.
@@ -107,7 +108,10 @@ private:
     bool alone_ = false;                 ///< each sale is a batch, which writes its own journal
     std::vector<DocumentKey> takenBack_;
     std::vector<DocumentKey> expected_;
-    std::size_t nextExpected_ = 0;                            ///< in `expected_`: the one before it is being posted
+    std::size_t nextExpected_ = 0; ///< in `expected_`: the one before it is being posted
+    /// How many sales the next reading ahead reads for: twice as many as the batch before posted, and twice as many
+    /// as the one before in the batch.
+    std::size_t readsAheadFor_ = mostSalesInBatch;
     std::vector<std::pair<MissingPrice, UnitPrice>> answers_; ///< for the sale being posted
     std::vector<std::pair<DocumentKey, PostingResult>> reported_;
     /// A document's part, left open once it is posted for its ticket, which usually comes next; taken back when

@@ -7,10 +7,17 @@
 #include <QScopeGuard>
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -323,6 +330,63 @@ private:
     std::thread thread_;
 };
 
+/// A count, in the first bytes of the reservations file, of the write transactions that have ended on the database,
+/// shared by every program that opens it: a writer that waits for the file sleeps on it until the transaction that
+/// holds the file ends, and is woken the moment it does. Where the file cannot be mapped, a writer that waits looks
+/// again after a while, as every writer does for a holder that ends without a word.
+class WritersTurns {
+public:
+    WritersTurns() = default;
+    WritersTurns(const WritersTurns&) = delete;
+    WritersTurns& operator=(const WritersTurns&) = delete;
+    ~WritersTurns() {
+        if (count_ != nullptr)
+            munmap(count_, mapped);
+    }
+
+    /// Of the reservations file, once.
+    void map(int file) {
+        if (count_ != nullptr || tried_)
+            return;
+        tried_ = true;
+        struct stat status {};
+        // Nothing is ever written in the file, and whoever makes it long enough first does it for all.
+        if (fstat(file, &status) != 0 || (status.st_size < static_cast<off_t>(mapped) && ftruncate(file, mapped) != 0))
+            return;
+        void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        if (map != MAP_FAILED)
+            count_ = static_cast<std::uint32_t*>(map);
+    }
+
+    [[nodiscard]] std::uint32_t ended() const {
+        return count_ != nullptr ? std::atomic_ref(*count_).load(std::memory_order_acquire) : 0;
+    }
+
+    /// Counts a transaction that has ended, and wakes whoever waits for one.
+    void next() {
+        if (count_ == nullptr)
+            return;
+        std::atomic_ref(*count_).fetch_add(1, std::memory_order_release);
+        syscall(SYS_futex, count_, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    }
+
+    /// Until a transaction ends after the `seen`th, or for `longest`.
+    void awaitAfter(std::uint32_t seen, std::chrono::nanoseconds longest) const {
+        if (count_ == nullptr) {
+            std::this_thread::sleep_for(longest);
+            return;
+        }
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(longest);
+        const timespec timeout{seconds.count(), (longest - seconds).count()};
+        syscall(SYS_futex, count_, FUTEX_WAIT, seen, &timeout, nullptr, 0);
+    }
+
+private:
+    static constexpr std::size_t mapped = sizeof(std::uint32_t);
+    std::uint32_t* count_ = nullptr;
+    bool tried_ = false;
+};
+
 class SqliteDriver final : public Driver {
 public:
     SqliteDriver(const QString& path, Database::Opening opening) : checkpointer_(QFile::encodeName(path)) {
@@ -344,6 +408,8 @@ public:
         run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = " + QString::number(mapLimit));
         checkpointer_.watch(connection);
         lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
+        // Every commit must wake whoever waits for the file, a till's as much as the daemon's.
+        openLockFile();
     }
 
     [[nodiscard]] Dialect dialect() const override { return Dialect::Sqlite; }
@@ -375,11 +441,14 @@ public:
     }
     void commit() override {
         control("COMMIT");
+        turns_.next();
         syncCommits(Durability::Durable);
     }
     void rollback() override {
-        if (sqlite3_get_autocommit(connection_.get()) == 0)
+        if (sqlite3_get_autocommit(connection_.get()) == 0) {
             control("ROLLBACK");
+            turns_.next();
+        }
         syncCommits(Durability::Durable);
     }
 
@@ -406,24 +475,45 @@ public:
     }
 
 private:
+    /// How long a writer that waits sleeps at most before it looks again, however the holder ends.
+    static constexpr std::chrono::milliseconds lookAgainAtLeast{1};
     /// The file is mapped up to its first GiB.
     static constexpr sqlite3_int64 mapLimit = sqlite3_int64{1} << 30;
     /// A byte of the reservations file past every reservation's, which each writer that waits for the file holds
     /// shared while it waits.
     static constexpr qint64 waitingWriters = qint64{1} << 62;
 
-    /// Looks again every millisecond. SQLite's own waiting backs off to a tenth of a second, and a till would then lose
-    /// every turn to a busy daemon, whose batches also end early when they see somebody waiting.
+    /// Sleeps until a writer's transaction ends, and looks again then: polled every millisecond, a till waited half a
+    /// millisecond past the daemon's commit on average, at each of its writes that met a batch. SQLite's own waiting
+    /// backs off to a tenth of a second, and a till would then lose every turn to a busy daemon, whose batches also
+    /// end early when they see somebody waiting. A writer that ends without saying so, a program killed or another
+    /// one, is still noticed within a millisecond.
     static int waitForLock(void* driver, int attempts) {
         auto& self = *static_cast<SqliteDriver*>(driver);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempts == 0) {
+            self.waitingSince_ = now;
+            // The ending to wait for is one after the attempt that follows: the one that failed came before it.
+            self.endingSeen_ = self.turns_.ended();
+            return 1;
+        }
+        const auto patience = self.waitingSince_ + std::chrono::milliseconds(lockPatienceMs) - now;
+        if (patience <= std::chrono::steady_clock::duration::zero())
+            return 0;
         const bool told = self.openLockFile() && self.lockByte(waitingWriters, F_RDLCK);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        self.turns_.awaitAfter(self.endingSeen_, std::min<std::chrono::nanoseconds>(patience, lookAgainAtLeast));
+        self.endingSeen_ = self.turns_.ended();
         if (told)
             self.lockByte(waitingWriters, F_UNLCK);
-        return attempts < lockPatienceMs ? 1 : 0;
+        return 1;
     }
 
-    bool openLockFile() { return lockFile_.isOpen() || lockFile_.open(QIODevice::ReadWrite); }
+    bool openLockFile() {
+        if (!lockFile_.isOpen() && !lockFile_.open(QIODevice::ReadWrite))
+            return false;
+        turns_.map(lockFile_.handle());
+        return true;
+    }
 
     /// In the log, a commit at NORMAL is written but not synced, before any later commit's frames, and the sync of a
     /// commit at FULL, a till's, takes every frame before it to the disk: a power loss can take back only the last
@@ -455,6 +545,9 @@ private:
     Durability durability_ = Durability::Durable; ///< of the connection's commits at this moment
     QFile lockFile_;
     std::multiset<qint64> held_; ///< counted, as the servers count theirs
+    WritersTurns turns_;
+    std::chrono::steady_clock::time_point waitingSince_; ///< of the wait for the file in progress
+    std::uint32_t endingSeen_ = 0;                       ///< the count of endings before the last attempt
 };
 
 } // namespace

@@ -364,6 +364,39 @@ TEST_F(ReadAhead, ABatchEndsOnceItHasLastedItsLongest) {
                                          "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled"));
 }
 
+// A batch that ended early, as one does beside a till that waits for SQLite's file, was short: the next one reads ahead
+// for twice as many sales as it posted, and twice as many again at each reading after that, which all end as they
+// would read at once.
+TEST_F(ReadAhead, ABatchAfterAShortOneReadsAheadInGrowingParts) {
+    const std::vector<DocumentKey> sales = cashSales(8);
+    const QStringList eachAlone = postedEachAlone(sales);
+    int headerReads = 0;
+    db.observe([&](std::string_view sql) {
+        const QString statement = QString::fromUtf8(sql).toLower();
+        headerReads += statement.startsWith("select") && statement.contains(R"("kventa"."kvenxml")") ? 1 : 0;
+    });
+    std::vector<std::pair<DocumentKey, PostingResult>> reported;
+    SalesPosting posting(context, {},
+                         [&](const DocumentKey& sale, PostingResult result) { reported.emplace_back(sale, result); });
+    posting.expect(sales);
+    posting.post(sales[0]);
+    clock.advance(SalesPosting::longestBatch);
+    posting.post(sales[1]);
+    EXPECT_EQ(reported.size(), 2U); // the first batch ends with its first sale
+    for (std::size_t next = 2; next < sales.size(); ++next)
+        posting.post(sales[next]);
+    posting.finish();
+    db.observe({});
+
+    // The invoices' headers and the tickets' in one read each: all sixteen at the first batch's start, then four,
+    // eight and the last two.
+    EXPECT_EQ(headerReads, 2 * 4);
+    ASSERT_EQ(reported.size(), sales.size());
+    for (std::size_t at = 0; at < sales.size(); ++at)
+        EXPECT_EQ(reported[at], std::pair(sales[at], PostingResult::Posted)) << at;
+    EXPECT_EQ(everything(false), eachAlone);
+}
+
 TEST_F(ReadAhead, ASaleIsPostedOnceWhereverItComesAndOnlyWhileConfirmed) {
     std::vector<DocumentKey> sales = cashSales(3);
     // The first ticket posts its invoice, which then comes again; a till has taken the third sale back.
