@@ -7,10 +7,6 @@
 
 namespace pos {
 
-Till::Till(const Context& context, ui::Desk* screens) : Context(context), desk_(screens) {
-    db.waitAwake();
-}
-
 ui::Desk& Till::desk() const {
     if (desk_ == nullptr)
         throw std::logic_error("a screen was opened on a till that has no desk");

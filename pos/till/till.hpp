@@ -21,8 +21,7 @@ class CardTerminal;
 /// One running till: the world around it, who is working at it, and what is plugged into it.
 /// Rules need only this. Widgets come with the desk, which a till in a test of rules does not have.
 struct Till : Context {
-    /// A cashier waits for every answer from the server, so the till's thread waits awake (`Database::waitAwake`).
-    explicit Till(const Context& context, ui::Desk* screens = nullptr);
+    explicit Till(const Context& context, ui::Desk* screens = nullptr) : Context(context), desk_(screens) {}
     Q_DISABLE_COPY_MOVE(Till)
     ~Till() = default;
 

@@ -200,10 +200,6 @@ qint64 Database::controlCount() const {
     return session_->controlCount();
 }
 
-void Database::waitAwake() {
-    session_->waitAwake();
-}
-
 void Database::observe(std::function<void(std::string_view)> observer) {
     session_->observe(std::move(observer));
 }

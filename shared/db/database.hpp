@@ -148,10 +148,6 @@ public:
     [[nodiscard]] qint64 statementCount() const;
     /// Those that only begin transactions and their parts, sent so far: on a server each is a round trip too.
     [[nodiscard]] qint64 controlCount() const;
-    /// Has this thread spin while it waits for a server's answer, rather than sleep: for a program that a person waits
-    /// for, since a thread that slept paints what it read slower. SQLite answers from this thread, and it changes
-    /// nothing there.
-    void waitAwake();
     /// Sees the text of each counted statement before it runs. A test may throw from it to stop the work there.
     void observe(std::function<void(std::string_view sql)> observer);
 

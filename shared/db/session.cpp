@@ -40,7 +40,7 @@ template <class Step>
 auto Database::Session::patiently(Step step) {
     for (;;) {
         try {
-            return awake_ ? (*awake_)(step) : step();
+            return step();
         } catch (const DuplicateKey&) {
             throw;
         } catch (const LockTimeout&) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shared/db/awake_wait.hpp"
 #include "shared/db/sql.hpp"
 
 #include <functional>
@@ -53,10 +52,6 @@ public:
     [[nodiscard]] qint64 statementCount() const { return statementCount_; }
     [[nodiscard]] qint64 controlCount() const { return controlCount_; }
     void observe(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
-    void waitAwake() {
-        if (dialect() != Dialect::Sqlite && !awake_)
-            awake_ = std::make_unique<AwakeWait>();
-    }
 
 private:
     struct Cached {
@@ -119,8 +114,6 @@ private:
     void finishReleases() noexcept;
 
     std::unique_ptr<Driver> driver_;
-    /// Where each statement runs while this thread waits for it, when the program asked to wait awake.
-    std::unique_ptr<AwakeWait> awake_;
     std::unordered_map<std::string, Cached> statements_;
     std::unordered_map<const Table*, TableStatements> tables_;
     /// Found by a text's view, without making a string of it.

@@ -481,26 +481,4 @@ TEST_F(Transactions, AWriterThatWaitsForTheFileIsSeenByTheOneThatHoldsIt) {
     EXPECT_EQ(codes(), "A B");
 }
 
-TEST_F(Transactions, AThreadThatWaitsAwakeHearsWhatASleepingOneWould) {
-    db.waitAwake();
-    article("A", "", 1);
-    EXPECT_FALSE(db.insert(ARTICLE, {{ARTICLE.Code, "A"}}));
-    EXPECT_EQ(priceOf("A"), 1);
-    EXPECT_THROW(db.execSQL("SELECT nothing FROM nowhere"), db::Error);
-
-    // A wait longer than any spin ends in a sleep, and still with the answer.
-    ChildProcess holder([&](const Channel& test) {
-        db::Database mine(scratch.source());
-        mine.transact([&] {
-            mine.from(ARTICLE).update({{ARTICLE.Price, 10}});
-            test.send("locked");
-            QThread::msleep(50);
-        });
-    });
-    ASSERT_EQ(holder.receive(), "locked");
-    db.transact([&] { db.update(db.findForUpdate(ARTICLE, "A")->add(ARTICLE.Price, 5)); });
-    EXPECT_TRUE(holder.succeeded());
-    EXPECT_EQ(priceOf("A"), 15);
-}
-
 } // namespace
