@@ -221,17 +221,19 @@ int Books::workstationUser() {
     return *workstationUser_;
 }
 
-const std::optional<db::Row>& Books::findByKey(const db::Table& table, const std::vector<Value>& key) {
-    const auto [known, isNew] = referenceRows_.try_emplace({&table, key});
+// The key is taken by value and moved into the map's own: a posting looks up dozens of reference rows a sale, nearly
+// all of them known, and a copy of the key for each look was a block taken and given back.
+const std::optional<db::Row>& Books::findByKey(const db::Table& table, std::vector<Value> key) {
+    const auto [known, isNew] = referenceRows_.try_emplace({&table, std::move(key)});
     if (isNew)
-        known->second = context.db.findByKey(table, key);
+        known->second = context.db.findByKey(table, known->first.second);
     return known->second;
 }
 
-const std::vector<db::Row>& Books::findAllByKey(const db::Table& table, const std::vector<Value>& key) {
-    const auto [known, isNew] = referenceRowSets_.try_emplace({&table, key});
+const std::vector<db::Row>& Books::findAllByKey(const db::Table& table, std::vector<Value> key) {
+    const auto [known, isNew] = referenceRowSets_.try_emplace({&table, std::move(key)});
     if (isNew)
-        known->second = context.db.from(table).where(db::hasKey(table, key)).orderByKey().all();
+        known->second = context.db.from(table).where(db::hasKey(table, known->first.second)).orderByKey().all();
     return known->second;
 }
 

@@ -270,8 +270,8 @@ private:
         bool recomputes = false;
     };
     const StockPreferences& stockPreferences();
-    const std::optional<db::Row>& findByKey(const db::Table& table, const std::vector<Value>& key);
-    const std::vector<db::Row>& findAllByKey(const db::Table& table, const std::vector<Value>& key);
+    const std::optional<db::Row>& findByKey(const db::Table& table, std::vector<Value> key);
+    const std::vector<db::Row>& findAllByKey(const db::Table& table, std::vector<Value> key);
 
     MissingPriceSource missingPrices_;
     prices::Exchange exchange_;

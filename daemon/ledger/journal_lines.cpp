@@ -68,7 +68,8 @@ std::optional<Valued> valued(Books& books, const JournalLine& line) {
 class EntryPosting {
 public:
     EntryPosting(OpenEntries& entries, Books& books, const Entry& entry)
-        : entries_(entries), books_(books), db_(books.context.db), entry_(entry), open_(entries.open(books, entry)) {}
+        : entries_(entries), books_(books), db_(books.context.db), entry_(entry), open_(entries.open(books, entry)),
+          monthStart_(dates::firstOfMonth(entry.date)), monthEnd_(dates::lastOfMonth(entry.date)) {}
 
     /// Reads the stored lines that the document's lines may join, on both sides and in every folder of their accounts:
     /// one statement for the accounts that the batch has not read yet, where one for each account, side and folder was
@@ -119,7 +120,7 @@ private:
 
     /// A rate of another month is filed under the entry's own date.
     QDate quoteDate(const JournalLine& line) const {
-        return dates::firstOfMonth(line.rateDate) == dates::firstOfMonth(entry_.date) ? line.rateDate : entry_.date;
+        return dates::firstOfMonth(line.rateDate) == monthStart_ ? line.rateDate : entry_.date;
     }
 
     static bool isJoinable(const JournalLine& line) {
@@ -183,8 +184,7 @@ private:
     }
 
     void addToMonth(const JournalLine& line, Side side, const Values& values) {
-        auto [month, added] =
-            entries_.months_.try_emplace({line.account, dates::lastOfMonth(entry_.date), line.branch});
+        auto [month, added] = entries_.months_.try_emplace({line.account, monthEnd_, line.branch});
         if (added)
             month->second.entry = entry_.number;
         std::optional<Values>& sums = side == Side::Debit ? month->second.debit : month->second.credit;
@@ -198,6 +198,10 @@ private:
     db::Database& db_;
     Entry entry_;
     OpenEntries::Open& open_;
+    // The entry's month, worked out once for the document's lines: the calendar's arithmetic takes a hundred
+    // instructions or more for each of them, and each line asked for it twice or three times.
+    QDate monthStart_;
+    QDate monthEnd_;
 };
 
 namespace {

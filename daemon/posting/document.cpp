@@ -53,8 +53,8 @@ prices::DocumentTotals statedTotals(Books& books, const ConfirmedSale& sale) {
                                   cfe::kindOf(cfeType) == cfe::CfeKind::Export);
 }
 
-prices::BilledLine billed(const db::Row& line) {
-    return {.kind = line[KVENTA1.kvenflag], .product = line[KVENTA1.Cod_prod], .value = valueOf(line)};
+prices::BilledLine billed(const db::Row& line, const prices::LineValue& value) {
+    return {.kind = line[KVENTA1.kvenflag], .product = line[KVENTA1.Cod_prod], .value = value};
 }
 
 std::vector<qint64> productsOf(std::span<const db::Row> lines) {
@@ -70,8 +70,8 @@ int userInSessionKey(const QString& session) {
     return Decimal::leading(session.mid(8, 3)).toInt();
 }
 
-void moveStock(DocumentMovements& movements, const ConfirmedSale& sale, int number, const db::Row& line) {
-    const prices::LineValue value = valueOf(line);
+void moveStock(DocumentMovements& movements, const ConfirmedSale& sale, int number, const db::Row& line,
+               const prices::LineValue& value) {
     movements.post({.document = sale.key,
                     .line = number,
                     .account = sale.header[KVENTA.Nro_deudor],
@@ -84,8 +84,8 @@ void moveStock(DocumentMovements& movements, const ConfirmedSale& sale, int numb
                     .cost = {}});
 }
 
-db::Row documentLine(Books& books, const ConfirmedSale& sale, int number, const db::Row& line) {
-    const prices::LineValue value = valueOf(line);
+db::Row documentLine(Books& books, const ConfirmedSale& sale, int number, const db::Row& line,
+                     const prices::LineValue& value) {
     db::Row row(DOCULI, {{DOCULI.DocuTip, sale.key.type},
                          {DOCULI.DocuNro, sale.key.number},
                          {DOCULI.DocuNroLin, number},
@@ -266,20 +266,23 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
     const db::Row* lastGoods = nullptr;
     for (const db::Row& line : lines) {
         const int number = ++totals.lines;
-        if (movesStock(line))
-            moveStock(movements, sale, number, line);
-        documentLines.push_back(documentLine(books, sale, number, line));
-
+        // Read from the line's cells once: each step below worked it out again, six times a line.
         const prices::LineValue value = valueOf(line);
-        if (prices::isBilled(billed(line)))
-            totals.stated.add(billed(line));
+        if (movesStock(line))
+            moveStock(movements, sale, number, line, value);
+        documentLines.push_back(documentLine(books, sale, number, line, value));
+
+        const prices::BilledLine asBilled = billed(line, value);
+        const bool listed = prices::isBilled(asBilled);
+        if (listed)
+            totals.stated.add(asBilled);
         const DocumentKey credited = noteCredit(totals, sale, line);
         if (line[KVENTA1.kvenflag] != LineKind::ReturnedContainer) {
             plan.pkplanif({.amount = value.amount(),
                            .profile = line[KVENTA1.kvenplazo],
                            .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
                            .credited = credited});
-            if (!isRounding(line) && prices::isBilled(billed(line)))
+            if (!isRounding(line) && listed)
                 lastGoods = &line;
         }
     }

@@ -199,9 +199,9 @@ void DocumentMovements::post(StockMovement movement) {
     db::Transaction transaction(db);
     const Affected affected = affectedBy(db, movement);
     const bool corrects = affected.document.isNumbered();
-    const QString orderKey =
-        corrects ? followAffected(db, movement, rank, affected)
-                 : orderKeyStem(movement.date, rank, movement.document.number) + text::number(movement.line, 3);
+    const QString orderKey = corrects ? followAffected(db, movement, rank, affected)
+                                      : stemOfLines(movement.date, static_cast<int>(rank), movement.document.number) +
+                                            text::number(movement.line, 3);
     movement.cost = completedCost(books_, movement, books_.pgetmone(switches.stockAccount));
     movement.quantity = movement.quantity.rounded(STKMOV.StkMLogCan.scale());
     rows_.push_back(rowOf(movement, rank, orderKey));
@@ -213,6 +213,12 @@ void DocumentMovements::post(StockMovement movement) {
     if (free && moved.subfamily.isReturnableCrate())
         lendCrates(books_.context, movement);
     transaction.commit();
+}
+
+const QString& DocumentMovements::stemOfLines(QDate date, int rank, int number) {
+    if (date != stem_.date || rank != stem_.rank || number != stem_.number)
+        stem_ = {.date = date, .rank = rank, .number = number, .text = orderKeyStem(date, Rank(rank), number)};
+    return stem_.text;
 }
 
 void DocumentMovements::store() {

@@ -36,8 +36,20 @@ public:
     std::vector<db::Row> taken() { return std::exchange(rows_, {}); }
 
 private:
+    /// The part of an order key that a document's lines share, kept for the next line: Qt's date formatter reads its
+    /// pattern anew at every call, and with the two numbers' texts the part took some 1,700 instructions a line.
+    const QString& stemOfLines(QDate date, int rank, int number);
+
+    struct Stem {
+        QDate date;
+        int rank = -1;
+        int number = 0;
+        QString text;
+    };
+
     Books& books_;
     std::vector<db::Row> rows_;
+    Stem stem_;
 };
 
 /// Posts the movement of one line as its subfamily asks, with its lots, pallets and returnable crates.
