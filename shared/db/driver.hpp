@@ -60,6 +60,11 @@ QDate emptyDate();
 Value blankOf(Kind kind);
 /// The characters that go to the server for a text or a flag. Those that no server takes become U+FFFD.
 QString wireText(const Parameter& parameter);
+QString wireText(Kind kind, const Value& value);
+/// The decimals that a number keeps on its way to a server.
+inline constexpr int wireDecimals = 16;
+/// A column's values for several rows as one array that PostgreSQL reads, each element as it would go alone.
+QString arrayText(Kind kind, std::span<const Value* const> values);
 /// A text or a flag as it came from the server.
 Value fromWireText(Kind kind, QString text);
 /// A date or a time stamp as it came from the server.

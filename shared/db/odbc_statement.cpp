@@ -12,7 +12,7 @@ namespace {
 // Declared sizes are constant, so that SQL Server makes one plan for a statement whatever its values.
 constexpr SQLULEN textSize = 4000;
 constexpr SQLULEN numberDigits = 38;
-constexpr SQLSMALLINT numberDecimals = 16;
+constexpr SQLSMALLINT numberDecimals = wireDecimals;
 constexpr SQLULEN dateSize = 10;
 constexpr SQLULEN timestampSize = 19;
 /// The longest text column that is bound; a longer one, which is rare, is read from the row.

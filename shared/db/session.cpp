@@ -143,14 +143,19 @@ int Database::Session::insert(std::span<const Row> rows) {
 int Database::Session::insertTogether(TableStatements& statements, std::span<const Row> rows) {
     if (rows.size() == 1)
         return insert(rows.front()) ? 1 : 0;
-    Cached& statement = statements.inserts[rows.size()];
+    const bool byColumns = sql::insertsColumns(dialect());
+    Cached& statement = statements.inserts[byColumns ? 0 : rows.size()];
     if (!statement.prepared)
-        statement = prepare(sql::insert(dialect(), rows.front().table(), rows.size()));
+        statement = prepare(sql::insert(dialect(), {&rows.front().table(), byColumns ? 0 : rows.size()}));
 
     std::vector<Parameter> parameters;
-    parameters.reserve(statements.columns.size() * rows.size());
-    for (const Row& row : rows)
-        addInsertParameters(statements, row, parameters);
+    if (byColumns) {
+        addColumnParameters(statements, rows, parameters);
+    } else {
+        parameters.reserve(statements.columns.size() * rows.size());
+        for (const Row& row : rows)
+            addInsertParameters(statements, row, parameters);
+    }
     try {
         return write(statement, parameters);
     } catch (const DuplicateKey&) {
@@ -167,8 +172,9 @@ std::vector<sql::InsertPart> Database::Session::shapeOf(std::span<const std::spa
         const Table& table = rows.front().table();
         if (std::ranges::any_of(rows, [&](const Row& row) { return &row.table() != &table; }))
             throw std::logic_error(std::string("rows of another table among those of ") + table.tableName());
-        shape.push_back({&table, rows.size()});
-        parameterCount += parametersPerRow(statementsOf(table)) * rows.size();
+        const bool byColumns = sql::insertsColumns(dialect());
+        shape.push_back({&table, byColumns ? 0 : rows.size()});
+        parameterCount += parametersPerRow(statementsOf(table)) * (byColumns ? 1 : rows.size());
     }
     return shape;
 }
@@ -185,8 +191,27 @@ void Database::Session::addInsertParameters(std::span<const std::span<const Row>
         if (rows.empty())
             continue;
         const TableStatements& statements = statementsOf(rows.front().table());
+        if (sql::insertsColumns(dialect())) {
+            addColumnParameters(statements, rows, parameters);
+            continue;
+        }
         for (const Row& row : rows)
             addInsertParameters(statements, row, parameters);
+    }
+}
+
+void Database::Session::addColumnParameters(const TableStatements& statements, std::span<const Row> rows,
+                                            std::vector<Parameter>& parameters) {
+    std::vector<const Value*> values(rows.size());
+    for (const Column* column : statements.columns) {
+        if (column->kind() == Kind::Serial)
+            continue;
+        const Value blank = column->blank();
+        std::ranges::transform(rows, values.begin(), [&](const Row& row) {
+            const Value* value = row.find(*column);
+            return value ? value : &blank;
+        });
+        parameters.push_back({Kind::LongText, arrayText(column->kind(), values)});
     }
 }
 
@@ -370,6 +395,15 @@ std::vector<int> Database::Session::writeTogether(std::span<const std::span<cons
         std::span<const Row> rows = inserts[part];
         const std::size_t perRow =
             rows.empty() ? 0 : std::max<std::size_t>(parametersPerRow(statementsOf(rows.front().table())), 1);
+        // By columns a part's rows, however many, take a parameter for each column, and go whole.
+        if (sql::insertsColumns(dialect()) && !rows.empty()) {
+            if (pieces.parameters + perRow > most && !pieces.empty())
+                run();
+            pieces.rows.push_back(rows);
+            pieces.partOf.push_back(part);
+            pieces.parameters += perRow;
+            continue;
+        }
         while (!rows.empty()) {
             const std::size_t room = pieces.parameters < most ? (most - pieces.parameters) / perRow : 0;
             if (room == 0 && !pieces.empty()) {
@@ -411,7 +445,7 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
     Cached& statement = cached(key, [&] {
         std::vector<std::string> texts;
         for (const sql::InsertPart& part : shape)
-            texts.push_back(sql::insert(dialect(), *part.table, part.rows));
+            texts.push_back(sql::insert(dialect(), part));
         for (const std::size_t at : pieces.updates)
             texts.push_back(sql::update(dialect(), updates[at].rows.selection(), updates[at].assignments).text);
         return prepare(sql::together(dialect(), texts));

@@ -77,6 +77,9 @@ private:
     static void addInsertParameters(const TableStatements& statements, const Row& row,
                                     std::vector<Parameter>& parameters);
     void addInsertParameters(std::span<const std::span<const Row>> parts, std::vector<Parameter>& parameters);
+    /// An array of each column's values, for sql::insertColumns().
+    static void addColumnParameters(const TableStatements& statements, std::span<const Row> rows,
+                                    std::vector<Parameter>& parameters);
     /// The tables of the parts that have rows, with their rows' counts; adds the count of their parameters.
     std::vector<sql::InsertPart> shapeOf(std::span<const std::span<const Row>> parts, std::size_t& parameterCount);
     /// A statement's key that starts with `key`: the shape of its inserts.

@@ -372,6 +372,41 @@ std::string insert(Dialect dialect, const Table& table, std::size_t rows) {
     return writer.done().text;
 }
 
+bool insertsColumns(Dialect dialect) {
+    // As rows of values, each count of rows was a statement of its own, which PostgreSQL planned anew for its first
+    // runs, and a batch's end handed the driver thousands of values one by one. SQLite binds a value at no cost, and
+    // SQL Server has no arrays.
+    return dialect == Dialect::PostgreSql;
+}
+
+std::string insertColumns(Dialect dialect, const Table& table) {
+    if (!insertsColumns(dialect))
+        throw std::logic_error("the dialect takes no arrays");
+    std::vector<const Column*> columns = table.columns();
+    std::erase_if(columns, [](const Column* column) { return column->kind() == Kind::Serial; });
+    const auto arrayType = [](Kind kind) {
+        switch (kind) {
+        case Kind::Integer:
+        case Kind::Serial: return "bigint[]";
+        case Kind::Number: return "numeric[]";
+        case Kind::Date: return "date[]";
+        case Kind::Timestamp: return "timestamp[]";
+        case Kind::Text:
+        case Kind::LongText:
+        case Kind::Flag: break;
+        }
+        return "text[]";
+    };
+
+    Writer writer(dialect);
+    writer << "INSERT INTO " << table << " (";
+    writer.list(columns, ", ", [&](const Column* column) { writer << identifier(dialect, column->name()); });
+    writer << ") SELECT * FROM unnest(";
+    writer.list(columns, ", ", [&](const Column* column) { writer << "?::" << arrayType(column->kind()); });
+    writer << ") ON CONFLICT DO NOTHING";
+    return writer.done().text;
+}
+
 std::size_t mostRowsInserted(Dialect dialect, std::size_t parametersPerRow) {
     // SQL Server takes no more rows than this in one VALUES, and the others gain nothing from longer statements.
     constexpr std::size_t mostRows = 1000;
@@ -396,11 +431,15 @@ bool insertsTogether(Dialect dialect) {
     return dialect == Dialect::PostgreSql;
 }
 
+std::string insert(Dialect dialect, const InsertPart& part) {
+    return insertsColumns(dialect) ? insertColumns(dialect, *part.table) : insert(dialect, *part.table, part.rows);
+}
+
 std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts) {
     std::vector<std::string> inserts;
     inserts.reserve(parts.size());
     for (const InsertPart& part : parts)
-        inserts.push_back(insert(dialect, *part.table, part.rows));
+        inserts.push_back(insert(dialect, part));
     return together(dialect, inserts);
 }
 

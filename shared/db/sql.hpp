@@ -27,6 +27,13 @@ Statement remove(Dialect dialect, const Selection& selection, Text text = Text::
 /// Takes one parameter for each column in the table's order, a Serial apart, for each of the rows. Where the dialect
 /// allows, a taken key leaves its row out instead of failing.
 std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1);
+/// Whether the dialect takes a multi-row insert's values a column at a time, each column's values as one array that
+/// the server spreads back into rows: the statement then keeps its shape whatever its rows, so that the server plans
+/// it once, and takes a parameter for each column where a row of values took one for each cell.
+bool insertsColumns(Dialect dialect);
+/// As insert(), for any number of rows, taking one array for each column that insert() takes a parameter for. Only
+/// where insertsColumns().
+std::string insertColumns(Dialect dialect, const Table& table);
 /// The most rows that one insert() of a row of so many parameters may carry.
 std::size_t mostRowsInserted(Dialect dialect, std::size_t parametersPerRow);
 /// The most parameters that one statement may take.
@@ -35,8 +42,10 @@ std::size_t mostParameters(Dialect dialect);
 /// Rows of one table among those that insertTogether() writes.
 struct InsertPart {
     const Table* table;
-    std::size_t rows;
+    std::size_t rows; ///< none where insertsColumns(), as the statement is the same for any
 };
+/// The insert of one part's rows, by columns where the dialect takes them so.
+std::string insert(Dialect dialect, const InsertPart& part);
 /// Whether the dialect writes rows of several tables in one statement: on a server each statement is a round trip,
 /// and a posted document writes four tables one after the other, reading nothing between them.
 bool insertsTogether(Dialect dialect);

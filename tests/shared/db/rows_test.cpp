@@ -72,6 +72,60 @@ TEST_F(Rows, AStatementRunAgainWritesAndReadsEachRunsOwnValues) {
     EXPECT_EQ(codes(ARTICLE.Barcode == -42), "C") << "an integer as the value that a condition compares with";
 }
 
+// Written together, a server may take each column's values as one array of them: no value may end its element early,
+// be read as an empty one or lose its blanks.
+TEST_F(Rows, RowsWrittenTogetherComeBackAsTheyWereWritten) {
+    struct Written {
+        const char* code;
+        QString name;
+        QString stored; ///< cut to the column's width, and with U+FFFD for what no server takes
+        Decimal price;
+        qint64 barcode;
+        bool weighed;
+        QDate since;
+        QDateTime changed;
+        QString leaflet;
+    };
+    const QDateTime now = clock.now();
+    const std::vector<Written> written{
+        {"A", "a,b}{\"c\"", "a,b}{\"c\"", -0.05_dec, -42, true, today, now, "{\"x\", \\y}\r\n"},
+        {"B", "NULL", "NULL", 28.215_dec, 7730000000017, false, {}, {}, "NULL"},
+        {"C", "", "", 0, 0, false, {}, now, ""},
+        {"D", "  \\ ", "  \\", 999999.99_dec, 1, true, QDate(1753, 1, 2), now.addDays(-400),
+         QString("ñ😀 ").repeated(2000)},
+        {"E", "ÁÉÍÓÚÑáéíóú😀xyz", "ÁÉÍÓÚÑáéíóú😀", -28.215_dec, 2, false, today.addDays(1), {}, " "},
+        {"F", QString("a") + QChar(0) + QChar(0xD800) + u'"', "a\uFFFD\uFFFD\"", 1, 3, false, {}, {}, "()"},
+    };
+    std::vector<db::Row> rows;
+    for (const Written& each : written)
+        rows.emplace_back(ARTICLE, std::vector<db::Assignment>{{ARTICLE.Code, each.code},
+                                                               {ARTICLE.Name, each.name},
+                                                               {ARTICLE.Price, each.price},
+                                                               {ARTICLE.Barcode, each.barcode},
+                                                               {ARTICLE.Weighed, each.weighed},
+                                                               {ARTICLE.Since, each.since},
+                                                               {ARTICLE.Changed, each.changed},
+                                                               {ARTICLE.Leaflet, each.leaflet}});
+    std::vector<db::Row> makers{db::Row(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "ACME"}})};
+    ASSERT_EQ(db.insert(std::span(rows).first(2)), 2);
+    EXPECT_THAT(db.insertTogether(std::array<std::span<db::Row>, 2>{std::span(rows).subspan(2), makers}),
+                ElementsAre(4, 1));
+
+    const std::vector<db::Row> read = db.from(ARTICLE).with(ARTICLE.Leaflet).orderByKey().all();
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t index = 0; index < read.size(); ++index) {
+        SCOPED_TRACE(written[index].code);
+        EXPECT_EQ(read[index][ARTICLE.Name], written[index].stored);
+        EXPECT_EQ(read[index][ARTICLE.Price], written[index].price.rounded(2));
+        EXPECT_EQ(read[index][ARTICLE.Barcode], written[index].barcode);
+        EXPECT_EQ(read[index][ARTICLE.Weighed], written[index].weighed);
+        EXPECT_EQ(read[index][ARTICLE.Since], written[index].since);
+        EXPECT_EQ(read[index][ARTICLE.Changed], written[index].changed);
+        EXPECT_TRUE(read[index][ARTICLE.Leaflet] == written[index].leaflet);
+    }
+    EXPECT_EQ(codes(ARTICLE.Name == "NULL"), "B");
+}
+
 TEST_F(Rows, WhatWasNotWrittenIsBlankAndCanBeAskedFor) {
     article("A");
     const db::Row row = db.find(ARTICLE, "A").value();
@@ -218,8 +272,8 @@ TEST_F(Rows, RowsOfSeveralTablesGoTogetherAndEachPartCountsWhatItWrote) {
     EXPECT_EQ(codes(ARTICLE.Name == "LATER"), "D");
 }
 
-// Parts beyond the parameters that one statement takes go in as few statements as take them on a server, each part
-// still counted apart, a taken key among them left out alone.
+// Parts of more rows than one statement takes as rows of values go in as few statements as take them, each part still
+// counted apart, a taken key among them left out alone.
 TEST_F(Rows, RowsOfSeveralTablesBeyondWhatOneStatementTakesGoInAFew) {
     article("B", "OLD");
     std::vector<db::Row> articles;
@@ -235,9 +289,9 @@ TEST_F(Rows, RowsOfSeveralTablesBeyondWhatOneStatementTakesGoInAFew) {
     const qint64 before = db.statementCount();
     EXPECT_THAT(db.insertTogether(std::array<std::span<db::Row>, 3>{articles, makers, visits}),
                 ElementsAre(1000, 500, 1));
-    // Each of a server's two takes about 7,000 of the 13,000 parameters; SQLite writes each part by itself, at most a
-    // thousand rows a statement.
-    EXPECT_EQ(db.statementCount() - before, testEngine() == tools::Engine::Sqlite ? 4 : 2);
+    // PostgreSQL takes each column's values as one array, whatever the rows; SQLite writes each part by itself, at
+    // most a thousand rows a statement.
+    EXPECT_EQ(db.statementCount() - before, testEngine() == tools::Engine::Sqlite ? 4 : 1);
     transaction.commit();
     EXPECT_EQ(db.from(ARTICLE).count(), 1001);
     EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Name == "NEW").count(), 0);
@@ -355,7 +409,8 @@ TEST_F(Rows, WritesTooManyForOneStatementGoInAsFewAsTheyFitIn) {
     EXPECT_THAT(db.writeTogether(std::array<std::span<db::Row>, 2>{articles, visits}, {}, dearer),
                 ElementsAre(550, 900, 1));
     if (testEngine() == tools::Engine::Postgres) {
-        EXPECT_EQ(db.statementCount() - before, 2);
+        // Twelve thousand values as rows, which took two statements, and as arrays one for each column.
+        EXPECT_EQ(db.statementCount() - before, 1);
     }
     transaction.commit();
     EXPECT_EQ(priceOf("A"), 2_dec);
