@@ -59,17 +59,17 @@ std::variant<SignedCfe, CfeFailure> signCfe(Till& till, const FiscalDocument& do
     return SignedCfe{.xml = xml, .digest = digest, .timeStamp = timeStamp, .begun = begun};
 }
 
+std::vector<db::Assignment> cfeColumns(const DocumentKey& key, const SignedCfe& cfe) {
+    return {{KVENTA.kvenStatDG, SigningState::Signed}, {KVENTA.kvenXML, cfe.xml},      {KVENTA.KvenDigest, cfe.digest},
+            {KVENTA.kvenFirmaT, cfe.timeStamp},        {KVENTA.kvenFirmaF, cfe.begun}, {KVENTA.kvenIdResp, key.number}};
+}
+
 void storeCfe(Context& context, FiscalDocument& document, const SignedCfe& cfe) {
     const DocumentKey key = document.header.key;
     const int stored = context.db.from(KVENTA)
                            .key(key.type, key.number)
                            .where(KVENTA.kvenStatDG == SigningState::Unsigned)
-                           .update({{KVENTA.kvenStatDG, SigningState::Signed},
-                                    {KVENTA.kvenXML, cfe.xml},
-                                    {KVENTA.KvenDigest, cfe.digest},
-                                    {KVENTA.kvenFirmaT, cfe.timeStamp},
-                                    {KVENTA.kvenFirmaF, cfe.begun},
-                                    {KVENTA.kvenIdResp, key.number}});
+                           .update(cfeColumns(key, cfe));
     if (stored > 0)
         recordSignature(document, cfe.xml, cfe.digest);
     else if (std::optional<FiscalDocument> signedElsewhere = readFiscalDocument(context, key))

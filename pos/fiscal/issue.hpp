@@ -34,6 +34,8 @@ struct SignedCfe {
 /// Builds and signs the CFE of a document read unsigned, and stores nothing. A failure that the check finds
 /// `Disagrees`.
 std::variant<SignedCfe, CfeFailure> signCfe(Till& till, const FiscalDocument& document, const CfeCheck& check = {});
+/// What stores a signed CFE in its document's row.
+std::vector<db::Assignment> cfeColumns(const DocumentKey& key, const SignedCfe& cfe);
 /// Stores a signed CFE as its document's, unless the row has one by now, and makes the document what was signed; when
 /// another till signed it meanwhile, that signature stands, and the document is read again. Inside a transaction it
 /// commits with it.

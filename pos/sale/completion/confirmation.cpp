@@ -20,27 +20,58 @@ constexpr int ticketDelaySeconds = 10;
 constexpr int receiptCopies = 2;
 constexpr int acknowledgmentCopies = 2;
 
-void confirm(Context& context, db::Row& header, const QDateTime& stamp) {
-    context.db.update(header.set({{KVENTA.kvenstatus, SaleStatus::Confirmed}, {KVENTA.kvenTimeSt, stamp}}));
-}
-
-Confirmed confirmHeaders(Context& context, const DocumentKey& ticket) {
-    std::optional<db::Row> header =
-        context.db.from(KVENTA).key(ticket.type, ticket.number).where(unconfirmedRows()).forUpdate().first();
-    if (header && (*header)[KVENTA.kvenstatus] == SaleStatus::Voided)
+/// Confirms a ticket and those of its fiscal documents that are not, and stores with each document the CFE signed for
+/// it, unless its row has one by now: the rows are locked in one read and written in one statement, as on a server
+/// each statement is a round trip that the cashier waits for.
+Confirmed confirmHeaders(Context& context, const DocumentKey& ticket, std::span<Signing> signings = {}) {
+    const db::Condition ticketRow = db::hasKey(KVENTA, {ticket.type, ticket.number});
+    std::vector<db::Row> rows = context.db.from(KVENTA)
+                                    .where(unconfirmedRows() && (ticketRow || fiscalDocumentRows(ticket)))
+                                    .orderByKey()
+                                    .forUpdate()
+                                    .all();
+    const auto keyOf = [](const db::Row& row) { return DocumentKey{row[KVENTA.kventip], row[KVENTA.kvennro]}; };
+    const auto header = std::ranges::find(rows, ticket, keyOf);
+    if (header != rows.end() && (*header)[KVENTA.kvenstatus] == SaleStatus::Voided)
         return {.ticketWasVoided = true};
-    std::vector<db::Row> documents = fiscalDocumentsQuery(context, ticket).where(unconfirmedRows()).forUpdate().all();
 
     // Taken with every lock in hand: a stamp that aged while waiting could fall behind the daemon's window.
     const QDateTime now = context.clock.now();
     Confirmed confirmed{.stamp = now};
-    for (db::Row& document : documents) {
-        confirm(context, document, now);
-        confirmed.documents.push_back(saleHeaderFrom(document).key);
+    std::vector<db::Database::Update> writes;
+    std::vector<Signing*> stored;
+    const auto confirm = [&](const DocumentKey& key, const QDateTime& stamp) -> std::vector<db::Assignment>& {
+        writes.push_back({context.db.from(KVENTA).key(key.type, key.number),
+                          {{KVENTA.kvenstatus, SaleStatus::Confirmed}, {KVENTA.kvenTimeSt, stamp}}});
+        return writes.back().assignments;
+    };
+    for (const db::Row& row : rows) {
+        const DocumentKey key = keyOf(row);
+        if (key == ticket)
+            continue;
+        std::vector<db::Assignment>& assignments = confirm(key, now);
+        confirmed.documents.push_back(key);
+        // The row is locked, so what it reads is what the conditional write of storeCfe() would find.
+        const auto signing = std::ranges::find_if(
+            signings, [&key](const Signing& signing) { return signing.cfe && signing.key == key; });
+        if (signing != signings.end() && row[KVENTA.kvenStatDG] == SigningState::Unsigned) {
+            std::ranges::move(cfeColumns(key, *signing->cfe), std::back_inserter(assignments));
+            stored.push_back(&*signing);
+        }
     }
-    if (header) {
-        confirm(context, *header, now.addSecs(ticketDelaySeconds));
+    if (header != rows.end()) {
+        confirm(ticket, now.addSecs(ticketDelaySeconds));
         confirmed.financed = (*header)[KVENTA.kvenpagous] > 0;
+    }
+    context.db.updateTogether(writes);
+
+    for (Signing& signing : signings) {
+        if (!signing.cfe)
+            continue;
+        if (std::ranges::find(stored, &signing) != stored.end())
+            recordSignature(*signing.document, signing.cfe->xml, signing.cfe->digest);
+        else
+            storeCfe(context, *signing.document, *signing.cfe); // it finds the signature that stands
     }
     return confirmed;
 }
@@ -138,15 +169,7 @@ bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers, std::optio
     // The signatures are stored in the commit that confirms their documents: a commit waits for the disk on a
     // server, and on SQLite each write may have to wait for the daemon's batch to end.
     Confirmed confirmed;
-    till.db.transact([&] {
-        confirmed = confirmHeaders(till, ticket);
-        if (confirmed.ticketWasVoided)
-            return;
-        for (Signing& signing : signings.documents) {
-            if (signing.cfe)
-                storeCfe(till, *signing.document, *signing.cfe);
-        }
-    });
+    till.db.transact([&] { confirmed = confirmHeaders(till, ticket, signings.documents); });
     if (confirmed.ticketWasVoided) {
         till.person.warn(notPending);
         return false;
@@ -163,7 +186,7 @@ bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers, std::optio
 
 PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Vouchers vouchers,
                             const std::function<PaymentResult(const std::function<void()>& meanwhile)>& pay) {
-    const std::optional<db::Reservation> hold = till.db.reserve(KVENTA, {ticket.type, ticket.number});
+    std::optional<db::Reservation> hold = till.db.reserve(KVENTA, {ticket.type, ticket.number});
     if (!hold) {
         till.person.warn("La venta se está cobrando en otro puesto");
         return PaymentResult::LeftPending;
@@ -175,8 +198,12 @@ PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString
         if (!signedAhead)
             signedAhead = signFiscalDocuments(till, ticket);
     });
-    return conclude(till, ticket, session, result, vouchers, std::move(signedAhead)) ? result
-                                                                                     : PaymentResult::LeftPending;
+    const bool concluded = conclude(till, ticket, session, result, vouchers, std::move(signedAhead));
+    // Let go once the screen that follows is painted, as on a server that is one more round trip before it: by then
+    // every commit is made, and another workstation finds the ticket as this one left it.
+    till.person.afterPainting(
+        [held = std::make_shared<std::optional<db::Reservation>>(std::move(hold))] { held->reset(); });
+    return concluded ? result : PaymentResult::LeftPending;
 }
 
 void moveToSession(Context& context, const DocumentKey& ticket, const QString& session) {

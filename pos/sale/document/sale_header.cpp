@@ -53,11 +53,12 @@ SaleHeader saleHeaderFrom(const db::Row& row) {
             .stamp = row[KVENTA.kvenTimeSt]};
 }
 
+db::Condition fiscalDocumentRows(const DocumentKey& ticket) {
+    return rowsOwnedBy(ticket) && (db::hasPrefix(KVENTA.kventip, "FC") || db::hasPrefix(KVENTA.kventip, "NC"));
+}
+
 db::Query fiscalDocumentsQuery(Context& context, const DocumentKey& ticket) {
-    return context.db.from(KVENTA)
-        .where(rowsOwnedBy(ticket))
-        .where(db::hasPrefix(KVENTA.kventip, "FC") || db::hasPrefix(KVENTA.kventip, "NC"))
-        .orderByKey();
+    return context.db.from(KVENTA).where(fiscalDocumentRows(ticket)).orderByKey();
 }
 
 void pkfinish2(Context& context, const DocumentKey& document, SaleStatus status) {

@@ -52,7 +52,9 @@ std::optional<SaleHeader> headerOf(Context& context, const DocumentKey& document
 /// For readers that select or join KVENTA rows themselves.
 SaleHeader saleHeaderFrom(const db::Row& row);
 
-/// The invoices and credit notes made from a ticket, in key order, as a query.
+/// The rows of the invoices and credit notes made from a ticket.
+db::Condition fiscalDocumentRows(const DocumentKey& ticket);
+/// Those, in key order, as a query.
 db::Query fiscalDocumentsQuery(Context& context, const DocumentKey& ticket);
 
 /// Finishes a recorded document: a ticket to Pending, an order to OrderWaiting.

@@ -63,6 +63,21 @@ TEST_F(Confirmation, StoresTheSignaturesMadeAheadUnlessTheyAreOfAnotherDay) {
     EXPECT_THAT(fiscalDocumentsQuery(till, late).values(KVENTA.kvenFirmaF), ElementsAre(clock.today()));
 }
 
+TEST_F(Confirmation, ASignatureStoredMeanwhileStandsOverTheOneMadeAhead) {
+    const Signings ahead = signFiscalDocuments(till, ticket);
+    ASSERT_EQ(ahead.documents.size(), 2);
+    clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(issueCfe(till, ahead.documents.front().key)); // as another till that took the document up would
+    const QString meanwhile = fiscalDocumentsQuery(till, ticket).values(KVENTA.KvenDigest).front();
+    ASSERT_NE(meanwhile, ahead.documents.front().cfe->digest);
+
+    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print, ahead));
+    expectSignedAndConfirmedAt(clock.now());
+    EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.KvenDigest),
+                ElementsAre(meanwhile, ahead.documents.back().cfe->digest));
+    EXPECT_EQ(printer.documents.size(), 2);
+}
+
 TEST_F(Confirmation, PrintsTheVouchersThatTheSignedDocumentsReprint) {
     EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
     ASSERT_EQ(printer.documents.size(), 2);

@@ -86,7 +86,8 @@ TEST_F(PickUp, NoOtherWorkstationTakesATicketUpBeforeItsPaymentIsCarriedOut) {
     const DocumentKey ticket = sale().pending();
     std::vector<bool> heldAtEachUpdate;
     db.observe([&](std::string_view sql) {
-        if (QByteArrayView(sql).startsWith("UPDATE"))
+        const QByteArrayView text(sql); // on a server several writes may go in one statement
+        if (text.startsWith("UPDATE") || (text.startsWith("WITH") && text.contains("UPDATE")))
             heldAtEachUpdate.push_back(!db.reserve(KVENTA, {ticket.type, ticket.number}));
     });
     run(pklevantar, ticket).sees(payment).press(Enter).isDone();
