@@ -129,19 +129,24 @@ StepResult ProductEntry::finish() {
     return result_;
 }
 
-/// False when the entry cannot go on. Given `insertLater`, a line that takes a single insert is counted and shown, and
-/// that insert is handed back for the caller to run.
-bool ProductEntry::storeCurrent(std::function<void()>* insertLater) {
+/// False when the entry cannot go on.
+bool ProductEntry::storeCurrent() {
     if (!current_)
         return !over_;
+    storeLine();
+    return goesOn();
+}
+
+/// Stores the current line, which must be there. Given `insertLater`, a line is counted and shown, and the insert that
+/// records it is handed back for the caller to run.
+void ProductEntry::storeLine(std::function<void()>* insertLater) {
     Candidate stored = *std::exchange(current_, std::nullopt);
     const Decimal amount = std::exchange(currentAmount_, 0);
     stored.line.service = sale_.service;
     stored.line.price = stored.line.price.rounded(2);
 
-    if (insertLater)
-        *insertLater = nextLineInsert(till_, sale_, stored.line);
-    if ((insertLater && *insertLater) || pikvent6(till_, sale_, stored.line)) {
+    if (insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
+                    : pikvent6(till_, sale_, stored.line)) {
         storedAmount_ += amount;
         hasStoredLines_ = true;
         if (onStored_)
@@ -149,7 +154,10 @@ bool ProductEntry::storeCurrent(std::function<void()>* insertLater) {
     } else if (stored.order) {
         putBack(till_, *stored.order);
     }
+}
 
+/// Ends the entry, telling the cashier why, when the sale has no number or no room for another line.
+bool ProductEntry::goesOn() {
     if (sale_.key.isNumbered())
         endWhenFull();
     else
@@ -160,7 +168,9 @@ bool ProductEntry::storeCurrent(std::function<void()>* insertLater) {
 /// A durable commit waits for the disk, several milliseconds when the shop is busy, and the cashier waits for the
 /// scanned line: so the line is stored in a transaction that commits once the screen shows it. The line of a numbered
 /// sale is a single insert, which commits as surely on its own: it is run once the screen shows the line, and the reads
-/// of the next product meanwhile wait for no round trip that opens a transaction.
+/// of the next product meanwhile wait for no round trip that opens a transaction. The first line draws the sale's
+/// number before the painting, which must know whether the sale goes on, and is inserted after it, before the commit
+/// that keeps both: inserted before, it was a round trip more of the scan that stored it.
 bool ProductEntry::storeCurrentBeforeCommit() {
     if (!current_ || !commitLater_)
         return storeCurrent();
@@ -169,7 +179,7 @@ bool ProductEntry::storeCurrentBeforeCommit() {
     const bool had = hasStoredLines_;
     auto unsaved = sale_.key.isNumbered() ? nullptr : std::make_shared<db::Transaction>(till_.db);
     std::function<void()> insert;
-    const bool goesOn = storeCurrent(&insert);
+    storeLine(&insert);
     commitLater_([this, unsaved, insert = std::move(insert), document, amount, had] {
         try {
             if (insert)
@@ -186,7 +196,8 @@ bool ProductEntry::storeCurrentBeforeCommit() {
             throw;
         }
     });
-    return goesOn;
+    // A box that ends the entry shows once that work has run: nobody reads it with the transaction open.
+    return goesOn();
 }
 
 void ProductEntry::charge(const OrRefusal<Candidate>& read) {

@@ -56,7 +56,9 @@ public:
     int singleCurrency() const { return singleCurrency_; }
 
 private:
-    bool storeCurrent(std::function<void()>* insertLater = nullptr);
+    bool storeCurrent();
+    void storeLine(std::function<void()>* insertLater = nullptr);
+    bool goesOn();
     bool storeCurrentBeforeCommit();
     void charge(const OrRefusal<Candidate>& read);
     std::optional<Refusal> admit(SaleLine& line);

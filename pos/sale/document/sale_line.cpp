@@ -37,38 +37,38 @@ void insertLastLine(Context& context, const OpenDocument& document, const SaleLi
 } // namespace
 
 std::function<void()> nextLineInsert(Context& context, OpenDocument& document, const SaleLine& line) {
-    if (!document.key.isNumbered() || !KVENTA1.kvennrolin.holds(document.lastLine + 1))
+    if (!KVENTA1.kvennrolin.holds(document.lastLine + 1))
         return {};
+    if (!document.key.isNumbered()) {
+        const std::optional<DocumentKey> drawn = pkgetnro(context, document.key.type, document.branch);
+        if (!drawn)
+            return {};
+        document.key = *drawn;
+        document.lastLine = 0;
+    }
     ++document.lastLine;
     return [&context, document, line] { insertLastLine(context, document, line); };
 }
 
 bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line) {
-    if (!KVENTA1.kvennrolin.holds(document.lastLine + 1))
-        return false;
+    OpenDocument extended;
+    bool stored = false;
+    const auto store = [&] {
+        extended = document;
+        const std::function<void()> insert = nextLineInsert(context, extended, line);
+        if (insert)
+            insert();
+        stored = static_cast<bool>(insert);
+    };
     // The line of a numbered sale is a single insert, which commits as surely on its own: around it, a transaction
     // would cost a server two more round trips at every scan.
-    if (document.key.isNumbered()) {
-        OpenDocument extended = document;
-        nextLineInsert(context, extended, line)();
+    if (document.key.isNumbered())
+        store();
+    else
+        context.db.transact(store);
+    if (stored)
         document = extended;
-        return true;
-    }
-
-    OpenDocument extended;
-    context.db.transact([&] {
-        extended = document;
-        if (!extended.key.isNumbered()) {
-            extended.key = pkgetnro(context, document.key.type, document.branch).value_or(document.key);
-            extended.lastLine = 0;
-        }
-        if (extended.key.isNumbered()) {
-            ++extended.lastLine;
-            insertLastLine(context, extended, line);
-        }
-    });
-    document = extended;
-    return document.key.isNumbered();
+    return stored;
 }
 
 db::Query linesQuery(Context& context, const DocumentKey& document) {

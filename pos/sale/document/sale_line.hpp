@@ -62,9 +62,9 @@ struct OpenDocument {
 /// False, with nothing stored, when no number can be drawn or the document can hold no more lines.
 [[nodiscard]] bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line);
 
-/// Counts `line` as the numbered document's next one and hands back the insert that records it, for a caller that
-/// shows the line before it stores it. Empty, with nothing counted, where `pikvent6` must do more: an unnumbered
-/// document draws its number first, and a full one takes no more lines.
+/// Counts `line` as the document's next one and hands back the insert that records it, for a caller that shows the
+/// line before it stores it. A document without a number draws it here, so that the caller's transaction must be open
+/// and commit the insert with it. Empty, with nothing counted, when no number can be drawn or the document is full.
 [[nodiscard]] std::function<void()> nextLineInsert(Context& context, OpenDocument& document, const SaleLine& line);
 
 /// The stored lines in order, voided ones included.

@@ -126,6 +126,31 @@ TEST_F(Console, ALineIsPaintedBeforeItsCommitAndOneWhoseCommitFailsIsNotPassedOf
     EXPECT_THAT(stored(), ElementsAre("V 100: 1 x 100 - 0"));
 }
 
+TEST_F(Console, TheFirstLineTakesTheSalesNumberBeforeThePaintingAndIsInsertedAfterIt) {
+    opens().scans("101");
+    QStringList seen;
+    till.db.observe([&](std::string_view sql) { seen << QString::fromUtf8(sql.data(), std::ssize(sql)).toUpper(); });
+    cashier.onPainted([&] { seen << "PAINTED"; });
+    cashier.scans("7730000001001").reads("YERBA 1KG");
+    till.db.observe({});
+    cashier.onPainted({});
+
+    const auto drawn = std::ranges::find_if(seen, [](const QString& sql) { return sql.contains("VTIPSUC"); });
+    const auto painted = std::find(drawn, seen.end(), "PAINTED");
+    const auto inserted = std::ranges::find_if(seen, [](const QString& sql) { return sql.contains("INTO KVENTA1"); });
+    EXPECT_LT(drawn, painted);
+    EXPECT_LT(painted, inserted) << seen.join('\n').toStdString();
+    EXPECT_THAT(stored(), ElementsAre("V 101: 1 x 400 - 0"));
+    EXPECT_EQ(sale.key, (DocumentKey{"TICKAA", 1}));
+}
+
+TEST_F(Console, ASaleThatCanBeGivenNoNumberEndsVoidWithNothingStored) {
+    shop.withoutRanges("TICK");
+    opens().scans("101").scans("101").acknowledges("Falla de Numerador").isDone();
+    EXPECT_EQ(result, StepResult::Void);
+    EXPECT_EQ(db.from(KVENTA1).count(), 0);
+}
+
 TEST_F(Console, EachScanLeavesTheScreenAsAFreshPaintingShowsIt) {
     opens();
     cashier.display({1920, 1080});
