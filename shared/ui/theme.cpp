@@ -89,6 +89,9 @@ SetLine setLine(const QFont& font, const QString& text) {
     QString single = text;
     single.replace('\n', ' ');
     QTextLayout layout(single, font);
+    // Ending a layout forgets its glyphs unless they are kept, and asking for them then shaped the text again: each new
+    // text that a scan painted, a new product's name first, was shaped twice over.
+    layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
     layout.setTextOption(option);
