@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -21,6 +22,26 @@ constexpr int scrollBarUnits = 13;
 constexpr int measuredRows = 60;
 constexpr int widestColumnUnits = 420;
 constexpr int narrowestTextUnits = 110;
+
+/// A scroll bar dressed by the theme. A list that scrolls paints its rows again beneath the bar, and so the bar, at
+/// every scan of a till once its lines overflow, and the style sheet's painting of it was a twentieth of such a scan:
+/// the bar paints only its handle, where the style sets it, as the theme draws a box.
+class ListBar : public QScrollBar {
+public:
+    ListBar(Qt::Orientation direction, const Theme& theme, QWidget* parent)
+        : QScrollBar(direction, parent), theme_(theme) {}
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        QPainter painter(this);
+        theme_.drawScrollHandle(
+            painter, style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this));
+    }
+
+    const Theme& theme_;
+};
 
 /// Paints only the rows in view, so a list of ten thousand costs what a list of twenty does.
 class ListView : public View {
@@ -259,7 +280,7 @@ private:
     QScrollBar* makeBar(Qt::Orientation direction) {
         QScrollBar*& bar = direction == Qt::Vertical ? rowBar_ : shiftBar_;
         int& position = direction == Qt::Vertical ? top_ : shift_;
-        bar = new QScrollBar(direction, this);
+        bar = new ListBar(direction, theme(), this);
         bar->hide();
         theme().dressScrollBars(*this);
         connect(bar, &QScrollBar::valueChanged, this, [this, &position](int value) { scroll(position, value); });

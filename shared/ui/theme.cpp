@@ -211,6 +211,9 @@ int Theme::figureWidth(Type type, const QString& text) const {
     return qCeil(figureOf(font(type), type, text).width);
 }
 
+/// A scroll bar's handle is rounded as much as it is set in from the bar's edges.
+constexpr int handleInset = 3;
+
 void Theme::dressScrollBars(QWidget& widget) const {
     const QString sheet = QString("QScrollBar { background: transparent; width: %1px; height: %1px; }"
                                   "QScrollBar::handle { background: %2; border-radius: %3px; margin: %3px;"
@@ -219,12 +222,17 @@ void Theme::dressScrollBars(QWidget& widget) const {
                                   "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
                               .arg(px(13))
                               .arg(colour::edge.name())
-                              .arg(px(3))
+                              .arg(px(handleInset))
                               .arg(px(32));
     for (QScrollBar* bar : widget.findChildren<QScrollBar*>()) {
         bar->setStyleSheet(sheet);
         bar->setContextMenuPolicy(Qt::NoContextMenu);
     }
+}
+
+void Theme::drawScrollHandle(QPainter& painter, const QRect& slider) const {
+    const int inset = px(handleInset);
+    drawBox(painter, slider.adjusted(inset, inset, -inset, -inset), colour::edge, Qt::transparent, 0, handleInset);
 }
 
 namespace {

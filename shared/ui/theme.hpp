@@ -33,6 +33,8 @@ public:
     int textWidth(Type type, const QString& text) const;
     /// Gives the scroll bars inside a widget the theme's look.
     void dressScrollBars(QWidget& widget) const;
+    /// Paints a scroll bar so dressed, given where its style sets the handle: the handle alone, on nothing.
+    void drawScrollHandle(QPainter& painter, const QRect& slider) const;
     /// A rounded rectangle whose border lies inside `area`.
     void drawBox(QPainter& painter, const QRect& area, QColor fill, QColor border = Qt::transparent,
                  double thickness = 1, double radius = 8) const;

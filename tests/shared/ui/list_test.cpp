@@ -1,5 +1,9 @@
 #include "tests/shared/ui/desk_test.hpp"
 
+#include "shared/ui/theme.hpp"
+
+#include <QScrollBar>
+
 namespace {
 
 struct Note {
@@ -59,6 +63,30 @@ TEST_F(Lists, RowsAddedOnTopAndKeysTypedBesideLeaveNoTraceOfTheFormerPicture) {
         EXPECT_TRUE(person.seesWhatAFreshPaintingShows()) << "after step " << step;
     }
     EXPECT_EQ(person.rows().front(), "33 | 8,00");
+}
+
+TEST_F(Lists, AScrollBarLooksAsTheThemeDressesOne) {
+    last = 300;
+    opens(screen).press(Enter);
+    const auto shown = [this] { return desk.window().grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        for (const ui::Key key : {ctrl(Home), PageDown, ctrl(End)}) {
+            person.press(key).display(size);
+            QScrollBar* const bar = desk.window().findChild<QScrollBar*>();
+            ASSERT_TRUE(bar && bar->isVisible());
+            QScrollBar dressed(bar->orientation(), bar->parentWidget());
+            ui::Theme(size).dressScrollBars(*bar->parentWidget());
+            dressed.setRange(bar->minimum(), bar->maximum());
+            dressed.setPageStep(bar->pageStep());
+            dressed.setValue(bar->value());
+            dressed.setGeometry(bar->geometry());
+            const QImage painted = shown();
+            bar->hide();
+            dressed.show();
+            EXPECT_EQ(painted, shown()) << "at " << size.width() << " after " << ui::keyName(key).toStdString();
+            bar->show();
+        }
+    }
 }
 
 TEST_F(Lists, ALargeTableIsReadOnlyWhenTheOperatorGoesThatFarAndStopsAtTheLimit) {
