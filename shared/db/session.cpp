@@ -4,6 +4,7 @@
 #include "shared/db/node.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <thread>
 
 namespace db {
@@ -283,10 +284,9 @@ int Database::Session::update(const Selection& selection, const std::vector<Assi
 }
 
 std::vector<Value> Database::Session::countsOf(Cached& statement, std::span<const Parameter> parameters,
-                                               std::size_t writes,
+                                               std::span<const Kind> counts,
                                                const std::function<std::vector<Assignment>()>& assignments) {
     announce(statement.sql);
-    const std::vector<Kind> counts(writes, Kind::Integer);
     try {
         return patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
     } catch (const OutOfRange& error) {
@@ -297,98 +297,83 @@ std::vector<Value> Database::Session::countsOf(Cached& statement, std::span<cons
 
 std::vector<int> Database::Session::updateTogether(std::span<const Update> updates) {
     std::vector<int> written(updates.size());
-    const auto alone = [&](std::size_t at) {
-        written[at] = update(updates[at].rows.selection(), updates[at].assignments);
-    };
-    struct Part {
-        std::size_t at;
-        sql::Statement key;
-    };
-    std::vector<Part> parts;
-    std::size_t parameterCount = 0;
-    const auto runParts = [&] {
-        if (parts.size() == 1)
-            alone(parts.front().at);
-        if (parts.size() < 2)
-            return parts.clear();
-        // The shape is the statement's key: each update's own, told apart by their lengths.
-        std::string key = "UPDATES";
-        std::vector<Parameter> parameters;
-        parameters.reserve(parameterCount);
-        for (const Part& part : parts) {
-            const std::size_t length = part.key.text.size();
-            key.append(reinterpret_cast<const char*>(&length), sizeof length).append(part.key.text);
-            parameters.insert(parameters.end(), part.key.parameters.begin(), part.key.parameters.end());
-        }
-        Cached& statement = cached(key, [&] {
-            std::vector<std::string> texts;
-            for (const Part& part : parts)
-                texts.push_back(
-                    sql::update(dialect(), updates[part.at].rows.selection(), updates[part.at].assignments).text);
-            return prepare(sql::together(dialect(), texts));
-        });
-        const std::vector<Value> counted = countsOf(statement, parameters, parts.size(), [&] {
-            std::vector<Assignment> all;
-            for (const Part& part : parts)
-                all.insert(all.end(), updates[part.at].assignments.begin(), updates[part.at].assignments.end());
-            return all;
-        });
-        for (std::size_t part = 0; part < parts.size(); ++part) {
-            written[parts[part].at] = static_cast<int>(counted[part].number().toInt());
-            writes_ += written[parts[part].at];
-        }
-        parts.clear();
-        parameterCount = 0;
-    };
+    std::vector<std::size_t> together;
     for (std::size_t at = 0; at < updates.size(); ++at) {
-        const std::vector<Assignment>& changes = updates[at].assignments;
         // A new key or unique value may be taken, which only an update of its own tells apart without dooming the
         // transaction; and where each statement is no round trip, one for each row costs nothing more.
-        if (!sql::insertsTogether(dialect()) ||
-            std::ranges::any_of(changes, [](const Assignment& change) { return isUnique(*change.column); })) {
-            alone(at);
-            continue;
-        }
-        const Selection& selection = updates[at].rows.selection();
-        refuseJoins(selection);
-        sql::Statement key = sql::update(dialect(), selection, changes, sql::Text::Key);
-        if (parameterCount + key.parameters.size() > sql::mostParameters(dialect()))
-            runParts();
-        parameterCount += key.parameters.size();
-        parts.push_back({at, std::move(key)});
+        if (!sql::insertsTogether(dialect()) || changesUniqueColumn(updates[at]))
+            written[at] = update(updates[at].rows.selection(), updates[at].assignments);
+        else
+            together.push_back(at);
     }
-    runParts();
+    std::vector<int> inserted;
+    writeTogether({}, updates, groupsOf(updates, together), written, inserted);
     return written;
+}
+
+bool Database::Session::changesUniqueColumn(const Update& update) {
+    return std::ranges::any_of(update.assignments, [](const Assignment& change) { return isUnique(*change.column); });
+}
+
+std::vector<Database::Session::UpdateGroup> Database::Session::groupsOf(std::span<const Update> updates,
+                                                                        std::span<const std::size_t> places) {
+    std::vector<UpdateGroup> groups;
+    std::unordered_map<std::string, std::size_t> groupOfForm;
+    for (const std::size_t at : places) {
+        refuseJoins(updates[at].rows.selection());
+        sql::Statement key =
+            sql::update(dialect(), updates[at].rows.selection(), updates[at].assignments, sql::Text::Key);
+        // Updates of one form go as one, whatever their count, so that the statement keeps its shape.
+        const bool byColumns = sql::updatesColumns(dialect()) && !key.parameters.empty();
+        if (byColumns) {
+            if (const auto found = groupOfForm.find(key.text); found != groupOfForm.end()) {
+                groups[found->second].updates.push_back(at);
+                groups[found->second].keys.push_back(std::move(key));
+                continue;
+            }
+        }
+        groups.push_back({.updates = {at}, .keys = {}, .byColumns = byColumns});
+        groups.back().keys.push_back(std::move(key));
+        if (byColumns)
+            groupOfForm.emplace(groups.back().keys.front().text, groups.size() - 1);
+    }
+    return groups;
 }
 
 std::vector<int> Database::Session::writeTogether(std::span<const std::span<const Row>> inserts,
                                                   std::span<const Update> updates) {
     // A new key or unique value may be taken, which only an update of its own tells apart.
-    const bool together = sql::insertsTogether(dialect()) && std::ranges::none_of(updates, [](const Update& update) {
-                              return std::ranges::any_of(update.assignments, [](const Assignment& change) {
-                                  return isUnique(*change.column);
-                              });
-                          });
-    if (!together) {
+    if (!sql::insertsTogether(dialect()) || std::ranges::any_of(updates, changesUniqueColumn)) {
         std::vector<int> written = insertTogether(inserts);
         std::ranges::copy(updateTogether(updates), std::back_inserter(written));
         return written;
     }
+    std::vector<std::size_t> places(updates.size());
+    std::iota(places.begin(), places.end(), 0);
+    std::vector<int> written(inserts.size() + updates.size());
+    std::vector<int> updated(updates.size());
+    writeTogether(inserts, updates, groupsOf(updates, places), updated, written);
+    std::ranges::copy(updated, written.begin() + static_cast<std::ptrdiff_t>(inserts.size()));
+    return written;
+}
 
+void Database::Session::writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,
+                                      std::span<const UpdateGroup> groups, std::vector<int>& updated,
+                                      std::vector<int>& inserted) {
     // The writes go in their order, as many to a statement as its parameters allow, which a server limits: a batch's
     // end writes a few thousand values, and one write too many sent them all one table after another. A part whose
     // rows do not fit in what is left of a statement goes on in the next one.
     const std::size_t most = sql::mostParameters(dialect());
-    std::vector<int> written(inserts.size() + updates.size());
     Pieces pieces;
     const auto run = [&] {
-        if (pieces.rows.size() == 1 && pieces.updates.empty())
-            written[pieces.partOf.front()] += insert(pieces.rows.front());
-        else if (pieces.rows.empty() && pieces.updates.size() == 1)
-            written[inserts.size() + pieces.updates.front()] =
-                update(updates[pieces.updates.front()].rows.selection(), updates[pieces.updates.front()].assignments);
-        else if (!pieces.rows.empty() || !pieces.updates.empty())
-            runTogether(pieces, updates, inserts.size(), written);
+        if (pieces.rows.size() == 1 && pieces.groups.empty()) {
+            inserted[pieces.partOf.front()] += insert(pieces.rows.front());
+        } else if (pieces.rows.empty() && pieces.groups.size() == 1 && pieces.groups.front()->updates.size() == 1) {
+            const std::size_t at = pieces.groups.front()->updates.front();
+            updated[at] = update(updates[at].rows.selection(), updates[at].assignments);
+        } else if (!pieces.empty()) {
+            runTogether(pieces, updates, updated, inserted);
+        }
         pieces = {};
     };
     for (std::size_t part = 0; part < inserts.size(); ++part) {
@@ -417,57 +402,84 @@ std::vector<int> Database::Session::writeTogether(std::span<const std::span<cons
             rows = rows.subspan(taken);
         }
     }
-    for (std::size_t at = 0; at < updates.size(); ++at) {
-        refuseJoins(updates[at].rows.selection());
-        sql::Statement key =
-            sql::update(dialect(), updates[at].rows.selection(), updates[at].assignments, sql::Text::Key);
-        if (pieces.parameters + key.parameters.size() > most && !pieces.empty())
+    // By columns a group's updates, however many, take a parameter for each of one update's.
+    for (const UpdateGroup& group : groups) {
+        const std::size_t parameters = group.keys.front().parameters.size();
+        if (pieces.parameters + parameters > most && !pieces.empty())
             run();
-        pieces.parameters += key.parameters.size();
-        pieces.updates.push_back(at);
-        pieces.keys.push_back(std::move(key));
+        pieces.parameters += parameters;
+        pieces.groups.push_back(&group);
     }
     run();
-    return written;
 }
 
-void Database::Session::runTogether(const Pieces& pieces, std::span<const Update> updates, std::size_t insertParts,
-                                    std::vector<int>& written) {
+void Database::Session::runTogether(const Pieces& pieces, std::span<const Update> updates, std::vector<int>& updated,
+                                    std::vector<int>& inserted) {
     std::size_t shapeParameters = 0;
     const std::vector<sql::InsertPart> shape = shapeOf(pieces.rows, shapeParameters);
 
     // The shape is the statement's key: how many parts insert, their tables and rows, and each update's own text.
     std::string key = keyOf("WRITES" + std::to_string(shape.size()), shape);
-    for (const sql::Statement& update : pieces.keys) {
-        const std::size_t length = update.text.size();
-        key.append(reinterpret_cast<const char*>(&length), sizeof length).append(update.text);
+    for (const UpdateGroup* group : pieces.groups) {
+        const std::string& text = group->keys.front().text;
+        const std::size_t length = text.size();
+        key.append(group->byColumns ? "C" : "U").append(reinterpret_cast<const char*>(&length), sizeof length);
+        key.append(text);
     }
     Cached& statement = cached(key, [&] {
-        std::vector<std::string> texts;
+        std::vector<sql::Write> writes;
         for (const sql::InsertPart& part : shape)
-            texts.push_back(sql::insert(dialect(), part));
-        for (const std::size_t at : pieces.updates)
-            texts.push_back(sql::update(dialect(), updates[at].rows.selection(), updates[at].assignments).text);
-        return prepare(sql::together(dialect(), texts));
+            writes.push_back({sql::insert(dialect(), part)});
+        for (const UpdateGroup* group : pieces.groups) {
+            const Update& first = updates[group->updates.front()];
+            if (group->byColumns)
+                writes.push_back({sql::updateColumns(dialect(), first.rows.selection(), first.assignments).text, true});
+            else
+                writes.push_back({sql::update(dialect(), first.rows.selection(), first.assignments).text});
+        }
+        return prepare(sql::together(dialect(), writes));
     });
     std::vector<Parameter> parameters;
     parameters.reserve(pieces.parameters);
     addInsertParameters(pieces.rows, parameters);
-    for (const sql::Statement& update : pieces.keys)
-        parameters.insert(parameters.end(), update.parameters.begin(), update.parameters.end());
-    const std::vector<Value> counted = countsOf(statement, parameters, shape.size() + pieces.keys.size(), [&] {
+    std::vector<Kind> counts(shape.size(), Kind::Integer);
+    for (const UpdateGroup* group : pieces.groups) {
+        counts.push_back(group->byColumns ? Kind::LongText : Kind::Integer);
+        if (!group->byColumns) {
+            const std::vector<Parameter>& own = group->keys.front().parameters;
+            parameters.insert(parameters.end(), own.begin(), own.end());
+            continue;
+        }
+        std::vector<const Value*> values(group->keys.size());
+        for (std::size_t at = 0; at < group->keys.front().parameters.size(); ++at) {
+            std::ranges::transform(group->keys, values.begin(),
+                                   [at](const sql::Statement& each) { return &each.parameters[at].value; });
+            const Kind kind = group->keys.front().parameters[at].kind;
+            parameters.push_back({Kind::LongText, arrayText(kind, values)});
+        }
+    }
+    const std::vector<Value> counted = countsOf(statement, parameters, counts, [&] {
         std::vector<Assignment> all;
-        for (const std::size_t at : pieces.updates)
-            all.insert(all.end(), updates[at].assignments.begin(), updates[at].assignments.end());
+        for (const UpdateGroup* group : pieces.groups) {
+            for (const std::size_t at : group->updates)
+                all.insert(all.end(), updates[at].assignments.begin(), updates[at].assignments.end());
+        }
         return all;
     });
     auto count = counted.begin();
-    for (const std::size_t part : pieces.partOf)
-        written[part] += static_cast<int>((count++)->number().toInt());
-    for (const std::size_t at : pieces.updates)
-        written[insertParts + at] = static_cast<int>((count++)->number().toInt());
-    for (const Value& each : counted)
-        writes_ += each.number().toInt();
+    for (const std::size_t part : pieces.partOf) {
+        inserted[part] += static_cast<int>(count->number().toInt());
+        writes_ += (count++)->number().toInt();
+    }
+    for (const UpdateGroup* group : pieces.groups) {
+        const std::vector<int> each = group->byColumns ? sql::countsByPlace(*count, group->updates.size())
+                                                       : std::vector<int>{static_cast<int>(count->number().toInt())};
+        ++count;
+        for (std::size_t member = 0; member < each.size(); ++member) {
+            updated[group->updates[member]] = each[member];
+            writes_ += each[member];
+        }
+    }
 }
 
 int Database::Session::remove(const Selection& selection) {

@@ -85,26 +85,37 @@ private:
     /// A statement's key that starts with `key`: the shape of its inserts.
     static std::string keyOf(std::string key, std::span<const sql::InsertPart> shape);
     int insertTogether(TableStatements& statements, std::span<const Row> rows);
+    /// Updates that go as one part of a statement: several of one form by columns, or one alone.
+    struct UpdateGroup {
+        std::vector<std::size_t> updates; ///< by their places
+        std::vector<sql::Statement> keys; ///< of each of them, in the same order
+        bool byColumns = false;
+    };
+    static bool changesUniqueColumn(const Update& update);
+    /// The updates at those places, those of one form together where the dialect takes them by columns.
+    std::vector<UpdateGroup> groupsOf(std::span<const Update> updates, std::span<const std::size_t> places);
+    /// Writes the inserts and the groups' updates, in as few statements as their parameters fit in. The counts go to
+    /// `inserted` by the inserts' parts and to `updated` by the updates' places.
+    void writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,
+                       std::span<const UpdateGroup> groups, std::vector<int>& updated, std::vector<int>& inserted);
     /// What of writeTogether()'s writes goes in one statement: runs of an insert part's rows, each with its part's
-    /// place, and updates by their place.
+    /// place, and groups of updates.
     struct Pieces {
         std::vector<std::span<const Row>> rows;
         std::vector<std::size_t> partOf;
-        std::vector<std::size_t> updates;
-        std::vector<sql::Statement> keys; ///< of the updates
+        std::vector<const UpdateGroup*> groups;
         std::size_t parameters = 0;
 
-        [[nodiscard]] bool empty() const { return rows.empty() && updates.empty(); }
+        [[nodiscard]] bool empty() const { return rows.empty() && groups.empty(); }
     };
-    /// Their counts go to `written`, the inserts' by their parts, the updates' after the `insertParts`.
-    void runTogether(const Pieces& pieces, std::span<const Update> updates, std::size_t insertParts,
-                     std::vector<int>& written);
+    void runTogether(const Pieces& pieces, std::span<const Update> updates, std::vector<int>& updated,
+                     std::vector<int>& inserted);
     static std::size_t parametersPerRow(const TableStatements& statements);
     std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);
     int write(Cached& statement, std::span<const Parameter> parameters);
     /// Runs a statement of several writes, which answers with the count of each. A figure too large for its column
     /// names the columns that the `assignments` compute.
-    std::vector<Value> countsOf(Cached& statement, std::span<const Parameter> parameters, std::size_t writes,
+    std::vector<Value> countsOf(Cached& statement, std::span<const Parameter> parameters, std::span<const Kind> counts,
                                 const std::function<std::vector<Assignment>()>& assignments);
     void announce(std::string_view sql);
     void control(std::string_view sql);

@@ -91,6 +91,25 @@ Call callOf(Dialect dialect, const Node& node) {
     return upperCall(dialect);
 }
 
+/// The type of an array of a column's values. A text goes as the columns' own type, so that a key compares with it
+/// through the column's index.
+std::string_view arrayType(Kind kind) {
+    switch (kind) {
+    case Kind::Integer:
+    case Kind::Serial: return "bigint[]";
+    case Kind::Number: return "numeric[]";
+    case Kind::Date: return "date[]";
+    case Kind::Timestamp: return "timestamp[]";
+    case Kind::Text:
+    case Kind::Flag: return "bpchar[]";
+    case Kind::LongText: break;
+    }
+    return "text[]";
+}
+
+/// The name of the rows of arrays that an update by columns takes its values from.
+constexpr std::string_view changes = "changes";
+
 class Writer {
 public:
     explicit Writer(Dialect dialect, Text text = Text::Sql) : dialect_(dialect), text_(text) {
@@ -160,6 +179,27 @@ public:
         *this << "UPDATE " << *selection.table << " SET ";
         list(assignments, ", ", [this](const Assignment& each) { assignment(each); });
         clause(" WHERE ", selection.where);
+    }
+
+    /// As update(), each parameter a column of the rows that unnest() makes of their arrays, numbered in their order.
+    void updateColumns(const Selection& selection, const std::vector<Assignment>& assignments) {
+        byColumns_ = true;
+        *this << "UPDATE " << *selection.table << " SET ";
+        list(assignments, ", ", [this](const Assignment& each) { assignment(each); });
+        const std::size_t where = statement_.text.size();
+        clause(" WHERE ", selection.where);
+        const std::vector<Parameter>& parameters = statement_.parameters;
+        if (parameters.empty())
+            throw std::logic_error("an update by columns takes its values from its parameters");
+        std::string from = " FROM unnest(";
+        std::string names;
+        for (std::size_t at = 0; at < parameters.size(); ++at) {
+            from.append(at == 0 ? "?::" : ", ?::").append(arrayType(parameters[at].kind));
+            names.append(at == 0 ? "p" : ", p").append(std::to_string(at + 1));
+        }
+        from.append(") WITH ORDINALITY AS ").append(changes).append("(").append(names).append(", ordinal)");
+        statement_.text.insert(where, from);
+        *this << " RETURNING " << changes << ".ordinal";
     }
 
     void remove(const Selection& selection) {
@@ -256,8 +296,11 @@ private:
     }
 
     void bind(Kind kind, Value value) {
-        *this << "?";
         statement_.parameters.push_back({kind, std::move(value)});
+        if (byColumns_)
+            *this << changes << ".p" << static_cast<int>(statement_.parameters.size());
+        else
+            *this << "?";
     }
 
     void expressions(std::span<const Expression> items, std::string_view separator) {
@@ -324,6 +367,7 @@ private:
 
     Dialect dialect_;
     Text text_;
+    bool byColumns_ = false;
     Statement statement_;
     std::vector<const Table*> outerTables_;
 };
@@ -346,6 +390,31 @@ Statement update(Dialect dialect, const Selection& selection, const std::vector<
     Writer writer(dialect, text);
     writer.update(selection, assignments);
     return writer.done();
+}
+
+bool updatesColumns(Dialect dialect) {
+    // SQLite runs each update alone, at no cost, and SQL Server has no arrays.
+    return dialect == Dialect::PostgreSql;
+}
+
+Statement updateColumns(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments) {
+    if (!updatesColumns(dialect))
+        throw std::logic_error("the dialect takes no arrays");
+    Writer writer(dialect);
+    writer.updateColumns(selection, assignments);
+    return writer.done();
+}
+
+std::vector<int> countsByPlace(const Value& places, std::size_t updates) {
+    std::vector<int> counts(updates);
+    const QString text = places.text();
+    for (const QStringView place : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype at = place.toLongLong() - 1;
+        if (at < 0 || std::cmp_greater_equal(at, updates))
+            throw std::logic_error("an update by columns answered with a place that it was not given");
+        ++counts[static_cast<std::size_t>(at)];
+    }
+    return counts;
 }
 
 Statement remove(Dialect dialect, const Selection& selection, Text text) {
@@ -384,19 +453,6 @@ std::string insertColumns(Dialect dialect, const Table& table) {
         throw std::logic_error("the dialect takes no arrays");
     std::vector<const Column*> columns = table.columns();
     std::erase_if(columns, [](const Column* column) { return column->kind() == Kind::Serial; });
-    const auto arrayType = [](Kind kind) {
-        switch (kind) {
-        case Kind::Integer:
-        case Kind::Serial: return "bigint[]";
-        case Kind::Number: return "numeric[]";
-        case Kind::Date: return "date[]";
-        case Kind::Timestamp: return "timestamp[]";
-        case Kind::Text:
-        case Kind::LongText:
-        case Kind::Flag: break;
-        }
-        return "text[]";
-    };
 
     Writer writer(dialect);
     writer << "INSERT INTO " << table << " (";
@@ -436,24 +492,28 @@ std::string insert(Dialect dialect, const InsertPart& part) {
 }
 
 std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts) {
-    std::vector<std::string> inserts;
+    std::vector<Write> inserts;
     inserts.reserve(parts.size());
     for (const InsertPart& part : parts)
-        inserts.push_back(insert(dialect, part));
+        inserts.push_back({insert(dialect, part)});
     return together(dialect, inserts);
 }
 
-std::string together(Dialect dialect, std::span<const std::string> writes) {
+std::string together(Dialect dialect, std::span<const Write> writes) {
     if (!insertsTogether(dialect))
         throw std::logic_error("the dialect runs each write in a statement of its own");
     // Each write is a part whose rows come back as one mark each, and which runs whole though nothing reads its rows;
-    // counting the marks tells how many rows each part wrote.
+    // counting the marks tells how many rows each part wrote. An update by columns marks each row with its update's
+    // place, and the places are listed instead.
     std::string text = "WITH ";
     std::string counts = " SELECT ";
     for (std::size_t part = 0; part < writes.size(); ++part) {
         const std::string name = "part" + std::to_string(part + 1);
-        text += (part == 0 ? "" : ", ") + name + " AS (" + writes[part] + " RETURNING 1)";
-        counts += (part == 0 ? "" : ", ") + std::string("(SELECT COUNT(*) FROM ") + name + ")";
+        const Write& write = writes[part];
+        text += (part == 0 ? "" : ", ") + name + " AS (" + write.text + (write.byColumns ? ")" : " RETURNING 1)");
+        counts += part == 0 ? "" : ", ";
+        counts += write.byColumns ? "(SELECT string_agg(CAST(ordinal AS text), ' ') FROM " + name + ")"
+                                  : "(SELECT COUNT(*) FROM " + name + ")";
     }
     return text + counts;
 }

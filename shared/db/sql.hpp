@@ -52,10 +52,26 @@ bool insertsTogether(Dialect dialect);
 /// Takes the parameters of insert() for each part in turn, and gives one row with the number of rows that each part
 /// wrote, a taken key leaving its row out as insert() does. Only where insertsTogether().
 std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts);
+/// Whether the dialect takes updates of one form, those whose text differs only in their parameters' values, as one
+/// statement for any number of them, each parameter's values as one array with an element for each update: a batch's
+/// end changes a varying number of rows of each table, and as a part for each row its statement had a shape for each
+/// count of them, which the server planned anew.
+bool updatesColumns(Dialect dialect);
+/// As update(), taking one array for each parameter that update() takes, the elements of each array in the same order.
+/// Its rows come back as the places of the updates that wrote them, counted from 1. Only where updatesColumns().
+Statement updateColumns(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments);
+/// A statement that writes, for together().
+struct Write {
+    std::string text;
+    /// An updateColumns(), whose count is the places of its rows, each as often as it wrote one, in a text.
+    bool byColumns = false;
+};
 /// Statements that write, each taking its own parameters in turn, as one statement that gives one row with the number
 /// of rows that each wrote. Only where insertsTogether(); no two may write the same row, as the statement does not
 /// say in which order they run, and none sees what another wrote.
-std::string together(Dialect dialect, std::span<const std::string> writes);
+std::string together(Dialect dialect, std::span<const Write> writes);
+/// The counts of each update of an updateColumns() among `updates`, from what together() gave for it.
+std::vector<int> countsByPlace(const Value& places, std::size_t updates);
 
 // Reservations on SQL Server. Each takes the name and gives one number, negative for a refusal. NOCOUNT keeps the
 // procedures' own counts from arriving ahead of it.

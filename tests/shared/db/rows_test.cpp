@@ -72,8 +72,8 @@ TEST_F(Rows, AStatementRunAgainWritesAndReadsEachRunsOwnValues) {
     EXPECT_EQ(codes(ARTICLE.Barcode == -42), "C") << "an integer as the value that a condition compares with";
 }
 
-// Written together, a server may take each column's values as one array of them: no value may end its element early,
-// be read as an empty one or lose its blanks.
+// Written together, a server may take each column's values as one array of them, inserted or changed: no value may end
+// its element early, be read as an empty one or lose its blanks, and a key compares with its element as with a value.
 TEST_F(Rows, RowsWrittenTogetherComeBackAsTheyWereWritten) {
     struct Written {
         const char* code;
@@ -96,34 +96,44 @@ TEST_F(Rows, RowsWrittenTogetherComeBackAsTheyWereWritten) {
         {"E", "ÁÉÍÓÚÑáéíóú😀xyz", "ÁÉÍÓÚÑáéíóú😀", -28.215_dec, 2, false, today.addDays(1), {}, " "},
         {"F", QString("a") + QChar(0) + QChar(0xD800) + u'"', "a\uFFFD\uFFFD\"", 1, 3, false, {}, {}, "()"},
     };
+    const auto valuesOf = [](const Written& each) {
+        return std::vector<db::Assignment>{{ARTICLE.Name, each.name},       {ARTICLE.Price, each.price},
+                                           {ARTICLE.Barcode, each.barcode}, {ARTICLE.Weighed, each.weighed},
+                                           {ARTICLE.Since, each.since},     {ARTICLE.Changed, each.changed},
+                                           {ARTICLE.Leaflet, each.leaflet}};
+    };
+    // Row by row, each with the values written `later` rows after its own.
+    const auto expectStored = [&](std::size_t later) {
+        const std::vector<db::Row> read = db.from(ARTICLE).with(ARTICLE.Leaflet).orderByKey().all();
+        ASSERT_EQ(read.size(), written.size());
+        for (std::size_t index = 0; index < read.size(); ++index) {
+            const Written& expected = written[(index + later) % written.size()];
+            SCOPED_TRACE(expected.code);
+            EXPECT_EQ(read[index][ARTICLE.Name], expected.stored);
+            EXPECT_EQ(read[index][ARTICLE.Price], expected.price.rounded(2));
+            EXPECT_EQ(read[index][ARTICLE.Barcode], expected.barcode);
+            EXPECT_EQ(read[index][ARTICLE.Weighed], expected.weighed);
+            EXPECT_EQ(read[index][ARTICLE.Since], expected.since);
+            EXPECT_EQ(read[index][ARTICLE.Changed], expected.changed);
+            EXPECT_TRUE(read[index][ARTICLE.Leaflet] == expected.leaflet);
+        }
+    };
     std::vector<db::Row> rows;
     for (const Written& each : written)
-        rows.emplace_back(ARTICLE, std::vector<db::Assignment>{{ARTICLE.Code, each.code},
-                                                               {ARTICLE.Name, each.name},
-                                                               {ARTICLE.Price, each.price},
-                                                               {ARTICLE.Barcode, each.barcode},
-                                                               {ARTICLE.Weighed, each.weighed},
-                                                               {ARTICLE.Since, each.since},
-                                                               {ARTICLE.Changed, each.changed},
-                                                               {ARTICLE.Leaflet, each.leaflet}});
+        rows.emplace_back(ARTICLE, valuesOf(each)).set(ARTICLE.Code, each.code);
     std::vector<db::Row> makers{db::Row(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "ACME"}})};
     ASSERT_EQ(db.insert(std::span(rows).first(2)), 2);
     EXPECT_THAT(db.insertTogether(std::array<std::span<db::Row>, 2>{std::span(rows).subspan(2), makers}),
                 ElementsAre(4, 1));
-
-    const std::vector<db::Row> read = db.from(ARTICLE).with(ARTICLE.Leaflet).orderByKey().all();
-    ASSERT_EQ(read.size(), written.size());
-    for (std::size_t index = 0; index < read.size(); ++index) {
-        SCOPED_TRACE(written[index].code);
-        EXPECT_EQ(read[index][ARTICLE.Name], written[index].stored);
-        EXPECT_EQ(read[index][ARTICLE.Price], written[index].price.rounded(2));
-        EXPECT_EQ(read[index][ARTICLE.Barcode], written[index].barcode);
-        EXPECT_EQ(read[index][ARTICLE.Weighed], written[index].weighed);
-        EXPECT_EQ(read[index][ARTICLE.Since], written[index].since);
-        EXPECT_EQ(read[index][ARTICLE.Changed], written[index].changed);
-        EXPECT_TRUE(read[index][ARTICLE.Leaflet] == written[index].leaflet);
-    }
+    expectStored(0);
     EXPECT_EQ(codes(ARTICLE.Name == "NULL"), "B");
+
+    std::vector<db::Row*> changed;
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        changed.push_back(&rows[index].set(valuesOf(written[(index + 1) % written.size()])));
+    EXPECT_TRUE(db.updateTogether(changed));
+    expectStored(1);
+    EXPECT_EQ(codes(ARTICLE.Name == "NULL"), "A");
 }
 
 TEST_F(Rows, WhatWasNotWrittenIsBlankAndCanBeAskedFor) {
@@ -337,24 +347,45 @@ TEST_F(Rows, ChangesOfSeveralRowsGoTogether) {
 }
 
 // Updates that add to what is stored go together too, each counting the rows that it wrote: a total is added to once,
-// and a key with no row yet is told by its 0, so that its caller can make the row.
+// and a key with no row yet is told by its 0, so that its caller can make the row. On a server the updates of one form
+// go as one, so that the statement is the same however many there are of each.
 TEST_F(Rows, UpdatesOfSeveralQueriesGoTogetherAndEachCountsItsRows) {
     article("A", "ONE", 1_dec);
     article("B", "TWO", 2_dec);
+    article("C", "THREE", 3_dec);
+    std::vector<std::string> statements;
+    db.observe([&](std::string_view sql) { statements.emplace_back(sql); });
     db::Transaction transaction(db);
+    const auto dearer = [&](const char* code, Decimal amount) {
+        return db::Database::Update{db.from(ARTICLE).key(code), {{ARTICLE.Price, ARTICLE.Price + amount}}};
+    };
     const std::vector<db::Database::Update> updates{
-        {db.from(ARTICLE).key("A"), {{ARTICLE.Price, ARTICLE.Price + 10.25_dec}}},
-        {db.from(ARTICLE).key("MISSING"), {{ARTICLE.Price, ARTICLE.Price + 1_dec}}},
+        dearer("A", 10.25_dec),
+        dearer("MISSING", 1_dec),
         {db.from(ARTICLE).key("B"), {{ARTICLE.Price, ARTICLE.Price + 0.5_dec}, {ARTICLE.Name, "DOS"}}},
     };
     const qint64 before = db.statementCount();
     EXPECT_THAT(db.updateTogether(updates), ElementsAre(1, 0, 1));
     EXPECT_EQ(db.statementCount() - before, testEngine() == tools::Engine::Sqlite ? 3 : 1);
+    const std::vector<db::Database::Update> more{
+        dearer("C", 0.01_dec),
+        {db.from(ARTICLE).key("B"), {{ARTICLE.Price, ARTICLE.Price + 1_dec}, {ARTICLE.Name, "ZWEI"}}},
+        dearer("NONE", 1_dec),
+        dearer("A", 1_dec),
+        dearer("GONE", 1_dec),
+    };
+    EXPECT_THAT(db.updateTogether(more), ElementsAre(1, 1, 0, 1, 0));
+    db.observe({});
+    if (testEngine() == tools::Engine::Postgres) {
+        ASSERT_EQ(statements.size(), 2);
+        EXPECT_EQ(statements[0], statements[1]);
+    }
     transaction.commit();
-    EXPECT_EQ(priceOf("A"), 11.25_dec);
-    EXPECT_EQ(priceOf("B"), 2.5_dec);
-    EXPECT_EQ((*db.find(ARTICLE, "B"))[ARTICLE.Name], "DOS");
-    EXPECT_EQ(codes(), "A B");
+    EXPECT_EQ(priceOf("A"), 12.25_dec);
+    EXPECT_EQ(priceOf("B"), 3.5_dec);
+    EXPECT_EQ(priceOf("C"), 3.01_dec);
+    EXPECT_EQ((*db.find(ARTICLE, "B"))[ARTICLE.Name], "ZWEI");
+    EXPECT_EQ(codes(), "A B C");
 }
 
 // Inserts and changes of other rows go together too: a taken key still reads as a row that its part left out, a changed
