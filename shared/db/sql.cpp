@@ -372,6 +372,20 @@ private:
     std::vector<const Table*> outerTables_;
 };
 
+/// The columns that an insert gives a value to: a serial one is the database's to number.
+std::vector<const Column*> insertedColumns(const Table& table) {
+    std::vector<const Column*> columns = table.columns();
+    std::erase_if(columns, [](const Column* column) { return column->kind() == Kind::Serial; });
+    return columns;
+}
+
+/// "INSERT INTO table (columns)".
+void insertInto(Writer& writer, Dialect dialect, const Table& table, std::span<const Column* const> columns) {
+    writer << "INSERT INTO " << table << " (";
+    writer.list(columns, ", ", [&](const Column* column) { writer << identifier(dialect, column->name()); });
+    writer << ")";
+}
+
 } // namespace
 
 Statement select(Dialect dialect, const Selection& selection, Text text) {
@@ -424,13 +438,10 @@ Statement remove(Dialect dialect, const Selection& selection, Text text) {
 }
 
 std::string insert(Dialect dialect, const Table& table, std::size_t rows) {
-    std::vector<const Column*> columns = table.columns();
-    std::erase_if(columns, [](const Column* column) { return column->kind() == Kind::Serial; });
-
+    const std::vector<const Column*> columns = insertedColumns(table);
     Writer writer(dialect);
-    writer << "INSERT INTO " << table << " (";
-    writer.list(columns, ", ", [&](const Column* column) { writer << identifier(dialect, column->name()); });
-    writer << ") VALUES ";
+    insertInto(writer, dialect, table, columns);
+    writer << " VALUES ";
     std::string marks = "(";
     for (std::size_t column = 0; column < columns.size(); ++column)
         marks += column == 0 ? "?" : ", ?";
@@ -451,13 +462,10 @@ bool insertsColumns(Dialect dialect) {
 std::string insertColumns(Dialect dialect, const Table& table) {
     if (!insertsColumns(dialect))
         throw std::logic_error("the dialect takes no arrays");
-    std::vector<const Column*> columns = table.columns();
-    std::erase_if(columns, [](const Column* column) { return column->kind() == Kind::Serial; });
-
+    const std::vector<const Column*> columns = insertedColumns(table);
     Writer writer(dialect);
-    writer << "INSERT INTO " << table << " (";
-    writer.list(columns, ", ", [&](const Column* column) { writer << identifier(dialect, column->name()); });
-    writer << ") SELECT * FROM unnest(";
+    insertInto(writer, dialect, table, columns);
+    writer << " SELECT * FROM unnest(";
     writer.list(columns, ", ", [&](const Column* column) { writer << "?::" << arrayType(column->kind()); });
     writer << ") ON CONFLICT DO NOTHING";
     return writer.done().text;
