@@ -8,5 +8,6 @@ std::span<const db::Table* const> schema::allTables() {
 }
 
 void schema::upgrade(db::Database& database) {
+    db::addMissingRecentParts(database, allTables());
     db::addMissingIndexes(database, allTables());
 }

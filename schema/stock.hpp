@@ -20,9 +20,10 @@ struct Depots : db::Table {
     db::Integer Cod_deposi{this, "Cod_deposi", 3, db::Key};
 };
 
-/// One line of one document entering or leaving a depot. Never updated or deleted.
+/// One line of one document entering or leaving a depot. Never updated or deleted. On SQLite the newest lines wait in
+/// `STKMOVR` until the daemon moves them here (db::sql::recentPart()); every read through the data layer reads both.
 struct StockMovements : db::Table {
-    constexpr StockMovements() : Table("STKMOV") {}
+    constexpr StockMovements() : Table("STKMOV", "STKMOVR") {}
     db::Text SisCod{this, "SisCod", 3, db::Key};
     db::Text StkMTipo{this, "StkMTipo", 7, db::Key};
     db::Integer StkMNro{this, "StkMNro", 7, db::Key};

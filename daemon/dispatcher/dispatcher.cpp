@@ -2,6 +2,7 @@
 
 #include "daemon/prices/current_price.hpp"
 #include "schema/sales.hpp"
+#include "schema/stock.hpp"
 #include "shared/core/dates.hpp"
 #include "shared/db/database.hpp"
 
@@ -103,13 +104,20 @@ private:
 
         const QDateTime ended = context_.clock.now();
         if (!firstMark.isValid()) {
+            caughtUp();
             retryFrom_ = before(ended, retryMargin);
             return State::Resting;
         }
         const bool fallingBehind = started.secsTo(ended) > firstMark.secsTo(lastMark);
+        if (!fallingBehind)
+            caughtUp();
         retryFrom_ = before(firstMark, fallingBehind ? retryMargin : 2 * retryMargin);
         return fallingBehind ? State::Scanning : State::Pausing;
     }
+
+    /// The stock movements that the batches left apart go among the rest, so that between backlogs the table holds
+    /// every one.
+    void caughtUp() { context_.db.moveRecentRows(STKMOV); }
 
     [[nodiscard]] std::vector<db::Row> confirmedSales() const {
         db::Query sales = context_.db.from(KVENTA);

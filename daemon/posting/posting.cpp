@@ -13,6 +13,7 @@
 #include "schema/payments.hpp"
 #include "schema/receivables.hpp"
 #include "schema/sales.hpp"
+#include "schema/stock.hpp"
 #include "schema/users.hpp"
 #include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
@@ -35,6 +36,10 @@ constexpr std::chrono::milliseconds tillsTurn{10};
 /// the posting.
 constexpr std::chrono::milliseconds longestWaitForTill{50};
 constexpr std::chrono::microseconds lookAgain{250};
+/// On SQLite the batches' stock movements wait apart, in a table whose few pages they share, and go among the rest
+/// this many at a time, sorted by product (db::sql::recentPart()): a thousand hold the file for 5 to 11 ms, about as
+/// long as a batch does.
+constexpr int movementsMovedTogether = 1000;
 
 /// Unwinds the posting's transaction so that the question can be put.
 struct PriceNeeded : std::exception {
@@ -447,6 +452,12 @@ void SalesPosting::finish() {
         postAlone(std::exchange(takenBack_, {}));
 }
 
+void SalesPosting::moveMovementsWhenMany() {
+    // A writer that waits has its turn first, and the movements wait for a later batch.
+    if (context_.db.recentRowCount(STKMOV) >= movementsMovedTogether && !context_.db.keepsAWriterWaiting())
+        context_.db.moveRecentRows(STKMOV);
+}
+
 bool SalesPosting::commit() {
     if (batch_) {
         keepOpenPart();
@@ -457,6 +468,8 @@ bool SalesPosting::commit() {
         } catch (const db::OutOfRange&) {
             return takeBack();
         }
+        // Inside the batch, so that nothing after its commit can fail alone.
+        moveMovementsWhenMany();
         batch_->commit();
     }
     close();

@@ -81,6 +81,8 @@ private:
     PostingResult postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
     /// Commits, and lets a writer that waits for the batch, on SQLite, have its turn before the next one.
     void endBatch(bool writerWaits = false);
+    /// Moves the stock movements that wait apart among the rest once there are enough of them.
+    void moveMovementsWhenMany();
     /// Writes the batch's journal, commits and reports its sales. When the journal cannot be written, which no single
     /// sale can be blamed for, the batch is taken back whole, its sales are kept to be posted again each in a batch
     /// of its own, and it gives false.

@@ -125,6 +125,19 @@ bool Database::remove(const Row& row) {
     return from(row.table()).where(hasKey(row.table(), row.storedKey())).remove() > 0;
 }
 
+int Database::recentRowCount(const Table& table) {
+    return session_->recentRowCount(table);
+}
+
+int Database::moveRecentRows(const Table& table) {
+    if (!sql::recentPart(dialect(), table))
+        return 0;
+    Transaction transaction(*this);
+    const int moved = session_->moveRecentRows(table);
+    transaction.commit();
+    return moved;
+}
+
 void Database::transact(const std::function<void()>& work) {
     const bool outermost = !inTransaction();
     for (;;) {

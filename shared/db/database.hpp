@@ -122,6 +122,13 @@ public:
     /// False when the row is gone.
     bool remove(const Row& row);
 
+    /// On SQLite a table may keep its newest rows in a table of their own, its recent part (sql::recentPart()): this
+    /// says how many it holds, 0 where the table is kept whole.
+    [[nodiscard]] int recentRowCount(const Table& table);
+    /// Moves the rows of the table's recent part among the rest, in a transaction of its own unless one is open.
+    /// Gives how many.
+    int moveRecentRows(const Table& table);
+
     /// Runs `work` in a transaction, and again from the start for as long as it meets a deadlock. Inside another
     /// transaction it runs once, and leaves the repeating to the outermost.
     void transact(const std::function<void()>& work);

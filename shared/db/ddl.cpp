@@ -76,13 +76,33 @@ QString definition(Dialect dialect, const Column& column) {
     return text;
 }
 
-QString createTable(Dialect dialect, const Table& table) {
+/// The table itself, and its recent part where the dialect keeps one: the same columns and indexes under each name.
+std::vector<const char*> partsOf(Dialect dialect, const Table& table) {
+    if (const char* recent = sql::recentPart(dialect, table))
+        return {table.tableName(), recent};
+    return {table.tableName()};
+}
+
+QString createTable(Dialect dialect, const Table& table, const char* tableName) {
     QStringList lines;
     for (const Column* column : table.columns())
         lines += definition(dialect, *column);
     if (const std::vector<const Column*> key = table.keyColumns(); !key.empty())
         lines += QString("PRIMARY KEY (%1)").arg(nameList(dialect, key));
-    return QString("CREATE TABLE %1 (\n    %2\n)").arg(name(dialect, table.tableName()), lines.join(",\n    "));
+    return QString("CREATE TABLE %1 (\n    %2\n)").arg(name(dialect, tableName), lines.join(",\n    "));
+}
+
+/// A key names one row in both parts together: an insert of a key that the main part holds leaves its row out, as
+/// one of a key that the recent part holds does.
+QString keyAcrossParts(Dialect dialect, const Table& table) {
+    const char* recent = sql::recentPart(dialect, table);
+    QStringList same;
+    for (const Column* column : table.keyColumns())
+        same += QString("%1 = NEW.%1").arg(name(dialect, column->name()));
+    return QString("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN EXISTS (SELECT 1 FROM %3 WHERE %4) "
+                   "BEGIN SELECT RAISE(IGNORE); END")
+        .arg(name(dialect, std::string(recent) + "_key"), name(dialect, recent), name(dialect, table.tableName()),
+             same.join(" AND "));
 }
 
 struct NamedIndex {
@@ -90,11 +110,11 @@ struct NamedIndex {
     QString statement;
 };
 
-NamedIndex createIndex(Dialect dialect, const Table& table, const Index& index, int ordinal, const QString& terms) {
-    const std::string indexName = table.tableName() + ("_ix" + std::to_string(ordinal));
+NamedIndex createIndex(Dialect dialect, const char* tableName, const Index& index, int ordinal, const QString& terms) {
+    const std::string indexName = tableName + ("_ix" + std::to_string(ordinal));
     QString statement =
         QString("CREATE %1INDEX %2 ON %3 (%4)")
-            .arg(index.isUnique() ? "UNIQUE " : "", name(dialect, indexName), name(dialect, table.tableName()), terms);
+            .arg(index.isUnique() ? "UNIQUE " : "", name(dialect, indexName), name(dialect, tableName), terms);
     // As db::isPositive() writes it, so that the database sees that a query's condition implies this one. SQL Server
     // calls it a filtered index.
     if (const Column* positive = index.positiveColumn())
@@ -103,7 +123,7 @@ NamedIndex createIndex(Dialect dialect, const Table& table, const Index& index, 
 }
 
 /// An index's name follows from its place among its table's.
-std::vector<NamedIndex> createIndexes(Dialect dialect, const Table& table) {
+std::vector<NamedIndex> createIndexes(Dialect dialect, const Table& table, const char* tableName) {
     std::vector<NamedIndex> statements;
     int ordinal = 0;
     for (const Index* index : table.indexes()) {
@@ -114,11 +134,11 @@ std::vector<NamedIndex> createIndexes(Dialect dialect, const Table& table) {
             ++ordinal;
             continue;
         }
-        statements.push_back(createIndex(dialect, table, *index, ++ordinal, nameList(dialect, index->columns())));
+        statements.push_back(createIndex(dialect, tableName, *index, ++ordinal, nameList(dialect, index->columns())));
         // SQL Server has no index on an expression without a column to hold it, and its tables are not ours.
         if (index->ignoresCase() && dialect != Dialect::SqlServer) {
             const std::string folded = sql::nameKey(dialect, *index->columns().front());
-            statements.push_back(createIndex(dialect, table, *index, ++ordinal, QString::fromStdString(folded)));
+            statements.push_back(createIndex(dialect, tableName, *index, ++ordinal, QString::fromStdString(folded)));
         }
     }
     return statements;
@@ -135,14 +155,27 @@ std::set<QString> indexNames(Database& database) {
     return names;
 }
 
+void runAllOrNone(Database& database, const QStringList& statements) {
+    if (statements.isEmpty())
+        return;
+    Transaction transaction(database);
+    for (const QString& statement : statements)
+        database.execSQL(statement);
+    transaction.commit();
+}
+
 } // namespace
 
 QStringList ddl(Dialect dialect, std::span<const Table* const> tables) {
     QStringList statements;
     for (const Table* table : tables) {
-        statements += createTable(dialect, *table);
-        for (const NamedIndex& index : createIndexes(dialect, *table))
-            statements += index.statement;
+        for (const char* part : partsOf(dialect, *table)) {
+            statements += createTable(dialect, *table, part);
+            for (const NamedIndex& index : createIndexes(dialect, *table, part))
+                statements += index.statement;
+        }
+        if (sql::recentPart(dialect, *table))
+            statements += keyAcrossParts(dialect, *table);
     }
     return statements;
 }
@@ -155,24 +188,29 @@ void addMissingIndexes(Database& database, std::span<const Table* const> tables)
     const std::set<QString> present = indexNames(database);
     QStringList missing;
     for (const Table* table : tables) {
-        for (const NamedIndex& index : createIndexes(database.dialect(), *table)) {
-            if (!present.contains(QString::fromStdString(index.name).toLower()))
-                missing += index.statement;
+        for (const char* part : partsOf(database.dialect(), *table)) {
+            for (const NamedIndex& index : createIndexes(database.dialect(), *table, part)) {
+                if (!present.contains(QString::fromStdString(index.name).toLower()))
+                    missing += index.statement;
+            }
         }
     }
-    if (missing.isEmpty())
-        return;
-    Transaction transaction(database);
-    for (const QString& statement : missing)
-        database.execSQL(statement);
-    transaction.commit();
+    runAllOrNone(database, missing);
+}
+
+void addMissingRecentParts(Database& database, std::span<const Table* const> tables) {
+    const QStringList present = database.tableNames();
+    QStringList missing;
+    for (const Table* table : tables) {
+        const char* recent = sql::recentPart(database.dialect(), *table);
+        if (recent && !present.contains(QString(recent), Qt::CaseInsensitive))
+            missing << createTable(database.dialect(), *table, recent) << keyAcrossParts(database.dialect(), *table);
+    }
+    runAllOrNone(database, missing);
 }
 
 void createTables(Database& database, std::span<const Table* const> tables) {
-    Transaction transaction(database);
-    for (const QString& statement : ddl(database.dialect(), tables))
-        database.execSQL(statement);
-    transaction.commit();
+    runAllOrNone(database, ddl(database.dialect(), tables));
 }
 
 } // namespace db

@@ -263,7 +263,13 @@ void Database::Session::addInsertParameters(const TableStatements& statements, c
 
 int Database::Session::update(const Selection& selection, const std::vector<Assignment>& assignments) {
     refuseJoins(selection);
-    const sql::Statement key = sql::update(dialect(), selection, assignments, sql::Text::Key);
+    if (!sql::recentPart(dialect(), *selection.table))
+        return update(selection, assignments, sql::Part::Main);
+    return update(selection, assignments, sql::Part::Main) + update(selection, assignments, sql::Part::Recent);
+}
+
+int Database::Session::update(const Selection& selection, const std::vector<Assignment>& assignments, sql::Part part) {
+    const sql::Statement key = sql::update(dialect(), selection, assignments, sql::Text::Key, part);
 
     // PostgreSQL gives up the whole transaction at a duplicate key, unless there is a point to go back to.
     const bool guarded = dialect() == Dialect::PostgreSql && inTransaction() &&
@@ -271,7 +277,9 @@ int Database::Session::update(const Selection& selection, const std::vector<Assi
     if (guarded)
         control("SAVEPOINT before_key_change");
     try {
-        const auto prepareText = [&] { return prepare(sql::update(dialect(), selection, assignments).text); };
+        const auto prepareText = [&] {
+            return prepare(sql::update(dialect(), selection, assignments, sql::Text::Sql, part).text);
+        };
         return write(cached(key.text, prepareText), key.parameters);
     } catch (const DuplicateKey&) {
         if (guarded)
@@ -484,8 +492,38 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
 
 int Database::Session::remove(const Selection& selection) {
     refuseJoins(selection);
-    const sql::Statement key = sql::remove(dialect(), selection, sql::Text::Key);
-    return write(cached(key.text, [&] { return prepare(sql::remove(dialect(), selection).text); }), key.parameters);
+    const int removed = remove(selection, sql::Part::Main);
+    return sql::recentPart(dialect(), *selection.table) ? removed + remove(selection, sql::Part::Recent) : removed;
+}
+
+int Database::Session::remove(const Selection& selection, sql::Part part) {
+    const sql::Statement key = sql::remove(dialect(), selection, sql::Text::Key, part);
+    const auto prepareText = [&] { return prepare(sql::remove(dialect(), selection, sql::Text::Sql, part).text); };
+    return write(cached(key.text, prepareText), key.parameters);
+}
+
+int Database::Session::recentRowCount(const Table& table) {
+    const char* recent = sql::recentPart(dialect(), table);
+    if (!recent)
+        return 0;
+    TableStatements& statements = statementsOf(table);
+    if (!statements.countRecent.prepared) {
+        statements.countRecent = prepare("SELECT COUNT(*) FROM " + sql::identifier(dialect(), recent));
+        statements.countRecent.layout =
+            std::make_shared<const Layout>(Selection{.table = &table, .columns = {db::count()}});
+    }
+    return read(statements.countRecent, {}).front()[db::count()];
+}
+
+int Database::Session::moveRecentRows(const Table& table) {
+    if (!sql::recentPart(dialect(), table))
+        return 0;
+    TableStatements& statements = statementsOf(table);
+    if (!statements.moveRecent.prepared)
+        statements.moveRecent = prepare(sql::moveRecentRows(dialect(), table));
+    const int moved = write(statements.moveRecent, {});
+    remove(Selection{.table = &table}, sql::Part::Recent);
+    return moved;
 }
 
 RawResult Database::Session::run(const QString& sql) {

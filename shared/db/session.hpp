@@ -31,6 +31,9 @@ public:
     /// inserts' first.
     std::vector<int> writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates);
     int remove(const Selection& selection);
+    int recentRowCount(const Table& table);
+    /// Moves the rows of a table's recent part into its main part. Gives how many.
+    int moveRecentRows(const Table& table);
     RawResult run(const QString& sql);
 
     void begin(Locks locks, Durability durability);
@@ -67,8 +70,12 @@ private:
         Cached insert;
         /// By the number of rows that each writes.
         std::unordered_map<std::size_t, Cached> inserts;
+        Cached countRecent;
+        Cached moveRecent;
     };
 
+    int update(const Selection& selection, const std::vector<Assignment>& assignments, sql::Part part);
+    int remove(const Selection& selection, sql::Part part);
     Cached prepare(const std::string& sql);
     Cached prepare(const Selection& selection);
     template <class Prepare>

@@ -140,6 +140,8 @@ public:
     }
 
     void select(const Selection& selection) {
+        if (const Table* table = joinedWithRecentPart(selection))
+            return selectEachPart(selection, *table);
         noteOuterTables(selection);
         *this << (selection.distinct ? "SELECT DISTINCT " : "SELECT ");
         if (selection.limit && dialect_ == Dialect::SqlServer)
@@ -175,8 +177,10 @@ public:
         *this << ") AS counted";
     }
 
-    void update(const Selection& selection, const std::vector<Assignment>& assignments) {
-        *this << "UPDATE " << *selection.table << " SET ";
+    void update(const Selection& selection, const std::vector<Assignment>& assignments, Part part = Part::Main) {
+        *this << "UPDATE ";
+        target(*selection.table, part);
+        *this << " SET ";
         list(assignments, ", ", [this](const Assignment& each) { assignment(each); });
         clause(" WHERE ", selection.where);
     }
@@ -202,8 +206,9 @@ public:
         *this << " RETURNING " << changes << ".ordinal";
     }
 
-    void remove(const Selection& selection) {
-        *this << "DELETE FROM " << *selection.table;
+    void remove(const Selection& selection, Part part) {
+        *this << "DELETE FROM ";
+        target(*selection.table, part);
         clause(" WHERE ", selection.where);
     }
 
@@ -217,6 +222,122 @@ public:
     }
 
 private:
+    /// The part of a table that a statement writes, under the table's own name, by which its columns are written.
+    void target(const Table& table, Part part) {
+        if (part == Part::Recent && text_ == Text::Key)
+            *this << "recent ";
+        else if (part == Part::Recent)
+            *this << identifier(dialect_, recentPart(dialect_, table)) << " AS ";
+        *this << table;
+    }
+
+    /// A table that a statement reads. One with a recent part is read as both parts together, under its own name; in
+    /// a select written part by part, as the part at hand. SQLite takes the conditions on the table's columns into
+    /// each part, where its indexes serve them, and merges the parts' rows in the order asked for.
+    void tableSource(const Table& table) {
+        const char* recent = recentPart(dialect_, table);
+        if (!recent || text_ == Text::Key) {
+            *this << table;
+        } else if (&table == arm_.table) {
+            target(table, arm_.part);
+        } else {
+            *this << "(";
+            for (const char* part : {table.tableName(), recent}) {
+                *this << (part == recent ? " UNION ALL SELECT " : "SELECT ");
+                list(table.columns(), ", ",
+                     [this](const Column* column) { appendIdentifier(statement_.text, dialect_, column->name()); });
+                *this << " FROM ";
+                appendIdentifier(statement_.text, dialect_, part);
+            }
+            *this << ") AS " << table;
+        }
+    }
+
+    /// A table with a recent part that a select joins, where its rows are neither grouped nor aggregated. SQLite
+    /// cannot search both parts together for the rows that a join's condition names: it would read every row of both
+    /// and index them for the statement.
+    const Table* joinedWithRecentPart(const Selection& selection) const {
+        if (selection.joins.empty() || !selection.groups.empty() || !selection.having.isAbsent() ||
+            std::ranges::any_of(selection.columns, isAggregate) || std::ranges::any_of(selection.extras, isAggregate))
+            return nullptr;
+        if (recentPart(dialect_, *selection.table))
+            return selection.table;
+        for (const Selection::Join& join : selection.joins) {
+            if (recentPart(dialect_, *join.table))
+                return join.table;
+        }
+        return nullptr;
+    }
+
+    static bool isAggregate(const Expression& expression) {
+        const Node& node = expression.node();
+        if (node.form == Form::Function &&
+            (node.function == Function::Sum || node.function == Function::Min || node.function == Function::Max ||
+             node.function == Function::Count || node.function == Function::CountDistinct))
+            return true;
+        return std::ranges::any_of(node.arguments, isAggregate);
+    }
+
+    /// A select written once for each part of `table`, the two halves' rows merged in its order. A compound select
+    /// sorts by its results alone, so each half gives the order's terms after the results asked for.
+    void selectEachPart(const Selection& selection, const Table& table) {
+        noteOuterTables(selection);
+        const Arm outside = std::exchange(arm_, {.table = &table});
+        for (const Part part : {Part::Main, Part::Recent}) {
+            arm_.part = part;
+            if (part == Part::Recent)
+                *this << (selection.distinct ? " UNION " : " UNION ALL ");
+            *this << "SELECT ";
+            resultColumns(selection);
+            for (int term = 0; const Order& order : selection.order) {
+                *this << ", ";
+                expression(order.by);
+                *this << " AS o" << ++term;
+            }
+            source(selection);
+        }
+        arm_ = outside;
+        for (int term = 1; const Order& order : selection.order) {
+            *this << (term == 1 ? " ORDER BY o" : ", o") << term << (order.descending ? " DESC" : "");
+            ++term;
+        }
+        if (selection.limit)
+            *this << " LIMIT " << *selection.limit;
+    }
+
+    /// A subquery that gives the greatest or least of something among the rows of a table with a recent part.
+    static const Table* extremeOfRecentPart(Dialect dialect, const Selection& selection) {
+        if (!recentPart(dialect, *selection.table) || !selection.joins.empty() || !selection.groups.empty() ||
+            !selection.having.isAbsent() || selection.columns.size() != 1 || !selection.extras.empty())
+            return nullptr;
+        const Node& node = selection.columns.front().node();
+        const bool extreme =
+            node.form == Form::Function && (node.function == Function::Max || node.function == Function::Min);
+        return extreme ? selection.table : nullptr;
+    }
+
+    /// The greatest or least of each part's own. SQLite finds each at an end of one of the part's indexes, where
+    /// through both parts together it would read every row that passes, and for a subquery that names an outer row,
+    /// every row of both parts at each outer row.
+    void extremeOfEachPart(const Selection& selection, const Table& table) {
+        const Node& extreme = selection.columns.front().node();
+        *this << (extreme.function == Function::Max ? "SELECT MAX(extreme" : "SELECT MIN(extreme");
+        collation(extreme.kind);
+        *this << ")";
+        collation(extreme.kind);
+        *this << " FROM (";
+        const Arm outside = std::exchange(arm_, {.table = &table});
+        for (const Part part : {Part::Main, Part::Recent}) {
+            arm_.part = part;
+            *this << (part == Part::Main ? "SELECT " : " UNION ALL SELECT ");
+            expression(selection.columns.front());
+            *this << " AS extreme";
+            source(selection);
+        }
+        arm_ = outside;
+        *this << ")";
+    }
+
     void noteOuterTables(const Selection& selection) {
         for (const Selection::Join& join : selection.joins) {
             if (join.outer)
@@ -250,13 +371,16 @@ private:
     }
 
     void source(const Selection& selection) {
-        *this << " FROM " << *selection.table;
+        *this << " FROM ";
+        tableSource(*selection.table);
         if (selection.forUpdate && dialect_ == Dialect::SqlServer)
             *this << " WITH (UPDLOCK, ROWLOCK)";
         // A join's own condition must see the plain columns, or no index could serve it.
         auto outerTables = std::exchange(outerTables_, {});
         for (const Selection::Join& join : selection.joins) {
-            *this << (join.outer ? " LEFT JOIN " : " INNER JOIN ") << *join.table << " ON ";
+            *this << (join.outer ? " LEFT JOIN " : " INNER JOIN ");
+            tableSource(*join.table);
+            *this << " ON ";
             expression(join.on.test());
         }
         outerTables_ = std::move(outerTables);
@@ -342,7 +466,10 @@ private:
             return;
         case Form::Subquery:
             *this << "(";
-            select(*node.subquery);
+            if (const Table* table = extremeOfRecentPart(dialect_, *node.subquery))
+                extremeOfEachPart(*node.subquery, *table);
+            else
+                select(*node.subquery);
             *this << ")";
             return;
         }
@@ -365,9 +492,16 @@ private:
             *this << " COLLATE RTRIM";
     }
 
+    /// One half of a statement written for each part of a table.
+    struct Arm {
+        const Table* table = nullptr;
+        Part part = Part::Main;
+    };
+
     Dialect dialect_;
     Text text_;
     bool byColumns_ = false;
+    Arm arm_;
     Statement statement_;
     std::vector<const Table*> outerTables_;
 };
@@ -379,9 +513,12 @@ std::vector<const Column*> insertedColumns(const Table& table) {
     return columns;
 }
 
-/// "INSERT INTO table (columns)".
-void insertInto(Writer& writer, Dialect dialect, const Table& table, std::span<const Column* const> columns) {
-    writer << "INSERT INTO " << table << " (";
+/// "INSERT INTO table (columns)": into the table's recent part, where it has one, unless its main part is asked for.
+void insertInto(Writer& writer, Dialect dialect, const Table& table, std::span<const Column* const> columns,
+                Part part = Part::Recent) {
+    const char* recent = recentPart(dialect, table);
+    writer << "INSERT INTO " << identifier(dialect, part == Part::Recent && recent ? recent : table.tableName())
+           << " (";
     writer.list(columns, ", ", [&](const Column* column) { writer << identifier(dialect, column->name()); });
     writer << ")";
 }
@@ -400,9 +537,19 @@ Statement count(Dialect dialect, const Selection& selection, Text text) {
     return writer.done();
 }
 
-Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments, Text text) {
+const char* recentPart(Dialect dialect, const Table& table) {
+    // SQLite writes each page that a commit changes to its log whole. The daemon's batches each add a few rows for
+    // each of many products to a table whose indexes lead with the product, and in a long history those rows' pages
+    // are a pair for each row: a shop with a million rows wrote several times the pages of a new one for the same
+    // batch. In a small table of their own, the newest rows share a few pages, and moved a thousand at a time, sorted
+    // by the product, a product's rows reach its pages once. A server writes its changes to its log row by row.
+    return dialect == Dialect::Sqlite ? table.recentPartName() : nullptr;
+}
+
+Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments, Text text,
+                 Part part) {
     Writer writer(dialect, text);
-    writer.update(selection, assignments);
+    writer.update(selection, assignments, part);
     return writer.done();
 }
 
@@ -431,10 +578,32 @@ std::vector<int> countsByPlace(const Value& places, std::size_t updates) {
     return counts;
 }
 
-Statement remove(Dialect dialect, const Selection& selection, Text text) {
+Statement remove(Dialect dialect, const Selection& selection, Text text, Part part) {
     Writer writer(dialect, text);
-    writer.remove(selection);
+    writer.remove(selection, part);
     return writer.done();
+}
+
+std::string moveRecentRows(Dialect dialect, const Table& table) {
+    const char* recent = recentPart(dialect, table);
+    if (!recent)
+        throw std::logic_error(std::string(table.tableName()) + " is kept whole");
+    const std::vector<const Column*> columns = table.columns();
+    Writer writer(dialect);
+    insertInto(writer, dialect, table, columns, Part::Main);
+    std::string names;
+    for (const Column* column : columns)
+        names.append(names.empty() ? "" : ", ").append(identifier(dialect, column->name()));
+    // Sorted as the first index is, a product's rows go into its pages together.
+    const std::vector<const Index*> indexes = table.indexes();
+    const std::vector<const Column*> key = table.keyColumns();
+    const std::span<const Column* const> order =
+        indexes.empty() ? std::span<const Column* const>(key) : indexes.front()->columns();
+    std::string by;
+    for (const Column* column : order)
+        by.append(by.empty() ? "" : ", ").append(identifier(dialect, column->name()));
+    writer << " SELECT " << names << " FROM " << identifier(dialect, recent) << " ORDER BY " << by;
+    return writer.done().text;
 }
 
 std::string insert(Dialect dialect, const Table& table, std::size_t rows) {

@@ -18,12 +18,23 @@ enum class Text {
     Key,
 };
 
+/// On SQLite a table may keep its newest rows in a table of their own, its recent part (Table::recentPartName()):
+/// inserts go there, reads read both parts as one table, updates and deletes are written for each part, and
+/// moveRecentRows() moves the rows among the rest now and then.
+enum class Part { Main, Recent };
+/// The name of the table's recent part where the dialect keeps one; null where the table is kept whole.
+const char* recentPart(Dialect dialect, const Table& table);
+
 Statement select(Dialect dialect, const Selection& selection, Text text = Text::Sql);
 /// How many rows select() would give.
 Statement count(Dialect dialect, const Selection& selection, Text text = Text::Sql);
+/// Of one part of a table that has a recent part; its main part is the table's own name.
 Statement update(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments,
-                 Text text = Text::Sql);
-Statement remove(Dialect dialect, const Selection& selection, Text text = Text::Sql);
+                 Text text = Text::Sql, Part part = Part::Main);
+Statement remove(Dialect dialect, const Selection& selection, Text text = Text::Sql, Part part = Part::Main);
+/// Copies the rows of the table's recent part into its main part, in the order of the table's first index. Only where
+/// recentPart().
+std::string moveRecentRows(Dialect dialect, const Table& table);
 /// Takes one parameter for each column in the table's order, a Serial apart, for each of the rows. Where the dialect
 /// allows, a taken key leaves its row out instead of failing.
 std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1);

@@ -25,6 +25,9 @@ public:
     Table& operator=(const Table&) = delete;
 
     [[nodiscard]] constexpr const char* tableName() const { return name_; }
+    /// The table that holds this one's newest rows on SQLite until they are moved among the rest
+    /// (Database::moveRecentRows()); null for a table kept whole.
+    [[nodiscard]] constexpr const char* recentPartName() const { return recentPart_; }
     [[nodiscard]] constexpr int columnCount() const { return columnCount_; }
     [[nodiscard]] std::vector<const Column*> columns() const;
     [[nodiscard]] std::vector<const Column*> keyColumns() const;
@@ -33,7 +36,8 @@ public:
     [[nodiscard]] const Column* columnNamed(QStringView name) const;
 
 protected:
-    constexpr explicit Table(const char* name) : name_(name) {}
+    constexpr explicit Table(const char* name, const char* recentPart = nullptr)
+        : name_(name), recentPart_(recentPart) {}
 
 private:
     friend class Column;
@@ -41,6 +45,7 @@ private:
 
     // Members enrol themselves as they are constructed, each pointing at the one before.
     const char* name_;
+    const char* recentPart_;
     const Column* lastColumn_ = nullptr;
     const Index* lastIndex_ = nullptr;
     int columnCount_ = 0;
