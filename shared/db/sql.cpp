@@ -255,7 +255,8 @@ private:
 
     /// A table with a recent part that a select joins, where its rows are neither grouped nor aggregated. SQLite
     /// cannot search both parts together for the rows that a join's condition names: it would read every row of both
-    /// and index them for the statement.
+    /// and index them for the statement. Joined on the outside, the table stays whole: each half would give a row of
+    /// blanks for a row that the other part matches.
     const Table* joinedWithRecentPart(const Selection& selection) const {
         if (selection.joins.empty() || !selection.groups.empty() || !selection.having.isAbsent() ||
             std::ranges::any_of(selection.columns, isAggregate) || std::ranges::any_of(selection.extras, isAggregate))
@@ -264,7 +265,7 @@ private:
             return selection.table;
         for (const Selection::Join& join : selection.joins) {
             if (recentPart(dialect_, *join.table))
-                return join.table;
+                return join.outer ? nullptr : join.table;
         }
         return nullptr;
     }

@@ -55,6 +55,13 @@ protected:
                                       .orderBy(db::descending(READING.Amount))
                                       .all())
             seen += row[ARTICLE.Code] + ":" + row[READING.Amount].toString();
+        // An article without readings once; one with readings in both parts once for each.
+        for (const db::Row& row : db.from(ARTICLE)
+                                      .leftJoin(READING, READING.Meter == ARTICLE.Code && READING.Seq < 3)
+                                      .select(ARTICLE.Code, READING.Seq)
+                                      .orderBy(ARTICLE.Code, READING.Seq)
+                                      .all())
+            seen += row[ARTICLE.Code] + QString::number(row[READING.Seq]);
         return seen.join(' ');
     }
 };
@@ -69,7 +76,7 @@ TEST_F(RecentParts, ReadAsOneTableBeforeAndAfterTheNewestRowsAreMoved) {
     ASSERT_TRUE(reading("B", 3, 3, 20));
     EXPECT_EQ(db.recentRowCount(READING), keptApart() ? 3 : 0);
 
-    const QString expected = "B2 B3 B1 2 17.5 2026-03-19 1 B:20 A:7.5 B:1";
+    const QString expected = "B2 B3 B1 2 17.5 2026-03-19 1 B:20 A:7.5 B:1 A1 A2 B1 B2 C0";
     EXPECT_EQ(observed(), expected);
     EXPECT_EQ(db.moveRecentRows(READING), keptApart() ? 3 : 0);
     EXPECT_EQ(db.recentRowCount(READING), 0);
