@@ -1,4 +1,5 @@
 #include "daemon/dispatcher/daemon.hpp"
+#include "shared/db/sql.hpp"
 #include "shared/system/program.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/daemon/posting_test.hpp"
@@ -87,6 +88,18 @@ TEST_F(Daemon, DoesNotPauseWhileItIsFallingBehind) {
     console.afterSale = [this] { clock.advance(6s); }; // the ticket is stamped 10 s after its invoice
     pdem2015(context, console, {});
     EXPECT_THAT(console.waits, ElementsAre(60));
+}
+
+TEST_F(Daemon, CaughtUpItLeavesEveryStockMovementInItsTable) {
+    sold();
+    std::vector<int> waiting;
+    console.afterSale = [&] { waiting.push_back(db.recentRowCount(STKMOV)); };
+    pdem2015(context, console.idles(), {});
+
+    const bool apart = db::sql::recentPart(db.dialect(), STKMOV) != nullptr;
+    EXPECT_THAT(waiting, ElementsAre(apart ? 1 : 0, apart ? 1 : 0));
+    EXPECT_EQ(db.recentRowCount(STKMOV), 0);
+    EXPECT_EQ(db.execSQL("SELECT COUNT(*) FROM STKMOV").rows.at(0).at(0).number(), 1);
 }
 
 TEST_F(Daemon, FindsASaleStampedLongAgoButGivesUpOnOneThatItRefused) {

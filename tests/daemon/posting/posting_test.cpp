@@ -3,6 +3,7 @@
 #include "daemon/books/document_text.hpp"
 #include "daemon/stock/movement.hpp"
 #include "shared/core/dates.hpp"
+#include "shared/db/sql.hpp"
 
 #include <QRegularExpression>
 
@@ -202,6 +203,26 @@ TEST_F(Posting, ADocumentIsMadeOnlyOnce) {
     EXPECT_EQ(pdaem2015(context, firstInvoice), PostingResult::Duplicate);
     EXPECT_EQ(audit().back(), "No se procesó FCDOTAA       1 DUPLICADO");
     EXPECT_EQ(db.from(STKMOV).count(), 1);
+}
+
+TEST_F(Posting, ABatchMovesTheStockMovementsThatWaitApartOnceAThousandDo) {
+    const bool apart = db::sql::recentPart(db.dialect(), STKMOV) != nullptr;
+    const auto stored = [this] { return db.execSQL("SELECT COUNT(*) FROM STKMOV").rows.at(0).at(0).number(); };
+    std::vector<db::Row> earlier;
+    for (int number = 1; number <= 998; ++number)
+        earlier.emplace_back(STKMOV, std::vector<db::Assignment>{{STKMOV.SisCod, systems::stock},
+                                                                 {STKMOV.StkMTipo, "TMOV"},
+                                                                 {STKMOV.StkMNro, number},
+                                                                 {STKMOV.StkMFech, today.addDays(-2)}});
+    ASSERT_EQ(db.insert(earlier), 998);
+
+    post(sale().line(goods(100)).paid(paper::cash, 100));
+    EXPECT_EQ(db.recentRowCount(STKMOV), apart ? 999 : 0);
+    EXPECT_EQ(stored(), apart ? 0 : 999);
+    post(sale().line(goods(100)).paid(paper::cash, 100));
+    EXPECT_EQ(db.recentRowCount(STKMOV), 0);
+    EXPECT_EQ(stored(), 1000);
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.SisCod == systems::sales).count(), 2);
 }
 
 TEST_F(Posting, ATicketWaitsForADocumentThatCannotBePosted) {
