@@ -37,7 +37,7 @@ constexpr std::chrono::milliseconds tillsTurn{10};
 constexpr std::chrono::milliseconds longestWaitForTill{50};
 constexpr std::chrono::microseconds lookAgain{250};
 /// On SQLite the batches' stock movements wait apart, in a table whose few pages they share, and go among the rest
-/// this many at a time, sorted by product (db::sql::recentPart()): a thousand hold the file for 5 to 11 ms, about as
+/// this many at a time, sorted by product (db::sql::recentPart()): a thousand hold the file for 3 to 7 ms, about as
 /// long as a batch does.
 constexpr int movementsMovedTogether = 1000;
 
