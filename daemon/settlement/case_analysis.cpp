@@ -149,6 +149,7 @@ private:
     /// Change in pesos for dollars is collected too, so that its refund has something to be set against.
     void collectChangeOfDollars() {
         note("k");
+        changeCollected_ = true;
         if (!pesos_.hasDocuments) {
             requestPesos({.amount = -pesos_.paid});
             return;
@@ -238,7 +239,9 @@ private:
 
     void refundPesos() {
         Decimal amount = pesos_.paid;
-        if (dollars_.paid < 0 || dollars_.due < 0) {
+        // Change that the national collection already holds is refunded in pesos, against that collection: moved
+        // into the dollars as well, it would be counted twice.
+        if (!changeCollected_ && (dollars_.paid < 0 || dollars_.due < 0)) {
             note("V");
             amount = pesosDueCounted_ ? Decimal() : pesos_.due;
             dollars_.paid += inDollars(pesos_.paid - amount, rates_.selling);
@@ -379,6 +382,7 @@ private:
     Purse dollars_;
     SettlementPlan plan_;
     bool pesosDueCounted_ = false; ///< a request already stands for what the national documents ask
+    bool changeCollected_ = false; ///< the national collection holds the change in pesos for dollars
     bool pesosRefundedAsDollars_ = false;
     bool rateMissing_ = false;
 };

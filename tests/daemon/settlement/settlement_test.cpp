@@ -32,6 +32,25 @@ TEST_F(Settlement, PesosForADollarInvoiceCountAtTheRateAtWhichTheTillSoldTheDoll
     EXPECT_EQ(balance(), 0);
 }
 
+TEST_F(Settlement, ChangeInPesosBesideALargerDollarNoteIsRefundedOnce) {
+    shop.dollar().official(40.115_dec).buying(39).selling(41.20_dec);
+    post(sale()
+             .line(goods(622))
+             .line(goods(238, dollarCurrency))
+             .line(goods(-239, dollarCurrency))
+             .paid(paper::cash, 20, dollarCurrency)
+             .paid(paper::cash, -199));
+
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 821, settled", "DEVO AA 1: 199, settled", "DEVO AA 2: U$S 1, settled",
+                                         "FCDOTAA 1: 622, settled", "FCDOTAA 2: U$S 238, settled",
+                                         "NCDOTAA 1: U$S 239, settled"));
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC U$S 20", "DEVO AA 1: EFEC 199"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
+    // A gain of 20 x 40.115 - 199 - (622 - 40.115), on the account where the dollar refund meets the collection.
+    EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), -21.42_dec);
+}
+
 TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
     post(sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680));
 
