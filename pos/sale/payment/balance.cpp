@@ -15,42 +15,40 @@ Decimal positive(Decimal amount) {
     return std::max<Decimal>(amount, 0);
 }
 
-Equivalents totalOf(const AmountsDue& parts, const DayRates& rates) {
-    return {parts.national + rates.toNational(positive(parts.dollars), rates.selling),
-            parts.dollars + rates.toDollars(positive(parts.national), rates.buying)};
-}
-
-/// What is still owed. A remainder goes back into its own currency at the rate at which it was taken out of it.
+/// What is still owed, exact between tenders: each currency's part, and what the other currency's money has bought of
+/// it. Only what is shown and asked is rounded, once, so that roundings do not stack from one tender to the next.
 class Debt {
 public:
-    Debt(const AmountsDue& parts, const DayRates& rates)
-        : rates_(rates), parts_(parts), total_(totalOf(parts, rates)) {}
+    Debt(const AmountsDue& parts, const DayRates& rates) : rates_(rates), parts_(parts) {}
 
-    const Equivalents& total() const { return total_; }
-
-    // Neither is given more than the total.
-    void payNational(Decimal paid) {
-        total_.national -= paid;
-        if (paid > parts_.national)
-            parts_ = {0, rates_.toDollars(total_.national, rates_.selling)};
-        else
-            parts_.national -= paid;
-        total_.dollars = totalOf(parts_, rates_).dollars;
+    Equivalents asked() const {
+        const Decimal national = parts_.national + inNational(positive(parts_.dollars), rates_.selling);
+        const Decimal dollars = parts_.dollars + inDollars(positive(parts_.national), rates_.buying);
+        return {positive(rates_.rounded(national, nationalCurrency)), positive(rates_.rounded(dollars, dollarCurrency))};
     }
 
+    /// Pesos beyond the national part buy the dollars that are owed, at the selling rate.
+    void payNational(Decimal paid) {
+        if (paid > parts_.national)
+            parts_ = {0, parts_.dollars - inDollars(paid - parts_.national, rates_.selling)};
+        else
+            parts_.national -= paid;
+    }
+
+    /// Dollars beyond the dollar part are bought for the pesos that are owed, at the buying rate.
     void payDollars(Decimal paid) {
-        total_.dollars -= paid;
         if (paid > parts_.dollars)
-            parts_ = {rates_.toNational(total_.dollars, rates_.buying), 0};
+            parts_ = {parts_.national - inNational(paid - parts_.dollars, rates_.buying), 0};
         else
             parts_.dollars -= paid;
-        total_.national = totalOf(parts_, rates_).national;
     }
 
 private:
+    static Decimal inNational(Decimal dollars, Decimal rate) { return dollars * rate; }
+    static Decimal inDollars(Decimal national, Decimal rate) { return rate.isZero() ? 0 : national / rate; }
+
     const DayRates& rates_;
     AmountsDue parts_;
-    Equivalents total_;
 };
 
 } // namespace
@@ -98,17 +96,18 @@ Balance pksumpago(const PaymentRows& payments, const AmountsDue& due, const DayR
                        std::min(national, cash.national) + positive(std::min(dollars, cash.dollars)) * rates.buying};
     };
 
+    // Money beyond what is asked is change, reckoned from the amount that the customer was asked for.
     Debt debt(due, rates);
-    if (paid.national > positive(debt.total().national))
-        return overpaidBy(paid.national - debt.total().national, paid.dollars);
+    if (paid.national > debt.asked().national)
+        return overpaidBy(paid.national - debt.asked().national, paid.dollars);
     if (paid.national > 0)
         debt.payNational(paid.national);
     // Pesos below zero are change already given for these dollars.
-    if (paid.dollars > positive(debt.total().dollars))
-        return overpaidBy(std::min<Decimal>(paid.national, 0), paid.dollars - debt.total().dollars);
+    if (paid.dollars > debt.asked().dollars)
+        return overpaidBy(std::min<Decimal>(paid.national, 0), paid.dollars - debt.asked().dollars);
     if (paid.dollars > 0)
         debt.payDollars(paid.dollars);
-    return {debt.total(), 0};
+    return {debt.asked(), 0};
 }
 
 } // namespace pos

@@ -50,7 +50,7 @@ TEST_F(Paying, EitherCurrencyPaysEitherPartAtTheRateThatFavoursTheShop) {
         {{pesos(1205)}, 205, 5, 0},
         {{pesos(1410)}, 0, 0, 0},
         {{dollars(4)}, 1246, 31.64_dec, 0},
-        {{dollars(30)}, 219.96_dec, 5.64_dec, 0},
+        {{dollars(30)}, 220, 5.64_dec, 0},
         {{pesos(610, paper::collectionOrder), dollars(15)}, 195, 5, 0},
         {{pesos(1500), dollars(2)}, 0, 0, 168},
         {{dollars(40)}, 0, 0, 170.04_dec},
@@ -61,6 +61,31 @@ TEST_F(Paying, EitherCurrencyPaysEitherPartAtTheRateThatFavoursTheShop) {
     for (const Case& each : cases) {
         EXPECT_THAT(pksumpago(each.rows, {1000, 10}, rates),
                     FieldsAre(FieldsAre(each.national, each.dollars), each.change))
+            << "case " << &each - cases.data();
+    }
+}
+
+TEST_F(Paying, WhatIsOwedStaysExactFromOneTenderToTheNextAndIsRoundedOnlyWhenAsked) {
+    shop.roundsToPesos();
+    shop.dollar().buying(39).selling(41.20_dec);
+    struct Case {
+        AmountsDue due;
+        PaymentRows rows;
+        Decimal national, dollars;
+    };
+    // A television of 990.01 dollars beside pesos of goods: the pesos beyond the goods buy dollars at 41.20.
+    const std::vector<Case> cases{
+        // 638.01 dollars x 41.20 = 26,286.012, less the 7,008 pesos beyond the goods.
+        {{2631, 990.01_dec}, {dollars(352, paper::card), pesos(9639)}, 19278, 467.91_dec},
+        {{2631, 990.01_dec}, {dollars(352, paper::card), pesos(9639), pesos(19278)}, 0, 0},
+        // 653.01 dollars x 41.20 = 26,904.012, less the 8,391 pesos beyond the goods.
+        {{865, 990.01_dec}, {dollars(337), pesos(9256, paper::cheque)}, 18513, 449.34_dec},
+        {{865, 990.01_dec}, {dollars(337), pesos(9256, paper::cheque), pesos(18512, paper::cheque)}, 1, 0.02_dec},
+        {{865, 990.01_dec}, {dollars(337), pesos(9256, paper::cheque), pesos(18513, paper::cheque)}, 0, 0},
+    };
+    const DayRates rates(till);
+    for (const Case& each : cases) {
+        EXPECT_THAT(pksumpago(each.rows, each.due, rates), FieldsAre(FieldsAre(each.national, each.dollars), 0))
             << "case " << &each - cases.data();
     }
 }
@@ -123,11 +148,11 @@ TEST_F(Paying, PayingWhatWasAskedForSettlesWhateverTheExchangeRoundsTo) {
         Payment payment = open(1003);
         payment.payWith(dollars(12, paper::card));
         payment.switchCurrency();
-        ASSERT_EQ(payment.missing(), 529); // the other 474 pesos make 12,02 dollars
+        ASSERT_EQ(payment.missing(), 530); // 12 dollars at 39.45 are 473.40 of the 1,003 pesos
         if (inCash)
-            payment.payCash(529);
+            payment.payCash(530);
         else
-            payment.payWith(pesos(529, paper::cheque));
+            payment.payWith(pesos(530, paper::cheque));
         EXPECT_EQ(payment.stage(), Stage::Paid);
     }
 }
