@@ -24,7 +24,8 @@ public:
     Equivalents asked() const {
         const Decimal national = parts_.national + inNational(positive(parts_.dollars), rates_.selling);
         const Decimal dollars = parts_.dollars + inDollars(positive(parts_.national), rates_.buying);
-        return {positive(rates_.rounded(national, nationalCurrency)), positive(rates_.rounded(dollars, dollarCurrency))};
+        return {positive(rates_.rounded(national, nationalCurrency)),
+                positive(rates_.rounded(dollars, dollarCurrency))};
     }
 
     /// Pesos beyond the national part buy the dollars that are owed, at the selling rate.

@@ -41,9 +41,9 @@ TEST_F(Settlement, ChangeInPesosBesideALargerDollarNoteIsRefundedOnce) {
              .paid(paper::cash, 20, dollarCurrency)
              .paid(paper::cash, -199));
 
-    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 821, settled", "DEVO AA 1: 199, settled", "DEVO AA 2: U$S 1, settled",
-                                         "FCDOTAA 1: 622, settled", "FCDOTAA 2: U$S 238, settled",
-                                         "NCDOTAA 1: U$S 239, settled"));
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 821, settled", "DEVO AA 1: 199, settled", "DEVO AA 2: U$S 1, settled",
+                            "FCDOTAA 1: 622, settled", "FCDOTAA 2: U$S 238, settled", "NCDOTAA 1: U$S 239, settled"));
     EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC U$S 20", "DEVO AA 1: EFEC 199"));
     EXPECT_EQ(balance(), 0);
     EXPECT_EQ(ledger(accounts::customers), 0);
