@@ -121,9 +121,12 @@ bool drawNumbers(Context& context, std::vector<Draft>& drafts, int branch) {
     return true;
 }
 
+/// A credit note states as positive what it gives back, so a rounding that raises the ticket's amount lowers it.
 bool recordLines(Context& context, const Draft& draft, int branch) {
     OpenDocument document{draft.key, branch};
     return std::ranges::all_of(draft.lines, [&](SaleLine line) {
+        if (line.kind == LineKind::Rounding && !draft.grouping.sold)
+            line.price = -line.price;
         line.quantity = line.quantity.abs();
         line.reference.clear();
         return pikvent6(context, document, line);
@@ -163,24 +166,26 @@ void recordHeader(Context& context, const SaleHeader& ticket, const Draft& draft
 }
 
 /// The document that takes the rounding line: that of the line's own group, else the first sale in national currency,
-/// else one of its own.
+/// else the first credit note in it, so that no document is signed for a rounding alone. Only a ticket without a
+/// document in national currency gives the line one of its own.
 Draft& roundingDraftOf(std::vector<Draft>& drafts, const Grouping& own, bool buyerHasRut) {
+    const auto isNational = [](const Draft& draft) { return draft.grouping.currency == nationalCurrency; };
     auto found = std::ranges::find(drafts, own, &Draft::grouping);
-    if (found == drafts.end()) {
-        found = std::ranges::find_if(drafts, [](const Draft& draft) {
-            return draft.grouping.sold && draft.grouping.currency == nationalCurrency;
-        });
-    }
+    if (found == drafts.end())
+        found =
+            std::ranges::find_if(drafts, [&](const Draft& draft) { return isNational(draft) && draft.grouping.sold; });
+    if (found == drafts.end())
+        found = std::ranges::find_if(drafts, isNational);
     return found != drafts.end() ? *found : drafts.emplace_back(Draft{own, fiscalType(own, buyerHasRut)});
 }
 
 /// What is paid today in each currency, as the documents' CFEs will add it up.
 AmountsDue dueToday(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
-    AmountsDue due = pkvtainf(context, ticket.key);
     KnownProfiles profiles(context);
+    AmountsDue due = collectedToday(linesOf(context, ticket.key), profiles);
     for (const Draft& draft : drafts)
-        addRoundingByRate(due, draft.grouping.currency, draft.lines,
-                          totalsOf(context, draft.type, draft.lines, context.clock.today()), profiles);
+        addPaidToday(due, draft.grouping.currency, draft.lines,
+                     totalsOf(context, draft.type, draft.lines, context.clock.today()), profiles);
     return due;
 }
 

@@ -5,22 +5,55 @@
 #include "shared/db/database.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace pos {
 
-void addRoundingByRate(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document,
-                       KnownProfiles& profiles) {
+namespace {
+
+Decimal& partOf(AmountsDue& due, int currency) {
+    return currency == dollarCurrency ? due.dollars : due.national;
+}
+
+Decimal todayOf(const SaleLines& lines, KnownProfiles& profiles) {
+    Decimal today;
+    for (const SaleLine& line : lines) {
+        if (!line.isVoided() && line.kind != LineKind::Gift)
+            today += pkplaprc(line, profiles[line.profile]).today;
+    }
+    return today;
+}
+
+} // namespace
+
+void addPaidToday(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document,
+                  KnownProfiles& profiles) {
+    Decimal& part = partOf(due, currency);
+    part += todayOf(lines, profiles).rounded(2);
     const auto goods = std::ranges::find_if(lines.rbegin(), lines.rend(), [](const SaleLine& line) {
         return line.kind != LineKind::Rounding && prices::isBilled(line.billed());
     });
-    if (goods == lines.rend() || profiles[goods->profile].medium == MediumType::HouseCredit)
-        return;
-    (currency == dollarCurrency ? due.dollars : due.national) += document.payable() - document.lineAmounts().rounded(2);
+    if (goods != lines.rend() && profiles[goods->profile].medium != MediumType::HouseCredit)
+        part += document.payable() - document.lineAmounts().rounded(2);
+}
+
+AmountsDue collectedToday(const SaleLines& ticketLines, KnownProfiles& profiles) {
+    SaleLines collections;
+    std::ranges::copy_if(ticketLines, std::back_inserter(collections), &SaleLine::isCollection);
+    AmountsDue due;
+    for (const int currency : {nationalCurrency, dollarCurrency}) {
+        SaleLines ofCurrency;
+        std::ranges::copy_if(collections, std::back_inserter(ofCurrency), [currency](const SaleLine& line) {
+            return (line.currency == dollarCurrency) == (currency == dollarCurrency);
+        });
+        partOf(due, currency) = todayOf(ofCurrency, profiles).rounded(2);
+    }
+    return due;
 }
 
 AmountsDue ticketPayable(Context& context, const DocumentKey& ticket) {
-    AmountsDue due = pkvtainf(context, ticket);
     KnownProfiles profiles(context);
+    AmountsDue due = collectedToday(linesOf(context, ticket), profiles);
     for (const db::Row& row : fiscalDocumentsQuery(context, ticket).all()) {
         const SaleHeader document = saleHeaderFrom(row);
         SaleLines lines = linesOf(context, document.key);
@@ -29,8 +62,8 @@ AmountsDue ticketPayable(Context& context, const DocumentKey& ticket) {
             for (SaleLine& line : lines)
                 line.quantity = -line.quantity;
         }
-        addRoundingByRate(due, document.currency, lines,
-                          totalsOf(context, document.key.type, lines, document.stamp.date()), profiles);
+        addPaidToday(due, document.currency, lines, totalsOf(context, document.key.type, lines, document.stamp.date()),
+                     profiles);
     }
     return roundedForPayment(context, due);
 }

@@ -6,12 +6,16 @@
 
 namespace pos {
 
-/// Adds to what is due today in a document's currency the cents by which its CFE, rounding the nets and the VAT of
-/// each rate, parts from what its lines add up to. They go with its last line of goods: paid today unless that line is
-/// on house credit, and then financed with it, as the daemon plans them. A credit note, whose lines the ticket holds
-/// as negative, takes them off.
-void addRoundingByRate(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document,
-                       KnownProfiles& profiles);
+/// Adds what one fiscal document is paid today, as its CFE states it: what the terms of its lines ask today, to the
+/// cent, and the cents by which the CFE, rounding the nets and the VAT of each rate, parts from what its lines add up
+/// to. Those go with its last line of goods: paid today unless that line is on house credit, and then financed with
+/// it, as the daemon plans them. A credit note, whose lines the ticket holds as negative, takes its share off. So what
+/// a ticket's documents make together, as each is signed, is what its payment takes.
+void addPaidToday(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document,
+                  KnownProfiles& profiles);
+
+/// What the ticket's collection lines, which no fiscal document holds, ask today in each currency, to the cent.
+AmountsDue collectedToday(const SaleLines& ticketLines, KnownProfiles& profiles);
 
 /// What a pending ticket is to be paid today, in each currency, rounded by the currency's unit: what the terms of its
 /// lines ask today, with the cents by which its fiscal documents' CFEs part from the lines. The payment screen asks

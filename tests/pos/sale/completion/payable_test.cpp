@@ -59,6 +59,11 @@ TEST_F(Payable, IsWhatTheDocumentsStateInWholePesos) {
         {"dollars", {at(yerba, 171.82_dec, 10), at(flask, 20, 22, 1, dollarCurrency)}, {189, 24.40_dec}},
         // 171.82 and 17.18, 1,057.38 and 232.62, and 1.5 litres exempt: 1,543.50.
         {"three rates", {at(yerba, 171.82_dec, 10), at(flask, 1057.38_dec, 22), at(milk, 43, 0, 1.5_dec)}, {1544, 0}},
+        // An invoice of 171.82 and 17.18, less a note of 86.36 and 8.64: 94, where the lines make 94.006.
+        {"an invoice less a note", {at(yerba, 171.82_dec, 10), at(apple, 86.36_dec, 10, -1)}, {94, 0}},
+        // Only goods taken back: the note itself states the rounding, 0.01 off or on what it gives back.
+        {"a return", {at(milk, 662.01_dec, 0, -1)}, {-662, 0}},
+        {"a return rounded up", {at(milk, 661.99_dec, 0, -1)}, {-662, 0}},
     };
     for (const Case& sale : cases) {
         SCOPED_TRACE(sale.story);
@@ -78,8 +83,10 @@ TEST_F(Payable, IsWhatTheDocumentsStateInWholePesos) {
             const QString cfe = std::get<cfe::Element>(built).toXml();
             const Decimal payable = figure(cfe, "MntPagar");
             EXPECT_EQ(figure(cfe, "MntTotal") + figure(cfe, "MontoNF"), payable);
+            EXPECT_NE(figure(cfe, "MntTotal"), 0) << "a document of a rounding alone";
             EXPECT_EQ(voucherTotal(readFiscalDocument(context, header.key).value()), payable) << "its voucher and QR";
-            (header.currency == dollarCurrency ? stated.dollars : stated.national) += payable;
+            const Decimal signedPayable = header.key.isCreditNote() ? -payable : payable;
+            (header.currency == dollarCurrency ? stated.dollars : stated.national) += signedPayable;
         }
         EXPECT_EQ(stated, sale.payable);
     }
