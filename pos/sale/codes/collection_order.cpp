@@ -9,7 +9,6 @@ namespace pos {
 namespace {
 
 constexpr int referenceWidth = 10;
-constexpr int typeWidth = 7;
 
 std::optional<Refusal> objectionTo(Context& context, const SaleHeader& order, int customer) {
     if (!isClaimable(order.key, order.status))
@@ -32,7 +31,7 @@ QString collectionId(const QString& reference) {
 }
 
 OrRefusal<TakenOrder> pklevcob(Context& context, const QString& id, int customer) {
-    const DocumentKey key{text::withoutTrailingBlanks(id.left(typeWidth)), Decimal::leading(id.mid(typeWidth)).toInt()};
+    const DocumentKey key = orderNamedIn(id);
 
     const std::optional<SaleHeader> order = headerOf(context, key);
     if (!order)

@@ -1,5 +1,6 @@
 #include "pos/sale/document/order_claim.hpp"
 
+#include "shared/core/text.hpp"
 #include "shared/db/database.hpp"
 
 namespace pos {
@@ -11,6 +12,11 @@ SaleStatus lastOpenStatus(const DocumentKey& order) {
 }
 
 } // namespace
+
+DocumentKey orderNamedIn(const QString& id) {
+    constexpr int typeWidth = 7;
+    return {text::withoutTrailingBlanks(id.left(typeWidth)), Decimal::leading(id.mid(typeWidth)).toInt()};
+}
 
 bool isClaimable(const DocumentKey& order, SaleStatus status) {
     return status <= lastOpenStatus(order);

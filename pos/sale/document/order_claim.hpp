@@ -12,6 +12,10 @@ bool isClaimable(const DocumentKey& order, SaleStatus status);
 /// be taken. It is one conditional update, so of any tills that try at once exactly one succeeds.
 [[nodiscard]] bool claimOrder(Context& context, const DocumentKey& order, SaleStatus taken);
 
+/// The document that a collection order's 14 characters name, as a barcode's reference and a payment's instrument
+/// number carry them: 7 of type with its series, then 7 of number.
+DocumentKey orderNamedIn(const QString& id);
+
 /// Makes a collection order collectable again. Any other document stays taken.
 void giveOrderBack(Context& context, const DocumentKey& order, SaleStatus open = SaleStatus::Recorded);
 

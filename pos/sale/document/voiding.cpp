@@ -75,8 +75,8 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
     givePrizesBack(context, ticket);
     removePayments(context, ticket);
     voidAllLines(context, ticket);
-    // A ticket made to collect one order took it from among the waiting ones, so that is where the order goes back.
-    giveOrderBack(context, saleHeaderFrom(*row).owner, SaleStatus::OrderWaiting);
+    // A ticket made to collect one collection order makes it collectable again, as a re-opened one is.
+    giveOrderBack(context, saleHeaderFrom(*row).owner);
     for (const db::Row& document : documents) {
         linesQuery(context, saleHeaderFrom(document).key).remove();
         context.db.remove(document);
@@ -114,9 +114,7 @@ TicketVoid pkanula2(Context& context, const DocumentKey& ticket, const QString& 
 }
 
 void parreglaorden(Context& context, const QString& instrumentNumber) {
-    constexpr int fieldWidth = 6; // the order's type with its series, then its number
-    const Decimal number = Decimal::leading(instrumentNumber.mid(fieldWidth, fieldWidth));
-    giveOrderBack(context, {instrumentNumber.left(fieldWidth), number.toInt()});
+    giveOrderBack(context, orderNamedIn(instrumentNumber));
 }
 
 } // namespace pos

@@ -110,15 +110,11 @@ Contribution goodsOf(Till& till, const SaleHeader& order, const Repricing& repri
     return goods;
 }
 
-Refusal alreadyTaken(const DocumentKey& order) {
-    return order.isCollectionOrder() ? Refusal::OrderAlreadyTaken : Refusal::OrderNoLongerWaiting;
-}
-
 PickUp claimAndStore(Context& context, const DocumentKey& order, const SaleLines& lines, OpenDocument& sale) {
     OpenDocument extended = sale;
     db::Transaction transaction(context.db);
     if (!claimOrder(context, order, SaleStatus::PickedUp))
-        return {.refusal = alreadyTaken(order)};
+        return {.refusal = Refusal::OrderAlreadyTaken};
     for (const SaleLine& line : lines) {
         if (!pikvent6(context, extended, line))
             return {.numberingFailed = true};
@@ -135,7 +131,7 @@ PickUp pksumped(Till& till, const DocumentKey& order, Sale& sale, const AskPrice
     if (!header)
         return {.refusal = order.isCollectionOrder() ? Refusal::NoSuchOrder : Refusal::OrderNoLongerWaiting};
     if (!isClaimable(order, header->status))
-        return {.refusal = alreadyTaken(order)};
+        return {.refusal = Refusal::OrderAlreadyTaken};
     if (order.isCollectionOrder() && isTooOldToCollect(till, header->stamp.date()))
         return {.refusal = Refusal::OrderNotOfToday};
 

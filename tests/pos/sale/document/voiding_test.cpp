@@ -57,13 +57,17 @@ TEST_F(Voiding, EveryStageMakesTheCollectedOrdersCollectableAgain) {
 }
 
 TEST_F(Voiding, APaymentThatNamesACollectionOrderReopensIt) {
-    const DocumentKey order = storeCollectionOrder(till, 125, 5, 300);
-    voids(sale().sells(100, 1, 10).paid(paper::collectionOrder, 300, 1, "OCOBAA   12599").entered(), VoidStage::Entry);
+    const DocumentKey other = storeCollectionOrder(till, 1, 5, 300);
+    const DocumentKey order = storeCollectionOrder(till, 1250, 5, 300);
+    for (const DocumentKey& each : {other, order})
+        db.from(KVENTA).key(each.type, each.number).update({{KVENTA.kvenstatus, SaleStatus::Confirmed}});
+    voids(sale().sells(100, 1, 10).paid(paper::collectionOrder, 300, 1, "OCOBAA 0001250").entered(), VoidStage::Entry);
     EXPECT_EQ(statusOf(till, order), SaleStatus::Recorded);
+    EXPECT_EQ(statusOf(till, other), SaleStatus::Confirmed);
     EXPECT_EQ(db.from(KPAGO).count(), 0);
 }
 
-TEST_F(Voiding, TheTicketOfOneCollectionOrderPutsItBackAmongTheWaiting) {
+TEST_F(Voiding, TheTicketOfOneCollectionOrderMakesItCollectableAgain) {
     const DocumentKey order = storeCollectionOrder(till, 7, 5, 300);
     const DocumentKey ticket = sale().collects(order).pending();
     db.from(KVENTA)
@@ -73,7 +77,7 @@ TEST_F(Voiding, TheTicketOfOneCollectionOrderPutsItBackAmongTheWaiting) {
     EXPECT_TRUE(voids(ticket));
 
     EXPECT_EQ(statusOf(till, ticket), SaleStatus::Voided);
-    EXPECT_EQ(statusOf(till, order), SaleStatus::OrderWaiting);
+    EXPECT_EQ(statusOf(till, order), SaleStatus::Recorded);
 }
 
 TEST_F(Voiding, GivesBackOnlyThePrizesThatCameOutOfStockAndKeepsNoAward) {

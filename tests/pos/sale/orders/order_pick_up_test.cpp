@@ -50,7 +50,7 @@ TEST_F(OrderPickUp, CopiesTheLiveLinesForTheirVendorOnce) {
     clock.set(clock.now().addSecs(600));
 
     EXPECT_FALSE(take(key).refusal);
-    EXPECT_EQ(take(key).refusal, Refusal::OrderNoLongerWaiting);
+    EXPECT_EQ(take(key).refusal, Refusal::OrderAlreadyTaken);
 
     const SaleLines lines = linesOf(till, {"TICKAA", 1});
     ASSERT_EQ(lineKindsOf(till, sale.key), "VVI");
@@ -106,7 +106,7 @@ TEST_F(OrderPickUp, AnOrderTakenWhileThePriceIsTypedAddsNothing) {
         return Decimal(122);
     };
 
-    EXPECT_EQ(take(key).refusal, Refusal::OrderNoLongerWaiting);
+    EXPECT_EQ(take(key).refusal, Refusal::OrderAlreadyTaken);
     EXPECT_FALSE(sale.key.isNumbered());
 }
 
@@ -178,7 +178,7 @@ TEST_F(OrderPickUp, OfTwoTillsThatBothSawItWaitingOneWins) {
     second.send("go");
 
     EXPECT_THAT((QStringList{first.receive(), second.receive()}),
-                UnorderedElementsAre("taken", "La orden ya fue levantada en otra caja"));
+                UnorderedElementsAre("taken", "La orden de cobro ya fue levantada"));
     EXPECT_THAT(db.from(KVENTA1).key("TICKAA").values(KVENTA1.kvennro), ElementsAre(1, 1));
 }
 

@@ -182,7 +182,7 @@ TEST_F(PickUp, AVoidedCollectionGivesTheOrderBack) {
     run(pcobrar, order).sees(payment).reads("U$S 15,00").enters("5");
     voidIt();
 
-    EXPECT_EQ(statusOf(till, order), SaleStatus::OrderWaiting);
+    EXPECT_EQ(statusOf(till, order), SaleStatus::Recorded);
     EXPECT_EQ(statusOf(till, {"TICKAA", 1}), SaleStatus::Voided);
     EXPECT_FALSE(pbuscaocob(till, order));
     EXPECT_THAT(printer.documents, IsEmpty());

@@ -132,7 +132,7 @@ TEST_F(Orders, AnOrderTakenElsewhereSinceItWasListedIsRefused) {
     beginsSale().press(F2).sees(picker);
     db.from(KVENTA).update({{KVENTA.kvenstatus, SaleStatus::PickedUp}});
 
-    cashier.press(Enter).acknowledges("La orden ya fue levantada en otra caja").sees(console);
+    cashier.press(Enter).acknowledges("La orden de cobro ya fue levantada").sees(console);
     EXPECT_THAT(cashier.rows(), IsEmpty());
 }
 
