@@ -1,5 +1,6 @@
 #include "pos/sale/acknowledgment/acknowledgment.hpp"
 
+#include "pos/fiscal/fiscal_document.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/slip/financing_table.hpp"
@@ -17,6 +18,7 @@
 #include "shared/report/composer.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace pos {
 namespace {
@@ -35,13 +37,42 @@ QString dots(int count) {
 }
 
 /// The buyer acknowledges these whole, whatever part of them he pays today.
-SaleLines acknowledgedLines(SaleLines lines, int currency) {
-    std::erase_if(lines, [&](const SaleLine& line) {
-        const bool counts = !line.isVoided() && line.kind != LineKind::OutsideCollection && line.quantity > 0;
-        const bool hasPlan = line.profile > 0 && line.profile < cashProfile;
-        return !counts || !hasPlan || (line.currency == nationalCurrency) != (currency == nationalCurrency);
-    });
-    return lines;
+bool isAcknowledged(const SaleLine& line) {
+    const bool counts = !line.isVoided() && line.kind != LineKind::OutsideCollection && line.quantity > 0;
+    const bool hasPlan = line.profile > 0 && line.profile < cashProfile;
+    return counts && hasPlan;
+}
+
+bool isIn(const SaleLine& line, int currency) {
+    return (line.currency == nationalCurrency) == (currency == nationalCurrency);
+}
+
+/// The cents by which each of the ticket's invoices parts from its lines go with its last line of goods, and so, when
+/// that line is acknowledged, into what its receivable holds: a line of their own here, under that line's profile.
+SaleLines centsOfInvoices(Context& context, const DocumentKey& ticket) {
+    SaleLines cents;
+    for (const db::Row& row : fiscalDocumentsQuery(context, ticket).all()) {
+        const SaleHeader document = saleHeaderFrom(row);
+        if (document.key.isCreditNote())
+            continue;
+        const SaleLines lines = linesOf(context, document.key);
+        const StatedCents stated =
+            statedCents(lines, totalsOf(context, document.key.type, lines, document.stamp.date()));
+        if (stated.lastGoods && isAcknowledged(*stated.lastGoods) && !stated.amount.isZero()) {
+            cents.push_back({.kind = LineKind::Rounding,
+                             .currency = stated.lastGoods->currency,
+                             .price = stated.amount,
+                             .profile = stated.lastGoods->profile});
+        }
+    }
+    return cents;
+}
+
+SaleLines acknowledgedLines(const SaleLines& lines, int currency) {
+    SaleLines acknowledged;
+    std::ranges::copy_if(lines, std::back_inserter(acknowledged),
+                         [&](const SaleLine& line) { return isAcknowledged(line) && isIn(line, currency); });
+    return acknowledged;
 }
 
 class Acknowledgment {
@@ -53,8 +84,13 @@ public:
     /// Empty when nothing is owed in either currency.
     std::optional<report::Document> compose() {
         const SaleLines lines = linesOf(context_, ticket_.key);
-        for (const int currency : {nationalCurrency, dollarCurrency})
-            addForm(currency, acknowledgedLines(lines, currency));
+        const SaleLines cents = centsOfInvoices(context_, ticket_.key);
+        for (const int currency : {nationalCurrency, dollarCurrency}) {
+            SaleLines acknowledged = acknowledgedLines(lines, currency);
+            std::ranges::copy_if(cents, std::back_inserter(acknowledged),
+                                 [currency](const SaleLine& line) { return isIn(line, currency); });
+            addForm(currency, acknowledged);
+        }
         if (forms_ == 0)
             return std::nullopt;
         if (refundsVat_ && !ticket_.invoiceData.hasRut()) {

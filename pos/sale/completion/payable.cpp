@@ -30,11 +30,9 @@ void addPaidToday(AmountsDue& due, int currency, const SaleLines& lines, const p
                   KnownProfiles& profiles) {
     Decimal& part = partOf(due, currency);
     part += todayOf(lines, profiles).rounded(2);
-    const auto goods = std::ranges::find_if(lines.rbegin(), lines.rend(), [](const SaleLine& line) {
-        return line.kind != LineKind::Rounding && prices::isBilled(line.billed());
-    });
-    if (goods != lines.rend() && profiles[goods->profile].medium != MediumType::HouseCredit)
-        part += document.payable() - document.lineAmounts().rounded(2);
+    const StatedCents cents = statedCents(lines, document);
+    if (cents.lastGoods && profiles[cents.lastGoods->profile].medium != MediumType::HouseCredit)
+        part += cents.amount;
 }
 
 AmountsDue collectedToday(const SaleLines& ticketLines, KnownProfiles& profiles) {

@@ -63,6 +63,17 @@ TEST_F(Acknowledgment, NamesEachCurrencysDebtAndItsProfilesInLineOrder) {
     EXPECT_THAT(text, Not(HasText("Constituyo domicilio")));
 }
 
+TEST_F(Acknowledgment, IsWhatTheInvoiceStatesAndItsInstalmentsHold) {
+    // 65.2018 and 343.64 at 10 % are 408.84 with 40.88 of VAT: 449.72, where the lines make 449.73.
+    const QString text =
+        printed(sale()
+                    .line({.product = 100, .quantity = 0.755_dec, .price = 86.36_dec, .vatRate = 10, .profile = 6})
+                    .line({.product = 100, .quantity = 2, .price = 171.82_dec, .vatRate = 10, .profile = 6})
+                    .pending());
+    EXPECT_THAT(text, HasText("CONFORME por $ 449,72\n"));
+    EXPECT_THAT(text, HasText("Importe\n6 6 CUOTAS 6 449,72"));
+}
+
 TEST_F(Acknowledgment, AnAuthorisedPersonGivesHisOwnDataAndTheSessionsOwnerIsTheCashier) {
     const DocumentKey ticket = sale().finances(100, 1, 100, 6).recorded();
     db.from(KVENTA).update({{KVENTA.SCliNro, 2}, {KVENTA.kvenTimeSt, QDateTime()}});
