@@ -113,9 +113,11 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
     const bool loss = (side == Side::Debit) != paid.isZero();
     lines.push_back(automaticLine(books, common, exchangeItem(loss), side, (total - paid).abs()));
 
-    const Decimal leftOver = missingDebit(books, lines);
-    common.value = KnownValue{.national = leftOver};
-    lines.push_back(automaticLine(books, common, exchangeItem(leftOver > 0), Side::Debit, 0));
+    for (const KnownValue& leftOver : levellingParts(missingDebit(books, lines))) {
+        common.value = leftOver;
+        lines.push_back(
+            automaticLine(books, common, exchangeItem(leftOver.national + leftOver.dollars > 0), Side::Debit, 0));
+    }
     return lines;
 }
 

@@ -56,8 +56,12 @@ inline Side opposite(Side side) {
 /// Throws Refusal when a foreign amount has no value in national currency.
 void pgrlinew(Books& books, const Entry& entry, const std::vector<JournalLine>& lines);
 
-/// Each line is converted and rounded by itself, so lines that balance can still differ by cents in national currency.
-/// This is the debit that would level them there; a credit when negative.
-Decimal missingDebit(Books& books, const std::vector<JournalLine>& lines);
+/// Each line is converted and rounded by itself, so lines that balance can still differ by cents in national currency
+/// and in dollars. This is the debit that would level them in each; a credit where negative.
+KnownValue missingDebit(Books& books, const std::vector<JournalLine>& lines);
+
+/// What `missingDebit` found, as a value for each currency that misses anything: a levelling line takes each, so that
+/// no line debits one currency and credits the other.
+std::vector<KnownValue> levellingParts(const KnownValue& missing);
 
 } // namespace noctar

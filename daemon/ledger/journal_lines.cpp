@@ -32,7 +32,7 @@ Values valuesOfAmount(Books& books, const JournalLine& line, int ownCurrency) {
 }
 
 Values valuesAsKnown(Books& books, const KnownValue& known, QDate date, int ownCurrency) {
-    if (known.national.isZero())
+    if (known.national.isZero() && known.dollars.isZero())
         return {};
     Values values{.national = known.national.abs(), .dollars = known.dollars.abs()};
     if (ownCurrency == dollarCurrency && values.dollars > 0)
@@ -368,13 +368,26 @@ void pgrlinew(Books& books, const Entry& entry, const std::vector<JournalLine>& 
     transaction.commit();
 }
 
-Decimal missingDebit(Books& books, const std::vector<JournalLine>& lines) {
+KnownValue missingDebit(Books& books, const std::vector<JournalLine>& lines) {
     readCurrencies(books, lines);
-    Decimal missing;
-    for (const JournalLine& line : lines)
-        if (const auto amount = valued(books, line))
-            missing += amount->side == Side::Credit ? amount->values.national : -amount->values.national;
+    KnownValue missing;
+    for (const JournalLine& line : lines) {
+        if (const auto amount = valued(books, line)) {
+            const int sign = amount->side == Side::Credit ? 1 : -1;
+            missing.national += sign * amount->values.national;
+            missing.dollars += sign * amount->values.dollars;
+        }
+    }
     return missing;
+}
+
+std::vector<KnownValue> levellingParts(const KnownValue& missing) {
+    std::vector<KnownValue> parts;
+    if (!missing.national.isZero())
+        parts.push_back({.national = missing.national});
+    if (!missing.dollars.isZero())
+        parts.push_back({.dollars = missing.dollars});
+    return parts;
 }
 
 } // namespace noctar

@@ -273,9 +273,11 @@ private:
         line.summarised = true;
         lines_.push_back(line);
 
-        line.value = KnownValue{.national = missingDebit(books_, lines_)};
         line.side = Side::Debit;
-        lines_.push_back(line);
+        for (const KnownValue& part : levellingParts(missingDebit(books_, lines_))) {
+            line.value = part;
+            lines_.push_back(line);
+        }
     }
 
     Books& books_;

@@ -43,6 +43,7 @@ struct LedgerTest : ShopTest {
             EXPECT_EQ(entry[CABAST.Tda_haber], sum(LINAST.Dol_ajusta, Side::Credit, lines));
             if (mustBalance) {
                 EXPECT_EQ(entry[CABAST.Tmn_debe], entry[CABAST.Tmn_haber]);
+                EXPECT_EQ(entry[CABAST.Tda_debe], entry[CABAST.Tda_haber]) << "in dollars";
             }
         }
         for (const db::Row& line : db.from(LINAST).where(LINAST.Cod_imputa != 0 && LINAST.RengSucu != 0).all())

@@ -105,6 +105,17 @@ TEST_F(SalesEntry, InDollarsBalancesToTheCentInPesos) {
                             debit(basicVat, 8.83_dec), credit(rounding, 0.01_dec)));
 }
 
+TEST_F(SalesEntry, InPesosBalancesToTheCentInDollarsToo) {
+    shop.dollar().official("40.125");
+    document("FCDOTAA", 127);
+    item(yerba, 1, 104);
+    post();
+    // In dollars 104, 22.88 and 0.12 are 2.59, 0.57 and 0.00, where 127 are 3.17: the rounding takes the cent.
+    EXPECT_THAT(linesOf(Journal::Sales), ElementsAre(credit(sales, 104), debit(customers, 127),
+                                                     credit(basicVat, 22.88_dec), credit(rounding, 0.12_dec)));
+    EXPECT_EQ(rowsOf(Journal::Sales).back()[LINAST.Dol_ajusta], 0.01_dec);
+}
+
 TEST_F(SalesEntry, ShowsDiscountsAndSurchargesApartWhenAskedTo) {
     shop.salesPreferences().set({{PREFVE.PrefSepDes, true}, {PREFVE.PrefAsient, "D"}, {PREFVE.PrefCstVta, false}});
     document("FCDOTAA", 335.5_dec);
