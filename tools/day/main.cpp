@@ -56,7 +56,7 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
         say(row.front());
 
     QStringList faults = outcome.failures;
-    for (const audit::Finding& finding : audit::examine(sql, day::certificateOf(shop)))
+    for (const audit::Finding& finding : audit::examine(sql, day::certificateOf(shop), plan.pdfFolder))
         faults << finding.text();
     for (const QString& fault : faults)
         std::cerr << "seed " << plan.seed << ": " << fault.toStdString() << '\n';

@@ -19,7 +19,7 @@ struct ShortDay : testing::Test {
 
     QStringList findings() const {
         QStringList texts;
-        for (const audit::Finding& finding : audit::examine(sql, day::certificateOf(*shop)))
+        for (const audit::Finding& finding : audit::examine(sql, day::certificateOf(*shop), shop->path("printed")))
             texts << finding.text();
         return texts;
     }
@@ -67,6 +67,15 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     const QString ofSession = " WHERE ksescod = '" + sale[5] + '\'';
     const QString entry = "entry " + sale[6];
     const QString session = "session " + sale[5];
+    // An invoice wholly on credit, whose buyer signed an acknowledgment.
+    const QStringList financed = sql(R"(
+        SELECT RTRIM(kvenafctip) || ' ' || kvenafcnro, RTRIM(kventip), kvennro FROM KVENTA
+        WHERE kventip LIKE 'FC%' AND kvenRollSe = 'CR' AND kvenstatus = 2 ORDER BY kventip, kvennro LIMIT 1)")
+                                     .value(0);
+    ASSERT_FALSE(financed.isEmpty());
+    const QString ofFinanced =
+        QString(" WHERE DocuTip = '%1' AND DocuNro = %2 AND DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro")
+            .arg(financed[1], financed[2]);
 
     struct Damage {
         QString statement;
@@ -92,22 +101,29 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
          "'<MntPagar>1')" +
              ofInvoice,
          invoice, "where its lines come to"},
+        {"UPDATE KVENTA1 SET kvenflag = 'R'" + ofInvoice, invoice, "bills only a rounding"},
         {"UPDATE KVENTA SET kvenstatus = 0" + ofInvoice, invoice, "never posted"},
         {"UPDATE KVENTA SET kvenstatus = 0" + ofTicket, ticket, "never posted"},
         {"DELETE FROM DOCUME" + ofDocument, invoice, "not in the books exactly once"},
         {"UPDATE DOCUME SET DocuTotal = DocuTotal * 2" + ofDocument, invoice, "not in the books exactly once"},
         {"UPDATE DOCUME SET DocuNAsie = 0" + ofDocument, invoice, "in no journal entry"},
         {"UPDATE KPAGO SET kOpFiImpor = kOpFiImpor - 2" + ofTicket, ticket, "not paid in full"},
+        {"UPDATE KPAGO SET kOpFiImpor = kOpFiImpor + 0.01" + ofTicket, ticket,
+         "peso documents are not what it was paid"},
         {"UPDATE KVENTA SET kvenstatus = -2" + ofTicket, ticket, "yet holds a payment"},
         {"UPDATE takings SET amount = amount + 0.01 WHERE name = '" + ticket + '\'', ticket, "what the cashier took"},
         {"UPDATE OPFI SET OpFiImport = OpFiImport + 0.01", ticket, "instruments are not its payments"},
         {"UPDATE LINAST SET Imp_mn = Imp_mn + 0.01" + ofEntry + " AND Debe_haber = 'D'", entry, "does not balance"},
+        {"UPDATE LINAST SET Dol_ajusta = Dol_ajusta + 0.01" + ofEntry + " AND Debe_haber = 'D'", entry,
+         "does not balance in dollars"},
         {"UPDATE LINAST SET Imp_mn = Imp_mn * 2" + ofEntry, entry, "does not charge the customers"},
         {"DELETE FROM STKMOV" + key("StkMTipo", "StkMNro", 0), invoice, "stock that it moved"},
         {"UPDATE DEUDOR SET DeudAdeuda = DeudAdeuda + 1 WHERE Nro_deudor = " + sale[4], "customer " + sale[4],
          "balance"},
         {"UPDATE DOCUME SET DocuTotal = DocuTotal + 2 WHERE DocuTip LIKE 'CCDO%'", ticket, "do not add up"},
         {"UPDATE DOCUME SET DocuPend = DocuPend + 2" + ofDocument, ticket, "still owed"},
+        {"UPDATE VENCIM SET DocuMonto = DocuMonto + 0.01" + ofFinanced, financed[0],
+         "acknowledgment is not its instalments"},
         {"UPDATE KSESION SET ksesfin = '1753-01-01'" + ofSession, session, "never closed"},
         {"UPDATE KSESION SET kSesRetMN = kSesRetMN + 0.01" + ofSession, session, "stored close is not its payments"},
     };

@@ -11,15 +11,18 @@ struct Finding {
     QString text() const { return document + ": " + complaint; }
 };
 
-/// Everything that is wrong. `certificateFile` is the company's, and the only one trusted.
-QList<Finding> examine(const PlainSql& sql, const QString& certificateFile);
+/// Everything that is wrong. `certificateFile` is the company's, and the only one trusted; `pdfFolder` holds what the
+/// programs printed.
+QList<Finding> examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder);
 
 /// A query that may read the views of every check: the rows of tickets, fiscal documents, their lines and payments,
 /// and each fiscal document's money as its CFE must reckon it.
 QString withViews(const char* query);
 
-// The two halves of examine().
+// The parts of examine().
 QList<Finding> examineBooks(const PlainSql& sql);
 QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile);
+/// What each credit acknowledgment printed for the buyer to sign, against what his invoices' instalments hold.
+QList<Finding> examinePrintouts(const PlainSql& sql, const QString& pdfFolder);
 
 } // namespace audit

@@ -82,12 +82,13 @@ constexpr Check numbers[] = {
             WHERE RTRIM(VDTiTip) || RTRIM(CAESSerie) = REPLACE(DocuTip, ' ', '') AND VTIPSUC.SucuCod = document.SucuCod
               AND DocuNro BETWEEN CAESInicio AND CAESFinal))"},
     // The keys keep out a second row, so a number drawn twice shows as the goods of one sale under another's.
+    // A credit note holds what the ticket takes back as positive, and a rounding with the sign of its amount.
     {"its fiscal documents do not hold its goods (product, difference)", R"(
         SELECT name, Cod_prod, SUM(quantity) FROM (
             SELECT ticket.name, Cod_prod, kvencantid * 1.0 AS quantity FROM ticket JOIN line USING (kventip, kvennro)
             WHERE kvenstatus >= 0 AND kvenflag NOT IN ('I', 'C')
             UNION ALL
-            SELECT owner, Cod_prod, CASE WHEN kventip LIKE 'NC%' THEN 1.0 ELSE -1.0 END * kvencantid
+            SELECT owner, Cod_prod, CASE WHEN kventip LIKE 'NC%' AND kvenflag <> 'R' THEN 1.0 ELSE -1.0 END * kvencantid
             FROM fiscal JOIN line USING (kventip, kvennro) WHERE kvenstatus >= 0) AS sides
         GROUP BY name, Cod_prod HAVING ABS(SUM(quantity)) > 0.00005)"},
 };
@@ -97,7 +98,7 @@ constexpr Check posting[] = {
         SELECT name, kvenstatus FROM fiscal WHERE kvenstatus <> 2
         UNION ALL
         SELECT name, kvenstatus FROM ticket WHERE kvenstatus NOT IN (-2, -1, 2))"},
-    // The rounding of a ticket that only takes goods back is an invoice of its own, which up to 0.10 is not booked.
+    // A document of a rounding alone, which may come from elsewhere, is not booked up to 0.10.
     {"it is not in the books exactly once (difference)", R"(
         SELECT name, SUM(amount) FROM (
             SELECT fiscal.name, payable AS amount FROM fiscal JOIN reckoned USING (name)
@@ -105,6 +106,10 @@ constexpr Check posting[] = {
             UNION ALL
             SELECT name, -1.0 * DocuTotal FROM document WHERE DocuTip LIKE 'FC%' OR DocuTip LIKE 'NC%') AS sides
         GROUP BY name HAVING ABS(SUM(amount)) > 0.0051)"},
+    // A document for a rounding alone would be a sale of a cent, or of less than nothing.
+    {"it bills only a rounding (payable)", R"(
+        SELECT name, payable FROM fiscal JOIN reckoned USING (name)
+        WHERE kvenstatus >= 0 AND least_kind = 'R' AND most_kind = 'R')"},
     {"it is in no journal entry", R"(
         SELECT name FROM document WHERE DocuNAsie NOT IN (SELECT Nro_asient FROM CABAST))"},
 };
@@ -135,6 +140,20 @@ constexpr Check payments[] = {
             pesos + CASE WHEN dollars_due < 0 THEN (dollars + dollars_due) * buying - dollars_due * selling
                          WHEN dollars > 0 THEN dollars * buying ELSE dollars * selling END
                 NOT BETWEEN -1 AND 1 + CASE WHEN dollars_due > 0 THEN dollar_note * (selling - buying) ELSE 0 END END)"},
+    // Paid in pesos alone, with nothing financed or collected for others, a ticket takes what its signed documents
+    // ask: invoices less credit notes, each as its CFE reckons it.
+    {"its peso documents are not what it was paid (documents, paid)", R"(
+        SELECT name, SUM(documents), SUM(paid) FROM (
+            SELECT owner AS name, CASE WHEN kventip LIKE 'NC%' THEN -1.0 ELSE 1.0 END * payable AS documents, 0 AS paid
+            FROM fiscal JOIN reckoned USING (name) WHERE kvenstatus >= 0
+            UNION ALL
+            SELECT ticket.name, 0, amount FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus >= 0) AS sides
+        WHERE name IN (SELECT name FROM ticket WHERE kvenstatus >= 0)
+          AND name NOT IN (
+              SELECT ticket.name FROM ticket JOIN line USING (kventip, kvennro)
+              WHERE klinmoneda <> 1 OR kvenflag IN ('I', 'C', 'M') OR kvenplazo IN (SELECT * FROM house_credit))
+          AND name NOT IN (SELECT name FROM payment WHERE currency <> 1)
+        GROUP BY name HAVING ABS(SUM(documents) - SUM(paid)) > 0.005)"},
     {"it is not confirmed, yet holds a payment", R"(
         SELECT DISTINCT ticket.name FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus < 0)"},
     {"its payments are not what the cashier took (paper, currency, difference)", R"(
@@ -165,6 +184,13 @@ constexpr Check ledger[] = {
             FROM LINAST GROUP BY Nro_asient) AS sums USING (Nro_asient)
         WHERE ABS(COALESCE(debits - credits, 0)) + ABS(COALESCE(debits, 0) - Tmn_debe)
               + ABS(COALESCE(credits, 0) - Tmn_haber) > 0.005)"},
+    {"it does not balance in dollars (debits, credits, and those of its header)", R"(
+        SELECT 'entry ' || Nro_asient, debits, credits, Tda_debe, Tda_haber FROM CABAST LEFT JOIN (
+            SELECT Nro_asient, SUM(CASE WHEN Debe_haber = 'D' THEN Dol_ajusta * 1.0 ELSE 0 END) AS debits,
+                   SUM(CASE WHEN Debe_haber = 'H' THEN Dol_ajusta * 1.0 ELSE 0 END) AS credits
+            FROM LINAST GROUP BY Nro_asient) AS sums USING (Nro_asient)
+        WHERE ABS(COALESCE(debits - credits, 0)) + ABS(COALESCE(debits, 0) - Tda_debe)
+              + ABS(COALESCE(credits, 0) - Tda_haber) > 0.005)"},
     {"it does not charge the customers what its documents do (difference)", R"(
         SELECT 'entry ' || entry, SUM(amount) FROM (
             SELECT Nro_asient AS entry, CASE WHEN Debe_haber = 'D' THEN 1.0 ELSE -1.0 END * Imp_mn AS amount,
@@ -271,8 +297,8 @@ QList<Finding> examineBooks(const PlainSql& sql) {
     return findings;
 }
 
-QList<Finding> examine(const PlainSql& sql, const QString& certificateFile) {
-    return examineBooks(sql) + examineSignedDocuments(sql, certificateFile);
+QList<Finding> examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder) {
+    return examineBooks(sql) + examineSignedDocuments(sql, certificateFile) + examinePrintouts(sql, pdfFolder);
 }
 
 } // namespace audit
