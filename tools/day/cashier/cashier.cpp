@@ -90,7 +90,7 @@ void Cashier::pickUpOrder() {
     person_.press(F2).sees("Órdenes del cliente");
     person_.rows().filter("PEDI").isEmpty() ? person_.press(Esc) : person_.picks("PEDI");
     if (person_.isAtBox())
-        person_.acknowledges("La orden ya fue levantada en otra caja");
+        person_.acknowledges("La orden de cobro ya fue levantada");
     person_.sees(console);
 }
 
