@@ -248,6 +248,8 @@ private:
         const qint64 code = product_[PRODUC.Cod_prod];
         if (office_.db.find(PRODUC, code))
             office_.open("tprdold", code);
+        else
+            form_.refuse(noSuch("Producto"));
     }
 
     /// The code typed is a master's: the product chosen among its own takes its place, to be checked on leaving.

@@ -225,7 +225,7 @@ TEST_F(ProductForm, ModelsWaitUntilTheProductIsStored) {
     std::vector<Value> opened;
     modules.add("tprdold", [&](Office& inner) { opened.push_back(inner.argument()); });
     shop.product(100, "PAN");
-    opens().press(F7).enters("300").press(F7);
+    opens().press(F7).enters("300").press(F7).acknowledges("No existe \"Producto\"..");
     EXPECT_THAT(opened, ElementsAre(Value(100)));
     EXPECT_FALSE(db.find(PRODUC, 300));
     clerk.press(Esc).isDone();
