@@ -1,6 +1,7 @@
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/terms.hpp"
+#include "schema/code_tables.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/creditors.hpp"
 #include "schema/ledger.hpp"
@@ -111,6 +112,22 @@ TEST_F(Prompts, ProfilesShowTheirTypeAndAreFoundByNameInAnyCase) {
     EXPECT_THAT(clerk.rows(), ElementsAre("3 | Comercial | Casa 3 cuotas", "5 |  | Tarjeta"));
     EXPECT_THAT(clerk.press(ShiftTab).types("CASA").press(Enter).rows(), ElementsAre("3 | Comercial | Casa 3 cuotas"));
     clerk.press(Enter).isDone();
+}
+
+TEST_F(Prompts, AnEñeIsNoEneAndAVariantsDescriptionKeepsItsCase) {
+    for (const auto& [code, name] : {std::pair{1, "ANIS"}, {2, "AÑO"}, {3, "Añejo"}})
+        db.insert(GRUPOS, {{GRUPOS.ProdGrupCo, code}, {GRUPOS.ProdGrupDe, name}});
+    clerk.starts([&] { backoffice::wselgrup(office); }).sees("Seleccionar Grupos");
+    EXPECT_THAT(clerk.press(ShiftTab).types("AÑ").press(Enter).rows(), ElementsAre("2 | AÑO", "3 | AÑEJO"));
+    EXPECT_THAT(clerk.press(ShiftTab).types("an").press(Enter).rows(), ElementsAre("1 | ANIS"));
+    clerk.press(Esc).isDone();
+
+    for (const auto& [number, name] : {std::pair{1, "CLASICO"}, {2, "clásico"}, {3, "Claro"}})
+        db.insert(VARIAN, {{VARIAN.VariNro, number}, {VARIAN.VariDes, name}});
+    clerk.starts([&] { backoffice::wselvari(office); }).sees("Selección de Variantes");
+    EXPECT_THAT(clerk.press(ShiftTab).types("cl").press(Enter).rows(), ElementsAre("2 |  | clásico"));
+    EXPECT_THAT(clerk.press(ShiftTab).types("Cl%o").press(Enter).rows(), ElementsAre("3 |  | Claro"));
+    clerk.press(Esc).isDone();
 }
 
 TEST_F(Prompts, PoliciesAreFilteredByCodeAndByADescriptionInCapitals) {
