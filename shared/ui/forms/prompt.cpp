@@ -122,8 +122,10 @@ void Prompt::addCommands() {
 }
 
 ui::Item Prompt::buttonFor(const Command& command) {
-    if (addsNothing_ && command.caption == "Agregar")
-        return Window::buttonFor({command.caption, command.tip, {}, command.action, [] { return false; }});
+    if (addsNothing_ && command.caption == "Agregar") {
+        ui::Item dimmed = Window::buttonFor({command.caption, command.tip, {}, command.action, [] { return false; }});
+        return reloadsOnAdd_ ? dimmed.when([] { return false; }) : dimmed;
+    }
     return Window::buttonFor(command);
 }
 

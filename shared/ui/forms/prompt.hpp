@@ -38,7 +38,7 @@ public:
     /// For a table that no form keeps: the button Agregar stays disabled and F6 does nothing, while the menu's entry
     /// only reads the list again.
     void addsNothing() { addsNothing_ = true; }
-    /// As addsNothing(), but F6 reads the list again too, as the menu's entry does.
+    /// Agregar has no button, and F6 and the menu's entry only read the list again.
     void reloadsOnAdd() { addsNothing_ = reloadsOnAdd_ = true; }
     /// After Agregar the list stays on its row number instead of starting again.
     void keepRowAfterAdd() { keepsRow_ = true; }
