@@ -221,6 +221,17 @@ TEST_F(ProductForm, OpenedOnACodeItEditsThatProductOrStartsIt) {
     clerk.press(Esc).isDone();
 }
 
+TEST_F(ProductForm, ItsHelpNamesEachKeyOnceAsItActsHere) {
+    opens().press(F1).sees("Ayuda: " + form);
+    QStringList keys;
+    for (const ui::Sight::Reading& line : clerk.sight().values)
+        keys << line.label.split(", ");
+    keys.removeAll("Menú");
+    EXPECT_EQ(keys.count("F7"), 1);
+    EXPECT_EQ(keys.removeDuplicates(), 0) << keys.join(" ").toStdString();
+    clerk.press(Esc).sees(form).press(Esc).isDone();
+}
+
 TEST_F(ProductForm, ModelsWaitUntilTheProductIsStored) {
     std::vector<Value> opened;
     modules.add("tprdold", [&](Office& inner) { opened.push_back(inner.argument()); });
