@@ -180,7 +180,7 @@ private:
         flag("Ventas", SUBFAM.VenActua);
         flag("Lote", SUBFAM.LoteActua).beside();
         product_
-            .shown(std::make_unique<ui::CheckField>(" Ubicación"), SUBFAM.StkActua,
+            .shown(std::make_unique<ui::CheckField>("Ubicación"), SUBFAM.StkActua,
                    [this] { return subfamily()[SUBFAM.PiezActua] == "S"; })
             .beside();
         const auto imputation = [this](const QString& label, Posting posting) {
