@@ -157,11 +157,11 @@ ListedPrice listedPrice(Context& context, int list, qint64 product) {
                      .first();
     if (!priced)
         return {};
-    return {(*priced)[MONEDA.Simbolo_mo], context.db.from(FECHAP)
-                                              .where(FECHAP.Cod_lista == (*priced)[LISTA.Cod_lista] &&
-                                                     FECHAP.Cod_prod == product)
-                                              .orderBy(db::descending(FECHAP.Fecha_prec))
-                                              .value(FECHAP.Precio_lis)};
+    const Decimal amount = context.db.from(FECHAP)
+                               .where(FECHAP.Cod_lista == (*priced)[LISTA.Cod_lista] && FECHAP.Cod_prod == product)
+                               .orderBy(db::descending(FECHAP.Fecha_prec))
+                               .value(FECHAP.Precio_lis);
+    return {(*priced)[MONEDA.Simbolo_mo], amount};
 }
 
 QString pgetprc2(Context& context, int list, qint64 product) {

@@ -277,8 +277,7 @@ protected:
 
 TEST_F(MasterOfShirts, TheMastersProductsAreChosenFromTheCodeFieldWithTheirLatestPrice) {
     opens().types("77").press(F12).sees("Seleccionar producto de maestro").reads("REMERA");
-    EXPECT_THAT(clerk.rows(),
-                ElementsAre("701 | REMERA T1 | $ | 160,00", "702 | REMERA T2 | $ | 0,00"));
+    EXPECT_THAT(clerk.rows(), ElementsAre("701 | REMERA T1 | $ | 160,00", "702 | REMERA T2 | $ | 0,00"));
     // Agregar adds nothing here: F6 only reads the list again, with what another user stored meanwhile.
     db.from(PRODUC).key(702).update({{PRODUC.Des_prod, "REMERA T2 LISA"}});
     clerk.press(F6).reads("REMERA T2 LISA");
