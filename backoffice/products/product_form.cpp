@@ -204,6 +204,7 @@ private:
         product_.shown("Empaque", SUBFAM.EmpaCod, [this] { return subfamily()[SUBFAM.EmpaCod]; });
         product_.shown("", EMPAQU.EmpaDes, [this] { return inherited_.packing; });
         product_.shown("Impuesto", SUBFAM.ProdIva, [this] { return subfamily()[SUBFAM.ProdIva]; });
+        product_.shown("", SUBFAM.SFamDesc, [this] { return vatCaption(office_, subfamily()[SUBFAM.ProdIva]); });
     }
 
     void declareWork() {
