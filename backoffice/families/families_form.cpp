@@ -122,7 +122,7 @@ private:
         subfamily_.field(" Ventas", SUBFAM.VenActua);
         forms::Entry& batches = subfamily_.field(" Lotes", SUBFAM.LoteActua);
         forms::Entry& serial =
-            subfamily_.field<ui::CheckField>(SUBFAM.PiezActua, variant_.oneFamily ? " Ubicación" : " Seriado")
+            subfamily_.field<ui::CheckField>(SUBFAM.PiezActua, variant_.oneFamily ? "Ubicación" : "Seriado")
                 .untickedAs("");
         if (!variant_.oneFamily) {
             // A serialised product is opened by batches: without them the switch means nothing and is cleared.

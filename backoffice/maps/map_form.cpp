@@ -92,12 +92,6 @@ private:
         header_.field("Descripción", MAPA.MapaDes);
         header_.choice("Tipo", MAPA.MapaTipo, kinds()).checkedOnPick().rule([this] { return mayBecomeSimple(); });
         header_.selectWith([this] { return wselmapa(office_); });
-        header_.onShow([this] { warned_ = false; });
-        // The correspondences go in the same commit as the type that no longer has them.
-        header_.withWrite([this](forms::Mode mode) {
-            if (mode == forms::Mode::Update && losesCorrespondences())
-                pmapasimple(office_.db, header_[MAPA.MapaCod]);
-        });
         header_.usedBy("Producto", PRODUC.PesoMapa);
         header_.usedBy("Producto en Lista", PRODPR.PrecioMapa);
         header_.usedBy("Clases", CLASES.MapaCod);
@@ -105,21 +99,15 @@ private:
         header_.cascades("Mapa");
     }
 
-    bool losesCorrespondences() const {
-        return header_.mode() == forms::Mode::Update && isSimple() && header_.stored(MAPA.MapaTipo) != MapKind::Simple;
-    }
-
-    /// A stored map that becomes simple loses its correspondences, once the operator has agreed to it.
+    /// A stored map that becomes simple loses its correspondences. Once the operator agrees, the type and the loss are
+    /// written together at once, whatever becomes of the rest of the header.
     bool mayBecomeSimple() {
-        if (!isSimple())
-            warned_ = false;
-        if (!losesCorrespondences() || warned_)
+        if (header_.mode() != forms::Mode::Update || !isSimple() || header_.stored(MAPA.MapaTipo) == MapKind::Simple)
             return true;
         const Answer answer = office_.person.show({QString(simpleWarning) + QString(22, ' '), "Aviso",
                                                    Message::Tone::Warning, Message::Buttons::OkCancel, 1});
-        if (answer == Answer::Ok)
-            warned_ = true;
-        else
+        if (answer != Answer::Ok ||
+            !header_.writeAtOnce(MAPA.MapaTipo, [this] { pmapasimple(office_.db, header_[MAPA.MapaCod]); }))
             header_.set(MAPA.MapaTipo, header_.stored(MAPA.MapaTipo));
         return true;
     }
@@ -178,7 +166,6 @@ private:
     forms::Form form_{office_, "Mapa", MAPA};
     forms::Level& header_ = form_.top();
     std::vector<forms::Grid*> grids_;
-    bool warned_ = false; ///< the operator has agreed that the map shown loses its correspondences
 };
 
 } // namespace

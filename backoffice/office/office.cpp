@@ -1,8 +1,10 @@
 #include "backoffice/office/office.hpp"
 
 #include "schema/company.hpp"
+#include "schema/money.hpp"
 #include "schema/preferences.hpp"
 #include "shared/db/database.hpp"
+#include "shared/prices/vat.hpp"
 
 namespace backoffice {
 
@@ -23,6 +25,14 @@ void Office::open(const QString& module, const Value& argument) {
 
 bool pvprepre(Context& context) {
     return context.db.findOrBlank(PREFVE, ownRow)[PREFVE.PrefBeHave] == "F";
+}
+
+QString vatCaption(Context& context, int vat) {
+    const std::optional<db::Row> row = context.db.find(IVAS, vat);
+    if (!row)
+        return {};
+    const Decimal rate = prices::vatRate(context, vat, context.clock.today());
+    return (*row)[IVAS.Des_res_iv].trimmed() + ' ' + rate.format(2, tillNumbers) + " %";
 }
 
 } // namespace backoffice

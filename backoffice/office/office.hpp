@@ -17,6 +17,8 @@ public:
     /// Runs a module and waits for it, or says that there is no such module. A module that is already open beneath
     /// is not opened a second time.
     void open(const QString& module, const Value& argument = {});
+    /// Whether a module of that name is registered.
+    bool offers(const QString& module) const { return modules_.find(module) != nullptr; }
     /// Whether the module is waiting beneath the screen in front.
     bool isOpen(const QString& module) const { return open_.contains(module, Qt::CaseInsensitive); }
     /// What the module in front was opened on; null for nothing in particular.
@@ -30,5 +32,8 @@ private:
 
 /// Whether the sales preferences force prices, so that none may be added from a prompt.
 bool pvprepre(Context& context);
+
+/// A VAT's name and today's rate, as a form shows them beside a price that is entered without it: "BASICA 22,00 %".
+QString vatCaption(Context& context, int vat);
 
 } // namespace backoffice

@@ -71,7 +71,7 @@ private:
             .titled("Iva Ventas")
             .between(0, highestVatCode)
             .prompt([this] { return wseliva(office_); });
-        product_.lookup("", IVAS.Des_res_iv, PRODPR.Pcod_iva).inCapitals();
+        product_.shown("", SUBFAM.SFamDesc, [this] { return vatCaption(office_, product_[PRODPR.Pcod_iva]); });
         product_.field<ui::NumberField>(PRODPR.Upre_venta, "Unidad Precio Venta", 7, 4)
             .titled("Unidad de Precio")
             .atLeast(1);

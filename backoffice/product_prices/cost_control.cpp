@@ -27,14 +27,16 @@ void wctrpvpc(Context& context, qint64 product, const QString& description, cons
               Decimal margin, const QString& listLabel) {
     forms::Window window(context, "Control Precio Venta vs Compra", "WCtrPvPc");
     window.confirmAndClose("Confirmar");
-    const auto signedFigure = [](Decimal value) { return QString(value > 0 ? "+" : "") + value.format(2); };
+    const NumberStyle style = ui::Desk::of(context).numbers();
+    const auto figure = [style](Decimal value, int decimals) { return value.format(decimals, style); };
+    const auto signedFigure = [&](Decimal value) { return QString(value > 0 ? "+" : "") + figure(value, 2); };
     window.show(ui::Form{
         ui::value("Producto", QString::number(product) + "  " + description.toUpper()),
-        ui::value("Precio", figures.compared.format(4)),
+        ui::value("Precio", figure(figures.compared, 4)),
         ui::value("Diferencia", signedFigure(figures.difference)),
-        ui::value("Costo", figures.cost.format(4)),
-        ui::value("Margen Utilidad", margin.format(2) + " %"),
-        ui::value("Costo + Utilidad", figures.expected.format(4)),
+        ui::value("Costo", figure(figures.cost, 4)),
+        ui::value("Margen Utilidad", figure(margin, 2) + " %"),
+        ui::value("Costo + Utilidad", figure(figures.expected, 4)),
         ui::value("Lista", listLabel.toUpper()),
     });
 }

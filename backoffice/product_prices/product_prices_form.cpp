@@ -31,6 +31,7 @@ public:
     void edit() {
         const bool mayDelete = company::ptienepermiso(office_, pricesMenu, deletesPrices);
         forms::FormWindow window(form_, "TPrecPa");
+        window.advise(withoutVat);
         window.deleteOnlyWhen([mayDelete] { return mayDelete; });
         window.edit();
     }
@@ -77,6 +78,7 @@ private:
         listed_.shown(std::make_unique<AccountField>(""), IMPUTA.Cod_rubro,
                       [this] { return office_.db.findOrBlank(IMPUTA, listed_[PRODPR.Lista_impu])[IMPUTA.Cod_rubro]; });
         listed_.lookup("", RUBROS.Nom_rubro, IMPUTA.Cod_rubro).inCapitals();
+        listed_.shown("IVA", SUBFAM.SFamDesc, [this] { return vatCaption(office_, listed_[PRODPR.Pcod_iva]); });
         listed_.cascades("Producto en Lista");
         listed_.refusesDeletion([this] { return isPurchaseList(); }, purchaseListRefusal);
     }
@@ -96,6 +98,7 @@ private:
         dated_.withWrite([this](forms::Mode) { prices::pfixpriz(office_, listed_[PRODPR.Cod_lista], product_); });
     }
 
+    static constexpr auto withoutVat = "El precio se ingresa sin IVA, o con signo menos si lo incluye.";
     static constexpr auto purchaseListRefusal = "No puede modificar una lista de precios de proveedor desde aquí";
 
     Office& office_;

@@ -180,7 +180,7 @@ private:
         flag("Ventas", SUBFAM.VenActua);
         flag("Lote", SUBFAM.LoteActua).beside();
         product_
-            .shown(std::make_unique<ui::CheckField>(" Ubicación"), SUBFAM.StkActua,
+            .shown(std::make_unique<ui::CheckField>("Ubicación"), SUBFAM.StkActua,
                    [this] { return subfamily()[SUBFAM.PiezActua] == "S"; })
             .beside();
         const auto imputation = [this](const QString& label, Posting posting) {
@@ -204,6 +204,7 @@ private:
         product_.shown("Empaque", SUBFAM.EmpaCod, [this] { return subfamily()[SUBFAM.EmpaCod]; });
         product_.shown("", EMPAQU.EmpaDes, [this] { return inherited_.packing; });
         product_.shown("Impuesto", SUBFAM.ProdIva, [this] { return subfamily()[SUBFAM.ProdIva]; });
+        product_.shown("", SUBFAM.SFamDesc, [this] { return vatCaption(office_, subfamily()[SUBFAM.ProdIva]); });
     }
 
     void declareWork() {
@@ -248,6 +249,8 @@ private:
         const qint64 code = product_[PRODUC.Cod_prod];
         if (office_.db.find(PRODUC, code))
             office_.open("tprdold", code);
+        else
+            form_.refuse(noSuch("Producto"));
     }
 
     /// The code typed is a master's: the product chosen among its own takes its place, to be checked on leaving.

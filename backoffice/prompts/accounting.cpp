@@ -116,7 +116,7 @@ std::optional<int> wselrubro(Office& office) {
 std::optional<int> wverpadr(Office& office) {
     Prompt prompt(office, "Seleccionar Rubros Padres", "WVerPadr", RUBROS);
     prompt.query().where(db::remainder(RUBROS.Cod_rubro, accountsInAGroup) == 0);
-    prompt.addsNothing();
+    prompt.reloadsOnAdd();
     return pickAccount(prompt, "Rubro >=", "Descripción : :", "Nombre Rubro");
 }
 

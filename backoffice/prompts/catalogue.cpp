@@ -93,7 +93,7 @@ std::optional<int> wselvari(Office& office) {
     Prompt prompt(office, "Selección de Variantes", "WSelVari", VARIAN);
     prompt.from("Variante >=", VARIAN.VariNro);
     prompt.beginning("Abreviación ::", VARIAN.VariCod);
-    prompt.beginning("Descripción ::", VARIAN.VariDes, ui::Letters::AsTyped);
+    prompt.beginningAsTyped("Descripción ::", VARIAN.VariDes);
     prompt.column("Variante", VARIAN.VariNro);
     prompt.column("Abreviación", VARIAN.VariCod).upperCase();
     prompt.column("Descripción", VARIAN.VariDes);

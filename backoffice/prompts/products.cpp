@@ -126,17 +126,22 @@ std::optional<qint64> wselprdmast(Office& office, qint64 master, int list) {
     prompt.beginning("Descripción ::", PRODUC.Des_prod);
     prompt.column("Producto", PRODUC.Cod_prod);
     prompt.column("Descripción", PRODUC.Des_prod).upperCase();
-    prompt.column("Precio",
-                  [&office, list](const db::Row& product) { return pgetprc2(office, list, product[PRODUC.Cod_prod]); });
+    prompt.column("Mon", [&office, list](const db::Row& product) {
+        return listedPrice(office, list, product[PRODUC.Cod_prod]).symbol.trimmed();
+    });
+    prompt
+        .column("Precio",
+                [&office, list](const db::Row& product) {
+                    return listedPrice(office, list, product[PRODUC.Cod_prod]).amount;
+                })
+        .decimals(2);
     prompt.detail("Observaciones del producto seleccionado", PRODUC.ProdComent);
     prompt.setConfirmTip("Confirmar el Producto Seleccionado");
     prompt.reloadsOnAdd();
     return prompt.pick(PRODUC.Cod_prod);
 }
 
-QString pgetprc2(Context& context, int list, qint64 product) {
-    constexpr int symbolWidth = 5;
-    constexpr int amountWidth = 12;
+ListedPrice listedPrice(Context& context, int list, qint64 product) {
     std::optional<db::Row> priced;
     if (list > 0)
         priced = context.db.from(LISTA)
@@ -150,16 +155,20 @@ QString pgetprc2(Context& context, int list, qint64 product) {
                      .where(PRODPR.Cod_prod == product)
                      .orderBy(PRODPR.Cod_lista)
                      .first();
-    QString symbol;
-    Decimal amount;
-    if (priced) {
-        symbol = (*priced)[MONEDA.Simbolo_mo];
-        amount = context.db.from(FECHAP)
-                     .where(FECHAP.Cod_lista == (*priced)[LISTA.Cod_lista] && FECHAP.Cod_prod == product)
-                     .orderBy(db::descending(FECHAP.Fecha_prec))
-                     .value(FECHAP.Precio_lis);
-    }
-    return symbol.leftJustified(symbolWidth, ' ', true) + amount.format(2).rightJustified(amountWidth);
+    if (!priced)
+        return {};
+    const Decimal amount = context.db.from(FECHAP)
+                               .where(FECHAP.Cod_lista == (*priced)[LISTA.Cod_lista] && FECHAP.Cod_prod == product)
+                               .orderBy(db::descending(FECHAP.Fecha_prec))
+                               .value(FECHAP.Precio_lis);
+    return {(*priced)[MONEDA.Simbolo_mo], amount};
+}
+
+QString pgetprc2(Context& context, int list, qint64 product) {
+    constexpr int symbolWidth = 5;
+    constexpr int amountWidth = 12;
+    const ListedPrice price = listedPrice(context, list, product);
+    return price.symbol.leftJustified(symbolWidth, ' ', true) + price.amount.format(2).rightJustified(amountWidth);
 }
 
 } // namespace backoffice

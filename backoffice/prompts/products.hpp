@@ -20,8 +20,15 @@ std::optional<qint64> productOpened(Office& office, const QString& area);
 /// an empty list is confirmed.
 std::optional<qint64> wselprdmast(Office& office, qint64 master, int list);
 
-/// A product's price in a list as 17 characters: the currency's symbol in 5, then the dated price with the latest
-/// date, future ones included, in 12. A list of 0 or less stands for the first sales list that carries the product.
+/// A product's dated price in a list, the one with the latest date, future ones included, and the symbol of the list's
+/// currency. A list of 0 or less stands for the first sales list that carries the product.
+struct ListedPrice {
+    QString symbol;
+    Decimal amount;
+};
+ListedPrice listedPrice(Context& context, int list, qint64 product);
+
+/// The same as 17 characters: the symbol in 5, then the amount with a decimal point in 12.
 QString pgetprc2(Context& context, int list, qint64 product);
 
 } // namespace backoffice

@@ -6,6 +6,10 @@ Prompt::Prompt(Office& office, const QString& title, QString program, const db::
     : forms::Prompt(office, title, std::move(program), table), office_(office) {}
 
 void Prompt::addsThrough(const QString& form, const Value& argument, const QString& tip) {
+    if (!office_.offers(form)) {
+        addsNothing();
+        return;
+    }
     const auto add = [this, form, argument] {
         if (office_.isOpen(form)) {
             close();

@@ -17,7 +17,8 @@ class Prompt : public forms::Prompt {
 public:
     Prompt(Office& office, const QString& title, QString program, const db::Table& table);
 
-    /// When that form is the one waiting beneath, Agregar goes back to it instead of opening a second.
+    /// When that form is the one waiting beneath, Agregar goes back to it instead of opening a second. While no form of
+    /// that name is registered, the prompt adds nothing.
     void addsThrough(const QString& form, const Value& argument = {}, const QString& tip = "Ingresar Datos");
 
     /// The filters and columns of a table that is just a code and a name.

@@ -37,9 +37,9 @@ struct Node {
 inline constexpr char likeEscape = '!';
 
 /// The capitals that a name key writes without their accent, and what it writes instead, letter for letter. Every
-/// dialect folds by this one table, so that all give the same answers.
-inline constexpr char16_t accentedCapitals[] = u"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝ";
-inline constexpr char16_t plainCapitals[] = u"AAAAAACEEEEIIIINOOOOOUUUUY";
+/// dialect folds by this one table, so that all give the same answers. Ñ is a letter of its own, not an N.
+inline constexpr char16_t accentedCapitals[] = u"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÒÓÔÕÖÙÚÛÜÝ";
+inline constexpr char16_t plainCapitals[] = u"AAAAAACEEEEIIIIOOOOOUUUUY";
 static_assert(sizeof accentedCapitals == sizeof plainCapitals);
 
 /// Key values are given by position, so their types are checked at run time. Throws std::logic_error.

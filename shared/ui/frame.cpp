@@ -39,7 +39,7 @@ public:
         track(title_, screen_.shape() == Screen::Shape::Box && !screen_.title().isEmpty() ? screen_.title() : company);
         if (!slim())
             track(facts_, {banner.user, banner.workstation, text::cut(banner.branch, shownBranchLength),
-                           dates::format(desk.clock().today())});
+                           dates::formatLong(desk.clock().today())});
     }
 
     void describe(Sight& sight) const override { sight.texts << title_ << facts_; }

@@ -111,7 +111,7 @@ void Showing::settle() {
         ListModel& list = *screen_.lists_[index];
         list.settle(screen_.chain().current());
         const bool loaded = std::exchange(loadsSeen_[index], list.loads()) != list.loads();
-        const bool complains = index == 0 && list.placeholder().isEmpty();
+        const bool complains = index == 0 && list.complainsWhenEmpty();
         if (complains && loaded && list.empty())
             screen_.status(noRows);
         else if (complains && !list.empty() && screen_.status() == noRows)

@@ -186,7 +186,7 @@ TEST_F(Families, TheSwitchesDecideWhichFieldsTakeTheFocus) {
     reach(" Lotes").press(Enter);
     EXPECT_EQ(clerk.focus(), " Orden de Compra");
     clerk.press(ShiftTab).types("S").press(Enter);
-    EXPECT_EQ(clerk.focus(), " Seriado");
+    EXPECT_EQ(clerk.focus(), "Seriado");
     clerk.types("S").press({ShiftTab}).types("N").press(Enter);
     EXPECT_EQ(clerk.focus(), " Orden de Compra");
 
@@ -207,7 +207,7 @@ TEST_F(Families, TheSingleFamilyFormKeepsItsLocationApartFromBatchesAndNeverTouc
     EXPECT_EQ(subfamilyRow(groceries, 3)[SUBFAM.SFamIVACta], 4);
 
     clerk.enters("4");
-    reach(" Ubicación").types("S");
+    reach("Ubicación").types("S");
     reach("Tipo").press(Enter);
     EXPECT_EQ(clerk.focus(), "Compras/Stock");
     clerk.press(alt('C'));

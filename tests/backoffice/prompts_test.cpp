@@ -1,6 +1,9 @@
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
+#include "backoffice/prompts/products.hpp"
+#include "backoffice/prompts/references.hpp"
 #include "backoffice/prompts/terms.hpp"
+#include "schema/code_tables.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/creditors.hpp"
 #include "schema/ledger.hpp"
@@ -111,6 +114,53 @@ TEST_F(Prompts, ProfilesShowTheirTypeAndAreFoundByNameInAnyCase) {
     EXPECT_THAT(clerk.rows(), ElementsAre("3 | Comercial | Casa 3 cuotas", "5 |  | Tarjeta"));
     EXPECT_THAT(clerk.press(ShiftTab).types("CASA").press(Enter).rows(), ElementsAre("3 | Comercial | Casa 3 cuotas"));
     clerk.press(Enter).isDone();
+}
+
+TEST_F(Prompts, AnEñeIsNoEneAndAVariantsDescriptionKeepsItsCase) {
+    for (const auto& [code, name] : {std::pair{1, "ANIS"}, {2, "AÑO"}, {3, "Añejo"}})
+        db.insert(GRUPOS, {{GRUPOS.ProdGrupCo, code}, {GRUPOS.ProdGrupDe, name}});
+    clerk.starts([&] { backoffice::wselgrup(office); }).sees("Seleccionar Grupos");
+    EXPECT_THAT(clerk.press(ShiftTab).types("AÑ").press(Enter).rows(), ElementsAre("2 | AÑO", "3 | AÑEJO"));
+    EXPECT_THAT(clerk.press(ShiftTab).types("an").press(Enter).rows(), ElementsAre("1 | ANIS"));
+    clerk.press(Esc).isDone();
+
+    for (const auto& [number, name] : {std::pair{1, "CLASICO"}, {2, "clásico"}, {3, "Claro"}})
+        db.insert(VARIAN, {{VARIAN.VariNro, number}, {VARIAN.VariDes, name}});
+    clerk.starts([&] { backoffice::wselvari(office); }).sees("Selección de Variantes");
+    EXPECT_THAT(clerk.press(ShiftTab).types("cl").press(Enter).rows(), ElementsAre("2 |  | clásico"));
+    EXPECT_THAT(clerk.press(ShiftTab).types("Cl%o").press(Enter).rows(), ElementsAre("3 |  | Claro"));
+    clerk.press(Esc).isDone();
+}
+
+TEST_F(Prompts, AgregarIsOfferedOnlyWhereAFormIsThereToAdd) {
+    // The button and the strip's box.
+    const auto addsToClickOn = [this] {
+        return std::ranges::count_if(clerk.sight().buttons,
+                                     [](const ui::Sight::Target& button) { return button.caption == "Agregar"; });
+    };
+    modules.add("tzonas", [](backoffice::Office&) {});
+    clerk.starts([&] { backoffice::wselzona(office); }).sees("Seleccionar Zona");
+    EXPECT_TRUE(clerk.isOffered(F6));
+    EXPECT_EQ(addsToClickOn(), 2);
+    clerk.press(Esc).isDone();
+
+    // No form keeps localities.
+    clerk.starts([&] { backoffice::wselloc(office); }).sees("Seleccionar Localidad");
+    EXPECT_FALSE(clerk.isOffered(F6));
+    EXPECT_EQ(addsToClickOn(), 0);
+    clerk.press(F6).press(Esc).isDone();
+
+    // The Agregar of the parent accounts and of a master's products has no button, and F6 reads the list again.
+    clerk.starts([&] { backoffice::wverpadr(office); }).sees("Seleccionar Rubros Padres");
+    EXPECT_TRUE(clerk.isOffered(F6));
+    EXPECT_EQ(addsToClickOn(), 1);
+    db.insert(RUBROS, {{RUBROS.Cod_rubro, 111000000}, {RUBROS.Nom_rubro, "ACTIVO"}});
+    EXPECT_EQ(clerk.press(F6).rows().size(), 1);
+    clerk.press(Esc).isDone();
+    clerk.starts([&] { backoffice::wselprdmast(office, 1, 1); }).sees("Seleccionar producto de maestro");
+    EXPECT_TRUE(clerk.isOffered(F6));
+    EXPECT_EQ(addsToClickOn(), 1);
+    clerk.press(Esc).isDone();
 }
 
 TEST_F(Prompts, PoliciesAreFilteredByCodeAndByADescriptionInCapitals) {

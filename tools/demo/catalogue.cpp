@@ -5,6 +5,8 @@
 #include "shared/core/text.hpp"
 #include "tools/demo/demo.hpp"
 
+#include <map>
+
 namespace demo {
 namespace {
 
@@ -96,21 +98,39 @@ int addSubfamily(const seed::Shop& shop, int family, const QString& name, Measur
     return code;
 }
 
+/// A shelf's subfamily gives a new product the rate of most of its articles; the others carry their own.
+int addSubfamily(const seed::Shop& shop, const Shelf& shelf, Measure measure = Unit) {
+    std::map<int, int> articlesAtRate;
+    for (const Article& article : shelf.articles)
+        ++articlesAtRate[article.vat];
+    const int usualRate = std::ranges::max_element(articlesAtRate, {}, &std::pair<const int, int>::second)->first;
+    const int code = addSubfamily(shop, shelf.family, shelf.name, measure);
+    shop.subfamily(shelf.family, code).set(SUBFAM.ProdIva, shop.vatCode(usualRate));
+    return code;
+}
+
+/// What a shop keeps of an article between deliveries, in its own units.
+void keepsInStock(seed::ProductBuilder& product, Decimal least, Decimal most) {
+    product.set({{PRODUC.Stkmin_pro, least}, {PRODUC.Stkmax_pro, most}});
+}
+
 void addPackagedGoods(const seed::Shop& shop) {
     constexpr Decimal brandPremium = 0.08_dec;
     qint64 code = 1000;
     for (const Shelf& shelf : packagedGoods()) {
-        const int subfamily = addSubfamily(shop, shelf.family, shelf.name);
+        const int subfamily = addSubfamily(shop, shelf);
         for (const Article& article : shelf.articles) {
             int rank = 0;
             for (const char* brand : shelf.brands) {
                 ++code;
-                shop.product(code, QStringList{article.name, brand, article.size}.join(' '))
-                    .barcode(ean13(rank, code))
+                seed::ProductBuilder product =
+                    shop.product(code, QStringList{article.name, brand, article.size}.join(' '));
+                product.barcode(ean13(rank, code))
                     .in(shelf.family, subfamily)
                     .vat(article.vat)
                     .priceWithVat((article.price * (1 + rank * brandPremium)).rounded())
                     .promotable();
+                keepsInStock(product, 12, 120);
                 ++rank;
             }
         }
@@ -124,12 +144,12 @@ void addWeighedGoods(const seed::Shop& shop) {
     shop.barcodeTemplate("*90&&&&&&@@@@@@@");
     qint64 code = 100;
     for (const Shelf& shelf : weighedGoods()) {
-        const int subfamily = addSubfamily(shop, shelf.family, shelf.name, Kilogram);
-        for (const Article& article : shelf.articles)
-            shop.product(++code, QStringList{article.name, article.size}.join(' '))
-                .in(shelf.family, subfamily)
-                .vat(article.vat)
-                .priceWithVat(article.price);
+        const int subfamily = addSubfamily(shop, shelf, Kilogram);
+        for (const Article& article : shelf.articles) {
+            seed::ProductBuilder product = shop.product(++code, QStringList{article.name, article.size}.join(' '));
+            product.in(shelf.family, subfamily).vat(article.vat).priceWithVat(article.price);
+            keepsInStock(product, 10, 80);
+        }
     }
 }
 
@@ -142,11 +162,9 @@ void addAppliances(const seed::Shop& shop) {
                                    Article{"MICROONDAS", "20L", 119}, Article{"CALEFÓN", "60L", 239},
                                    Article{"HELADERA", "340L", 649}, Article{"TELEVISOR", "65\"", 990}}) {
         ++code;
-        shop.product(code, QStringList{article.name, "VOLTIA", article.size}.join(' '))
-            .barcode(ean13(0, code))
-            .in(Household, subfamily)
-            .inList(seed::dollarList)
-            .priceWithVat(article.price);
+        seed::ProductBuilder product = shop.product(code, QStringList{article.name, "VOLTIA", article.size}.join(' '));
+        product.barcode(ean13(0, code)).in(Household, subfamily).inList(seed::dollarList).priceWithVat(article.price);
+        keepsInStock(product, 1, 6);
     }
 }
 
@@ -155,10 +173,11 @@ void addContainers(const seed::Shop& shop) {
     const int subfamily = addSubfamily(shop, Containers, "RETORNABLES");
     qint64 code = 900;
     for (const Article& article : {Article{"ENVASE DE CERVEZA", "1L", 20}, Article{"ENVASE DE REFRESCO", "2L", 25},
-                                   Article{"BIDÓN", "20L", 250}})
-        shop.product(++code, QStringList{article.name, article.size}.join(' '))
-            .in(Containers, subfamily)
-            .priceWithVat(article.price);
+                                   Article{"BIDÓN", "20L", 250}}) {
+        seed::ProductBuilder product = shop.product(++code, QStringList{article.name, article.size}.join(' '));
+        product.in(Containers, subfamily).priceWithVat(article.price);
+        keepsInStock(product, 50, 500);
+    }
 }
 
 /// Subfamilies that have no products yet, so that each switch and type of the families form has one that uses it.
@@ -256,10 +275,9 @@ void addVehicleParts(const seed::Shop& shop) {
              {{"PMP-FA-125", "FILTRO ESPUMA"}, {"TR-88140", "FILTRO PAPEL CARGO"}}},
     };
     for (const Part& part : parts) {
-        shop.product(part.code, part.name)
-            .barcode(ean13(0, part.code))
-            .in(Household, subfamily)
-            .priceWithVat(part.price);
+        seed::ProductBuilder product = shop.product(part.code, part.name);
+        product.barcode(ean13(0, part.code)).in(Household, subfamily).priceWithVat(part.price);
+        keepsInStock(product, 2, 20);
         for (const auto& [model, year] : part.fits)
             shop.put(PROMOD, {{PROMOD.Cod_prod, part.code}, {PROMOD.Cod_modelo, model}, {PROMOD.ModeAnio, year}});
         for (const auto& [code, description] : part.factoryCodes)

@@ -1,6 +1,8 @@
 #include "schema/creditors.hpp"
 
 #include "schema/customers.hpp"
+#include "schema/geography.hpp"
+#include "schema/ledger.hpp"
 #include "schema/prices.hpp"
 #include "schema/sales.hpp"
 #include "shared/core/dates.hpp"
@@ -9,9 +11,15 @@
 namespace demo {
 namespace {
 
+// Imputation codes, and the accounts of the chart that they name.
 constexpr int localSuppliers = 2111;
 constexpr int foreignSuppliers = 2112;
+constexpr int suppliersGroup = 2'1'02'00'000;
+constexpr int suppliersAccounts = 2'1'02'01'000;
+constexpr int localSuppliersAccount = 2'1'02'01'001;
+constexpr int foreignSuppliersAccount = 2'1'02'01'002;
 constexpr int argentina = 2;
+constexpr int abroad = 99; ///< the department and town of a supplier from abroad, which the creditor form asks for
 
 struct Creditor {
     int number;
@@ -32,8 +40,8 @@ void addCreditor(const seed::Shop& shop, const Creditor& creditor) {
                       {ACREED.Acr_fecha_, shop.today().addYears(-1)},
                       {ACREED.Cod_ramo, creditor.lineOfBusiness},
                       {ACREED.Cod_pais, creditor.country},
-                      {ACREED.Cod_dep, local ? seed::montevideo : 0},
-                      {ACREED.Cod_loc, local ? seed::montevideo : 0},
+                      {ACREED.Cod_dep, local ? seed::montevideo : abroad},
+                      {ACREED.Cod_loc, local ? seed::montevideo : abroad},
                       {ACREED.ZonaCod, creditor.zone},
                       {ACREED.Dir_acreed, "Camino Maldonado 5120"},
                       {ACREED.Tel_fax_ac, "2514 7788"},
@@ -74,11 +82,20 @@ void recordStatus(const seed::Shop& shop, int creditor, int daysAgo, int status)
 } // namespace
 
 void addCreditors(const seed::Shop& shop) {
+    shop.put(DEPART, {{DEPART.Cod_dep, abroad}, {DEPART.Des_dep, "EXTERIOR"}});
+    shop.put(LOCALI, {{LOCALI.Cod_loc, abroad}, {LOCALI.Des_loc, "BUENOS AIRES"}});
     for (const auto& [code, name] : std::vector<std::pair<int, const char*>>{
              {0, "SIN RAMO"}, {1, "ALIMENTOS"}, {2, "LÁCTEOS"}, {3, "LIMPIEZA"}, {4, "BEBIDAS"}, {5, "IMPORTADOR"}})
         shop.put(RAMOS, {{RAMOS.Cod_ramo, code}, {RAMOS.Des_ramo, name}});
-    shop.account(localSuppliers, localSuppliers, "PROVEEDORES DE PLAZA");
-    shop.account(foreignSuppliers, foreignSuppliers, "PROVEEDORES DEL EXTERIOR", dollarCurrency);
+    for (const auto& [code, name] :
+         {std::pair{suppliersGroup, "DEUDAS COMERCIALES"}, {suppliersAccounts, "PROVEEDORES"}})
+        shop.put(RUBROS, {{RUBROS.Cod_rubro, code},
+                          {RUBROS.Tipo_cta_r, "N"},
+                          {RUBROS.Nom_rubro, name},
+                          {RUBROS.Dif_cambio, "N"},
+                          {RUBROS.Cod_moneda, nationalCurrency}});
+    shop.account(localSuppliersAccount, localSuppliers, "PROVEEDORES DE PLAZA");
+    shop.account(foreignSuppliersAccount, foreignSuppliers, "PROVEEDORES DEL EXTERIOR", dollarCurrency);
 
     addCreditor(shop,
                 {1001, "MOLINOS DEL QUEGUAY", "MOLINOS DEL QUEGUAY S.A.", "211234560019", 1, seed::uruguay, "INT"});
@@ -86,7 +103,7 @@ void addCreditors(const seed::Shop& shop) {
                 {1002, "LÁCTEOS LA CUCHILLA", "COOPERATIVA LA CUCHILLA", "215566770017", 2, seed::uruguay, "INT"});
     addCreditor(shop, {1003, "DISTRIBUIDORA EL HORNERO", "EL HORNERO LTDA.", "210998870013", 4, seed::uruguay, "MVD"});
     addCreditor(shop,
-                {1004, "CASA DEL PLATA IMPORT", "DEL PLATA IMPORTACIONES SRL", "30712345678", 5, argentina, "MVD"});
+                {1004, "CASA DEL PLATA IMPORT", "DEL PLATA IMPORTACIONES SRL", "214455660010", 5, argentina, "MVD"});
     addCreditor(shop, {1005, "LIMPIEZA TOTAL", "", "213000110013", 3, seed::uruguay, "MVD"});
     opensLists(shop, 1001);
     opensLists(shop, 1002);

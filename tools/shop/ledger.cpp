@@ -86,7 +86,10 @@ constexpr std::pair<AutomaticItem, int> automaticPostings[] = {
 };
 
 RowBuilder chartRow(const Area& area, int code, const QString& name, int currency) {
+    constexpr int accountsInAGroup = 1000;
+    const bool isGroup = code % accountsInAGroup == 0;
     return area.put(RUBROS, {{RUBROS.Cod_rubro, code},
+                             {RUBROS.Tipo_cta_r, isGroup ? "N" : ""}, // as the account form writes a group
                              {RUBROS.Nom_rubro, name},
                              {RUBROS.Dif_cambio, currency == nationalCurrency ? "N" : "G"},
                              {RUBROS.Cod_moneda, currency}});

@@ -3,14 +3,21 @@
 #include "shared/core/text.hpp"
 #include "shared/ui/forms/model/entry.hpp"
 
+#include <QRegularExpression>
+
 namespace forms {
 
 using namespace ui::keys;
 
-db::Condition beginsWith(const db::Column& column, const QString& typed) {
+db::Condition beginsWith(const db::Column& column, const QString& typed, Matching matching) {
     if (typed.isEmpty())
         return {};
-    return db::like(column, text::length(typed) < column.width() ? typed + '%' : typed);
+    const db::Condition alike = db::like(column, text::length(typed) < column.width() ? typed + '%' : typed);
+    if (matching == Matching::IgnoringCase)
+        return alike;
+    // What comes before the first wildcard must stand as typed, case and accents included.
+    const QString stem = typed.left(typed.indexOf(QRegularExpression("[%_]")));
+    return stem.isEmpty() ? alike : db::hasPrefix(column, stem) && alike;
 }
 
 Prompt::Prompt(Context& context, const QString& title, QString program, const db::Table& table)
@@ -36,6 +43,11 @@ void Prompt::from(const QString& label, const db::Column& column) {
 void Prompt::beginning(const QString& label, const db::Column& column, ui::Letters letters) {
     ui::Field& field = *ownFields_.emplace_back(fieldFor(label, column, letters));
     filter(field, [&field, &column] { return beginsWith(column, valueFor(column, field).text()); });
+}
+
+void Prompt::beginningAsTyped(const QString& label, const db::Column& column) {
+    ui::Field& field = *ownFields_.emplace_back(fieldFor(label, column, ui::Letters::AsTyped));
+    filter(field, [&field, &column] { return beginsWith(column, valueFor(column, field).text(), Matching::AsTyped); });
 }
 
 void Prompt::given(const QString& label, const QString& text) {
@@ -110,8 +122,10 @@ void Prompt::addCommands() {
 }
 
 ui::Item Prompt::buttonFor(const Command& command) {
-    if (addsNothing_ && command.caption == "Agregar")
-        return Window::buttonFor({command.caption, command.tip, {}, command.action, [] { return false; }});
+    if (addsNothing_ && command.caption == "Agregar") {
+        ui::Item dimmed = Window::buttonFor({command.caption, command.tip, {}, command.action, [] { return false; }});
+        return reloadsOnAdd_ ? dimmed.when([] { return false; }) : dimmed;
+    }
     return Window::buttonFor(command);
 }
 

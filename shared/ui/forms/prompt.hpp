@@ -15,8 +15,10 @@ public:
     // Filters, in tab order. They start blank, and apply when the list is next entered or renewed.
     /// Lists the rows from the value typed upwards.
     void from(const QString& label, const db::Column& column);
-    /// Lists the rows whose text begins with what is typed, in which "%" and "_" are wildcards.
+    /// Lists the rows whose text begins with what is typed, in which "%" and "_" are wildcards, whatever their case.
     void beginning(const QString& label, const db::Column& column, ui::Letters letters = ui::Letters::Capitals);
+    /// The same for a text whose case counts: "cl" does not find "CLASICO".
+    void beginningAsTyped(const QString& label, const db::Column& column);
     void filter(ui::Field& field, std::function<db::Condition()> condition);
     /// Shows, above the filters, a value that the caller has settled.
     void given(const QString& label, const QString& text);
@@ -36,7 +38,7 @@ public:
     /// For a table that no form keeps: the button Agregar stays disabled and F6 does nothing, while the menu's entry
     /// only reads the list again.
     void addsNothing() { addsNothing_ = true; }
-    /// As addsNothing(), but F6 reads the list again too, as the menu's entry does.
+    /// Agregar has no button, and F6 and the menu's entry only read the list again.
     void reloadsOnAdd() { addsNothing_ = reloadsOnAdd_ = true; }
     /// After Agregar the list stays on its row number instead of starting again.
     void keepRowAfterAdd() { keepsRow_ = true; }
@@ -86,7 +88,10 @@ private:
     bool opensEmpty_ = false;
 };
 
-/// The rows whose text begins with what was typed. A text that fills the column's width has to match whole.
-db::Condition beginsWith(const db::Column& column, const QString& typed);
+enum class Matching { IgnoringCase, AsTyped };
+
+/// The rows whose text begins with what was typed. A text that fills the column's width has to match whole. Case and
+/// accents are ignored, or with Matching::AsTyped kept in what comes before the first wildcard.
+db::Condition beginsWith(const db::Column& column, const QString& typed, Matching matching = Matching::IgnoringCase);
 
 } // namespace forms

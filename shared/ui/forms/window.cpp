@@ -68,24 +68,30 @@ ui::Item Window::buttonColumn() {
     return ui::Column(buttons).width(buttonColumnUnits);
 }
 
+std::vector<ui::Key> Window::ownKeys(const Command& command) const {
+    std::map<int, const Command*> byKey;
+    for (const auto* commands : {&views_, &actions_}) {
+        for (const Command& each : *commands) {
+            for (const ui::Key pressed : each.keys)
+                byKey[pressed.toCombined()] = &each;
+        }
+    }
+    std::vector<ui::Key> own;
+    std::ranges::copy_if(command.keys, std::back_inserter(own),
+                         [&](ui::Key pressed) { return byKey[pressed.toCombined()] == &command; });
+    return own;
+}
+
 void Window::bind() {
     const ui::Action toggleProgram = [this] { programShown_ = !programShown_; };
     const ui::Action help = [this] { showHelp(); };
 
-    std::map<int, const Command*> byKey;
-    for (const auto* commands : {&views_, &actions_}) {
-        for (const Command& command : *commands) {
-            for (const ui::Key pressed : command.keys)
-                byKey[pressed.toCombined()] = &command;
-        }
-    }
     for (const auto* commands : {&actions_, &views_}) {
         for (const Command& command : *commands) {
-            for (const ui::Key pressed : command.keys) {
+            for (const ui::Key pressed : ownKeys(command)) {
                 const bool inStrip = (commands == &actions_ || viewKeysShown_) && pressed == command.keys.front() &&
                                      pressed.keyboardModifiers() != Qt::ControlModifier;
-                if (byKey[pressed.toCombined()] == &command)
-                    key(pressed, inStrip ? command.caption : QString(), command.action).when(command.available);
+                key(pressed, inStrip ? command.caption : QString(), command.action).when(command.available);
             }
         }
     }
@@ -115,7 +121,8 @@ void Window::showHelp() {
         lines.push_back(ui::value(ui::keyName(explained.first), explained.second));
     for (const auto* commands : {&actions_, &views_}) {
         for (const Command& command : *commands) {
-            const QString how = command.keys.empty() ? "Menú" : keyNames(command.keys);
+            const std::vector<ui::Key> keys = ownKeys(command);
+            const QString how = keys.empty() ? "Menú" : keyNames(keys);
             lines.push_back(ui::value(how, command.caption + ": " + command.tip));
         }
     }

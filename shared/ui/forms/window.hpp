@@ -42,6 +42,8 @@ protected:
 
 private:
     void bind();
+    /// The command's keys that no later command takes from it.
+    std::vector<ui::Key> ownKeys(const Command& command) const;
     ui::Item buttonColumn();
     void showHelp();
 

@@ -44,6 +44,10 @@ public:
     void loadOnDemand() { onDemand_ = true; }
     /// Shown in the middle of the list while it is empty, in place of the status line's complaint.
     void setPlaceholder(const QString& text) { placeholder_ = text; }
+    /// An empty list is no search that found nothing, as a sale's lines before the first scan: it shows nothing and
+    /// the status line does not complain.
+    void quietWhenEmpty() { quietWhenEmpty_ = true; }
+    bool complainsWhenEmpty() const { return placeholder_.isEmpty() && !quietWhenEmpty_; }
     /// Runs whenever another row becomes the current one, a load included.
     void onCurrent(Action action) { onCurrent_ = std::move(action); }
 
@@ -138,6 +142,7 @@ private:
     Sorting sorting_;
     bool sortable_ = true;
     bool choosesOnClick_ = false;
+    bool quietWhenEmpty_ = false;
     int row_ = 0;
     int editedColumn_ = -1;
     int loads_ = 0;

@@ -93,20 +93,23 @@ TEST_F(Maps, ASimpleMapCarriesNoRows) {
     EXPECT_THAT(sizes(), ElementsAre("20 | 1 | 1 | 90 | 0", "20 | 3 | 3 | 115 | 0"));
 }
 
-TEST_F(Maps, TurningAMapSimpleClearsItsRowsInTheSameCommitAsItsType) {
+TEST_F(Maps, TurningAMapSimpleIsWrittenWithTheLossOfItsRowsAsSoonAsItIsAgreed) {
     opensOn(cloth).press(Enter).types("S").answers(warning, Answer::Cancel);
     EXPECT_EQ(clerk.field("Tipo"), "Escala");
-    // Agreed to, but the map is left before it is written: it keeps both its type and its rows.
-    clerk.types("S").answers(warning, Answer::Ok).types("E").types("S").answers(warning, Answer::Ok);
-    clerk.press(Esc).isDone();
-    EXPECT_EQ(maps().at(0), "20 | TELA | E");
     EXPECT_EQ(sizes().size(), 2);
 
-    opensOn(cloth).press(Enter).types("S").answers(warning, Answer::Ok).press(Enter);
+    // Agreed to and then left at once: what the clerk saw is what is stored.
+    clerk.types("S").answers(warning, Answer::Ok);
+    EXPECT_EQ(clerk.field("Tipo"), "Simple");
+    clerk.press(Esc).isDone();
     EXPECT_EQ(maps().at(0), "20 | TELA | S");
     EXPECT_THAT(sizes(), IsEmpty());
     EXPECT_THAT(variants(), IsEmpty());
     EXPECT_THAT(colours(), ElementsAre("30 | 1 | 1 | 0 | 0"));
+
+    // Once simple, going to a scale and back asks nothing, and the header's own write keeps what was chosen last.
+    opensOn(cloth).press(Enter).types("E").types("S").press(Enter);
+    EXPECT_EQ(maps().at(0), "20 | TELA | S");
 }
 
 TEST_F(Maps, ATypeThatTheListDoesNotOfferIsKeptUntilOneIsPicked) {

@@ -137,7 +137,7 @@ TEST_F(ProductPrices, AListRowHeldByAnotherProcessIsReserved) {
 TEST_F(ProductPrices, APriceFarFromCostRaisedByTheMarginIsOnlyWarnedOf) {
     shop.product(yerba).set(PRODUC.ProdMargen, 30);
     edits().press(Enter).enters(typed(today)).types("132.61").press(Enter);
-    clerk.sees("Control Precio Venta vs Compra").reads("132.6100").reads("+132.61").press(Esc);
+    clerk.sees("Control Precio Venta vs Compra").reads("132,6100").reads("+132,61").press(Esc);
     EXPECT_EQ(atTheTill(), 132.61_dec) << "never purchased: it costs 0";
     clerk.press({Up, Enter}).enters("132.61").press(Esc);
     EXPECT_EQ(clerk.focus(), "Lista") << "an unchanged price is not compared";

@@ -221,11 +221,22 @@ TEST_F(ProductForm, OpenedOnACodeItEditsThatProductOrStartsIt) {
     clerk.press(Esc).isDone();
 }
 
+TEST_F(ProductForm, ItsHelpNamesEachKeyOnceAsItActsHere) {
+    opens().press(F1).sees("Ayuda: " + form);
+    QStringList keys;
+    for (const ui::Sight::Reading& line : clerk.sight().values)
+        keys << line.label.split(", ");
+    keys.removeAll("Menú");
+    EXPECT_EQ(keys.count("F7"), 1);
+    EXPECT_EQ(keys.removeDuplicates(), 0) << keys.join(" ").toStdString();
+    clerk.press(Esc).sees(form).press(Esc).isDone();
+}
+
 TEST_F(ProductForm, ModelsWaitUntilTheProductIsStored) {
     std::vector<Value> opened;
     modules.add("tprdold", [&](Office& inner) { opened.push_back(inner.argument()); });
     shop.product(100, "PAN");
-    opens().press(F7).enters("300").press(F7);
+    opens().press(F7).enters("300").press(F7).acknowledges("No existe \"Producto\"..");
     EXPECT_THAT(opened, ElementsAre(Value(100)));
     EXPECT_FALSE(db.find(PRODUC, 300));
     clerk.press(Esc).isDone();
@@ -266,8 +277,7 @@ protected:
 
 TEST_F(MasterOfShirts, TheMastersProductsAreChosenFromTheCodeFieldWithTheirLatestPrice) {
     opens().types("77").press(F12).sees("Seleccionar producto de maestro").reads("REMERA");
-    EXPECT_THAT(clerk.rows(),
-                ElementsAre("701 | REMERA T1 | $          160.00", "702 | REMERA T2 | $            0.00"));
+    EXPECT_THAT(clerk.rows(), ElementsAre("701 | REMERA T1 | $ | 160,00", "702 | REMERA T2 | $ | 0,00"));
     // Agregar adds nothing here: F6 only reads the list again, with what another user stored meanwhile.
     db.from(PRODUC).key(702).update({{PRODUC.Des_prod, "REMERA T2 LISA"}});
     clerk.press(F6).reads("REMERA T2 LISA");

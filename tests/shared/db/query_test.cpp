@@ -34,7 +34,7 @@ TEST_F(Queries, NameSearchesIgnoreCaseAndAccentsAndKnowTwoWildcards) {
         const char* found;
     } cases[] = {
         {db::startsWith(ARTICLE.Name, "muñ"), "A B"},
-        {db::startsWith(ARTICLE.Name, "mun"), "A B"},
+        {db::startsWith(ARTICLE.Name, "mun"), ""}, // Ñ is a letter of its own
         {db::startsWith(ARTICLE.Name, "perez"), "D E F"},
         {db::startsWith(ARTICLE.Name, "PÉREZ"), "D E F"},
         {db::contains(ARTICLE.Name, "PÉR"), "A D E F"},

@@ -79,7 +79,7 @@ private:
 
     void declareLines() {
         lines_.keepOrder();
-        lines_.setPlaceholder("No hay registros que cumplan la condición");
+        lines_.quietWhenEmpty();
         lines_.column("Producto", &ListedLine::description).width(40).upperCase();
         lines_.column("Cantidad", [](const ListedLine& row) { return row.line.quantity; }).width(5);
         lines_.column("% IVA", [](const ListedLine& row) { return row.line.vatRate.toInt(); });

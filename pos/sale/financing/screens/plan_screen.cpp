@@ -68,7 +68,7 @@ private:
         changes(F5, "Plazos sugeridos", [this] { plan_.replan(Criterion::Suggested); });
         changes(F6, "Mín. cant. de cuotas", [this] { plan_.replan(Criterion::FewestInstalments); });
         changes(F7, "Máx. cant. de cuotas", [this] { plan_.replan(Criterion::MostInstalments); });
-        changes(F8, "Ver lineas en plazo", [this] { wkventa4(till_, plan_.sale(), currentProfile(), plan_.policy()); });
+        changes(F8, "Ver líneas en plazo", [this] { wkventa4(till_, plan_.sale(), currentProfile(), plan_.policy()); });
         panel_.key(F10, "Continuar", [this] {
             if (plan_.mayBeAccepted())
                 panel_.accept();

@@ -87,7 +87,7 @@ private:
             ui::label(QString("Productos en Perfil " + QString::number(profile_) + "  " + name)).large(),
             list_,
             ui::Row{
-                ui::note("* Todos los productos IVA incluído\nEscriba una letra para seleccionar una línea.").stretch(),
+                ui::note("* Todos los productos IVA incluido\nEscriba una letra para seleccionar una línea.").stretch(),
                 ui::total("SubTotal", subtotal).width(440)},
         });
     }
@@ -104,7 +104,7 @@ private:
             if (moveLinesByPermission(till_, sale_, marked(), prompt))
                 list_.reloadKeepingRow();
         });
-        panel_.key(F8, "Anular linea", [this] {
+        panel_.key(F8, "Anular línea", [this] {
             voidLines(till_, sale_, marked());
             list_.reloadKeepingRow();
         });

@@ -318,6 +318,14 @@ bool Grid::remove() {
         return false;
     standOn(sheet_->currentRow());
     const bool held = form_.holdsWrites();
+    // A row that somebody else has deleted is no longer there to delete: the grid shows what is stored, and says so
+    // by that alone.
+    bool gone = false;
+    form_.read([&] { gone = !held && !database().findByKey(table_, key()); });
+    if (gone) {
+        load();
+        return false;
+    }
     const bool removed = (held || takeForDeletion()) && confirmsDeletion() && (held || deleteShown());
     int line = sheet_->currentRow();
     if (removed) {

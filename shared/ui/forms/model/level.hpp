@@ -97,6 +97,11 @@ public:
     /// Runs once an insert, update or delete has been committed.
     void afterWrite(Hook hook) { afterWrite_ = std::move(hook); }
 
+    /// Writes the value shown for `column` into the stored row at once, in one commit with `alongside`, and reads the
+    /// levels below again: for a change that takes effect as soon as the operator agrees to it. The rest of what was
+    /// typed waits for the row's own write. False, with the refusal shown, when the row is locked or gone.
+    bool writeAtOnce(const db::Column& column, const ui::Action& alongside = {});
+
     /// What is on the screen, or in the row for a column without a field.
     template <class T>
     T operator[](const db::Field<T>& column) const {

@@ -58,6 +58,41 @@ bool Level::write() {
     return refusal.isEmpty();
 }
 
+bool Level::writeAtOnce(const db::Column& column, const ui::Action& alongside) {
+    if (mode_ != Mode::Update)
+        return false;
+    const Value shown = value(column);
+    const QString refusal = form_.commit([&]() -> QString {
+        std::optional<db::Row> locked =
+            database().from(table_).where(db::hasKey(table_, original_.key())).forUpdate().first();
+        if (!locked)
+            return missing_;
+        locked->setValue(column, shown);
+        if (!database().update(*locked))
+            return missing_;
+        if (alongside)
+            alongside();
+        return {};
+    });
+    if (!refusal.isEmpty())
+        return false;
+    original_.setValue(column, shown);
+    original_.markStored();
+    db::Row current = original_;
+    for (const db::Assignment& change : row_.changes()) {
+        if (change.column != &column)
+            current.setValue(*change.column, change.value);
+    }
+    row_ = current;
+    for (Entry& entry : entries_) {
+        if (&entry.column() == &column)
+            entry.changed_ = false;
+    }
+    for (const auto& child : children_)
+        child->load();
+    return true;
+}
+
 void Level::takeWritten(db::Row row, Mode mode) {
     row.markStored();
     row_ = original_ = row;

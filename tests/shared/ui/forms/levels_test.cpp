@@ -92,6 +92,14 @@ TEST_F(GridLevel, ARowThatWentMeanwhileIsNotSavedAndLeavesTheList) {
     EXPECT_THAT(storedLines(), ElementsAre("1 | 60 | 50"));
 }
 
+TEST_F(GridLevel, DeletingARowThatWentMeanwhileSaysNothingAndListsWhatIsStored) {
+    start().press({alt('C'), Down});
+    db.from(PLAZOS).key(1, 60).remove();
+    clerk.clicks("Eliminar");
+    EXPECT_THAT(clerk.rows(), ElementsAre("30 | 50,00", " | "));
+    EXPECT_THAT(storedLines(), ElementsAre("1 | 30 | 50"));
+}
+
 TEST_F(GridLevel, DeletesARowOrEverything) {
     profile.cascades("Perfil");
     start().press({alt('C'), Down}).clicks("Eliminar").answers("Realmente", Answer::Yes);

@@ -201,6 +201,15 @@ TEST_F(Console, AsksForWhatACodeDoesNotSay) {
     EXPECT_EQ(linesOf(till, sale.key)[0].reference, "12345678901234567890");
 }
 
+TEST_F(Console, ASalesListOfLinesNeverSaysThatASearchFoundNothing) {
+    const QString nothingFound = "No hay registros que cumplan la condición";
+    opens();
+    EXPECT_FALSE(cashier.sight().texts.contains(nothingFound));
+    EXPECT_FALSE(cashier.status().contains(nothingFound));
+    cashier.scans("7730000001001").reads("YERBA 1KG");
+    EXPECT_FALSE(cashier.sight().texts.contains(nothingFound));
+}
+
 TEST_F(Console, TheSalesFirstScanReadsOnlyItsProduct) {
     opens();
     const qint64 before = till.db.statementCount();
