@@ -1,41 +1,12 @@
 #include "tests/support/loopback/https_server.hpp"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "tests/support/loopback/host_certificate.hpp"
+
 #include <QFile>
-#include <QProcess>
 #include <QSslKey>
 #include <QSslSocket>
-#include <QStandardPaths>
-
-#include <stdexcept>
 
 namespace {
-
-/// A certificate and key of the loopback host, made once for the process.
-struct HostCertificate {
-    QString certificate;
-    QString key;
-
-    HostCertificate() {
-        const QString folder =
-            QDir::temp().filePath("loopback-tls-" + QString::number(QCoreApplication::applicationPid()));
-        QDir().mkpath(folder);
-        certificate = folder + "/host.pem";
-        key = folder + "/host.key";
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                  "-keyout", key, "-out", certificate, "-days", "2", "-subj", "/CN=localhost",
-                                  "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
-        if (!openssl.waitForFinished() || openssl.exitCode() != 0)
-            throw std::runtime_error("openssl could not make the loopback host's certificate");
-    }
-};
-
-const HostCertificate& hostCertificate() {
-    static const HostCertificate made;
-    return made;
-}
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
