@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -41,6 +44,47 @@ void LocalHttpsServer::answers(QByteArray body, int status) {
     body_ = std::move(body);
     status_ = status;
     silent_ = false;
+    location_.clear();
+    pause_ = std::chrono::milliseconds(0);
+    flood_ = 0;
+}
+
+void LocalHttpsServer::answer(QSslSocket* socket) const {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status_) +
+                      " Respuesta\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
+    if (flood_ == 0 || floodAnnounced_)
+        head += "Content-Length: " + QByteArray::number(flood_ > 0 ? flood_ : body_.size()) + "\r\n";
+    if (!location_.isEmpty())
+        head += "Location: " + location_.toEncoded() + "\r\n";
+    socket->write(head + "\r\n");
+    if (flood_ > 0) {
+        static constexpr qint64 chunk = 64 * 1024;
+        auto left = std::make_shared<qint64>(flood_);
+        const auto more = [socket, left] {
+            while (*left > 0 && socket->encryptedBytesToWrite() + socket->bytesToWrite() < 4 * chunk) {
+                const qint64 size = std::min(chunk, *left);
+                socket->write(QByteArray(size, ' '));
+                *left -= size;
+            }
+        };
+        connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+        more();
+        return;
+    }
+    if (pause_.count() > 0) {
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = body_] {
+            if (*sent < body.size())
+                socket->write(body.sliced((*sent)++, 1));
+            else
+                timer->stop();
+        });
+        timer->start(pause_);
+        return;
+    }
+    socket->write(body_);
+    socket->disconnectFromHost();
 }
 
 void LocalHttpsServer::incomingConnection(qintptr descriptor) {
@@ -60,13 +104,8 @@ void LocalHttpsServer::incomingConnection(qintptr descriptor) {
             return;
         requests.push_back({head.split(' ').value(1), header(head, "soapaction"), received->mid(headEnd + 4, length)});
         received->clear();
-        if (silent_)
-            return;
-        socket->write("HTTP/1.1 " + QByteArray::number(status_) +
-                      " Respuesta\r\nContent-Type: text/xml; charset=utf-8"
-                      "\r\nConnection: close\r\nContent-Length: " +
-                      QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
-        socket->disconnectFromHost();
+        if (!silent_)
+            answer(socket);
     });
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     socket->startServerEncryption();
