@@ -4,7 +4,7 @@ find_package(benchmark REQUIRED)
 find_package(PkgConfig REQUIRED)
 
 # Each becomes the target PkgConfig::<name>.
-foreach(name sqlite3 odbc libcrypto libxml-2.0 libqrencode xlsxwriter shapelib libcurl freexl libzip)
+foreach(name sqlite3 odbc libcrypto libssl libxml-2.0 libqrencode xlsxwriter shapelib libcurl freexl libzip)
     pkg_check_modules(${name} REQUIRED QUIET IMPORTED_TARGET ${name})
 endforeach()
 

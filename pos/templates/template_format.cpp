@@ -8,6 +8,7 @@ namespace {
 constexpr qsizetype lineWidth = 140;
 constexpr qsizetype linesRead = 99;
 constexpr qsizetype codeDigits = 3;
+constexpr int largestByte = 255;
 
 QStringView trimmed(QStringView line) {
     return line.trimmed();
@@ -110,13 +111,22 @@ QByteArray prncmd(QStringView value) {
         int byte = 0;
         qsizetype next = at + 1;
         for (; next < text.size() && text[next].isDigit(); ++next)
-            byte = byte * 10 + text[next].digitValue();
-        bytes += static_cast<char>(byte);
+            byte = std::min(byte * 10 + text[next].digitValue(), largestByte + 1);
+        if (byte <= largestByte)
+            bytes += static_cast<char>(byte);
         while (next < text.size() && text[next] != ' ')
             ++next;
         at = next;
     }
     return bytes;
+}
+
+QString printable(const QString& value) {
+    QString text = value;
+    for (QChar& character : text)
+        if (character.category() == QChar::Other_Control)
+            character = ' ';
+    return text;
 }
 
 QByteArray Decoder::decod(QStringView value, bool inLinesPart) const {
@@ -135,7 +145,7 @@ QByteArray Decoder::decod(QStringView value, bool inLinesPart) const {
                 if (hiding && found->mayHide)
                     blanks(found->width);
                 else
-                    printed += text::toCodePage1252(evaluate(*found));
+                    printed += text::toCodePage1252(printable(evaluate(*found)));
             }
             at = text.indexOf(']', at);
         } else if (character == '(' && digitAfter(text, at)) {

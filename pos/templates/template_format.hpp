@@ -30,8 +30,13 @@ bool isHeaderMarker(QStringView line);
 bool isLinesMarker(QStringView line);
 bool isOneCopyOnly(QStringView line);
 
-/// The bytes of a printer-command value: "\27 \64" gives 27 and 64, "\27 E" gives 27 and the letter E.
+/// The bytes of a printer-command value: "\27 \64" gives 27 and 64, "\27 E" gives 27 and the letter E. A number past
+/// 255 is no byte, and sends nothing.
 QByteArray prncmd(QStringView value);
+
+/// A value of the data as the printer may be sent it: each control character becomes a blank, so that a name or a
+/// note cannot open the drawer or cut the paper. Only a template's own printer commands send control bytes.
+QString printable(const QString& value);
 
 /// A row of KAVDEF, as a template prints it.
 struct Field {
@@ -49,8 +54,8 @@ struct Decoder {
     /// Fields that may hide print as blanks: on delivery notes, which show no amounts.
     bool hiding = false;
 
-    /// Literals go out in code page 437 and field texts in Windows-1252, as stored templates expect. In the lines part
-    /// a text of blanks alone is empty.
+    /// Literals go out in code page 437 and field texts, made printable, in Windows-1252, as stored templates expect.
+    /// In the lines part a text of blanks alone is empty.
     QByteArray decod(QStringView value, bool inLinesPart) const;
 };
 

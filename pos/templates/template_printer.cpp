@@ -50,6 +50,15 @@ Record recordOf(const db::Row& row) {
     return record;
 }
 
+/// The settings that a template may not print: the database's and the mail account's credentials, the keys that seal
+/// the fiscal complement and the scramble of stored passwords. Mail accounts have a profile before the name.
+bool isSecretSetting(const QString& key) {
+    static const QStringList secrets{"datasource", "dbuser",        "dbpassword",
+                                     "scramble",   "cfe_clave3des", "cfe_vector3des"};
+    const QString name = key.trimmed().toLower();
+    return secrets.contains(name) || name.endsWith(u"mailuser") || name.contains(u"password");
+}
+
 Decimal numberIn(const Record& record, const QString& column) {
     return record.value(column).number();
 }
@@ -657,7 +666,7 @@ void TemplatePrinter::setNamedValues() {
 QByteArray TemplatePrinter::copyName(int copy) const {
     const QString name =
         copy >= 1 && copy <= std::min<int>(copyNames_.size(), maximumCopies) ? copyNames_[copy - 1] : QString();
-    return text::toCodePage1252(text::leftAligned(name, copyNameWidth));
+    return text::toCodePage1252(templates::printable(text::leftAligned(name, copyNameWidth)));
 }
 
 QByteArray TemplatePrinter::doubled(const QByteArray& text) const {
@@ -767,8 +776,8 @@ QString TemplatePrinter::evaluate(const templates::Field& field) const {
 
 std::optional<Value> TemplatePrinter::helper(const QString& name, expression::Arguments arguments) const {
     const auto argument = [&](std::size_t at) { return at < arguments.size() ? arguments[at] : Value(); };
-    if (name == u"getlocals")
-        return till_.settings.getLocals(argument(0).text());
+    if (name == u"getlocals") // a setting that holds a secret reads as one never set
+        return isSecretSetting(argument(0).text()) ? QString() : till_.settings.getLocals(argument(0).text());
     if (name == u"locali" || name == u"departa")
         return QString(30, ' ');
     if (name == u"docudes") {

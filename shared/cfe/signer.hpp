@@ -14,7 +14,8 @@ public:
     explicit Signer(Variant variant) : variant_(variant) {}
 
     /// Loads the certificate of a ".pem" file and the key of the ".pfx" file beside it, unless they are the ones
-    /// loaded. The password comes in its stored form; an empty one stands for the base name in lower case.
+    /// loaded. The password comes in its stored form; an empty one stands for the base name in lower case, which older
+    /// key files were locked with: a load with it says on the message strip that the key needs a password of its own.
     /// False, and nothing stays loaded, when they cannot be used.
     bool xCrypCreate(Context& context, const QString& path, const QString& storedPassword);
 

@@ -28,8 +28,16 @@ enum class Durability {
 };
 
 /// What a statement typed by a person gave.
+/// Where a column of a result comes from: the table and the column whose stored values it shows. The table is empty
+/// for a value that the statement works out, and both are when the engine cannot say.
+struct ColumnSource {
+    QString table;
+    QString column;
+};
+
 struct RawResult {
-    QStringList columns; ///< empty when the statement returns no rows
+    QStringList columns;               ///< empty when the statement returns no rows
+    std::vector<ColumnSource> sources; ///< one for each column
     std::vector<std::vector<Value>> rows;
     qint64 rowsChanged = 0;
 };

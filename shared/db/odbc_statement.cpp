@@ -135,6 +135,16 @@ void OdbcStatement::bind(SQLUSMALLINT position, const Parameter& parameter, Buff
            static_cast<SQLLEN>(buffer.text.capacity() * sizeof(SQLWCHAR)));
 }
 
+QString OdbcStatement::textAttribute(SQLUSMALLINT column, SQLUSMALLINT attribute) {
+    std::array<SQLWCHAR, 256> text{};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(handle_.get(), column, attribute, text.data(),
+                                        static_cast<SQLSMALLINT>((text.size() - 1) * sizeof(SQLWCHAR)), &length,
+                                        nullptr)))
+        return {};
+    return fromWide(text.data());
+}
+
 RawResult OdbcStatement::currentResult() {
     RawResult result;
     SQLSMALLINT columnCount = 0;
@@ -153,6 +163,8 @@ RawResult OdbcStatement::currentResult() {
         handle_.check(SQLDescribeColW(handle_.get(), column, name.data(), name.size() - 1, nullptr, &type, nullptr,
                                       nullptr, nullptr));
         result.columns += fromWide(name.data());
+        result.sources.push_back(
+            {textAttribute(column, SQL_DESC_BASE_TABLE_NAME), textAttribute(column, SQL_DESC_BASE_COLUMN_NAME)});
         kinds.push_back(kindOf(type));
     }
     result.rows = fetch(kinds);

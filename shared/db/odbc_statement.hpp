@@ -58,6 +58,8 @@ private:
     void bind(SQLUSMALLINT position, const Parameter& parameter, Buffer& buffer);
     void bindColumns(std::span<const Kind> columns);
     RawResult currentResult();
+    /// A text that the driver tells about a column of the current result; empty when it cannot.
+    QString textAttribute(SQLUSMALLINT column, SQLUSMALLINT attribute);
     std::vector<std::vector<Value>> fetch(std::span<const Kind> columns);
     Value cell(SQLUSMALLINT column, Cell& cell);
     QString textCell(SQLUSMALLINT column);

@@ -140,8 +140,11 @@ public:
 
     RawResult run() {
         RawResult result;
-        for (int column = 0; column < sqlite3_column_count(handle_.get()); ++column)
+        for (int column = 0; column < sqlite3_column_count(handle_.get()); ++column) {
             result.columns += QString::fromUtf8(sqlite3_column_name(handle_.get(), column));
+            result.sources.push_back({QString::fromUtf8(sqlite3_column_table_name(handle_.get(), column)),
+                                      QString::fromUtf8(sqlite3_column_origin_name(handle_.get(), column))});
+        }
         const qint64 changesBefore = sqlite3_total_changes64(connection_);
         while (step()) {
             std::vector<Value>& row = result.rows.emplace_back();

@@ -33,12 +33,35 @@ QStringList addressesIn(const QString& list) {
     return addresses;
 }
 
+/// An address that could end a header or a command on the wire, or open another, is refused rather than mended.
+bool isSafeAddress(const QString& address) {
+    return !address.contains(QRegularExpression("[<>\\x00-\\x1F\\x7F]"));
+}
+
+/// The first address of the message, or of its sender, that cannot travel as it is written.
+std::optional<QString> unsafeAddressIn(const Message& message, const QString& sender) {
+    if (sender.contains(QRegularExpression("[\\x00-\\x1F\\x7F]")))
+        return sender;
+    for (const QString& list : {message.to, message.cc, message.bcc, sender})
+        for (const QString& address : addressesIn(list))
+            if (!isSafeAddress(address))
+                return address;
+    return std::nullopt;
+}
+
 /// A header's text, in UTF-8 words when it is not plain ASCII.
 QByteArray headerText(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     if (utf8 == text.toLatin1() && !text.contains(QRegularExpression("[^\\x20-\\x7E]")))
         return utf8;
     return "=?UTF-8?B?" + utf8.toBase64() + "?=";
+}
+
+/// A parameter's value between double quotes, with the quote and the backslash escaped.
+QByteArray quoted(const QByteArray& value) {
+    QByteArray escaped = value;
+    escaped.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + escaped + '"';
 }
 
 QByteArray wrapped(const QByteArray& base64) {
@@ -78,7 +101,9 @@ Handle handleFor(const Account& account) {
         return curl;
     curl_easy_setopt(curl.get(), CURLOPT_URL, account.server.toUtf8().constData());
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // Credentials never travel in clear: a server that offers no STARTTLS, or turns it down, gets no login.
+    const bool credentials = !account.user.isEmpty() || !account.password.isEmpty();
+    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(credentials ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
     if (!account.certificates.isEmpty())
@@ -133,13 +158,13 @@ std::optional<QByteArray> compose(const Message& message, const QString& sender,
         return text + body;
 
     const QByteArray boundary = "=_" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    const QByteArray name = headerText(QFileInfo(message.attachment).fileName());
+    const QByteArray name = quoted(headerText(QFileInfo(message.attachment).fileName()));
     text += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     text += "--" + boundary + "\r\n" + body;
     text += "--" + boundary + "\r\n";
-    text += "Content-Type: application/octet-stream; name=\"" + name + "\"\r\n";
+    text += "Content-Type: application/octet-stream; name=" + name + "\r\n";
     text += "Content-Transfer-Encoding: base64\r\n";
-    text += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n";
+    text += "Content-Disposition: attachment; filename=" + name + "\r\n\r\n";
     text += wrapped(attached.toBase64());
     text += "--" + boundary + "--\r\n";
     return text;
@@ -161,6 +186,11 @@ std::unique_ptr<kavMail> kavMail::getMailApplication(Context& context, const QSt
 bool kavMail::newMessage(const Message& message) {
     if (!isActive())
         return false;
+    if (const std::optional<QString> address = unsafeAddressIn(message, account_.sender)) {
+        context_.person.warn("La dirección de correo «" + address->simplified() +
+                             "» no es válida; el correo no se envió");
+        return false;
+    }
     const std::optional<QByteArray> text = compose(message, account_.sender, context_.clock.now());
     if (!text) {
         context_.person.warn("No se pudo leer el archivo adjunto " + message.attachment + "; el correo no se envió");

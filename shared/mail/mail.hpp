@@ -13,8 +13,10 @@ namespace mail {
 /// `mailfrom` and `mailca`, each prefixed with the profile and "_" ("ventas_mailserver"). A profile without a server of
 /// its own uses the settings without a prefix.
 struct Account {
-    QString server; ///< "smtp://host:587", which turns to TLS when the server offers it, or "smtps://host"
-    QString user;   ///< empty when the server takes mail without a login
+    /// "smtp://host:587", which turns to TLS with STARTTLS, or "smtps://host". With a login the turn is required: a
+    /// server that does not offer it, or turns it down, is not sent the credentials.
+    QString server;
+    QString user; ///< empty when the server takes mail without a login
     QString password;
     QString sender;       ///< the address that the mail comes from
     QString certificates; ///< a file of the authorities to trust; empty for the system's
@@ -43,7 +45,8 @@ public:
 
     bool isActive() const { return logon_; }
 
-    /// Sends at once. False, and the person told why, when the attachment cannot be read or the server refuses; nothing
+    /// Sends at once. False, and the person told why, when an address holds a line break, a control character, "<" or
+    /// ">" (which would write another header or command), the attachment cannot be read or the server refuses; nothing
     /// is sent half.
     bool newMessage(const Message& message);
 

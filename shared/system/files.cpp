@@ -17,17 +17,23 @@ QString temporaryPrefix() {
     return getprogramname() + "-temp-";
 }
 
+bool isTaken(const QString& path) {
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
 } // namespace
 
 QString locate(const QString& storedPath) {
     const QString path = QDir::cleanPath(storedPath.trimmed().replace('\\', '/'));
-    if (path.isEmpty() || QFileInfo::exists(path))
+    if (path.isEmpty() || isTaken(path))
         return path;
     const QFileInfo wanted(path);
     const QString folder = wanted.path() == path ? QString() : locate(wanted.path());
     if (folder.isEmpty())
         return {};
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden)) {
+    // A link to nothing is listed among the system entries.
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
         if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
             return QDir(folder).filePath(name);
     }

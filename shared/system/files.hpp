@@ -8,7 +8,9 @@
 /// Files, and the programs that work on them. Failure is a result, never an exception.
 namespace os {
 
-/// The file or folder that a stored path means, written with either separator and in any case; blank when none does.
+/// The file, folder or link that a stored path means, written with either separator and in any case; blank when none
+/// does. A link to nothing is found too: writing through it would make a file wherever it points, so it is no free
+/// name.
 QString locate(const QString& storedPath);
 
 /// Creates or replaces a file, whole or not at all. False when it could not be written.

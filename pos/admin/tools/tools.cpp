@@ -8,6 +8,8 @@
 #include "shared/ui/kit.hpp"
 #include "shared/ui/viewers/browse.hpp"
 
+#include <QRegularExpression>
+
 #include <set>
 
 namespace pos {
@@ -36,6 +38,19 @@ QString withoutBlanksAround(const QString& statement) {
     while (last > first && statement[last - 1] == u' ')
         --last;
     return statement.mid(first, last - first);
+}
+
+/// The server's own words of a failure, without the driver's English that closes them.
+QString whyItFailed(const db::Error& error) {
+    static const QRegularExpression driversTrailer(";?\\s*Error while (executing|preparing) the query\\.?$",
+                                                   QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression serversLabel("^(ERROR|FATAL):\\s*");
+    QString text = error.text();
+    text.remove(driversTrailer).remove(serversLabel);
+    text = text.trimmed();
+    const QString code = "código " + error.number();
+    return text.isEmpty() ? "La base de datos rechazó la sentencia (" + code + ")"
+                          : "La base de datos rechazó la sentencia (" + code + "): " + text;
 }
 
 int decimalsOf(const Value& value) {
@@ -132,10 +147,12 @@ void wksql(Till& till) {
         try {
             result = console->execSQL(statement.value());
         } catch (const db::Error& error) {
-            return till.person.warn(QString::fromUtf8(error.what()), panel.title());
+            return till.person.warn(whyItFailed(error), panel.title());
         }
         if (!statement.value().left(4).toUpper().startsWith(u"SELE") || result.columns.isEmpty())
             return;
+        // Masked here, before any destination: the screen, a file and the printer get the same.
+        result = ui::withoutPasswords(std::move(result), statement.value());
         const std::optional<listing::Destination> destination =
             toScreen ? std::optional(listing::Destination{listing::Format::Screen}) : wkexporta(till);
         if (destination)

@@ -27,7 +27,9 @@ public:
 };
 
 /// SOAP 1.1 over HTTPS, with Qt Network. The server must show a certificate that the system's authorities, or those of
-/// the file given, vouch for, for the host that the endpoint names. An address that is not HTTPS is refused.
+/// the file given, vouch for, for the host that the endpoint names. An address that is not HTTPS is refused. The whole
+/// call ends by `timeout`, however the server paces its answer; an answer past 8 MB is refused, and so is a redirect,
+/// which would carry the envelope to another address.
 class HttpsTransport final : public SoapTransport {
 public:
     explicit HttpsTransport(QString authoritiesFile = {}, std::chrono::milliseconds timeout = std::chrono::seconds(30))

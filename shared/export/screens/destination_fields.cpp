@@ -1,8 +1,7 @@
 #include "shared/export/screens/destination_fields.hpp"
 
 #include "shared/core/operator.hpp"
-
-#include <QFileInfo>
+#include "shared/system/files.hpp"
 
 namespace listing {
 
@@ -18,7 +17,7 @@ bool mayWrite(Operator& person, const QString& path, const QString& title) {
         person.tell("Ingrese el nombre del archivo", title);
         return false;
     }
-    return !QFileInfo::exists(path) ||
+    return os::locate(path).isEmpty() ||
            person.confirm("El archivo " + path + " ya existe, ¿ desea sobreescribirlo ?", title);
 }
 

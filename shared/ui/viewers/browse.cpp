@@ -5,17 +5,41 @@
 #include "schema/users.hpp"
 #include "shared/ui/kit.hpp"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <array>
 
 namespace ui {
 namespace {
 
 using Cells = const std::vector<Value>*;
 
+const Value hidden("********");
+
 /// They are stored under a scramble that anybody can undo.
+const std::array<const db::Column*, 2> passwordColumns{&USUARI.UsuaPwd, &EMPRES.EmprCertPw};
+
 bool holdsPasswords(const QString& column) {
-    return column.compare(USUARI.UsuaPwd.name(), Qt::CaseInsensitive) == 0 ||
-           column.compare(EMPRES.EmprCertPw.name(), Qt::CaseInsensitive) == 0;
+    return std::ranges::any_of(passwordColumns, [&](const db::Column* password) {
+        return column.compare(password->name(), Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool isPasswordColumn(const db::ColumnSource& source) {
+    return std::ranges::any_of(passwordColumns, [&](const db::Column* password) {
+        return source.table.compare(password->table().tableName(), Qt::CaseInsensitive) == 0 &&
+               source.column.compare(password->name(), Qt::CaseInsensitive) == 0;
+    });
+}
+
+/// Whether the statement names, as a word of its own in any case, a password column or the table of one.
+bool readsPasswords(const QString& statement) {
+    QStringList names;
+    for (const db::Column* password : passwordColumns)
+        names << password->name() << password->table().tableName();
+    const QRegularExpression named("\\b(" + names.join('|') + ")\\b", QRegularExpression::CaseInsensitiveOption);
+    return statement.contains(named);
 }
 
 /// The most decimals that any number of the column has.
@@ -48,6 +72,21 @@ db::RawResult readTable(Context& context, const db::Table& table) {
 
 } // namespace
 
+db::RawResult withoutPasswords(db::RawResult result, const QString& statement) {
+    const bool expressionsMayShowThem = readsPasswords(statement);
+    for (int index = 0; index < result.columns.size(); ++index) {
+        const db::ColumnSource source = index < std::ssize(result.sources) ? result.sources[index] : db::ColumnSource{};
+        // Some drivers name a worked-out value's column after its label, but none gives it a table.
+        const bool workedOut = source.table.isEmpty() || source.column.isEmpty();
+        if (!isPasswordColumn(source) && !(workedOut && expressionsMayShowThem) &&
+            !holdsPasswords(result.columns[index]))
+            continue;
+        for (std::vector<Value>& row : result.rows)
+            row[index] = hidden;
+    }
+    return result;
+}
+
 void browse(Context& context, const QString& title, const db::RawResult& result, const std::vector<int>& decimals) {
     List<Cells> list;
     list.source([&] {
@@ -61,8 +100,8 @@ void browse(Context& context, const QString& title, const db::RawResult& result,
         const auto isNumber = [index](const std::vector<Value>& row) {
             return row[index].type() == Value::Type::Number;
         };
-        ListColumn& column = list.column(
-            result.columns[index], [index, secret](Cells row) { return secret ? Value("********") : (*row)[index]; });
+        ListColumn& column =
+            list.column(result.columns[index], [index, secret](Cells row) { return secret ? hidden : (*row)[index]; });
         if (std::ranges::any_of(result.rows, isNumber))
             column.decimals(decimals.empty() ? decimalsIn(result, index) : decimals[index]).grouped(false).alignRight();
     }

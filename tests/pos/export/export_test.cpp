@@ -68,6 +68,10 @@ TEST_F(Export, TheDialogWantsANameAndAsksAboutTheVeryFileThatWouldBeWritten) {
     cashier.answers("El archivo abril.csv ya existe", Answer::Yes).isDone();
     EXPECT_EQ(chosen->format, Format::Tabbed);
     EXPECT_EQ(chosen->name, "abril.csv");
+
+    QFile::link("falta.xls", "informe.xls"); // a link to nothing would make its target
+    asks().press(Enter).types("informe").press(Enter);
+    cashier.answers("El archivo informe.xls ya existe", Answer::No).sees(dialog).press(Esc).isDone();
 }
 
 TEST_F(Export, TheFormatComesFromTheCallerOrFromTheSettings) {

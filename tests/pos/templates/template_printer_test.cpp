@@ -119,6 +119,38 @@ TEST_F(TemplatePrinting, ATicketPrintsByteForByteOnTheSerialPrinter) {
     EXPECT_EQ(received, expected);
 }
 
+TEST_F(TemplatePrinting, DataReachesThePrinterWithoutControlBytesOrSecrets) {
+    int argumentCount = 0;
+    QCoreApplication application(argumentCount, nullptr);
+    PseudoTerminal ticketPrinter;
+    settings.setLocals("impresora", "COM2");
+    settings.setLocals("COM2", ticketPrinter.port());
+    settings.setLocals("dbpassword", "Clave1");
+    settings.setLocals("ventas_mailpassword", "Clave2");
+    settings.setLocals("cfe_clave3des", "0123456789ABCDEF");
+    settings.setLocals("sucursal", "CENTRO");
+    till.devices = std::make_unique<AttachedDevices>(till, [](const QString&) {});
+    copies({"ORIGINAL"});
+    field(30, "kventa.kvenrznsoc", 12);
+    field(31, "getlocals(\"dbpassword\") + getlocals(\" Ventas_MailPassword\") + getlocals(\"cfe_clave3des\")", 3);
+    field(32, "getlocals(\"sucursal\")", 6);
+    document("TICKAA", 3);
+    const QString drawerKickAndCut =
+        QString("ANA") + QChar(0x1b) + 'p' + QChar(0x19) + u'ú' + QChar(0x1d) + 'V' + QChar(1);
+    db.from(KVENTA).where(KVENTA.kventip == "TICKAA").update({{KVENTA.kvenRznSoc, drawerKickAndCut}});
+    const QString ticket = templateFile(
+        "ticket.fmt", {"[Cabezal]", "prncmd=\\27 \\112 \\99999999999 \\256", "1=[30]|[31]|[32]", "[Pie]", "[End]"});
+
+    EXPECT_EQ(print("TICKAA", 3, ticket), 1);
+
+    const QByteArray expected = "\x1b\x70"
+                                "ANA p \xfa V |"
+                                "|CENTRO\r\n\r\n\f";
+    QByteArray received;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (received += ticketPrinter.received()).size() >= expected.size(); }));
+    EXPECT_EQ(received, expected) << "only the template's own command sends control bytes; no secret prints";
+}
+
 TEST_F(TemplatePrinting, FieldReferencesAndBlanksDecodeAsTheyAreWritten) {
     const templates::Decoder decoder{[](int code) -> std::optional<templates::Field> {
                                          if (code == 5)
@@ -149,6 +181,8 @@ TEST_F(TemplatePrinting, FieldReferencesAndBlanksDecodeAsTheyAreWritten) {
     EXPECT_EQ(templates::prncmd(u" \\27 \\64 "), "\x1b\x40");
     EXPECT_EQ(templates::prncmd(u"\\27x E\\32"), QByteArray("\x1b"
                                                             "E "));
+    EXPECT_EQ(templates::prncmd(u"\\255 \\256 \\99999999999999999999 A"), QByteArray("\xff"
+                                                                                     "A"));
 }
 
 TEST_F(TemplatePrinting, TheLineBlockKeepsItsLinesAndOptionsApart) {

@@ -69,6 +69,12 @@ TEST_F(TemplateScreens, TheFileDialogChecksTheNameBeforeItIsTaken) {
     cashier.enters("viejo").answers(question, Answer::No);
     cashier.sees("Abrir/guardar archivo").enters("").answers(question, Answer::Yes).isDone();
     EXPECT_EQ(name, "viejo.fmt");
+
+    ASSERT_TRUE(QFile::link(folder.filePath("falta.FMT"), folder.filePath("ENLACE.FMT")));
+    cashier.starts([&] { name = waskfile(till, FileAction::Save); }).sees("Abrir/guardar archivo");
+    cashier.enters("enlace").answers("El archivo enlace.FMT ya existe, ¿ desea sobreescribirlo ?", Answer::No);
+    cashier.sees("Abrir/guardar archivo").press(Esc).isDone();
+    EXPECT_FALSE(QFile::exists(folder.filePath("falta.FMT")));
 }
 
 TEST_F(TemplateScreens, TheEditorLoadsAFileWholeAndReportsAWriteThatFails) {

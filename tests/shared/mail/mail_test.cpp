@@ -19,6 +19,7 @@ struct Mail : DatabaseTest {
         settings.setLocals("mailuser", "caja");
         settings.setLocals("mailpassword", "Secreta1");
         settings.setLocals("mailfrom", "Caja 1 <caja1@ceibo.com.uy>");
+        settings.setLocals("mailca", LocalSmtpServer::authorities());
     }
 
     /// The body of the part whose headers contain the text, decoded.
@@ -58,6 +59,56 @@ TEST_F(Mail, AMessageReachesTheServerWithItsAttachmentWhole) {
     EXPECT_EQ(part(sent.data, "text/plain"), "Adjunto el cierre.\r\nSaludos");
     EXPECT_TRUE(sent.data.contains("filename=\"cierre de caja.pdf\""));
     EXPECT_EQ(part(sent.data, "Content-Disposition: attachment"), report.repeated(40));
+    EXPECT_GE(server.logins(), 1);
+    EXPECT_EQ(server.loginsInClear(), 0) << "the login travels inside TLS";
+}
+
+TEST_F(Mail, AServerThatWillNotEncryptNeverSeesTheCredentials) {
+    for (const LocalSmtpServer::Tls tls : {LocalSmtpServer::Tls::NotOffered, LocalSmtpServer::Tls::Refused}) {
+        LocalSmtpServer downgraded{"caja", "Secreta1", tls};
+        settings.setLocals("mailserver", downgraded.url());
+        EXPECT_FALSE(kavMail::getMailApplication(context, ""));
+        EXPECT_EQ(downgraded.loginsInClear(), 0);
+        EXPECT_EQ(downgraded.logins(), 0);
+    }
+
+    LocalSmtpServer open{"", "", LocalSmtpServer::Tls::NotOffered};
+    settings.setLocals("mailserver", open.url());
+    settings.setLocals("mailuser", "");
+    settings.setLocals("mailpassword", "");
+    const std::unique_ptr<kavMail> mailer = kavMail::getMailApplication(context, "");
+    ASSERT_TRUE(mailer) << "a server that asks for no login may stay in clear";
+    EXPECT_TRUE(mailer->newMessage({"gerencia@ceibo.com.uy", "", "", "Cierre", "Sin adjunto", ""}));
+    EXPECT_EQ(open.mails().size(), 1U);
+}
+
+TEST_F(Mail, AnAddressThatWouldWriteAHeaderOrACommandSendsNothing) {
+    const std::unique_ptr<kavMail> mailer = kavMail::getMailApplication(context, "");
+    ASSERT_TRUE(mailer);
+    for (const Message& injected : {
+             Message{"gerencia@ceibo.com.uy\r\nBcc: spy@evil.example", "", "", "Cierre", "", ""},
+             Message{"a@ceibo.com.uy>\r\nRCPT TO:<smuggled@evil.example", "", "", "Cierre", "", ""},
+             Message{"gerencia@ceibo.com.uy", "Ana <ana@ceibo.com.uy\nBcc: spy@evil.example>", "", "Cierre", "", ""},
+             Message{"gerencia@ceibo.com.uy", "", "a>b@evil.example", "Cierre", "", ""},
+         }) {
+        person.shown.clear();
+        EXPECT_FALSE(mailer->newMessage(injected)) << injected.to.toStdString();
+        ASSERT_EQ(person.shown.size(), 1);
+        EXPECT_TRUE(person.shown[0].startsWith("La dirección de correo «")) << person.shown[0].toStdString();
+    }
+    EXPECT_TRUE(server.mails().empty());
+}
+
+TEST_F(Mail, AnAttachmentsNameStaysInsideItsQuotes) {
+    const QString path = folder.filePath("cierre\" \\ fin.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("total");
+    file.close();
+    const std::optional<QByteArray> text =
+        compose({"gerencia@ceibo.com.uy", "", "", "Cierre", "", path}, "caja1@ceibo.com.uy", clock.now());
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->contains("filename=\"cierre\\\" \\\\ fin.txt\"\r\n")) << text->toStdString();
 }
 
 TEST_F(Mail, AnAttachmentThatCannotBeReadSendsNothing) {

@@ -45,6 +45,13 @@ TEST_F(Files, RenamingKeepsAnEarlierBackup) {
     EXPECT_THAT(xadir(path("*.BAK")), ElementsAre(Field(&DirectoryEntry::size, 5)));
 }
 
+TEST_F(Files, ALinkToNothingIsStillFound) {
+    ASSERT_TRUE(QFile::link(path("falta.xls"), path("informe.xls")));
+    EXPECT_EQ(locate(path("informe.xls")), path("informe.xls"));
+    EXPECT_EQ(locate(path("INFORME.XLS")), path("informe.xls"));
+    EXPECT_EQ(locate(path("falta.xls")), "");
+}
+
 TEST_F(Files, AnExtensionIsAddedOnce) {
     EXPECT_EQ(xgetFullName(" /tmp/Ventas ", "xlsx"), "/tmp/Ventas.xlsx");
     EXPECT_EQ(xgetFullName("ventas.XLSX", "xlsx"), "ventas.XLSX");

@@ -1,41 +1,15 @@
 #include "tests/support/loopback/https_server.hpp"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "tests/support/loopback/host_certificate.hpp"
+
 #include <QFile>
-#include <QProcess>
 #include <QSslKey>
 #include <QSslSocket>
-#include <QStandardPaths>
+#include <QTimer>
 
-#include <stdexcept>
+#include <memory>
 
 namespace {
-
-/// A certificate and key of the loopback host, made once for the process.
-struct HostCertificate {
-    QString certificate;
-    QString key;
-
-    HostCertificate() {
-        const QString folder =
-            QDir::temp().filePath("loopback-tls-" + QString::number(QCoreApplication::applicationPid()));
-        QDir().mkpath(folder);
-        certificate = folder + "/host.pem";
-        key = folder + "/host.key";
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                  "-keyout", key, "-out", certificate, "-days", "2", "-subj", "/CN=localhost",
-                                  "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
-        if (!openssl.waitForFinished() || openssl.exitCode() != 0)
-            throw std::runtime_error("openssl could not make the loopback host's certificate");
-    }
-};
-
-const HostCertificate& hostCertificate() {
-    static const HostCertificate made;
-    return made;
-}
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
@@ -70,6 +44,47 @@ void LocalHttpsServer::answers(QByteArray body, int status) {
     body_ = std::move(body);
     status_ = status;
     silent_ = false;
+    location_.clear();
+    pause_ = std::chrono::milliseconds(0);
+    flood_ = 0;
+}
+
+void LocalHttpsServer::answer(QSslSocket* socket) const {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status_) +
+                      " Respuesta\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
+    if (flood_ == 0 || floodAnnounced_)
+        head += "Content-Length: " + QByteArray::number(flood_ > 0 ? flood_ : body_.size()) + "\r\n";
+    if (!location_.isEmpty())
+        head += "Location: " + location_.toEncoded() + "\r\n";
+    socket->write(head + "\r\n");
+    if (flood_ > 0) {
+        static constexpr qint64 chunk = 64 * 1024;
+        auto left = std::make_shared<qint64>(flood_);
+        const auto more = [socket, left] {
+            while (*left > 0 && socket->encryptedBytesToWrite() + socket->bytesToWrite() < 4 * chunk) {
+                const qint64 size = std::min(chunk, *left);
+                socket->write(QByteArray(size, ' '));
+                *left -= size;
+            }
+        };
+        connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+        more();
+        return;
+    }
+    if (pause_.count() > 0) {
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = body_] {
+            if (*sent < body.size())
+                socket->write(body.sliced((*sent)++, 1));
+            else
+                timer->stop();
+        });
+        timer->start(pause_);
+        return;
+    }
+    socket->write(body_);
+    socket->disconnectFromHost();
 }
 
 void LocalHttpsServer::incomingConnection(qintptr descriptor) {
@@ -89,13 +104,8 @@ void LocalHttpsServer::incomingConnection(qintptr descriptor) {
             return;
         requests.push_back({head.split(' ').value(1), header(head, "soapaction"), received->mid(headEnd + 4, length)});
         received->clear();
-        if (silent_)
-            return;
-        socket->write("HTTP/1.1 " + QByteArray::number(status_) +
-                      " Respuesta\r\nContent-Type: text/xml; charset=utf-8"
-                      "\r\nConnection: close\r\nContent-Length: " +
-                      QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
-        socket->disconnectFromHost();
+        if (!silent_)
+            answer(socket);
     });
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     socket->startServerEncryption();

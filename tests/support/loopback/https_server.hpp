@@ -3,7 +3,10 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <chrono>
 #include <vector>
+
+class QSslSocket;
 
 /// A web service on the loopback address, over TLS with a certificate of its own, that answers as it is told. It is
 /// served by the event loop of whoever waits for it.
@@ -25,6 +28,12 @@ public:
     void answers(QByteArray body, int status = 200);
     /// Takes requests and never answers them.
     void staysSilent() { silent_ = true; }
+    /// Answers every request by sending it on, with a 307, to that address.
+    void redirectsTo(const QUrl& target) { answers({}, 307), location_ = target; }
+    /// Sends the answer a byte at a time, with a pause between them: never silent for long, and never done.
+    void drips(QByteArray body, std::chrono::milliseconds pause) { answers(std::move(body)), pause_ = pause; }
+    /// Sends an answer of that many bytes, as fast as the client takes it, with its length announced or not.
+    void floods(qint64 size, bool announced) { answers({}), flood_ = size, floodAnnounced_ = announced; }
 
     std::vector<Request> requests;
 
@@ -32,7 +41,13 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    void answer(QSslSocket* socket) const;
+
     int status_ = 200;
     QByteArray body_;
     bool silent_ = false;
+    QUrl location_;
+    std::chrono::milliseconds pause_{0};
+    qint64 flood_ = 0;
+    bool floodAnnounced_ = true;
 };

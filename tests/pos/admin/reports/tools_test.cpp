@@ -1,13 +1,16 @@
 #include "pos/admin/tools/tools.hpp"
 #include "schema/users.hpp"
+#include "shared/core/text.hpp"
 #include "tests/pos/admin/reports/day_of_sales.hpp"
 
 namespace pos {
 namespace {
 
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 using namespace ui;
 
@@ -46,6 +49,47 @@ TEST_F(Tools, TheConsoleCommitsEachStatementAtOnceAndShowsOnlyWhatThisRunSelecte
         .press(Esc)
         .isDone();
     EXPECT_THAT(readBack("usuarios.xls"), ElementsAre("USUANOM", "CAJERA"));
+}
+
+TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
+    const QString scramble = text::withoutTrailingBlanks(db.findOrBlank(USUARI, staff::supervisor)[USUARI.UsuaPwd]);
+    ASSERT_FALSE(scramble.isEmpty());
+    QStringList selects{
+        "SELECT UsuaPwd AS p FROM USUARI WHERE UsuaCod = 1",
+        "SELECT UsuaPwd || '' FROM USUARI WHERE UsuaCod = 1",
+        "SELECT UsuaCod, UsuaPwd, usuapwd AS otra FROM USUARI WHERE UsuaCod = 1",
+        "SELECT x FROM (SELECT UsuaPwd AS x FROM USUARI WHERE UsuaCod = 1) t",
+        "SELECT u.* FROM USUARI u WHERE UsuaCod = 1",
+    };
+    if (db.dialect() == db::Dialect::PostgreSql) {
+        selects << "SELECT row_to_json(u) FROM usuari u WHERE usuacod = 1"
+                << "SELECT u::text FROM usuari u";
+    } else { // the engine follows a view's column to the table's, though the statement does not name it
+        db.execSQL("CREATE VIEW claves AS SELECT UsuaCod AS quien, UsuaPwd AS p FROM USUARI");
+        selects << "SELECT p FROM claves WHERE quien = 1";
+    }
+    cashier.starts([&] { wksql(till); }).sees("Consulta de SQL");
+    for (const QString& select : selects) {
+        cashier.press(ctrl(character('A'))).types(select).press(F5).sees("Reporte");
+        EXPECT_THAT(cashier.rows(), Each(Not(HasText(scramble)))) << select.toStdString();
+        EXPECT_THAT(cashier.rows(), Contains(HasText("********"))) << select.toStdString();
+        cashier.press(Esc).sees("Consulta de SQL");
+    }
+    cashier.press(ctrl(character('A'))).types("SELECT UsuaNom AS nombre FROM USUARI WHERE UsuaCod = 2").press(F5);
+    EXPECT_THAT(cashier.sees("Reporte").rows(), ElementsAre("CAJERA")) << "other columns show under any name";
+    cashier.press(Esc).sees("Consulta de SQL");
+
+    cashier.press(ctrl(character('A'))).types("SELECT UsuaCod, usuapwd FROM USUARI WHERE UsuaCod = 1").press(F8);
+    cashier.sees("Exportación a un archivo").press(Enter).enters("claves").sees("Consulta de SQL").press(Esc).isDone();
+    EXPECT_THAT(readBack("claves.xls"), ElementsAre("USUACOD|USUAPWD", "1|********"));
+}
+
+TEST_F(Tools, AFailedStatementShowsTheServersMessageAndCodeInSpanish) {
+    const bool onServer = db.dialect() == db::Dialect::PostgreSql;
+    cashier.starts([&] { wksql(till); }).sees("Consulta de SQL").types("SELECT nada FROM USUARI").press(F5);
+    cashier.sees("La base de datos rechazó la sentencia (código " + QString(onServer ? "42703" : "1"));
+    cashier.reads(onServer ? "column \"nada\" does not exist" : "no such column: nada").doesNotRead("Error while");
+    cashier.acknowledges("nada").sees("Consulta de SQL").press(Esc).isDone();
 }
 
 TEST_F(Tools, ASelectThatStoresItsRowsShowsNothingOfTheRunBefore) {

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 namespace cfe {
@@ -165,6 +166,33 @@ TEST_F(Services, IssuersAreLookedUpByTheirTaxNumberAlone) {
     services.xDiaCFE("<219990010019>", 111, "2026-03-01", "2026-03-16");
     EXPECT_TRUE(served().body.contains("<dgi:RUCEmisor>&lt;219990010019&gt;</dgi:RUCEmisor><dgi:TipoCFE>111"
                                        "</dgi:TipoCFE><dgi:Serie>A</dgi:Serie>"));
+}
+
+TEST_F(Services, ASlowHugeOrRedirectingServerCannotHoldTheCallOrTakeTheEnvelope) {
+    const QUrl endpoint = server.url("/ws_consultas");
+    HttpsTransport impatient{LocalHttpsServer::authorities(), 500ms};
+
+    server.drips(soapAnswer("<Estado>AE</Estado>"), 50ms); // about 6 s in all, never silent for long
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(impatient.callws(endpoint, "accion", "<sobre/>").failure, "El servicio web no respondió a tiempo");
+    EXPECT_LT(elapsed.elapsed(), 3000);
+
+    for (const bool announced : {true, false}) {
+        server.floods(qint64(1) << 30, announced);
+        const ServiceAnswer answer = transport.callws(endpoint, "accion", "<sobre/>");
+        EXPECT_FALSE(answer.body);
+        EXPECT_EQ(answer.failure, "La respuesta del servicio web pasa de 8 MB");
+    }
+
+    LocalHttpsServer elsewhere;
+    server.redirectsTo(elsewhere.url("/robado"));
+    const ServiceAnswer answer = transport.callws(endpoint, "accion", "<sobre firmado/>");
+    EXPECT_FALSE(answer.body);
+    EXPECT_TRUE(answer.failure.startsWith("El servicio web quiso redirigir la llamada a https://localhost:"))
+        << answer.failure.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(elsewhere.requests.empty()) << "the envelope goes to no other host";
 }
 
 TEST_F(Services, EachFaultIsToldAndGivesTheFailureValue) {
