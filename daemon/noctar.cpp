@@ -71,6 +71,7 @@ int run(int argc, char** argv) {
         argc, argv,
         {.name = "Demonio",
          .dataSource = "kavsql",
+         .tables = schema::allTables(),
          .usage = usage(),
          .loadSettings = [](Settings& settings, const QString&) { return settings.loadLocals("noctar.ini"); },
          .body = body});

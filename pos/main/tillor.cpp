@@ -6,6 +6,7 @@
 #include "pos/session/checks.hpp"
 #include "pos/session/screens/session_screens.hpp"
 #include "pos/session/workstation.hpp"
+#include "schema/all_tables.hpp"
 
 #include <array>
 
@@ -48,6 +49,7 @@ program::Definition tillor() {
         .name = "Tillor",
         .dataSource = "possql",
         .fullScreen = true,
+        .tables = schema::allTables(),
         .usage = "Uso: Tillor            la caja, con los ajustes de kavpos.ini en la carpeta de trabajo\n"
                  "     Tillor ARCHIVO    la caja, con los ajustes de ese archivo\n"
                  "     Tillor --version  el número de versión\n",

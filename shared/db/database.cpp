@@ -19,7 +19,7 @@ qint64 lockNumber(const QString& name) {
 } // namespace
 
 Database::Database(const Source& source, Opening opening)
-    : session_(std::make_unique<Session>(source.isFile() ? openSqlite(source.name, opening) : openOdbc(source))),
+    : session_(std::make_unique<Session>(source.isFile() ? openSqlite(source, opening) : openOdbc(source))),
       source_(source) {}
 
 Database::~Database() = default;

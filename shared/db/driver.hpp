@@ -49,7 +49,7 @@ public:
     [[nodiscard]] virtual bool keepsAWriterWaiting() { return false; }
 };
 
-std::unique_ptr<Driver> openSqlite(const QString& path, Database::Opening opening);
+std::unique_ptr<Driver> openSqlite(const Source& source, Database::Opening opening);
 std::unique_ptr<Driver> openOdbc(const Source& source);
 
 /// How long one attempt waits for a lock.

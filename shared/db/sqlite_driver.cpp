@@ -260,7 +260,8 @@ public:
     /// SQLite's own threshold: a log of about 4 MB.
     static constexpr int pagesBeforeCheckpoint = 1000;
 
-    explicit Checkpointer(QByteArray path) : path_(std::move(path)) {}
+    /// Through the layer `files`, null for the system's own.
+    Checkpointer(QByteArray path, const char* files) : path_(std::move(path)), files_(files) {}
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
@@ -303,7 +304,7 @@ private:
     void run() {
         sqlite3* opened = nullptr;
         const int outcome =
-            sqlite3_open_v2(path_.constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            sqlite3_open_v2(path_.constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, files_);
         const Connection connection(opened, sqlite3_close_v2);
         if (outcome != SQLITE_OK) {
             const std::scoped_lock lock(mutex_);
@@ -325,6 +326,7 @@ private:
     }
 
     QByteArray path_;
+    const char* files_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool requested_ = false;
@@ -392,13 +394,15 @@ private:
 
 class SqliteDriver final : public Driver {
 public:
-    SqliteDriver(const QString& path, Database::Opening opening) : checkpointer_(QFile::encodeName(path)) {
+    SqliteDriver(const QString& path, Database::Opening opening, const Source::Files& files)
+        : filesBeneath_(files.beneath),
+          checkpointer_(QFile::encodeName(path), filesBeneath_.isEmpty() ? nullptr : filesBeneath_.constData()) {
         configureLibrary();
         const int create = opening == Database::Opening::CreateFile ? SQLITE_OPEN_CREATE : 0;
         sqlite3* connection = nullptr;
         // Through the file layer that writes a commit's frames to the log together.
         const int outcome = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
-                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create, sqliteFiles());
+                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create, layerOf(files));
         connection_.reset(connection);
         if (outcome != SQLITE_OK)
             fail(connection);
@@ -478,6 +482,16 @@ public:
     }
 
 private:
+    /// The name of the layer that SQLite opens the file through; an unknown name fails the opening.
+    const char* layerOf(const Source::Files& files) const {
+        if (filesBeneath_.isEmpty())
+            return files.ownLayer ? sqliteFiles() : nullptr;
+        if (!files.ownLayer)
+            return filesBeneath_.constData();
+        const char* layer = sqliteFilesOver(filesBeneath_.constData());
+        return layer != nullptr ? layer : "";
+    }
+
     /// How long a writer that waits sleeps at most before it looks again, however the holder ends.
     static constexpr std::chrono::milliseconds lookAgainAtLeast{1};
     /// The file is mapped up to its first GiB.
@@ -543,6 +557,7 @@ private:
         return fcntl(lockFile_.handle(), F_OFD_SETLK, &request) == 0;
     }
 
+    QByteArray filesBeneath_; ///< the name of a test's file layer, or empty
     Connection connection_{nullptr, sqlite3_close_v2};
     Checkpointer checkpointer_;                   ///< stops before the connection closes
     Durability durability_ = Durability::Durable; ///< of the connection's commits at this moment
@@ -555,9 +570,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Driver> openSqlite(const QString& path, Database::Opening opening) {
+std::unique_ptr<Driver> openSqlite(const Source& source, Database::Opening opening) {
     try {
-        return std::make_unique<SqliteDriver>(path, opening);
+        return std::make_unique<SqliteDriver>(source.name, opening, source.files);
     } catch (const Error& error) {
         throw ConnectionError(error.number(),
                               "No se puede abrir el archivo que nombra la configuración datasource: " + error.text());

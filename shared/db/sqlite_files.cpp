@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 // A commit writes each page that it changed to the write-ahead log as a frame, a header of 24 bytes and the page, with
@@ -20,7 +23,7 @@
 namespace db {
 namespace {
 
-constexpr const char* name = "tillor";
+constexpr const char* ownName = "tillor";
 
 /// Bounds the memory held for a transaction that writes more than a commit's frames, such as a bulk update.
 constexpr std::size_t gatheredAtMost = std::size_t{1} << 20;
@@ -32,9 +35,9 @@ constexpr std::size_t writtenAtOnce = 124 * 1024;
 /// it, which is 0 in every other frame.
 constexpr int frameHeaderSize = 24;
 
-sqlite3_vfs* systemFiles() {
-    static sqlite3_vfs* const files = sqlite3_vfs_find(nullptr);
-    return files;
+/// The layer that this one stands over, which the system's is unless a test names its own.
+sqlite3_vfs* filesBeneath(sqlite3_vfs* layer) {
+    return static_cast<sqlite3_vfs*>(layer->pAppData);
 }
 
 struct Gathered {
@@ -292,8 +295,8 @@ constexpr int alignedUp(int size) {
 /// The system's own object follows ours.
 constexpr int wrapperSize = alignedUp(static_cast<int>(std::max(sizeof(LogFile), sizeof(DatabaseFile))));
 
-int open(sqlite3_vfs*, sqlite3_filename path, sqlite3_file* file, int flags, int* flagsOut) {
-    sqlite3_vfs* files = systemFiles();
+int open(sqlite3_vfs* layer, sqlite3_filename path, sqlite3_file* file, int flags, int* flagsOut) {
+    sqlite3_vfs* files = filesBeneath(layer);
     const bool isLog = (flags & SQLITE_OPEN_WAL) != 0;
     if (!isLog && (flags & SQLITE_OPEN_MAIN_DB) == 0)
         return files->xOpen(files, path, file, flags, flagsOut);
@@ -321,22 +324,21 @@ int open(sqlite3_vfs*, sqlite3_filename path, sqlite3_file* file, int flags, int
     return SQLITE_OK;
 }
 
-// Everything else is the system's, asked of its own layer.
+// Everything else is the system's, asked of the layer beneath.
 template <auto method, class... Arguments>
-auto bySystem(sqlite3_vfs*, Arguments... arguments) {
-    sqlite3_vfs* files = systemFiles();
+auto bySystem(sqlite3_vfs* layer, Arguments... arguments) {
+    sqlite3_vfs* files = filesBeneath(layer);
     return (files->*method)(files, arguments...);
 }
 
-sqlite3_vfs makeLayer() {
-    sqlite3_vfs* files = systemFiles();
+sqlite3_vfs makeLayer(sqlite3_vfs* files, const char* name) {
     return {
         .iVersion = 2,
         .szOsFile = wrapperSize + files->szOsFile,
         .mxPathname = files->mxPathname,
         .pNext = nullptr,
         .zName = name,
-        .pAppData = nullptr,
+        .pAppData = files,
         .xOpen = open,
         .xDelete = bySystem<&sqlite3_vfs::xDelete, const char*, int>,
         .xAccess = bySystem<&sqlite3_vfs::xAccess, const char*, int, int*>,
@@ -359,10 +361,28 @@ sqlite3_vfs makeLayer() {
 } // namespace
 
 const char* sqliteFiles() {
-    static sqlite3_vfs layer = makeLayer();
+    static sqlite3_vfs layer = makeLayer(sqlite3_vfs_find(nullptr), ownName);
     static const int registered = sqlite3_vfs_register(&layer, 0);
     static_cast<void>(registered);
-    return name;
+    return ownName;
+}
+
+const char* sqliteFilesOver(const char* beneath) {
+    static std::mutex mutex;
+    static std::map<std::string, std::pair<std::string, sqlite3_vfs>> layers;
+    const std::scoped_lock lock(mutex);
+    auto found = layers.find(beneath);
+    if (found == layers.end()) {
+        sqlite3_vfs* files = sqlite3_vfs_find(beneath);
+        if (files == nullptr)
+            return nullptr;
+        found = layers.try_emplace(beneath).first;
+        auto& [name, layer] = found->second;
+        name = std::string(ownName) + '+' + beneath;
+        layer = makeLayer(files, name.c_str());
+        sqlite3_vfs_register(&layer, 0);
+    }
+    return found->second.first.c_str();
 }
 
 } // namespace db

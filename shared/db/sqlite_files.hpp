@@ -7,4 +7,8 @@ namespace db {
 /// makes once, ahead of the file's end.
 const char* sqliteFiles();
 
+/// The same layer over another that SQLite knows by that name, in place of the system's: a test's, that records what
+/// reaches the disk. Null when there is no such layer.
+const char* sqliteFilesOver(const char* beneath);
+
 } // namespace db

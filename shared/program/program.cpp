@@ -1,6 +1,7 @@
 #include "shared/program/program.hpp"
 
 #include "shared/core/text.hpp"
+#include "shared/db/catalogue.hpp"
 #include "shared/db/database.hpp"
 #include "shared/report/output/workstation_printer.hpp"
 
@@ -19,13 +20,32 @@ void reportFatal(ui::Desk& desk, const QString& text) {
     desk.error(text);
 }
 
+/// Names what the database lacks, a dozen lines at most, or is empty when it has everything.
+QString whatIsLacking(db::Database& database, std::span<const db::Table* const> tables) {
+    constexpr qsizetype shownAtMost = 12;
+    QStringList lines = db::lacking(database, tables);
+    if (lines.isEmpty())
+        return {};
+    if (lines.size() > shownAtMost) {
+        const qsizetype more = lines.size() - shownAtMost;
+        lines.resize(shownAtMost);
+        lines += QString("y %1 más").arg(more);
+    }
+    return "La base de datos no tiene lo que el programa necesita:\n\n" + lines.join('\n');
+}
+
 bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
     Settings settings;
     if (const QStringList malformed = definition.loadSettings(settings, settingsFile); !malformed.isEmpty())
         desk.warn(malformed.join('\n'));
     desk.msgnw("Conectando con el servidor...");
     db::Database database(db::Source::from(settings, definition.dataSource));
+    const QString lacking = whatIsLacking(database, definition.tables);
     desk.msgnw({});
+    if (!lacking.isEmpty()) {
+        reportFatal(desk, lacking);
+        return false;
+    }
 
     report::WorkstationPrinter printer(settings, desk.clock());
     Random random;

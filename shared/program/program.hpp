@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/db/table.hpp"
 #include "shared/ui/desk.hpp"
 
 /// What both programs do before and after their own work.
@@ -10,6 +11,8 @@ struct Definition {
     QString name;
     QString dataSource; ///< unless the setting `datasource` names another
     bool fullScreen = false;
+    /// What the program reads and writes: it refuses to start on a database that lacks any of their columns.
+    std::span<const db::Table* const> tables;
     /// What `--help` prints.
     QString usage;
     /// Is given the program's first argument, or blank. Returns a message for each malformed line.

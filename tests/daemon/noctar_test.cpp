@@ -2,6 +2,7 @@
 #include "schema/code_tables.hpp"
 #include "schema/company.hpp"
 #include "schema/products.hpp"
+#include "schema/sales.hpp"
 #include "schema/users.hpp"
 #include "shared/ui/forms/form_window.hpp"
 #include "tests/support/child_process.hpp"
@@ -127,6 +128,24 @@ TEST_F(Noctar, RefusesAProductThatAnotherProcessHoldsWhileATillSellsIt) {
     EXPECT_NE(db.find(PRODUC, yerba).value()[PRODUC.Des_prod], "TARDE");
 
     clerk.press(Esc).isDone();
+}
+
+// Started on a database that lacks a column, the daemon names it and ends before it posts anything.
+TEST_F(Noctar, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
+    const MissingColumn missing(db, KPAGO.kOpFiImpor);
+    QProcess noctar;
+    noctar.setReadChannel(QProcess::StandardError);
+    start(noctar, {});
+    QByteArray errors;
+    while (!errors.contains("necesita") && noctar.waitForReadyRead(Display::patienceMs))
+        errors += noctar.readAllStandardError();
+    EXPECT_THAT(errors.toStdString(), HasSubstr("falta la columna KPAGO.kOpFiImpor"));
+    // The box that says so takes an Enter, which is lost while it is still being shown.
+    for (int tries = 0; tries < 100 && !noctar.waitForFinished(200); ++tries)
+        static_cast<void>(display.xdotool("key Return"));
+    ASSERT_EQ(noctar.state(), QProcess::NotRunning);
+    EXPECT_EQ(noctar.exitCode(), 1);
+    EXPECT_FALSE(db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).exists());
 }
 
 } // namespace

@@ -8,6 +8,22 @@
 /// The engine that this run of the tests is on: the variable TEST_ENGINE, else SQLite.
 tools::Engine testEngine();
 
+/// Has the database lack the column, as one that an older program made would, until the object ends: the column is
+/// renamed away and back, so that what it holds and the indexes on it stay.
+class MissingColumn {
+public:
+    MissingColumn(db::Database& database, const db::Column& column);
+    MissingColumn(const MissingColumn&) = delete;
+    MissingColumn& operator=(const MissingColumn&) = delete;
+    ~MissingColumn();
+
+private:
+    void rename(const QString& from, const QString& to);
+
+    db::Database& database_;
+    const db::Column& column_;
+};
+
 /// A test with an empty database of its own, and a context whose clock stands at ten in the morning.
 class DatabaseTest : public testing::Test {
 protected:

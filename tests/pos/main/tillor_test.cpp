@@ -132,6 +132,21 @@ TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
     EXPECT_FALSE(ranToItsEnd);
 }
 
+TEST_F(Tillor, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
+    const MissingColumn missing(db, KPAGO.kOpFiImpor);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(("datasource=" + scratch.source().name + '\n').toUtf8());
+    file.close();
+    ranToItsEnd = true;
+    user.starts([&] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), file.fileName()); });
+    user.sees("La base de datos no tiene lo que el programa necesita")
+        .reads("falta la columna KPAGO.kOpFiImpor")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+}
+
 TEST_F(Tillor, YesterdaysOpenSessionIsSettledAndDeclaredBeforeTheCashierWorks) {
     const QString yesterdays = shop.session(staff::cashier, today.addDays(-1)).key();
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);

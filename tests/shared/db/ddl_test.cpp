@@ -1,3 +1,4 @@
+#include "shared/db/catalogue.hpp"
 #include "tests/shared/db/sample_tables.hpp"
 
 namespace {
@@ -10,6 +11,28 @@ TEST_F(Tables, AnIndexDeclaredAfterADatabaseWasMadeIsAddedToItOnce) {
     db::addMissingIndexes(db, sampleTables);
     EXPECT_TRUE(db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "CONAPRO"}}));
     EXPECT_FALSE(db.insert(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "CONAPRO"}}));
+}
+
+struct Shelves : db::Table {
+    constexpr Shelves() : Table("SHELF") {}
+    db::Integer Number{this, "Number", 3, db::Key};
+};
+
+TEST_F(Tables, WhatTheDatabaseLacksIsNamedColumnByColumn) {
+    const Shelves SHELF;
+    const std::array<const db::Table*, 4> declared{&ARTICLE, &MAKER, &VISIT, &SHELF};
+    EXPECT_EQ(db::lacking(db, sampleTables), QStringList());
+
+    db.execSQL("ALTER TABLE " + db.quoted("ARTICLE") + " DROP COLUMN " + db.quoted("Leaflet"));
+    // A maker's number kept as text, as a database that another program made might keep it.
+    db.execSQL("DROP TABLE " + db.quoted("MAKER"));
+    const char* amount = db.dialect() == db::Dialect::Sqlite ? "DECIMAL_TEXT" : "numeric(5, 2)";
+    db.execSQL(QString("CREATE TABLE %1 (%2 text, %3 text, %4 %5)")
+                   .arg(db.quoted("MAKER"), db.quoted("Maker"), db.quoted("Name"), db.quoted("Discount"), amount));
+    EXPECT_EQ(db::lacking(db, declared),
+              QStringList({"falta la columna ARTICLE.Leaflet",
+                           "la columna MAKER.Maker es de tipo text, que no guarda un entero de 3 dígitos",
+                           "falta la tabla SHELF"}));
 }
 
 } // namespace
