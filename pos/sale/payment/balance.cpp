@@ -16,7 +16,8 @@ Decimal positive(Decimal amount) {
 }
 
 /// What is still owed, exact between tenders: each currency's part, and what the other currency's money has bought of
-/// it. Only what is shown and asked is rounded, once, so that roundings do not stack from one tender to the next.
+/// it. An amount that holds a conversion is rounded to its currency's unit only when it is shown and asked, once, so
+/// that roundings do not stack from one tender to the next; one that holds none is asked to the cent, as it stands.
 class Debt {
 public:
     Debt(const AmountsDue& parts, const DayRates& rates) : rates_(rates), parts_(parts) {}
@@ -24,24 +25,30 @@ public:
     Equivalents asked() const {
         const Decimal national = parts_.national + inNational(positive(parts_.dollars), rates_.selling);
         const Decimal dollars = parts_.dollars + inDollars(positive(parts_.national), rates_.buying);
-        return {positive(rates_.rounded(national, nationalCurrency)),
-                positive(rates_.rounded(dollars, dollarCurrency))};
+        const bool nationalConverts = parts_.dollars > 0 || nationalHoldsDollars_;
+        const bool dollarsConvert = parts_.national > 0 || dollarsHoldNational_;
+        return {positive(nationalConverts ? rates_.rounded(national, nationalCurrency) : national.rounded(2)),
+                positive(dollarsConvert ? rates_.rounded(dollars, dollarCurrency) : dollars.rounded(2))};
     }
 
     /// Pesos beyond the national part buy the dollars that are owed, at the selling rate.
     void payNational(Decimal paid) {
-        if (paid > parts_.national)
+        if (paid > parts_.national) {
             parts_ = {0, parts_.dollars - inDollars(paid - parts_.national, rates_.selling)};
-        else
+            dollarsHoldNational_ = true;
+        } else {
             parts_.national -= paid;
+        }
     }
 
     /// Dollars beyond the dollar part are bought for the pesos that are owed, at the buying rate.
     void payDollars(Decimal paid) {
-        if (paid > parts_.dollars)
+        if (paid > parts_.dollars) {
             parts_ = {parts_.national - inNational(paid - parts_.dollars, rates_.buying), 0};
-        else
+            nationalHoldsDollars_ = true;
+        } else {
             parts_.dollars -= paid;
+        }
     }
 
 private:
@@ -50,6 +57,8 @@ private:
 
     const DayRates& rates_;
     AmountsDue parts_;
+    bool nationalHoldsDollars_ = false;
+    bool dollarsHoldNational_ = false;
 };
 
 } // namespace
