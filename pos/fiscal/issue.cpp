@@ -11,15 +11,41 @@
 
 namespace pos {
 
-bool pgetcertemp(Till& till) {
+namespace {
+
+/// The certificate that the company's row means, and the password of its key as the signer takes it.
+struct CompanyKey {
+    QString certificate;
+    QString storedPassword;
+    bool guessable = false; ///< derived by the program, from the path or from the company's name
+};
+
+std::optional<CompanyKey> companyKey(Till& till) {
     const db::Row company = till.db.findOrBlank(EMPRES, ownRow);
     const QString configured = os::xgetFullName(company[EMPRES.EmprCertif].trimmed(), "pem");
-    if (!os::locate(configured).isEmpty())
-        return till.signer.xCrypCreate(till, configured, company[EMPRES.EmprCertPw]);
+    if (!os::locate(configured).isEmpty()) {
+        const QString stored = company[EMPRES.EmprCertPw];
+        return CompanyKey{configured, stored, stored.trimmed().isEmpty()};
+    }
     const QString firstWord = company[EMPRES.Des_empres].section(' ', 0, 0);
     const QString fallback = firstWord.toLower() + ".pem";
-    return !os::locate(fallback).isEmpty() &&
-           till.signer.xCrypCreate(till, fallback, xencripta(till.settings, firstWord));
+    if (os::locate(fallback).isEmpty())
+        return std::nullopt;
+    return CompanyKey{fallback, xencripta(till.settings, firstWord), true};
+}
+
+} // namespace
+
+bool pgetcertemp(Till& till) {
+    const std::optional<CompanyKey> key = companyKey(till);
+    return key && till.signer.xCrypCreate(till, key->certificate, key->storedPassword);
+}
+
+QString guessableKeyWarning(Till& till) {
+    const std::optional<CompanyKey> key = companyKey(till);
+    if (!key || !key->guessable)
+        return {};
+    return "La clave del certificado se abre con una contraseña que cualquiera puede deducir: dele una propia";
 }
 
 std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const CfeCheck& check) {

@@ -13,6 +13,11 @@ struct Till;
 /// named after the company's first word. False, in silence, when neither exists.
 bool pgetcertemp(Till& till);
 
+/// What the till says at start-up when the company's key would be opened with a password that the program derives:
+/// its certificate's path, while `EMPRES.EmprCertPw` is empty, or the company's first word, for the certificate named
+/// after it. Blank when the key has a password of its own, or there is no certificate.
+QString guessableKeyWarning(Till& till);
+
 /// Looks at the text of a CFE before it is signed, and tells why it must not be, in words for the cashier.
 using CfeCheck = std::function<std::optional<QString>(const QString& unsignedCfe)>;
 

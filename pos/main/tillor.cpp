@@ -2,6 +2,7 @@
 
 #include "pos/devices/attached_devices.hpp"
 #include "pos/export/export_dialog.hpp"
+#include "pos/fiscal/issue.hpp"
 #include "pos/main/login_screen.hpp"
 #include "pos/session/checks.hpp"
 #include "pos/session/screens/session_screens.hpp"
@@ -68,6 +69,8 @@ bool runTill(Till& till) {
     if (!cacheTables(till))
         return false;
     identifyWorkstation(till);
+    if (const QString warning = guessableKeyWarning(till); !warning.isEmpty())
+        till.person.notify(warning);
     pkerror(till);
     if (!pfechavalida(till))
         return false;

@@ -59,11 +59,6 @@ bool Signer::xCrypCreate(Context& context, const QString& path, const QString& s
         loaded_ =
             FindCertificate(context, path.trimmed(), stored.isEmpty() ? baseName : xencripta(context.settings, stored));
         baseName_ = baseName;
-        // Older key files are locked with their own path, which anybody who sees the folder can guess.
-        if (loaded_ && stored.isEmpty())
-            context.person.notify("La clave privada del certificado " + path.trimmed() +
-                                  " no tiene contraseña propia: su contraseña es su ruta. Dele una y guárdela en "
-                                  "EMPRES.EmprCertPw");
     }
     return loaded_.has_value();
 }

@@ -15,8 +15,7 @@ public:
 
     /// Loads the certificate of a ".pem" file and the key of the ".pfx" file beside it, unless they are the ones
     /// loaded. The password comes in its stored form; an empty one stands for the base name in lower case, which older
-    /// key files were locked with: a load with it says on the message strip that the key needs a password of its own.
-    /// False, and nothing stays loaded, when they cannot be used.
+    /// key files were locked with. False, and nothing stays loaded, when they cannot be used.
     bool xCrypCreate(Context& context, const QString& path, const QString& storedPassword);
 
     /// Signs every element of that name in a document, or the text as the one element that it is.

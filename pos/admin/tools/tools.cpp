@@ -48,7 +48,11 @@ QString whyItFailed(const db::Error& error) {
     QString text = error.text();
     text.remove(driversTrailer).remove(serversLabel);
     text = text.trimmed();
-    const QString code = "código " + error.number();
+    // "42703 (7)": the SQLSTATE, and the server's own number when it gives one.
+    static const QRegularExpression stateAndNative(R"(^(\S+) \((\d+)\)$)");
+    QString code = "código " + error.number();
+    if (const QRegularExpressionMatch both = stateAndNative.match(error.number()); both.hasMatch())
+        code = "código " + both.captured(1) + ", número " + both.captured(2);
     return text.isEmpty() ? "La base de datos rechazó la sentencia (" + code + ")"
                           : "La base de datos rechazó la sentencia (" + code + "): " + text;
 }

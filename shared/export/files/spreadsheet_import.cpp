@@ -2,6 +2,7 @@
 
 #include "shared/core/code_page.hpp"
 #include "shared/core/dates.hpp"
+#include "shared/system/apart.hpp"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,9 @@
 #include <libxml/tree.h>
 #include <zip.h>
 
+#include <unistd.h>
+
+#include <cstring>
 #include <memory>
 
 namespace listing {
@@ -25,6 +29,68 @@ constexpr int numberWidth = 14;
 constexpr int numberDecimals = 4;
 constexpr int dateWidth = 8;
 
+// Bounds far above any shop's file, so that a hostile one is refused before it takes the machine's memory or time.
+constexpr qint64 megabyte = 1024 * 1024;
+constexpr qint64 largestPart = 32 * megabyte; ///< unzipped, each part of a workbook
+constexpr qint64 largestRatio = 100;          ///< of a part's unzipped size to its zipped one, past its first megabyte
+constexpr qint64 mostCells = 2'000'000;       ///< the room that the cells take, up to the last one of each row
+constexpr qsizetype mostStrings = 1'000'000;
+constexpr qsizetype mostFields = 1024; ///< of a line of a text file
+constexpr qint64 largestText = 32 * megabyte;
+constexpr int lettersOfLastColumn = 3; ///< "XFD", the format's last column
+const os::Confinement xlsReading{
+    .memory = 1024 * megabyte, .time = std::chrono::seconds(20), .largestOutput = 256 * megabyte};
+
+/// Why a file is not read, as what follows its name.
+struct Refusal {
+    QString reason;
+};
+
+const QString damaged = "está dañado: su lectura se interrumpió";
+
+/// With a point between each three digits, as Spanish writes them.
+QString counted(qint64 number) {
+    QString digits = QString::number(number);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, '.');
+    return digits;
+}
+
+/// The cells of a sheet as they are read, within the bound of their room.
+class SheetCells {
+public:
+    explicit SheetCells(std::size_t rows = 0) : cells_(rows) {}
+
+    /// Row and column from 1.
+    void put(std::size_t row, std::size_t column, Value value) {
+        if (cells_.size() < row)
+            cells_.resize(row);
+        std::vector<Value>& line = cells_[row - 1];
+        if (line.size() < column) {
+            spend(static_cast<qint64>(column - line.size()));
+            line.resize(column);
+        }
+        line[column - 1] = std::move(value);
+    }
+
+    std::vector<Value>& newRow() { return cells_.emplace_back(); }
+    void append(std::vector<Value>& row, Value value) {
+        spend(1);
+        row.push_back(std::move(value));
+    }
+
+    Cells take() { return std::move(cells_); }
+
+private:
+    void spend(qint64 count) {
+        if ((room_ += count) > mostCells)
+            throw Refusal{"pasa de " + counted(mostCells) + " celdas"};
+    }
+
+    Cells cells_;
+    qint64 room_ = 0;
+};
+
 // An .xlsx workbook: a zip archive of XML parts.
 
 using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
@@ -35,6 +101,11 @@ std::optional<QByteArray> partOf(zip_t* archive, const QString& name) {
     zip_stat_init(&stat);
     if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) != 0)
         return std::nullopt;
+    const auto unzipped = static_cast<qint64>(stat.size);
+    if (unzipped > largestPart)
+        throw Refusal{"tiene una parte que descomprimida pasa de " + counted(largestPart / megabyte) + " MB"};
+    if (unzipped > megabyte && unzipped / std::max<qint64>(static_cast<qint64>(stat.comp_size), 1) > largestRatio)
+        throw Refusal{"tiene una parte que se descomprime a más de " + counted(largestRatio) + " veces su tamaño"};
     const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(archive, name.toUtf8().constData(), 0),
                                                                   zip_fclose);
     if (!file)
@@ -95,7 +166,11 @@ QStringList sharedStrings(zip_t* archive) {
     if (!part)
         return strings;
     const Document document = parsed(*part);
-    eachElement(xmlDocGetRootElement(document.get()), "si", [&](const xmlNode* item) { strings.append(runsOf(item)); });
+    eachElement(xmlDocGetRootElement(document.get()), "si", [&](const xmlNode* item) {
+        if (strings.size() == mostStrings)
+            throw Refusal{"pasa de " + counted(mostStrings) + " textos"};
+        strings.append(runsOf(item));
+    });
     return strings;
 }
 
@@ -156,12 +231,15 @@ QString firstSheet(zip_t* archive) {
     return target.startsWith('/') ? target.sliced(1) : "xl/" + target;
 }
 
-/// "AB12" gives column 28 and row 12, both from 1.
+/// "AB12" gives column 28 and row 12, both from 1. A reference past the format's last column is refused.
 std::pair<int, int> placeOf(const QString& reference) {
     int column = 0;
     qsizetype at = 0;
-    for (; at < reference.size() && reference[at].isLetter(); ++at)
+    for (; at < reference.size() && reference[at].isLetter(); ++at) {
+        if (at == lettersOfLastColumn)
+            throw Refusal{"nombra la celda «" + reference.left(30) + "», que no existe"};
         column = column * 26 + (reference[at].toUpper().unicode() - 'A' + 1);
+    }
     return {reference.sliced(at).toInt(), column};
 }
 
@@ -192,7 +270,7 @@ std::optional<Cells> readXlsx(const QString& path) {
     if (!document)
         return std::nullopt;
 
-    Cells cells;
+    SheetCells cells;
     eachElement(xmlDocGetRootElement(document.get()), "c", [&](const xmlNode* cell) {
         const auto [row, column] = placeOf(attribute(cell, "r"));
         if (row < 1 || row > mostRows || column < 1 || column > mostColumns)
@@ -219,55 +297,151 @@ std::optional<Cells> readXlsx(const QString& path) {
             const Kind kind = style < kinds.size() ? kinds[style] : Kind::Number;
             value = kind == Kind::Number ? numberFrom(raw) : fromSerial(raw.toDouble(), kind);
         }
-        if (cells.size() < static_cast<std::size_t>(row))
-            cells.resize(row);
-        std::vector<Value>& line = cells[row - 1];
-        if (line.size() < static_cast<std::size_t>(column))
-            line.resize(column);
-        line[column - 1] = value;
+        cells.put(row, column, value);
     });
-    return cells;
+    return cells.take();
 }
 
-// An .xls workbook, read by FreeXL.
+// An .xls workbook, read by FreeXL in a process of its own: a hostile file has been seen to make it free a wild pointer
+// and write outside its buffers. The child writes each cell to a pipe, and this side trusts nothing of what comes.
 
-std::optional<Cells> readXls(const QString& path) {
+enum class XlsValue : char { Integer, Real, Text, Date, DateTime, End };
+
+/// The child's side: the cells in the order that they are read, as a stream of records.
+bool writeXlsCells(const QString& path, int output) {
+    std::string out;
+    const auto flush = [&] {
+        for (std::size_t sent = 0; sent < out.size();) {
+            const ssize_t count = write(output, out.data() + sent, out.size() - sent);
+            if (count <= 0)
+                return false;
+            sent += static_cast<std::size_t>(count);
+        }
+        out.clear();
+        return true;
+    };
+    const auto number = [&](auto value) { out.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+
     const void* handle = nullptr;
     if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
-        return std::nullopt;
-    const std::unique_ptr<const void, void (*)(const void*)> book(
-        handle, [](const void* open) { freexl_close(const_cast<void*>(open)); });
+        return false;
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return std::nullopt;
-    Cells cells(std::min<unsigned int>(rows, mostRows));
-    for (unsigned int row = 0; row < cells.size(); ++row) {
-        for (unsigned short column = 0; column < std::min<unsigned short>(columns, mostColumns); ++column) {
+        return false;
+    rows = std::min<unsigned int>(rows, mostRows);
+    columns = std::min<unsigned short>(columns, mostColumns);
+    number(rows);
+    for (unsigned int row = 0; row < rows; ++row) {
+        for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK)
-                return std::nullopt;
-            Value value;
+                return false;
+            const auto record = [&](XlsValue kind) {
+                number(row);
+                number(column);
+                out += static_cast<char>(kind);
+            };
+            const auto text = [&](XlsValue kind) {
+                const std::string_view bytes = cell.value.text_value ? cell.value.text_value : "";
+                record(kind);
+                number(static_cast<quint32>(bytes.size()));
+                out += bytes;
+            };
             switch (cell.type) {
-            case FREEXL_CELL_INT: value = Value(qint64{cell.value.int_value}); break;
-            case FREEXL_CELL_DOUBLE:
-                value = Decimal::parse(QString::number(cell.value.double_value, 'g', 15)).value_or(Decimal());
-                break;
+            case FREEXL_CELL_INT: record(XlsValue::Integer), number(qint64{cell.value.int_value}); break;
+            case FREEXL_CELL_DOUBLE: record(XlsValue::Real), number(cell.value.double_value); break;
             case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: value = QString::fromUtf8(cell.value.text_value); break;
-            case FREEXL_CELL_DATE:
-                value = QDate::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate);
-                break;
-            case FREEXL_CELL_DATETIME:
-                value = QDateTime::fromString(QString::fromLatin1(cell.value.text_value), "yyyy-MM-dd HH:mm:ss");
-                break;
+            case FREEXL_CELL_SST_TEXT: text(XlsValue::Text); break;
+            case FREEXL_CELL_DATE: text(XlsValue::Date); break;
+            case FREEXL_CELL_DATETIME: text(XlsValue::DateTime); break;
             default: break;
             }
-            cells[row].push_back(value);
+            if (out.size() > static_cast<std::size_t>(megabyte) && !flush())
+                return false;
         }
     }
-    return cells;
+    number(0U);
+    number(static_cast<unsigned short>(0));
+    out += static_cast<char>(XlsValue::End);
+    return flush();
+}
+
+/// Reads the records back, each of them checked.
+class XlsRecords {
+public:
+    explicit XlsRecords(const QByteArray& bytes) : bytes_(bytes) {}
+
+    template <class Number>
+    std::optional<Number> number() {
+        Number value{};
+        if (bytes_.size() - at_ < static_cast<qsizetype>(sizeof(value)))
+            return std::nullopt;
+        std::memcpy(&value, bytes_.constData() + at_, sizeof(value));
+        at_ += sizeof(value);
+        return value;
+    }
+
+    std::optional<QByteArray> text() {
+        const std::optional<quint32> length = number<quint32>();
+        if (!length || bytes_.size() - at_ < static_cast<qsizetype>(*length))
+            return std::nullopt;
+        const QByteArray text = bytes_.mid(at_, *length);
+        at_ += *length;
+        return text;
+    }
+
+    bool atEnd() const { return at_ == bytes_.size(); }
+
+private:
+    const QByteArray& bytes_;
+    qsizetype at_ = 0;
+};
+
+Value xlsValue(XlsValue kind, XlsRecords& records) {
+    switch (kind) {
+    case XlsValue::Integer: return records.number<qint64>().value_or(0);
+    case XlsValue::Real:
+        return Decimal::parse(QString::number(records.number<double>().value_or(0), 'g', 15)).value_or(Decimal());
+    case XlsValue::Text: return QString::fromUtf8(records.text().value_or(QByteArray()));
+    case XlsValue::Date: return QDate::fromString(QString::fromLatin1(records.text().value_or("")), Qt::ISODate);
+    case XlsValue::DateTime:
+        return QDateTime::fromString(QString::fromLatin1(records.text().value_or("")), "yyyy-MM-dd HH:mm:ss");
+    case XlsValue::End: break;
+    }
+    return {};
+}
+
+std::optional<Cells> readXls(const QString& path) {
+    const os::Apart apart = os::runApart([&](int output) { return writeXlsCells(path, output); }, xlsReading);
+    switch (apart.end) {
+    case os::Apart::End::Finished: break;
+    case os::Apart::End::Refused: return std::nullopt;
+    case os::Apart::End::OutOfTime:
+        throw Refusal{"no se terminó de leer en " + counted(xlsReading.time.count()) + " segundos"};
+    case os::Apart::End::TooLong:
+    case os::Apart::End::Broke: throw Refusal{damaged};
+    }
+
+    XlsRecords records(apart.output);
+    const std::optional<unsigned int> rows = records.number<unsigned int>();
+    if (!rows || *rows > mostRows)
+        throw Refusal{damaged};
+    SheetCells cells(*rows);
+    for (;;) {
+        const std::optional<unsigned int> row = records.number<unsigned int>();
+        const std::optional<unsigned short> column = records.number<unsigned short>();
+        const std::optional<char> kind = records.number<char>();
+        const bool ended = kind == static_cast<char>(XlsValue::End) && records.atEnd();
+        if (ended)
+            break;
+        if (!row || !column || !kind || *row >= *rows || *column >= mostColumns ||
+            static_cast<unsigned char>(*kind) >= static_cast<unsigned char>(XlsValue::End))
+            throw Refusal{damaged};
+        cells.put(*row + 1, *column + 1, xlsValue(static_cast<XlsValue>(*kind), records));
+    }
+    return cells.take();
 }
 
 // A tab-delimited text, as a spreadsheet exports it: figures with a decimal point, dates as dd/mm/yyyy.
@@ -291,21 +465,27 @@ std::optional<Cells> readTabbed(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    Cells cells;
+    if (file.size() > largestText)
+        throw Refusal{"pasa de " + counted(largestText / megabyte) + " MB"};
+    SheetCells cells;
+    int number = 0;
     for (QByteArray line : file.readAll().split('\n')) {
+        ++number;
         if (line.endsWith('\r'))
             line.chop(1);
-        std::vector<Value>& row = cells.emplace_back();
+        if (line.count('\t') >= mostFields)
+            throw Refusal{"tiene en su línea " + counted(number) + " más de " + counted(mostFields) + " columnas"};
+        std::vector<Value>& row = cells.newRow();
         for (const QByteArray& field : line.split('\t')) {
             QString text = text::fromCodePage1252(field);
             if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"'))
                 text = text.sliced(1).chopped(1).replace("\"\"", "\"");
-            row.push_back(guessed(text));
+            cells.append(row, guessed(text));
         }
-        if (cells.size() == mostRows)
+        if (number == mostRows)
             break;
     }
-    return cells;
+    return cells.take();
 }
 
 bool isBlankCell(const Value& value) {
@@ -324,17 +504,26 @@ Column columnFor(const QString& name, const Value& first) {
 
 } // namespace
 
-std::optional<Cells> readSheet(const QString& path) {
+Sheet readSheet(const QString& path) {
+    const QString unreadable = "No se pudo abrir la planilla " + path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return {std::nullopt, unreadable};
     const QByteArray start = file.read(8);
     file.close();
-    if (start.startsWith("PK\x03\x04"))
-        return readXlsx(path);
-    if (start.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return readXls(path);
-    return readTabbed(path);
+    try {
+        std::optional<Cells> cells;
+        if (start.startsWith("PK\x03\x04"))
+            cells = readXlsx(path);
+        else if (start.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+            cells = readXls(path);
+        else
+            cells = readTabbed(path);
+        const QString failure = cells ? QString() : unreadable;
+        return {std::move(cells), failure};
+    } catch (const Refusal& refusal) {
+        return {std::nullopt, "El archivo " + path + ' ' + refusal.reason};
+    }
 }
 
 bool fromexcel(Context& context, const QString& path, Listing& cursor) {
@@ -342,11 +531,12 @@ bool fromexcel(Context& context, const QString& path, Listing& cursor) {
         context.person.tell("No existe el archivo " + path);
         return false;
     }
-    const std::optional<Cells> cells = readSheet(path);
-    if (!cells) {
-        context.person.tell("No se pudo abrir la planilla " + path);
+    const Sheet sheet = readSheet(path);
+    if (!sheet.cells) {
+        context.person.tell(sheet.failure);
         return false;
     }
+    const std::optional<Cells>& cells = sheet.cells;
     const std::vector<Value> noRow;
     const auto cellAt = [&](std::size_t row, std::size_t column) -> const Value& {
         const std::vector<Value>& line = row < cells->size() ? (*cells)[row] : noRow;

@@ -172,5 +172,21 @@ TEST_F(CfeIssue, FallsBackOnTheCertificateNamedAfterTheCompany) {
     EXPECT_EQ(loadedRut(""), "RUC219990010027");
 }
 
+TEST_F(CfeIssue, AKeyWhosePasswordTheProgramDerivesIsToldOf) {
+    EXPECT_EQ(guessableKeyWarning(till), "") << "a password of its own";
+    shop.company().set(EMPRES.EmprCertPw, "");
+    EXPECT_EQ(guessableKeyWarning(till),
+              "La clave del certificado se abre con una contraseña que cualquiera puede deducir: dele una propia");
+
+    const QTemporaryDir folder;
+    const auto goBack = qScopeGuard([before = QDir::currentPath()] { QDir::setCurrent(before); });
+    QDir::setCurrent(folder.path());
+    shop.company().set(EMPRES.EmprCertif, "").set(EMPRES.EmprCertPw, "otra");
+    EXPECT_EQ(guessableKeyWarning(till), "") << "no certificate at all";
+    tools::SelfSigned{"EL CEIBO", "219990010027", "ALMACENES"}.write("almacenes");
+    EXPECT_THAT(guessableKeyWarning(till), HasText("contraseña que cualquiera puede deducir"))
+        << "the one named after the company opens with its name";
+}
+
 } // namespace
 } // namespace pos

@@ -1,9 +1,11 @@
 #include "pos/main/tillor.hpp"
 
+#include "schema/company.hpp"
 #include "schema/sales.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
+#include <QDir>
 #include <QTemporaryFile>
 
 namespace {
@@ -117,6 +119,15 @@ TEST_F(Tillor, AMissingCardTerminalOnlyWarnsButAWrongClockEndsIt) {
     starts(counter).acknowledges("No se pudo Cargar el Componente Transact").acknowledges("Falta cotización");
     user.acknowledges("Verifique la fecha del puesto").isDone();
     EXPECT_FALSE(ranToItsEnd);
+}
+
+TEST_F(Tillor, AKeyWhosePasswordAnybodyCouldGuessIsToldOfAtStartUp) {
+    QTemporaryFile certificate(QDir::temp().filePath("empresa-XXXXXX.pem"));
+    ASSERT_TRUE(certificate.open());
+    shop.company().set(EMPRES.EmprCertif, certificate.fileName()).set(EMPRES.EmprCertPw, "");
+    starts(counter).sees(login);
+    EXPECT_THAT(user.strip(), HasText("se abre con una contraseña que cualquiera puede deducir"));
+    user.press(Esc);
 }
 
 TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {

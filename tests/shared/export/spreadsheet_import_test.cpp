@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <zip.h>
+
 namespace listing {
 namespace {
 
@@ -47,6 +49,27 @@ struct SpreadsheetImport : DatabaseTest {
             rows.append(cells.join(" | "));
         }
         return rows;
+    }
+
+    /// An .xlsx of those parts, each zipped or only stored.
+    QString workbook(const QString& name, const std::vector<std::pair<QString, QByteArray>>& parts, bool zipped) const {
+        const QString path = folder.filePath(name);
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        EXPECT_TRUE(archive);
+        for (const auto& [part, content] : parts) {
+            zip_source_t* source = zip_source_buffer(archive, content.constData(), content.size(), 0);
+            const zip_int64_t index = zip_file_add(archive, part.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
+            EXPECT_GE(index, 0);
+            zip_set_file_compression(archive, index, zipped ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        }
+        EXPECT_EQ(zip_close(archive), 0);
+        return path;
+    }
+
+    static QByteArray sheetOf(const QByteArray& rows) {
+        return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows +
+               "</sheetData></worksheet>";
     }
 
     Listing prices{{{"Fecha", Type::Date, 8},
@@ -90,6 +113,45 @@ TEST_F(SpreadsheetImport, TheRowsEndAtTheFirstRowOfBlankCells) {
     EXPECT_FALSE(fromexcel(context, folder.filePath("no_existe.xlsx"), cursor));
     EXPECT_THAT(rowsOf(cursor), ElementsAre("1 | Yerba", "0 | ")) << "a missing file leaves the rows as they were";
     EXPECT_THAT(person.shown, ElementsAre(HasText("No existe el archivo")));
+}
+
+TEST_F(SpreadsheetImport, AFileThatWouldTakeTheMachinesMemoryOrTimeIsRefusedByItsBound) {
+    const QByteArray cell = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Codigo</t></is></c></row>";
+    QByteArray farColumn;
+    for (int row = 1; row <= 65536; ++row)
+        farColumn += "<row><c r=\"IV" + QByteArray::number(row) + "\"><v>1</v></c></row>";
+    QByteArray strings = "<sst>" + QByteArray("<si/>").repeated(1'000'001) + "</sst>";
+    const QString sheetPart = "xl/worksheets/sheet1.xml";
+    QString tabbed = folder.filePath("tabs.txt");
+    os::WriteFileFromString(tabbed, "Codigo" + QByteArray(2000, '\t') + "\r\n1\r\n");
+    QString huge = folder.filePath("enorme.txt");
+    os::WriteFileFromString(huge, QByteArray("1\t2\r\n").repeated(7 * 1024 * 1024));
+
+    const std::vector<std::pair<QString, QString>> cases{
+        {workbook("grande.xlsx", {{sheetPart, sheetOf(cell + QByteArray(33 * 1024 * 1024, ' '))}}, true),
+         "tiene una parte que descomprimida pasa de 32 MB"},
+        {workbook("bomba.xlsx", {{sheetPart, sheetOf(cell + QByteArray(2 * 1024 * 1024, ' '))}}, true),
+         "tiene una parte que se descomprime a más de 100 veces su tamaño"},
+        {workbook("textos.xlsx", {{sheetPart, sheetOf(cell)}, {"xl/sharedStrings.xml", strings}}, false),
+         "pasa de 1.000.000 textos"},
+        {workbook("lejos.xlsx", {{sheetPart, sheetOf(farColumn)}}, false), "pasa de 2.000.000 celdas"},
+        {workbook("celda.xlsx", {{sheetPart, sheetOf("<row><c r=\"AAAAAAAAAAAAAAAAAAAA1\"><v>1</v></c></row>")}},
+                  false),
+         "nombra la celda «AAAAAAAAAAAAAAAAAAAA1», que no existe"},
+        {tabbed, "tiene en su línea 1 más de 1.024 columnas"},
+        {huge, "pasa de 32 MB"},
+    };
+    for (const auto& [path, reason] : cases) {
+        person.shown.clear();
+        Listing cursor;
+        EXPECT_FALSE(fromexcel(context, path, cursor)) << path.toStdString();
+        EXPECT_THAT(person.shown, ElementsAre("El archivo " + path + ' ' + reason));
+    }
+
+    Listing cursor;
+    ASSERT_TRUE(fromexcel(context, workbook("bien.xlsx", {{sheetPart, sheetOf(cell)}}, true), cursor))
+        << "a small part may shrink as much as it likes";
+    EXPECT_THAT(cursor.columns(), ElementsAre(testing::Field(&Column::name, "CODIGO")));
 }
 
 } // namespace

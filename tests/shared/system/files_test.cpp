@@ -1,5 +1,6 @@
 #include "shared/system/files.hpp"
 
+#include "shared/system/apart.hpp"
 #include "shared/system/program.hpp"
 #include "tests/support/fake_programs.hpp"
 #include "tests/support/judge.hpp"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include <atomic>
 
 using namespace os;
 using testing::ElementsAre;
@@ -50,6 +53,32 @@ TEST_F(Files, ALinkToNothingIsStillFound) {
     EXPECT_EQ(locate(path("informe.xls")), path("informe.xls"));
     EXPECT_EQ(locate(path("INFORME.XLS")), path("informe.xls"));
     EXPECT_EQ(locate(path("falta.xls")), "");
+}
+
+TEST_F(Files, WorkRunApartCanAtWorstDieAndHoldsNothingPastItsLimits) {
+    using End = Apart::End;
+    using namespace std::chrono_literals;
+    const Confinement limits{.memory = 256 * 1024 * 1024, .time = 1s, .largestOutput = 1000};
+    const auto says = [](const QByteArray& text) {
+        return [text](int output) { return write(output, text.constData(), text.size()) == text.size(); };
+    };
+
+    const Apart done = runApart(says("listo"), limits);
+    EXPECT_EQ(done.end, End::Finished);
+    EXPECT_EQ(done.output, "listo");
+    EXPECT_EQ(runApart([](int) { return false; }, limits).end, End::Refused);
+    EXPECT_EQ(runApart([](int) -> bool { std::abort(); }, limits).end, End::Broke);
+    EXPECT_EQ(runApart(says(QByteArray(5000, 'x')), limits).end, End::TooLong);
+    const Apart spinning = runApart(
+        [](int) {
+            std::atomic<quint64> turns = 0;
+            while (turns.fetch_add(1) != ~quint64{0}) {
+            }
+            return true;
+        },
+        limits);
+    EXPECT_EQ(spinning.end, End::OutOfTime);
+    EXPECT_TRUE(spinning.output.isEmpty());
 }
 
 TEST_F(Files, AnExtensionIsAddedOnce) {
