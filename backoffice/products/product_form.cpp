@@ -39,7 +39,7 @@ public:
     }
 
     void edit() {
-        forms::FormWindow window(form_, "TPrdNew", ui::Screen::Shape::Panel);
+        forms::FormWindow window(form_, "TPrdNew");
         window.command({"Modelos", "Modelos y Códigos de Fábrica", {ui::F7}, [this] { openModels(); }});
         window.command({"Elegir Inteligente", "Seleccionar producto de maestro", {ui::F12}, [this, &window] {
                             if (window.chain().current() == &product_.entries().front().field())

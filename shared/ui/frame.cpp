@@ -260,6 +260,9 @@ void Frame::placeSheet() {
     if (isMenu()) {
         area = {padArea(*parentWidget(), screen_.title()).bottomLeft(),
                 QSize(theme().px(menuUnits), sheet_->layout()->sizeHint().height())};
+    } else if (isSheet()) {
+        const int margin = theme().px(16);
+        area = rect().adjusted(margin, margin, -margin, -margin);
     } else if (!isPanel()) {
         const QSize most = size() - QSize(theme().px(32), theme().px(32));
         // Until its layouts have run, the card would be measured as it was before an item came or changed.
