@@ -79,7 +79,7 @@ public:
         forms::FormWindow window(form_, variant_.program);
         // Puts a subfamily's code into its field, from either level; the subfamily is read when the code is left.
         window.command(
-            {"Selsfam", "Seleccionar SubFamilia", {}, [this] { subfamily_.entries().front().field().prompt()(); }});
+            {"Buscar SubFamilia", "Seleccionar SubFamilia", {}, [this] { subfamily_.entries().front().field().prompt()(); }});
         window.edit(layout());
     }
 

@@ -46,7 +46,7 @@ public:
                                 chooseOfMaster();
                         }});
         window.command(
-            {"ReplPeso", "Replica pesos", {}, [this] { replicateWeight(); }, [this] { return hasMaster(); }});
+            {"Replica pesos", "Replica pesos", {}, [this] { replicateWeight(); }, [this] { return hasMaster(); }});
         window.command({"Sigue", "Página siguiente", {}, [this, &window] { turnPage(window, 1); }});
         window.command({"Inicio", "Primera página", {}, [this, &window] { turnPage(window, -lastPage); }});
         window.edit();
