@@ -134,6 +134,8 @@ public:
     void describe(Sight& sight) const override {
         sight.texts << caption_;
         sight.boxed << keyName(command_.key);
+        if (slim_ && !theme().fits(Type::Small, caption_, rect().adjusted(capWidth() + px(8), 0, 0, 0).width()))
+            sight.cut << caption_;
         if (!enabled_)
             return;
         sight.keys << keyName(command_.key) + ' ' + caption_;

@@ -65,7 +65,7 @@ ui::Item Window::buttonColumn() {
         buttons.push_back(buttonFor(command));
     buttons.push_back(ui::gap());
     buttons.push_back(buttonFor({"Ayuda", "Ayuda sobre este Dialogo", {}, [this] { showHelp(); }}));
-    return ui::Column(buttons).width(buttonColumnUnits);
+    return ui::Column(buttons).atLeastWide(buttonColumnUnits);
 }
 
 std::vector<ui::Key> Window::ownKeys(const Command& command) const {
