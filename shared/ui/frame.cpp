@@ -260,8 +260,10 @@ void Frame::refresh(bool inFront) {
 void Frame::placeSheet() {
     QRect area = rect();
     if (isMenu()) {
+        // As wide as its widest entry needs, so that none is cut.
+        const QSize wanted = sheet_->layout()->sizeHint();
         area = {padArea(*parentWidget(), screen_.title()).bottomLeft(),
-                QSize(theme().px(menuUnits), sheet_->layout()->sizeHint().height())};
+                QSize(std::max(theme().px(menuUnits), wanted.width()), wanted.height())};
     } else if (isSheet()) {
         const int margin = theme().px(16);
         area = rect().adjusted(margin, margin, -margin, -margin);
