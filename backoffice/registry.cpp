@@ -1,7 +1,9 @@
 #include "backoffice/registry.hpp"
 
 #include "backoffice/export/export_panel.hpp"
+#include "schema/users.hpp"
 #include "shared/company/identity.hpp"
+#include "shared/db/database.hpp"
 #include "shared/ui/desk.hpp"
 
 #include <array>
@@ -23,6 +25,21 @@ void runModule(Context& context, const QString& module) {
     offerGridExport(context);
     const Modules all = modules();
     Office(context, all).open(module);
+}
+
+std::vector<MenuChoice> menuOf(Context& context, int user) {
+    const Modules all = modules();
+    std::vector<MenuChoice> choices;
+    for (const db::Row& option : context.db.from(OPCION).key(backOfficeMenu).orderByKey().all()) {
+        const QString module = option[OPCION.MenuOptPrg].trimmed();
+        if (!all.find(module) || !context.db.find(RIGHTS, backOfficeMenu, option[OPCION.MenuOpt], user))
+            continue;
+        const Modules::About about = all.about(module);
+        choices.push_back(
+            {about.group, about.title.isEmpty() ? option[OPCION.MenuOptNom].trimmed() : about.title, module});
+    }
+    std::ranges::stable_sort(choices, {}, &MenuChoice::group);
+    return choices;
 }
 
 } // namespace backoffice

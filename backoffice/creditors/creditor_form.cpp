@@ -43,7 +43,7 @@ public:
     }
 
     void edit() {
-        forms::FormWindow window(form_, "TAcreed", ui::Screen::Shape::Panel);
+        forms::FormWindow window(form_, "TAcreed");
         window.command({"Sigue", "Sigue", {}, [this, &window] { turnPage(window, 1); }});
         window.command({"Inicio", "Inicio", {}, [this, &window] { turnPage(window, -1); }});
         window.edit();

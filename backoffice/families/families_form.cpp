@@ -78,8 +78,9 @@ public:
     void edit() {
         forms::FormWindow window(form_, variant_.program);
         // Puts a subfamily's code into its field, from either level; the subfamily is read when the code is left.
-        window.command(
-            {"Selsfam", "Seleccionar SubFamilia", {}, [this] { subfamily_.entries().front().field().prompt()(); }});
+        window.command({"Buscar SubFamilia", "Seleccionar SubFamilia", {}, [this] {
+                            subfamily_.entries().front().field().prompt()();
+                        }});
         window.edit(layout());
     }
 

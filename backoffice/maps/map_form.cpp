@@ -78,7 +78,7 @@ public:
     }
 
     void edit() {
-        forms::FormWindow window(form_, "TMapa", ui::Screen::Shape::Panel);
+        forms::FormWindow window(form_, "TMapa");
         window.edit(layout());
     }
 

@@ -111,6 +111,11 @@ private:
         lines_.field("% de Importe a Vencer", PLAZOS.PlazPorcen)
             .titled("Porcentaje de Importe a Vencer")
             .between(1, 100);
+        // The house's instalments are its lines, and the header counts them as they are entered.
+        lines_.onRowsChanged([this] {
+            if (!byThirdParty())
+                profile_.set(PERFIL.MPagCuot, psumapor(lines_.rows()).lines);
+        });
         lines_.onLeave([this] {
             const InstalmentTotals totals = psumapor(lines_.rows());
             if (totals.percent != 100)

@@ -28,7 +28,7 @@ public:
     }
 
     prices::UnitPrice edit() {
-        forms::FormWindow window(form_, "TNewPri", ui::Screen::Shape::Panel);
+        forms::FormWindow window(form_, "TNewPri");
         window.advise("Un precio nuevo rige desde el " + dates::formatLong(date_) +
                       ". Se ingresa sin IVA, o con signo menos si lo incluye.");
         window.edit();

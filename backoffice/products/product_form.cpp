@@ -39,14 +39,14 @@ public:
     }
 
     void edit() {
-        forms::FormWindow window(form_, "TPrdNew", ui::Screen::Shape::Panel);
+        forms::FormWindow window(form_, "TPrdNew");
         window.command({"Modelos", "Modelos y Códigos de Fábrica", {ui::F7}, [this] { openModels(); }});
         window.command({"Elegir Inteligente", "Seleccionar producto de maestro", {ui::F12}, [this, &window] {
                             if (window.chain().current() == &product_.entries().front().field())
                                 chooseOfMaster();
                         }});
         window.command(
-            {"ReplPeso", "Replica pesos", {}, [this] { replicateWeight(); }, [this] { return hasMaster(); }});
+            {"Replica pesos", "Replica pesos", {}, [this] { replicateWeight(); }, [this] { return hasMaster(); }});
         window.command({"Sigue", "Página siguiente", {}, [this, &window] { turnPage(window, 1); }});
         window.command({"Inicio", "Primera página", {}, [this, &window] { turnPage(window, -lastPage); }});
         window.edit();

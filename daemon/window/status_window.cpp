@@ -7,6 +7,7 @@
 #include "shared/core/dates.hpp"
 #include "shared/system/files.hpp"
 #include "shared/ui/kit.hpp"
+#include "shared/ui/menus.hpp"
 
 namespace noctar {
 namespace {
@@ -28,6 +29,7 @@ public:
                                ui::badge([this] { return refusals(); }).when([this] { return !refused_.isEmpty(); }),
                                ui::gap(), ui::note("Para detenerlo, pulse 6 tres veces seguidas mientras descansa.")}
                         .stretch()});
+        offerMenu();
         bool ran = false;
         panel_.onOpen([&] {
             ran = runDaemon(context_, *this, mode);
@@ -41,6 +43,11 @@ public:
         const std::optional<ui::Key> key = terminating() ? std::nullopt : desk_.waitForKey(limit);
         if (!key)
             return std::nullopt;
+        // The daemon rests between its rounds here, so that is where its menu opens a form.
+        if (*key == menuKey && !menu_.empty()) {
+            ui::xPopUp(desk_, menuCaption, menu_);
+            return u'\0';
+        }
         if (*key == ui::Esc)
             return escape;
         return key->key() <= Qt::Key_AsciiTilde ? static_cast<char16_t>(key->key()) : u'\0';
@@ -66,6 +73,21 @@ public:
     }
 
 private:
+    static constexpr auto menuCaption = "Oficina";
+    static constexpr ui::Key menuKey = ui::alt('O');
+
+    /// The back office's forms that its user holds, each opened in the window and waited for.
+    void offerMenu() {
+        for (const backoffice::MenuChoice& choice : backoffice::menuOf(context_, company::puspusu(context_).user)) {
+            menu_.push_back({choice.group + ": " + choice.title, [this, module = choice.module] {
+                                 const backoffice::Modules modules = backoffice::modules();
+                                 backoffice::Office(context_, modules).open(module);
+                             }});
+        }
+        if (!menu_.empty())
+            panel_.menu(menuCaption, menuKey, menu_);
+    }
+
     [[nodiscard]] QString refusals() const {
         constexpr int named = 3;
         const QString others = refused_.size() > named ? QString(" y %1 más").arg(refused_.size() - named) : "";
@@ -79,6 +101,7 @@ private:
     int posted_ = 0;
     QString lastPosted_ = "ninguno";
     QStringList refused_; ///< the newest first
+    std::vector<ui::MenuEntry> menu_;
 };
 
 } // namespace

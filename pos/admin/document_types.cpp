@@ -47,7 +47,7 @@ void tvdtipo(Context& context) {
     });
     declareRanges(type.grid(CAETIPO));
 
-    forms::FormWindow window(form, "TVDTipo", ui::Screen::Shape::Panel);
+    forms::FormWindow window(form, "TVDTipo");
     window.closeOnEscape();
     window.edit();
 }

@@ -47,6 +47,8 @@ int shareOf(const Node& node, Qt::Orientation direction) {
 QWidget* finish(QWidget* widget, const Node& node, Stage& stage) {
     if (node.width > 0)
         widget->setFixedWidth(stage.theme.px(node.width));
+    if (node.leastWidth > 0)
+        widget->setMinimumWidth(stage.theme.px(node.leastWidth));
     if (node.height > 0)
         widget->setFixedHeight(stage.theme.px(node.height));
     if (node.shown)
@@ -66,7 +68,10 @@ QWidget* labelView(const Node& node, Stage& stage) {
         const QString bare = text.endsWith(':') ? text.chopped(1).trimmed() : text;
         return bare.endsWith(':') ? text : bare;
     };
-    return textView(stage, caption, Type::Body, colour::muted);
+    // A label is read whole: the fields beside it give up their room first.
+    QWidget* view = textView(stage, caption, Type::Body, colour::muted);
+    view->setSizePolicy(QSizePolicy::Minimum, view->sizePolicy().verticalPolicy());
+    return view;
 }
 
 QBoxLayout* boxLayout(QWidget* holder, Qt::Orientation direction, const Stage& stage) {

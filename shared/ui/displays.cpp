@@ -96,6 +96,12 @@ public:
     QSize minimumSizeHint() const override { return {0, theme().lineHeight(type_)}; }
     int heightForWidth(int width) const override { return wraps_ ? wrapped(width).height() : -1; }
 
+    void describe(Sight& sight) const override {
+        Worded::describe(sight);
+        if (!wraps_ && !theme().fits(type_, text_, width()))
+            sight.cut << text_;
+    }
+
 private:
     /// A till's current product changes its lines at every scan, and the rest of their width lies over the boxes
     /// beneath, which would be painted again with them.
@@ -326,6 +332,7 @@ private:
 class ButtonView : public Worded {
 public:
     ButtonView(Stage& stage, const Node& node) : Worded(stage, "", node.text), node_(node) {
+        setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed); // a caption is never cut
         setToolTip(node.tip);
         setAttribute(Qt::WA_Hover);
     }
@@ -344,11 +351,18 @@ public:
         Worded::describe(sight);
         if (enabled_)
             sight.buttons.push_back({text_, const_cast<ButtonView*>(this)});
+        else
+            sight.dimmed << text_;
+        if (!isTool() && !theme().fits(Type::Strong, text_, textArea().width()))
+            sight.cut << text_;
     }
 
 private:
     bool isTool() const { return node_.kind == Node::Kind::Tool; }
     int glyphRoom() const { return node_.glyph == Glyph::None ? 0 : px(26); }
+    QRect textArea() const {
+        return node_.glyph == Glyph::None ? rect() : rect().adjusted(px(14) + glyphRoom(), 0, 0, 0);
+    }
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -361,12 +375,12 @@ private:
             theme().drawBox(painter, rect(), lit ? colour::accentWash : colour::card,
                             enabled_ && !isTool() ? colour::edge : colour::line);
         if (node_.glyph == Glyph::None)
-            return theme().drawLine(painter, rect(), text_, Type::Strong, ink, Qt::AlignHCenter);
+            return theme().drawLine(painter, textArea(), text_, Type::Strong, ink, Qt::AlignHCenter);
         const int side = px(20);
         const int left = isTool() ? (width() - side) / 2 : px(12);
         drawGlyph(painter, {left, (height() - side) / 2, side, side}, node_.glyph, ink);
         if (!isTool())
-            theme().drawLine(painter, rect().adjusted(px(14) + glyphRoom(), 0, 0, 0), text_, Type::Strong, ink);
+            theme().drawLine(painter, textArea(), text_, Type::Strong, ink);
     }
 
     void mousePressEvent(QMouseEvent* event) override {

@@ -71,7 +71,11 @@ QSize FieldView::sizeHint() const {
     return {width + (adorned() ? px(adornmentWidth) : 0), field_.kind() == Kind::Memo ? 4 * height : height};
 }
 
+/// A short field, a code or an amount, keeps its width: a long one gives up room first, down to a few characters.
 QSize FieldView::minimumSizeHint() const {
+    constexpr int shortField = 15;
+    if (field_.kind() != Kind::Memo && field_.width() <= shortField)
+        return sizeHint();
     return sizeHint().boundedTo({px(120), px(64)});
 }
 
@@ -97,6 +101,12 @@ void FieldView::refresh() {
 void FieldView::describe(Sight& sight) const {
     sight.texts << field_.label() << look_.text;
     sight.values.push_back({field_.label(), look_.text});
+    const bool drawsText = field_.kind() != Kind::Check && (!editor_ || editor_->isHidden());
+    if (drawsText && !theme().fits(type_, look_.text, textArea().width()))
+        sight.cut << look_.text;
+    if (field_.kind() == Kind::Check &&
+        !theme().fits(Type::Body, field_.label(), rect().adjusted(px(31), 0, 0, 0).width()))
+        sight.cut << field_.label();
     if (look_.focused)
         sight.focus = field_.label();
 }

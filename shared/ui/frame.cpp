@@ -134,6 +134,8 @@ public:
     void describe(Sight& sight) const override {
         sight.texts << caption_;
         sight.boxed << keyName(command_.key);
+        if (slim_ && !theme().fits(Type::Small, caption_, rect().adjusted(capWidth() + px(8), 0, 0, 0).width()))
+            sight.cut << caption_;
         if (!enabled_)
             return;
         sight.keys << keyName(command_.key) + ' ' + caption_;
@@ -258,8 +260,13 @@ void Frame::refresh(bool inFront) {
 void Frame::placeSheet() {
     QRect area = rect();
     if (isMenu()) {
+        // As wide as its widest entry needs, so that none is cut.
+        const QSize wanted = sheet_->layout()->sizeHint();
         area = {padArea(*parentWidget(), screen_.title()).bottomLeft(),
-                QSize(theme().px(menuUnits), sheet_->layout()->sizeHint().height())};
+                QSize(std::max(theme().px(menuUnits), wanted.width()), wanted.height())};
+    } else if (isSheet()) {
+        const int margin = theme().px(16);
+        area = rect().adjusted(margin, margin, -margin, -margin);
     } else if (!isPanel()) {
         const QSize most = size() - QSize(theme().px(32), theme().px(32));
         // Until its layouts have run, the card would be measured as it was before an item came or changed.

@@ -21,6 +21,7 @@ public:
 private:
     bool isPanel() const { return screen_.shape() == Screen::Shape::Panel; }
     bool isMenu() const { return screen_.shape() == Screen::Shape::Menu; }
+    bool isSheet() const { return screen_.shape() == Screen::Shape::Sheet; }
     QWidget* keyStrip();
     void addWhen(QBoxLayout& layout, QWidget* widget, Condition shown);
     void placeSheet();

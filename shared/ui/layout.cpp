@@ -62,6 +62,11 @@ Item Item::width(int units) {
     return *this;
 }
 
+Item Item::atLeastWide(int units) {
+    node_->leastWidth = units;
+    return *this;
+}
+
 Item Item::height(int units) {
     node_->height = units;
     return *this;

@@ -38,6 +38,8 @@ public:
     Item stretch(int share = 1);
     /// In units of the smallest screen, which is 1024 by 768.
     Item width(int units);
+    /// As wide as that or, when what it holds needs more to show whole, as wide as that needs.
+    Item atLeastWide(int units);
     Item height(int units);
     /// For a list in a dialog: how many rows it has room for.
     Item rows(int count);

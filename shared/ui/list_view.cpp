@@ -89,6 +89,7 @@ public:
         if (sight.lists.empty() || focused())
             sight.currentRow = rows.value(list_.currentRow());
         sight.lists << rows;
+        describeCuts(sight);
         sight.tables.push_back(const_cast<ListView*>(this));
     }
 
@@ -302,6 +303,24 @@ private:
     }
 
     QRect inside(const QRect& cell) const { return cell.adjusted(px(cellPadding), 0, -px(cellPadding), 0); }
+
+    /// The headings and the texts of the rows in view that are cut short, or that stand partly out of sight.
+    void describeCuts(Sight& sight) const {
+        if (static_cast<int>(widths_.size()) != columnCount() || !isVisible())
+            return;
+        for (int index = 0; index < columnCount(); ++index) {
+            const QRect cell = cellArea(top_, index);
+            const QString& heading = list_.columns()[index].heading;
+            if (cell.right() > width() || !theme().fits(Type::Caption, heading, inside(cell).width() + px(cellPadding)))
+                sight.cut << heading;
+            for (int row = top_; row < std::min(list_.count(), top_ + rowsInView()); ++row) {
+                const QString text = list_.text(row, index, stage_.numbers);
+                if (list_.cell(row, index).type() == Value::Type::Text &&
+                    !theme().fits(rowType(isLit(row)), text, inside(cell).width()))
+                    sight.cut << text;
+            }
+        }
+    }
 
     void showEvent(QShowEvent*) override {
         // Making and dressing a scroll bar took most of a millisecond of the scan whose line first overflowed a till's

@@ -54,6 +54,7 @@ struct Node {
     std::function<QWidget*()> make;
     int stretch = 0;
     int width = 0;
+    int leastWidth = 0;
     int height = 0;
     int rows = 9;
     bool large = false;

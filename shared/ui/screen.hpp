@@ -42,8 +42,10 @@ struct MenuEntry {
 /// prompt, F5 reloads the list, F7 and F8 are Up and Down, Ctrl+Home and Ctrl+End go to the ends of the list.
 class Screen {
 public:
-    /// A menu hangs from the pad that has its title.
-    enum class Shape { Panel, Dialog, Box, Menu };
+    /// A panel fills the display. A dialog is a card of the size of what it holds, and a sheet is a dialog's card that
+    /// takes the whole display but a margin, for the forms that a clerk works in. A menu hangs from the pad that has
+    /// its title.
+    enum class Shape { Panel, Dialog, Sheet, Box, Menu };
 
     struct Menu {
         QString caption;

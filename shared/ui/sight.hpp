@@ -26,6 +26,8 @@ struct Sight {
     QStringList boxed;            ///< the names of the keys that have a box in the strip, dimmed or not
     QStringList handled;          ///< the function keys, and Enter, that the screen's own commands take just now
     std::vector<Target> buttons;  ///< whatever has a caption and takes a click
+    QStringList dimmed;           ///< the captions of buttons that take no click just now
+    QStringList cut;              ///< the texts shown cut short, with an ellipsis
     std::vector<QWidget*> tables; ///< the widgets of `lists`
     QString status;
     QString strip;

@@ -477,6 +477,12 @@ void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, 
         drawGlyphs(painter, origin, run, type, ink);
 }
 
+bool Theme::fits(Type type, const QString& text, int width) const {
+    const SetLine& line = lineOf(font(type), type, text);
+    // A headline gives up as much as half its size before it gives up its end.
+    return (type == Type::Headline ? line.width / 2 : line.width) <= width;
+}
+
 void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                        Qt::Alignment alignment, QColor ground, const QRect& groundArea) const {
     if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, groundArea, true))

@@ -46,6 +46,8 @@ public:
     void drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                   Qt::Alignment alignment = Qt::AlignLeft, QColor ground = Qt::transparent,
                   const QRect& groundArea = {}) const;
+    /// Whether drawLine() shows the text whole in that width, rather than cut with an ellipsis.
+    bool fits(Type type, const QString& text, int width) const;
     /// One line with all digits of one width, so that figures line up. It shrinks to fit: a figure is never cut.
     void drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                     Qt::Alignment alignment = Qt::AlignRight, QColor ground = Qt::transparent,

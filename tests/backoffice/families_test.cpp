@@ -126,8 +126,8 @@ TEST_F(Families, EachOpensFromTheAgregarOfItsPrompt) {
     clerk.press(Esc).sees("Seleccionar SubFamilia").press(Esc).isDone();
 }
 
-TEST_F(Families, SelsfamPutsTheCodeInPlaceAndLeavingTheCodeReadsTheSubfamily) {
-    opens("tfamili", "Familias y SubFamilias").enters("1").clicks("Selsfam").sees("Seleccionar SubFamilia");
+TEST_F(Families, SeekingASubfamilyPutsTheCodeInPlaceAndLeavingTheCodeReadsTheSubfamily) {
+    opens("tfamili", "Familias y SubFamilias").enters("1").clicks("Buscar SubFamilia").sees("Seleccionar SubFamilia");
     clerk.goesToRow("CAFES").press(Enter).sees("Familias y SubFamilias");
     EXPECT_EQ(clerk.field("Código"), "2");
     EXPECT_EQ(clerk.field("Descripción"), "YERBAS");

@@ -71,7 +71,9 @@ void addAccounts(const seed::Shop& shop) {
             .address(address)
             .policy(AccountHolders)
             .credit(window * monthsOfCredit, window)
-            .set({{DEUDOR.HabiCod, monthlyStatement}, {DEUDOR.DeudCobNro, 70000 + number}});
+            .set({{DEUDOR.HabiCod, monthlyStatement},
+                  {DEUDOR.DeudCobNro, 70000 + number},
+                  {DEUDOR.Tel_fax_de, "2700 " + QString::number(number)}}); // which the credit acknowledgment prints
     };
     account(1001, "MARÍA RODRÍGUEZ", "COLONIA 1820 AP. 402", 12000).identityCard("1234567");
     account(1002, "JUAN PEREIRA", "RIVERA 2914", 8000)

@@ -1,3 +1,4 @@
+#include "backoffice/registry.hpp"
 #include "tools/demo/demo.hpp"
 
 namespace demo {
@@ -85,6 +86,15 @@ void addMenus(const seed::Shop& shop) {
         .option("Consulta de SQL", "wksql")
         .option("Prueba de impresión", "ptestimp")
         .openTo(manager);
+
+    // Noctar's window offers the back office's forms to the user it works as; the prompts open from the forms.
+    const backoffice::Modules modules = backoffice::modules();
+    seed::MenuBuilder office = shop.menu(backoffice::backOfficeMenu, "Oficina");
+    for (const QString& module : modules.names()) {
+        if (module.startsWith('t'))
+            office.option(modules.about(module).title, module);
+    }
+    office.openTo(daemonUser);
 }
 
 } // namespace

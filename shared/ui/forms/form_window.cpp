@@ -105,8 +105,8 @@ private:
 
 } // namespace
 
-FormWindow::FormWindow(Form& form, QString program, Shape shape)
-    : Window(form.context(), form.title(), std::move(program), shape), form_(form) {
+FormWindow::FormWindow(Form& form, QString program)
+    : Window(form.context(), form.title(), std::move(program)), form_(form) {
     addActions();
     addBrowsing();
     explain(Enter, "Pasa al campo siguiente; en el último, graba");

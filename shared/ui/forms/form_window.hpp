@@ -8,7 +8,7 @@ namespace forms {
 class FormWindow : public Window {
 public:
     /// As a panel it fills the display.
-    FormWindow(Form& form, QString program, Shape shape = Shape::Dialog);
+    FormWindow(Form& form, QString program);
 
     /// Cerrar and Esc close the form from any level, and the button Salir goes back one.
     void closeOnEscape() { closesOnEscape_ = true; }

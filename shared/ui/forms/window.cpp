@@ -28,8 +28,8 @@ QString keyNames(const std::vector<ui::Key>& keys) {
 
 } // namespace
 
-Window::Window(Context& context, const QString& title, QString program, Shape shape)
-    : Screen(ui::Desk::of(context), title, shape), context_(context), program_(std::move(program)) {}
+Window::Window(Context& context, const QString& title, QString program)
+    : Screen(ui::Desk::of(context), title, Shape::Sheet), context_(context), program_(std::move(program)) {}
 
 void Window::confirmAndClose(const QString& confirmTip) {
     command({"Confirmar", confirmTip, {alt('C')}, [this] { confirm(); }});
@@ -65,7 +65,7 @@ ui::Item Window::buttonColumn() {
         buttons.push_back(buttonFor(command));
     buttons.push_back(ui::gap());
     buttons.push_back(buttonFor({"Ayuda", "Ayuda sobre este Dialogo", {}, [this] { showHelp(); }}));
-    return ui::Column(buttons).width(buttonColumnUnits);
+    return ui::Column(buttons).atLeastWide(buttonColumnUnits);
 }
 
 std::vector<ui::Key> Window::ownKeys(const Command& command) const {

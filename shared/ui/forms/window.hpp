@@ -15,8 +15,9 @@ public:
         ui::Condition available = {};
     };
 
-    /// `program` is the name that "Panel Id On/Off" shows.
-    Window(Context& context, const QString& title, QString program, Shape shape = Shape::Dialog);
+    /// `program` is the name that "Panel Id On/Off" shows. Every form and prompt has the same frame: a sheet that takes
+    /// the room the display gives it.
+    Window(Context& context, const QString& title, QString program);
 
     /// A button and an entry of the menu "Acciones". A key that a later command names goes to that one.
     void command(Command command) { actions_.push_back(std::move(command)); }

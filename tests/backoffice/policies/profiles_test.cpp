@@ -71,6 +71,15 @@ TEST_F(Profiles, ANewProfileIsWrittenOnlyOnceItsLinesAddUpToAHundred) {
     EXPECT_EQ(clerk.field("Perfil de Vencimientos"), "0");
 }
 
+TEST_F(Profiles, TheHousesInstalmentsShownAreThoseOfItsLinesAsTheyAreEntered) {
+    profile(4, house, {{0, 100}});
+    opens(4).press(alt('C')).enters("0").enters("50").enters("30").enters("25").enters("60").enters("25");
+    EXPECT_EQ(clerk.field("Cuotas"), "3");
+    clerk.press(Esc);
+    EXPECT_THAT(profiles(), ElementsAre("4 | GUARDADO | 3 | 1"));
+    EXPECT_EQ(clerk.field("Cuotas"), "3");
+}
+
 TEST_F(Profiles, AThirdPartysDocumentsFallDueOnTheirOwnDaysAndCount) {
     opens().enters("6").enters("Tarjeta").press(Enter).enters("2");
     EXPECT_EQ(clerk.field("Modalidad de Pago"), "Documentada de Terceros");

@@ -299,13 +299,13 @@ TEST_F(MasterOfShirts, APriceTextNamesTheLatestDatedPriceOfTheListOrOfTheFirstSa
 }
 
 TEST_F(MasterOfShirts, TheWeightOnScreenReachesTheOtherShirtsThroughTheFilterAndTheMap) {
-    opens().enters("701").clicks("Atributos").types("2").clicks("ReplPeso").sees("Filtrar productos...");
+    opens().enters("701").clicks("Atributos").types("2").clicks("Replica pesos").sees("Filtrar productos...");
     EXPECT_EQ(clerk.field("SubFamilia"), "S");
     EXPECT_EQ(clerk.field("Talle"), "N");
     clerk.press(Esc).sees(form);
     EXPECT_EQ(weightOf(702), "1"); // cancelled
 
-    clerk.clicks("ReplPeso").sees("Filtrar productos...").press({Enter, Enter, Enter, Enter, Enter}).sees(form);
+    clerk.clicks("Replica pesos").sees("Filtrar productos...").press({Enter, Enter, Enter, Enter, Enter}).sees(form);
     EXPECT_EQ(weightOf(702), "2.5"); // 2 × 100 ÷ 80
     EXPECT_EQ(weightOf(701), "1");   // its own row waits for the confirmation
     clerk.press(Esc).isDone();

@@ -1,4 +1,6 @@
+#include "backoffice/registry.hpp"
 #include "daemon/window/status_window.hpp"
+#include "shared/company/identity.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 #include "tests/support/operator/scripted_operator.hpp"
 
@@ -27,6 +29,17 @@ TEST_F(StatusWindow, ShowsTheWorkAndStopsFromTheKeyboard) {
     EXPECT_EQ(statusOf(context, ticket), SaleStatus::Posted);
     EXPECT_EQ(keeper.field("Comprobantes procesados"), "3");
 
+    keeper.types("666").answers("Este Programa no debe ser Detenido", Answer::No).waits(3s).isDone();
+}
+
+TEST_F(StatusWindow, ItsMenuOffersTheFormsThatItsUserHolds) {
+    constexpr int menu = backoffice::backOfficeMenu;
+    shop.menu(menu, "Oficina").option("Medidas", "tmedida").option("Nada", "tnada").option("Colores", "tcolor");
+    shop.user(company::puspusu(server).user).right(menu, 1).right(menu, 2);
+    keeper.starts([this] { runInWindow(server, {}, [] { return false; }); }).sees("Demonio del Zorvik");
+    keeper.press(alt('O')).sees("Oficina");
+    EXPECT_THAT(keeper.rows(), testing::ElementsAre("Tablas de códigos: Medidas"));
+    keeper.picks("Medidas").sees("Medidas").press(Esc).sees("Demonio del Zorvik");
     keeper.types("666").answers("Este Programa no debe ser Detenido", Answer::No).waits(3s).isDone();
 }
 

@@ -293,6 +293,8 @@ bool Grid::writeLine() {
     form_.wrote(*this, mode);
     if (afterWrite_ && !held)
         form_.read([&] { afterWrite_(mode); });
+    if (onRowsChanged_)
+        onRowsChanged_();
     revert();
     return true;
 }
@@ -334,6 +336,8 @@ bool Grid::remove() {
         form_.wrote(*this, Mode::Delete);
         sheet_->remove(line);
         line = std::max(0, std::min(line, blankLine() - 1));
+        if (onRowsChanged_)
+            onRowsChanged_();
     }
     standOn(line);
     return removed;

@@ -27,6 +27,9 @@ public:
 
     /// Writes the current row, unless the operator has not got past its key.
     void confirm();
+    /// Runs whenever a row has been written, or held back to be written with the rest, and whenever one has been
+    /// deleted: for what the level above shows of its rows.
+    void onRowsChanged(ui::Action action) { onRowsChanged_ = std::move(action); }
 
 private:
     struct Line {
@@ -71,6 +74,7 @@ private:
     QString title_;
     QString band_;
     QString page_;
+    ui::Action onRowsChanged_;
     bool lineChanged_ = false;
 };
 

@@ -188,7 +188,7 @@ protected:
     ~ThreeLevels() override { clerk.walksAway(); }
 
     ScriptedOperator& start() {
-        return clerk.starts([this] { forms::FormWindow(form, "TPrueba", ui::Screen::Shape::Panel).edit(); });
+        return clerk.starts([this] { forms::FormWindow(form, "TPrueba").edit(); });
     }
 
     forms::Form form{office, "Precios", LISTA};

@@ -1,0 +1,72 @@
+#include "tests/support/office/office_test.hpp"
+#include "tools/demo/demo.hpp"
+
+#include <QTemporaryDir>
+
+namespace {
+
+/// Every form and prompt of the back office, as it first shows on the demo shop at the sizes a display may have.
+class Screens : public OfficeTest, public testing::WithParamInterface<QSize> {
+protected:
+    Screens() { demo::create(seed::Shop(context), folder.path()); }
+    ~Screens() override { clerk.walksAway(); }
+
+    /// What a clerk could not read whole, and the keys that the strip offers for a command whose button is dimmed.
+    QStringList faults() const {
+        const ui::Sight seen = clerk.sight();
+        QStringList found;
+        for (const QString& text : seen.cut)
+            found << "cut: \"" + text + '"';
+        for (const QString& box : seen.keys) {
+            if (seen.dimmed.contains(box.section(' ', 1)))
+                found << "offered while its button is dimmed: " + box;
+        }
+        return found;
+    }
+
+    QTemporaryDir folder;
+};
+
+/// What the smallest display still cuts, in forms whose pages hold more than its width: they wait to be laid out anew.
+/// Anything else cut, and any of these mended, fails the test.
+const QStringList stillCutAt1024{
+    "tfamili: cut: \"Impuesto Ventas Predeterminado\"",
+    "tfamili: cut: \"SIN SECCIÓN\"",
+    "tfamili: cut: \"SUELTO\"",
+    "tfamili: cut: \"Buscar SubFamilia\"",
+    "tfamipa: cut: \"Impuesto Ventas Predeterminado\"",
+    "tfamipa: cut: \"SIN SECCIÓN\"",
+    "tfamipa: cut: \"SUELTO\"",
+    "tfamipa: cut: \"Buscar SubFamilia\"",
+    "tpoliti: cut: \"Fecha de Factura\"",
+    "tpoliti: cut: \"TARJETA 1 PAGO\"",
+    "tpoliti: cut: \"TARJETA 3 PAGOS\"",
+    "tpoliti: cut: \"Com.x Cobranza\"",
+};
+
+TEST_P(Screens, ShowEveryTextWholeAndOfferOnlyWhatCanBeDone) {
+    const QSize size = GetParam();
+    QStringList faulty;
+    for (const QString& module : modules.names()) {
+        clerk.starts([&] { office.open(module); });
+        const QString title = desk.front()->title();
+        clerk.sees(title).display(size);
+        for (const QString& fault : faults())
+            faulty << module + ": " + fault;
+        for (int back = 0; back < 8 && clerk.running(); ++back) {
+            clerk.sees(desk.front()->title());
+            clerk.press(Esc);
+        }
+        clerk.isDone();
+    }
+    faulty.removeDuplicates();
+    const QStringList known = size.width() == 1024 ? stillCutAt1024 : QStringList();
+    EXPECT_EQ(faulty, known) << faulty.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, Screens, testing::Values(QSize(1024, 768), QSize(1920, 1080)),
+                         [](const testing::TestParamInfo<QSize>& size) {
+                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+                         });
+
+} // namespace
