@@ -334,7 +334,7 @@ bool hasCut() {
     return hasCutNow();
 }
 
-void restoreWhatWasSynced(const QString& folder, bool tearLastWrite) {
+int restoreWhatWasSynced(const QString& folder, bool tearLastWrite) {
     const QDir files(folder);
     struct Journal {
         QString file;
@@ -347,7 +347,9 @@ void restoreWhatWasSynced(const QString& folder, bool tearLastWrite) {
         QFile::remove(files.filePath(name));
     }
     const Record* last = nullptr;
+    int takenBack = 0;
     for (const Journal& journal : journals) {
+        takenBack += static_cast<int>(journal.records.size());
         if (!journal.records.empty() && (last == nullptr || journal.records.back().order > last->order))
             last = &journal.records.back();
     }
@@ -371,6 +373,7 @@ void restoreWhatWasSynced(const QString& folder, bool tearLastWrite) {
     state().syncs = 0;
     state().cutAt = 0;
     state().cut = false;
+    return takenBack;
 }
 
 } // namespace power_cut

@@ -28,7 +28,7 @@ void cutAtSync(std::int64_t count);
 /// Once every connection to the files below `folder` is closed, in this process and in every other: takes back each
 /// write that no sync followed, and forgets the shared index, which the first connection after it makes again. With
 /// `tearLastWrite`, the first half of the last write taken back stays on the disk, as a write that the power stopped
-/// midway. Starts this process's count of syncs again.
-void restoreWhatWasSynced(const QString& folder, bool tearLastWrite = false);
+/// midway. Starts this process's count of syncs again. Gives how many writes and truncations it took back.
+int restoreWhatWasSynced(const QString& folder, bool tearLastWrite = false);
 
 } // namespace power_cut
