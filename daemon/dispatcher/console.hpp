@@ -25,6 +25,13 @@ public:
 
     /// Hears of every sale that was offered for posting.
     virtual void report(const DocumentKey& sale, PostingResult result) = 0;
+
+    /// Hears, again and again, that the posting of a sale waits for a row that another program holds, since when;
+    /// and, with no sale, that the wait has ended.
+    virtual void waiting(const DocumentKey* sale, const QDateTime& since) {
+        static_cast<void>(sale);
+        static_cast<void>(since);
+    }
 };
 
 } // namespace noctar

@@ -73,7 +73,9 @@ private:
             context_, [this](const MissingPrice& question) { return askPrice(question); },
             [&](const DocumentKey& sale, PostingResult result) {
                 const QDateTime stamp = offered.extract({sale.type, sale.number}).mapped();
-                if (result != PostingResult::Posted && result != PostingResult::NotConfirmed)
+                // A sale that a held row kept waiting is offered again at the next pass.
+                if (result != PostingResult::Posted && result != PostingResult::NotConfirmed &&
+                    result != PostingResult::Held)
                     refused_[{sale.type, sale.number}] = stamp;
                 console_.report(sale, result);
                 if (result != PostingResult::Posted)
@@ -81,7 +83,8 @@ private:
                 lastMark = stamp;
                 if (!firstMark.isValid())
                     firstMark = before(lastMark, 1s);
-            });
+            },
+            [this](const DocumentKey* sale, const QDateTime& since) { console_.waiting(sale, since); });
         std::vector<DocumentKey> sales;
         for (const db::Row& row : confirmedSales()) {
             const DocumentKey sale{row[KVENTA.kventip], row[KVENTA.kvennro]};

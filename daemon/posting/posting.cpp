@@ -166,6 +166,9 @@ public:
     Attempt(Books& books, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents)
         : context_(books.context), books_(books), key_(key), documents_(std::move(documents)) {}
 
+    /// Once the sale has waited for a held row, the status line says that, and not again which sale is posted.
+    void afterAWait() { announces_ = false; }
+
     PostingResult run() {
         ahead_ = books_.takeAhead(key_);
         const auto stored = storedDocument(context_.db);
@@ -233,7 +236,8 @@ private:
     }
 
     void postDocument(const ConfirmedSale& sale) {
-        context_.person.msgnw("Kav Confirmando Comprobante  " + spaced(key_));
+        if (announces_)
+            context_.person.msgnw("Kav Confirmando Comprobante  " + spaced(key_));
         // A credit note reads the stock movements, lines and due dates of the invoices that it credits.
         if (!key_.isInvoice())
             books_.writeIssuedRows();
@@ -272,6 +276,7 @@ private:
     const DocumentKey& key_;
     std::optional<std::vector<FiscalDocument>> documents_;
     std::optional<SaleRows> ahead_; ///< what the batch read for it ahead
+    bool announces_ = true;
     int user_ = company::currentUser;
     int customer_ = 0;
 };
@@ -311,8 +316,19 @@ private:
     bool kept_ = false;
 };
 
-SalesPosting::SalesPosting(Context& context, MissingPriceSource askPrice, Report report)
-    : context_(context), askPrice_(std::move(askPrice)), report_(std::move(report)) {}
+namespace {
+
+std::chrono::milliseconds patienceOf(const Settings& settings) {
+    constexpr int millisecondsPerSecond = 1000;
+    const Decimal seconds = settings.number("espera_bloqueo", SalesPosting::usualPatienceSeconds);
+    return std::chrono::milliseconds(seconds.sign() < 0 ? 0 : (seconds * millisecondsPerSecond).rounded(0).toInt());
+}
+
+} // namespace
+
+SalesPosting::SalesPosting(Context& context, MissingPriceSource askPrice, Report report, WaitReport waits)
+    : context_(context), askPrice_(std::move(askPrice)), report_(std::move(report)), waits_(std::move(waits)),
+      patience_(patienceOf(context.settings)) {}
 
 SalesPosting::~SalesPosting() = default;
 
@@ -536,6 +552,11 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
     answers_.clear();
     // Once the posting has had to wait for a row, it reads no more than the sale's own: a till may hold another.
     bool readsAhead = true;
+    std::optional<QDateTime> waitingSince;
+    const auto waitEnds = qScopeGuard([&] {
+        if (waitingSince && waits_)
+            waits_(nullptr, *waitingSince);
+    });
     for (;;) {
         std::optional<Attempt> attempt;
         try {
@@ -545,6 +566,8 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
             auto takenBack = qScopeGuard([this] { openPart_.reset(); });
             // Another attempt follows a commit, after which the documents are read again.
             attempt.emplace(*books_, key, std::exchange(documents, std::nullopt));
+            if (waitingSince)
+                attempt->afterAWait();
             if (readsAhead)
                 readAhead(key);
             const PostingResult result = attempt->run();
@@ -564,6 +587,14 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
             // Giving up on a held row lets go of the others too, which their holder may be waiting for.
             readsAhead = false;
             commitOrRestart();
+            const QDateTime now = context_.clock.now();
+            if (!waitingSince)
+                waitingSince = now;
+            // Its holder may be a person who has gone for lunch: the sales behind it go on, and it waits its turn.
+            if (waitingSince->msecsTo(now) >= patience_.count())
+                return PostingResult::Held;
+            if (waits_)
+                waits_(&key, *waitingSince);
             context_.clock.sleep(retryPause);
         } catch (const NumberTaken& refusal) {
             // In a batch the number was drawn from what the batch had read of the stored ones, which another writer

@@ -22,7 +22,12 @@ enum class PostingResult {
     Duplicate = 3,    ///< its back-office document exists already
     NotConfirmed = 4, ///< a till has taken it back, or it has been posted meanwhile
     Refused = 5,      ///< for the reason in the audit trail
+    Held = 6,         ///< a row that it needs stayed held by another program past the daemon's patience
 };
+
+/// Hears that the posting of a sale waits for a row that another program holds, since when; and, with no sale, that
+/// the wait has ended.
+using WaitReport = std::function<void(const DocumentKey* sale, const QDateTime& since)>;
 
 /// Posts confirmed sales one after another, several to a transaction, each in a savepoint of its own but a ticket that
 /// settles the document posted just before it, which shares the document's: a kill leaves every sale posted whole or
@@ -45,8 +50,12 @@ public:
     /// turn. See docs/posting.md.
     static constexpr std::chrono::milliseconds longestBatch{100};
 
+    /// How long a sale waits for a row that another program holds, unless the setting `espera_bloqueo` gives other
+    /// seconds: then it is left for the next pass.
+    static constexpr int usualPatienceSeconds = 60;
+
     /// `askPrice` as in pdaem2015().
-    SalesPosting(Context& context, MissingPriceSource askPrice, Report report);
+    SalesPosting(Context& context, MissingPriceSource askPrice, Report report, WaitReport waits = {});
     SalesPosting(const SalesPosting&) = delete;
     SalesPosting& operator=(const SalesPosting&) = delete;
     ~SalesPosting();
@@ -103,6 +112,8 @@ private:
     Context& context_;
     MissingPriceSource askPrice_;
     Report report_;
+    WaitReport waits_;
+    std::chrono::milliseconds patience_;
     std::optional<db::Transaction> batch_;
     Clock::Duration batchEnds_{};        ///< on the context's clock's steady count
     std::optional<Books> books_;         ///< the reference rows read in the open batch

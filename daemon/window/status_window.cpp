@@ -27,6 +27,9 @@ public:
                                ui::Group{ui::figure("En marcha desde", started),
                                          ui::figure("Último procesado", [this] { return lastPosted_; })},
                                ui::badge([this] { return refusals(); }).when([this] { return !refused_.isEmpty(); }),
+                               ui::badge([this] {
+                                   return "Esperan una fila tomada: " + held_.join(", ");
+                               }).when([this] { return !held_.isEmpty(); }),
                                ui::gap(), ui::note("Para detenerlo, pulse 6 tres veces seguidas mientras descansa.")}
                         .stretch()});
         offerMenu();
@@ -62,13 +65,30 @@ public:
     }
 
     void report(const DocumentKey& sale, PostingResult result) override {
-        const QString name = sale.type + ' ' + QString::number(sale.number);
+        const QString name = nameOf(sale);
         refused_.removeAll(name);
+        held_.removeAll(name);
         if (result == PostingResult::Posted) {
             ++posted_;
             lastPosted_ = name + ", a las " + context_.clock.now().time().toString("HH:mm:ss");
+        } else if (result == PostingResult::Held) {
+            held_.prepend(name);
         } else if (result != PostingResult::NotConfirmed) {
             refused_.prepend(name);
+        }
+    }
+
+    /// Once it has lasted a few seconds, the status line says what the daemon waits for and since when, until it ends.
+    void waiting(const DocumentKey* sale, const QDateTime& since) override {
+        constexpr int secondsUnsaid = 3;
+        if (sale == nullptr) {
+            if (saysItWaits_)
+                desk_.msgnw({});
+            saysItWaits_ = false;
+        } else if (since.secsTo(context_.clock.now()) >= secondsUnsaid) {
+            desk_.msgnw(QString("Desde las %1, %2 espera una fila que otro programa tiene tomada")
+                            .arg(since.time().toString("HH:mm:ss"), nameOf(*sale)));
+            saysItWaits_ = true;
         }
     }
 
@@ -88,6 +108,8 @@ private:
             panel_.menu(menuCaption, menuKey, menu_);
     }
 
+    static QString nameOf(const DocumentKey& sale) { return sale.type + ' ' + QString::number(sale.number); }
+
     [[nodiscard]] QString refusals() const {
         constexpr int named = 3;
         const QString others = refused_.size() > named ? QString(" y %1 más").arg(refused_.size() - named) : "";
@@ -102,6 +124,8 @@ private:
     QString lastPosted_ = "ninguno";
     QStringList refused_; ///< the newest first
     std::vector<ui::MenuEntry> menu_;
+    QStringList held_;    ///< as long as a row that another program holds, until the next pass; the newest first
+    bool saysItWaits_ = false;
 };
 
 } // namespace

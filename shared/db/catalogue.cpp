@@ -22,9 +22,17 @@ QString catalogueStatement(Dialect dialect) {
         return "SELECT m.name, p.name, p.type, 0, 0, 0 FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
                "WHERE m.type = 'table'";
     case Dialect::PostgreSql:
-        return "SELECT table_name, column_name, data_type, coalesce(character_maximum_length, 0), "
-               "coalesce(numeric_precision, 0), coalesce(numeric_scale, 0) FROM information_schema.columns "
-               "WHERE table_schema = current_schema()";
+        // The system's own catalogue: its standard views took tens of milliseconds of each program's start.
+        return "SELECT c.relname, a.attname, format_type(a.atttypid, NULL), "
+               "CASE WHEN a.atttypid IN ('bpchar'::regtype, 'varchar'::regtype) AND a.atttypmod > 4 "
+               "THEN a.atttypmod - 4 ELSE 0 END, "
+               "CASE WHEN a.atttypid = 'numeric'::regtype AND a.atttypmod > 4 "
+               "THEN ((a.atttypmod - 4) >> 16) & 65535 ELSE 0 END, "
+               "CASE WHEN a.atttypid = 'numeric'::regtype AND a.atttypmod > 4 THEN (a.atttypmod - 4) & 65535 ELSE 0 "
+               "END "
+               "FROM pg_attribute AS a JOIN pg_class AS c ON c.oid = a.attrelid "
+               "JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+               "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped";
     case Dialect::SqlServer: break;
     }
     // nvarchar(max) is of length -1.

@@ -22,8 +22,8 @@ constexpr auto timeToStart = 30s;
 
 } // namespace
 
-DaemonKeeper::DaemonKeeper(const db::Source& source, const QString& folder, quint32 seed)
-    : db_(source), noctar_(NOCTAR_PROGRAM, {}, folder), random_(seed) {
+DaemonKeeper::DaemonKeeper(const db::Source& source, const QString& folder, quint32 seed, Mains& mains)
+    : source_(source), db_(std::in_place, source), noctar_(NOCTAR_PROGRAM, {}, folder), mains_(mains), random_(seed) {
     start();
 }
 
@@ -44,6 +44,18 @@ void DaemonKeeper::kill() {
     start();
 }
 
+void DaemonKeeper::cutThePower(const std::function<void()>& whileOff) {
+    hasPostedMore();
+    if (backlog() > 0)
+        awaitPosting(betweenSales);
+    sleep_for(std::chrono::microseconds(random_.between(0, 20'000)));
+    db_.reset();
+    mains_.cut(whileOff);
+    noctar_.killNow();
+    db_.emplace(source_);
+    start();
+}
+
 void DaemonKeeper::finish() {
     while (backlog() > 0) {
         if (awaitPosting(betweenSales))
@@ -56,7 +68,7 @@ void DaemonKeeper::finish() {
 }
 
 qint64 DaemonKeeper::backlog() {
-    return db_.from(KVENTA)
+    return db_->from(KVENTA)
         .where(KVENTA.kvenstatus == SaleStatus::Confirmed && db::hasPrefix(KVENTA.kventip, "TICK"))
         .count();
 }
@@ -65,7 +77,7 @@ bool DaemonKeeper::hasPostedMore() {
     if (noctar_.hasEnded())
         throw std::runtime_error("Noctar " + noctar_.lastWords().toStdString());
     const qint64 before =
-        std::exchange(posted_, db_.from(KVENTA).where(KVENTA.kvenstatus == SaleStatus::Posted).count());
+        std::exchange(posted_, db_->from(KVENTA).where(KVENTA.kvenstatus == SaleStatus::Posted).count());
     if (posted_ != before)
         idle_.start();
     return posted_ != before;
@@ -95,10 +107,10 @@ void DaemonKeeper::stop() {
 
 /// A daemon that was killed leaves its workstation bound, and a server takes a moment to notice that it is gone.
 void DaemonKeeper::start() {
-    while (!db_.reserve("Noctar"))
+    while (!db_->reserve("Noctar"))
         sleep_for(glance);
-    db_.from(LOGIN).key(QString(server)).update({{LOGIN.WkstUsua, 0}});
-    noctar_.launch();
+    db_->from(LOGIN).key(QString(server)).update({{LOGIN.WkstUsua, 0}});
+    mains_.launch(noctar_);
     idle_.start();
 }
 

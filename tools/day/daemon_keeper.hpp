@@ -1,7 +1,7 @@
 #pragma once
 #include "shared/core/random.hpp"
 #include "shared/db/database.hpp"
-#include "tools/day/program.hpp"
+#include "tools/day/mains.hpp"
 
 #include <QElapsedTimer>
 
@@ -11,7 +11,10 @@ namespace day {
 /// reaches it off screen, so the keeper stops it and starts it again where the day cannot wait that long.
 class DaemonKeeper {
 public:
-    DaemonKeeper(const db::Source& source, const QString& folder, quint32 seed);
+    DaemonKeeper(const db::Source& source, const QString& folder, quint32 seed, Mains& mains);
+    DaemonKeeper(const DaemonKeeper&) = delete;
+    DaemonKeeper& operator=(const DaemonKeeper&) = delete;
+    ~DaemonKeeper() { mains_.forget(noctar_); }
 
     /// Takes one short look. Throws when the daemon has ended by itself.
     void watch();
@@ -19,6 +22,9 @@ public:
     void kill();
     /// Lets it post all that it will, and stops it.
     void finish();
+    /// Cuts the shop's power in the middle of whatever the daemon and the tills do, its own connection gone with
+    /// them, runs `whileOff` and starts the daemon again once the power is back.
+    void cutThePower(const std::function<void()>& whileOff);
 
 private:
     qint64 backlog();
@@ -28,8 +34,10 @@ private:
     void stop();
     void start();
 
-    db::Database db_;
+    db::Source source_;
+    std::optional<db::Database> db_;
     Program noctar_;
+    Mains& mains_;
     Random random_;
     qint64 posted_ = 0;
     QElapsedTimer idle_;

@@ -2,6 +2,7 @@
 
 #include "tools/day/daemon_keeper.hpp"
 #include "tools/day/premises/premises.hpp"
+#include "tools/power_cut/power_cut.hpp"
 
 #include <algorithm>
 #include <ctime>
@@ -28,18 +29,54 @@ void storeTakings(const db::Source& source, const std::vector<Shift>& shifts) {
     });
 }
 
+/// What the power takes with it. On SQLite each program writes through a file layer that knows what a cut would leave
+/// on the disk, loaded before it, as this program does; on a server the server stops as it would without power, by
+/// the program that DAY_SERVER_RESTART names, which starts it again.
+struct Power {
+    QProcessEnvironment programs;
+    /// Gives how many writes the cut took back, where it knows.
+    std::function<int()> goesOffAndOn;
+};
+
+Power powerOf(const Plan& plan, const tools::ScratchDatabase& shop, db::Source& source) {
+    if (plan.cuts == 0)
+        return {};
+    if (source.isFile()) {
+        power_cut::install(shop.path(), false);
+        source.files.beneath = power_cut::layerName;
+        QProcessEnvironment programs;
+        programs.insert("LD_PRELOAD", POWER_CUT_LIBRARY);
+        programs.insert("POWER_CUT_FOLDER", shop.path());
+        auto cuts = std::make_shared<int>(0);
+        // Every second cut tears the last write that it takes back.
+        return {programs,
+                [folder = shop.path(), cuts] { return power_cut::restoreWhatWasSynced(folder, ++*cuts % 2 == 0); }};
+    }
+    const QString restart = qEnvironmentVariable("DAY_SERVER_RESTART");
+    if (restart.isEmpty())
+        throw std::runtime_error("cutting a server's power takes DAY_SERVER_RESTART, which ./dev day sets");
+    return {{}, [restart] {
+                if (QProcess::execute(restart, {}) != 0)
+                    throw std::runtime_error("the server did not start again");
+                return 0;
+            }};
+}
+
 } // namespace
 
 Outcome live(const Plan& plan, const tools::ScratchDatabase& shop) {
     makeItNoon();
-    furnish(shop.source(), shop.path(), plan.tills, plan.pdfFolder);
+    db::Source source = shop.source();
+    const Power power = powerOf(plan, shop, source);
+    Mains mains(power.programs);
+    furnish(source, shop.path(), plan.tills, plan.pdfFolder);
     const Schedule schedule = scheduleOf(plan);
 
     std::atomic<int> served = 0;
     std::vector<std::future<Shift>> shifts;
     for (int till = 1; const std::vector<Job>& jobs : schedule.tills)
-        shifts.push_back(
-            std::async(std::launch::async, workShift, till++, plan.seed, jobs, shop.path(), std::ref(served)));
+        shifts.push_back(std::async(std::launch::async, workShift, till++, plan.seed, jobs, shop.path(),
+                                    std::ref(mains), std::ref(served)));
     const auto selling = [&] {
         return std::ranges::any_of(shifts, [](const std::future<Shift>& shift) {
             return shift.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
@@ -48,12 +85,24 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop) {
 
     Outcome outcome;
     try {
-        DaemonKeeper daemon(shop.source(), shop.path(), plan.seed);
-        for (const int due : schedule.daemonKills) {
+        DaemonKeeper daemon(source, shop.path(), plan.seed, mains);
+        // The daemon's kills and the cuts, in the order in which they are due.
+        std::vector<std::pair<int, bool>> blows;
+        for (const int due : schedule.daemonKills)
+            blows.emplace_back(due, false);
+        for (const int due : schedule.cuts)
+            blows.emplace_back(due, true);
+        std::ranges::stable_sort(blows, {}, &std::pair<int, bool>::first);
+        for (const auto& [due, isCut] : blows) {
             while (served < due && selling())
                 daemon.watch();
-            daemon.kill();
-            ++outcome.daemonKills;
+            if (isCut) {
+                daemon.cutThePower([&] { outcome.writesTakenBack += power.goesOffAndOn(); });
+                ++outcome.cuts;
+            } else {
+                daemon.kill();
+                ++outcome.daemonKills;
+            }
         }
         while (selling())
             daemon.watch();
@@ -64,7 +113,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop) {
     for (std::future<Shift>& shift : shifts)
         outcome.failures << outcome.shifts.emplace_back(shift.get()).failure;
     outcome.failures.removeAll(QString());
-    storeTakings(shop.source(), outcome.shifts);
+    storeTakings(source, outcome.shifts);
     return outcome;
 }
 

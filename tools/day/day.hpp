@@ -9,7 +9,9 @@ namespace day {
 struct Outcome {
     std::vector<Shift> shifts;
     int daemonKills = 0;
-    QStringList failures; ///< of programs that did not get to the end
+    int cuts = 0;            ///< of the power
+    int writesTakenBack = 0; ///< by the cuts, on SQLite: written, and not yet synced when the power went
+    QStringList failures;    ///< of programs that did not get to the end
 };
 
 /// Opens a shop in an empty database and works until every session is closed and the daemon has caught up. What the

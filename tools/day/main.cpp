@@ -46,12 +46,22 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     if (engine == tools::Engine::Sqlite)
         audit::copyFile(shop.source().name, out.absoluteFilePath("shop.db"));
     int tillKills = 0;
-    for (const day::Shift& shift : outcome.shifts)
+    int restarts = 0;
+    for (const day::Shift& shift : outcome.shifts) {
         tillKills += shift.kills;
-    say(QString("seconds: %1\nkills: %2 of tills, %3 of the daemon")
+        restarts += shift.restarts;
+    }
+    const QString cutsTook = engine == tools::Engine::Sqlite
+                                 ? QString("took back %1 writes not yet synced").arg(outcome.writesTakenBack)
+                                 : QString("stopped the server at once");
+    say(QString("seconds: %1\nkills: %2 of tills, %3 of the daemon\npower cuts: %4, which %5; tills started again "
+                "after them %6 times")
             .arg(timer.elapsed() / 1000)
             .arg(tillKills)
-            .arg(outcome.daemonKills));
+            .arg(outcome.daemonKills)
+            .arg(outcome.cuts)
+            .arg(cutsTook)
+            .arg(restarts));
     for (const QStringList& row : sql(summary))
         say(row.front());
 
@@ -76,6 +86,7 @@ int main(int argc, char** argv) {
                      {"sales", "Customers, at all the tills together.", "N", "200"},
                      {"seed", "Decides what they buy and where the kills fall.", "N", "1"},
                      {"kills", "SIGKILLs for the tills and the daemon; no more than the sales.", "N", "0"},
+                     {"cuts", "Power cuts, which stop every program at once; no more than the sales.", "N", "0"},
                      {"out", "Gets printed/ and, on SQLite, shop.db.", "DIR"}});
     line.process(application);
 
@@ -91,8 +102,11 @@ int main(int argc, char** argv) {
         if (!line.isSet("out") || !line.positionalArguments().isEmpty() || (engine != "sqlite" && engine != "postgres"))
             line.showHelp(2);
         const int sales = number("sales", 1);
-        const day::Plan plan{number("tills", 1, day::mostTills), sales, static_cast<quint32>(number("seed", 0)),
-                             number("kills", 0, sales)};
+        const day::Plan plan{.tills = number("tills", 1, day::mostTills),
+                             .sales = sales,
+                             .seed = static_cast<quint32>(number("seed", 0)),
+                             .kills = number("kills", 0, sales),
+                             .cuts = number("cuts", 0, sales)};
         return runDay(plan, engine == "sqlite" ? tools::Engine::Sqlite : tools::Engine::Postgres, line.value("out"))
                    ? 0
                    : 1;

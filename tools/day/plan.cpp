@@ -46,6 +46,11 @@ Schedule scheduleOf(const Plan& plan) {
         last->kills.push_back(drawKill(random, *last));
     }
     std::ranges::sort(schedule.daemonKills);
+    // Drawn apart, so that a seed's kills fall where they fell before there were cuts.
+    Random cuts(plan.seed ^ 0x5eedc0deU);
+    for (int cut = 0; cut < plan.cuts; ++cut)
+        schedule.cuts.push_back(cuts.between(1, plan.sales));
+    std::ranges::sort(schedule.cuts);
     return schedule;
 }
 

@@ -10,6 +10,7 @@ struct Plan {
     int sales = 200; ///< customers served, at all the tills together
     quint32 seed = 1;
     int kills = 0;
+    int cuts = 0; ///< of the power, which stop every program at once
     QString pdfFolder;
 };
 
@@ -32,6 +33,7 @@ struct Job {
 struct Schedule {
     std::vector<std::vector<Job>> tills;
     std::vector<int> daemonKills; ///< after how many customers each is due, in order
+    std::vector<int> cuts;        ///< of the power, in the same way
 };
 
 Schedule scheduleOf(const Plan& plan);

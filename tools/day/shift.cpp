@@ -23,23 +23,33 @@ QString nameOf(const Job& job) {
 
 class TillProcess {
 public:
-    TillProcess(int till, quint32 seed, const QString& folder, Shift& shift)
-        : program_(TILL_PROGRAM, {QString::number(till), QString::number(seed)}, folder), shift_(shift) {
-        program_.launch();
+    TillProcess(int till, quint32 seed, const QString& folder, Mains& mains, Shift& shift)
+        : program_(TILL_PROGRAM, {QString::number(till), QString::number(seed)}, folder), mains_(mains), shift_(shift) {
+        launch();
     }
+    TillProcess(const TillProcess&) = delete;
+    TillProcess& operator=(const TillProcess&) = delete;
+    ~TillProcess() { mains_.forget(program_); }
 
-    /// A customer whose sale a kill cut short is not served again: the till has it pending, or it never was.
+    /// A customer whose sale a kill or a cut cut short is not served again: the till has it pending, or it never was.
+    /// After a cut the cashier starts the till again and settles what is pending, as after a kill.
     void carryOut(const Job& job) {
-        if (job.kills.empty())
-            return complete(job);
-        const Job open{Job::Kind::Open};
-        for (const Kill& kill : job.kills) {
-            interrupt(&kill == &job.kills.front() ? job : open, kill);
-            program_.launch();
+        try {
+            carryOutAsPlanned(job);
+        } catch (const PowerWentOff&) {
+            for (;;) {
+                try {
+                    ++shift_.restarts;
+                    launch();
+                    complete(open);
+                    if (job.kind == Job::Kind::Close)
+                        complete(job);
+                    return;
+                } catch (const PowerWentOff&) {
+                    continue;
+                }
+            }
         }
-        complete(open);
-        if (job.kind == Job::Kind::Close)
-            complete(job);
     }
 
     double megabytes() const {
@@ -49,9 +59,31 @@ public:
     }
 
 private:
+    static inline const Job open{Job::Kind::Open};
+
+    void carryOutAsPlanned(const Job& job) {
+        if (job.kills.empty())
+            return complete(job);
+        for (const Kill& kill : job.kills) {
+            interrupt(&kill == &job.kills.front() ? job : open, kill);
+            launch();
+        }
+        complete(open);
+        if (job.kind == Job::Kind::Close)
+            complete(job);
+    }
+
+    void launch() {
+        mains_.launch(program_);
+        cutsAtLaunch_ = mains_.cuts();
+    }
+
     void complete(const Job& job) {
-        if (!ask(job, 0, QDeadlineTimer(patience)))
+        if (!ask(job, 0, QDeadlineTimer(patience))) {
+            if (mains_.cuts() != cutsAtLaunch_ && program_.hasEnded())
+                throw PowerWentOff();
             fail();
+        }
     }
 
     void interrupt(const Job& job, const Kill& kill) {
@@ -85,16 +117,19 @@ private:
     }
 
     Program program_;
+    Mains& mains_;
+    int cutsAtLaunch_ = 0;
     Shift& shift_;
 };
 
 } // namespace
 
-Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QString& folder, std::atomic<int>& served) {
+Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QString& folder, Mains& mains,
+                std::atomic<int>& served) {
     Shift shift;
     QString doing = "start";
     try {
-        TillProcess process(till, seed, folder, shift);
+        TillProcess process(till, seed, folder, mains, shift);
         for (const Job& job : jobs) {
             doing = job.kind == Job::Kind::Serve ? "customer " + QString::number(job.customer) : nameOf(job);
             process.carryOut(job);

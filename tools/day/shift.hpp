@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/day/mains.hpp"
 #include "tools/day/plan.hpp"
 
 #include <atomic>
@@ -9,11 +10,14 @@ namespace day {
 struct Shift {
     QStringList takings; ///< as `Paying::takings` gives them
     int kills = 0;
+    int restarts = 0;              ///< after the power came back
     std::vector<double> megabytes; ///< resident, after each customer
     QString failure;               ///< why it could not finish; blank when it did
 };
 
-/// Has a till's process do its jobs, kills it where they say, and starts it again. Counts its customers in `served`.
-Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QString& folder, std::atomic<int>& served);
+/// Has a till's process do its jobs, kills it where they say, and starts it again, as after a power cut. Counts its
+/// customers in `served`.
+Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QString& folder, Mains& mains,
+                std::atomic<int>& served);
 
 } // namespace day

@@ -3,8 +3,8 @@
 #include "schema/stock.hpp"
 #include "schema/users.hpp"
 #include "tests/support/daemon/posting_test.hpp"
-#include "tests/support/power_cut/power_cut.hpp"
 #include "tools/day/audit/audit.hpp"
+#include "tools/power_cut/power_cut.hpp"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -89,7 +89,7 @@ protected:
     [[nodiscard]] db::Source runSource(bool throughTheCut) const {
         db::Source source{scratch.path("run/shop.db")};
         if (throughTheCut)
-            source.files = {.beneath = PowerCut::name, .ownLayer = GetParam()};
+            source.files = {.beneath = power_cut::layerName, .ownLayer = GetParam()};
         return source;
     }
 
@@ -99,7 +99,7 @@ protected:
         for (const QString& file : run.entryList(QDir::Files))
             run.remove(file);
         ASSERT_TRUE(QFile::copy(start, run.filePath("shop.db")));
-        PowerCut::layer().watch(run.path());
+        power_cut::install(run.path(), false);
     }
 
     /// The till's and the daemon's work until it ends or the power is cut. Gives the tickets whose confirmation the
@@ -127,7 +127,7 @@ protected:
         try {
             noctar::pdem2015(daemon, console, {});
         } catch (const db::Error&) {
-            EXPECT_TRUE(PowerCut::layer().hasCut()) << "only the cut may fail a write";
+            EXPECT_TRUE(power_cut::hasCut()) << "only the cut may fail a write";
         }
         return confirmed;
     }
@@ -164,9 +164,9 @@ protected:
     /// What the cut at that sync left, judged; a line for each fault found.
     QStringList judgeCut(std::int64_t sync, bool tear, const Posted& whole) {
         startAgain();
-        PowerCut::layer().cutAtSync(sync);
+        power_cut::cutAtSync(sync);
         const std::vector<DocumentKey> confirmed = sellAndPost();
-        PowerCut::layer().restoreWhatWasSynced(tear);
+        power_cut::restoreWhatWasSynced(scratch.path("run"), tear);
 
         QStringList faults;
         db::Database after(runSource(false));
@@ -207,8 +207,8 @@ TEST_P(PowerCutTest, LeavesTheFileWholeEveryConfirmedSaleInItAndEachBatchWholeOr
     // The whole run, uncut, counts the sync points and gives what every cut is measured against.
     startAgain();
     const std::size_t sold = sellAndPost().size();
-    const std::int64_t syncPoints = PowerCut::layer().syncs();
-    PowerCut::layer().restoreWhatWasSynced(false);
+    const std::int64_t syncPoints = power_cut::syncs();
+    power_cut::restoreWhatWasSynced(scratch.path("run"));
     Posted whole;
     {
         db::Database after(runSource(false));

@@ -4,6 +4,8 @@
 #include "tests/support/daemon/posting_test.hpp"
 #include "tests/support/operator/scripted_operator.hpp"
 
+#include <QRegularExpression>
+
 namespace noctar {
 namespace {
 
@@ -40,6 +42,34 @@ TEST_F(StatusWindow, ItsMenuOffersTheFormsThatItsUserHolds) {
     keeper.press(alt('O')).sees("Oficina");
     EXPECT_THAT(keeper.rows(), testing::ElementsAre("Tablas de códigos: Medidas"));
     keeper.picks("Medidas").sees("Medidas").press(Esc).sees("Demonio del Zorvik");
+    keeper.types("666").answers("Este Programa no debe ser Detenido", Answer::No).waits(3s).isDone();
+}
+
+// A row that the posting needs is held by another program, which may be a clerk gone for lunch: the window says what
+// the daemon waits for, and after its patience the sale is left for the next pass.
+TEST_F(StatusWindow, SaysWhatItWaitsForAndLeavesASaleWhoseRowStaysHeldForTheNextPass) {
+    settings.setLocals("espera_bloqueo", Decimal(30));
+    const DocumentKey ticket = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+    bool held = true;
+    QStringList said;
+    db.observe([&](std::string_view sql) {
+        if (!held || !QString::fromUtf8(sql).contains("PRODUC", Qt::CaseInsensitive))
+            return;
+        said << keeper.status();
+        throw db::LockTimeout("55P03", "held");
+    });
+    keeper.starts([this] { runInWindow(server, {}, [] { return false; }); }).sees("Demonio del Zorvik");
+    const QRegularExpression waitSaid("^Desde las 10:00:00, [A-Z]+ 1 espera una fila que otro programa tiene tomada$");
+    EXPECT_TRUE(std::ranges::any_of(said, [&](const QString& status) { return waitSaid.match(status).hasMatch(); }))
+        << said.join('\n').toStdString();
+    EXPECT_FALSE(said.value(1).startsWith("Desde")) << "a short wait is not worth a word";
+    keeper.reads("Esperan una fila tomada: ").doesNotRead("Desde las");
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Confirmed);
+
+    held = false;
+    keeper.waits(70s);
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Posted);
+    keeper.doesNotRead("Esperan una fila tomada");
     keeper.types("666").answers("Este Programa no debe ser Detenido", Answer::No).waits(3s).isDone();
 }
 

@@ -12,8 +12,10 @@ using testing::IsEmpty;
 struct ShortDay : testing::Test {
     static void SetUpTestSuite() {
         shop = std::make_unique<tools::ScratchDatabase>(testEngine());
-        outcome =
-            day::live({.tills = 3, .sales = 60, .seed = 1, .kills = 16, .pdfFolder = shop->path("printed")}, *shop);
+        // A server's power is the server's own, which the day stops only where ./dev day tells it how.
+        const int cuts = testEngine() == tools::Engine::Sqlite ? 3 : 0;
+        outcome = day::live(
+            {.tills = 3, .sales = 60, .seed = 1, .kills = 16, .cuts = cuts, .pdfFolder = shop->path("printed")}, *shop);
     }
     static void TearDownTestSuite() { shop.reset(); }
 
@@ -37,6 +39,7 @@ TEST_F(ShortDay, SurvivesItsKillsAndPassesTheAudit) {
     for (const day::Shift& shift : outcome.shifts)
         kills += shift.kills;
     EXPECT_EQ(kills, 16);
+    EXPECT_EQ(outcome.cuts, testEngine() == tools::Engine::Sqlite ? 3 : 0);
     const int posted = sql("SELECT COUNT(*) FROM KVENTA WHERE kventip LIKE 'TICK%' AND kvenstatus = 2")[0][0].toInt();
     EXPECT_GE(posted, 40);
     EXPECT_GE(QDir(shop->path("printed")).entryList({"*.pdf"}).size(), 30);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+/// A file layer for SQLite that knows what a power cut would leave on the disk. It passes everything on to the layer
+/// that was the default before it, and for each file below the folder that it watches it keeps, in a journal beside
+/// the file, what every write since the file's last sync replaced. The journals are shared by every process that
+/// writes through such a layer, so the programs of a whole shop can lose their power together: once every one of them
+/// is gone, restoreWhatWasSynced() puts back what the disk held. A process may also have the layer cut at a sync of
+/// its own choosing: that sync and every write and sync after it fail, as if the machine had stopped there.
+namespace power_cut {
+
+inline constexpr const char* layerName = "power-cut";
+
+/// Registers the layer with SQLite, once, by layerName; as the default with `asDefault`, so that every connection
+/// opened after it, the program's own file layer included, writes through it. Watches the files below `folder`.
+/// Comes before the process's first connection.
+void install(const QString& folder, bool asDefault);
+
+/// The `count`th sync in this process from now cuts the power; 0 never does. Forgets an earlier cut.
+void cutAtSync(std::int64_t count);
+/// Syncs of watched files in this process since install() or the last restore, the one that cut included.
+[[nodiscard]] std::int64_t syncs();
+[[nodiscard]] bool hasCut();
+
+/// Once every connection to the files below `folder` is closed, in this process and in every other: takes back each
+/// write that no sync followed, and forgets the shared index, which the first connection after it makes again. With
+/// `tearLastWrite`, the first half of the last write taken back stays on the disk, as a write that the power stopped
+/// midway. Starts this process's count of syncs again. Gives how many writes and truncations it took back.
+int restoreWhatWasSynced(const QString& folder, bool tearLastWrite = false);
+
+} // namespace power_cut
