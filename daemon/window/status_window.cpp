@@ -124,7 +124,7 @@ private:
     QString lastPosted_ = "ninguno";
     QStringList refused_; ///< the newest first
     std::vector<ui::MenuEntry> menu_;
-    QStringList held_;    ///< as long as a row that another program holds, until the next pass; the newest first
+    QStringList held_; ///< as long as a row that another program holds, until the next pass; the newest first
     bool saysItWaits_ = false;
 };
 
