@@ -1,5 +1,7 @@
 #include "shared/db/sqlite_files.hpp"
 
+#include "shared/db/sqlite_layer.hpp"
+
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -120,39 +122,22 @@ int flushedFirst(sqlite3_file* file, Arguments... arguments) {
     return (log.file->pMethods->*method)(log.file, arguments...);
 }
 
+sqlite3_file* wrappedFile(sqlite3_file* file) {
+    return reinterpret_cast<Wrapped*>(file)->file;
+}
+
 template <auto method, class... Arguments>
-auto passedOn(sqlite3_file* file, Arguments... arguments) {
-    sqlite3_file* own = reinterpret_cast<Wrapped*>(file)->file;
-    return (own->pMethods->*method)(own, arguments...);
+auto toSystemFile(sqlite3_file* file, Arguments... arguments) {
+    return passedOn<wrappedFile, method>(file, arguments...);
 }
 
 /// Each of the system file's methods, passed on, for a kind of file to replace those that it does otherwise.
-constexpr sqlite3_io_methods methodsPassedOn{
-    .iVersion = 3,
-    .xClose = passedOn<&sqlite3_io_methods::xClose>,
-    .xRead = passedOn<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>,
-    .xWrite = passedOn<&sqlite3_io_methods::xWrite, const void*, int, sqlite3_int64>,
-    .xTruncate = passedOn<&sqlite3_io_methods::xTruncate, sqlite3_int64>,
-    .xSync = passedOn<&sqlite3_io_methods::xSync, int>,
-    .xFileSize = passedOn<&sqlite3_io_methods::xFileSize, sqlite3_int64*>,
-    .xLock = passedOn<&sqlite3_io_methods::xLock, int>,
-    .xUnlock = passedOn<&sqlite3_io_methods::xUnlock, int>,
-    .xCheckReservedLock = passedOn<&sqlite3_io_methods::xCheckReservedLock, int*>,
-    .xFileControl = passedOn<&sqlite3_io_methods::xFileControl, int, void*>,
-    .xSectorSize = passedOn<&sqlite3_io_methods::xSectorSize>,
-    .xDeviceCharacteristics = passedOn<&sqlite3_io_methods::xDeviceCharacteristics>,
-    .xShmMap = passedOn<&sqlite3_io_methods::xShmMap, int, int, int, void volatile**>,
-    .xShmLock = passedOn<&sqlite3_io_methods::xShmLock, int, int, int>,
-    .xShmBarrier = passedOn<&sqlite3_io_methods::xShmBarrier>,
-    .xShmUnmap = passedOn<&sqlite3_io_methods::xShmUnmap, int>,
-    .xFetch = passedOn<&sqlite3_io_methods::xFetch, sqlite3_int64, int, void**>,
-    .xUnfetch = passedOn<&sqlite3_io_methods::xUnfetch, sqlite3_int64, void*>,
-};
+constexpr sqlite3_io_methods systemMethods = methodsPassedOn<wrappedFile>();
 
 // The log is never mapped into memory nor holds the shared index, which belong to the database's own file: those
 // methods are passed on for completeness, as they come.
 const sqlite3_io_methods logMethods = [] {
-    sqlite3_io_methods methods = methodsPassedOn;
+    sqlite3_io_methods methods = systemMethods;
     methods.xClose = close;
     methods.xRead = flushedFirst<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>;
     methods.xWrite = write;
@@ -255,12 +240,12 @@ int unfetch(sqlite3_file* file, sqlite3_int64, void* page) {
 
 int truncate(sqlite3_file* file, sqlite3_int64 size) {
     databaseOf(file).size = -1;
-    return passedOn<&sqlite3_io_methods::xTruncate>(file, size);
+    return toSystemFile<&sqlite3_io_methods::xTruncate>(file, size);
 }
 
 int control(sqlite3_file* file, int operation, void* argument) {
     if (operation != SQLITE_FCNTL_MMAP_SIZE)
-        return passedOn<&sqlite3_io_methods::xFileControl>(file, operation, argument);
+        return toSystemFile<&sqlite3_io_methods::xFileControl>(file, operation, argument);
     DatabaseFile& database = databaseOf(file);
     auto& limit = *static_cast<sqlite3_int64*>(argument);
     const sqlite3_int64 before = database.limit;
@@ -274,11 +259,11 @@ int control(sqlite3_file* file, int operation, void* argument) {
 
 int closeDatabase(sqlite3_file* file) {
     unmap(databaseOf(file));
-    return passedOn<&sqlite3_io_methods::xClose>(file);
+    return toSystemFile<&sqlite3_io_methods::xClose>(file);
 }
 
 const sqlite3_io_methods databaseMethods = [] {
-    sqlite3_io_methods methods = methodsPassedOn;
+    sqlite3_io_methods methods = systemMethods;
     methods.xClose = closeDatabase;
     methods.xTruncate = truncate;
     methods.xFileControl = control;
@@ -324,38 +309,8 @@ int open(sqlite3_vfs* layer, sqlite3_filename path, sqlite3_file* file, int flag
     return SQLITE_OK;
 }
 
-// Everything else is the system's, asked of the layer beneath.
-template <auto method, class... Arguments>
-auto bySystem(sqlite3_vfs* layer, Arguments... arguments) {
-    sqlite3_vfs* files = filesBeneath(layer);
-    return (files->*method)(files, arguments...);
-}
-
 sqlite3_vfs makeLayer(sqlite3_vfs* files, const char* name) {
-    return {
-        .iVersion = 2,
-        .szOsFile = wrapperSize + files->szOsFile,
-        .mxPathname = files->mxPathname,
-        .pNext = nullptr,
-        .zName = name,
-        .pAppData = files,
-        .xOpen = open,
-        .xDelete = bySystem<&sqlite3_vfs::xDelete, const char*, int>,
-        .xAccess = bySystem<&sqlite3_vfs::xAccess, const char*, int, int*>,
-        .xFullPathname = bySystem<&sqlite3_vfs::xFullPathname, const char*, int, char*>,
-        .xDlOpen = bySystem<&sqlite3_vfs::xDlOpen, const char*>,
-        .xDlError = bySystem<&sqlite3_vfs::xDlError, int, char*>,
-        .xDlSym = bySystem<&sqlite3_vfs::xDlSym, void*, const char*>,
-        .xDlClose = bySystem<&sqlite3_vfs::xDlClose, void*>,
-        .xRandomness = bySystem<&sqlite3_vfs::xRandomness, int, char*>,
-        .xSleep = bySystem<&sqlite3_vfs::xSleep, int>,
-        .xCurrentTime = bySystem<&sqlite3_vfs::xCurrentTime, double*>,
-        .xGetLastError = bySystem<&sqlite3_vfs::xGetLastError, int, char*>,
-        .xCurrentTimeInt64 = bySystem<&sqlite3_vfs::xCurrentTimeInt64, sqlite3_int64*>,
-        .xSetSystemCall = nullptr,
-        .xGetSystemCall = nullptr,
-        .xNextSystemCall = nullptr,
-    };
+    return layerOver(files, name, wrapperSize, open);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tools/power_cut/power_cut.hpp"
 
+#include "shared/db/sqlite_layer.hpp"
+
 #include <QDir>
 #include <QFile>
 
@@ -203,33 +205,18 @@ int close(sqlite3_file* file) {
     return own.real->pMethods != nullptr ? own.real->pMethods->xClose(own.real) : SQLITE_OK;
 }
 
-template <auto method, class... Arguments>
-auto passedOn(sqlite3_file* file, Arguments... arguments) {
-    sqlite3_file* real = fileOf(file).real;
-    return (real->pMethods->*method)(real, arguments...);
+sqlite3_file* realFile(sqlite3_file* file) {
+    return fileOf(file).real;
 }
 
-constexpr sqlite3_io_methods methods{
-    .iVersion = 3,
-    .xClose = close,
-    .xRead = passedOn<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>,
-    .xWrite = write,
-    .xTruncate = truncate,
-    .xSync = sync,
-    .xFileSize = passedOn<&sqlite3_io_methods::xFileSize, sqlite3_int64*>,
-    .xLock = passedOn<&sqlite3_io_methods::xLock, int>,
-    .xUnlock = passedOn<&sqlite3_io_methods::xUnlock, int>,
-    .xCheckReservedLock = passedOn<&sqlite3_io_methods::xCheckReservedLock, int*>,
-    .xFileControl = passedOn<&sqlite3_io_methods::xFileControl, int, void*>,
-    .xSectorSize = passedOn<&sqlite3_io_methods::xSectorSize>,
-    .xDeviceCharacteristics = passedOn<&sqlite3_io_methods::xDeviceCharacteristics>,
-    .xShmMap = passedOn<&sqlite3_io_methods::xShmMap, int, int, int, void volatile**>,
-    .xShmLock = passedOn<&sqlite3_io_methods::xShmLock, int, int, int>,
-    .xShmBarrier = passedOn<&sqlite3_io_methods::xShmBarrier>,
-    .xShmUnmap = passedOn<&sqlite3_io_methods::xShmUnmap, int>,
-    .xFetch = passedOn<&sqlite3_io_methods::xFetch, sqlite3_int64, int, void**>,
-    .xUnfetch = passedOn<&sqlite3_io_methods::xUnfetch, sqlite3_int64, void*>,
-};
+constexpr sqlite3_io_methods methods = [] {
+    sqlite3_io_methods recorded = db::methodsPassedOn<realFile>();
+    recorded.xClose = close;
+    recorded.xWrite = write;
+    recorded.xTruncate = truncate;
+    recorded.xSync = sync;
+    return recorded;
+}();
 
 int open(sqlite3_vfs*, sqlite3_filename path, sqlite3_file* file, int flags, int* flagsOut) {
     File& own = fileOf(file);
@@ -266,12 +253,6 @@ int remove(sqlite3_vfs*, const char* path, int syncDirectory) {
     return state().beneath->xDelete(state().beneath, path, syncDirectory);
 }
 
-template <auto method, class... Arguments>
-auto beneath(sqlite3_vfs*, Arguments... arguments) {
-    sqlite3_vfs* files = state().beneath;
-    return (files->*method)(files, arguments...);
-}
-
 /// Puts the bytes at that place of the file, with the system's own calls: no connection is open any more.
 void writeAt(int descriptor, std::int64_t offset, const std::string& bytes) {
     if (!bytes.empty() && pwrite(descriptor, bytes.data(), bytes.size(), offset) != std::ssize(bytes))
@@ -292,30 +273,7 @@ void install(const QString& folder, bool asDefault) {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, journalAlwaysInMemory);
     layer.beneath = sqlite3_vfs_find(nullptr);
-    layer.layer = {
-        .iVersion = 2,
-        .szOsFile = ownSize + layer.beneath->szOsFile,
-        .mxPathname = layer.beneath->mxPathname,
-        .pNext = nullptr,
-        .zName = layerName,
-        .pAppData = nullptr,
-        .xOpen = open,
-        .xDelete = remove,
-        .xAccess = beneath<&sqlite3_vfs::xAccess, const char*, int, int*>,
-        .xFullPathname = beneath<&sqlite3_vfs::xFullPathname, const char*, int, char*>,
-        .xDlOpen = beneath<&sqlite3_vfs::xDlOpen, const char*>,
-        .xDlError = beneath<&sqlite3_vfs::xDlError, int, char*>,
-        .xDlSym = beneath<&sqlite3_vfs::xDlSym, void*, const char*>,
-        .xDlClose = beneath<&sqlite3_vfs::xDlClose, void*>,
-        .xRandomness = beneath<&sqlite3_vfs::xRandomness, int, char*>,
-        .xSleep = beneath<&sqlite3_vfs::xSleep, int>,
-        .xCurrentTime = beneath<&sqlite3_vfs::xCurrentTime, double*>,
-        .xGetLastError = beneath<&sqlite3_vfs::xGetLastError, int, char*>,
-        .xCurrentTimeInt64 = beneath<&sqlite3_vfs::xCurrentTimeInt64, sqlite3_int64*>,
-        .xSetSystemCall = nullptr,
-        .xGetSystemCall = nullptr,
-        .xNextSystemCall = nullptr,
-    };
+    layer.layer = db::layerOver(layer.beneath, layerName, ownSize, open, remove);
     sqlite3_vfs_register(&layer.layer, asDefault ? 1 : 0);
 }
 

@@ -36,6 +36,26 @@ protected:
         copies({"ORIGINAL", "COPIA"});
     }
 
+    /// The ticket printer, on a pseudo-terminal named by COM2, for as long as this lives.
+    struct SerialPrinter {
+        explicit SerialPrinter(TemplatePrinting& test) {
+            test.settings.setLocals("impresora", "COM2");
+            test.settings.setLocals("COM2", terminal.port());
+            test.till.devices = std::make_unique<AttachedDevices>(test.till, [](const QString&) {});
+        }
+
+        /// What has come by the time as many bytes as expected have, or the wait has ended.
+        QByteArray receives(qsizetype expected) {
+            QByteArray received;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (received += terminal.received()).size() >= expected; }));
+            return received;
+        }
+
+        int argumentCount = 0;
+        QCoreApplication application{argumentCount, nullptr};
+        PseudoTerminal terminal;
+    };
+
     void field(int code, const QString& expression, int width, const QString& mayHide = " ") {
         shop.put(KAVDEF, {{KAVDEF.codigo, code},
                           {KAVDEF.referencia, "CAMPO " + QString::number(code)},
@@ -87,13 +107,7 @@ protected:
 };
 
 TEST_F(TemplatePrinting, ATicketPrintsByteForByteOnTheSerialPrinter) {
-    int argumentCount = 0;
-    QCoreApplication application(argumentCount, nullptr);
-    PseudoTerminal ticketPrinter;
-    settings.setLocals("impresora", "COM2");
-    settings.setLocals("COM2", ticketPrinter.port());
-    till.devices = std::make_unique<AttachedDevices>(till, [](const QString&) {});
-
+    SerialPrinter ticketPrinter(*this);
     document("TICKAA", 1);
     line("TICKAA", 1, 1, 100, 2, 100, 22);
     line("TICKAA", 1, 2, 101, 1, 50, 8); // a rate that lies in no bracket still counts in the totals
@@ -114,22 +128,15 @@ TEST_F(TemplatePrinting, ATicketPrintsByteForByteOnTheSerialPrinter) {
                "Neto     250,00\r\nIVA       48,00\r\nTotal    298,40\r\n\f";
     };
     const QByteArray expected = page("ORIGINAL            ") + page("COPIA               ");
-    QByteArray received;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (received += ticketPrinter.received()).size() >= expected.size(); }));
-    EXPECT_EQ(received, expected);
+    EXPECT_EQ(ticketPrinter.receives(expected.size()), expected);
 }
 
 TEST_F(TemplatePrinting, DataReachesThePrinterWithoutControlBytesOrSecrets) {
-    int argumentCount = 0;
-    QCoreApplication application(argumentCount, nullptr);
-    PseudoTerminal ticketPrinter;
-    settings.setLocals("impresora", "COM2");
-    settings.setLocals("COM2", ticketPrinter.port());
+    SerialPrinter ticketPrinter(*this);
     settings.setLocals("dbpassword", "Clave1");
     settings.setLocals("ventas_mailpassword", "Clave2");
     settings.setLocals("cfe_clave3des", "0123456789ABCDEF");
     settings.setLocals("sucursal", "CENTRO");
-    till.devices = std::make_unique<AttachedDevices>(till, [](const QString&) {});
     copies({"ORIGINAL"});
     field(30, "kventa.kvenrznsoc", 12);
     field(31, "getlocals(\"dbpassword\") + getlocals(\" Ventas_MailPassword\") + getlocals(\"cfe_clave3des\")", 3);
@@ -146,9 +153,8 @@ TEST_F(TemplatePrinting, DataReachesThePrinterWithoutControlBytesOrSecrets) {
     const QByteArray expected = "\x1b\x70"
                                 "ANA p \xfa V |"
                                 "|CENTRO\r\n\r\n\f";
-    QByteArray received;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (received += ticketPrinter.received()).size() >= expected.size(); }));
-    EXPECT_EQ(received, expected) << "only the template's own command sends control bytes; no secret prints";
+    EXPECT_EQ(ticketPrinter.receives(expected.size()), expected)
+        << "only the template's own command sends control bytes; no secret prints";
 }
 
 TEST_F(TemplatePrinting, FieldReferencesAndBlanksDecodeAsTheyAreWritten) {

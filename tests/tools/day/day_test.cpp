@@ -109,7 +109,7 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE OPFI SET OpFiImport = OpFiImport + 0.01", ticket, "instruments are not its payments"},
         {"UPDATE LINAST SET Imp_mn = Imp_mn + 0.01" + ofEntry + " AND Debe_haber = 'D'", entry, "does not balance"},
         {"UPDATE LINAST SET Dol_ajusta = Dol_ajusta + 0.01" + ofEntry + " AND Debe_haber = 'D'", entry,
-         "does not balance in dollars"},
+         "does not balance"},
         {"UPDATE LINAST SET Imp_mn = Imp_mn * 2" + ofEntry, entry, "does not charge the customers"},
         {"DELETE FROM STKMOV" + key("StkMTipo", "StkMNro", 0), invoice, "stock that it moved"},
         {"UPDATE DEUDOR SET DeudAdeuda = DeudAdeuda + 1 WHERE Nro_deudor = " + sale[4], "customer " + sale[4],

@@ -177,20 +177,20 @@ constexpr Check payments[] = {
 };
 
 constexpr Check ledger[] = {
-    {"it does not balance (debits, credits, and those of its header)", R"(
-        SELECT 'entry ' || Nro_asient, debits, credits, Tmn_debe, Tmn_haber FROM CABAST LEFT JOIN (
+    // In pesos and in dollars: debits, credits, and those of the header.
+    {"it does not balance (pesos and dollars, each debits, credits, and those of its header)", R"(
+        SELECT 'entry ' || Nro_asient, debits, credits, Tmn_debe, Tmn_haber, dollar_debits, dollar_credits, Tda_debe,
+               Tda_haber
+        FROM CABAST LEFT JOIN (
             SELECT Nro_asient, SUM(CASE WHEN Debe_haber = 'D' THEN Imp_mn * 1.0 ELSE 0 END) AS debits,
-                   SUM(CASE WHEN Debe_haber = 'H' THEN Imp_mn * 1.0 ELSE 0 END) AS credits
+                   SUM(CASE WHEN Debe_haber = 'H' THEN Imp_mn * 1.0 ELSE 0 END) AS credits,
+                   SUM(CASE WHEN Debe_haber = 'D' THEN Dol_ajusta * 1.0 ELSE 0 END) AS dollar_debits,
+                   SUM(CASE WHEN Debe_haber = 'H' THEN Dol_ajusta * 1.0 ELSE 0 END) AS dollar_credits
             FROM LINAST GROUP BY Nro_asient) AS sums USING (Nro_asient)
         WHERE ABS(COALESCE(debits - credits, 0)) + ABS(COALESCE(debits, 0) - Tmn_debe)
-              + ABS(COALESCE(credits, 0) - Tmn_haber) > 0.005)"},
-    {"it does not balance in dollars (debits, credits, and those of its header)", R"(
-        SELECT 'entry ' || Nro_asient, debits, credits, Tda_debe, Tda_haber FROM CABAST LEFT JOIN (
-            SELECT Nro_asient, SUM(CASE WHEN Debe_haber = 'D' THEN Dol_ajusta * 1.0 ELSE 0 END) AS debits,
-                   SUM(CASE WHEN Debe_haber = 'H' THEN Dol_ajusta * 1.0 ELSE 0 END) AS credits
-            FROM LINAST GROUP BY Nro_asient) AS sums USING (Nro_asient)
-        WHERE ABS(COALESCE(debits - credits, 0)) + ABS(COALESCE(debits, 0) - Tda_debe)
-              + ABS(COALESCE(credits, 0) - Tda_haber) > 0.005)"},
+              + ABS(COALESCE(credits, 0) - Tmn_haber) > 0.005
+           OR ABS(COALESCE(dollar_debits - dollar_credits, 0)) + ABS(COALESCE(dollar_debits, 0) - Tda_debe)
+              + ABS(COALESCE(dollar_credits, 0) - Tda_haber) > 0.005)"},
     {"it does not charge the customers what its documents do (difference)", R"(
         SELECT 'entry ' || entry, SUM(amount) FROM (
             SELECT Nro_asient AS entry, CASE WHEN Debe_haber = 'D' THEN 1.0 ELSE -1.0 END * Imp_mn AS amount,
