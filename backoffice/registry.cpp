@@ -1,10 +1,10 @@
 #include "backoffice/registry.hpp"
 
 #include "backoffice/export/export_panel.hpp"
+#include "ground/db/database.hpp"
+#include "ground/ui/desk.hpp"
 #include "schema/users.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/db/database.hpp"
-#include "shared/ui/desk.hpp"
+#include "shop/company/identity.hpp"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #   add_tests([USES ...])                       a test program, run once on each database engine
 #   add_benchmarks([USES ...])                  a benchmark program, for ./dev bench
 #
-# USES names other folders by their path (shared/db) and libraries by their target (Qt6::Widgets).
+# USES names other folders by their path (ground/db) and libraries by their target (Qt6::Widgets).
 
 function(add_folders_below)
     foreach(root ${ARGN})

@@ -1,10 +1,12 @@
 #include "daemon/noctar.hpp"
 
 #include "backoffice/export/export_panel.hpp"
+#include "backoffice/price_lists/missing_price.hpp"
 #include "backoffice/registry.hpp"
 #include "daemon/window/status_window.hpp"
+#include "ground/program/program.hpp"
 #include "schema/all_tables.hpp"
-#include "shared/program/program.hpp"
+#include "shop/company/identity.hpp"
 
 #include <QTimer>
 
@@ -32,7 +34,7 @@ bool serve(Context& context) {
     schema::upgrade(context.db);
     backoffice::offerGridExport(context);
     const RunMode mode = RunMode::from(qEnvironmentVariable("DAEMON"), qEnvironmentVariable("TIMESTART"));
-    return runInWindow(context, mode, [] { return terminating != 0; });
+    return runInWindow(context, mode, backOffice(context), [] { return terminating != 0; });
 }
 
 /// The modules under the headings of their groups, each with its title.
@@ -52,6 +54,22 @@ QString usage() {
 }
 
 } // namespace
+
+BackOffice backOffice(Context& context) {
+    BackOffice office;
+    for (const backoffice::MenuChoice& choice : backoffice::menuOf(context, company::puspusu(context).user)) {
+        office.menu.push_back({choice.group + ": " + choice.title, [&context, module = choice.module] {
+                                   const backoffice::Modules modules = backoffice::modules();
+                                   backoffice::Office(context, modules).open(module);
+                               }});
+    }
+    office.askPrice = [&context](const MissingPrice& question) {
+        const backoffice::Modules modules = backoffice::modules();
+        backoffice::Office office(context, modules);
+        return backoffice::wnewpriz(office, question);
+    };
+    return office;
+}
 
 int run(int argc, char** argv) {
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

@@ -1,7 +1,7 @@
 #include "schema/all_tables.hpp"
 
 #include "declared_tables.inc" // made by the build
-#include "shared/db/ddl.hpp"
+#include "ground/db/ddl.hpp"
 
 std::span<const db::Table* const> schema::allTables() {
     return declaredTables;

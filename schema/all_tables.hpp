@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 namespace db {
 class Database;

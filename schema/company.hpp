@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 /// Key of the installation's own row in EMPRES and in the preference tables.
 inline constexpr int ownRow = 0;

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 /// The account of a buyer who gives no name.
 inline constexpr int generalPublic = 100001;

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 enum class DocumentStatus : int {
     Unconfirmed = -1, ///< recorded by another program; in no balance and no journal yet

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 /// Stored maps may also hold "I", which the weight replication reads as a map that scales nothing.
 enum class MapKind : char { Simple = 'S', Scale = 'E', Custom = 'P', Unscaled = 'I' };

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 /// The currencies whose code has a fixed meaning.
 inline constexpr int nationalCurrency = 1;

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 /// The codes of OFTIP to which the programs give a meaning of their own.
 namespace paper {

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/db/table.hpp"
 #include "schema/company.hpp"
-#include "shared/db/table.hpp"
 
 // Of the preference tables only the row `ownRow` is ever read.
 

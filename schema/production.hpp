@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 namespace schema {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 /// Any letter that is not named here gives prizes from stock, as `Direct` does.
 enum class PrizeKind : char {

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/db/table.hpp"
 #include "schema/document_key.hpp"
-#include "shared/db/table.hpp"
 
 /// Where a sale document stands. Everything from Confirmed up counts as confirmed.
 enum class SaleStatus {

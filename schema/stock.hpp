@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 /// Who holds the goods on one side of a transfer.
 enum class HolderKind : char { None = ' ', Depot = 'D', Customer = 'C', Provider = 'P' };

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/table.hpp"
+#include "ground/db/table.hpp"
 
 /// The user that the daemon works as.
 inline constexpr int daemonUser = 666;

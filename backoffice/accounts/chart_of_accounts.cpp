@@ -2,11 +2,11 @@
 
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/terms.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/ledger.hpp"
 #include "schema/money.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "backoffice/office/office.hpp"
-#include "shared/core/decimal.hpp"
+#include "ground/core/decimal.hpp"
 
 namespace backoffice {
 

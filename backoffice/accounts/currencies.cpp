@@ -1,5 +1,7 @@
 #include "backoffice/accounts/currencies.hpp"
 
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/creditors.hpp"
@@ -12,8 +14,6 @@
 #include "schema/promotions.hpp"
 #include "schema/stock.hpp"
 #include "schema/treasury.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 

@@ -1,6 +1,8 @@
 #include "backoffice/accounts/tax_codes.hpp"
 
 #include "backoffice/prompts/accounting.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/creditors.hpp"
 #include "schema/documents.hpp"
@@ -8,8 +10,6 @@
 #include "schema/money.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 

@@ -3,6 +3,8 @@
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/references.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/creditors.hpp"
 #include "schema/customers.hpp"
@@ -10,8 +12,6 @@
 #include "schema/maps.hpp"
 #include "schema/models.hpp"
 #include "schema/products.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "backoffice/office/office.hpp"
-#include "shared/ui/forms/model/level.hpp"
+#include "ground/ui/forms/model/level.hpp"
 
 namespace backoffice {
 

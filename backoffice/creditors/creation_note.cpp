@@ -1,7 +1,7 @@
 #include "backoffice/creditors/creation_note.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/creditors.hpp"
-#include "shared/db/database.hpp"
 
 namespace backoffice {
 

@@ -7,6 +7,9 @@
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/references.hpp"
 #include "backoffice/prompts/terms.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/creditors.hpp"
@@ -14,11 +17,8 @@
 #include "schema/geography.hpp"
 #include "schema/ledger.hpp"
 #include "schema/preferences.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/company/rights.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
+#include "shop/company/identity.hpp"
+#include "shop/company/rights.hpp"
 
 namespace backoffice {
 namespace {

@@ -1,8 +1,8 @@
 #include "backoffice/creditors/purchase_lists.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/creditors.hpp"
 #include "schema/prices.hpp"
-#include "shared/db/database.hpp"
 
 namespace backoffice {
 

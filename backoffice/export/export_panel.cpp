@@ -1,10 +1,10 @@
 #include "backoffice/export/export_panel.hpp"
 
-#include "shared/export/screens/destination_fields.hpp"
-#include "shared/export/screens/grid_menu.hpp"
-#include "shared/system/files.hpp"
-#include "shared/ui/forms/window.hpp"
-#include "shared/ui/viewers/file_dialog.hpp"
+#include "ground/export/screens/destination_fields.hpp"
+#include "ground/export/screens/grid_menu.hpp"
+#include "ground/system/files.hpp"
+#include "ground/ui/forms/window.hpp"
+#include "ground/ui/viewers/file_dialog.hpp"
 
 #include <QFileInfo>
 

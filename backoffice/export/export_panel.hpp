@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/export/format.hpp"
+#include "ground/export/format.hpp"
 
 struct Context;
 

@@ -4,14 +4,14 @@
 #include "backoffice/families/rules/inheritance.hpp"
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
+#include "ground/ui/desk.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/ledger.hpp"
 #include "schema/money.hpp"
 #include "schema/promotions.hpp"
-#include "shared/ui/desk.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 namespace {

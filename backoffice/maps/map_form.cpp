@@ -1,13 +1,13 @@
 #include "backoffice/maps/map_form.hpp"
 
 #include "backoffice/prompts/catalogue.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/maps.hpp"
 #include "schema/prices.hpp"
 #include "schema/production.hpp"
 #include "schema/products.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 namespace {

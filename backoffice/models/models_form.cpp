@@ -1,10 +1,10 @@
 #include "backoffice/models/models_form.hpp"
 
 #include "backoffice/prompts/catalogue.hpp"
+#include "ground/ui/forms/form_window.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/ledger.hpp"
 #include "schema/models.hpp"
-#include "shared/ui/forms/form_window.hpp"
 
 namespace backoffice {
 namespace {

@@ -1,10 +1,10 @@
 #include "backoffice/models/product_models_form.hpp"
 
 #include "backoffice/prompts/catalogue.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/models.hpp"
 #include "schema/products.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 namespace {

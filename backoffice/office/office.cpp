@@ -1,10 +1,10 @@
 #include "backoffice/office/office.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/money.hpp"
 #include "schema/preferences.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace backoffice {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "shared/core/context.hpp"
-#include "shared/core/value.hpp"
-#include "shared/ui/registry.hpp"
+#include "ground/core/context.hpp"
+#include "ground/core/value.hpp"
+#include "ground/ui/registry.hpp"
 
 namespace backoffice {
 

@@ -1,10 +1,10 @@
 #include "backoffice/policies/policies.hpp"
 
 #include "backoffice/prompts/catalogue.hpp"
+#include "ground/db/database.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/money.hpp"
 #include "schema/products.hpp"
-#include "shared/db/database.hpp"
 
 namespace backoffice {
 

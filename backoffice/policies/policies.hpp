@@ -1,7 +1,7 @@
 #pragma once
 #include "backoffice/office/office.hpp"
-#include "shared/core/decimal.hpp"
-#include "shared/db/row.hpp"
+#include "ground/core/decimal.hpp"
+#include "ground/db/row.hpp"
 
 #include <optional>
 

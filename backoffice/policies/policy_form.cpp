@@ -2,13 +2,13 @@
 
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/terms.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/creditors.hpp"
 #include "schema/customers.hpp"
 #include "schema/money.hpp"
 #include "schema/products.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 namespace {

@@ -1,14 +1,14 @@
 #include "backoffice/policies/policies.hpp"
 
 #include "backoffice/prompts/terms.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/creditors.hpp"
 #include "schema/customers.hpp"
 #include "schema/ledger.hpp"
 #include "schema/payments.hpp"
 #include "schema/receivables.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 

@@ -1,13 +1,13 @@
 #include "backoffice/price_lists/missing_price.hpp"
 
 #include "backoffice/price_lists/price_list_form.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
+#include "ground/ui/forms/window.hpp"
 #include "schema/money.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/vat.hpp"
-#include "shared/ui/forms/window.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace backoffice {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 #include "backoffice/office/office.hpp"
-#include "shared/prices/list_price.hpp"
+#include "shop/prices/list_price.hpp"
 
 namespace backoffice {
 

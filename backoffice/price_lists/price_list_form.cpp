@@ -2,16 +2,16 @@
 
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/products.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/customers.hpp"
 #include "schema/ledger.hpp"
 #include "schema/money.hpp"
 #include "schema/prices.hpp"
 #include "schema/production.hpp"
 #include "schema/products.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/prices/vat.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace backoffice {
 namespace {

@@ -1,7 +1,7 @@
 #include "backoffice/price_lists/supplier_lists.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/prices.hpp"
-#include "shared/db/database.hpp"
 
 namespace backoffice {
 

@@ -1,10 +1,10 @@
 #include "backoffice/product_prices/cost_control.hpp"
 
 #include "daemon/stock/movement_cost.hpp"
+#include "ground/db/database.hpp"
+#include "ground/ui/forms/window.hpp"
 #include "schema/money.hpp"
 #include "schema/prices.hpp"
-#include "shared/db/database.hpp"
-#include "shared/ui/forms/window.hpp"
 
 namespace backoffice {
 namespace {

@@ -2,15 +2,15 @@
 
 #include "backoffice/product_prices/cost_control.hpp"
 #include "backoffice/prompts/accounting.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/ledger.hpp"
 #include "schema/money.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
-#include "shared/company/rights.hpp"
-#include "shared/prices/list_price.hpp"
-#include "shared/prices/vat.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
+#include "shop/company/rights.hpp"
+#include "shop/prices/list_price.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace backoffice {
 namespace {

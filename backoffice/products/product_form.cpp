@@ -4,14 +4,14 @@
 #include "backoffice/prompts/accounting.hpp"
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/products.hpp"
+#include "ground/core/text.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/ledger.hpp"
 #include "schema/maps.hpp"
 #include "schema/products.hpp"
-#include "shared/company/audit_trail.hpp"
-#include "shared/core/text.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/model/messages.hpp"
+#include "shop/company/audit_trail.hpp"
 
 namespace backoffice {
 

@@ -1,12 +1,12 @@
 #include "backoffice/products/side_jobs.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/maps.hpp"
 #include "schema/preferences.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
 #include "schema/stock.hpp"
-#include "shared/db/database.hpp"
 
 #include <array>
 

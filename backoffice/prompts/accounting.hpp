@@ -1,7 +1,7 @@
 #pragma once
 #include "backoffice/office/office.hpp"
-#include "shared/ui/forms/model/level.hpp"
-#include "shared/ui/model/fields.hpp"
+#include "ground/ui/forms/model/level.hpp"
+#include "ground/ui/model/fields.hpp"
 
 // Each prompt gives the key of the row chosen, or nothing when the operator leaves it.
 namespace backoffice {

@@ -1,6 +1,6 @@
 #pragma once
 #include "backoffice/office/office.hpp"
-#include "shared/db/row.hpp"
+#include "ground/db/row.hpp"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "backoffice/office/office.hpp"
-#include "shared/ui/forms/prompt.hpp"
+#include "ground/ui/forms/prompt.hpp"
 
 namespace backoffice {
 

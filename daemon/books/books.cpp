@@ -2,6 +2,8 @@
 
 #include "daemon/books/refusal.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
 #include "schema/documents.hpp"
@@ -12,9 +14,7 @@
 #include "schema/sales.hpp"
 #include "schema/stock.hpp"
 #include "schema/users.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
+#include "shop/company/identity.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,14 +1,14 @@
 #pragma once
 #include "daemon/books/known_numbers.hpp"
 #include "daemon/books/missing_price.hpp"
+#include "ground/core/context.hpp"
+#include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
 #include "schema/ledger.hpp"
-#include "shared/company/audit_trail.hpp"
-#include "shared/core/context.hpp"
-#include "shared/db/row.hpp"
-#include "shared/numbering/ranges.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/company/audit_trail.hpp"
+#include "shop/numbering/ranges.hpp"
+#include "shop/prices/currency.hpp"
+#include "shop/prices/vat.hpp"
 
 #include <map>
 #include <optional>

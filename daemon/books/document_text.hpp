@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/core/text.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/text.hpp"
 
 // How comments, references and audit rows name a document: its type in seven characters, then its number
 // right-aligned. A number too long for its field widens it.

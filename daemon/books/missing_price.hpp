@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/prices/list_price.hpp"
+#include "shop/prices/list_price.hpp"
 
 #include <functional>
 

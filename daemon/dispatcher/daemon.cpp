@@ -1,11 +1,11 @@
 #include "daemon/dispatcher/daemon.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/system/program.hpp"
 #include "schema/company.hpp"
 #include "schema/users.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/system/program.hpp"
+#include "shop/company/identity.hpp"
 
 namespace noctar {
 namespace {

@@ -1,10 +1,10 @@
 #include "daemon/dispatcher/dispatcher.hpp"
 
 #include "daemon/prices/current_price.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
 #include "schema/sales.hpp"
 #include "schema/stock.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
 
 #include <map>
 

@@ -1,10 +1,10 @@
 #include "daemon/history/customer_history.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
 #include "schema/receivables.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/db/database.hpp"
+#include "shop/company/identity.hpp"
 
 namespace noctar {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/core/context.hpp"
+#include "ground/core/context.hpp"
 
 namespace noctar {
 

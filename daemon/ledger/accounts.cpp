@@ -1,10 +1,10 @@
 #include "daemon/ledger/accounts.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/prices.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/list_price.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/company/identity.hpp"
+#include "shop/prices/list_price.hpp"
+#include "shop/prices/vat.hpp"
 
 #include <algorithm>
 #include <iterator>

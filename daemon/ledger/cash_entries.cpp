@@ -3,15 +3,15 @@
 #include "daemon/books/document_text.hpp"
 #include "daemon/history/customer_history.hpp"
 #include "daemon/ledger/accounts.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/customers.hpp"
 #include "schema/documents.hpp"
 #include "schema/instruments.hpp"
 #include "schema/sales.hpp"
 #include "schema/stock.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
+#include "shop/company/identity.hpp"
 
 #include <algorithm>
 #include <tuple>

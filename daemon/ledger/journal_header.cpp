@@ -1,9 +1,9 @@
 #include "daemon/books/refusal.hpp"
 #include "daemon/ledger/journal.hpp"
 #include "daemon/ledger/open_entries.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "daemon/books/refusal.hpp"
 #include "daemon/ledger/journal.hpp"
 #include "daemon/ledger/open_entries.hpp"
-#include "shared/company/audit_trail.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "shop/company/audit_trail.hpp"
 
 #include <algorithm>
 

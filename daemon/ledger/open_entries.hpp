@@ -1,6 +1,6 @@
 #pragma once
 #include "daemon/ledger/journal.hpp"
-#include "shared/db/row.hpp"
+#include "ground/db/row.hpp"
 
 #include <map>
 #include <tuple>

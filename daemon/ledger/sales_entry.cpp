@@ -4,13 +4,13 @@
 #include "daemon/ledger/accounts.hpp"
 #include "daemon/stock/cost.hpp"
 #include "daemon/stock/movement_cost.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/customers.hpp"
 #include "schema/documents.hpp"
 #include "schema/preferences.hpp"
-#include "shared/company/audit_trail.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
+#include "shop/company/audit_trail.hpp"
 
 namespace noctar {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include "daemon/books/books.hpp"
+#include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
-#include "shared/db/row.hpp"
 
 namespace noctar {
 

@@ -6,14 +6,14 @@
 #include "daemon/settlement/cancellation_text.hpp"
 #include "daemon/stock/criterion.hpp"
 #include "daemon/stock/movement.hpp"
+#include "ground/cfe/kind.hpp"
+#include "ground/core/xml_text.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
 #include "schema/numbering.hpp"
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
-#include "shared/cfe/kind.hpp"
-#include "shared/core/xml_text.hpp"
-#include "shared/prices/line_value.hpp"
+#include "shop/prices/line_value.hpp"
 
 namespace noctar {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 #include "daemon/books/books.hpp"
+#include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
-#include "shared/db/row.hpp"
-#include "shared/prices/document_totals.hpp"
+#include "shop/prices/document_totals.hpp"
 
 #include <span>
 

@@ -8,6 +8,8 @@
 #include "daemon/settlement/numbering.hpp"
 #include "daemon/settlement/settlement.hpp"
 #include "daemon/settlement/ticket.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
 #include "schema/payments.hpp"
@@ -15,8 +17,6 @@
 #include "schema/sales.hpp"
 #include "schema/stock.hpp"
 #include "schema/users.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 #include <QScopeGuard>
 

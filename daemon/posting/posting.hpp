@@ -3,9 +3,9 @@
 #include "daemon/books/missing_price.hpp"
 #include "daemon/ledger/open_entries.hpp"
 #include "daemon/settlement/ticket.hpp"
+#include "ground/core/context.hpp"
+#include "ground/db/database.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/context.hpp"
-#include "shared/db/database.hpp"
 
 #include <chrono>
 #include <functional>

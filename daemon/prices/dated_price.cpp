@@ -1,8 +1,8 @@
 #include "daemon/prices/dated_price.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/prices.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/list_price.hpp"
+#include "shop/prices/list_price.hpp"
 
 namespace noctar {
 namespace {

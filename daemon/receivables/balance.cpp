@@ -3,11 +3,11 @@
 #include "daemon/books/document_text.hpp"
 #include "daemon/history/customer_history.hpp"
 #include "daemon/receivables/closing_window.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
 #include "schema/documents.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace noctar {
 namespace {

@@ -1,9 +1,9 @@
 #include "daemon/receivables/calendar.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
 #include "schema/customers.hpp"
 #include "schema/receivables.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
 
 namespace noctar {
 namespace {

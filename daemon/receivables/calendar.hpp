@@ -1,7 +1,7 @@
 #pragma once
 #include "daemon/books/books.hpp"
+#include "ground/core/context.hpp"
 #include "schema/credit_terms.hpp"
-#include "shared/core/context.hpp"
 
 #include <QDate>
 

@@ -2,9 +2,9 @@
 
 #include "daemon/receivables/calendar.hpp"
 #include "daemon/receivables/due_rows.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
 #include "schema/documents.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
 
 #include <algorithm>
 

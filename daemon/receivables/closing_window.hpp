@@ -1,6 +1,6 @@
 #pragma once
 #include "daemon/books/books.hpp"
-#include "shared/db/row.hpp"
+#include "ground/db/row.hpp"
 
 // A customer's closing window is the stretch of due dates that the current statement covers: the month after a
 // document's issue or, for instalments that go by the closing calendar, what that calendar's rules say.

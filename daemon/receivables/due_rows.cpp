@@ -1,8 +1,8 @@
 #include "daemon/receivables/due_rows.hpp"
 
 #include "daemon/ledger/cash_entries.hpp"
+#include "ground/core/text.hpp"
 #include "schema/documents.hpp"
-#include "shared/core/text.hpp"
 
 #include <algorithm>
 #include <tuple>

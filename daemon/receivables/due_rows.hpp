@@ -1,8 +1,8 @@
 #pragma once
 #include "daemon/books/books.hpp"
+#include "ground/db/database.hpp"
 #include "schema/document_key.hpp"
 #include "schema/receivables.hpp"
-#include "shared/db/database.hpp"
 
 namespace noctar {
 

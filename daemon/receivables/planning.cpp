@@ -1,8 +1,8 @@
 #include "daemon/receivables/planning.hpp"
 
+#include "ground/core/text.hpp"
 #include "schema/documents.hpp"
 #include "schema/payments.hpp"
-#include "shared/core/text.hpp"
 
 #include <algorithm>
 

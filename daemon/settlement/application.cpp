@@ -6,7 +6,7 @@
 #include "daemon/receivables/due_rows.hpp"
 #include "schema/documents.hpp"
 #include "schema/sales.hpp"
-#include "shared/company/audit_trail.hpp"
+#include "shop/company/audit_trail.hpp"
 
 #include <map>
 

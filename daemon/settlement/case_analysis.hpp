@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/core/decimal.hpp"
+#include "ground/core/decimal.hpp"
 
 #include <QString>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "daemon/settlement/instruments.hpp"
 
 #include "daemon/books/document_text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/customers.hpp"
 #include "schema/payments.hpp"
 #include "schema/stock.hpp"
-#include "shared/db/database.hpp"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 #include "daemon/settlement/numbering.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/numbering/ranges.hpp"
+#include "shop/company/identity.hpp"
+#include "shop/numbering/ranges.hpp"
 
 #include <algorithm>
 #include <numeric>

@@ -1,9 +1,9 @@
 #pragma once
 #include "daemon/books/books.hpp"
 #include "daemon/books/refusal.hpp"
+#include "ground/core/context.hpp"
+#include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/context.hpp"
-#include "shared/db/row.hpp"
 
 namespace noctar {
 

@@ -5,9 +5,9 @@
 #include "daemon/settlement/application.hpp"
 #include "daemon/settlement/cash_document.hpp"
 #include "daemon/settlement/numbering.hpp"
+#include "ground/core/text.hpp"
 #include "schema/documents.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/text.hpp"
 
 namespace noctar {
 namespace {

@@ -1,12 +1,12 @@
 #include "daemon/settlement/ticket.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
 #include "schema/instruments.hpp"
 #include "schema/payments.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace noctar {
 namespace {

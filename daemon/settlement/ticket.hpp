@@ -1,9 +1,9 @@
 #pragma once
 #include "daemon/books/books.hpp"
+#include "ground/core/context.hpp"
+#include "ground/db/database.hpp"
+#include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/context.hpp"
-#include "shared/db/database.hpp"
-#include "shared/db/row.hpp"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #include "daemon/stock/average_cost.hpp"
 
 #include "daemon/stock/movement_kinds.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
 
 #include <algorithm>
 

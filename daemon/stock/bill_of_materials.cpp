@@ -1,7 +1,7 @@
 #include "daemon/stock/bill_of_materials.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/production.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 #include "daemon/stock/criterion.hpp"
-#include "shared/core/context.hpp"
-#include "shared/core/decimal.hpp"
+#include "ground/core/context.hpp"
+#include "ground/core/decimal.hpp"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "daemon/prices/dated_price.hpp"
 #include "daemon/stock/movement_cost.hpp"
 #include "daemon/stock/production_cost.hpp"
+#include "ground/db/database.hpp"
 #include "schema/stock.hpp"
-#include "shared/db/database.hpp"
 
 namespace noctar {
 namespace {

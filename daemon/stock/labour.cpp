@@ -1,8 +1,8 @@
 #include "daemon/stock/labour.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
 #include "schema/production.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
 
 namespace noctar {
 namespace {

@@ -1,7 +1,7 @@
 #include "daemon/stock/lots.hpp"
 
 #include "daemon/stock/movement_kinds.hpp"
-#include "shared/db/database.hpp"
+#include "ground/db/database.hpp"
 
 namespace noctar {
 namespace {

@@ -3,12 +3,12 @@
 #include "daemon/stock/lots.hpp"
 #include "daemon/stock/movement_kinds.hpp"
 #include "daemon/stock/transfer.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/creditors.hpp"
 #include "schema/documents.hpp"
 #include "schema/products.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace noctar {
 namespace {

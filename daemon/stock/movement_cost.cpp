@@ -2,8 +2,8 @@
 
 #include "daemon/stock/average_cost.hpp"
 #include "daemon/stock/movement_kinds.hpp"
+#include "ground/db/database.hpp"
 #include "schema/products.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 #include "daemon/stock/unit_cost.hpp"
+#include "ground/db/row.hpp"
 #include "schema/stock.hpp"
-#include "shared/db/row.hpp"
 
 namespace noctar {
 

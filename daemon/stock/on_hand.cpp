@@ -1,8 +1,8 @@
 #include "daemon/stock/on_hand.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/stock.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "daemon/stock/bill_of_materials.hpp"
 #include "daemon/stock/labour.hpp"
+#include "ground/db/database.hpp"
 #include "schema/production.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "daemon/stock/transfer.hpp"
 
-#include "shared/db/database.hpp"
+#include "ground/db/database.hpp"
 
 namespace noctar {
 

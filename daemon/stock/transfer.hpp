@@ -1,7 +1,7 @@
 #pragma once
+#include "ground/core/context.hpp"
 #include "schema/document_key.hpp"
 #include "schema/stock.hpp"
-#include "shared/core/context.hpp"
 
 namespace noctar {
 

@@ -1,21 +1,18 @@
 #include "daemon/window/status_window.hpp"
 
-#include "backoffice/price_lists/missing_price.hpp"
-#include "backoffice/registry.hpp"
 #include "daemon/dispatcher/daemon.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/system/files.hpp"
-#include "shared/ui/kit.hpp"
-#include "shared/ui/menus.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/system/files.hpp"
+#include "ground/ui/kit.hpp"
+#include "shop/company/identity.hpp"
 
 namespace noctar {
 namespace {
 
 class StatusWindow final : public Console {
 public:
-    StatusWindow(Context& context, const std::function<bool()>& terminating)
-        : context_(context), desk_(ui::Desk::of(context)), terminating_(terminating),
+    StatusWindow(Context& context, const BackOffice& office, const std::function<bool()>& terminating)
+        : context_(context), desk_(ui::Desk::of(context)), office_(office), terminating_(terminating),
           panel_(context, "Demonio del Zorvik") {}
 
     bool run(const RunMode& mode) {
@@ -32,7 +29,8 @@ public:
                                }).when([this] { return !held_.isEmpty(); }),
                                ui::gap(), ui::note("Para detenerlo, pulse 6 tres veces seguidas mientras descansa.")}
                         .stretch()});
-        offerMenu();
+        if (!office_.menu.empty())
+            panel_.menu(menuCaption, menuKey, office_.menu);
         bool ran = false;
         panel_.onOpen([&] {
             ran = runDaemon(context_, *this, mode);
@@ -47,8 +45,8 @@ public:
         if (!key)
             return std::nullopt;
         // The daemon rests between its rounds here, so that is where its menu opens a form.
-        if (*key == menuKey && !menu_.empty()) {
-            ui::xPopUp(desk_, menuCaption, menu_);
+        if (*key == menuKey && !office_.menu.empty()) {
+            ui::xPopUp(desk_, menuCaption, office_.menu);
             return u'\0';
         }
         if (*key == ui::Esc)
@@ -59,9 +57,7 @@ public:
     [[nodiscard]] bool terminating() const override { return terminating_(); }
 
     UnitPrice askPrice(const MissingPrice& question) override {
-        const backoffice::Modules modules = backoffice::modules();
-        backoffice::Office office(context_, modules);
-        return backoffice::wnewpriz(office, question);
+        return office_.askPrice ? office_.askPrice(question) : UnitPrice{};
     }
 
     void report(const DocumentKey& sale, PostingResult result) override {
@@ -96,18 +92,6 @@ private:
     static constexpr auto menuCaption = "Oficina";
     static constexpr ui::Key menuKey = ui::alt('O');
 
-    /// The back office's forms that its user holds, each opened in the window and waited for.
-    void offerMenu() {
-        for (const backoffice::MenuChoice& choice : backoffice::menuOf(context_, company::puspusu(context_).user)) {
-            menu_.push_back({choice.group + ": " + choice.title, [this, module = choice.module] {
-                                 const backoffice::Modules modules = backoffice::modules();
-                                 backoffice::Office(context_, modules).open(module);
-                             }});
-        }
-        if (!menu_.empty())
-            panel_.menu(menuCaption, menuKey, menu_);
-    }
-
     static QString nameOf(const DocumentKey& sale) { return sale.type + ' ' + QString::number(sale.number); }
 
     [[nodiscard]] QString refusals() const {
@@ -118,22 +102,23 @@ private:
 
     Context& context_;
     ui::Desk& desk_;
+    const BackOffice& office_;
     const std::function<bool()>& terminating_;
     ui::Panel panel_;
     int posted_ = 0;
     QString lastPosted_ = "ninguno";
     QStringList refused_; ///< the newest first
-    std::vector<ui::MenuEntry> menu_;
-    QStringList held_; ///< as long as a row that another program holds, until the next pass; the newest first
+    QStringList held_;    ///< as long as a row that another program holds, until the next pass; the newest first
     bool saysItWaits_ = false;
 };
 
 } // namespace
 
-bool runInWindow(Context& context, const RunMode& mode, const std::function<bool()>& terminating) {
+bool runInWindow(Context& context, const RunMode& mode, const BackOffice& office,
+                 const std::function<bool()>& terminating) {
     const company::Identity identity = company::puspusu(context);
     ui::Desk::of(context).setBanner({identity.title, identity.userName, identity.workstation, identity.branchName});
-    return StatusWindow(context, terminating).run(mode);
+    return StatusWindow(context, office, terminating).run(mode);
 }
 
 } // namespace noctar

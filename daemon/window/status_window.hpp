@@ -1,9 +1,17 @@
 #pragma once
 #include "daemon/dispatcher/dispatcher.hpp"
+#include "ground/ui/menus.hpp"
 
 namespace noctar {
 
+/// What the window opens of the back office. Noctar's start-up gives it, as the daemon knows no form.
+struct BackOffice {
+    std::vector<ui::MenuEntry> menu; ///< the forms that the window's user may open, each titled as its menu shows it
+    std::function<UnitPrice(const MissingPrice&)> askPrice; ///< 0 when the person gives none
+};
+
 /// Runs the daemon inside its status window, on the context's desk. False when another daemon is registered.
-bool runInWindow(Context& context, const RunMode& mode, const std::function<bool()>& terminating);
+bool runInWindow(Context& context, const RunMode& mode, const BackOffice& office,
+                 const std::function<bool()>& terminating);
 
 } // namespace noctar

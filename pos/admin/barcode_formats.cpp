@@ -1,7 +1,7 @@
 #include "pos/admin/barcode_formats.hpp"
 
+#include "ground/ui/forms/form_window.hpp"
 #include "schema/products.hpp"
-#include "shared/ui/forms/form_window.hpp"
 
 namespace pos {
 

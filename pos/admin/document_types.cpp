@@ -1,10 +1,10 @@
 #include "pos/admin/document_types.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/prompt.hpp"
 #include "schema/numbering.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/text.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/prompt.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

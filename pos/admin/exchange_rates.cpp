@@ -1,11 +1,11 @@
 #include "pos/admin/exchange_rates.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/ui/forms/form_window.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/money.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/ui/forms/form_window.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

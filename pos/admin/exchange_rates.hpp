@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/core/context.hpp"
-#include "shared/core/decimal.hpp"
+#include "ground/core/context.hpp"
+#include "ground/core/decimal.hpp"
 
 #include <QDate>
 

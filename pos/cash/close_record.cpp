@@ -1,8 +1,8 @@
 #include "pos/cash/close_record.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/sale_header.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/db/database.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

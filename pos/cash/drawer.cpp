@@ -1,8 +1,8 @@
 #include "pos/cash/drawer.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/money.hpp"
 #include "schema/sales.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

@@ -1,8 +1,8 @@
 #include "pos/cash/session_figures.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "schema/sales.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/db/row.hpp"
 #include "pos/cash/tally.hpp"
-#include "shared/db/row.hpp"
 
 namespace pos {
 

@@ -1,11 +1,11 @@
 #include "pos/cash/session_sales.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/cash/session_figures.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/sales.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/line_value.hpp"
+#include "shop/prices/line_value.hpp"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "pos/cash/supervisor_close.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
 #include "pos/cash/close_record.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/session/cash_session.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "pos/cash/period.hpp"
 #include "pos/cash/session_figures.hpp"
 #include "pos/sale/document/sale_header.hpp"
-#include "shared/company/identity.hpp"
+#include "shop/company/identity.hpp"
 
 #include <functional>
 

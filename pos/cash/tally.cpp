@@ -1,6 +1,6 @@
 #include "pos/cash/tally.hpp"
 
-#include "shared/db/database.hpp"
+#include "ground/db/database.hpp"
 
 #include <algorithm>
 #include <iterator>

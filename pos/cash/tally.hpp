@@ -1,7 +1,7 @@
 #pragma once
+#include "ground/core/context.hpp"
 #include "schema/money.hpp"
 #include "schema/payments.hpp"
-#include "shared/core/context.hpp"
 
 #include <array>
 #include <vector>

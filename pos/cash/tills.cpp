@@ -1,8 +1,8 @@
 #include "pos/cash/tills.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/session/cash_session.hpp"
 #include "schema/company.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/core/context.hpp"
 #include "schema/users.hpp"
-#include "shared/core/context.hpp"
 
 #include <vector>
 

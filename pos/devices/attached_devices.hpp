@@ -1,7 +1,7 @@
 #pragma once
+#include "ground/core/context.hpp"
 #include "pos/devices/serial_line.hpp"
 #include "pos/till/devices.hpp"
-#include "shared/core/context.hpp"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "pos/devices/raw_printing.hpp"
 
-#include "shared/core/dates.hpp"
+#include "ground/core/dates.hpp"
 
 #include <QDir>
 #include <QProcess>

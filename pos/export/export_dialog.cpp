@@ -1,10 +1,10 @@
 #include "pos/export/export_dialog.hpp"
 
+#include "ground/export/screens/destination_fields.hpp"
+#include "ground/export/screens/grid_menu.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/till/till.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/export/screens/destination_fields.hpp"
-#include "shared/export/screens/grid_menu.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 

@@ -1,13 +1,13 @@
 #include "pos/fiscal/cfe_builder.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/system/program.hpp"
 #include "pos/fiscal/cfe_lines.hpp"
 #include "pos/fiscal/cfe_parties.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/company.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/system/program.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

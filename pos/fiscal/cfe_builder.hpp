@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ground/cfe/element.hpp"
+#include "ground/core/context.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "schema/document_key.hpp"
-#include "shared/cfe/element.hpp"
-#include "shared/core/context.hpp"
 
 #include <variant>
 

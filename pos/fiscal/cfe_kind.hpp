@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/cfe/kind.hpp"
+#include "ground/cfe/kind.hpp"
 
 #include <QString>
 

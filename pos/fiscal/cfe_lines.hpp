@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ground/cfe/element.hpp"
 #include "pos/fiscal/cfe_kind.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
-#include "shared/cfe/element.hpp"
 
 namespace pos {
 

@@ -1,9 +1,9 @@
 #include "pos/fiscal/cfe_parties.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/creditors.hpp"
 #include "schema/geography.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

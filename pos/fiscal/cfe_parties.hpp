@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ground/cfe/element.hpp"
 #include "pos/fiscal/cfe_kind.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "schema/customers.hpp"
-#include "shared/cfe/element.hpp"
 
 namespace pos {
 

@@ -1,13 +1,13 @@
 #include "pos/fiscal/fiscal_document.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/core/xml_text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/company.hpp"
 #include "schema/geography.hpp"
 #include "schema/money.hpp"
 #include "schema/products.hpp"
-#include "shared/core/text.hpp"
-#include "shared/core/xml_text.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "pos/fiscal/issue.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/core/scramble.hpp"
+#include "ground/db/database.hpp"
+#include "ground/system/files.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "pos/till/till.hpp"
 #include "schema/company.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/scramble.hpp"
-#include "shared/db/database.hpp"
-#include "shared/system/files.hpp"
 
 namespace pos {
 

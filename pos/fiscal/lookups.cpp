@@ -1,10 +1,10 @@
 #include "pos/fiscal/lookups.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/numbering.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

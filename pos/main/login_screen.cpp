@@ -1,5 +1,7 @@
 #include "pos/main/login_screen.hpp"
 
+#include "ground/system/program.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/cash/screens/declaration.hpp"
 #include "pos/menu/screens/menu_screen.hpp"
 #include "pos/sale/catalogue/screens/price_query.hpp"
@@ -8,8 +10,6 @@
 #include "pos/session/cash_session.hpp"
 #include "pos/session/login.hpp"
 #include "pos/session/screens/session_screens.hpp"
-#include "shared/system/program.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/program/program.hpp"
 #include "pos/till/modules.hpp"
-#include "shared/program/program.hpp"
 
 namespace pos {
 

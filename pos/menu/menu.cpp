@@ -1,7 +1,7 @@
 #include "pos/menu/menu.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/till/audit.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -1,9 +1,9 @@
 #include "pos/printout/printout.hpp"
 
+#include "ground/core/decimal.hpp"
+#include "ground/system/files.hpp"
 #include "pos/till/lookups.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/decimal.hpp"
-#include "shared/system/files.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 

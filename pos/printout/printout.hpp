@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/core/context.hpp"
-#include "shared/report/composer.hpp"
+#include "ground/core/context.hpp"
+#include "ground/report/composer.hpp"
 
 // What the printed documents of a till have in common.
 

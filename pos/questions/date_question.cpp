@@ -1,7 +1,7 @@
 #include "pos/questions/date_question.hpp"
 
-#include "shared/core/context.hpp"
-#include "shared/ui/kit.hpp"
+#include "ground/core/context.hpp"
+#include "ground/ui/kit.hpp"
 
 namespace pos {
 

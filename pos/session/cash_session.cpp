@@ -1,10 +1,10 @@
 #include "pos/session/cash_session.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

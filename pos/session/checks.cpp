@@ -1,12 +1,12 @@
 #include "pos/session/checks.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "schema/money.hpp"
 #include "schema/numbering.hpp"
 #include "schema/preferences.hpp"
 #include "schema/prices.hpp"
-#include "shared/db/database.hpp"
-#include "shared/numbering/ranges.hpp"
+#include "shop/numbering/ranges.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "pos/session/login.hpp"
 
 #include "pos/session/workstation.hpp"
-#include "shared/company/rights.hpp"
+#include "shop/company/rights.hpp"
 
 namespace pos {
 namespace {

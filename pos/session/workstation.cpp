@@ -1,7 +1,7 @@
 #include "pos/session/workstation.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

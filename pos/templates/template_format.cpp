@@ -1,6 +1,6 @@
 #include "pos/templates/template_format.hpp"
 
-#include "shared/core/code_page.hpp"
+#include "ground/core/code_page.hpp"
 
 namespace pos::templates {
 namespace {

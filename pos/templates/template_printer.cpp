@@ -1,5 +1,10 @@
 #include "pos/templates/template_printer.hpp"
 
+#include "ground/core/code_page.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/expression/expression.hpp"
+#include "ground/system/files.hpp"
 #include "pos/sale/customer/credit_window.hpp"
 #include "pos/templates/template_format.hpp"
 #include "pos/till/wording.hpp"
@@ -11,12 +16,7 @@
 #include "schema/products.hpp"
 #include "schema/promotions.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/code_page.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/expression/expression.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/system/files.hpp"
+#include "shop/prices/currency.hpp"
 
 #include <QFile>
 

@@ -1,16 +1,16 @@
 #include "pos/templates/template_screens.hpp"
 
+#include "ground/core/code_page.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/system/files.hpp"
+#include "ground/ui/forms/form_window.hpp"
+#include "ground/ui/forms/prompt.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/templates/template_format.hpp"
 #include "schema/preferences.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/code_page.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/system/files.hpp"
-#include "shared/ui/forms/form_window.hpp"
-#include "shared/ui/forms/prompt.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/company/identity.hpp"
 
 #include <QFile>
 

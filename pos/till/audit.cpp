@@ -1,11 +1,11 @@
 #include "pos/till/audit.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

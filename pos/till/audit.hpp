@@ -1,7 +1,7 @@
 #pragma once
+#include "ground/core/context.hpp"
 #include "pos/till/permission.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/context.hpp"
 
 namespace pos {
 

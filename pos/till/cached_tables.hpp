@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/core/context.hpp"
-#include "shared/db/row.hpp"
+#include "ground/core/context.hpp"
+#include "ground/db/row.hpp"
 
 namespace pos {
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/core/decimal.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/decimal.hpp"
 
 namespace pos {
 

@@ -1,9 +1,9 @@
 #include "pos/till/lookups.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/customers.hpp"
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

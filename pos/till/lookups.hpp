@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/core/context.hpp"
+#include "ground/core/context.hpp"
 
 // What is not on record reads as 0 or blank.
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/ui/registry.hpp"
 #include "pos/till/till.hpp"
-#include "shared/ui/registry.hpp"
 
 namespace pos {
 

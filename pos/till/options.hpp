@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/core/settings.hpp"
+#include "ground/core/settings.hpp"
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/company/rights.hpp"
+#include "shop/company/identity.hpp"
+#include "shop/company/rights.hpp"
 
 namespace pos {
 namespace {

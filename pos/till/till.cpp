@@ -1,7 +1,7 @@
 #include "pos/till/till.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/preferences.hpp"
-#include "shared/db/database.hpp"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
 #pragma once
+#include "ground/cfe/signer.hpp"
+#include "ground/core/context.hpp"
 #include "pos/till/cached_tables.hpp"
 #include "pos/till/devices.hpp"
 #include "pos/till/options.hpp"
 #include "pos/till/permission.hpp"
 #include "schema/users.hpp"
-#include "shared/cfe/signer.hpp"
-#include "shared/core/context.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "pos/till/wording.hpp"
 
+#include "ground/core/text.hpp"
 #include "schema/sales.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/text.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 

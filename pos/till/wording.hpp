@@ -1,7 +1,7 @@
 #pragma once
+#include "ground/core/context.hpp"
+#include "ground/core/decimal.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/context.hpp"
-#include "shared/core/decimal.hpp"
 
 // How a till writes amounts and documents, on its screens, on paper and in the audit trail.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/core/context.hpp"
+#include "ground/core/context.hpp"
 #include "tests/support/printers.hpp"
 #include "tests/support/recorders.hpp"
 #include "tools/scratch/scratch_database.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shared/core/operator.hpp"
-#include "shared/db/database.hpp"
-#include "shared/report/printer.hpp"
+#include "ground/core/operator.hpp"
+#include "ground/db/database.hpp"
+#include "ground/report/printer.hpp"
 
 #include <deque>
 

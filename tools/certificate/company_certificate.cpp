@@ -1,8 +1,8 @@
 #include "tools/certificate/company_certificate.hpp"
 
+#include "ground/core/scramble.hpp"
+#include "ground/db/database.hpp"
 #include "schema/company.hpp"
-#include "shared/core/scramble.hpp"
-#include "shared/db/database.hpp"
 #include "tools/certificate/self_signed.hpp"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/core/context.hpp"
+#include "ground/core/context.hpp"
 
 namespace tools {
 

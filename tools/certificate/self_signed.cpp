@@ -1,7 +1,7 @@
 #include "tools/certificate/self_signed.hpp"
 
-#include "shared/cfe/openssl.hpp"
-#include "shared/cfe/pki.hpp"
+#include "ground/cfe/openssl.hpp"
+#include "ground/cfe/pki.hpp"
 
 #include <QFile>
 #include <QRandomGenerator>

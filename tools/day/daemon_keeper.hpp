@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/core/random.hpp"
-#include "shared/db/database.hpp"
+#include "ground/core/random.hpp"
+#include "ground/db/database.hpp"
 #include "tools/day/mains.hpp"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "tools/day/plan.hpp"
 
-#include "shared/core/random.hpp"
+#include "ground/core/random.hpp"
 
 #include <algorithm>
 

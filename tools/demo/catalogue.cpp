@@ -1,8 +1,8 @@
+#include "ground/core/check_digit.hpp"
+#include "ground/core/text.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/maps.hpp"
 #include "schema/models.hpp"
-#include "shared/core/check_digit.hpp"
-#include "shared/core/text.hpp"
 #include "tools/demo/demo.hpp"
 
 #include <map>

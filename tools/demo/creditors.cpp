@@ -1,11 +1,11 @@
 #include "schema/creditors.hpp"
 
+#include "ground/core/dates.hpp"
 #include "schema/customers.hpp"
 #include "schema/geography.hpp"
 #include "schema/ledger.hpp"
 #include "schema/prices.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/dates.hpp"
 #include "tools/demo/demo.hpp"
 
 namespace demo {

@@ -1,6 +1,6 @@
 #include "tools/power_cut/power_cut.hpp"
 
-#include "shared/db/sqlite_layer.hpp"
+#include "ground/db/sqlite_layer.hpp"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tools/scratch/scratch_database.hpp"
 
+#include "ground/db/ddl.hpp"
 #include "schema/all_tables.hpp"
-#include "shared/db/ddl.hpp"
 
 #include <QFile>
 #include <QUuid>

@@ -1,9 +1,9 @@
 #include "tools/setup/commands.hpp"
 
+#include "ground/core/scramble.hpp"
+#include "ground/db/ddl.hpp"
+#include "ground/system/files.hpp"
 #include "schema/all_tables.hpp"
-#include "shared/core/scramble.hpp"
-#include "shared/db/ddl.hpp"
-#include "shared/system/files.hpp"
 #include "tools/demo/demo.hpp"
 #include "tools/shop/unattended.hpp"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/core/clock.hpp"
+#include "ground/core/clock.hpp"
 
 #include <QStringList>
 #include <QTextStream>

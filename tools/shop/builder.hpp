@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/core/context.hpp"
-#include "shared/db/database.hpp"
+#include "ground/core/context.hpp"
+#include "ground/db/database.hpp"
 
 /// Builders of the rows that a shop runs on, for the tests and the demo shop. Every call writes at once, and naming a
 /// thing that exists already gives its builder, so one line both makes and changes:

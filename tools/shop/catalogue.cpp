@@ -1,6 +1,6 @@
 #include "tools/shop/catalogue.hpp"
 
-#include "shared/prices/vat.hpp"
+#include "shop/prices/vat.hpp"
 #include "tools/shop/shop.hpp"
 
 namespace seed {

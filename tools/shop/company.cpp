@@ -1,6 +1,6 @@
 #include "tools/shop/company.hpp"
 
-#include "shared/core/scramble.hpp"
+#include "ground/core/scramble.hpp"
 #include "tools/shop/shop.hpp"
 
 namespace seed {

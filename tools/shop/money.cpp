@@ -1,6 +1,6 @@
 #include "tools/shop/money.hpp"
 
-#include "shared/prices/vat.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace seed {
 

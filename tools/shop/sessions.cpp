@@ -1,7 +1,7 @@
 #include "tools/shop/sessions.hpp"
 
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
 #include "tools/shop/company.hpp"
 
 namespace seed {

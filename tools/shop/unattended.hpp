@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/core/operator.hpp"
-#include "shared/report/printer.hpp"
+#include "ground/core/operator.hpp"
+#include "ground/report/printer.hpp"
 
 #include <stdexcept>
 

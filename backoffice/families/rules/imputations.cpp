@@ -1,8 +1,8 @@
 #include "backoffice/families/rules/imputations.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
-#include "shared/db/database.hpp"
 
 namespace backoffice {
 

@@ -1,8 +1,8 @@
 #include "backoffice/families/rules/inheritance.hpp"
 
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/ledger.hpp"
-#include "shared/ui/forms/model/messages.hpp"
 
 namespace backoffice {
 

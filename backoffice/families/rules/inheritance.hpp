@@ -1,7 +1,7 @@
 #pragma once
+#include "ground/core/decimal.hpp"
+#include "ground/db/database.hpp"
 #include "schema/products.hpp"
-#include "shared/core/decimal.hpp"
-#include "shared/db/database.hpp"
 
 #include <array>
 

@@ -1,12 +1,12 @@
+#include "ground/export/screens/grid_menu.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/admin/reports/day_summary.hpp"
 #include "pos/admin/reports/entries.hpp"
 #include "pos/export/export_dialog.hpp"
 #include "pos/session/screens/session_screens.hpp"
 #include "pos/till/till.hpp"
 #include "schema/money.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/export/screens/grid_menu.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

@@ -1,12 +1,12 @@
 #include "pos/admin/reports/entries.hpp"
 
+#include "ground/export/screens/output.hpp"
+#include "ground/ui/desk.hpp"
 #include "pos/admin/reports/exports.hpp"
 #include "pos/export/export_dialog.hpp"
 #include "pos/questions/date_question.hpp"
 #include "pos/questions/report_questions.hpp"
 #include "pos/till/till.hpp"
-#include "shared/export/screens/output.hpp"
-#include "shared/ui/desk.hpp"
 
 namespace pos {
 namespace {

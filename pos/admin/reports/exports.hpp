@@ -1,7 +1,7 @@
 #pragma once
+#include "ground/export/listing.hpp"
 #include "pos/admin/reports/reading.hpp"
 #include "schema/document_key.hpp"
-#include "shared/export/listing.hpp"
 
 // The rows of the supervisor's exports, built without asking anything, in the layouts that the programs that read
 // these files expect: names, order and widths of the columns stay as they are.

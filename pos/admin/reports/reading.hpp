@@ -1,8 +1,8 @@
 #pragma once
+#include "ground/core/decimal.hpp"
+#include "ground/db/database.hpp"
 #include "pos/questions/report_questions.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/decimal.hpp"
-#include "shared/db/database.hpp"
 
 #include <QDateTime>
 

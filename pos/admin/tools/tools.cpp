@@ -1,12 +1,12 @@
 #include "pos/admin/tools/tools.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/export/screens/output.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/export/export_dialog.hpp"
 #include "pos/till/till.hpp"
 #include "schema/users.hpp"
-#include "shared/core/text.hpp"
-#include "shared/export/screens/output.hpp"
-#include "shared/ui/kit.hpp"
-#include "shared/ui/viewers/browse.hpp"
+#include "shop/viewers/tables.hpp"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/db/database.hpp"
-#include "shared/export/listing.hpp"
+#include "ground/db/database.hpp"
+#include "ground/export/listing.hpp"
 
 namespace pos {
 

@@ -1,14 +1,14 @@
 #include "pos/admin/viewers/viewers.hpp"
 
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/payment/screens/money_text.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/payments.hpp"
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/line_value.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/line_value.hpp"
 
 namespace pos {
 namespace {

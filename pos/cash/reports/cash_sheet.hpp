@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/report/composer.hpp"
 #include "pos/cash/tally.hpp"
-#include "shared/report/composer.hpp"
 
 namespace pos {
 

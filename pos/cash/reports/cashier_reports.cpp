@@ -1,15 +1,15 @@
 #include "pos/cash/reports/cashier_reports.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
 #include "pos/cash/reports/cash_sheet.hpp"
 #include "pos/cash/session_sales.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/session/cash_session.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/company/identity.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

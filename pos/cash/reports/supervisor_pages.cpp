@@ -1,8 +1,8 @@
+#include "ground/core/dates.hpp"
 #include "pos/cash/reports/cash_sheet.hpp"
 #include "pos/cash/reports/supervisor_reports.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
-#include "shared/core/dates.hpp"
 
 namespace pos {
 namespace {

@@ -1,10 +1,10 @@
+#include "ground/core/code_page.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
 #include "pos/cash/reports/cash_sheet.hpp"
 #include "pos/cash/reports/supervisor_reports.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
-#include "shared/core/code_page.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
 
 namespace pos {
 namespace {

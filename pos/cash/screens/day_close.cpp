@@ -1,11 +1,11 @@
 #include "pos/cash/screens/day_close.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/cash/reports/supervisor_reports.hpp"
 #include "pos/questions/date_question.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 namespace {

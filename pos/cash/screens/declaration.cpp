@@ -1,10 +1,10 @@
 #include "pos/cash/screens/declaration.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
 #include "pos/cash/screens/paper_rows.hpp"
 #include "pos/till/till.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/ui/model/list.hpp"
 #include "pos/cash/close_record.hpp"
-#include "shared/ui/model/list.hpp"
 
 /// The list of an amount per payment paper and currency, which the declaration fills in and the cash state shows.
 namespace pos {

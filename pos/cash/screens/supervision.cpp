@@ -1,15 +1,15 @@
 #include "pos/cash/screens/supervision.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
 #include "pos/cash/screens/paper_rows.hpp"
 #include "pos/cash/tills.hpp"
 #include "pos/till/till.hpp"
 #include "schema/company.hpp"
 #include "schema/sales.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

@@ -1,8 +1,8 @@
 #include "pos/cash/screens/withdrawal.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 

@@ -1,17 +1,17 @@
 #include "pos/fiscal/voucher/voucher.hpp"
 
+#include "ground/cfe/qr.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/core/xml_text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/report/composer.hpp"
 #include "pos/fiscal/voucher/figures.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/till/lookups.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/customers.hpp"
-#include "shared/cfe/qr.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/core/xml_text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/report/composer.hpp"
 
 namespace pos {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ground/core/context.hpp"
+#include "ground/core/decimal.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "pos/fiscal/issue.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/context.hpp"
-#include "shared/core/decimal.hpp"
 
 namespace pos {
 

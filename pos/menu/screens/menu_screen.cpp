@@ -1,8 +1,8 @@
 #include "pos/menu/screens/menu_screen.hpp"
 
+#include "ground/ui/kit.hpp"
+#include "ground/ui/menus.hpp"
 #include "pos/menu/menu.hpp"
-#include "shared/ui/kit.hpp"
-#include "shared/ui/menus.hpp"
 
 namespace pos {
 

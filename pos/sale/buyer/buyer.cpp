@@ -1,12 +1,12 @@
 #include "pos/sale/buyer/buyer.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/customer/credit_window.hpp"
 #include "pos/till/till.hpp"
 #include "schema/customers.hpp"
 #include "schema/prices.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/list_price.hpp"
+#include "shop/prices/list_price.hpp"
 
 namespace pos {
 namespace {

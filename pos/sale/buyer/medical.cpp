@@ -1,7 +1,7 @@
 #include "pos/sale/buyer/medical.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/customers.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/core/context.hpp"
-#include "shared/db/query.hpp"
+#include "ground/core/context.hpp"
+#include "ground/db/query.hpp"
 
 #include <optional>
 

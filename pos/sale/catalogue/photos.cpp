@@ -1,8 +1,8 @@
 #include "pos/sale/catalogue/photos.hpp"
 
+#include "ground/db/database.hpp"
+#include "ground/system/files.hpp"
 #include "schema/company.hpp"
-#include "shared/db/database.hpp"
-#include "shared/system/files.hpp"
 
 #include <QFileInfo>
 

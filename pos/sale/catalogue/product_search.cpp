@@ -1,11 +1,11 @@
 #include "pos/sale/catalogue/product_search.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/codes/product_lookup.hpp"
 #include "pos/sale/pricing/promotional_price.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace pos {
 namespace {

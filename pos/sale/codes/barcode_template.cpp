@@ -1,10 +1,10 @@
 #include "pos/sale/codes/barcode_template.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/expression/expression.hpp"
 #include "schema/products.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/expression/expression.hpp"
 
 #include <algorithm>
 #include <map>

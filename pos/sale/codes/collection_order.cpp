@@ -1,9 +1,9 @@
 #include "pos/sale/codes/collection_order.hpp"
 
+#include "ground/core/text.hpp"
 #include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/till/options.hpp"
-#include "shared/core/text.hpp"
 
 namespace pos {
 namespace {

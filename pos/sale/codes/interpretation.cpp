@@ -1,12 +1,12 @@
 #include "pos/sale/codes/interpretation.hpp"
 
+#include "ground/core/text.hpp"
 #include "pos/sale/codes/barcode_template.hpp"
 #include "pos/sale/codes/product_lookup.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "pos/till/options.hpp"
 #include "schema/products.hpp"
-#include "shared/core/text.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/prices/vat.hpp"
 
 #include <algorithm>
 

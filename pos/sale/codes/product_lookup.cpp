@@ -1,10 +1,10 @@
 #include "pos/sale/codes/product_lookup.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/till/options.hpp"
 #include "schema/products.hpp"
 #include "schema/stock.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

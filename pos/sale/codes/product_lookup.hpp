@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/core/context.hpp"
 #include "pos/sale/pricing/sale_price.hpp"
-#include "shared/core/context.hpp"
 
 #include <optional>
 

@@ -1,5 +1,8 @@
 #include "pos/sale/collections/collection_orders.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/admin/viewers/viewers.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/payment/collection.hpp"
@@ -7,9 +10,6 @@
 #include "pos/till/till.hpp"
 #include "schema/customers.hpp"
 #include "schema/money.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 namespace {

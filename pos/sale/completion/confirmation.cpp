@@ -1,5 +1,6 @@
 #include "pos/sale/completion/confirmation.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "pos/fiscal/issue.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
@@ -10,7 +11,6 @@
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/receipt/collection_receipt.hpp"
 #include "pos/till/till.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

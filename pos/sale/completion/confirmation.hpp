@@ -1,8 +1,8 @@
 #pragma once
+#include "ground/core/context.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "pos/fiscal/issue.hpp"
 #include "pos/sale/document/sale.hpp"
-#include "shared/core/context.hpp"
 
 #include <functional>
 

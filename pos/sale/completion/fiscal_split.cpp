@@ -1,5 +1,7 @@
 #include "pos/sale/completion/fiscal_split.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "pos/fiscal/lookups.hpp"
 #include "pos/sale/completion/payable.hpp"
@@ -8,9 +10,7 @@
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
 #include "schema/products.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 #include <algorithm>
 #include <map>

@@ -1,8 +1,8 @@
 #include "pos/sale/completion/payable.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "pos/sale/document/sale_header.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -2,7 +2,7 @@
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/plan_totals.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
-#include "shared/prices/document_totals.hpp"
+#include "shop/prices/document_totals.hpp"
 
 namespace pos {
 

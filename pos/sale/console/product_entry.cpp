@@ -1,13 +1,13 @@
 #include "pos/sale/console/product_entry.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/permission.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 #include <memory>
 #include <utility>

@@ -1,12 +1,12 @@
 #include "pos/sale/customer/credit_window.hpp"
 
+#include "ground/core/clock.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
 #include "schema/customers.hpp"
-#include "shared/core/clock.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

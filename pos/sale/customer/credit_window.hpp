@@ -1,7 +1,7 @@
 #pragma once
+#include "ground/core/context.hpp"
+#include "ground/db/row.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/context.hpp"
-#include "shared/db/row.hpp"
 
 // An account's credit window is what may still fall due on it within a month. The daemon keeps it in DEUDOR, and a till
 // takes from that figure what has been sold since. It is in national currency, unrounded, and may be negative.

@@ -1,9 +1,9 @@
 #include "pos/sale/customer/recognition.hpp"
 
+#include "ground/core/operator.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/customer/credit_window.hpp"
 #include "schema/customers.hpp"
-#include "shared/core/operator.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

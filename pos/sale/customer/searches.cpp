@@ -1,7 +1,7 @@
 #include "pos/sale/customer/searches.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/customers.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/core/context.hpp"
-#include "shared/db/query.hpp"
+#include "ground/core/context.hpp"
+#include "ground/db/query.hpp"
 
 // The ways to find an account. None minds its flags: recognition decides what the one chosen may do.
 // In a `name` that narrows a search, which is the beginning of the holder's, `%` and `_` are wildcards.

@@ -1,7 +1,7 @@
 #include "pos/sale/document/classification.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/products.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

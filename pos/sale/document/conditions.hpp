@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/db/database.hpp"
 #include "schema/document_key.hpp"
-#include "shared/db/database.hpp"
 
 // The conditions that queries over the sales have in common.
 

@@ -1,7 +1,7 @@
 #include "pos/sale/document/numbering.hpp"
 
-#include "shared/db/database.hpp"
-#include "shared/numbering/ranges.hpp"
+#include "ground/db/database.hpp"
+#include "shop/numbering/ranges.hpp"
 
 namespace pos {
 

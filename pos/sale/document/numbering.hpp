@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/core/context.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/context.hpp"
 
 #include <optional>
 

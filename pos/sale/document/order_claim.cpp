@@ -1,7 +1,7 @@
 #include "pos/sale/document/order_claim.hpp"
 
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/core/context.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/context.hpp"
 
 // Every change of hands of an order, a container return or a collection order goes through here.
 namespace pos {

@@ -1,7 +1,7 @@
 #include "pos/sale/document/sale_header.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/conditions.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

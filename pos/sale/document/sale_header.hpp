@@ -1,7 +1,7 @@
 #pragma once
+#include "ground/core/context.hpp"
+#include "ground/db/query.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/context.hpp"
-#include "shared/db/query.hpp"
 
 #include <QDateTime>
 #include <optional>

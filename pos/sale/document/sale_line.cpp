@@ -1,7 +1,7 @@
 #include "pos/sale/document/sale_line.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/numbering.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
+#include "ground/core/context.hpp"
+#include "ground/db/query.hpp"
 #include "schema/money.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/context.hpp"
-#include "shared/db/query.hpp"
-#include "shared/prices/document_totals.hpp"
+#include "shop/prices/document_totals.hpp"
 
 #include <functional>
 #include <vector>

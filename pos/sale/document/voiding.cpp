@@ -1,11 +1,11 @@
 #include "pos/sale/document/voiding.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "schema/promotions.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/db/database.hpp"
+#include "shop/company/identity.hpp"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "pos/sale/financing/instalment_plan.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/terms/profile_change.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/credit_terms.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/db/database.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

@@ -1,11 +1,11 @@
 #include "pos/sale/financing/profile_assignment.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/plan_totals.hpp"
 #include "pos/sale/terms/policy.hpp"
 #include "pos/sale/terms/profile_change.hpp"
 #include "schema/credit_terms.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 #include <map>

@@ -1,9 +1,9 @@
 #pragma once
+#include "ground/core/context.hpp"
+#include "ground/core/decimal.hpp"
+#include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
 #include "schema/payments.hpp"
-#include "shared/core/context.hpp"
-#include "shared/core/decimal.hpp"
-#include "shared/db/row.hpp"
 
 #include <functional>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "pos/sale/financing/profile_lines.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/lines/line_void.hpp"
 #include "pos/sale/terms/plan_totals.hpp"
 #include "pos/sale/terms/policy.hpp"
@@ -8,8 +9,7 @@
 #include "pos/till/till.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/payments.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/db/database.hpp"
+#include "shop/company/identity.hpp"
 
 #include <algorithm>
 

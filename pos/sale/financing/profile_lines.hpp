@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/db/row.hpp"
 #include "pos/sale/lines/listed_line.hpp"
-#include "shared/db/row.hpp"
 
 #include <functional>
 

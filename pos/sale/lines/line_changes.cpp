@@ -1,14 +1,14 @@
 #include "pos/sale/lines/line_changes.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "pos/sale/pricing/promotional_price.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/permission.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace pos {
 namespace {

@@ -1,5 +1,6 @@
 #include "pos/sale/lines/line_void.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/document/voiding.hpp"
@@ -8,7 +9,6 @@
 #include "pos/till/till.hpp"
 #include "schema/money.hpp"
 #include "schema/payments.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 #include "pos/sale/lines/line_changes.hpp"
-#include "shared/company/identity.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 

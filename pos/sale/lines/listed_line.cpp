@@ -1,9 +1,9 @@
 #include "pos/sale/lines/listed_line.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "schema/money.hpp"
 #include "schema/products.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

@@ -1,5 +1,7 @@
 #include "pos/sale/orders/container_return.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/sale.hpp"
 #include "pos/sale/pricing/sale_price.hpp"
@@ -7,9 +9,7 @@
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/products.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #include "pos/sale/orders/order_pick_up.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/codes/collection_order.hpp"
 #include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/pricing/promotional_price.hpp"
@@ -7,10 +9,8 @@
 #include "pos/till/lookups.hpp"
 #include "pos/till/till.hpp"
 #include "schema/prices.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/list_price.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/prices/list_price.hpp"
+#include "shop/prices/vat.hpp"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "pos/sale/orders/waiting_orders.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/till/till.hpp"
 #include "schema/products.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

@@ -1,6 +1,6 @@
 #include "pos/sale/payment/balance.hpp"
 
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 #include <algorithm>
 

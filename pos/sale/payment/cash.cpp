@@ -1,8 +1,8 @@
 #include "pos/sale/payment/cash.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/till/till.hpp"
 #include "schema/sales.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "pos/sale/payment/collection.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/codes/collection_order.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/till/till.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 #include <variant>
 

@@ -1,9 +1,9 @@
 #include "pos/sale/payment/correction.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/till/audit.hpp"
 #include "schema/payments.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -1,7 +1,7 @@
 #include "pos/sale/payment/instruments.hpp"
 
+#include "ground/db/database.hpp"
 #include "schema/payments.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

@@ -1,11 +1,11 @@
 #include "pos/sale/payment/payment.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/sales.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

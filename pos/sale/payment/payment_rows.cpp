@@ -1,8 +1,8 @@
 #include "pos/sale/payment/payment_rows.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 

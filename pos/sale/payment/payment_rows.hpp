@@ -1,9 +1,9 @@
 #pragma once
+#include "ground/core/context.hpp"
+#include "ground/db/query.hpp"
 #include "schema/document_key.hpp"
 #include "schema/money.hpp"
 #include "schema/payments.hpp"
-#include "shared/core/context.hpp"
-#include "shared/db/query.hpp"
 
 #include <QDate>
 

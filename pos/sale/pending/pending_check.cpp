@@ -1,10 +1,10 @@
 #include "pos/sale/pending/pending_check.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/pending/pending_list.hpp"
 #include "pos/sale/pending/pick_up.hpp"
 #include "pos/till/till.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 namespace {

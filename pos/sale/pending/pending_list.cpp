@@ -1,13 +1,13 @@
 #include "pos/sale/pending/pending_list.hpp"
 
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/sale/completion/payable.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/pending/pick_up.hpp"
 #include "pos/till/till.hpp"
 #include "schema/customers.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

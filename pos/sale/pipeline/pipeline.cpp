@@ -1,5 +1,7 @@
 #include "pos/sale/pipeline/pipeline.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/completion/confirmation.hpp"
 #include "pos/sale/completion/fiscal_split.hpp"
 #include "pos/sale/completion/payable.hpp"
@@ -13,8 +15,6 @@
 #include "pos/till/till.hpp"
 #include "schema/numbering.hpp"
 #include "schema/prices.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -1,6 +1,6 @@
 #include "pos/sale/pricing/conversion.hpp"
 
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 

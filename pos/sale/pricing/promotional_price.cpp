@@ -1,9 +1,9 @@
 #include "pos/sale/pricing/promotional_price.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "schema/prices.hpp"
 #include "schema/promotions.hpp"
-#include "shared/db/database.hpp"
 
 #include <array>
 

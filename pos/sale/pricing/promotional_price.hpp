@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/core/context.hpp"
-#include "shared/db/expression.hpp"
+#include "ground/core/context.hpp"
+#include "ground/db/expression.hpp"
 
 namespace db {
 class Row;

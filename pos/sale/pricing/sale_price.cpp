@@ -1,13 +1,13 @@
 #include "pos/sale/pricing/sale_price.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/pricing/promotional_price.hpp"
 #include "pos/till/options.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/prices/list_price.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/prices/currency.hpp"
+#include "shop/prices/list_price.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace pos {
 namespace {

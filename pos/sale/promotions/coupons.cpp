@@ -1,16 +1,16 @@
 #include "pos/sale/promotions/coupons.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/report/composer.hpp"
+#include "ground/report/printer.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/till/till.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/report/composer.hpp"
-#include "shared/report/printer.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

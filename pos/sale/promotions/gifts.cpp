@@ -1,8 +1,8 @@
 #include "pos/sale/promotions/gifts.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/pricing/promotional_price.hpp"
 #include "schema/promotions.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

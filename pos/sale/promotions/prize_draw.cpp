@@ -1,10 +1,10 @@
 #include "pos/sale/promotions/prize_draw.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
 #include "pos/sale/promotions/prize_promotions.hpp"
 #include "pos/sale/promotions/qualifying_total.hpp"
 #include "schema/customers.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
 
 #include <algorithm>
 

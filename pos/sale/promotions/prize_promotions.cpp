@@ -1,6 +1,6 @@
 #include "pos/sale/promotions/prize_promotions.hpp"
 
-#include "shared/db/database.hpp"
+#include "ground/db/database.hpp"
 
 namespace pos {
 namespace {

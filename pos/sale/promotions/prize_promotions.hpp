@@ -1,9 +1,9 @@
 #pragma once
+#include "ground/core/context.hpp"
+#include "ground/core/value_range.hpp"
+#include "ground/db/query.hpp"
 #include "schema/document_key.hpp"
 #include "schema/promotions.hpp"
-#include "shared/core/context.hpp"
-#include "shared/core/value_range.hpp"
-#include "shared/db/query.hpp"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "pos/sale/promotions/qualifying_total.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/promotions/prize_promotions.hpp"
 #include "schema/products.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

@@ -1,18 +1,18 @@
 #include "pos/sale/receipt/collection_receipt.hpp"
 
+#include "ground/core/amount_words.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/report/composer.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/till/lookups.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/customers.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/amount_words.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/report/composer.hpp"
+#include "shop/company/identity.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

@@ -1,11 +1,11 @@
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/pending/pick_up.hpp"
 #include "pos/sale/review/review.hpp"
 #include "pos/till/till.hpp"
 #include "schema/customers.hpp"
 #include "schema/sales.hpp"
-#include "shared/db/database.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 

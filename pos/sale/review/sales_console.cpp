@@ -1,3 +1,6 @@
+#include "ground/core/dates.hpp"
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/admin/viewers/viewers.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/voiding.hpp"
@@ -7,10 +10,7 @@
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/money.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/database.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

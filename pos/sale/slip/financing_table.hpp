@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/report/composer.hpp"
 #include "pos/sale/document/sale_line.hpp"
-#include "shared/report/composer.hpp"
 
 #include <functional>
 

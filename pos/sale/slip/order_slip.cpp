@@ -1,5 +1,9 @@
 #include "pos/sale/slip/order_slip.hpp"
 
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/report/composer.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
@@ -8,12 +12,8 @@
 #include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/report/composer.hpp"
+#include "shop/company/identity.hpp"
+#include "shop/prices/currency.hpp"
 
 #include <functional>
 #include <map>

@@ -1,11 +1,11 @@
 #include "pos/sale/terms/plan_totals.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/policy.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
 #include "schema/customers.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

@@ -1,9 +1,9 @@
 #include "pos/sale/terms/policy.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/products.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-#include "shared/core/context.hpp"
-#include "shared/core/decimal.hpp"
-#include "shared/db/query.hpp"
+#include "ground/core/context.hpp"
+#include "ground/core/decimal.hpp"
+#include "ground/db/query.hpp"
 
 #include <optional>
 

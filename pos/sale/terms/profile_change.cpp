@@ -1,8 +1,8 @@
 #include "pos/sale/terms/profile_change.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/policy.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -1,8 +1,8 @@
 #include "pos/sale/terms/profile_terms.hpp"
 
+#include "ground/db/database.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "schema/credit_terms.hpp"
-#include "shared/db/database.hpp"
 
 namespace pos {
 namespace {

@@ -4,7 +4,7 @@
 #include "schema/money.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/prices/vat.hpp"
 #include "tests/support/office/office_test.hpp"
 #include "tools/shop/shop.hpp"
 

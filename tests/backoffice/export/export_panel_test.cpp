@@ -1,7 +1,7 @@
 #include "backoffice/export/export_panel.hpp"
+#include "ground/system/files.hpp"
+#include "ground/ui/forms/form_window.hpp"
 #include "schema/credit_terms.hpp"
-#include "shared/system/files.hpp"
-#include "shared/ui/forms/form_window.hpp"
 #include "tests/support/office/office_test.hpp"
 
 #include <QDir>

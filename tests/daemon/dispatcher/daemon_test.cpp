@@ -1,6 +1,6 @@
 #include "daemon/dispatcher/daemon.hpp"
-#include "shared/db/sql.hpp"
-#include "shared/system/program.hpp"
+#include "ground/db/sql.hpp"
+#include "ground/system/program.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 

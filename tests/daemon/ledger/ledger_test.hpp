@@ -1,7 +1,7 @@
 #pragma once
 #include "daemon/ledger/journal.hpp"
+#include "ground/core/dates.hpp"
 #include "schema/users.hpp"
-#include "shared/core/dates.hpp"
 #include "tests/support/shop/shop_test.hpp"
 
 namespace noctar {

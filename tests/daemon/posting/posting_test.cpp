@@ -2,8 +2,8 @@
 
 #include "daemon/books/document_text.hpp"
 #include "daemon/stock/movement.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/db/sql.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/db/sql.hpp"
 
 #include <QRegularExpression>
 

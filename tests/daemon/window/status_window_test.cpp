@@ -1,6 +1,6 @@
 #include "backoffice/registry.hpp"
-#include "daemon/window/status_window.hpp"
-#include "shared/company/identity.hpp"
+#include "daemon/noctar.hpp"
+#include "shop/company/identity.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 #include "tests/support/operator/scripted_operator.hpp"
 
@@ -21,7 +21,8 @@ protected:
 
 TEST_F(StatusWindow, ShowsTheWorkAndStopsFromTheKeyboard) {
     sale().line(goods(100)).confirmed();
-    keeper.starts([this] { runInWindow(server, {}, [] { return false; }); }).sees("Demonio del Zorvik");
+    keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); })
+        .sees("Demonio del Zorvik");
     EXPECT_EQ(keeper.status(), "El Demonio hace una Pausa . . .");
     keeper.reads("TICKAA 1").waits(10s);
     EXPECT_EQ(keeper.status(), "El Demonio Descansa . . .");
@@ -38,7 +39,8 @@ TEST_F(StatusWindow, ItsMenuOffersTheFormsThatItsUserHolds) {
     constexpr int menu = backoffice::backOfficeMenu;
     shop.menu(menu, "Oficina").option("Medidas", "tmedida").option("Nada", "tnada").option("Colores", "tcolor");
     shop.user(company::puspusu(server).user).right(menu, 1).right(menu, 2);
-    keeper.starts([this] { runInWindow(server, {}, [] { return false; }); }).sees("Demonio del Zorvik");
+    keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); })
+        .sees("Demonio del Zorvik");
     keeper.press(alt('O')).sees("Oficina");
     EXPECT_THAT(keeper.rows(), testing::ElementsAre("Tablas de códigos: Medidas"));
     keeper.picks("Medidas").sees("Medidas").press(Esc).sees("Demonio del Zorvik");
@@ -58,7 +60,8 @@ TEST_F(StatusWindow, SaysWhatItWaitsForAndLeavesASaleWhoseRowStaysHeldForTheNext
         said << keeper.status();
         throw db::LockTimeout("55P03", "held");
     });
-    keeper.starts([this] { runInWindow(server, {}, [] { return false; }); }).sees("Demonio del Zorvik");
+    keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); })
+        .sees("Demonio del Zorvik");
     const QRegularExpression waitSaid("^Desde las 10:00:00, [A-Z]+ 1 espera una fila que otro programa tiene tomada$");
     EXPECT_TRUE(std::ranges::any_of(said, [&](const QString& status) { return waitSaid.match(status).hasMatch(); }))
         << said.join('\n').toStdString();
@@ -77,7 +80,8 @@ TEST_F(StatusWindow, AMissingPriceIsTakenIntoTheListWhileTheTillsGoOnSelling) {
     shop.costCriterion("PREC");
     shop.product(200, "SIN PRECIO");
     const DocumentKey ticket = sale().sells(200, 1, 50).paid(paper::cash, 61).confirmed();
-    keeper.starts([this] { runInWindow(server, {}, [] { return false; }); }).sees("Prompt para altas de Precios");
+    keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); })
+        .sees("Prompt para altas de Precios");
     keeper.press({Down, Enter}).sees("Precios Parametrizada").enters("COSTOS").enters("1");
     keeper.enters("4101").enters("1").enters("1").press({Enter, Enter}).types("30");
 
@@ -98,7 +102,7 @@ TEST_F(StatusWindow, APriceForThisOnceIsAskedInEachCurrencyAndNotKept) {
     shop.priceList(costList);
     shop.product(200, "SIN PRECIO").inList(costList).vat(22);
     const DocumentKey ticket = sale().sells(200, 2, 50).paid(paper::cash, 122).confirmed();
-    keeper.starts([this] { runInWindow(server, {}, [] { return false; }); });
+    keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); });
     for (const auto& [currency, price] : {std::pair{"PESO URUGUAYO", "40"}, {"DÓLAR", "1"}}) {
         keeper.sees("Prompt para altas de Precios").press(Enter);
         keeper.sees("Ingreso Ocasional de un Precio").reads(currency).enters(price);

@@ -1,6 +1,6 @@
 #include "pos/devices/attached_devices.hpp"
 
-#include "shared/system/files.hpp"
+#include "ground/system/files.hpp"
 #include "tests/support/database_test.hpp"
 #include "tests/support/fake_programs.hpp"
 #include "tests/support/pseudo_terminal.hpp"

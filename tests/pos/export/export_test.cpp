@@ -1,8 +1,8 @@
+#include "ground/export/screens/output.hpp"
+#include "ground/system/files.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/export/export_dialog.hpp"
-#include "shared/export/screens/output.hpp"
-#include "shared/system/files.hpp"
-#include "shared/ui/kit.hpp"
-#include "tests/shared/export/read_back.hpp"
+#include "tests/ground/export/read_back.hpp"
 #include "tests/support/till/counter_test.hpp"
 
 #include <QDir>

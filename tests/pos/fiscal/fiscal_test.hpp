@@ -1,13 +1,13 @@
 #pragma once
 
+#include "ground/core/xml_text.hpp"
+#include "ground/report/output/drawing.hpp"
+#include "ground/system/files.hpp"
 #include "pos/fiscal/issue.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "schema/creditors.hpp"
-#include "shared/core/xml_text.hpp"
-#include "shared/report/output/drawing.hpp"
-#include "shared/system/files.hpp"
 #include "tests/support/fiscal/certificate.hpp"
 #include "tests/support/fiscal/judges.hpp"
 #include "tests/support/operator/scripted_operator.hpp"

@@ -1,12 +1,12 @@
 #include "pos/templates/template_printer.hpp"
 
+#include "ground/core/code_page.hpp"
 #include "pos/devices/attached_devices.hpp"
 #include "pos/templates/template_format.hpp"
 #include "schema/numbering.hpp"
 #include "schema/preferences.hpp"
 #include "schema/promotions.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/code_page.hpp"
 #include "tests/support/pseudo_terminal.hpp"
 #include "tests/support/shop/till_test.hpp"
 

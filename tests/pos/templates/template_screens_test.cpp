@@ -1,10 +1,10 @@
 #include "pos/templates/template_screens.hpp"
 
+#include "ground/core/code_page.hpp"
+#include "ground/system/files.hpp"
 #include "pos/templates/template_printer.hpp"
 #include "schema/preferences.hpp"
 #include "schema/sales.hpp"
-#include "shared/core/code_page.hpp"
-#include "shared/system/files.hpp"
 #include "tests/support/till/counter_test.hpp"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shared/system/files.hpp"
+#include "ground/system/files.hpp"
 #include "tests/support/shop/till_test.hpp"
 
 using namespace pos;

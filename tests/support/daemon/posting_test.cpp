@@ -1,8 +1,8 @@
 #include "tests/support/daemon/posting_test.hpp"
 
 #include "daemon/receivables/due_rows.hpp"
+#include "ground/core/dates.hpp"
 #include "schema/all_tables.hpp"
-#include "shared/core/dates.hpp"
 
 namespace {
 

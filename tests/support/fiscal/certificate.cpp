@@ -1,6 +1,6 @@
 #include "tests/support/fiscal/certificate.hpp"
 
-#include "shared/system/files.hpp"
+#include "ground/system/files.hpp"
 #include "tools/certificate/company_certificate.hpp"
 
 QString giveCertificate(Context& context) {

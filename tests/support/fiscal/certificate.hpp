@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/core/context.hpp"
+#include "ground/core/context.hpp"
 
 /// Gives the company a working certificate, and returns the path of its ".pem" file. A process makes it only once.
 QString giveCertificate(Context& context);

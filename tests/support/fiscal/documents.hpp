@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/cfe/element.hpp"
+#include "ground/cfe/element.hpp"
 
 /// Small documents of the authority's kinds, each as little as its schema lets it hold.
 namespace documents {

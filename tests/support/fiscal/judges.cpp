@@ -1,6 +1,6 @@
 #include "tests/support/fiscal/judges.hpp"
 
-#include "shared/system/files.hpp"
+#include "ground/system/files.hpp"
 #include "tests/support/judge.hpp"
 
 namespace judges {

@@ -1,6 +1,6 @@
 #pragma once
 #include "backoffice/registry.hpp"
-#include "shared/ui/kit.hpp"
+#include "ground/ui/kit.hpp"
 #include "tests/support/database_test.hpp"
 #include "tests/support/operator/scripted_operator.hpp"
 

@@ -1,7 +1,7 @@
 #include "tests/support/operator/scripted_operator.hpp"
 
-#include "shared/db/database.hpp"
-#include "shared/ui/screen.hpp"
+#include "ground/db/database.hpp"
+#include "ground/ui/screen.hpp"
 #include "tests/support/operator/fiber.hpp"
 
 #include <QApplication>

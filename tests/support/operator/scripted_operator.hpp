@@ -1,6 +1,6 @@
 #pragma once
-#include "shared/ui/desk.hpp"
-#include "shared/ui/sight.hpp"
+#include "ground/ui/desk.hpp"
+#include "ground/ui/sight.hpp"
 
 #include <set>
 #include <stdexcept>

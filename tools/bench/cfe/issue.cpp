@@ -1,6 +1,6 @@
 #include "pos/fiscal/issue.hpp"
+#include "ground/system/files.hpp"
 #include "pos/till/till.hpp"
-#include "shared/system/files.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/certificate/company_certificate.hpp"
 #include "tools/sales/stored_sale.hpp"

@@ -1,6 +1,6 @@
+#include "ground/db/odbc_handle.hpp"
+#include "ground/db/sql.hpp"
 #include "schema/products.hpp"
-#include "shared/db/odbc_handle.hpp"
-#include "shared/db/sql.hpp"
 #include "tools/bench/bench.hpp"
 
 #include <sqlite3.h>

@@ -1,5 +1,5 @@
-#include "shared/export/files/data_sheet.hpp"
-#include "shared/export/files/files.hpp"
+#include "ground/export/files/data_sheet.hpp"
+#include "ground/export/files/files.hpp"
 #include "tools/bench/bench.hpp"
 
 #include <QTemporaryDir>

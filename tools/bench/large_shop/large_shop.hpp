@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/core/clock.hpp"
 #include "schema/document_key.hpp"
-#include "shared/core/clock.hpp"
 #include "tools/scratch/scratch_database.hpp"
 #include "tools/shop/shop.hpp"
 #include "tools/shop/unattended.hpp"

@@ -1,6 +1,6 @@
 #include "daemon/posting/posting.hpp"
+#include "ground/report/output/workstation_printer.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
-#include "shared/report/output/workstation_printer.hpp"
 #include "tests/support/counter/counter.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/bench/large_shop/large_shop.hpp"

@@ -1,6 +1,6 @@
+#include "ground/ui/desk.hpp"
 #include "pos/sale/console/screens/console.hpp"
 #include "pos/till/till.hpp"
-#include "shared/ui/desk.hpp"
 #include "tests/support/operator/scripted_operator.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/bench/large_shop/large_shop.hpp"

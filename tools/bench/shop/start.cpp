@@ -1,4 +1,4 @@
-#include "shared/system/files.hpp"
+#include "ground/system/files.hpp"
 #include "tests/support/display/display.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/bench/large_shop/large_shop.hpp"

@@ -1,5 +1,5 @@
+#include "ground/report/output/workstation_printer.hpp"
 #include "pos/till/options.hpp"
-#include "shared/report/output/workstation_printer.hpp"
 #include "tools/day/cashier/cashier.hpp"
 #include "tools/day/premises/premises.hpp"
 #include "tools/shop/unattended.hpp"

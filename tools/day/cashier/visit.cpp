@@ -1,10 +1,10 @@
 #include "tools/day/cashier/visit.hpp"
 
+#include "ground/core/check_digit.hpp"
+#include "ground/core/random.hpp"
+#include "ground/core/text.hpp"
 #include "schema/payments.hpp"
 #include "schema/products.hpp"
-#include "shared/core/check_digit.hpp"
-#include "shared/core/random.hpp"
-#include "shared/core/text.hpp"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/db/database.hpp"
 #include "schema/money.hpp"
-#include "shared/db/database.hpp"
 
 namespace day {
 

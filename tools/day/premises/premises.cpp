@@ -1,6 +1,6 @@
 #include "tools/day/premises/premises.hpp"
 
-#include "shared/system/files.hpp"
+#include "ground/system/files.hpp"
 #include "tools/demo/demo.hpp"
 #include "tools/sales/stored_sale.hpp"
 #include "tools/shop/unattended.hpp"

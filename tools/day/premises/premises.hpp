@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/db/source.hpp"
+#include "ground/db/source.hpp"
 
 #include <QDir>
 

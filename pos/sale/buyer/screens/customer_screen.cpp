@@ -1,12 +1,12 @@
 #include "pos/sale/buyer/screens/customer_screen.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/sale/buyer/buyer.hpp"
 #include "pos/sale/buyer/screens/invoice_dialog.hpp"
 #include "pos/sale/customer/screens/account_panels.hpp"
 #include "pos/till/permission.hpp"
 #include "pos/till/till.hpp"
 #include "schema/customers.hpp"
-#include "shared/ui/kit.hpp"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "pos/sale/buyer/screens/invoice_dialog.hpp"
 
-#include "shared/ui/kit.hpp"
-#include "shared/ui/menus.hpp"
+#include "ground/ui/kit.hpp"
+#include "ground/ui/menus.hpp"
 
 namespace pos {
 

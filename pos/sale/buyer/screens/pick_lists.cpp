@@ -1,8 +1,8 @@
 #include "pos/sale/buyer/screens/pick_lists.hpp"
 
+#include "ground/ui/menus.hpp"
 #include "pos/sale/customer/screens/selection.hpp"
 #include "schema/customers.hpp"
-#include "shared/ui/menus.hpp"
 
 namespace pos {
 namespace {

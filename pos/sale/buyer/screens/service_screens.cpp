@@ -1,10 +1,10 @@
 #include "pos/sale/buyer/screens/service_screens.hpp"
 
+#include "ground/core/clock.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/sale/buyer/screens/pick_lists.hpp"
 #include "schema/customers.hpp"
-#include "shared/core/clock.hpp"
-#include "shared/core/dates.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 namespace {

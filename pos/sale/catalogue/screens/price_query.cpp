@@ -3,7 +3,7 @@
 #include "pos/sale/catalogue/screens/product_finder.hpp"
 #include "pos/till/till.hpp"
 #include "schema/prices.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 

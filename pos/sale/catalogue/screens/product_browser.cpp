@@ -5,8 +5,8 @@
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/products.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/prices/vat.hpp"
+#include "shop/prices/currency.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace pos {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
+#include "ground/ui/kit.hpp"
 #include "pos/sale/catalogue/product_search.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 

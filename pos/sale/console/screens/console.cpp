@@ -1,5 +1,7 @@
 #include "pos/sale/console/screens/console.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/sale/catalogue/photos.hpp"
 #include "pos/sale/catalogue/screens/product_browser.hpp"
 #include "pos/sale/console/product_entry.hpp"
@@ -10,9 +12,7 @@
 #include "pos/sale/orders/waiting_orders.hpp"
 #include "pos/sale/pricing/screens/price_dialog.hpp"
 #include "pos/till/till.hpp"
-#include "shared/core/text.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "pos/sale/customer/screens/account_panels.hpp"
 
+#include "ground/db/query.hpp"
 #include "pos/sale/customer/screens/selection.hpp"
 #include "pos/sale/customer/searches.hpp"
 #include "schema/customers.hpp"
-#include "shared/db/query.hpp"
 
 namespace pos {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/ui/kit.hpp"
+#include "ground/ui/kit.hpp"
 
 #include <optional>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "pos/sale/financing/screens/plan_screen.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/sale/financing/instalment_plan.hpp"
 #include "pos/sale/financing/screens/profile_lines_screen.hpp"
 #include "pos/sale/financing/screens/prompts.hpp"
 #include "pos/till/till.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

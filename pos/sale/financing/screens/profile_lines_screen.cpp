@@ -1,12 +1,12 @@
 #include "pos/sale/financing/screens/profile_lines_screen.hpp"
 
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/sale/financing/profile_lines.hpp"
 #include "pos/sale/financing/screens/prompts.hpp"
 #include "pos/till/till.hpp"
 #include "schema/credit_terms.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

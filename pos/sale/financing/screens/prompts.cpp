@@ -1,10 +1,10 @@
 #include "pos/sale/financing/screens/prompts.hpp"
 
+#include "ground/ui/kit.hpp"
+#include "ground/ui/menus.hpp"
 #include "pos/sale/financing/profile_lines.hpp"
 #include "pos/till/till.hpp"
 #include "schema/credit_terms.hpp"
-#include "shared/ui/kit.hpp"
-#include "shared/ui/menus.hpp"
 
 namespace pos {
 namespace {

@@ -1,8 +1,8 @@
 #include "pos/sale/lines/screens/change_dialogs.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/sale/pricing/screens/price_dialog.hpp"
 #include "pos/till/till.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 

@@ -1,9 +1,9 @@
 #include "pos/sale/lines/screens/line_work_screen.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/sale/lines/screens/change_dialogs.hpp"
 #include "pos/till/till.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 

@@ -1,12 +1,12 @@
 #include "pos/sale/orders/screens/container_screen.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/sale/orders/container_return.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/customers.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/prices/vat.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace pos {
 

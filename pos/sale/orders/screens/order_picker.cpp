@@ -1,10 +1,10 @@
 #include "pos/sale/orders/screens/order_picker.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/ui/kit.hpp"
+#include "ground/ui/menus.hpp"
 #include "pos/sale/orders/waiting_orders.hpp"
 #include "pos/till/till.hpp"
-#include "shared/core/text.hpp"
-#include "shared/ui/kit.hpp"
-#include "shared/ui/menus.hpp"
 
 namespace pos {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 #include "schema/money.hpp"
-#include "shared/prices/currency.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 

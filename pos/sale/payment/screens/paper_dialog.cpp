@@ -1,14 +1,14 @@
 #include "pos/sale/payment/screens/paper_dialog.hpp"
 
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/sale/payment/instruments.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/card_terminal.hpp"
 #include "pos/till/till.hpp"
-#include "shared/core/text.hpp"
-#include "shared/db/database.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 namespace {

@@ -1,11 +1,11 @@
 #include "pos/sale/payment/screens/payment_list.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/sale/payment/payment.hpp"
 #include "pos/sale/payment/screens/money_text.hpp"
 #include "pos/sale/payment/screens/paper_dialog.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 namespace {

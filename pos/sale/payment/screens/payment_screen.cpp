@@ -1,5 +1,7 @@
 #include "pos/sale/payment/screens/payment_screen.hpp"
 
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/payment/instruments.hpp"
@@ -11,8 +13,6 @@
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
-#include "shared/db/database.hpp"
-#include "shared/ui/kit.hpp"
 
 #include <array>
 

@@ -1,5 +1,6 @@
 #include "pos/sale/pipeline/screens/sale_screens.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/sale/buyer/screens/customer_screen.hpp"
 #include "pos/sale/buyer/screens/invoice_dialog.hpp"
 #include "pos/sale/buyer/screens/service_screens.hpp"
@@ -8,7 +9,6 @@
 #include "pos/sale/financing/screens/prompts.hpp"
 #include "pos/sale/payment/screens/payment_screen.hpp"
 #include "pos/till/till.hpp"
-#include "shared/ui/kit.hpp"
 
 namespace pos {
 

@@ -2,14 +2,14 @@
 #include "pos/cash/screens/declaration.hpp"
 #include "pos/cash/screens/withdrawal.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/sale/catalogue/screens/price_query.hpp"
 #include "pos/sale/collections/collection_orders.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "pos/sale/pipeline/screens/sale_screens.hpp"
 #include "pos/session/checks.hpp"
 #include "pos/till/till.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

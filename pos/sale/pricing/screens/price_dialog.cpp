@@ -1,8 +1,8 @@
 #include "pos/sale/pricing/screens/price_dialog.hpp"
 
+#include "ground/ui/kit.hpp"
 #include "pos/till/till.hpp"
-#include "shared/prices/currency.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/prices/currency.hpp"
 
 namespace pos {
 

@@ -1,9 +1,9 @@
 #include "pos/sale/promotions/screens/promotion_screens.hpp"
 
+#include "ground/db/database.hpp"
+#include "ground/ui/kit.hpp"
 #include "pos/sale/promotions/prize_promotions.hpp"
-#include "shared/company/identity.hpp"
-#include "shared/db/database.hpp"
-#include "shared/ui/kit.hpp"
+#include "shop/company/identity.hpp"
 
 namespace pos {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
+#include "ground/export/screens/output.hpp"
 #include "pos/admin/reports/exports.hpp"
 #include "schema/company.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/payments.hpp"
 #include "schema/sales.hpp"
-#include "shared/export/screens/output.hpp"
-#include "tests/shared/export/read_back.hpp"
+#include "tests/ground/export/read_back.hpp"
 #include "tests/support/till/counter_test.hpp"
 
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "ground/core/text.hpp"
 #include "pos/admin/tools/tools.hpp"
 #include "schema/users.hpp"
-#include "shared/core/text.hpp"
 #include "tests/pos/admin/reports/day_of_sales.hpp"
 
 namespace pos {

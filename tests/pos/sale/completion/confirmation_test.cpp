@@ -1,8 +1,8 @@
 #include "pos/sale/completion/confirmation.hpp"
 
+#include "ground/core/dates.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/document/voiding.hpp"
-#include "shared/core/dates.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 

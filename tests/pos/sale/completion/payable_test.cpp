@@ -1,9 +1,9 @@
+#include "ground/core/xml_text.hpp"
 #include "pos/fiscal/cfe_builder.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/completion/fiscal_split.hpp"
 #include "pos/sale/completion/payable.hpp"
-#include "shared/core/xml_text.hpp"
 #include "tests/support/shop/shop_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 

@@ -1,6 +1,6 @@
 #include "pos/sale/pricing/promotional_price.hpp"
 #include "pos/sale/pricing/sale_price.hpp"
-#include "shared/prices/line_value.hpp"
+#include "shop/prices/line_value.hpp"
 #include "tests/support/shop/till_test.hpp"
 
 namespace pos {

@@ -1,6 +1,6 @@
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 
-#include "shared/core/dates.hpp"
+#include "ground/core/dates.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 

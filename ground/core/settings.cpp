@@ -1,0 +1,74 @@
+#include "ground/core/settings.hpp"
+
+#include "ground/core/text.hpp"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+bool isKey(const QString& key) {
+    return !key.isEmpty() && std::ranges::all_of(key, [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+}
+
+/// Headings and remarks set nothing, and are no mistake either.
+bool isRemark(const QString& line) {
+    return line.isEmpty() || QStringView(u"[;#*").contains(line.front());
+}
+
+} // namespace
+
+void Settings::setLocals(const QString& key, const QString& value) {
+    if (isKey(key))
+        values_.insert(key.toLower(), value);
+}
+
+void Settings::setLocals(const QString& key, Decimal value) {
+    setLocals(key, value.toString());
+}
+
+void Settings::setDefault(const QString& key, const QString& value) {
+    if (verbatim(key).isEmpty())
+        setLocals(key, value);
+}
+
+QStringList Settings::loadLocals(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+
+    QStringList problems;
+    int lineNumber = 0;
+    for (const QString& raw : text::decode(file.readAll()).split(u'\n')) {
+        ++lineNumber;
+        const QString line = raw.trimmed();
+        const QString key = line.section(u'=', 0, 0).trimmed();
+        if (line.contains(u'=') && isKey(key))
+            setLocals(key, line.section(u'=', 1).trimmed());
+        else if (!isRemark(line))
+            problems += QString("%1, línea %2: se ignora, no tiene la forma clave=valor").arg(path).arg(lineNumber);
+    }
+    return problems;
+}
+
+QString Settings::getLocals(const QString& key) const {
+    return verbatim(key).toUpper();
+}
+
+QString Settings::verbatim(const QString& key) const {
+    return values_.value(key.toLower());
+}
+
+bool Settings::is(const QString& key, const QString& literal) const {
+    return getLocals(key).startsWith(literal);
+}
+
+Decimal Settings::number(const QString& key, Decimal fallback) const {
+    const QString value = verbatim(key);
+    if (value.isEmpty())
+        return fallback;
+    if (const std::optional<Decimal> parsed = Decimal::parse(value))
+        return *parsed;
+    throw Error(QString("La configuración %1 debe ser un número y dice \"%2\"").arg(key, value));
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "ground/db/error.hpp"
+#include "ground/db/query.hpp"
+#include "ground/db/source.hpp"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+
+/// What a transaction does when somebody else holds a row that it needs.
+enum class Locks {
+    Wait,   ///< until it is free
+    GiveUp, ///< throws LockTimeout after about a second
+};
+
+/// Whether a transaction's commit waits until the disk holds it.
+enum class Durability {
+    Durable, ///< once committed, not even a power loss takes it back
+    /// Its writes follow wholly from rows that were committed durably before it read them, and it records there that
+    /// it did them, so that it can be redone from what it read: a power loss may take back the last such commits,
+    /// never one without those that came after it, and the database is then as if they had not been made. A kill
+    /// takes back nothing that was committed. The commit returns without waiting for the disk.
+    Redoable,
+};
+
+/// What a statement typed by a person gave.
+/// Where a column of a result comes from: the table and the column whose stored values it shows. The table is empty
+/// for a value that the statement works out, and both are when the engine cannot say.
+struct ColumnSource {
+    QString table;
+    QString column;
+};
+
+struct RawResult {
+    QStringList columns;               ///< empty when the statement returns no rows
+    std::vector<ColumnSource> sources; ///< one for each column
+    std::vector<std::vector<Value>> rows;
+    qint64 rowsChanged = 0;
+};
+
+/// An advisory lock on a name. It stops no reader or writer, only others who ask for the same name, and it ends with
+/// this object or with the process.
+class Reservation {
+public:
+    Reservation(Reservation&& other) noexcept;
+    Reservation& operator=(Reservation&& other) noexcept;
+    ~Reservation();
+
+private:
+    friend class Database;
+    Reservation(Database& database, qint64 lock) : database_(&database), lock_(lock) {}
+
+    Database* database_;
+    qint64 lock_;
+};
+
+/// One connection to the shared database. It gives the same answers on every dialect.
+///
+/// A duplicate key, a missing row and the count of rows changed are results. Everything else that goes wrong throws
+/// a db::Error. A write outside any Transaction commits at once.
+class Database {
+public:
+    enum class Opening { Existing, CreateFile };
+
+    /// Throws ConnectionError.
+    explicit Database(const Source& source, Opening opening = Opening::Existing);
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    [[nodiscard]] Dialect dialect() const;
+
+    Query from(const Table& table) { return {*this, table}; }
+
+    /// The row with that whole key.
+    template <class... Parts>
+    [[nodiscard]] std::optional<Row> find(const Table& table, const Parts&... key) {
+        return findByKey(table, {toValue(key)...});
+    }
+    /// As find(), locking the row until the transaction ends.
+    template <class... Parts>
+    [[nodiscard]] std::optional<Row> findForUpdate(const Table& table, const Parts&... key) {
+        return from(table).key(key...).forUpdate().first();
+    }
+    /// As find(), but a missing row reads as one with every column blank.
+    template <class... Parts>
+    [[nodiscard]] Row findOrBlank(const Table& table, const Parts&... key) {
+        std::optional<Row> row = find(table, key...);
+        return row ? std::move(*row) : Row(table);
+    }
+    [[nodiscard]] std::optional<Row> findByKey(const Table& table, const std::vector<Value>& key);
+
+    /// False when the key is taken. Columns that the row does not hold are left blank.
+    bool insert(Row& row);
+    bool insert(const Table& table, const std::vector<Assignment>& values);
+    /// Rows of one table, in as few statements as the database takes: one for a document's lines. Each row is written
+    /// as insert() writes one, and a row whose key is taken is left out alone. Gives how many were written, so that
+    /// fewer than were given tells of a taken key; a caller that must know which inserts its rows one by one.
+    int insert(std::span<Row> rows);
+    /// Rows of several tables, each part written as insert(rows) writes it, and all of them in one statement where the
+    /// database takes one: on a server each statement is a round trip. Gives how many rows of each part were written.
+    /// No part may hold a key of another part's rows: the statement does not say in which order the parts are written.
+    /// A failure is that of the statement, as a failed insert(rows) is; whether parts went before it is for the
+    /// caller's transaction to take back.
+    std::vector<int> insertTogether(std::span<const std::span<Row>> parts);
+    /// Writes the columns that changed, if any. False when the row is gone, or its new key is taken.
+    bool update(Row& row);
+    /// Writes the columns that changed of each row, as update() does, and all of them in one statement where the
+    /// database takes one (as insertTogether()): a row whose change may meet a taken key goes alone. False when a row
+    /// is gone or its new key is taken; each row that was written is marked as stored. No two may be the same row.
+    bool updateTogether(std::span<Row* const> rows);
+    /// What one Query::update() writes, for the updateTogether() of several.
+    struct Update {
+        Query rows;
+        std::vector<Assignment> assignments;
+    };
+    /// Several updates, each as Query::update() writes it, in one statement where the database takes one (as
+    /// updateTogether(rows)). Gives how many rows each wrote. No two may write the same row.
+    std::vector<int> updateTogether(std::span<const Update> updates);
+    /// Inserts rows as insertTogether() does, writes the changes of others as updateTogether(rows) does and runs
+    /// `more` as updateTogether(updates) does, all in one statement where the database takes one, or in as few as
+    /// their values fit in. Gives how many rows of each insert part were written, and then how many each of `more`
+    /// wrote. No update may write a row that an insert part or another update writes.
+    std::vector<int> writeTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates,
+                                   std::span<const Update> more = {});
+    /// False when the row is gone.
+    bool remove(const Row& row);
+
+    /// On SQLite a table may keep its newest rows in a table of their own, its recent part (sql::recentPart()): this
+    /// says how many it holds, 0 where the table is kept whole.
+    [[nodiscard]] int recentRowCount(const Table& table);
+    /// Moves the rows of the table's recent part among the rest, in a transaction of its own unless one is open.
+    /// Gives how many.
+    int moveRecentRows(const Table& table);
+
+    /// Runs `work` in a transaction, and again from the start for as long as it meets a deadlock. Inside another
+    /// transaction it runs once, and leaves the repeating to the outermost.
+    void transact(const std::function<void()>& work);
+    [[nodiscard]] bool inTransaction() const;
+
+    /// Empty when somebody, this program included, holds it.
+    [[nodiscard]] std::optional<Reservation> reserve(const QString& name);
+    [[nodiscard]] std::optional<Reservation> reserve(const Table& table, const std::vector<Value>& key);
+
+    /// Runs a statement as it stands, for the SQL console and the setup tool.
+    RawResult execSQL(const QString& statement);
+    /// A name made safe to put into a statement for execSQL().
+    [[nodiscard]] QString quoted(const QString& name) const;
+    /// The names of the tables of the database, as it spells them; those of other programs included.
+    [[nodiscard]] QStringList tableNames();
+    /// Another connection to the same database, with transactions of its own: what a person types runs there, so
+    /// that it never joins or holds up the program's own work.
+    [[nodiscard]] std::unique_ptr<Database> openAnother() const;
+    /// Whether another connection is waiting, at this moment, for this one's transaction to end before it can write.
+    /// Only a file tells: on a server a writer waits for the rows that it shares with us alone, and this says false.
+    [[nodiscard]] bool keepsAWriterWaiting() const;
+
+    /// Statements run so far, without those that only begin and end transactions.
+    [[nodiscard]] qint64 statementCount() const;
+    /// Those that only begin transactions and their parts, sent so far: on a server each is a round trip too.
+    [[nodiscard]] qint64 controlCount() const;
+    /// Sees the text of each counted statement before it runs. A test may throw from it to stop the work there.
+    void observe(std::function<void(std::string_view sql)> observer);
+
+private:
+    friend class Query;
+    friend class Reservation;
+    friend class Transaction;
+    friend class Savepoint;
+    class Session;
+
+    std::unique_ptr<Session> session_;
+    Source source_;
+};
+
+/// Makes the writes in its scope all or nothing. Transactions nest, and only the outermost really commits.
+///
+/// Leaving the scope without commit() takes the writes back. An inner one cannot do that alone: if it had written
+/// anything, the outermost can no longer commit.
+class Transaction {
+public:
+    /// An inner transaction treats locks and durability as the outermost does. What a transaction sets for either
+    /// ends with it.
+    explicit Transaction(Database& database, Locks locks = Locks::Wait, Durability durability = Durability::Durable);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit();
+
+private:
+    Database& database_;
+    qint64 writesBefore_;
+    bool open_ = true;
+};
+
+/// A part of the open transaction that can be taken back alone. Leaving its scope without commit() undoes what was
+/// written since it began, a failed statement or an abandoned inner transaction included, and the transaction goes
+/// on as it was before the part began. Its commit() only keeps the part: the outermost transaction still decides.
+class Savepoint {
+public:
+    explicit Savepoint(Database& database);
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    ~Savepoint();
+
+    void commit();
+
+private:
+    Database& database_;
+    bool open_ = true;
+};
+
+} // namespace db

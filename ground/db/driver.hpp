@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ground/db/database.hpp"
+
+namespace db {
+
+struct Parameter {
+    Kind kind;
+    Value value;
+};
+
+/// A write met a key that is taken. The data layer turns this into a result.
+struct DuplicateKey : Error {
+    using Error::Error;
+};
+
+/// What a back end provides. Failures throw the most specific kind of db::Error.
+class Driver {
+public:
+    /// A statement prepared once and run many times.
+    class Prepared {
+    public:
+        virtual ~Prepared() = default;
+
+        /// Every row of the result, with NULL read as the blank of its kind.
+        virtual std::vector<std::vector<Value>> read(std::span<const Parameter> parameters,
+                                                     std::span<const Kind> columns) = 0;
+        /// The number of rows changed.
+        virtual qint64 write(std::span<const Parameter> parameters) = 0;
+    };
+
+    virtual ~Driver() = default;
+
+    [[nodiscard]] virtual Dialect dialect() const = 0;
+    virtual std::unique_ptr<Prepared> prepare(const std::string& sql) = 0;
+    virtual RawResult run(const QString& sql) = 0;
+
+    virtual void begin(Locks locks, Durability durability) = 0;
+    /// A statement that a transaction with these locks and durability runs before any other, or none. The data layer
+    /// runs it when the transaction first sends anything, and writes it in front of a savepoint that comes first.
+    [[nodiscard]] virtual std::string_view opening(Locks, Durability) const { return {}; }
+    /// Each leaves the connection as it was before begin().
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    virtual bool tryReserve(qint64 lock) = 0;
+    virtual void release(qint64 lock) = 0;
+
+    [[nodiscard]] virtual bool keepsAWriterWaiting() { return false; }
+};
+
+std::unique_ptr<Driver> openSqlite(const Source& source, Database::Opening opening);
+std::unique_ptr<Driver> openOdbc(const Source& source);
+
+/// How long one attempt waits for a lock.
+inline constexpr int lockPatienceMs = 1000;
+
+/// How the empty date is stored.
+QDate emptyDate();
+Value blankOf(Kind kind);
+/// The characters that go to the server for a text or a flag. Those that no server takes become U+FFFD.
+QString wireText(const Parameter& parameter);
+QString wireText(Kind kind, const Value& value);
+/// The decimals that a number keeps on its way to a server.
+inline constexpr int wireDecimals = 16;
+/// A column's values for several rows as one array that PostgreSQL reads, each element as it would go alone.
+QString arrayText(Kind kind, std::span<const Value* const> values);
+/// A text or a flag as it came from the server.
+Value fromWireText(Kind kind, QString text);
+/// A date or a time stamp as it came from the server.
+Value fromWireDate(Kind kind, QDate date, QTime time);
+
+} // namespace db

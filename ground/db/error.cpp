@@ -1,0 +1,9 @@
+#include "ground/db/error.hpp"
+
+namespace db {
+
+Error::Error(const QString& number, const QString& text)
+    : std::runtime_error(QString("Error %1 de la base de datos: %2").arg(number, text).toStdString()), number_(number),
+      text_(text) {}
+
+} // namespace db

@@ -1,0 +1,158 @@
+#include "ground/db/odbc_statement.hpp"
+#include "ground/db/sql.hpp"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace db {
+namespace {
+
+/// Braces keep a ";" in a value from starting another attribute.
+QString braced(QString value) {
+    static const QRegularExpression special("[;{}= ]");
+    return value.contains(special) ? u'{' + value.replace(u'}', "}}") + u'}' : value;
+}
+
+QString connectionString(const Source& source) {
+    QString text = source.name.contains(u'=') ? source.name : "DSN=" + braced(source.name);
+    if (!source.user.isEmpty())
+        text += ";UID=" + braced(source.user);
+    if (!source.password.isEmpty())
+        text += ";PWD=" + braced(source.password);
+    return text;
+}
+
+/// Drivers quote the server, the user and more in their messages, so we say it in words of our own.
+ConnectionError connectionError(const Error& error) {
+    const QString& state = error.number();
+    if (state.startsWith("IM002"))
+        return {state, "ODBC no conoce el origen de datos que nombra la configuración datasource"};
+    if (state.startsWith("IM") || state.startsWith("01000"))
+        return {state, "Falta el controlador ODBC del origen de datos que nombra la configuración datasource"};
+    if (state.startsWith("28") || error.text().contains("password authentication"))
+        return {state, "El servidor rechaza el usuario o la clave de las configuraciones dbuser y dbpassword"};
+    return {state, "No responde o no admite la conexión el servidor que nombra la configuración datasource"};
+}
+
+class OdbcDriver final : public Driver {
+public:
+    explicit OdbcDriver(const Source& source) {
+        connect(connectionString(source));
+        dialect_ = dialectOfServer();
+        bindsColumns_ = readsAnyColumn();
+        if (dialect_ == Dialect::PostgreSql) {
+            // Left alone, this driver sets a savepoint around every statement. The option cannot be given later.
+            SQLDisconnect(connection_.get());
+            connect(connectionString(source) + ";Protocol=7.4-0;UseServerSidePrepare=1;LFConversion=0");
+            // The server queues those who wait for a row, which serves better than asking again and again.
+            run("SET lock_timeout = 0");
+            // Our joins look up a few rows by key. A merge looks as cheap to the planner when most sales are of low
+            // product codes, and then walks the whole catalogue to reach one high code.
+            run("SET enable_mergejoin = off");
+        } else {
+            run(QString("SET LOCK_TIMEOUT %1; SET XACT_ABORT OFF; SET NOCOUNT OFF").arg(lockPatienceMs));
+        }
+    }
+
+    [[nodiscard]] Dialect dialect() const override { return dialect_; }
+
+    std::unique_ptr<Prepared> prepare(const std::string& sql) override {
+        auto statement = std::make_unique<OdbcStatement>(connection_, bindsColumns_);
+        statement->prepare(QString::fromStdString(sql));
+        return statement;
+    }
+
+    RawResult run(const QString& sql) override { return OdbcStatement(connection_, bindsColumns_).run(sql); }
+
+    void begin(Locks, Durability) override { setAutoCommit(false); }
+
+    /// What PostgreSQL sets with LOCAL ends with the transaction. Its redoable commit returns once the commit is in the
+    /// server's log buffers, which the server writes out by itself within a fraction of a second, in the log's order:
+    /// a later commit that waits for the disk takes every commit before it there. SQL Server commits it as any other.
+    [[nodiscard]] std::string_view opening(Locks locks, Durability durability) const override {
+        static const std::string impatient = "SET LOCAL lock_timeout = " + std::to_string(lockPatienceMs);
+        static const std::string unsynced = "SET LOCAL synchronous_commit = off";
+        static const std::string both = impatient + "; " + unsynced;
+        if (dialect_ != Dialect::PostgreSql)
+            return {};
+        if (durability == Durability::Redoable)
+            return locks == Locks::GiveUp ? both : unsynced;
+        return locks == Locks::GiveUp ? impatient : std::string_view();
+    }
+    void commit() override { end(SQL_COMMIT); }
+    void rollback() override { end(SQL_ROLLBACK); }
+
+    bool tryReserve(qint64 lock) override {
+        if (dialect_ == Dialect::PostgreSql)
+            return ask("SELECT pg_try_advisory_lock(?::bigint)::int", {Kind::Integer, lock}) == 1;
+        return ask(sql::sqlServerReserve, {Kind::Text, QString::number(lock)}) >= 0;
+    }
+
+    void release(qint64 lock) override {
+        if (dialect_ == Dialect::PostgreSql)
+            ask("SELECT pg_advisory_unlock(?::bigint)::int", {Kind::Integer, lock});
+        else
+            ask(sql::sqlServerRelease, {Kind::Text, QString::number(lock)});
+    }
+
+private:
+    void connect(const QString& attributes) {
+        constexpr SQLULEN loginSeconds = 15;
+        SQLSetConnectAttrW(connection_.get(), SQL_ATTR_LOGIN_TIMEOUT, attribute(loginSeconds), 0);
+        try {
+            connection_.check(SQLDriverConnectW(connection_.get(), nullptr, wide(attributes), SQL_NTS, nullptr, 0,
+                                                nullptr, SQL_DRIVER_NOPROMPT));
+        } catch (const Error& error) {
+            throw connectionError(error);
+        }
+    }
+
+    [[nodiscard]] Dialect dialectOfServer() const {
+        std::array<SQLWCHAR, 128> name{};
+        connection_.check(SQLGetInfoW(connection_.get(), SQL_DBMS_NAME, name.data(), sizeof name, nullptr));
+        const QString product = fromWide(name.data());
+        if (product.contains("PostgreSQL"))
+            return Dialect::PostgreSql;
+        if (product.contains("SQL Server"))
+            return Dialect::SqlServer;
+        throw ConnectionError("IM001", "El servidor es " + product + "; se admiten SQL Server y PostgreSQL");
+    }
+
+    /// Whether a fetched row's columns can be read in any order, bound ones too.
+    [[nodiscard]] bool readsAnyColumn() const {
+        SQLUINTEGER extensions = 0;
+        connection_.check(
+            SQLGetInfoW(connection_.get(), SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr));
+        constexpr SQLUINTEGER needed = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
+        return (extensions & needed) == needed;
+    }
+
+    void setAutoCommit(bool on) {
+        connection_.check(SQLSetConnectAttrW(connection_.get(), SQL_ATTR_AUTOCOMMIT,
+                                             attribute(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0));
+    }
+
+    void end(SQLSMALLINT completion) {
+        connection_.check(SQLEndTran(SQL_HANDLE_DBC, connection_.get(), completion));
+        setAutoCommit(true);
+    }
+
+    Decimal ask(const std::string& sql, const Parameter& parameter) {
+        constexpr std::array oneInteger{Kind::Integer};
+        return prepare(sql)->read({&parameter, 1}, oneInteger).at(0).at(0).number();
+    }
+
+    OdbcHandle environment_{SQL_HANDLE_ENV};
+    OdbcHandle connection_{SQL_HANDLE_DBC, &environment_};
+    Dialect dialect_ = Dialect::SqlServer;
+    bool bindsColumns_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Driver> openOdbc(const Source& source) {
+    return std::make_unique<OdbcDriver>(source);
+}
+
+} // namespace db

@@ -1,0 +1,582 @@
+#include "ground/db/driver.hpp"
+#include "ground/db/sqlite_files.hpp"
+#include "ground/db/sqlite_functions.hpp"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace db {
+namespace {
+
+using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
+using Handle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+[[noreturn]] void fail(sqlite3* connection) {
+    const int code = sqlite3_extended_errcode(connection);
+    const QString number = QString::number(code);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(connection));
+    if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
+        throw DuplicateKey(number, text);
+    if (sqlite3_errcode(connection) == SQLITE_BUSY)
+        throw LockTimeout(number, text);
+    if (text.startsWith("no such table"))
+        throw MissingTable(number, text);
+    if (code == SQLITE_TOOBIG)
+        throw OutOfRange(number, text);
+    throw Error(number, text);
+}
+
+/// "2024-03-15" or "2024-03-15 14:05:09", which sort as they should and which SQLite's date functions read.
+std::string dateText(const Parameter& parameter) {
+    const QDate date = parameter.value.date().isValid() ? parameter.value.date() : emptyDate();
+    const QTime time = parameter.value.time();
+    const bool isDay = parameter.kind == Kind::Date;
+    // Each of a date's year(), month() and day() works the calendar out from its day number again.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    // Most statements bind a date or two, and the formatted print took longer than the rest of the binding.
+    if (year >= 0 && year <= 9999 && (isDay || time.isValid())) {
+        std::string text = "0000-00-00 00:00:00";
+        const auto put = [&text](std::size_t at, int number, int digits) {
+            for (; digits-- > 0; number /= 10)
+                text[at + static_cast<std::size_t>(digits)] = static_cast<char>('0' + number % 10);
+        };
+        put(0, year, 4);
+        put(5, month, 2);
+        put(8, day, 2);
+        if (isDay)
+            return text.substr(0, 10);
+        put(11, time.hour(), 2);
+        put(14, time.minute(), 2);
+        put(17, time.second(), 2);
+        return text;
+    }
+    std::array<char, 80> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, time.hour(),
+                  time.minute(), time.second());
+    return std::string(text.data()).substr(0, parameter.kind == Kind::Date ? 10 : 19);
+}
+
+/// The bytes of a text or a flag. A statement binds dozens of texts, most of them codes and names in ASCII without a
+/// NUL, which go as they stand, read once and, when short, without an allocation; wireText() makes the others, and
+/// QString::toStdString() makes a QByteArray and then copies it.
+std::string textBytes(const Parameter& parameter) {
+    if (parameter.kind == Kind::Flag)
+        return parameter.value.logical() ? "S" : "N";
+    const QString text = parameter.value.text();
+    std::string bytes(static_cast<std::size_t>(text.size()), '\0');
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (unit == 0 || unit >= 0x80)
+            return wireText(parameter).toStdString();
+        bytes[static_cast<std::size_t>(at)] = static_cast<char>(unit);
+    }
+    return bytes;
+}
+
+Value dateFrom(Kind kind, std::string_view text) {
+    const auto digits = [&](std::size_t at, std::size_t length) {
+        int number = 0;
+        if (at + length <= text.size())
+            std::from_chars(text.data() + at, text.data() + at + length, number);
+        return number;
+    };
+    return fromWireDate(kind, QDate(digits(0, 4), digits(5, 2), digits(8, 2)),
+                        QTime(digits(11, 2), digits(14, 2), digits(17, 2)));
+}
+
+class SqliteStatement final : public Driver::Prepared {
+public:
+    /// Takes the first statement off `sql`.
+    SqliteStatement(sqlite3* connection, const char*& sql) : connection_(connection) {
+        sqlite3_stmt* handle = nullptr;
+        if (sqlite3_prepare_v3(connection, sql, -1, SQLITE_PREPARE_PERSISTENT, &handle, &sql) != SQLITE_OK)
+            fail(connection);
+        handle_.reset(handle);
+    }
+
+    std::vector<std::vector<Value>> read(std::span<const Parameter> parameters,
+                                         std::span<const Kind> columns) override {
+        const auto reset = qScopeGuard([this] { sqlite3_reset(handle_.get()); });
+        bind(parameters);
+        std::vector<std::vector<Value>> rows;
+        while (step()) {
+            std::vector<Value>& row = rows.emplace_back();
+            row.reserve(columns.size());
+            for (int column = 0; const Kind kind : columns)
+                row.push_back(cell(column++, kind));
+        }
+        return rows;
+    }
+
+    qint64 write(std::span<const Parameter> parameters) override {
+        read(parameters, {});
+        return sqlite3_changes64(connection_);
+    }
+
+    /// Nothing but blanks and comments.
+    [[nodiscard]] bool isEmpty() const { return !handle_; }
+
+    RawResult run() {
+        RawResult result;
+        for (int column = 0; column < sqlite3_column_count(handle_.get()); ++column) {
+            result.columns += QString::fromUtf8(sqlite3_column_name(handle_.get(), column));
+            result.sources.push_back({QString::fromUtf8(sqlite3_column_table_name(handle_.get(), column)),
+                                      QString::fromUtf8(sqlite3_column_origin_name(handle_.get(), column))});
+        }
+        const qint64 changesBefore = sqlite3_total_changes64(connection_);
+        while (step()) {
+            std::vector<Value>& row = result.rows.emplace_back();
+            for (int column = 0; column < result.columns.size(); ++column)
+                row.push_back(cell(column, kindOf(column)));
+        }
+        result.rowsChanged = sqlite3_total_changes64(connection_) - changesBefore;
+        return result;
+    }
+
+private:
+    void bind(std::span<const Parameter> parameters) {
+        bound_.clear();
+        bound_.reserve(parameters.size()); // so that no text moves while SQLite points at it
+        for (int position = 0; const Parameter& parameter : parameters) {
+            ++position;
+            switch (parameter.kind) {
+            case Kind::Integer:
+            case Kind::Serial: sqlite3_bind_int64(handle_.get(), position, parameter.value.number().toInt64()); break;
+            case Kind::Number: bindText(position, parameter.value.number().toStdString()); break;
+            case Kind::Date:
+            case Kind::Timestamp: bindText(position, dateText(parameter)); break;
+            case Kind::Text:
+            case Kind::LongText:
+            case Kind::Flag: bindText(position, textBytes(parameter)); break;
+            }
+        }
+    }
+
+    /// The text stays in `bound_` until the next run binds anew, so SQLite need not copy it.
+    void bindText(int position, std::string text) {
+        const std::string& kept = bound_.emplace_back(std::move(text));
+        if (sqlite3_bind_text64(handle_.get(), position, kept.data(), kept.size(), SQLITE_STATIC, SQLITE_UTF8) != 0)
+            fail(connection_);
+    }
+
+    bool step() {
+        const int outcome = sqlite3_step(handle_.get());
+        if (outcome != SQLITE_ROW && outcome != SQLITE_DONE)
+            fail(connection_);
+        return outcome == SQLITE_ROW;
+    }
+
+    [[nodiscard]] Value cell(int column, Kind kind) const {
+        sqlite3_value* value = sqlite3_column_value(handle_.get(), column);
+        if (kind == Kind::Integer || kind == Kind::Serial)
+            return static_cast<qint64>(sqlite3_value_int64(value));
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const std::string_view text(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        if (text.empty())
+            return blankOf(kind);
+        if (kind == Kind::Number)
+            return numberFrom(column, text);
+        if (kind == Kind::Date || kind == Kind::Timestamp)
+            return dateFrom(kind, text);
+        return fromWireText(kind, QString::fromUtf8(text.data(), std::ssize(text)));
+    }
+
+    [[nodiscard]] Decimal numberFrom(int column, std::string_view text) const {
+        if (const std::optional<Decimal> number = Decimal::parse(text))
+            return *number;
+        throw Error("22018", QString("%1 no contiene un número").arg(sqlite3_column_name(handle_.get(), column)));
+    }
+
+    /// For a statement that we did not build: by the declared type of the column, else by the value at hand.
+    [[nodiscard]] Kind kindOf(int column) const {
+        const QLatin1String declared(sqlite3_column_decltype(handle_.get(), column));
+        const int storage = sqlite3_column_type(handle_.get(), column);
+        if (storage == SQLITE_INTEGER)
+            return Kind::Integer;
+        if (declared.startsWith(u"DECIMAL"))
+            return Kind::Number;
+        if (declared.startsWith(u"DATE"))
+            return declared.startsWith(u"DATETIME") ? Kind::Timestamp : Kind::Date;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle_.get(), column));
+        return storage == SQLITE_FLOAT && Decimal::parse(std::string_view(text)) ? Kind::Number : Kind::Text;
+    }
+
+    sqlite3* connection_;
+    Handle handle_{nullptr, sqlite3_finalize};
+    std::vector<std::string> bound_;
+};
+
+/// The library's own settings, which have to come before any connection is opened.
+///
+/// SQLite counts the memory that it holds, which nothing here reads, and takes a lock of the whole process for every
+/// allocation to do so.
+///
+/// Inside a savepoint SQLite keeps the first image of each page that the savepoint changes, to take it back, and past
+/// 64 KB it moves that journal to a temporary file. The daemon posts each sale in a savepoint that changes a few
+/// hundred KB, so every sale wrote its pages to such a file a second time, two writes a page: more than a hundred
+/// system calls a sale, a fifth of its time, and more in a shop with a long history, whose rows lie on more pages.
+/// Kept in memory, a sale's journal is dropped when its savepoint ends. It stays there however large it grows: kept in
+/// memory up to a size of more than 128 KB and moved to a file past it, the journal failed as "database or disk is
+/// full" when it moved, so that a bulk update inside a transaction could not be written. Such an update now holds the
+/// first image of each page that it changes in memory until it ends.
+void configureLibrary() {
+    constexpr int journalAlwaysInMemory = -1;
+    static const std::array settings{sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0),
+                                     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, journalAlwaysInMemory)};
+    static_cast<void>(settings);
+}
+
+/// Copies the write-ahead log back into the database file on a thread of its own, on a connection of its own.
+///
+/// Left to itself, SQLite does that in the commit that finds the log long enough, and whoever makes that commit waits
+/// for pages spread over the whole file to be written and synced: a cashier's scan or confirmation, or a batch of the
+/// daemon's that a till is waiting for, took several times as long as its neighbours. A checkpoint here never takes a
+/// writer's lock, so a commit goes on while it runs; one that cannot copy everything, because a reader still needs
+/// old pages, leaves the rest for the next.
+class Checkpointer {
+public:
+    /// SQLite's own threshold: a log of about 4 MB.
+    static constexpr int pagesBeforeCheckpoint = 1000;
+
+    /// Through the layer `files`, null for the system's own.
+    Checkpointer(QByteArray path, const char* files) : path_(std::move(path)), files_(files) {}
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    ~Checkpointer() {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::scoped_lock lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    /// Takes over from SQLite's own checkpoints on the connection.
+    void watch(sqlite3* connection) { sqlite3_wal_hook(connection, &Checkpointer::committed, this); }
+
+private:
+    static int committed(void* self, sqlite3* connection, const char* database, int pagesInLog) {
+        // Without a connection of its own the log is copied by the commit, as SQLite does when left alone.
+        if (pagesInLog >= pagesBeforeCheckpoint && !static_cast<Checkpointer*>(self)->request())
+            sqlite3_wal_checkpoint(connection, database);
+        return SQLITE_OK;
+    }
+
+    bool request() {
+        {
+            const std::scoped_lock lock(mutex_);
+            if (failed_)
+                return false;
+            requested_ = true;
+            // Most connections, those of tests and short tasks among them, never write that much.
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+        return true;
+    }
+
+    void run() {
+        sqlite3* opened = nullptr;
+        const int outcome =
+            sqlite3_open_v2(path_.constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, files_);
+        const Connection connection(opened, sqlite3_close_v2);
+        if (outcome != SQLITE_OK) {
+            const std::scoped_lock lock(mutex_);
+            failed_ = true;
+            return;
+        }
+        sqlite3_exec(opened, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return requested_ || stopping_; });
+            if (stopping_)
+                return;
+            requested_ = false;
+            lock.unlock();
+            // A checkpoint that fails, for a full disk or a lock, leaves the log as it was, for the next one.
+            sqlite3_wal_checkpoint_v2(opened, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    QByteArray path_;
+    const char* files_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stopping_ = false;
+    bool failed_ = false;
+    std::thread thread_;
+};
+
+/// A count, in the first bytes of the reservations file, of the write transactions that have ended on the database,
+/// shared by every program that opens it: a writer that waits for the file sleeps on it until the transaction that
+/// holds the file ends, and is woken the moment it does. Where the file cannot be mapped, a writer that waits looks
+/// again after a while, as every writer does for a holder that ends without a word.
+class WritersTurns {
+public:
+    WritersTurns() = default;
+    WritersTurns(const WritersTurns&) = delete;
+    WritersTurns& operator=(const WritersTurns&) = delete;
+    ~WritersTurns() {
+        if (count_ != nullptr)
+            munmap(count_, mapped);
+    }
+
+    /// Of the reservations file, once.
+    void map(int file) {
+        if (count_ != nullptr || tried_)
+            return;
+        tried_ = true;
+        struct stat status {};
+        // Nothing is ever written in the file, and whoever makes it long enough first does it for all.
+        if (fstat(file, &status) != 0 || (status.st_size < static_cast<off_t>(mapped) && ftruncate(file, mapped) != 0))
+            return;
+        void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        if (map != MAP_FAILED)
+            count_ = static_cast<std::uint32_t*>(map);
+    }
+
+    [[nodiscard]] std::uint32_t ended() const {
+        return count_ != nullptr ? std::atomic_ref(*count_).load(std::memory_order_acquire) : 0;
+    }
+
+    /// Counts a transaction that has ended, and wakes whoever waits for one.
+    void next() {
+        if (count_ == nullptr)
+            return;
+        std::atomic_ref(*count_).fetch_add(1, std::memory_order_release);
+        syscall(SYS_futex, count_, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    }
+
+    /// Until a transaction ends after the `seen`th, or for `longest`.
+    void awaitAfter(std::uint32_t seen, std::chrono::nanoseconds longest) const {
+        if (count_ == nullptr) {
+            std::this_thread::sleep_for(longest);
+            return;
+        }
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(longest);
+        const timespec timeout{seconds.count(), (longest - seconds).count()};
+        syscall(SYS_futex, count_, FUTEX_WAIT, seen, &timeout, nullptr, 0);
+    }
+
+private:
+    static constexpr std::size_t mapped = sizeof(std::uint32_t);
+    std::uint32_t* count_ = nullptr;
+    bool tried_ = false;
+};
+
+class SqliteDriver final : public Driver {
+public:
+    SqliteDriver(const QString& path, Database::Opening opening, const Source::Files& files)
+        : filesBeneath_(files.beneath),
+          checkpointer_(QFile::encodeName(path), filesBeneath_.isEmpty() ? nullptr : filesBeneath_.constData()) {
+        configureLibrary();
+        const int create = opening == Database::Opening::CreateFile ? SQLITE_OPEN_CREATE : 0;
+        sqlite3* connection = nullptr;
+        // Through the file layer that writes a commit's frames to the log together.
+        const int outcome = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
+                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create, layerOf(files));
+        connection_.reset(connection);
+        if (outcome != SQLITE_OK)
+            fail(connection);
+        sqlite3_busy_handler(connection, &SqliteDriver::waitForLock, this);
+        addSqliteFunctions(connection);
+        // A page the cache lacks is read from a map of the file, where a read() copied each one in: a third of the
+        // stock movements' insert went to that copy. Writes, the log and its syncs are as before; past the first GiB
+        // of the file, and for pages still in the log, a page is read as before. The file layer makes the map once, as
+        // long as this, ahead of the file's end.
+        run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = " + QString::number(mapLimit));
+        checkpointer_.watch(connection);
+        lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
+        // Every commit must wake whoever waits for the file, a till's as much as the daemon's.
+        openLockFile();
+    }
+
+    [[nodiscard]] Dialect dialect() const override { return Dialect::Sqlite; }
+
+    std::unique_ptr<Prepared> prepare(const std::string& sql) override {
+        const char* text = sql.c_str();
+        return std::make_unique<SqliteStatement>(connection_.get(), text);
+    }
+
+    RawResult run(const QString& sql) override {
+        const QByteArray text = sql.toUtf8();
+        RawResult last;
+        for (const char* rest = text.constData(); *rest != '\0';) {
+            if (SqliteStatement statement(connection_.get(), rest); !statement.isEmpty())
+                last = statement.run();
+        }
+        return last;
+    }
+
+    // Taking the write lock at the start is what makes every read in a transaction a read for update.
+    void begin(Locks, Durability durability) override {
+        syncCommits(durability);
+        try {
+            control("BEGIN IMMEDIATE");
+        } catch (const Error&) {
+            syncCommits(Durability::Durable);
+            throw;
+        }
+    }
+    void commit() override {
+        control("COMMIT");
+        turns_.next();
+        syncCommits(Durability::Durable);
+    }
+    void rollback() override {
+        if (sqlite3_get_autocommit(connection_.get()) == 0) {
+            control("ROLLBACK");
+            turns_.next();
+        }
+        syncCommits(Durability::Durable);
+    }
+
+    bool tryReserve(qint64 lock) override {
+        if (!openLockFile())
+            throw Error("58030", "No se puede abrir el archivo de reservas: " + lockFile_.errorString());
+        if (!lockByte(lock, F_WRLCK))
+            return false;
+        held_.insert(lock);
+        return true;
+    }
+
+    void release(qint64 lock) override {
+        held_.erase(held_.find(lock));
+        if (!held_.contains(lock))
+            lockByte(lock, F_UNLCK);
+    }
+
+    bool keepsAWriterWaiting() override {
+        struct flock probe {
+            .l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = waitingWriters, .l_len = 1, .l_pid = 0
+        };
+        return openLockFile() && fcntl(lockFile_.handle(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    }
+
+private:
+    /// The name of the layer that SQLite opens the file through; an unknown name fails the opening.
+    const char* layerOf(const Source::Files& files) const {
+        if (filesBeneath_.isEmpty())
+            return files.ownLayer ? sqliteFiles() : nullptr;
+        if (!files.ownLayer)
+            return filesBeneath_.constData();
+        const char* layer = sqliteFilesOver(filesBeneath_.constData());
+        return layer != nullptr ? layer : "";
+    }
+
+    /// How long a writer that waits sleeps at most before it looks again, however the holder ends.
+    static constexpr std::chrono::milliseconds lookAgainAtLeast{1};
+    /// The file is mapped up to its first GiB.
+    static constexpr sqlite3_int64 mapLimit = sqlite3_int64{1} << 30;
+    /// A byte of the reservations file past every reservation's, which each writer that waits for the file holds
+    /// shared while it waits.
+    static constexpr qint64 waitingWriters = qint64{1} << 62;
+
+    /// Sleeps until a writer's transaction ends, and looks again then: polled every millisecond, a till waited half a
+    /// millisecond past the daemon's commit on average, at each of its writes that met a batch. SQLite's own waiting
+    /// backs off to a tenth of a second, and a till would then lose every turn to a busy daemon, whose batches also
+    /// end early when they see somebody waiting. A writer that ends without saying so, a program killed or another
+    /// one, is still noticed within a millisecond.
+    static int waitForLock(void* driver, int attempts) {
+        auto& self = *static_cast<SqliteDriver*>(driver);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempts == 0) {
+            self.waitingSince_ = now;
+            // The ending to wait for is one after the attempt that follows: the one that failed came before it.
+            self.endingSeen_ = self.turns_.ended();
+            return 1;
+        }
+        const auto patience = self.waitingSince_ + std::chrono::milliseconds(lockPatienceMs) - now;
+        if (patience <= std::chrono::steady_clock::duration::zero())
+            return 0;
+        const bool told = self.openLockFile() && self.lockByte(waitingWriters, F_RDLCK);
+        self.turns_.awaitAfter(self.endingSeen_, std::min<std::chrono::nanoseconds>(patience, lookAgainAtLeast));
+        self.endingSeen_ = self.turns_.ended();
+        if (told)
+            self.lockByte(waitingWriters, F_UNLCK);
+        return 1;
+    }
+
+    bool openLockFile() {
+        if (!lockFile_.isOpen() && !lockFile_.open(QIODevice::ReadWrite))
+            return false;
+        turns_.map(lockFile_.handle());
+        return true;
+    }
+
+    /// In the log, a commit at NORMAL is written but not synced, before any later commit's frames, and the sync of a
+    /// commit at FULL, a till's, takes every frame before it to the disk: a power loss can take back only the last
+    /// commits at NORMAL, and the file stays whole. SQLite takes the change only outside a transaction, and the
+    /// connection is at FULL between transactions, for the writes outside any.
+    void syncCommits(Durability durability) {
+        if (durability == durability_)
+            return;
+        control(durability == Durability::Redoable ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+        durability_ = durability;
+    }
+
+    void control(const char* sql) {
+        if (sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(connection_.get());
+    }
+
+    /// A lock of this kind belongs to the open file and not to the process, so two connections of one program also
+    /// keep each other out.
+    bool lockByte(qint64 offset, short type) {
+        struct flock request {
+            .l_type = type, .l_whence = SEEK_SET, .l_start = offset, .l_len = 1, .l_pid = 0
+        };
+        return fcntl(lockFile_.handle(), F_OFD_SETLK, &request) == 0;
+    }
+
+    QByteArray filesBeneath_; ///< the name of a test's file layer, or empty
+    Connection connection_{nullptr, sqlite3_close_v2};
+    Checkpointer checkpointer_;                   ///< stops before the connection closes
+    Durability durability_ = Durability::Durable; ///< of the connection's commits at this moment
+    QFile lockFile_;
+    std::multiset<qint64> held_; ///< counted, as the servers count theirs
+    WritersTurns turns_;
+    std::chrono::steady_clock::time_point waitingSince_; ///< of the wait for the file in progress
+    std::uint32_t endingSeen_ = 0;                       ///< the count of endings before the last attempt
+};
+
+} // namespace
+
+std::unique_ptr<Driver> openSqlite(const Source& source, Database::Opening opening) {
+    try {
+        return std::make_unique<SqliteDriver>(source.name, opening, source.files);
+    } catch (const Error& error) {
+        throw ConnectionError(error.number(),
+                              "No se puede abrir el archivo que nombra la configuración datasource: " + error.text());
+    }
+}
+
+} // namespace db

@@ -1,0 +1,343 @@
+#include "ground/db/sqlite_files.hpp"
+
+#include "ground/db/sqlite_layer.hpp"
+
+#include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+// A commit writes each page that it changed to the write-ahead log as a frame, a header of 24 bytes and the page, with
+// a system call for each: in a shop with a long history a batch of twenty sales changes some 365 pages, and its 730
+// writes took 1.5 to 2 ms of the 23 that the batch took, against 0.5 ms for 164 in a new shop. Here the writes that
+// follow each other in the log are gathered in memory and written together once the transaction's last frame is
+// complete, 13 calls and 0.4 ms in the shop with history, and before anything else is done with the log: a read, a
+// sync, its size, a truncation, a write elsewhere in it. A reader finds a frame through the log's index only after the
+// commit that wrote it, and by then the frame is in the file; a write that fails reports its error to the commit, as
+// SQLite's own would.
+namespace db {
+namespace {
+
+constexpr const char* ownName = "tillor";
+
+/// Bounds the memory held for a transaction that writes more than a commit's frames, such as a bulk update.
+constexpr std::size_t gatheredAtMost = std::size_t{1} << 20;
+
+/// The system's layer writes less than 128 KB at a time, and takes a larger write for a full disk.
+constexpr std::size_t writtenAtOnce = 124 * 1024;
+
+/// A frame's header: the page's number, then, for the last frame of a transaction, the database's size in pages after
+/// it, which is 0 in every other frame.
+constexpr int frameHeaderSize = 24;
+
+/// The layer that this one stands over, which the system's is unless a test names its own.
+sqlite3_vfs* filesBeneath(sqlite3_vfs* layer) {
+    return static_cast<sqlite3_vfs*>(layer->pAppData);
+}
+
+struct Gathered {
+    std::vector<char> bytes;
+    sqlite3_int64 at = 0;
+    /// Set by the header of a transaction's last frame: what follows is written at once, until the next transaction.
+    bool writeThrough = false;
+};
+
+/// SQLite allocates the file object, of the size that the layer declares: the system's own object follows ours.
+struct Wrapped {
+    sqlite3_file base;
+    sqlite3_file* file;
+};
+
+struct LogFile : Wrapped {
+    Gathered* gathered;
+};
+
+LogFile& logOf(sqlite3_file* file) {
+    return *reinterpret_cast<LogFile*>(file);
+}
+
+int flush(LogFile& log) {
+    Gathered& gathered = *log.gathered;
+    int outcome = SQLITE_OK;
+    for (std::size_t done = 0; done < gathered.bytes.size() && outcome == SQLITE_OK; done += writtenAtOnce) {
+        const std::size_t amount = std::min(writtenAtOnce, gathered.bytes.size() - done);
+        outcome = log.file->pMethods->xWrite(log.file, gathered.bytes.data() + done, static_cast<int>(amount),
+                                             gathered.at + static_cast<sqlite3_int64>(done));
+    }
+    // Frames that could not be written are not written later either: SQLite writes them again, or takes them back.
+    gathered.bytes.clear();
+    return outcome;
+}
+
+bool endsTransaction(const void* header) {
+    const auto* bytes = static_cast<const unsigned char*>(header);
+    return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
+}
+
+int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+    LogFile& log = logOf(file);
+    Gathered& gathered = *log.gathered;
+    if (amount == frameHeaderSize)
+        gathered.writeThrough = endsTransaction(data);
+    if (!gathered.bytes.empty() && offset != gathered.at + static_cast<sqlite3_int64>(gathered.bytes.size())) {
+        if (const int outcome = flush(log); outcome != SQLITE_OK)
+            return outcome;
+    }
+    if (gathered.bytes.empty())
+        gathered.at = offset;
+    try {
+        const auto* bytes = static_cast<const char*>(data);
+        gathered.bytes.insert(gathered.bytes.end(), bytes, bytes + amount);
+    } catch (const std::bad_alloc&) {
+        if (const int outcome = flush(log); outcome != SQLITE_OK)
+            return outcome;
+        return log.file->pMethods->xWrite(log.file, data, amount, offset);
+    }
+    // The header that ends a transaction comes before its page, so the page is the write that completes it.
+    const bool completesTransaction = gathered.writeThrough && amount != frameHeaderSize;
+    return completesTransaction || gathered.bytes.size() >= gatheredAtMost ? flush(log) : SQLITE_OK;
+}
+
+int close(sqlite3_file* file) {
+    LogFile& log = logOf(file);
+    const int flushed = flush(log);
+    delete log.gathered;
+    const int closed = log.file->pMethods->xClose(log.file);
+    return flushed != SQLITE_OK ? flushed : closed;
+}
+
+/// Each of the log's other methods acts on the file as written so far.
+template <auto method, class... Arguments>
+int flushedFirst(sqlite3_file* file, Arguments... arguments) {
+    LogFile& log = logOf(file);
+    if (const int outcome = flush(log); outcome != SQLITE_OK)
+        return outcome;
+    return (log.file->pMethods->*method)(log.file, arguments...);
+}
+
+sqlite3_file* wrappedFile(sqlite3_file* file) {
+    return reinterpret_cast<Wrapped*>(file)->file;
+}
+
+template <auto method, class... Arguments>
+auto toSystemFile(sqlite3_file* file, Arguments... arguments) {
+    return passedOn<wrappedFile, method>(file, arguments...);
+}
+
+/// Each of the system file's methods, passed on, for a kind of file to replace those that it does otherwise.
+constexpr sqlite3_io_methods systemMethods = methodsPassedOn<wrappedFile>();
+
+// The log is never mapped into memory nor holds the shared index, which belong to the database's own file: those
+// methods are passed on for completeness, as they come.
+const sqlite3_io_methods logMethods = [] {
+    sqlite3_io_methods methods = systemMethods;
+    methods.xClose = close;
+    methods.xRead = flushedFirst<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>;
+    methods.xWrite = write;
+    methods.xTruncate = flushedFirst<&sqlite3_io_methods::xTruncate, sqlite3_int64>;
+    methods.xSync = flushedFirst<&sqlite3_io_methods::xSync, int>;
+    methods.xFileSize = flushedFirst<&sqlite3_io_methods::xFileSize, sqlite3_int64*>;
+    methods.xFileControl = flushedFirst<&sqlite3_io_methods::xFileControl, int, void*>;
+    methods.xFetch = flushedFirst<&sqlite3_io_methods::xFetch, sqlite3_int64, int, void**>;
+    return methods;
+}();
+
+// SQLite maps the database's file at the size that it has when a page is first read from the map, and takes the map
+// down and makes it anew whenever another connection has written, or when asked to map more. A connection beside
+// writing tills made it anew for nearly every transaction, and a connection that wrote alone, as the daemon does when
+// it posts after closing, read every page that it added with a read(), until it was told to map more: each new map
+// finds every page again, with a fault, and taking one down that has met many pages is the kernel's work too. Here
+// each connection maps the file once, as far as it may be mapped, ahead of its end: the pages that the file gains are
+// in the map as soon as they are in the file, and nothing is unmapped until the file is closed. A page is taken from
+// the map only below the end of the file as last seen, which is looked at again when a page past it is wanted and
+// whenever SQLite would have made its map anew, as another connection may have shrunk the file; a page that the
+// file does not hold is read as before, and so is a page past the map.
+struct DatabaseFile : Wrapped {
+    /// The system layer's, which only it closes; -1 leaves the file unmapped.
+    int descriptor;
+    /// How much of the file SQLite may map, which is also the length of the map once it is made.
+    sqlite3_int64 limit;
+    char* map;
+    /// The file's size when it was last looked at; -1 when it may have changed since.
+    sqlite3_int64 size;
+    int pagesOut;
+};
+
+DatabaseFile& databaseOf(sqlite3_file* file) {
+    return *reinterpret_cast<DatabaseFile*>(file);
+}
+
+/// The system's layer keeps the descriptor of the file that it opened after three pointers at the start of its file
+/// object, and has no way to ask for it. A descriptor of our own would not do: closing any descriptor of a file lets go
+/// of every lock that the process holds on it. The one found is taken only if it is the file at `path`, so a layer
+/// laid out otherwise leaves the file unmapped.
+int descriptorOf(const sqlite3_file* file, const char* path) {
+    struct SystemFile {
+        const sqlite3_io_methods* methods;
+        void* layer;
+        void* inode;
+        int descriptor;
+    };
+    const int descriptor = reinterpret_cast<const SystemFile*>(file)->descriptor;
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(descriptor, &opened) != 0 || stat(path, &named) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
+        return -1;
+    return descriptor;
+}
+
+void unmap(DatabaseFile& database) {
+    if (database.map != nullptr)
+        munmap(database.map, static_cast<std::size_t>(database.limit));
+    database.map = nullptr;
+}
+
+bool holds(DatabaseFile& database, sqlite3_int64 end) {
+    if (end <= database.size)
+        return true;
+    struct stat file {};
+    if (fstat(database.descriptor, &file) != 0)
+        return false;
+    database.size = file.st_size;
+    return end <= database.size;
+}
+
+int fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
+    DatabaseFile& database = databaseOf(file);
+    *page = nullptr;
+    const sqlite3_int64 end = offset + amount;
+    if (database.descriptor < 0 || end > database.limit || !holds(database, end))
+        return SQLITE_OK;
+    if (database.map == nullptr) {
+        void* map =
+            mmap(nullptr, static_cast<std::size_t>(database.limit), PROT_READ, MAP_SHARED, database.descriptor, 0);
+        if (map == MAP_FAILED)
+            return SQLITE_OK;
+        database.map = static_cast<char*>(map);
+    }
+    *page = database.map + offset;
+    ++database.pagesOut;
+    return SQLITE_OK;
+}
+
+/// Without a page, SQLite would take its map down, for the file may have changed.
+int unfetch(sqlite3_file* file, sqlite3_int64, void* page) {
+    DatabaseFile& database = databaseOf(file);
+    if (page != nullptr)
+        --database.pagesOut;
+    else
+        database.size = -1;
+    return SQLITE_OK;
+}
+
+int truncate(sqlite3_file* file, sqlite3_int64 size) {
+    databaseOf(file).size = -1;
+    return toSystemFile<&sqlite3_io_methods::xTruncate>(file, size);
+}
+
+int control(sqlite3_file* file, int operation, void* argument) {
+    if (operation != SQLITE_FCNTL_MMAP_SIZE)
+        return toSystemFile<&sqlite3_io_methods::xFileControl>(file, operation, argument);
+    DatabaseFile& database = databaseOf(file);
+    auto& limit = *static_cast<sqlite3_int64*>(argument);
+    const sqlite3_int64 before = database.limit;
+    if (limit >= 0 && limit != database.limit && database.pagesOut == 0) {
+        unmap(database);
+        database.limit = limit;
+    }
+    limit = before;
+    return SQLITE_OK;
+}
+
+int closeDatabase(sqlite3_file* file) {
+    unmap(databaseOf(file));
+    return toSystemFile<&sqlite3_io_methods::xClose>(file);
+}
+
+const sqlite3_io_methods databaseMethods = [] {
+    sqlite3_io_methods methods = systemMethods;
+    methods.xClose = closeDatabase;
+    methods.xTruncate = truncate;
+    methods.xFileControl = control;
+    methods.xFetch = fetch;
+    methods.xUnfetch = unfetch;
+    return methods;
+}();
+
+constexpr int alignedUp(int size) {
+    constexpr int alignment = alignof(std::max_align_t);
+    return (size + alignment - 1) / alignment * alignment;
+}
+
+/// The system's own object follows ours.
+constexpr int wrapperSize = alignedUp(static_cast<int>(std::max(sizeof(LogFile), sizeof(DatabaseFile))));
+
+int open(sqlite3_vfs* layer, sqlite3_filename path, sqlite3_file* file, int flags, int* flagsOut) {
+    sqlite3_vfs* files = filesBeneath(layer);
+    const bool isLog = (flags & SQLITE_OPEN_WAL) != 0;
+    if (!isLog && (flags & SQLITE_OPEN_MAIN_DB) == 0)
+        return files->xOpen(files, path, file, flags, flagsOut);
+    auto& wrapped = *reinterpret_cast<Wrapped*>(file);
+    wrapped.base.pMethods = nullptr;
+    wrapped.file = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + wrapperSize);
+    wrapped.file->pMethods = nullptr;
+    Gathered* gathered = isLog ? new (std::nothrow) Gathered : nullptr;
+    const int outcome =
+        isLog && gathered == nullptr ? SQLITE_NOMEM : files->xOpen(files, path, wrapped.file, flags, flagsOut);
+    if (outcome != SQLITE_OK) {
+        // A file that did not open has no methods, and SQLite closes it no further.
+        if (wrapped.file->pMethods != nullptr)
+            wrapped.file->pMethods->xClose(wrapped.file);
+        delete gathered;
+        return outcome;
+    }
+    if (isLog) {
+        logOf(file).gathered = gathered;
+        wrapped.base.pMethods = &logMethods;
+    } else {
+        databaseOf(file) = {wrapped, descriptorOf(wrapped.file, path), 0, nullptr, -1, 0};
+        wrapped.base.pMethods = &databaseMethods;
+    }
+    return SQLITE_OK;
+}
+
+sqlite3_vfs makeLayer(sqlite3_vfs* files, const char* name) {
+    return layerOver(files, name, wrapperSize, open);
+}
+
+} // namespace
+
+const char* sqliteFiles() {
+    static sqlite3_vfs layer = makeLayer(sqlite3_vfs_find(nullptr), ownName);
+    static const int registered = sqlite3_vfs_register(&layer, 0);
+    static_cast<void>(registered);
+    return ownName;
+}
+
+const char* sqliteFilesOver(const char* beneath) {
+    static std::mutex mutex;
+    static std::map<std::string, std::pair<std::string, sqlite3_vfs>> layers;
+    const std::scoped_lock lock(mutex);
+    auto found = layers.find(beneath);
+    if (found == layers.end()) {
+        sqlite3_vfs* files = sqlite3_vfs_find(beneath);
+        if (files == nullptr)
+            return nullptr;
+        found = layers.try_emplace(beneath).first;
+        auto& [name, layer] = found->second;
+        name = std::string(ownName) + '+' + beneath;
+        layer = makeLayer(files, name.c_str());
+        sqlite3_vfs_register(&layer, 0);
+    }
+    return found->second.first.c_str();
+}
+
+} // namespace db

@@ -1,0 +1,115 @@
+#include "ground/program/program.hpp"
+
+#include "ground/core/text.hpp"
+#include "ground/db/catalogue.hpp"
+#include "ground/db/database.hpp"
+#include "ground/report/output/workstation_printer.hpp"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QSysInfo>
+#include <QTranslator>
+#include <iostream>
+#include <optional>
+
+namespace program {
+namespace {
+
+void reportFatal(ui::Desk& desk, const QString& text) {
+    std::cerr << desk.program().toStdString() << ": " << text.simplified().toStdString() << '\n';
+    desk.error(text);
+}
+
+/// Names what the database lacks, a dozen lines at most, or is empty when it has everything.
+QString whatIsLacking(db::Database& database, std::span<const db::Table* const> tables) {
+    constexpr qsizetype shownAtMost = 12;
+    QStringList lines = db::lacking(database, tables);
+    if (lines.isEmpty())
+        return {};
+    if (lines.size() > shownAtMost) {
+        const qsizetype more = lines.size() - shownAtMost;
+        lines.resize(shownAtMost);
+        lines += QString("y %1 más").arg(more);
+    }
+    return "La base de datos no tiene lo que el programa necesita:\n\n" + lines.join('\n');
+}
+
+bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
+    Settings settings;
+    if (const QStringList malformed = definition.loadSettings(settings, settingsFile); !malformed.isEmpty())
+        desk.warn(malformed.join('\n'));
+    desk.msgnw("Conectando con el servidor...");
+    db::Database database(db::Source::from(settings, definition.dataSource));
+    const QString lacking = whatIsLacking(database, definition.tables);
+    desk.msgnw({});
+    if (!lacking.isEmpty()) {
+        reportFatal(desk, lacking);
+        return false;
+    }
+
+    report::WorkstationPrinter printer(settings, desk.clock());
+    Random random;
+    Context context{database, desk.clock(), settings, desk, printer, random, workstationName(settings)};
+    return definition.body(context);
+}
+
+/// Answers an option of two dashes and gives the exit status; empty for any other argument.
+std::optional<int> answerOption(const QString& program, const QString& argument, const QString& usage,
+                                std::ostream& out, std::ostream& errors) {
+    if (!argument.startsWith("--"))
+        return std::nullopt;
+    if (argument == "--help") {
+        out << usage.toStdString();
+    } else if (argument == "--version") {
+        out << program.toStdString() << ' ' << PRODUCT_VERSION << '\n';
+    } else {
+        errors << program.toStdString() << ": opción desconocida: " << argument.toStdString() << "\n\n"
+               << usage.toStdString();
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int run(int argc, char** argv, const Definition& definition) {
+    const QString program = argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1) : definition.name;
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (const std::optional<int> status = answerOption(program, first, definition.usage, std::cout, std::cerr))
+        return *status;
+    const QApplication application(argc, argv);
+    QApplication::setApplicationName(definition.name);
+    QApplication::setApplicationVersion(PRODUCT_VERSION);
+    QTranslator spanish;
+    if (spanish.load("qtbase_es", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&spanish);
+
+    SystemClock clock;
+    ui::Desk desk(clock, definition.name, tillNumbers);
+    if (definition.fullScreen)
+        desk.openFullScreen();
+    else
+        desk.open({1024, 768});
+    return runAt(desk, definition, QApplication::arguments().value(1)) ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+bool runAt(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
+    try {
+        return connectAndRun(desk, definition, settingsFile);
+    } catch (const db::ConnectionError& error) {
+        reportFatal(desk, connectionFailed + ("\n\n" + error.text()));
+    } catch (const db::Error& error) {
+        reportFatal(desk, "Error " + error.number() + " de la base de datos\n\n" + error.text());
+    } catch (const std::exception& error) {
+        reportFatal(desk, QString("El programa no puede continuar\n\n") + error.what());
+    }
+    return false;
+}
+
+QString workstationName(const Settings& settings) {
+    constexpr int width = 10;
+    const QString chosen = settings.verbatim("workstation").trimmed();
+    return text::withoutTrailingBlanks(text::cut(chosen.isEmpty() ? QSysInfo::machineHostName() : chosen, width));
+}
+
+} // namespace program

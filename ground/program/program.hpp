@@ -1,0 +1,36 @@
+#pragma once
+#include "ground/db/table.hpp"
+#include "ground/ui/desk.hpp"
+
+/// What both programs do before and after their own work.
+namespace program {
+
+inline constexpr const char* connectionFailed = "La conexión con el servidor ha fallado, es imposible continuar";
+
+struct Definition {
+    QString name;
+    QString dataSource; ///< unless the setting `datasource` names another
+    bool fullScreen = false;
+    /// What the program reads and writes: it refuses to start on a database that lacks any of their columns.
+    std::span<const db::Table* const> tables;
+    /// What `--help` prints.
+    QString usage;
+    /// Is given the program's first argument, or blank. Returns a message for each malformed line.
+    std::function<QStringList(Settings&, const QString& path)> loadSettings;
+    /// Returns false when the program could not do its work.
+    std::function<bool(Context&)> body;
+};
+
+/// The whole of a `main`: makes the application and its desk, and runs the program there. Returns the exit status.
+/// `--help` and `--version` only print; any other option of two dashes is refused. Those of one dash are Qt's own.
+int run(int argc, char** argv, const Definition& definition);
+
+/// Loads the settings, connects and runs the body. An error that nobody handled is shown, after its transaction has
+/// been rolled back, and ends the program. False when it ended so, or the body failed.
+bool runAt(ui::Desk& desk, const Definition& definition, const QString& settingsFile);
+
+/// The machine's network name, cut to the width that `LOGIN` gives it. The setting `workstation` overrides it, so
+/// that several programs can share a machine.
+QString workstationName(const Settings& settings);
+
+} // namespace program

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ground/core/clock.hpp"
+#include "ground/core/settings.hpp"
+#include "ground/report/printer.hpp"
+
+#include <QObject>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace report {
+
+/// Prints on the system's printer or, when the setting `pdffolder` names a folder, into a new PDF file there.
+///
+/// Drawing a document and writing it out take a few milliseconds of fonts and compression, which a cashier would
+/// otherwise wait for between two customers. So one thread of its own prints every document, in the order in which
+/// they were handed over: `print` waits for its turn and its result, `printLater` does not.
+class WorkstationPrinter final : public Printer {
+public:
+    WorkstationPrinter(const Settings& settings, const Clock& clock);
+    WorkstationPrinter(const WorkstationPrinter&) = delete;
+    WorkstationPrinter& operator=(const WorkstationPrinter&) = delete;
+    /// Prints what is still waiting first, and tells its failures.
+    ~WorkstationPrinter() override;
+
+    std::optional<QString> print(const Document& document, const QString& printerName = {}) override;
+    void printLater(const Document& document, const Failed& failed) override;
+    [[nodiscard]] QStringList names() const override;
+
+    /// Returns once everything handed over has been printed or has failed.
+    void waitUntilPrinted();
+
+private:
+    using Output = std::function<std::optional<QString>()>;
+    using Done = std::function<void(std::optional<QString> failure)>;
+
+    /// The destination is chosen at once, on the caller's thread, which owns the settings and the clock.
+    [[nodiscard]] Output outputOf(const Document& document, const QString& printerName) const;
+    void enqueue(Output output, Done done);
+    void work();
+
+    const Settings& settings_;
+    const Clock& clock_;
+    QObject home_; ///< of the thread that made the printer, where `printLater`'s failures are told
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<Output, Done>> waiting_;
+    bool printing_ = false;
+    bool stopping_ = false;
+    std::thread printer_;
+};
+
+} // namespace report

@@ -1,0 +1,118 @@
+#include "ground/system/apart.hpp"
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <fstream>
+
+namespace os {
+namespace {
+
+constexpr int refusedExit = 3;
+
+void limit(int resource, rlim_t soft, rlim_t hard) {
+    const rlimit bounds{soft, hard};
+    setrlimit(resource, &bounds);
+}
+
+/// The address space that this process maps now, which a child starts with.
+rlim_t mappedNow() {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+[[noreturn]] void runChild(const std::function<bool(int)>& work, const Confinement& limits, rlim_t memory, int output) {
+    if (memory > 0)
+        limit(RLIMIT_AS, memory, memory);
+    // The soft limit sends SIGXCPU, which tells a child out of time from one that crashed; the hard one, a second
+    // later, kills it whatever it does with that signal.
+    if (limits.time.count() > 0) {
+        std::signal(SIGXCPU, SIG_DFL);
+        limit(RLIMIT_CPU, static_cast<rlim_t>(limits.time.count()), static_cast<rlim_t>(limits.time.count() + 1));
+    }
+    limit(RLIMIT_CORE, 0, 0);
+    bool succeeded = false;
+    try {
+        succeeded = work(output);
+    } catch (...) {
+        _exit(refusedExit);
+    }
+    close(output);
+    _exit(succeeded ? 0 : refusedExit);
+}
+
+} // namespace
+
+Apart runApart(const std::function<bool(int output)>& work, const Confinement& limits) {
+    // The memory is counted on top of what the child is born with, which under the sanitizers is a vast reserve.
+    const rlim_t memory = limits.memory > 0 ? mappedNow() + static_cast<rlim_t>(limits.memory) : 0;
+    std::array<int, 2> pipeEnds{};
+    if (pipe(pipeEnds.data()) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return {};
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        runChild(work, limits, memory, pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+
+    Apart apart;
+    bool stopped = false;
+    // Time counts on the wall too, at twice the processor's: a child that waits for something uses none.
+    const auto deadline = std::chrono::steady_clock::now() + 2 * limits.time;
+    for (std::array<char, 65536> chunk{};;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        if (limits.time.count() > 0 && (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) == 0)) {
+            apart.end = Apart::End::OutOfTime;
+            stopped = true;
+            break;
+        }
+        const ssize_t count = read(pipeEnds[0], chunk.data(), chunk.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        apart.output.append(chunk.data(), count);
+        if (limits.largestOutput > 0 && apart.output.size() > limits.largestOutput) {
+            apart.end = Apart::End::TooLong;
+            stopped = true;
+            break;
+        }
+    }
+    close(pipeEnds[0]);
+    if (stopped)
+        kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (stopped) {
+        apart.output.clear();
+        return apart;
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+        apart.end = Apart::End::OutOfTime;
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        apart.end = Apart::End::Finished;
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == refusedExit)
+        apart.end = Apart::End::Refused;
+    else
+        apart.end = Apart::End::Broke;
+    if (apart.end != Apart::End::Finished)
+        apart.output.clear();
+    return apart;
+}
+
+} // namespace os

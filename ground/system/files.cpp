@@ -1,0 +1,125 @@
+#include "ground/system/files.hpp"
+
+#include "ground/system/program.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace os {
+namespace {
+
+QString temporaryPrefix() {
+    return getprogramname() + "-temp-";
+}
+
+bool isTaken(const QString& path) {
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
+} // namespace
+
+QString locate(const QString& storedPath) {
+    const QString path = QDir::cleanPath(storedPath.trimmed().replace('\\', '/'));
+    if (path.isEmpty() || isTaken(path))
+        return path;
+    const QFileInfo wanted(path);
+    const QString folder = wanted.path() == path ? QString() : locate(wanted.path());
+    if (folder.isEmpty())
+        return {};
+    // A link to nothing is listed among the system entries.
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            return QDir(folder).filePath(name);
+    }
+    return {};
+}
+
+bool WriteFileFromString(const QString& path, const QByteArray& content) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+}
+
+QByteArray ReadStringfromFile(const QString& path) {
+    QFile file(path);
+    return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool copyfile(const QString& source, const QString& destination) {
+    QFile file(source);
+    return file.open(QIODevice::ReadOnly) && WriteFileFromString(destination, file.readAll());
+}
+
+bool xrename(const QString& path) {
+    const QFileInfo file(path);
+    return QFile::rename(path, file.dir().filePath(file.completeBaseName() + ".bak"));
+}
+
+QString xgetFullName(const QString& path, const QString& extension) {
+    const QString name = path.trimmed();
+    const QString ending = '.' + extension.trimmed();
+    return name.endsWith(ending, Qt::CaseInsensitive) ? name : name + ending;
+}
+
+std::vector<DirectoryEntry> xadir(const QString& pattern) {
+    const QFileInfo wanted(pattern);
+    std::vector<DirectoryEntry> entries;
+    for (const QFileInfo& file :
+         wanted.dir().entryInfoList({wanted.fileName()}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+        entries.push_back({file.fileName(), file.size(), file.lastModified()});
+    return entries;
+}
+
+QString getTempDir() {
+    static const QTemporaryDir folder(QDir::temp().filePath(getprogramname() + "-XXXXXX"));
+    return folder.isValid() ? folder.path() + '/' : QString();
+}
+
+QString getTempFile(const QString& extension) {
+    if (getTempDir().isEmpty())
+        return {};
+    QTemporaryFile file(getTempDir() + temporaryPrefix() + "XXXXXX." + extension.trimmed());
+    file.setAutoRemove(false);
+    return file.open() ? file.fileName() : QString();
+}
+
+void cleanTempFiles() {
+    if (getTempDir().isEmpty())
+        return;
+    for (const DirectoryEntry& entry : xadir(getTempDir() + temporaryPrefix() + '*'))
+        QFile::remove(getTempDir() + entry.name);
+}
+
+bool xrun(const QString& commandLine) {
+    QStringList arguments = QProcess::splitCommand(commandLine);
+    if (arguments.isEmpty())
+        return false;
+    const QString program = arguments.takeFirst();
+    return QProcess::execute(program, arguments) == 0;
+}
+
+bool xShellOpen(const QString& path) {
+    // An absolute path cannot be taken for an option or an address.
+    const QFileInfo file(path);
+    return file.exists() && QProcess::startDetached("xdg-open", {file.absoluteFilePath()});
+}
+
+QString xrtf2pdf(const QString& path) {
+    const QFileInfo document(path.trimmed());
+    if (!document.isFile() || document.suffix().toLower() != "rtf" || getTempDir().isEmpty())
+        return {};
+    const QString pdf = getTempDir() + document.completeBaseName() + ".pdf";
+    QFile::remove(pdf);
+    // With a profile of its own it does not depend on a word processor that the user has open.
+    const QString profile = "-env:UserInstallation=" + QUrl::fromLocalFile(getTempDir() + "office").toEncoded();
+    QProcess::execute("soffice", {profile, "--headless", "--convert-to", "pdf", "--outdir", getTempDir(),
+                                  document.absoluteFilePath()});
+    return QFile::exists(pdf) ? pdf : QString();
+}
+
+} // namespace os

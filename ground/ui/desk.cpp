@@ -1,0 +1,228 @@
+#include "ground/ui/desk.hpp"
+
+#include "ground/ui/showing.hpp"
+#include "ground/ui/window.hpp"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+namespace ui {
+
+Desk::Desk(Clock& clock, QString program, NumberStyle numbers)
+    : clock_(clock), program_(std::move(program)), numbers_(numbers),
+      window_(std::make_unique<Window>(program_, [this](const Keystroke& stroke) { queue_.push_back({stroke}); })) {}
+
+Desk::~Desk() = default;
+
+Desk& Desk::of(Context& context) {
+    auto* desk = dynamic_cast<Desk*>(&context.person);
+    if (!desk)
+        throw std::logic_error("A screen was opened in a context whose person is not a ui::Desk");
+    return *desk;
+}
+
+void Desk::openFullScreen() {
+    // Without a window manager nobody else would give the window its size.
+    window_->setGeometry(window_->screen()->geometry());
+    window_->showFullScreen();
+    window_->activateWindow();
+}
+
+void Desk::open(QSize size) {
+    window_->resize(size);
+    window_->show();
+    window_->activateWindow();
+    catchUp();
+}
+
+QWidget& Desk::window() const {
+    return *window_;
+}
+
+const Screen* Desk::front() const {
+    return stack_.empty() ? nullptr : &stack_.back()->screen();
+}
+
+int Desk::frontSerial() const {
+    return stack_.empty() ? 0 : stack_.back()->serial();
+}
+
+Sight Desk::sight() const {
+    Sight sight;
+    if (stack_.empty())
+        sight.status = window_->status();
+    else
+        stack_.back()->describe(sight);
+    if (backdrop_)
+        sight.behind = backdropTitle_;
+    sight.strip = window_->strip();
+    sight.texts << sight.status << sight.strip;
+    sight.texts.removeAll(QString());
+    return sight;
+}
+
+void Desk::msgnw(const QString& text) {
+    if (stack_.empty())
+        window_->setStatus(text);
+    else
+        stack_.back()->screen().status(text);
+    paintNow();
+}
+
+void Desk::notify(const QString& text) {
+    constexpr int seconds = 3;
+    xmsg(text, seconds, 1);
+}
+
+void Desk::xmsg(const QString& text, int seconds, int priority) {
+    if (stripUntil_ && clock_.elapsed() >= *stripUntil_)
+        xhidemsg();
+    if (priority <= stripPriority_)
+        return;
+    stripPriority_ = priority;
+    stripUntil_ = seconds > 0 ? std::optional(clock_.elapsed() + std::chrono::seconds(seconds)) : std::nullopt;
+    window_->setStrip(text);
+    paintNow();
+}
+
+void Desk::xhidemsg() {
+    stripPriority_ = 0;
+    stripUntil_.reset();
+    window_->setStrip({});
+}
+
+void Desk::type(const QString& text) {
+    QString keys = text;
+    for (const QChar symbol : keys.replace("\r\n", "\r"))
+        queue_.push_back({keystrokeFor(symbol)});
+}
+
+void Desk::pressNext(Key key) {
+    queue_.push_front({{key, {}}});
+}
+
+std::optional<Key> Desk::waitForKey(Duration patience) {
+    const Duration deadline = clock_.elapsed() + patience;
+    paintNow();
+    while (const std::optional<Input> input = take(deadline)) {
+        if (!input->click)
+            return input->stroke.key;
+        if (input->serial == frontSerial())
+            input->click();
+    }
+    return std::nullopt;
+}
+
+bool Desk::cancelConfirmed() {
+    return escapePressed() && confirm("¿Cancela el programa? (S/N)", {}, Answer::No);
+}
+
+bool Desk::escapePressed() {
+    paintNow();
+    const auto escape = std::ranges::find(queue_, Esc, [](const Input& input) { return input.stroke.key; });
+    if (escape == queue_.end())
+        return false;
+    queue_.erase(escape);
+    return true;
+}
+
+std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
+    // Keys typed ahead are not painted for, and the work left for after a painting still comes before them.
+    if (!queue_.empty())
+        runAfterPainting();
+    while (queue_.empty()) {
+        if (stripUntil_ && clock_.elapsed() >= *stripUntil_)
+            xhidemsg();
+        if (deadline && clock_.elapsed() >= *deadline)
+            return std::nullopt;
+        alarm_ = deadline && stripUntil_ ? std::min(deadline, stripUntil_) : deadline ? deadline : stripUntil_;
+        awaitInput();
+        alarm_.reset();
+    }
+    Input input = std::move(queue_.front());
+    queue_.pop_front();
+    return input;
+}
+
+void Desk::awaitInput() {
+    catchUp();
+    if (!afterPainting_.empty()) {
+        QCoreApplication::processEvents();
+        if (driver_)
+            driver_->painted();
+        // The work may show a box, which waits with an alarm of its own.
+        const std::optional<Duration> alarm = alarm_;
+        runAfterPainting();
+        alarm_ = alarm;
+        catchUp();
+    }
+    if (driver_)
+        return driver_->awaitInput();
+    QTimer alarm;
+    alarm.setSingleShot(true);
+    alarm.setTimerType(Qt::PreciseTimer);
+    if (alarm_)
+        alarm.start(std::max(Duration::zero(), *alarm_ - clock_.elapsed()));
+    // A device may put a message on the strip meanwhile, which calls for another alarm.
+    const std::pair before(window_->size(), stripUntil_);
+    while (queue_.empty() && std::pair(window_->size(), stripUntil_) == before && (!alarm_ || alarm.isActive()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void Desk::catchUp() {
+    const auto panel = std::find_if(stack_.rbegin(), stack_.rend(),
+                                    [](Showing* showing) { return showing->screen().shape() == Screen::Shape::Panel; });
+    // Whatever lies under the topmost panel cannot be seen.
+    const auto first = panel == stack_.rend() ? stack_.begin() : std::prev(panel.base());
+    for (auto showing = first; showing != stack_.end(); ++showing)
+        (*showing)->refresh(*showing == stack_.back());
+    if (backdrop_)
+        backdrop_->setGeometry(window_->rect());
+    window_->raiseStrip();
+}
+
+void Desk::afterPainting(Action work) {
+    // Nothing would be painted for it, and a program that shows no screen may never take another key.
+    if (stack_.empty())
+        return work();
+    afterPainting_.push_back(std::move(work));
+}
+
+void Desk::runAfterPainting() {
+    for (const Action& work : std::exchange(afterPainting_, {}))
+        work();
+}
+
+void Desk::keepInSight(QWidget& frame, const QString& title) {
+    backdrop_.reset();
+    if (!window_->isVisible())
+        return;
+    // Nested layouts settle one level to a pass.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto picture = std::make_unique<QLabel>(window_.get());
+    picture->setPixmap(frame.grab());
+    picture->setScaledContents(true); // should the window change its size meanwhile
+    picture->setGeometry(frame.geometry());
+    picture->show();
+    backdrop_ = std::move(picture);
+    backdropSerial_ = showings_;
+    backdropTitle_ = title;
+}
+
+void Desk::frontWaits(int serial) {
+    if (backdrop_ && serial <= backdropSerial_)
+        backdrop_.reset();
+}
+
+void Desk::paintNow() {
+    if (driver_)
+        return;
+    catchUp();
+    QCoreApplication::processEvents();
+}
+
+} // namespace ui

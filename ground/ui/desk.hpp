@@ -1,0 +1,152 @@
+#pragma once
+#include "ground/core/context.hpp"
+#include "ground/core/decimal.hpp"
+#include "ground/ui/model/focus_chain.hpp"
+#include "ground/ui/model/keys.hpp"
+
+#include <QSize>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+class ListModel;
+class Screen;
+class Showing;
+class Window;
+struct Sight;
+
+/// What the head of every screen says. A blank entry is left out.
+struct Banner {
+    QString company{};
+    QString user{};
+    QString workstation{};
+    QString branch{};
+};
+
+/// Where one program meets its operator: a window, the stack of screens in it and the queue of what has been typed.
+///
+/// Keys and clicks are never acted on as they arrive. They join the queue, and the screen in front takes the next one
+/// when it has finished with the last. So nothing is lost or reordered, and no command runs inside another.
+class Desk final : public Operator {
+public:
+    using Duration = Clock::Duration;
+
+    /// Stands in for the person in tests and simulations.
+    class Driver {
+    public:
+        virtual ~Driver() = default;
+        /// The queue is empty. Returns when it may no longer be, or when the clock has moved.
+        virtual void awaitInput() = 0;
+        virtual void aboutToShow(const Screen& screen) = 0;
+        /// The screen has been painted, and work given to `afterPainting` runs next.
+        virtual void painted() {}
+    };
+
+    /// Needs a QApplication. The window stays hidden until `open`.
+    Desk(Clock& clock, QString program, NumberStyle numbers);
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
+    ~Desk() override;
+
+    /// The desk that is the context's person. Throws std::logic_error when the person is something else.
+    static Desk& of(Context& context);
+
+    void openFullScreen();
+    void open(QSize size);
+
+    /// Screens that are open change at once.
+    void setBanner(Banner banner) { banner_ = std::move(banner); }
+    const Banner& banner() const { return banner_; }
+    const QString& program() const { return program_; }
+    NumberStyle numbers() const { return numbers_; }
+    Clock& clock() const { return clock_; }
+
+    /// A code scanned while the box is up does not dismiss it unread: it waits for the screen behind.
+    Answer show(const Message& message) override;
+    /// On the status line of the screen in front. It is painted at once, however busy the program is.
+    void msgnw(const QString& text) override;
+    void notify(const QString& text) override;
+    /// Shows a text on the message strip unless one of the same or a higher priority is there. With 0 seconds it
+    /// stays until `xhidemsg`.
+    void xmsg(const QString& text, int seconds, int priority);
+    void xhidemsg();
+
+    /// A small menu. Returns the place of the chosen entry.
+    std::optional<int> choose(const QString& title, const QStringList& entries, int preselected = 0);
+    /// The same under the pad of the menu bar that has that caption.
+    std::optional<int> dropDown(const QString& pad, const QStringList& entries);
+    /// What a right click on a heading of any list does.
+    void onHeadingMenu(std::function<void(ListModel&)> menu) { headingMenu_ = std::move(menu); }
+
+    /// Runs `work` once the screen in front has been painted, before the next key or click is taken and before another
+    /// screen shows: what the person is to see at once need not wait for work that may follow it. With no screen in
+    /// front it runs at once.
+    void afterPainting(Action work) override;
+
+    /// Joins the queue as if typed: what a serial scanner has read. A line end is Enter.
+    void type(const QString& text);
+    /// Goes ahead of everything that is waiting.
+    void pressNext(Key key);
+    /// For a program that works in a loop. Empty when the time runs out first.
+    std::optional<Key> waitForKey(Duration patience);
+    /// For a long listing: takes a waiting Esc out of the queue and leaves the other keys in it.
+    bool escapePressed();
+    /// The same, and then asks whether to give up.
+    bool cancelConfirmed();
+
+    // What a driver needs.
+    void setDriver(Driver* driver) { driver_ = driver; }
+    QWidget& window() const;
+    /// Null when no screen is open.
+    const Screen* front() const;
+    /// Tells one showing of a screen from every other; 0 when no screen is open.
+    int frontSerial() const;
+    Sight sight() const;
+    /// By `Clock::elapsed`: when the waiting program wants to go on although nothing was typed.
+    std::optional<Duration> nextAlarm() const { return alarm_; }
+
+private:
+    friend class Showing;
+
+    /// A keystroke, or a click on the showing of that serial number.
+    struct Input {
+        Keystroke stroke;
+        Action click{};
+        int serial = 0;
+    };
+
+    std::optional<Input> take(std::optional<Duration> deadline);
+    void awaitInput();
+    void paintNow();
+    void catchUp();
+    void runAfterPainting();
+    /// Keeps a picture of a panel that closes in sight, so that what its program asks next appears over it.
+    void keepInSight(QWidget& frame, const QString& title);
+    /// The picture gives way once a screen that it covers waits for keys again, or when a panel opens.
+    void frontWaits(int serial);
+
+    Clock& clock_;
+    QString program_;
+    NumberStyle numbers_;
+    Banner banner_;
+    std::function<void(ListModel&)> headingMenu_;
+    Driver* driver_ = nullptr;
+    std::deque<Input> queue_;
+    std::vector<Action> afterPainting_;
+    std::vector<Showing*> stack_;
+    int showings_ = 0;
+    std::optional<Duration> alarm_;
+    std::optional<Duration> stripUntil_;
+    int stripPriority_ = -1;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<QWidget> backdrop_; ///< after the window, so that it goes first
+    int backdropSerial_ = 0;            ///< the serial of the last showing that it covers
+    QString backdropTitle_;
+};
+
+} // namespace ui

@@ -1,0 +1,333 @@
+#include "ground/ui/model/fields.hpp"
+
+#include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/table.hpp"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+constexpr int longTextWidth = 1'000'000;
+
+/// The mask of a date or a time: groups of digits, with a separator that types itself when a group is full.
+std::optional<QString> admitGroups(const QString& text, QStringView separators, const std::vector<int>& widths) {
+    QString admitted;
+    size_t group = 0;
+    int digits = 0;
+    for (const QChar symbol : text) {
+        const bool separates = QStringView(u"/-.,: ").contains(symbol);
+        if (!separates && (symbol < '0' || symbol > '9'))
+            return std::nullopt;
+        if (separates || digits == widths[group]) {
+            if (++group == widths.size())
+                return std::nullopt;
+            admitted += separators[static_cast<qsizetype>(group) - 1];
+            digits = 0;
+        }
+        if (!separates) {
+            admitted += symbol;
+            ++digits;
+        }
+    }
+    return admitted;
+}
+
+std::optional<QString> admitGroups(const QString& text, QChar separator, const std::vector<int>& widths) {
+    return admitGroups(text, QString(static_cast<qsizetype>(widths.size()) - 1, separator), widths);
+}
+
+} // namespace
+
+void Field::type(const QString& text) {
+    const Value before = cell();
+    const QString flawBefore = flaw();
+    read(text);
+    if (cell() == before && flaw() == flawBefore)
+        return;
+    changed_ = true;
+    if (onChange_)
+        onChange_();
+}
+
+void Field::wasSet() {
+    changed_ = false;
+    ++revision_;
+}
+
+TextField::TextField(QString label, int width, Letters letters) : Field(std::move(label), width), letters_(letters) {}
+
+TextField::TextField(QString label, const db::Column& column, Letters letters)
+    : TextField(std::move(label), column.kind() == db::Kind::LongText ? longTextWidth : column.width(), letters) {}
+
+QString TextField::value() const {
+    return text::withoutTrailingBlanks(text_);
+}
+
+void TextField::set(const QString& text) {
+    text_ = text::withoutTrailingBlanks(letters_ == Letters::Capitals ? text.toUpper() : text).left(width());
+    wasSet();
+}
+
+void TextField::setCell(const Value& value) {
+    set(value.text());
+}
+
+std::optional<QString> TextField::admit(const QString& text, NumberStyle) const {
+    const QString admitted = letters_ == Letters::Capitals ? text.toUpper() : text;
+    return admitted.size() <= width() ? std::optional(admitted) : std::nullopt;
+}
+
+void MemoField::setText(const QString& text) {
+    text_ = text;
+    cursor_ = 0;
+    wasSet();
+}
+
+void MemoField::insert(const QString& text) {
+    text_.insert(cursor_, text);
+    cursor_ += static_cast<int>(text.size());
+    wasSet();
+}
+
+QString PasswordField::shownText(NumberStyle) const {
+    return {value().size(), QChar('*')};
+}
+
+NumberField::NumberField(QString label, int integerDigits, int decimals)
+    : Field(std::move(label), 0), integerDigits_(integerDigits), format_{.decimals = decimals} {
+    grouped(decimals > 0);
+}
+
+NumberField::NumberField(QString label, const db::Column& column)
+    : NumberField(std::move(label), column.width() - column.scale(), column.scale()) {}
+
+int NumberField::integer() const {
+    return value_.toInt();
+}
+
+qint64 NumberField::bigInteger() const {
+    return value_.toInt64();
+}
+
+void NumberField::set(Decimal value) {
+    value_ = value.rounded(format_.decimals);
+    wasSet();
+}
+
+NumberField& NumberField::grouped(bool grouped) {
+    format_.grouped = grouped;
+    setWidth(integerDigits_ + format_.decimals + (format_.decimals > 0 ? 1 : 0) + (grouped ? integerDigits_ / 6 : 0));
+    return *this;
+}
+
+NumberField& NumberField::blankZero() {
+    format_.blankZero = true;
+    return *this;
+}
+
+NumberField& NumberField::withoutSign() {
+    signed_ = false;
+    return *this;
+}
+
+void NumberField::setCell(const Value& value) {
+    set(value.number());
+}
+
+QString NumberField::shownText(NumberStyle style) const {
+    return format_(value_, style);
+}
+
+QString NumberField::editText(NumberStyle style) const {
+    return format_(value_, style.ungrouped());
+}
+
+std::optional<QString> NumberField::admit(const QString& text, NumberStyle style) const {
+    static const QRegularExpression shape(R"(\A(-?[0-9]*)(?:([.,])([0-9]*))?\z)");
+    const QRegularExpressionMatch parts = shape.match(text);
+    const bool hasSign = parts.capturedLength(2) > 0;
+    if (!parts.hasMatch() || parts.capturedLength(1) > integerDigits_ || parts.capturedLength(3) > format_.decimals ||
+        (hasSign && format_.decimals == 0) || (!signed_ && text.startsWith('-')))
+        return std::nullopt;
+    return hasSign ? parts.captured(1) + style.decimalSign + parts.captured(3) : text;
+}
+
+void NumberField::read(const QString& text) {
+    // The zeros complete what is only half typed, such as "-", "5," or ",5".
+    const bool negative = text.startsWith('-');
+    const bool fraction = text.contains(',') || text.contains('.');
+    const Decimal size = Decimal::parse("0" + text.mid(negative ? 1 : 0) + (fraction ? "0" : "")).value_or(0);
+    value_ = negative ? -size : size;
+}
+
+DateField::DateField(QString label, Year year) : Field(std::move(label), 10), year_(year) {}
+
+void DateField::set(QDate date) {
+    value_ = date;
+    unreadable_.clear();
+    wasSet();
+}
+
+QString DateField::flaw() const {
+    return unreadable_.isEmpty() ? QString() : "Fecha inválida";
+}
+
+void DateField::setCell(const Value& value) {
+    set(value.date());
+}
+
+QString DateField::shownText(NumberStyle style) const {
+    return unreadable_.isEmpty() ? CellFormat{.fullYear = year_ == Year::FourDigits}(value_, style) : unreadable_;
+}
+
+std::optional<QString> DateField::admit(const QString& text, NumberStyle) const {
+    return admitGroups(text, '/', {2, 2, 4});
+}
+
+void DateField::read(const QString& text) {
+    const std::optional<QDate> date = dates::parse(text);
+    value_ = date.value_or(QDate());
+    unreadable_ = date ? QString() : text;
+}
+
+DateTimeField::DateTimeField(QString label) : Field(std::move(label), 14) {}
+
+void DateTimeField::set(const QDateTime& moment) {
+    value_ = moment;
+    unreadable_.clear();
+    wasSet();
+}
+
+QString DateTimeField::flaw() const {
+    return unreadable_.isEmpty() ? QString() : "Fecha inválida";
+}
+
+void DateTimeField::setCell(const Value& value) {
+    set(value.dateTime());
+}
+
+QString DateTimeField::shownText(NumberStyle style) const {
+    if (!unreadable_.isEmpty())
+        return unreadable_;
+    return CellFormat{.toTheMinute = true}(value_, style);
+}
+
+std::optional<QString> DateTimeField::admit(const QString& text, NumberStyle) const {
+    return admitGroups(text, u"// :", {2, 2, 2, 2, 2});
+}
+
+void DateTimeField::read(const QString& text) {
+    const std::optional<QDateTime> moment = text.isEmpty() ? QDateTime() : dates::parseDateTime(text);
+    value_ = moment.value_or(QDateTime());
+    unreadable_ = moment ? QString() : text;
+}
+
+TimeField::TimeField(QString label) : Field(std::move(label), 8) {}
+
+void TimeField::set(QTime time) {
+    value_ = time;
+    unreadable_.clear();
+    wasSet();
+}
+
+QString TimeField::flaw() const {
+    return unreadable_.isEmpty() ? QString() : "Hora inválida";
+}
+
+Value TimeField::cell() const {
+    return value_.toString(value_.second() == 0 ? "HH:mm" : "HH:mm:ss");
+}
+
+void TimeField::setCell(const Value& value) {
+    if (value.type() == Value::Type::Text)
+        read(value.text());
+    set(value.type() == Value::Type::Text ? value_ : value.time());
+}
+
+QString TimeField::shownText(NumberStyle) const {
+    return unreadable_.isEmpty() ? cell().text() : unreadable_;
+}
+
+std::optional<QString> TimeField::admit(const QString& text, NumberStyle) const {
+    return admitGroups(text, ':', {2, 2, 2});
+}
+
+void TimeField::read(const QString& text) {
+    const QStringList parts = text.split(':');
+    value_ = text.isEmpty() ? QTime() : QTime(parts[0].toInt(), parts.value(1).toInt(), parts.value(2).toInt());
+    unreadable_ = value_.isValid() ? QString() : text;
+}
+
+ChoiceField::ChoiceField(QString label, const std::vector<Option>& options) : Field(std::move(label), 0) {
+    for (const Option& option : options)
+        add(option);
+}
+
+void ChoiceField::add(const Option& option) {
+    options_.push_back(option);
+    setWidth(std::max(width(), static_cast<int>(option.text.size())));
+}
+
+void ChoiceField::removeOptions() {
+    options_.clear();
+    index_ = 0;
+    wasSet();
+}
+
+QString ChoiceField::value() const {
+    if (index_ < 0)
+        return unlisted_;
+    return options_.empty() ? QString() : options_[index_].code;
+}
+
+void ChoiceField::set(const QString& code) {
+    read(code);
+    wasSet();
+}
+
+void ChoiceField::setCell(const Value& value) {
+    const QString code = value.isNull() ? QString() : value.toString();
+    if (value.isBlank() || index_ < 0)
+        index_ = 0;
+    if (!value.isBlank() && std::ranges::find(options_, code, &Option::code) == options_.end()) {
+        index_ = -1;
+        unlisted_ = code;
+    }
+    set(code);
+}
+
+QString ChoiceField::shownText(NumberStyle) const {
+    return options_.empty() || index_ < 0 ? QString() : options_[index_].text;
+}
+
+void ChoiceField::read(const QString& code) {
+    if (const auto found = std::ranges::find(options_, code, &Option::code); found != options_.end())
+        index_ = static_cast<int>(found - options_.begin());
+}
+
+CheckField::CheckField(QString label, bool checked) : Field(std::move(label), 1), checked_(checked) {}
+
+void CheckField::set(bool checked) {
+    checked_ = checked;
+    wasSet();
+}
+
+void CheckField::setCell(const Value& value) {
+    set(value.logical() || value.text() == "S");
+}
+
+std::unique_ptr<Field> fieldFor(QString label, const db::Column& column, Letters letters) {
+    switch (column.kind()) {
+    case db::Kind::Text: return std::make_unique<TextField>(std::move(label), column, letters);
+    case db::Kind::LongText: return std::make_unique<MemoField>(std::move(label), column, letters);
+    case db::Kind::Flag: return std::make_unique<CheckField>(std::move(label));
+    case db::Kind::Date: return std::make_unique<DateField>(std::move(label));
+    case db::Kind::Timestamp: return std::make_unique<DateTimeField>(std::move(label));
+    default: return std::make_unique<NumberField>(std::move(label), column);
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,64 @@
+#pragma once
+#include "ground/cfe/signer.hpp"
+#include "ground/core/context.hpp"
+#include "shop/authority/transport.hpp"
+
+namespace cfe {
+
+/// The tax authority's e-invoice services, signed with the company certificate, and the central bank's quotations.
+///
+/// Addresses and the authority's namespace are settings: `ws_namespace`, and the endpoints `ws_produccion`,
+/// `ws_certificacion` (while a file "_dgihomologacion.txt" lies in the working folder), `ws_prueba` (while only
+/// "_dgiprueba.txt" does), `ws_consultas` and `ws_cotizaciones`. A call that fails says why and gives its failure
+/// value: an empty text, the empty date or -1.
+class WebServices {
+public:
+    WebServices(Context& context, Signer& signer, Variant variant, SoapTransport& transport)
+        : context_(context), signer_(signer), variant_(variant), transport_(transport) {}
+
+    /// The signed SOAP envelope of an action; empty for an action that the services do not know.
+    QString SignSoap(const QString& payload, const QString& action) const;
+    /// Sends the payload as that action and gives the part of the answer that the action keeps.
+    QString xcall(const QString& action, const QString& payload);
+
+    /// The e-mail address and the start date that the authority holds for an issuer.
+    QString xRutMail(const QString& taxNumber);
+    QDate xRutFecha(const QString& taxNumber);
+    QString xStatCFE(int cfeType, const QString& series, int number);
+    QString xEnviosCFE(int cfeType, const QString& series, int number);
+    QString xStatRep(const QString& date, const QString& sequence);
+    QString xRespRep(const QString& receiver);
+    QString xDiaCFE(const QString& taxNumber, int cfeType, const QString& from, const QString& to);
+    /// 1 when envelopes can be sent from this workstation, else 0.
+    int xHayWS();
+    /// The central bank's rate of the dollar on a date, written as it wants it; 0 when it gave none, -1 on failure.
+    Decimal xgetCot(const QString& date, const QString& taxNumber);
+    /// Hands an envelope to the e-invoicing provider's inbox: the code of its answer, or -1.
+    int xEnvioUCFE(const QString& envelope);
+
+    /// One operation of the authority's services: its action, endpoint, elements and the part of its answer kept.
+    struct Action;
+
+private:
+    std::optional<QUrl> endpointFor(const Action& action) const;
+    /// The authority's record of an issuer; empty, and nothing asked, for a tax number that is no number.
+    QString issuerRecord(const QString& taxNumber);
+    std::optional<QByteArray> send(const QUrl& endpoint, const QString& soapAction, const QByteArray& envelope);
+    bool refuseWithout(const QString& setting) const;
+
+    Context& context_;
+    Signer& signer_;
+    Variant variant_;
+    SoapTransport& transport_;
+};
+
+/// Stores the central bank's rate of the dollar on a day as its official rate, leaving the buying and selling rates as
+/// they were. False, with nothing stored, when the bank gave no rate.
+bool fillOfficialRate(Context& context, WebServices& services, QDate day);
+
+/// Escapes "&", "<" and ">", in that order, as text between tags.
+QString xmlEscaped(const QString& text);
+/// Undoes what a service escaped: the five named entities and character references.
+QString xmlUnescaped(const QString& text);
+
+} // namespace cfe

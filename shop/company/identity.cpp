@@ -1,0 +1,91 @@
+#include "shop/company/identity.hpp"
+
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "ground/system/program.hpp"
+#include "schema/company.hpp"
+#include "schema/users.hpp"
+
+namespace company {
+namespace {
+
+db::Row workstationRow(Context& context) {
+    return context.db.findOrBlank(LOGIN, context.workstation);
+}
+
+/// Of the users who carry a name in a column, the one with the highest code. Nobody carries a blank name.
+db::Row userWith(Context& context, const db::Text& column, const QString& name) {
+    if (name.isEmpty())
+        return db::Row(USUARI);
+    return context.db.from(USUARI)
+        .where(db::sameName(column, text::cut(name, column.width())))
+        .orderBy(db::descending(USUARI.UsuaCod))
+        .first()
+        .value_or(db::Row(USUARI));
+}
+
+db::Row loggedOnUser(Context& context) {
+    return userWith(context, USUARI.UsuaWNom, os::xgetusername());
+}
+
+} // namespace
+
+LoginMode ploginw(const Context& context) {
+    return context.settings.number("ploginw").isZero() ? LoginMode::Workstation : LoginMode::LogonName;
+}
+
+Identity puspusu(Context& context) {
+    Identity identity;
+    if (ploginw(context) == LoginMode::Workstation) {
+        const db::Row workstation = workstationRow(context);
+        identity.user = workstation[LOGIN.WkstUsua];
+        identity.workstation = context.workstation;
+        identity.branch = workstation[LOGIN.SucuCod];
+    } else {
+        const db::Row user = loggedOnUser(context);
+        identity.user = user[USUARI.UsuaCod];
+        identity.workstation = text::cut(user[USUARI.UsuaWkSt], LOGIN.LogiWkSt.width());
+        identity.branch = user[USUARI.UsuaDefSuc];
+    }
+    identity.userName = userName(context, identity.user);
+    identity.branchName = branchName(context, identity.branch);
+    identity.title = pkgettit(context);
+    return identity;
+}
+
+int currentUserCode(Context& context) {
+    return ploginw(context) == LoginMode::Workstation ? boundUser(context) : loggedOnUser(context)[USUARI.UsuaCod];
+}
+
+User pgetusua(Context& context) {
+    const int code = currentUserCode(context);
+    return {code, userName(context, code)};
+}
+
+int pgetsucu(Context& context) {
+    if (ploginw(context) == LoginMode::Workstation)
+        return workstationRow(context)[LOGIN.SucuCod];
+    return userWith(context, USUARI.UsuaWkSt, context.workstation)[USUARI.UsuaDefSuc];
+}
+
+QString pgetnemp(Context& context) {
+    return context.db.from(EMPRES).key(ownRow).value(EMPRES.Des_empres);
+}
+
+QString pkgettit(Context& context) {
+    return context.db.from(EMPRES).orderByKey().value(EMPRES.Des_empres);
+}
+
+int boundUser(Context& context) {
+    return workstationRow(context)[LOGIN.WkstUsua];
+}
+
+QString userName(Context& context, int user) {
+    return context.db.from(USUARI).key(user).value(USUARI.UsuaNom);
+}
+
+QString branchName(Context& context, int branch) {
+    return context.db.from(SUCU).key(branch).value(SUCU.SucuNom);
+}
+
+} // namespace company

@@ -1,0 +1,78 @@
+#include "shop/prices/document_totals.hpp"
+
+#include <algorithm>
+
+namespace prices {
+namespace {
+
+// Not rates but marks, which a line carries in the place of its VAT rate.
+constexpr Decimal notBilledMark = 99.99_dec;
+constexpr Decimal notBilledNegativeMark = 99.98_dec;
+
+} // namespace
+
+bool isBilled(const BilledLine& line) {
+    constexpr LineKind billed[] = {LineKind::Sale, LineKind::OutsideCollection, LineKind::Rounding,
+                                   LineKind::Referenced, LineKind::ReturnedContainer};
+    return std::ranges::count(billed, line.kind) > 0 && line.value.price != 0 && line.product > 0 &&
+           line.value.quantity != 0;
+}
+
+DocumentTotals::DocumentTotals(const VatClasses& rates, bool exported) : rates_(rates), exportOnly_(exported) {}
+
+Billing DocumentTotals::billingOf(const BilledLine& line) const {
+    if (line.kind == LineKind::Rounding)
+        return line.value.unitNet() > 0 ? Billing::NotBilled : Billing::NotBilledNegative;
+    if (exportOnly_)
+        return Billing::Export;
+    // Zero comes first because it is also the rate of a class that is not on record.
+    const std::pair<Decimal, Billing> byRate[] = {{0, Billing::Exempt},
+                                                  {rates_.basic.rate, Billing::BasicRate},
+                                                  {rates_.minimum.rate, Billing::MinimumRate},
+                                                  {notBilledMark, Billing::NotBilled},
+                                                  {notBilledNegativeMark, Billing::NotBilledNegative}};
+    for (const auto& [rate, billing] : byRate) {
+        if (line.value.vatRate == rate)
+            return billing;
+    }
+    return Billing::OtherRate;
+}
+
+Billing DocumentTotals::add(const BilledLine& line) {
+    const Billing billing = billingOf(line);
+    const Decimal net = line.value.net();
+    lineNets_ += net;
+    lineAmounts_ += line.value.amount();
+    switch (billing) {
+    case Billing::Exempt: exempt_ += net; break;
+    case Billing::MinimumRate: minimum_ += net; break;
+    case Billing::BasicRate: basic_ += net; break;
+    case Billing::OtherRate:
+        other_ += net;
+        otherVat_ += line.value.vat();
+        break;
+    case Billing::Export: exported_ += net; break;
+    case Billing::NotBilled: notBilled_ += net; break;
+    case Billing::NotBilledNegative:
+        // A rounding line carries its own sign; a marked line is stored as the positive amount to take off.
+        notBilled_ += line.kind == LineKind::Rounding ? net : -net;
+        break;
+    }
+    return billing;
+}
+
+Decimal DocumentTotals::minimumVat() const {
+    return exportOnly_ ? Decimal() : (minimumNet() * rates_.minimum.rate / 100).rounded(2);
+}
+
+Decimal DocumentTotals::basicVat() const {
+    return exportOnly_ ? Decimal() : (basicNet() * rates_.basic.rate / 100).rounded(2);
+}
+
+Decimal DocumentTotals::total() const {
+    if (exportOnly_)
+        return exportNet();
+    return exempt() + minimumNet() + minimumVat() + basicNet() + basicVat() + otherNet() + otherVat();
+}
+
+} // namespace prices

@@ -1,0 +1,47 @@
+#pragma once
+#include "ground/core/context.hpp"
+#include "ground/core/decimal.hpp"
+#include "ground/db/expression.hpp"
+#include "ground/db/table.hpp"
+
+#include <QDate>
+
+/// Rates are in percent. The rate in force is that of the code's newest row not after the date; 0 when there is none.
+namespace prices {
+
+/// The rate in force for prices and sale lines.
+Decimal vatRate(Context& context, int vatCode, QDate date);
+
+/// The same rate, read within another query for the VAT code that one of its columns holds: it saves a statement
+/// where a row and its rate are wanted together. It reads as nothing, which is 0, when the code has no rate by then.
+db::Computed<Decimal> vatRateOf(Context& context, const db::Integer& vatCode, QDate date);
+
+/// The rate in force for the sales journal entry.
+Decimal ledgerVatRate(Context& context, int vatCode, QDate date);
+
+/// The net price, unrounded, of one that was entered with VAT, which is done by typing it with a minus sign.
+Decimal pcalciva(Context& context, Decimal entered, int vatCode, QDate date);
+
+struct VatClass {
+    int code = 0;
+    Decimal rate;
+};
+
+struct VatClasses {
+    VatClass basic;
+    VatClass minimum;
+    VatClass exempt;
+};
+
+/// The three standard VAT rates in force on a date. Of the codes of one class, the highest that has a rate counts.
+VatClasses pcargar(Context& context, QDate date);
+
+inline Decimal withVat(Decimal net, Decimal rate) {
+    return net * (100 + rate) / 100;
+}
+
+inline Decimal withoutVat(Decimal amount, Decimal rate) {
+    return amount * 100 / (100 + rate);
+}
+
+} // namespace prices

@@ -1,0 +1,101 @@
+#include "shop/viewers/tables.hpp"
+
+#include "ground/ui/kit.hpp"
+#include "ground/ui/viewers/browse.hpp"
+#include "schema/all_tables.hpp"
+#include "schema/company.hpp"
+#include "schema/users.hpp"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+
+namespace ui {
+namespace {
+
+const Value hidden("********");
+
+/// They are stored under a scramble that anybody can undo.
+const std::array<const db::Column*, 2> passwordColumns{&USUARI.UsuaPwd, &EMPRES.EmprCertPw};
+
+bool holdsPasswords(const QString& column) {
+    return std::ranges::any_of(passwordColumns, [&](const db::Column* password) {
+        return column.compare(password->name(), Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool isPasswordColumn(const db::ColumnSource& source) {
+    return std::ranges::any_of(passwordColumns, [&](const db::Column* password) {
+        return source.table.compare(password->table().tableName(), Qt::CaseInsensitive) == 0 &&
+               source.column.compare(password->name(), Qt::CaseInsensitive) == 0;
+    });
+}
+
+/// Whether the statement names, as a word of its own in any case, a password column or the table of one.
+bool readsPasswords(const QString& statement) {
+    QStringList names;
+    for (const db::Column* password : passwordColumns)
+        names << password->name() << password->table().tableName();
+    const QRegularExpression named("\\b(" + names.join('|') + ")\\b", QRegularExpression::CaseInsensitiveOption);
+    return statement.contains(named);
+}
+
+db::RawResult readTable(Context& context, const db::Table& table) {
+    db::RawResult result;
+    db::Query query = context.db.from(table);
+    const std::vector<const db::Column*> columns = table.columns();
+    for (const db::Column* column : columns) {
+        result.columns << column->name();
+        if (column->kind() == db::Kind::LongText)
+            query.with(*column);
+    }
+    for (const db::Row& row : query.orderByKey().limit(listRowLimit + 1).all()) {
+        std::vector<Value>& cells = result.rows.emplace_back();
+        for (const db::Column* column : columns)
+            cells.push_back(row.value(*column));
+    }
+    return result;
+}
+
+} // namespace
+
+db::RawResult withoutPasswords(db::RawResult result, const QString& statement) {
+    const bool expressionsMayShowThem = readsPasswords(statement);
+    for (int index = 0; index < result.columns.size(); ++index) {
+        const db::ColumnSource source = index < std::ssize(result.sources) ? result.sources[index] : db::ColumnSource{};
+        // Some drivers name a worked-out value's column after its label, but none gives it a table.
+        const bool workedOut = source.table.isEmpty() || source.column.isEmpty();
+        if (!isPasswordColumn(source) && !(workedOut && expressionsMayShowThem) &&
+            !holdsPasswords(result.columns[index]))
+            continue;
+        for (std::vector<Value>& row : result.rows)
+            row[index] = hidden;
+    }
+    return result;
+}
+
+void xbrowse(Context& context, const QString& table) {
+    const QString name = table.trimmed();
+    for (const db::Table* declared : schema::allTables()) {
+        if (name.compare(declared->tableName(), Qt::CaseInsensitive) == 0)
+            return browse(context, declared->tableName(), withoutPasswords(readTable(context, *declared), {}));
+    }
+    // The database is shared with other programs, whose tables are not declared here. Only a name that it has goes
+    // into the statement, and only as a quoted identifier.
+    const QStringList tables = context.db.tableNames();
+    const auto found = std::ranges::find_if(
+        tables, [&](const QString& table) { return table.compare(name, Qt::CaseInsensitive) == 0; });
+    if (name.isEmpty() || found == tables.end())
+        return context.person.warn("No existe la tabla " + name);
+    const QString statement = "SELECT * FROM " + context.db.quoted(*found);
+    db::RawResult result;
+    try {
+        result = context.db.execSQL(statement);
+    } catch (const db::Error&) {
+        return context.person.warn("No se puede abrir la tabla " + name);
+    }
+    browse(context, *found, withoutPasswords(std::move(result), statement));
+}
+
+} // namespace ui

@@ -1,0 +1,38 @@
+#include "ground/db/catalogue.hpp"
+#include "tests/ground/db/sample_tables.hpp"
+
+namespace {
+
+using Tables = SampleTablesTest;
+
+TEST_F(Tables, AnIndexDeclaredAfterADatabaseWasMadeIsAddedToItOnce) {
+    db.execSQL("DROP INDEX " + db.quoted("MAKER_ix1")); // as a database made before the index was declared
+    db::addMissingIndexes(db, sampleTables);
+    db::addMissingIndexes(db, sampleTables);
+    EXPECT_TRUE(db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "CONAPRO"}}));
+    EXPECT_FALSE(db.insert(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "CONAPRO"}}));
+}
+
+struct Shelves : db::Table {
+    constexpr Shelves() : Table("SHELF") {}
+    db::Integer Number{this, "Number", 3, db::Key};
+};
+
+TEST_F(Tables, WhatTheDatabaseLacksIsNamedColumnByColumn) {
+    const Shelves SHELF;
+    const std::array<const db::Table*, 4> declared{&ARTICLE, &MAKER, &VISIT, &SHELF};
+    EXPECT_EQ(db::lacking(db, sampleTables), QStringList());
+
+    db.execSQL("ALTER TABLE " + db.quoted("ARTICLE") + " DROP COLUMN " + db.quoted("Leaflet"));
+    // A maker's number kept as text, as a database that another program made might keep it.
+    db.execSQL("DROP TABLE " + db.quoted("MAKER"));
+    const char* amount = db.dialect() == db::Dialect::Sqlite ? "DECIMAL_TEXT" : "numeric(5, 2)";
+    db.execSQL(QString("CREATE TABLE %1 (%2 text, %3 text, %4 %5)")
+                   .arg(db.quoted("MAKER"), db.quoted("Maker"), db.quoted("Name"), db.quoted("Discount"), amount));
+    EXPECT_EQ(db::lacking(db, declared),
+              QStringList({"falta la columna ARTICLE.Leaflet",
+                           "la columna MAKER.Maker es de tipo text, que no guarda un entero de 3 dígitos",
+                           "falta la tabla SHELF"}));
+}
+
+} // namespace

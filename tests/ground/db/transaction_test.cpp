@@ -1,0 +1,484 @@
+#include "tests/ground/db/sample_tables.hpp"
+#include "tests/support/child_process.hpp"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <list>
+#include <thread>
+
+namespace {
+
+using Transactions = SampleTablesTest;
+
+TEST_F(Transactions, OnlyTheOutermostCommits) {
+    db::Database other(scratch.source());
+    db::Transaction outer(db);
+    db.transact([&] { article("A"); });
+    EXPECT_FALSE(other.find(ARTICLE, "A"));
+    outer.commit();
+    EXPECT_TRUE(other.find(ARTICLE, "A"));
+}
+
+TEST_F(Transactions, AnExceptionTakesBackWhatInnerOnesCommitted) {
+    EXPECT_THROW(db.transact([&] {
+        db.transact([&] { article("A"); });
+        db.execSQL("SELECT nothing FROM nowhere");
+    }),
+                 db::Error);
+    EXPECT_FALSE(db.inTransaction());
+    article("B");
+    EXPECT_EQ(codes(), "B");
+}
+
+TEST_F(Transactions, AnAbandonedInnerOneStopsTheCommitOnlyIfItWrote) {
+    db.transact([&] {
+        article("A");
+        const db::Transaction inner(db);
+        EXPECT_FALSE(db.findForUpdate(ARTICLE, "X"));
+    });
+    EXPECT_THROW(db.transact([&] {
+        const db::Transaction inner(db);
+        article("B");
+    }),
+                 std::logic_error);
+    EXPECT_EQ(codes(), "A");
+}
+
+TEST_F(Transactions, ASavepointTakesBackItsPartAloneAndTheRestCommits) {
+    db::Database other(scratch.source());
+    db::Transaction batch(db);
+    article("A");
+    {
+        const db::Savepoint failing(db);
+        article("B");
+        const db::Transaction inner(db);
+        db.from(ARTICLE).key("A").update({{ARTICLE.Price, 5}});
+        // A failed statement ends the whole transaction on a server unless there is a point to go back to.
+        EXPECT_THROW(db.execSQL("SELECT nothing FROM nowhere"), db::Error);
+    }
+    {
+        db::Savepoint kept(db);
+        article("C");
+        {
+            const db::Savepoint nested(db);
+            article("D");
+        }
+        kept.commit();
+    }
+    EXPECT_FALSE(other.find(ARTICLE, "C"));
+    batch.commit();
+    EXPECT_EQ(codes(), "A C");
+    EXPECT_EQ(priceOf("A"), 0);
+    EXPECT_THROW(const db::Savepoint outside(db), std::logic_error);
+}
+
+TEST_F(Transactions, PartsOneAfterAnotherKeepWhatEachKeptAndGoBackToTheirOwnStart) {
+    db::Transaction batch(db);
+    for (const char* code : {"A", "B"}) {
+        db::Savepoint sale(db);
+        article(code);
+        sale.commit();
+    }
+    codes(); // a statement between two parts
+    {
+        const db::Savepoint failing(db);
+        article("C");
+        EXPECT_THROW(db.execSQL("SELECT nothing FROM nowhere"), db::Error);
+    }
+    {
+        db::Savepoint sale(db);
+        {
+            db::Savepoint line(db);
+            article("D");
+            line.commit();
+        }
+        sale.commit();
+    }
+    {
+        const db::Savepoint abandoned(db);
+        db::Savepoint line(db);
+        article("E");
+        line.commit();
+    }
+    db::Savepoint last(db);
+    article("F");
+    last.commit();
+    batch.commit();
+    EXPECT_EQ(codes(), "A B D F");
+}
+
+// A sale whose rows the batch holds runs no statement of its own, and on a server a savepoint is a round trip.
+TEST_F(Transactions, APartUnderWhichNothingRanSendsNothingAndTheNextGoesBackToItsOwnStart) {
+    db::Transaction batch(db);
+    article("A");
+    const qint64 before = db.controlCount();
+    {
+        db::Savepoint kept(db);
+        kept.commit();
+    }
+    {
+        const db::Savepoint takenBack(db);
+        db::Savepoint nested(db);
+        nested.commit();
+    }
+    EXPECT_EQ(db.controlCount(), before);
+    article("B");
+    {
+        const db::Savepoint failing(db);
+        db::Savepoint line(db);
+        article("C");
+        line.commit();
+        EXPECT_THROW(db.execSQL("SELECT nothing FROM nowhere"), db::Error);
+    }
+    EXPECT_GT(db.controlCount(), before);
+    {
+        db::Savepoint kept(db);
+        kept.commit();
+    }
+    batch.commit();
+    EXPECT_EQ(codes(), "A B");
+}
+
+// Each row fills about a page, so that the savepoint's journal holds some 24 MB, far past what SQLite keeps in memory
+// by itself.
+// A part that could not be kept, its connection lost, is taken back with the part around it.
+TEST_F(Transactions, APartThatCouldNotBeKeptIsStillThereToGoBackTo) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server's connection is lost between two statements";
+    db::Database mine(scratch.source());
+    const QString backend = mine.execSQL("SELECT pg_backend_pid()").rows.at(0).at(0).toString();
+    EXPECT_THROW(
+        {
+            const db::Transaction transaction(mine);
+            const db::Savepoint sale(mine);
+            db::Savepoint part(mine);
+            mine.insert(ARTICLE, {{ARTICLE.Code, "A"}});
+            db.execSQL("SELECT pg_terminate_backend(" + backend + ")");
+            part.commit();
+        },
+        db::Error);
+    EXPECT_EQ(db.from(ARTICLE).count(), 0);
+}
+
+/// Whether the connection's commit waits at this moment until the disk holds it, as the database itself says.
+bool waitsForTheDisk(db::Database& db) {
+    if (db.dialect() == db::Dialect::Sqlite)
+        return db.execSQL("PRAGMA synchronous").rows.at(0).at(0).toString() == "2"; // FULL; NORMAL is 1
+    return db.execSQL("SHOW synchronous_commit").rows.at(0).at(0).toString() == "on";
+}
+
+// Only the posting's batches commit without waiting for the disk: what one sets may never reach a till's or a form's
+// transaction on the same connection, nor a write outside any.
+TEST_F(Transactions, ARedoableTransactionAloneCommitsWithoutWaitingForTheDisk) {
+    EXPECT_TRUE(waitsForTheDisk(db));
+    {
+        db::Transaction batch(db, db::Locks::GiveUp, db::Durability::Redoable);
+        {
+            // Its first statement, which on a server carries what the transaction sets, is a part taken back.
+            const db::Savepoint sale(db);
+            article("A");
+        }
+        EXPECT_FALSE(waitsForTheDisk(db));
+        if (db.dialect() == db::Dialect::PostgreSql) {
+            EXPECT_EQ(db.execSQL("SHOW lock_timeout").rows.at(0).at(0).toString(), "1s");
+        }
+        {
+            db::Transaction inner(db); // which the outermost decides for
+            EXPECT_FALSE(waitsForTheDisk(db));
+            inner.commit();
+        }
+        article("B");
+        batch.commit();
+    }
+    EXPECT_TRUE(waitsForTheDisk(db));
+    db.transact([&] { EXPECT_TRUE(waitsForTheDisk(db)); });
+    {
+        const db::Transaction abandoned(db, db::Locks::GiveUp, db::Durability::Redoable);
+        article("C");
+        EXPECT_FALSE(waitsForTheDisk(db));
+    }
+    EXPECT_TRUE(waitsForTheDisk(db));
+    db.transact([&] { EXPECT_TRUE(waitsForTheDisk(db)); });
+    EXPECT_EQ(codes(), "B");
+}
+
+TEST_F(Transactions, ABulkUpdateInsideASavepointCommits) {
+    constexpr int articles = 6000;
+    db.transact([&] {
+        for (int code = 0; code < articles; ++code)
+            ASSERT_TRUE(
+                db.insert(ARTICLE, {{ARTICLE.Code, QString::number(code)}, {ARTICLE.Leaflet, QString(4000, u'a')}}));
+    });
+    db::Transaction batch(db);
+    db::Savepoint sale(db);
+    EXPECT_EQ(db.from(ARTICLE).update({{ARTICLE.Leaflet, QString(4000, u'b')}}), articles);
+    sale.commit();
+    batch.commit();
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Leaflet == QString(4000, u'b')).count(), articles);
+}
+
+TEST_F(Transactions, ProcessesThatShareACounterLoseNoCount) {
+    article("A");
+    std::list<ChildProcess> tills;
+    for (int till = 0; till < 4; ++till) {
+        tills.emplace_back([&](const Channel&) {
+            db::Database mine(scratch.source());
+            for (int sale = 0; sale < 50; ++sale)
+                mine.transact([&] { mine.update(mine.findForUpdate(ARTICLE, "A")->add(ARTICLE.Price, 1)); });
+        });
+    }
+    for (ChildProcess& till : tills)
+        EXPECT_TRUE(till.succeeded());
+    EXPECT_EQ(priceOf("A"), 200);
+}
+
+TEST_F(Transactions, ALockIsWaitedForOrHandedBackAndNeverStopsARead) {
+    article("A", "", 1);
+    ChildProcess holder([&](const Channel& test) {
+        db::Database mine(scratch.source());
+        mine.transact([&] {
+            mine.from(ARTICLE).update({{ARTICLE.Price, 10}});
+            test.send("locked");
+            test.receive();
+        });
+    });
+    ASSERT_EQ(holder.receive(), "locked");
+    ChildProcess patient([&](const Channel&) {
+        db::Database mine(scratch.source());
+        mine.transact([&] { mine.update(mine.findForUpdate(ARTICLE, "A")->add(ARTICLE.Price, 5)); });
+    });
+
+    EXPECT_EQ(priceOf("A"), 1);
+    // Each keeps the patient one waiting for longer than one time-out. However the form's transaction starts, with the
+    // read or with a part kept or taken back, it gives up.
+    enum class Start { WithTheRead, WithAKeptPart, WithAPartTakenBack };
+    for (const Start start : {Start::WithTheRead, Start::WithAKeptPart, Start::WithAPartTakenBack}) {
+        EXPECT_THROW(
+            {
+                const db::Transaction form(db, db::Locks::GiveUp);
+                if (start != Start::WithTheRead) {
+                    db::Savepoint part(db);
+                    if (start == Start::WithAKeptPart)
+                        part.commit();
+                }
+                std::ignore = db.findForUpdate(ARTICLE, "A");
+            },
+            db::LockTimeout)
+            << static_cast<int>(start);
+    }
+    holder.send("finish");
+    EXPECT_TRUE(patient.succeeded());
+    EXPECT_EQ(priceOf("A"), 15);
+}
+
+TEST_F(Transactions, TheLoserOfADeadlockStartsAgain) {
+    SKIP_UNLESS_ON_SERVER();
+    article("A");
+    article("B");
+    const auto crosswise = [](db::Database& mine, const Channel& other, const char* first, const char* second) {
+        bool met = false;
+        mine.transact([&] {
+            mine.from(ARTICLE).key(first).update({{ARTICLE.Price, ARTICLE.Price + 1}});
+            if (!std::exchange(met, true)) {
+                other.send("I hold my first row");
+                other.receive();
+            }
+            mine.from(ARTICLE).key(second).update({{ARTICLE.Price, ARTICLE.Price + 1}});
+        });
+    };
+    ChildProcess child([&](const Channel& test) {
+        db::Database mine(scratch.source());
+        crosswise(mine, test, "B", "A");
+    });
+    crosswise(db, child, "A", "B");
+    EXPECT_TRUE(child.succeeded());
+    EXPECT_EQ(codes(ARTICLE.Price == 2), "A B");
+}
+
+TEST_F(Transactions, AReservationKeepsOutOnlyOtherReservationsAndDiesWithItsProcess) {
+    article("A");
+    ChildProcess form([&](const Channel& test) {
+        db::Database mine(scratch.source());
+        const auto held = mine.reserve(ARTICLE, {"A"});
+        test.send(held ? "reserved" : "refused");
+        test.receive();
+    });
+    ASSERT_EQ(form.receive(), "reserved");
+    EXPECT_FALSE(db.reserve(ARTICLE, {"A  "}));
+    EXPECT_TRUE(db.reserve(ARTICLE, {"B"}));
+    EXPECT_EQ(db.from(ARTICLE).update({{ARTICLE.Price, 1}}), 1);
+
+    form.kill();
+    // A server takes a moment to notice that a connection is gone.
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
+    std::optional<db::Reservation> mine;
+    while (!mine && QDateTime::currentDateTime() < deadline)
+        mine = db.reserve(ARTICLE, {"A"});
+    ASSERT_TRUE(mine);
+
+    db::Database other(scratch.source());
+    EXPECT_FALSE(db.reserve(ARTICLE, {"A"}));
+    EXPECT_FALSE(other.reserve(ARTICLE, {"A"}));
+    mine.reset();
+    EXPECT_TRUE(other.reserve(ARTICLE, {"A"}));
+}
+
+TEST_F(Transactions, ALongLogIsCopiedBackIntoTheFileAfterItsCommit) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server keeps its own log";
+    // Far more than the log holds before it is copied back: the file itself can only grow by that copy.
+    const QString leaflet(2000, u'x');
+    db.transact([&] {
+        for (int article = 0; article < 3000; ++article)
+            db.insert(ARTICLE, {{ARTICLE.Code, QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
+    });
+    const QFileInfo file(scratch.source().name);
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
+    while (QFileInfo(file.filePath()).size() < 6'000'000 && QDateTime::currentDateTime() < deadline)
+        QThread::msleep(10);
+    EXPECT_GE(QFileInfo(file.filePath()).size(), 6'000'000);
+    EXPECT_EQ(db::Database(scratch.source()).from(ARTICLE).count(), 3000);
+}
+
+// The log's pages are written together: a commit of a few, one of megabytes, and a transaction taken back after it
+// had written pages of its own, and then the writer is killed: what it committed must be in the files by then.
+TEST_F(Transactions, WhatACommitWroteOutlivesTheProcessThatWroteIt) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server keeps its own log";
+    const QString leaflet(2000, u'x');
+    ChildProcess till([&](const Channel& test) {
+        db::Database mine(scratch.source());
+        mine.insert(ARTICLE, {{ARTICLE.Code, "A"}});
+        mine.transact([&] {
+            for (int article = 0; article < 1500; ++article)
+                mine.insert(ARTICLE, {{ARTICLE.Code, 'B' + QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
+        });
+        {
+            const db::Transaction takenBack(mine);
+            for (int article = 0; article < 1500; ++article)
+                mine.insert(ARTICLE, {{ARTICLE.Code, 'C' + QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
+        }
+        mine.insert(ARTICLE, {{ARTICLE.Code, "D"}});
+        // Not synced, but written to the log: only a power loss could take it back.
+        {
+            db::Transaction batch(mine, db::Locks::Wait, db::Durability::Redoable);
+            mine.insert(ARTICLE, {{ARTICLE.Code, "E"}});
+            batch.commit();
+        }
+        test.send("committed");
+        test.receive();
+    });
+    ASSERT_EQ(till.receive(), "committed");
+    EXPECT_EQ(db.from(ARTICLE).count(), 1503);
+    till.kill();
+    db::Database afterwards(scratch.source());
+    EXPECT_EQ(afterwards.from(ARTICLE).count(), 1503);
+    EXPECT_EQ(afterwards.from(ARTICLE).where(ARTICLE.Leaflet == leaflet).count(), 1500);
+    EXPECT_TRUE(afterwards.find(ARTICLE, "D"));
+    EXPECT_TRUE(afterwards.find(ARTICLE, "E"));
+    EXPECT_EQ(afterwards.execSQL("PRAGMA integrity_check").rows.at(0).at(0).toString(), "ok");
+}
+
+/// The read() calls that this thread has made so far, as the kernel counts them.
+qint64 readCalls() {
+    QFile counts("/proc/thread-self/io");
+    if (!counts.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : counts.readAll().split('\n'))
+        if (line.startsWith("syscr:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+/// Copies the whole log back into the file, through `copier`.
+bool copiedBack(db::Database& copier) {
+    const QDateTime deadline = QDateTime::currentDateTime().addSecs(30);
+    for (;;) {
+        // Busy while the background checkpointer is at it; then each page of the log is in the file.
+        const std::vector<Value> outcome = copier.execSQL("PRAGMA wal_checkpoint(PASSIVE)").rows.at(0);
+        if (outcome.at(0).toString() == "0" && outcome.at(1) == outcome.at(2))
+            return true;
+        if (QDateTime::currentDateTime() > deadline)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+// A connection that writes alone, as the daemon does after closing, reads the pages that it added from the map of the
+// file, as it reads the rest, and not with a read() each. They reach the file when the log is copied back into it,
+// here by another connection as the background checkpointer does, and this connection then starts the log again.
+TEST_F(Transactions, PagesAddedByTheOnlyWriterAreReadFromTheMap) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server reads its own files";
+    article("A");
+    EXPECT_EQ(codes(), "A");
+    const QString leaflet(2000, u'x');
+    constexpr int articles = 3000; // some 6 MB, far more than the page cache holds
+    db.transact([&] {
+        for (int article = 0; article < articles; ++article)
+            db.insert(ARTICLE, {{ARTICLE.Code, 'B' + QString::number(article)}, {ARTICLE.Leaflet, leaflet}});
+    });
+    db::Database copier(scratch.source());
+    ASSERT_TRUE(copiedBack(copier)) << "the log was never copied back";
+    article("Z");
+    db::Transaction reading(db);
+    const qint64 before = readCalls();
+    ASSERT_GE(before, 0) << "the kernel does not count this thread's reads";
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Leaflet == leaflet).count(), articles);
+    EXPECT_LT(readCalls() - before, articles / 20);
+}
+
+// The map that a connection made stays while another rewrites the file and shrinks it, and shows what the file holds.
+TEST_F(Transactions, AFileThatAnotherConnectionRewroteAndShrankIsReadAsItNowIs) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server reads its own files";
+    const QString leaflet(2000, u'x');
+    constexpr int articles = 3000;
+    db.transact([&] {
+        for (int article = 0; article < articles; ++article)
+            db.insert(ARTICLE, {{ARTICLE.Code, (article % 2 == 0 ? 'A' : 'B') + QString::number(article)},
+                                {ARTICLE.Leaflet, leaflet}});
+    });
+    db::Database other(scratch.source());
+    ASSERT_TRUE(copiedBack(other));
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Leaflet == leaflet).count(), articles);
+    const qint64 before = QFileInfo(scratch.source().name).size();
+
+    const QString shorter(1000, u'y');
+    other.from(ARTICLE).where(ARTICLE.Code >= "B").remove();
+    other.from(ARTICLE).update({{ARTICLE.Leaflet, shorter}});
+    other.execSQL("VACUUM");
+    ASSERT_TRUE(copiedBack(other));
+    ASSERT_LT(QFileInfo(scratch.source().name).size(), before / 2);
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Leaflet == shorter).count(), articles / 2);
+    EXPECT_EQ(db.from(ARTICLE).count(), articles / 2);
+    EXPECT_EQ(db.execSQL("PRAGMA integrity_check").rows.at(0).at(0).toString(), "ok");
+}
+
+TEST_F(Transactions, AWriterThatWaitsForTheFileIsSeenByTheOneThatHoldsIt) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server has no one writer";
+    db::Transaction holding(db);
+    article("A");
+    EXPECT_FALSE(db.keepsAWriterWaiting());
+
+    std::atomic<bool> written = false;
+    std::thread till([&] {
+        db::Database other(scratch.source());
+        other.insert(ARTICLE, {{ARTICLE.Code, "B"}});
+        written = true;
+    });
+    const QDateTime deadline = QDateTime::currentDateTime().addMSecs(500);
+    while (!db.keepsAWriterWaiting() && QDateTime::currentDateTime() < deadline)
+        QThread::msleep(1);
+    EXPECT_TRUE(db.keepsAWriterWaiting());
+    EXPECT_FALSE(written);
+    holding.commit();
+    till.join();
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(db.keepsAWriterWaiting());
+    EXPECT_EQ(codes(), "A B");
+}
+
+} // namespace

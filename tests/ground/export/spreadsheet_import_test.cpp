@@ -1,0 +1,158 @@
+#include "ground/export/files/spreadsheet_import.hpp"
+
+#include "ground/export/files/data_sheet.hpp"
+#include "ground/export/files/excel.hpp"
+#include "ground/export/files/workbook.hpp"
+#include "ground/system/files.hpp"
+#include "tests/support/database_test.hpp"
+#include "tests/support/judge.hpp"
+
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+namespace listing {
+namespace {
+
+using testing::ElementsAre;
+
+/// A price list as the shop's suppliers send it.
+struct SpreadsheetImport : DatabaseTest {
+    SpreadsheetImport() {
+        prices.xappend({QDate(2026, 3, 2), Decimal::scaled(125, 1), QString(45, 'a')});
+        prices.xappend({QDate(2026, 3, 3), Decimal(), "Sin precio todavía"});
+        prices.xappend({QDate(2026, 3, 4), 7, QString(50, 'b')});
+    }
+
+    QString ours(const QString& name, const Listing& listing) const {
+        Workbook workbook;
+        writeDataSheet(workbook, listing);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(os::copyfile(workbook.save(), path));
+        return path;
+    }
+
+    /// The same sheet as the spreadsheet application writes it.
+    QString theirs(const QString& source, const QString& name) const {
+        const QString path = folder.filePath(name);
+        const Verdict verdict = judge("ssconvert", {source, path});
+        EXPECT_TRUE(verdict.accepted) << verdict.complaints.toStdString();
+        return path;
+    }
+
+    static QStringList rowsOf(Listing& cursor) {
+        QStringList rows;
+        for (cursor.xgoTop(); !cursor.xeof(); cursor.xskip()) {
+            QStringList cells;
+            for (const Column& column : cursor.columns())
+                cells.append(cursor.xvalue(column.name).toString());
+            rows.append(cells.join(" | "));
+        }
+        return rows;
+    }
+
+    /// An .xlsx of those parts, each zipped or only stored.
+    QString workbook(const QString& name, const std::vector<std::pair<QString, QByteArray>>& parts, bool zipped) const {
+        const QString path = folder.filePath(name);
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        EXPECT_TRUE(archive);
+        for (const auto& [part, content] : parts) {
+            zip_source_t* source = zip_source_buffer(archive, content.constData(), content.size(), 0);
+            const zip_int64_t index = zip_file_add(archive, part.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
+            EXPECT_GE(index, 0);
+            zip_set_file_compression(archive, index, zipped ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        }
+        EXPECT_EQ(zip_close(archive), 0);
+        return path;
+    }
+
+    static QByteArray sheetOf(const QByteArray& rows) {
+        return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows +
+               "</sheetData></worksheet>";
+    }
+
+    Listing prices{{{"Fecha", Type::Date, 8},
+                    {"Importe", Type::Number, 12, 2},
+                    {"Descripción", Type::Text, 60},
+                    {"Precio Unitario", Type::Number, 12, 2}}};
+    QTemporaryDir folder;
+};
+
+TEST_F(SpreadsheetImport, OurWorkbooksAndTheSpreadsheetsReadAlike) {
+    const QString xlsx = ours("precios.xlsx", prices);
+    const QString xls = folder.filePath("precios.xls");
+    ASSERT_TRUE(os::WriteFileFromString(xls, excelFile(prices, Format::Excel97)));
+    const QString expected[] = {"02/03/26 | 12.5 | " + QString(45, 'a') + " | 0",
+                                "03/03/26 | 0 | Sin precio todavía | 0", "04/03/26 | 7 | " + QString(50, 'b') + " | 0"};
+
+    for (const QString& path : {xlsx, xls, theirs(xlsx, "de_ellos.xls"), theirs(xls, "de_ellos.xlsx")}) {
+        Listing cursor;
+        ASSERT_TRUE(fromexcel(context, path, cursor)) << path.toStdString();
+        EXPECT_THAT(cursor.columns(),
+                    ElementsAre(testing::Field(&Column::name, "FECHA"), testing::Field(&Column::name, "IMPORTE"),
+                                testing::Field(&Column::name, "DESCRIPCI_"),
+                                testing::Field(&Column::name, "PRECIO_UNI")))
+            << path.toStdString();
+        EXPECT_EQ(cursor.columns()[0].type, Type::Date);
+        EXPECT_EQ(cursor.columns()[1].type, Type::Number);
+        EXPECT_EQ(cursor.columns()[1].decimals, 4);
+        EXPECT_EQ(cursor.columns()[2].width, 50) << "the longest text, not the first";
+        EXPECT_THAT(rowsOf(cursor), ElementsAre(expected[0], expected[1], expected[2])) << path.toStdString();
+    }
+}
+
+TEST_F(SpreadsheetImport, TheRowsEndAtTheFirstRowOfBlankCells) {
+    const QString path = folder.filePath("corte.txt");
+    ASSERT_TRUE(os::WriteFileFromString(path, "Codigo\tNombre\r\n1\tYerba\r\n0\t\r\n\t\r\n3\tFideos\r\n"));
+    Listing cursor({{"VIEJO", Type::Text, 5}});
+    ASSERT_TRUE(fromexcel(context, path, cursor));
+    EXPECT_THAT(rowsOf(cursor), ElementsAre("1 | Yerba" + QString(), "0 | "));
+    EXPECT_EQ(cursor.columns()[1].width, 30);
+
+    EXPECT_FALSE(fromexcel(context, folder.filePath("no_existe.xlsx"), cursor));
+    EXPECT_THAT(rowsOf(cursor), ElementsAre("1 | Yerba", "0 | ")) << "a missing file leaves the rows as they were";
+    EXPECT_THAT(person.shown, ElementsAre(HasText("No existe el archivo")));
+}
+
+TEST_F(SpreadsheetImport, AFileThatWouldTakeTheMachinesMemoryOrTimeIsRefusedByItsBound) {
+    const QByteArray cell = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Codigo</t></is></c></row>";
+    QByteArray farColumn;
+    for (int row = 1; row <= 65536; ++row)
+        farColumn += "<row><c r=\"IV" + QByteArray::number(row) + "\"><v>1</v></c></row>";
+    QByteArray strings = "<sst>" + QByteArray("<si/>").repeated(1'000'001) + "</sst>";
+    const QString sheetPart = "xl/worksheets/sheet1.xml";
+    QString tabbed = folder.filePath("tabs.txt");
+    os::WriteFileFromString(tabbed, "Codigo" + QByteArray(2000, '\t') + "\r\n1\r\n");
+    QString huge = folder.filePath("enorme.txt");
+    os::WriteFileFromString(huge, QByteArray("1\t2\r\n").repeated(7 * 1024 * 1024));
+
+    const std::vector<std::pair<QString, QString>> cases{
+        {workbook("grande.xlsx", {{sheetPart, sheetOf(cell + QByteArray(33 * 1024 * 1024, ' '))}}, true),
+         "tiene una parte que descomprimida pasa de 32 MB"},
+        {workbook("bomba.xlsx", {{sheetPart, sheetOf(cell + QByteArray(2 * 1024 * 1024, ' '))}}, true),
+         "tiene una parte que se descomprime a más de 100 veces su tamaño"},
+        {workbook("textos.xlsx", {{sheetPart, sheetOf(cell)}, {"xl/sharedStrings.xml", strings}}, false),
+         "pasa de 1.000.000 textos"},
+        {workbook("lejos.xlsx", {{sheetPart, sheetOf(farColumn)}}, false), "pasa de 2.000.000 celdas"},
+        {workbook("celda.xlsx", {{sheetPart, sheetOf("<row><c r=\"AAAAAAAAAAAAAAAAAAAA1\"><v>1</v></c></row>")}},
+                  false),
+         "nombra la celda «AAAAAAAAAAAAAAAAAAAA1», que no existe"},
+        {tabbed, "tiene en su línea 1 más de 1.024 columnas"},
+        {huge, "pasa de 32 MB"},
+    };
+    for (const auto& [path, reason] : cases) {
+        person.shown.clear();
+        Listing cursor;
+        EXPECT_FALSE(fromexcel(context, path, cursor)) << path.toStdString();
+        EXPECT_THAT(person.shown, ElementsAre("El archivo " + path + ' ' + reason));
+    }
+
+    Listing cursor;
+    ASSERT_TRUE(fromexcel(context, workbook("bien.xlsx", {{sheetPart, sheetOf(cell)}}, true), cursor))
+        << "a small part may shrink as much as it likes";
+    EXPECT_THAT(cursor.columns(), ElementsAre(testing::Field(&Column::name, "CODIGO")));
+}
+
+} // namespace
+} // namespace listing

@@ -1,0 +1,139 @@
+#include "ground/report/composer.hpp"
+#include "ground/report/output/drawing.hpp"
+#include "ground/report/output/output_file.hpp"
+#include "ground/report/output/workstation_printer.hpp"
+#include "tests/support/database_test.hpp"
+#include "tests/support/judge.hpp"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+
+namespace {
+
+using namespace report;
+using testing::ElementsAre;
+
+TEST(Composer, MovesABlockWholeToTheNextPageUnderItsHeader) {
+    Composer composer("Listado", {100, 50, 5});
+    composer.setHeader([](Block& block, int page) { block.text(QString("Hoja %1").arg(page)); });
+    composer.setFooter([](Block& block, int) { block.text("pie"); });
+    composer.add(composer.block().text("uno").space(10));
+    composer.add(composer.block().figure("dos", "2,00").space(15).text("sigue"));
+    composer.add(composer.block().space(100).text("alto"));
+
+    const Document document = composer.finish();
+    EXPECT_THAT(document.lines(),
+                ElementsAre("Hoja 1", "uno", "pie", "Hoja 2", "dos 2,00", "sigue", "pie", "Hoja 3", "alto", "pie"));
+    EXPECT_EQ(document.pages[1].size, QSizeF(100, 50));
+    EXPECT_GT(document.pages[2].size.height(), 110);
+}
+
+TEST(Composer, AParagraphLosesNothing) {
+    const QString words = QString("artículo ").repeated(20) + QString(90, u'W');
+    Composer composer("Nota", ticketRoll);
+    composer.add(composer.block().paragraph(words + "\r\nfin"));
+    const QStringList lines = composer.finish().lines();
+    EXPECT_GT(lines.size(), 5);
+    EXPECT_EQ(lines.last(), "fin");
+    EXPECT_EQ(lines.join("").remove(u' '), QString(words).remove(u' ') + "fin");
+}
+
+class Printing : public DatabaseTest {
+protected:
+    static Document slip() {
+        Composer composer("../Retiro 12", ticketRoll);
+        composer.add(composer.block().centred("RETIRO DE CAJA", Font{.size = 11, .bold = true}).rule());
+        composer.add(composer.block().framed([](Block& inner) { inner.figure("Año 2026-03 10:05", "1.500,00"); }));
+        composer.breakPage();
+        composer.add(composer.block().text(QString("largo ").repeated(14) + "FIN").image("no picture", {20, 20}));
+        return composer.finish();
+    }
+
+    int argc = 0;
+    QGuiApplication application{argc, nullptr};
+    WorkstationPrinter workstation{settings, clock};
+};
+
+TEST_F(Printing, EachDocumentBecomesAPdfOfItsOwnInTheFolder) {
+    settings.setLocals("pdffolder", scratch.path("printed"));
+    EXPECT_EQ(workstation.print(slip()), std::nullopt);
+    EXPECT_EQ(workstation.print(slip()), std::nullopt);
+
+    const QDir folder(scratch.path("printed"));
+    ASSERT_THAT(folder.entryList(QDir::Files),
+                testing::UnorderedElementsAre("20260316-100000--Retiro-12.pdf", "20260316-100000--Retiro-12-2.pdf"));
+    const Verdict read = judge("pdftotext", {"-layout", folder.filePath("20260316-100000--Retiro-12.pdf"), "-"});
+    EXPECT_THAT(read.output.simplified(),
+                testing::AllOf(HasText("RETIRO DE CAJA Año 2026-03 10:05 1.500,00"), HasText("FIN")));
+    EXPECT_EQ(read.output.count(u'\f'), 2);
+    EXPECT_THAT(judge("pdffonts", {folder.filePath("20260316-100000--Retiro-12.pdf")}).output, HasText("Inter-Regular"))
+        << "a lighter face fades on thermal paper";
+}
+
+TEST_F(Printing, WhatTheFolderShowsIsAlwaysAWholeDocument) {
+    settings.setLocals("pdffolder", scratch.path("printed"));
+    Composer composer("Informe", ticketRoll);
+    for (int page = 0; page < 40; ++page)
+        composer.add(composer.block().text(QString("renglón ").repeated(30)).space(300));
+    workstation.printLater(composer.finish(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+
+    // A till may be killed at any moment of the writing: whatever it leaves under a document's name must be whole.
+    const QDir folder(scratch.path("printed"), "*.pdf");
+    const QDeadlineTimer patience(std::chrono::seconds(20));
+    for (QStringList seen; seen.isEmpty();) {
+        ASSERT_FALSE(patience.hasExpired()) << "the document never came";
+        seen = folder.entryList(QDir::Files);
+        for (const QString& name : seen) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(file.readAll().trimmed().endsWith("%%EOF")) << "a cut file named " << name.toStdString();
+        }
+    }
+    workstation.waitUntilPrinted();
+    EXPECT_THAT(QDir(scratch.path("printed")).entryList(QDir::Files | QDir::Hidden),
+                ElementsAre("20260316-100000-Informe.pdf"))
+        << "nothing is left of the passing name";
+    EXPECT_EQ(judge("pdfinfo", {folder.filePath("20260316-100000-Informe.pdf")}).output.count("Pages:"), 1);
+}
+
+TEST_F(Printing, AnOutputFileTakesTheFormatThatIsNamed) {
+    Document document = slip();
+    document.pages.back().items.emplace_back(Text{{4, 10, 70, 4}, R"(}{\rtf1 \par)", {}});
+    ASSERT_EQ(outputfile(scratch.path("retiro"), "rtf").print(document), std::nullopt);
+    EXPECT_THAT(
+        judge("unrtf", {"--html", "--nopict", scratch.path("retiro.rtf")}).output,
+        testing::AllOf(HasText("<center>RETIRO DE CAJA"), HasText("A&ntilde;o 2026-03"), HasText(R"(}{\rtf1 \par)")));
+
+    ASSERT_EQ(outputfile(scratch.path("retiro")).print(document), std::nullopt);
+    EXPECT_THAT(judge("pdftotext", {scratch.path("retiro.pdf"), "-"}).output, HasText("RETIRO DE CAJA"));
+    EXPECT_EQ(outputfile("", "RTF").path(), "dummy.rtf");
+    EXPECT_THAT(outputfile("/dev/null/retiro", "RTF").print(document).value(), HasText("retiro.rtf"));
+}
+
+TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {
+    EXPECT_THAT(workstation.print(slip(), "ninguna").value(), HasText("ninguna"));
+    settings.setLocals("pdffolder", "/dev/null/printed");
+    EXPECT_FALSE(print({db, clock, settings, person, workstation, random, "CAJA1"}, slip()));
+    EXPECT_THAT(person.shown, ElementsAre(HasText("/dev/null/printed")));
+}
+
+TEST_F(Printing, ADocumentPrintedLaterKeepsItsTurnAndItsFailureIsToldOnTheCallersThread) {
+    settings.setLocals("pdffolder", scratch.path("printed"));
+    QStringList failures;
+    const auto failed = [&failures](const QString& failure) { failures << failure; };
+    workstation.printLater(slip(), failed);
+    EXPECT_EQ(workstation.print(slip()), std::nullopt);
+    EXPECT_THAT(QDir(scratch.path("printed")).entryList(QDir::Files),
+                ElementsAre("20260316-100000--Retiro-12-2.pdf", "20260316-100000--Retiro-12.pdf"))
+        << "the one handed over first took the first name";
+
+    settings.setLocals("pdffolder", "/dev/null/printed");
+    workstation.printLater(slip(), failed);
+    workstation.waitUntilPrinted();
+    EXPECT_THAT(failures, testing::IsEmpty()) << "told only when the caller's thread runs its events";
+    QCoreApplication::processEvents();
+    EXPECT_THAT(failures, ElementsAre(HasText("/dev/null/printed")));
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "ground/system/files.hpp"
+
+#include "ground/system/apart.hpp"
+#include "ground/system/program.hpp"
+#include "tests/support/fake_programs.hpp"
+#include "tests/support/judge.hpp"
+#include "tests/support/printers.hpp"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <atomic>
+
+using namespace os;
+using testing::ElementsAre;
+using testing::Field;
+
+namespace {
+
+struct Files : testing::Test {
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(Files, ACopyReplacesItsDestinationOnlyWhenItCan) {
+    ASSERT_TRUE(WriteFileFromString(path("a.txt"), "uno"));
+    ASSERT_TRUE(WriteFileFromString(path("b.txt"), "un texto más largo"));
+    EXPECT_FALSE(WriteFileFromString(path("no/such/folder.txt"), "uno"));
+
+    EXPECT_TRUE(copyfile(path("a.txt"), path("b.txt")));
+    EXPECT_FALSE(copyfile(path("missing.txt"), path("b.txt")));
+    EXPECT_EQ(ReadStringfromFile(path("b.txt")), "uno");
+}
+
+TEST_F(Files, RenamingKeepsAnEarlierBackup) {
+    WriteFileFromString(path("clientes.dbf"), "vieja");
+    EXPECT_TRUE(xrename(path("clientes.dbf")));
+    WriteFileFromString(path("clientes.dbf"), "recién");
+    EXPECT_FALSE(xrename(path("clientes.dbf")));
+
+    EXPECT_EQ(ReadStringfromFile(path("clientes.bak")), "vieja");
+    EXPECT_THAT(xadir(path("*.BAK")), ElementsAre(Field(&DirectoryEntry::size, 5)));
+}
+
+TEST_F(Files, ALinkToNothingIsStillFound) {
+    ASSERT_TRUE(QFile::link(path("falta.xls"), path("informe.xls")));
+    EXPECT_EQ(locate(path("informe.xls")), path("informe.xls"));
+    EXPECT_EQ(locate(path("INFORME.XLS")), path("informe.xls"));
+    EXPECT_EQ(locate(path("falta.xls")), "");
+}
+
+TEST_F(Files, WorkRunApartCanAtWorstDieAndHoldsNothingPastItsLimits) {
+    using End = Apart::End;
+    using namespace std::chrono_literals;
+    const Confinement limits{.memory = 256 * 1024 * 1024, .time = 1s, .largestOutput = 1000};
+    const auto says = [](const QByteArray& text) {
+        return [text](int output) { return write(output, text.constData(), text.size()) == text.size(); };
+    };
+
+    const Apart done = runApart(says("listo"), limits);
+    EXPECT_EQ(done.end, End::Finished);
+    EXPECT_EQ(done.output, "listo");
+    EXPECT_EQ(runApart([](int) { return false; }, limits).end, End::Refused);
+    EXPECT_EQ(runApart([](int) -> bool { std::abort(); }, limits).end, End::Broke);
+    EXPECT_EQ(runApart(says(QByteArray(5000, 'x')), limits).end, End::TooLong);
+    const Apart spinning = runApart(
+        [](int) {
+            std::atomic<quint64> turns = 0;
+            while (turns.fetch_add(1) != ~quint64{0}) {
+            }
+            return true;
+        },
+        limits);
+    EXPECT_EQ(spinning.end, End::OutOfTime);
+    EXPECT_TRUE(spinning.output.isEmpty());
+}
+
+TEST_F(Files, AnExtensionIsAddedOnce) {
+    EXPECT_EQ(xgetFullName(" /tmp/Ventas ", "xlsx"), "/tmp/Ventas.xlsx");
+    EXPECT_EQ(xgetFullName("ventas.XLSX", "xlsx"), "ventas.XLSX");
+}
+
+TEST_F(Files, TemporaryFilesArePrivateAndLeaveEachOtherAlone) {
+    const QString first = getTempFile("xml");
+    const QString second = getTempFile("xml");
+
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.endsWith(".xml") && QFile::exists(first) && QFile::exists(second));
+    EXPECT_FALSE(QFileInfo(getTempDir()).permissions().testAnyFlags(QFile::ExeGroup | QFile::ExeOther));
+
+    cleanTempFiles();
+    EXPECT_FALSE(QFile::exists(first));
+}
+
+TEST_F(Files, ACommandLineMeetsNoShell) {
+    EXPECT_TRUE(xrun("touch \"" + path("a b;$HOME") + '"'));
+    EXPECT_THAT(xadir(path("*")), ElementsAre(Field(&DirectoryEntry::name, "a b;$HOME")));
+    EXPECT_FALSE(xrun("false"));
+    EXPECT_FALSE(xrun("no-such-program"));
+}
+
+TEST_F(Files, AFailedConversionDoesNotPassOffAnEarlierPdf) {
+    const FakePrograms programs;
+    WriteFileFromString(path("Carta.RTF"), "carta");
+    WriteFileFromString(path("Carta.txt"), "carta");
+    programs.install("soffice", R"(cp "$7" "$6/Carta.pdf")");
+    EXPECT_EQ(ReadStringfromFile(xrtf2pdf(path("Carta.RTF"))), "carta");
+    EXPECT_EQ(xrtf2pdf(path("Carta.txt")), "");
+
+    programs.install("soffice", "exit 0");
+    EXPECT_EQ(xrtf2pdf(path("Carta.RTF")), "");
+}
+
+TEST(Program, KnowsWhenItsExecutableChanged) {
+    const QString executable = QString("/proc/%1/exe").arg(getpid());
+    EXPECT_EQ(xGetExeDate(), judge("date", {"-r", executable, "+%d/%m/%y %T"}).output.trimmed());
+}
+
+TEST(Program, WithoutRegionalSettingsAmountsAreWrittenAsInUruguay) {
+    const auto restore = qScopeGuard([usual = qgetenv("LC_ALL")] { qputenv("LC_ALL", usual); });
+    for (const char* region : {"C", "no_SUCH"}) {
+        qputenv("LC_ALL", region);
+        EXPECT_EQ(regionalSettings().decimal + regionalSettings().thousands, ",.") << region;
+    }
+}

@@ -1,0 +1,400 @@
+#include "tests/ground/ui/desk_test.hpp"
+
+#include "ground/ui/menus.hpp"
+#include "ground/ui/theme.hpp"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+namespace {
+
+TEST_F(DeskTest, TwoHundredKeysSentWhileBusyAndWhileScreensChangeArriveInOrder) {
+    // Every code opens a screen of its own, and more keys come in while each is being worked on.
+    QStringList sent;
+    for (int number = 0; number < 40; ++number)
+        sent << QString::number(1000 + number);
+    QStringList arrived;
+    person.starts([&] {
+        for (int round = 0; round < sent.size(); ++round) {
+            ui::TextField code("Código", 10);
+            ui::Screen screen = round % 2 == 0 ? panel("Entrada") : dialog("Entrada");
+            screen.content(code);
+            screen.onConfirm([&] {
+                if (round + 20 < sent.size())
+                    desk.type(sent[round + 20] + "\r\n");
+                desk.msgnw("Ocupado");
+                return true;
+            });
+            screen.run();
+            arrived << code.value();
+        }
+    });
+    person.sees("Entrada").typesAhead({sent.mid(0, 20).join('\n') + '\n'}).isDone();
+    EXPECT_EQ(arrived, sent);
+}
+
+TEST_F(DeskTest, ACommandNeverReentersItselfAndADimmedKeyDoesNothing) {
+    QString trail;
+    ui::Screen screen = panel("Venta");
+    screen.key(F3, "Anular", [&] {
+        trail += '(';
+        desk.tell("Anulada");
+        trail += ')';
+    });
+    screen.key(F10, "Continuar", [&] { screen.accept(); }).when([&] { return !trail.isEmpty(); });
+    opens(screen).press(F10);
+    EXPECT_FALSE(person.isOffered(F10));
+    person.typesAhead({F3, F3, Enter, F3, Enter, F10}).isDone();
+    EXPECT_EQ(trail, "()()");
+    EXPECT_EQ(accepted, true);
+}
+
+TEST_F(DeskTest, AScanDoesNotDismissABoxAndIsNotLost) {
+    QStringList codes;
+    ui::TextField code("Código", 20);
+    ui::Screen screen = panel("Venta");
+    screen.content(code);
+    code.onLeave([&] {
+        codes << code.value();
+        if (code.value() == "999")
+            desk.tell("No existe el producto");
+    });
+    opens(screen).scans("999").sees("No existe el producto").scans("7730001").reads("lectura en espera").press(Enter);
+    EXPECT_THAT(codes, ElementsAre("999", "7730001"));
+}
+
+TEST_F(DeskTest, WorkLeftForAfterThePaintingRunsBeforeTheNextKeyAndBeforeABox) {
+    QString trail;
+    ui::Screen screen = panel("Venta");
+    screen.key(F2, "Pasar", [&] {
+        trail += "key ";
+        desk.afterPainting([&] { trail += "work "; });
+    });
+    screen.key(F3, "Avisar", [&] {
+        trail += "other ";
+        desk.afterPainting([&] { trail += desk.front()->title() + ' '; });
+        desk.tell("Aviso");
+    });
+    opens(screen).typesAhead({F2, F3});
+    EXPECT_EQ(trail, "key work other Venta ");
+    person.acknowledges("Aviso").press(F2);
+    EXPECT_EQ(trail, "key work other Venta key work ");
+
+    // A box that the work shows leaves the wait that it interrupted as patient as it was.
+    std::optional<ui::Key> keyWaitedFor = Enter;
+    screen.key(F4, "Esperar", [&] {
+        desk.afterPainting([&] { desk.tell("Sin papel"); });
+        keyWaitedFor = desk.waitForKey(2s);
+    });
+    person.press(F4).acknowledges("Sin papel").waits(2s);
+    EXPECT_EQ(keyWaitedFor, std::nullopt);
+
+    // A program that has closed its screens may take no other key.
+    person.press(Esc).isDone().starts([&] {
+        desk.afterPainting([&] { trail += "alone "; });
+        trail += "end";
+    });
+    EXPECT_EQ(trail, "key work other Venta key work alone end");
+}
+
+TEST_F(DeskTest, TheHeadOfAScreenShowsTheBeginningOfTheBranchName) {
+    desk.setBanner({.company = "ALMACEN", .user = "ANA", .workstation = "CAJA1", .branch = "PUNTA DEL ESTE CENTRO"});
+    ui::Screen screen = panel("Venta");
+    opens(screen).reads("PUNTA DEL ESTE").doesNotRead("CENTRO").reads("CAJA1").press(Esc).isDone();
+}
+
+TEST_F(DeskTest, WhatChangesIsPaintedAgainWithoutATraceOfWhatItReplaced) {
+    QString product = "YERBA MATE CAÑADA SUAVE 1KG";
+    QString price = "$ 1.234,00";
+    ui::Screen screen = panel("Venta");
+    screen.content(ui::Column{ui::Group{ui::headline([&] { return product; }), ui::heading([&] { return price; })},
+                              ui::total("Sub Total", [&] { return price; }),
+                              ui::payout("Cambio", [&] { return price; }).large()});
+    screen.key(F2, "Siguiente", [&] { product = "TÉ", price = "$ 9,50"; });
+    screen.key(F3, "Mostrar", [] {}); // shows the price as the test left it
+    opens(screen);
+    person.display({1024, 768});
+
+    person.press(F2).reads("TÉ");
+    person.display({1024, 768}); // paints only what the key changed
+    EXPECT_TRUE(person.seesWhatAFreshPaintingShows());
+    // A total's figure widens past its room, loses or changes its symbol, narrows, and goes.
+    for (const QString now : {"$ 1.234.567.890.123,45", "9,50", "US$ 9,50", "$ 10,50", ""}) {
+        price = now;
+        person.press(F3);
+        person.display({1024, 768});
+        EXPECT_TRUE(person.seesWhatAFreshPaintingShows()) << "after " << now.toStdString();
+    }
+}
+
+TEST_F(DeskTest, AFieldOnACardIsPaintedAgainWithoutATraceOfWhatItShowedOrOfItsFocus) {
+    ui::TextField code("Código", 20);
+    ui::TextField quantity("Cantidad", 8);
+    ui::Screen screen = panel("Venta");
+    screen.content(ui::Column{ui::Group{ui::Form{code, quantity}}});
+    opens(screen);
+    person.display({1920, 1080});
+    for (const QString typed : {"7730000001001", "", "12"}) {
+        person.enters(typed); // the focus moves on to the other field, and its box narrows
+        person.display({1920, 1080});
+        EXPECT_TRUE(person.seesWhatAFreshPaintingShows()) << "after " << typed.toStdString();
+    }
+}
+
+TEST(Theme, MeasuresATextAsTheFontsMetricsDo) {
+    const ui::Theme theme({1920, 1080});
+    for (const QString text : {"YERBA MATE CAÑADA SUAVE 1KG", " 1,00  ", "W", "$ 1.234,00", "DOS\nLÍNEAS"}) {
+        for (const ui::Type type : {ui::Type::Small, ui::Type::Strong, ui::Type::Code, ui::Type::Headline})
+            EXPECT_EQ(theme.textWidth(type, text), QFontMetrics(theme.font(type)).horizontalAdvance(text) + 2)
+                << text.toStdString() << " in type " << static_cast<int>(type);
+    }
+}
+
+TEST(Theme, ABoxDrawnInPiecesCoversWhatItsRoundedOutlinesDo) {
+    const ui::Theme theme({1920, 1080});
+    struct Case {
+        QColor fill;
+        QColor border;
+        double thickness;
+    };
+    // A see-through fill shows any piece that is filled twice, and a see-through border what lies under it.
+    const QColor seeThrough(0, 0, 0x8B, 0x60);
+    const Case cases[] = {{Qt::darkBlue, Qt::transparent, 0},  {seeThrough, Qt::transparent, 0},
+                          {Qt::white, ui::colour::line, 1},    {ui::colour::focusGround, ui::colour::accent, 2},
+                          {seeThrough, ui::colour::accent, 2}, {Qt::transparent, ui::colour::line, 1},
+                          {Qt::white, seeThrough, 1}};
+    for (const auto& [fill, border, thickness] : cases) {
+        for (const QRect& area : {QRect(3, 5, 190, 97), QRect(0, 0, 37, 37), QRect(10, 10, 120, 24)}) {
+            QImage pieces(200, 110, QImage::Format_ARGB32_Premultiplied);
+            QImage whole = pieces;
+            pieces.fill(Qt::white);
+            whole.fill(Qt::white);
+            QPainter onPieces(&pieces);
+            theme.drawBox(onPieces, area, fill, border, thickness, 12);
+            onPieces.end();
+            QPainter onWhole(&whole);
+            onWhole.setRenderHint(QPainter::Antialiasing);
+            const double pen = border.alpha() == 0 ? 0 : std::max(1, theme.px(thickness));
+            const double radius = theme.px(12);
+            const QRectF middle = QRectF(area).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+            QPainterPath outline;
+            outline.addRoundedRect(middle, radius, radius);
+            onWhole.fillPath(outline, fill);
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(area), radius + pen / 2, radius + pen / 2);
+            ring.addRoundedRect(QRectF(area).adjusted(pen, pen, -pen, -pen), radius - pen / 2, radius - pen / 2);
+            if (pen > 0)
+                onWhole.fillPath(ring, border);
+            onWhole.end();
+            int worst = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb piece = pieces.pixel(x, y);
+                    const QRgb outlined = whole.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(piece) - qRed(outlined)),
+                                      std::abs(qGreen(piece) - qGreen(outlined)),
+                                      std::abs(qBlue(piece) - qBlue(outlined))});
+                }
+            }
+            EXPECT_LE(worst, 2) << area.width() << "x" << area.height() << " in " << fill.name(QColor::HexArgb)
+                                << " within " << border.name(QColor::HexArgb) << " of " << thickness;
+        }
+    }
+}
+
+// What lies under a box's interior is not painted at all, so a pixel of it that the box leaves see-through would show
+// whatever was there before.
+TEST(Theme, ABoxOfOpaqueColoursPaintsOverEveryPixelOfItsInterior) {
+    for (const QSize display : {QSize(1024, 768), QSize(1920, 1080)}) {
+        const ui::Theme theme(display);
+        for (const double thickness : {0.0, 1.0, 2.5}) {
+            for (const QRect& area : {QRect(3, 5, 190, 97), QRect(0, 0, 45, 45), QRect(10, 10, 120, 20)}) {
+                QImage image(200, 110, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                theme.drawBox(painter, area, ui::colour::card, thickness == 0 ? Qt::transparent : ui::colour::line,
+                              thickness, 12);
+                painter.end();
+                const QRegion interior = theme.boxInterior(area, thickness, 12);
+                EXPECT_TRUE(interior.subtracted(area).isEmpty());
+                EXPECT_EQ(interior.isEmpty(), area.height() < 40); // too low for its corners: none is claimed
+                int seeThrough = 0;
+                for (const QRect& part : interior) {
+                    for (int y = part.top(); y <= part.bottom(); ++y) {
+                        for (int x = part.left(); x <= part.right(); ++x)
+                            seeThrough += qAlpha(image.pixel(x, y)) != 255;
+                    }
+                }
+                EXPECT_EQ(seeThrough, 0) << area.width() << "x" << area.height() << " of " << thickness << " at "
+                                         << display.width();
+            }
+        }
+    }
+}
+
+TEST_F(DeskTest, ATextCopiedFromItsKeptPictureLeavesThePixelsThatDrawingItGives) {
+    const ui::Theme theme({1920, 1080});
+    struct Case {
+        QString text;
+        ui::Type type;
+        bool figure;
+        Qt::Alignment alignment;
+        QRect area;
+    };
+    // Fractional indents, an ellipsis, glyphs that reach past their advance, a headline that shrinks, a figure that
+    // shrinks, and nothing at all.
+    const Case cases[] = {
+        {"YERBA 1KG", ui::Type::Body, false, Qt::AlignLeft, {23, 7, 300, 46}},
+        {"jugo fijo ƒ", ui::Type::Strong, false, Qt::AlignLeft, {20, 0, 301, 46}},
+        {"ARROZ BLANCO PARBOIL DE GRANO LARGO", ui::Type::Entry, false, Qt::AlignLeft, {4, 9, 173, 30}},
+        {"AZUCAR", ui::Type::Headline, false, Qt::AlignHCenter, {0, 3, 387, 70}},
+        {"ACEITE DE GIRASOL ALTO OLEICO 1,5 L", ui::Type::Headline, false, Qt::AlignLeft, {5, 5, 390, 70}},
+        {"1.234,57", ui::Type::Body, true, Qt::AlignRight, {31, 11, 117, 46}},
+        {"-98.765.432,10", ui::Type::Strong, true, Qt::AlignRight, {2, 2, 61, 40}},
+        {"", ui::Type::Body, false, Qt::AlignLeft, {10, 10, 100, 40}},
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const Case& drawing : cases) {
+            // A row's stripe, and the fills of the current row without and with the focus.
+            for (const QColor ground : {ui::colour::stripe, ui::colour::accentWash, ui::colour::accent}) {
+                const QColor ink = ground == ui::colour::accent ? ui::colour::onNavy : ui::colour::ink;
+                // As a widget is painted, on its window's picture; twice, the second time from the kept picture.
+                QImage drawn(420, 90, format);
+                drawn.fill(ground);
+                QImage copied = drawn;
+                const auto draw = [&](QImage& onto, QColor known) {
+                    QPainter painter(&onto);
+                    painter.translate(7, 3);
+                    if (drawing.figure)
+                        theme.drawFigure(painter, drawing.area, drawing.text, drawing.type, ink, drawing.alignment,
+                                         known);
+                    else
+                        theme.drawLine(painter, drawing.area, drawing.text, drawing.type, ink, drawing.alignment,
+                                       known);
+                };
+                draw(drawn, Qt::transparent);
+                draw(copied, ground);
+                EXPECT_EQ(copied, drawn) << drawing.text.toStdString() << " on " << ground.name().toStdString();
+                copied.fill(ground);
+                draw(copied, ground);
+                EXPECT_EQ(copied, drawn) << drawing.text.toStdString() << " copied on " << ground.name().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(DeskTest, ATextWhoseGroundEndsUnderItIsDrawnAndNotCopied) {
+    const ui::Theme theme({1920, 1080});
+    const auto paint = [&](bool stripedBelow, QColor ground, const QRect& groundArea) {
+        QImage picture(340, 60, QImage::Format_RGB32);
+        picture.fill(ui::colour::stripe);
+        QPainter painter(&picture);
+        if (!stripedBelow) // the stripe ends halfway down the text
+            painter.fillRect(0, 24, 340, 36, ui::colour::accent);
+        theme.drawLine(painter, {10, 4, 300, 40}, "YERBA 1KG", ui::Type::Body, ui::colour::ink, Qt::AlignLeft, ground,
+                       groundArea);
+        painter.end();
+        return picture;
+    };
+    paint(true, ui::colour::stripe, {}); // its picture is kept on the stripe
+    EXPECT_EQ(paint(false, ui::colour::stripe, {0, 0, 340, 24}), paint(false, Qt::transparent, {}));
+}
+
+TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
+    const std::pair<std::vector<ui::Key>, bool> cases[] = {
+        {{Enter}, false}, {{Left, Enter}, true}, {{character('S')}, true}, {{Left, Esc}, false}};
+    for (const auto& [keys, expected] : cases) {
+        bool answer = !expected;
+        person.starts([&] { answer = desk.confirm("¿Continúa?", "", Answer::No); }).sees("¿Continúa?");
+        for (const ui::Key key : keys)
+            person.press(key);
+        person.isDone();
+        EXPECT_EQ(answer, expected);
+    }
+}
+
+TEST_F(DeskTest, TheStandardQuestionsProposeNo) {
+    bool agreed = true;
+    person.starts([&] { agreed = desk.askYN("¿Borra?"); })
+        .sees("¿Borra?")
+        .reads("Confirmación de usuario")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(agreed);
+    for (const auto& [key, expected] :
+         {std::pair{Enter, Answer::No}, {character('S'), Answer::Yes}, {Esc, Answer::Cancel}}) {
+        Answer answer = Answer::Ok;
+        person.starts([&] { answer = desk.askYNC("¿Guarda?"); }).sees("¿Guarda?").press(key).isDone();
+        EXPECT_EQ(answer, expected);
+    }
+}
+
+TEST_F(DeskTest, APopUpMenuRunsTheEntryChosenAmongThoseAvailable) {
+    QString ran;
+    const auto popUp = [&] {
+        ui::xPopUp(desk, "Fila",
+                   {{"Borrar", [&] { ran += "B"; }, [] { return false; }}, {"Copiar", [&] { ran += "C"; }}});
+    };
+    person.starts(popUp).sees("Fila").doesNotRead("Borrar").press(Enter).isDone();
+    person.starts(popUp).sees("Fila").press(Esc).isDone();
+    EXPECT_EQ(ran, "C");
+}
+
+TEST_F(DeskTest, TheStripKeepsTheMoreImportantMessageAndTimersFollowTheClock) {
+    int ticks = 0;
+    ui::Screen screen = panel("Espera");
+    screen.every(2s, [&] { ++ticks; });
+    screen.key(F2, [&] { desk.xmsg("Pendiente", 5, 6); });
+    screen.key(F3, [&] { desk.notify("Puerto"); });
+    opens(screen).press({F2, F3}).waits(4s);
+    EXPECT_EQ(person.strip(), "Pendiente");
+    person.waits(3s);
+    EXPECT_EQ(person.strip(), "");
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(person.press(F3).strip(), "Puerto");
+}
+
+TEST_F(DeskTest, WaitingForAKeyEndsWithTheKeyOrTheTime) {
+    std::vector<std::optional<ui::Key>> got;
+    person.starts([&] { got = {desk.waitForKey(10s), desk.waitForKey(10s)}; });
+    person.waits(9s).types("6").waits(9s);
+    EXPECT_TRUE(person.running());
+    person.waits(1s).isDone();
+    EXPECT_THAT(got, ElementsAre(character('6'), std::nullopt));
+}
+
+TEST(RealDesk, WakesByItselfWhenNobodyTypes) {
+    ensureApplication();
+    SystemClock clock;
+    ui::Desk desk(clock, "Noctar", tillNumbers);
+    EXPECT_EQ(desk.waitForKey(5ms), std::nullopt);
+    QTimer::singleShot(0, [&] { desk.type("6"); });
+    EXPECT_EQ(desk.waitForKey(1min), character('6'));
+}
+
+TEST_F(DeskTest, TheScriptStopsAtAScreenThatItDidNotExpect) {
+    person.starts([&] { desk.warn("Falla de Numerador"); });
+    EXPECT_THAT([&] { person.press(Enter); },
+                testing::ThrowsMessage<ScriptError>(testing::HasSubstr("Falla de Numerador")));
+    EXPECT_THROW(person.sees("Pago en caja"), ScriptError);
+}
+
+TEST_F(DeskTest, TwoDesksWorkInTurns) {
+    ui::Desk otherDesk(clock, "Noctar", tillNumbers);
+    ScriptedOperator other(otherDesk, clock);
+    ui::NumberField here("Importe", 6, 2);
+    ui::NumberField there("Importe", 6, 2);
+    ui::Screen first = dialog("Caja");
+    ui::Screen second(otherDesk, "Oficina", ui::Screen::Shape::Dialog);
+    first.content(here);
+    second.content(there);
+    opens(first).types("12");
+    other.starts([&] { second.run(); }).sees("Oficina").types("5678,9");
+    person.types("34");
+    EXPECT_EQ(person.field("Importe"), "1.234,00");
+    EXPECT_EQ(other.field("Importe"), "5.678,90");
+}
+
+} // namespace
