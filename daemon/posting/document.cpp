@@ -7,7 +7,7 @@
 #include "daemon/stock/criterion.hpp"
 #include "daemon/stock/movement.hpp"
 #include "ground/cfe/kind.hpp"
-#include "ground/core/xml_text.hpp"
+#include "ground/cfe/stated_day.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
 #include "schema/numbering.hpp"
@@ -37,20 +37,14 @@ prices::LineValue valueOf(const db::Row& line) {
     return value;
 }
 
-/// The day whose VAT rates the document's CFE states: that of its signature, else that of its last change.
-QDate issuedOn(const db::Row& header) {
-    const QString signedDate = xmltext::getValue(xmltext::gettoken(header[KVENTA.kvenXML], "FchEmis"));
-    const QDate date = QDate::fromString(signedDate, Qt::ISODate);
-    return date.isValid() ? date : header[KVENTA.kvenTimeSt].date();
-}
-
 /// Reckoned as the till reckoned the document's CFE.
 prices::DocumentTotals statedTotals(Books& books, const ConfirmedSale& sale) {
     constexpr int typeCodeLength = 5;
     const int cfeType =
         books.find(VDTIPO, sale.key.type.left(typeCodeLength).trimmed()).value_or(db::Row(VDTIPO))[VDTIPO.VDocuDGI];
-    return prices::DocumentTotals(books.vatClasses(issuedOn(sale.header)),
-                                  cfe::kindOf(cfeType) == cfe::CfeKind::Export);
+    return prices::DocumentTotals(
+        books.vatClasses(cfe::statedDay(sale.header[KVENTA.kvenXML], sale.header[KVENTA.kvenTimeSt].date())),
+        cfe::kindOf(cfeType) == cfe::CfeKind::Export);
 }
 
 prices::BilledLine billed(const db::Row& line, const prices::LineValue& value) {

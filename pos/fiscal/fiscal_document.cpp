@@ -1,5 +1,6 @@
 #include "pos/fiscal/fiscal_document.hpp"
 
+#include "ground/cfe/stated_day.hpp"
 #include "ground/core/text.hpp"
 #include "ground/core/xml_text.hpp"
 #include "ground/db/database.hpp"
@@ -62,10 +63,9 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
     if (!row)
         return std::nullopt;
     const SaleHeader header = saleHeaderFrom(*row);
-    // Once signed, the CFE has the last word on date and type: confirming renews the time stamp, perhaps past midnight.
+    // Once signed, the CFE has the last word on date and type.
     const QString storedCfe = (*row)[KVENTA.kvenXML];
-    const QDate signedDate = QDate::fromString(valueIn(storedCfe, "FchEmis"), Qt::ISODate);
-    const QDate issued = signedDate.isValid() ? signedDate : header.stamp.date();
+    const QDate issued = cfe::statedDay(storedCfe, header.stamp.date());
     const db::Row currency = context.db.findOrBlank(MONEDA, header.currency);
     FiscalDocument document{
         .header = header,
