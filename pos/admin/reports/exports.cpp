@@ -8,6 +8,8 @@
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
 
+#include <stdexcept>
+
 namespace pos {
 namespace {
 
@@ -54,6 +56,83 @@ Column amount(const QString& name) {
     return {name, Type::Number, 12, 2};
 }
 
+/// The complete day summary: its columns in their order. A row sets those that it holds, and the others stay blank.
+namespace complete {
+
+enum Place {
+    Branch,
+    DocumentType,
+    Number,
+    OwnerType,
+    OwnerNumber,
+    Account,
+    Currency,
+    Info,
+    Means,
+    Sales,
+    Returns,
+    Total,
+    PaperType,
+    PaperNumber,
+    Issuer,
+    PaperCurrency,
+    Amount,
+    Due,
+    ReceiptType,
+    ReceiptProduct,
+    Concept,
+    ReceiptCurrency,
+    ReceiptAmount,
+    Reference,
+    Cashier,
+    Workstation,
+    Stamp,
+    placeCount
+};
+
+Column columnAt(Place place) {
+    switch (place) {
+    case Branch: return branchColumn;
+    case DocumentType: return typeColumn;
+    case Number: return numberColumn;
+    case OwnerType: return ownerTypeColumn;
+    case OwnerNumber: return ownerNumberColumn;
+    case Account: return accountColumn;
+    case Currency: return currencyColumn;
+    case Info: return {"info", Type::Text, 3};
+    case Means: return {"medio", Type::Number, 3, 0};
+    case Sales: return amount("ventas");
+    case Returns: return amount("devolucion");
+    case Total: return amount("total");
+    case PaperType: return {"tipo_papel", Type::Text, 4};
+    case PaperNumber: return {"numero_papel", Type::Text, 12};
+    case Issuer: return {"emisor", Type::Number, 3, 0};
+    case PaperCurrency: return {"moneda_papel", Type::Number, 3, 0};
+    case Amount: return amount("importe");
+    case Due: return {"vence", Type::Date, 8};
+    case ReceiptType: return {"tipo_recibo", Type::Text, 4};
+    case ReceiptProduct: return {"prod_recibo", Type::Number, 15, 0};
+    case Concept: return {"concepto", Type::Text, 40};
+    case ReceiptCurrency: return {"moneda_recibo", Type::Number, 3, 0};
+    case ReceiptAmount: return amount("monto_recibo");
+    case Reference: return {"referencia", Type::Text, 30};
+    case Cashier: return {"cajero", Type::Number, 3, 0};
+    case Workstation: return {"puesto", Type::Text, 10};
+    case Stamp: return {"timestamp", Type::DateTime, 8};
+    case placeCount: break;
+    }
+    throw std::logic_error("a place of the complete day summary without a column");
+}
+
+std::vector<Column> columns() {
+    std::vector<Column> all;
+    for (int place = 0; place < placeCount; ++place)
+        all.push_back(columnAt(static_cast<Place>(place)));
+    return all;
+}
+
+} // namespace complete
+
 } // namespace
 
 Listing discriminatedDaySummary(db::Database& database, Days days, Branches branches) {
@@ -96,58 +175,8 @@ Listing discriminatedDaySummary(db::Database& database, Days days, Branches bran
 }
 
 Listing completeDaySummary(db::Database& database, Days days, Branches branches) {
-    Listing rows({branchColumn,
-                  typeColumn,
-                  numberColumn,
-                  ownerTypeColumn,
-                  ownerNumberColumn,
-                  accountColumn,
-                  currencyColumn,
-                  {"info", Type::Text, 3},
-                  {"medio", Type::Number, 3, 0},
-                  amount("ventas"),
-                  amount("devolucion"),
-                  amount("total"),
-                  {"tipo_papel", Type::Text, 4},
-                  {"numero_papel", Type::Text, 12},
-                  {"emisor", Type::Number, 3, 0},
-                  {"moneda_papel", Type::Number, 3, 0},
-                  amount("importe"),
-                  {"vence", Type::Date, 8},
-                  {"tipo_recibo", Type::Text, 4},
-                  {"prod_recibo", Type::Number, 15, 0},
-                  {"concepto", Type::Text, 40},
-                  {"moneda_recibo", Type::Number, 3, 0},
-                  amount("monto_recibo"),
-                  {"referencia", Type::Text, 30},
-                  {"cajero", Type::Number, 3, 0},
-                  {"puesto", Type::Text, 10},
-                  {"timestamp", Type::DateTime, 8}});
-    // The places of the columns that a row sets; the others stay blank.
-    enum Place {
-        Branch,
-        DocumentType,
-        Number,
-        OwnerType,
-        OwnerNumber,
-        Account,
-        Currency,
-        Info,
-        Means,
-        Sales,
-        Returns,
-        Total,
-        PaperType,
-        PaperNumber,
-        Issuer,
-        PaperCurrency,
-        Amount,
-        Due,
-        Reference = 23,
-        Cashier,
-        Workstation,
-        Stamp
-    };
+    using enum complete::Place;
+    Listing rows(complete::columns());
 
     const db::Condition tickets = ticketRows() && KVENTA.kvenstatus >= SaleStatus::Confirmed &&
                                   within(KVENTA.kvenTimeSt, days) && within(KVENTA.kvensucu, branches);

@@ -37,6 +37,10 @@ TEST_F(Exports, TheCompleteSummaryGivesEachTicketsSalesByCurrencyAndThenItsPaper
     pay({"TICKAA", 5}, paper::cash, "0", dollarCurrency, "");
 
     const QStringList rows = written(completeDaySummary(db, thisDay, Branches::only(1)));
+    EXPECT_EQ(rows.first(),
+              "SUCURSAL|TIPO|NUMERO|TIPO_ASOCIADO|NUMERO_ASOCIADO|CUENTA|MONEDA|INFO|MEDIO|VENTAS|DEVOLUCION|"
+              "TOTAL|TIPO_PAPEL|NUMERO_PAPEL|EMISOR|MONEDA_PAPEL|IMPORTE|VENCE|TIPO_RECIBO|PROD_RECIBO|"
+              "CONCEPTO|MONEDA_RECIBO|MONTO_RECIBO|REFERENCIA|CAJERO|PUESTO|TIMESTAMP");
     EXPECT_THAT(only(rows, {"NUMERO", "MONEDA", "INFO", "MEDIO", "VENTAS", "DEVOLUCION", "TOTAL", "REFERENCIA"}),
                 ElementsAre("1|1|VEN|999|719.60|0.00|719.60|UTE 4411", "1|2|VEN|5|36.60|0.00|36.60|UTE 4411",
                             "1|1|PAP|0|0.00|0.00|0.00|", "1|1|PAP|0|0.00|0.00|0.00|", "5|0|PAP|0|0.00|0.00|0.00|",
