@@ -1,5 +1,6 @@
 #include "ground/core/dates.hpp"
 #include "pos/cash/reports/cash_sheet.hpp"
+#include "pos/cash/reports/supervisor_layout.hpp"
 #include "pos/cash/reports/supervisor_reports.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
@@ -10,50 +11,30 @@ namespace {
 constexpr double amountWidth = 36;
 constexpr double codeWidth = 24;
 
-class SupervisorPages {
+class SupervisorPages final : public SupervisorLayout {
 public:
     explicit SupervisorPages(const SupervisorClose& close) : close_(close) {}
 
-    void print(Till& till) {
-        addHeader();
-        addSessions();
-        if (close_.central) {
-            for (const PaperTotal& paper : close_.tally.papersInUse())
-                addPayments(paper);
-        } else {
-            addHoldings();
-        }
-        sheet_.together([this] { addTotals(); });
-        if (close_.pendingOrders)
-            addPendingOrders(*close_.pendingOrders);
-        sheet_.print(till);
-    }
+    void print(Till& till) { sheet_.print(till); }
 
-private:
-    QString symbol(int currency) const { return close_.tally.currencies[currency].symbol; }
-
-    void addHeader() {
+    void header() override {
         sheet_.fact("Sucursal", close_.supervisor.branchName);
         sheet_.fact("Supervisor", close_.supervisor.userName);
         sheet_.fact("Sesión", close_.session);
         sheet_.fact("Puesto", close_.supervisor.workstation);
         sheet_.fact("Emitido", dates::format(close_.issued));
-    }
-
-    void addSessions() {
         sheet_.heading("Sesiones a Cargo");
         sheet_.fact("Desde", dates::formatLong(close_.period.start));
         sheet_.fact("Hasta", dates::formatLong(close_.period.end));
         sheet_.table({});
-        for (const SessionInCharge& session : close_.sessions)
-            sheet_.fact(session.cashier, session.key);
-        if (close_.sessions.empty())
-            sheet_.text("Ninguna");
     }
 
-    void addPayments(const PaperTotal& paper) {
+    void session(const SessionInCharge& session) override { sheet_.fact(session.cashier, session.key); }
+    void noSession() override { sheet_.text("Ninguna"); }
+
+    void payments(const PaperTotal& paper, bool listsItems) override {
         sheet_.heading("Papel de Pago " + paper.description);
-        if (!paper.isCash()) {
+        if (listsItems) {
             sheet_.table({codeWidth, codeWidth, amountWidth}, {"Número", "Emisor", "Mon", "Importe"});
             for (const PaymentItem& item : paper.items) {
                 sheet_.row({item.number, QString::number(item.issuer), QString::number(item.currency),
@@ -67,43 +48,30 @@ private:
         });
     }
 
-    void addHoldings() {
+    void holdings(const std::vector<HeldPaper>& papers) override {
         sheet_.rule();
         sheet_.table({amountWidth, codeWidth, amountWidth});
-        for (const PaperTotal& paper : close_.tally.papers)
-            sheet_.together([&] { addHolding(paper); });
-    }
-
-    void addHolding(const PaperTotal& paper) {
-        for (const int currency : tillCurrencies) {
-            if (paper.isCash() || !paper.computed[currency].isZero())
-                sheet_.totalRow({paper.description, "", symbol(currency), plainAmount(paper.computed[currency])});
-            if (paper.isCash())
-                addCashDetail(currency);
+        for (const HeldPaper& paper : papers) {
+            sheet_.together([&] {
+                for (const Holding& held : paper.amounts) {
+                    sheet_.totalRow({paper.description, "", symbol(held.currency), plainAmount(held.amount)});
+                    for (const CashFigure& figure : held.makeUp)
+                        sheet_.row({"  " + figure.label, plainAmount(figure.amount), "", ""});
+                }
+            });
         }
     }
 
-    void addCashDetail(int currency) {
-        const auto detail = [this](const QString& label, Decimal amount) {
-            sheet_.row({"  " + label, plainAmount(amount), "", ""});
-        };
-        if (currency == nationalCurrency) {
-            detail("Fondo Inicial", close_.ownFloat);
-            detail("Fondo de Cajas (-)", close_.ofTills.openingFloat);
-        }
-        detail("Retiro de Cajas", close_.ofTills.withdrawn[currency]);
-        detail("Monto en Cajas", close_.cashInTills[currency]);
+    void totals(const Amounts& total) override {
+        sheet_.together([&] {
+            sheet_.rule();
+            sheet_.table({amountWidth});
+            sheet_.totalRow({"Total Pesos", plainAmount(total.national)});
+            sheet_.totalRow({"Total Dólares", plainAmount(total.dollars)});
+        });
     }
 
-    void addTotals() {
-        const Amounts total = close_.tally.computed();
-        sheet_.rule();
-        sheet_.table({amountWidth});
-        sheet_.totalRow({"Total Pesos", plainAmount(total.national)});
-        sheet_.totalRow({"Total Dólares", plainAmount(total.dollars)});
-    }
-
-    void addPendingOrders(const std::vector<SaleHeader>& orders) {
+    void pendingOrders(const std::vector<SaleHeader>& orders) override {
         sheet_.heading("Información de Control");
         sheet_.subheading("Ordenes de Cobranza Pendientes");
         sheet_.table({codeWidth, codeWidth, amountWidth}, {"Número", "Cliente", "Mon", "Importe"});
@@ -115,6 +83,9 @@ private:
             sheet_.text("No hay cobranzas pendientes");
     }
 
+private:
+    QString symbol(int currency) const { return close_.tally.currencies[currency].symbol; }
+
     const SupervisorClose& close_;
     CashSheet sheet_{"Cierre de Supervisor 2016", "Reporte de Cierre de Supervisor", report::a4};
 };
@@ -122,7 +93,9 @@ private:
 } // namespace
 
 void printAsPages(Till& till, const SupervisorClose& close) {
-    SupervisorPages(close).print(till);
+    SupervisorPages pages(close);
+    describe(close, pages);
+    pages.print(till);
 }
 
 } // namespace pos

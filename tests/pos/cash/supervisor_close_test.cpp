@@ -59,6 +59,30 @@ TEST_F(Supervision, SumsTheClosesOfThePeriodIntoTheSupervisorsCash) {
     EXPECT_TRUE(endOf(till.session).isNull());
 }
 
+TEST_F(Supervision, WithNoSessionClosedBothLayoutsShowTheCashAsTheSupervisorsFloatAlone) {
+    shop.setting("impresora", "PRN");
+    closesToday(pkcloses).isDone();
+    closesToday(pkclosesant).isDone();
+
+    EXPECT_THAT(printed(), HasText("Hasta 16/03/2026 23:59:59 / Ninguna / Efectivo $ 3000,00 / Fondo Inicial 3000,00 / "
+                                   "Fondo de Cajas (-) 0,00 / Retiro de Cajas 0,00 / Monto en Cajas 0,00 / "
+                                   "Efectivo U$S 0,00 / Retiro de Cajas 0,00 / Monto en Cajas 0,00 / "
+                                   "Total Pesos 3000,00 / Total Dólares 0,00"));
+    ASSERT_EQ(devices.rawJobs.size(), 1);
+    EXPECT_TRUE(devices.rawJobs.front().endsWith("Hasta   : 16/03/2026 23:59:59\r\n\r\nNinguna\r\n"
+                                                 "Efectivo           $     3000,00\r\n"
+                                                 "  Fondo inicial          3000,00\r\n"
+                                                 "  Fondo de cajas (-)        0,00\r\n"
+                                                 "  Retiro de cajas           0,00\r\n"
+                                                 "  Monto en cajas            0,00\r\n"
+                                                 "Efectivo         U$S        0,00\r\n"
+                                                 "  Retiro de cajas           0,00\r\n"
+                                                 "  Monto en cajas            0,00\r\n\r\n"
+                                                 "TOTAL              $     3000,00\r\n"
+                                                 "TOTAL            U$S        0,00\r\n"))
+        << devices.rawJobs.front().toStdString();
+}
+
 TEST_F(Supervision, ACentralCashSettlesTakesAndEndsEverySession) {
     shop.setting("cajaSupervisor", "C");
     shop.setting("infoExtra", "S");
