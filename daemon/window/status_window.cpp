@@ -17,7 +17,7 @@ public:
 
     bool run(const RunMode& mode) {
         const QString picture = os::locate("diabo.gif");
-        const QString started = dates::format(context_.clock.now());
+        const QString started = dates::formatLong(context_.clock.now());
         panel_.content(
             ui::Row{ui::picture(picture).width(300).when([&] { return !picture.isEmpty(); }),
                     ui::Column{ui::total("Comprobantes procesados", [this] { return panel_.amount(posted_, 0); }),

@@ -21,8 +21,10 @@ protected:
 
 TEST_F(StatusWindow, ShowsTheWorkAndStopsFromTheKeyboard) {
     sale().line(goods(100)).confirmed();
+    const QString started = clock.now().toString("dd/MM/yyyy HH:mm:ss"); // the system's one way to write a date
     keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); })
         .sees("Demonio del Zorvik");
+    EXPECT_EQ(keeper.field("En marcha desde"), started);
     EXPECT_EQ(keeper.status(), "El Demonio hace una Pausa . . .");
     keeper.reads("TICKAA 1").waits(10s);
     EXPECT_EQ(keeper.status(), "El Demonio Descansa . . .");
