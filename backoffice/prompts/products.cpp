@@ -7,6 +7,8 @@
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
 
+#include <map>
+
 namespace backoffice {
 namespace {
 
@@ -126,18 +128,21 @@ std::optional<qint64> wselprdmast(Office& office, qint64 master, int list) {
     prompt.beginning("Descripción ::", PRODUC.Des_prod);
     prompt.column("Producto", PRODUC.Cod_prod);
     prompt.column("Descripción", PRODUC.Des_prod).upperCase();
-    prompt.column("Mon", [&office, list](const db::Row& product) {
-        return listedPrice(office, list, product[PRODUC.Cod_prod]).symbol.trimmed();
-    });
-    prompt
-        .column("Precio",
-                [&office, list](const db::Row& product) {
-                    return listedPrice(office, list, product[PRODUC.Cod_prod]).amount;
-                })
-        .decimals(2);
+    // Each row's price is looked up once for both of its columns, and again only when the list is read again.
+    std::map<qint64, ListedPrice> prices;
+    prompt.onRead([&prices] { prices.clear(); });
+    const auto priceOf = [&office, &prices, list](const db::Row& product) -> const ListedPrice& {
+        const qint64 code = product[PRODUC.Cod_prod];
+        auto found = prices.find(code);
+        if (found == prices.end())
+            found = prices.emplace(code, listedPrice(office, list, code)).first;
+        return found->second;
+    };
+    prompt.column("Mon", [priceOf](const db::Row& product) { return priceOf(product).symbol.trimmed(); });
+    prompt.column("Precio", [priceOf](const db::Row& product) { return priceOf(product).amount; }).decimals(2);
     prompt.detail("Observaciones del producto seleccionado", PRODUC.ProdComent);
     prompt.setConfirmTip("Confirmar el Producto Seleccionado");
-    prompt.reloadsOnAdd();
+    prompt.reloadsOnAdd(forms::Prompt::AddButton::Disabled);
     return prompt.pick(PRODUC.Cod_prod);
 }
 

@@ -150,7 +150,8 @@ TEST_F(Prompts, AgregarIsOfferedOnlyWhereAFormIsThereToAdd) {
     EXPECT_EQ(addsToClickOn(), 0);
     clerk.press(F6).press(Esc).isDone();
 
-    // The Agregar of the parent accounts and of a master's products has no button, and F6 reads the list again.
+    // The Agregar of the parent accounts has no button, and F6 reads the list again; a master's products keep theirs
+    // disabled, and F6 reads the list again out of the strip, where Renovar says as much.
     clerk.starts([&] { backoffice::wverpadr(office); }).sees("Seleccionar Rubros Padres");
     EXPECT_TRUE(clerk.isOffered(F6));
     EXPECT_EQ(addsToClickOn(), 1);
@@ -158,8 +159,9 @@ TEST_F(Prompts, AgregarIsOfferedOnlyWhereAFormIsThereToAdd) {
     EXPECT_EQ(clerk.press(F6).rows().size(), 1);
     clerk.press(Esc).isDone();
     clerk.starts([&] { backoffice::wselprdmast(office, 1, 1); }).sees("Seleccionar producto de maestro");
-    EXPECT_TRUE(clerk.isOffered(F6));
-    EXPECT_EQ(addsToClickOn(), 1);
+    EXPECT_FALSE(clerk.isOffered(F6));
+    EXPECT_EQ(addsToClickOn(), 0);
+    EXPECT_TRUE(clerk.sight().dimmed.contains("Agregar"));
     clerk.press(Esc).isDone();
 }
 

@@ -75,6 +75,8 @@ void Prompt::applyFilters() {
 }
 
 std::vector<db::Row> Prompt::read(int limit) {
+    if (onRead_)
+        onRead_();
     return filtered_->limit(limit).all();
 }
 
@@ -99,6 +101,8 @@ void Prompt::addCommands() {
     command({"Renovar", "Refrescar Pantalla", {F5}, [this] { renew(); }});
     if (add_)
         command({"Agregar", addTip_, {F6}, [this] { add(); }});
+    else if (reloadsOnAdd_ && addButton_ == AddButton::Disabled)
+        addReloadingBehindADisabledButton();
     else if (addsNothing_)
         command({"Agregar", addTip_, reloadsOnAdd_ ? std::vector{F6} : std::vector<ui::Key>{}, [this] { renew(); }});
 
@@ -121,10 +125,16 @@ void Prompt::addCommands() {
     key(Tab, [] {}).when(listHasFocus);
 }
 
+void Prompt::addReloadingBehindADisabledButton() {
+    command({"Agregar", addTip_, {}, [this] { renew(); }});
+    key(F6, [this] { renew(); });
+    explain(F6, "Lee la lista de nuevo, como Renovar");
+}
+
 ui::Item Prompt::buttonFor(const Command& command) {
     if (addsNothing_ && command.caption == "Agregar") {
         ui::Item dimmed = Window::buttonFor({command.caption, command.tip, {}, command.action, [] { return false; }});
-        return reloadsOnAdd_ ? dimmed.when([] { return false; }) : dimmed;
+        return reloadsOnAdd_ && addButton_ == AddButton::Hidden ? dimmed.when([] { return false; }) : dimmed;
     }
     return Window::buttonFor(command);
 }

@@ -29,6 +29,9 @@ public:
         return list_.column(heading, value);
     }
 
+    /// Runs before each reading of the list, for a caller that keeps what it worked out of the rows read last.
+    void onRead(ui::Action action) { onRead_ = std::move(action); }
+
     /// A box under the list that shows this column of the row that the list stands on.
     void detail(const QString& caption, const db::Column& column) { details_.push_back({caption, &column}); }
 
@@ -38,8 +41,13 @@ public:
     /// For a table that no form keeps: the button Agregar stays disabled and F6 does nothing, while the menu's entry
     /// only reads the list again.
     void addsNothing() { addsNothing_ = true; }
-    /// Agregar has no button, and F6 and the menu's entry only read the list again.
-    void reloadsOnAdd() { addsNothing_ = reloadsOnAdd_ = true; }
+    /// Agregar has no button, or a disabled one, and F6 and the menu's entry only read the list again. With a disabled
+    /// button the strip leaves F6 out, as the box of Renovar already offers what it does.
+    enum class AddButton { Hidden, Disabled };
+    void reloadsOnAdd(AddButton button = AddButton::Hidden) {
+        addsNothing_ = reloadsOnAdd_ = true;
+        addButton_ = button;
+    }
     /// After Agregar the list stays on its row number instead of starting again.
     void keepRowAfterAdd() { keepsRow_ = true; }
     /// Opens in the first filter, with nothing read yet.
@@ -71,6 +79,7 @@ private:
     void renew();
     void addCommands();
     void add();
+    void addReloadingBehindADisabledButton();
 
     db::Query query_;
     std::optional<db::Query> filtered_;
@@ -80,11 +89,13 @@ private:
     std::vector<ui::Item> lines_;
     std::vector<std::pair<QString, const db::Column*>> details_;
     ui::Condition add_;
+    ui::Action onRead_;
     QString addTip_ = "Ingresar Datos";
     QString confirmTip_ = "Confirmar el Item Seleccionado";
     bool keepsRow_ = false;
     bool addsNothing_ = false;
     bool reloadsOnAdd_ = false;
+    AddButton addButton_ = AddButton::Hidden;
     bool opensEmpty_ = false;
 };
 

@@ -278,9 +278,19 @@ protected:
 TEST_F(MasterOfShirts, TheMastersProductsAreChosenFromTheCodeFieldWithTheirLatestPrice) {
     opens().types("77").press(F12).sees("Seleccionar producto de maestro").reads("REMERA");
     EXPECT_THAT(clerk.rows(), ElementsAre("701 | REMERA T1 | $ | 160,00", "702 | REMERA T2 | $ | 0,00"));
-    // Agregar adds nothing here: F6 only reads the list again, with what another user stored meanwhile.
+    // Agregar adds nothing here: its button stays disabled, and F6 reads the list again as Renovar does, with what
+    // another user stored meanwhile and each product's price looked up once; the strip offers Renovar alone.
+    EXPECT_TRUE(clerk.sight().dimmed.contains("Agregar"));
+    EXPECT_FALSE(clerk.isOffered(F6));
+    EXPECT_TRUE(clerk.isOffered(F5));
+    qint64 statements = db.statementCount();
+    (void)listedPrice(office, 1, 701);
+    const qint64 perPrice = db.statementCount() - statements;
     db.from(PRODUC).key(702).update({{PRODUC.Des_prod, "REMERA T2 LISA"}});
+    statements = db.statementCount();
     clerk.press(F6).reads("REMERA T2 LISA");
+    EXPECT_THAT(clerk.rows(), ElementsAre("701 | REMERA T1 | $ | 160,00", "702 | REMERA T2 LISA | $ | 0,00"));
+    EXPECT_EQ(db.statementCount() - statements, 1 + 2 * perPrice);
     clerk.reads("Talle 1 de algodón").press(Down).reads("Talle 2 de algodón").press(Enter).sees(form);
     EXPECT_EQ(clerk.field("Producto"), "702");
     clerk.press(Enter).reads("REMERA T2").press(Esc).isDone();
