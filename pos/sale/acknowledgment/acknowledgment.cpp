@@ -155,10 +155,19 @@ private:
             .row({label("Teléfono"), {person[SUBCLI.SCliTel]}});
     }
 
+    /// The document stored with the sale. The till stores a RUT alone, as a person's C.I. must not bring the list of
+    /// those who have one, and a debt that a person signs for names him by his C.I. on file.
+    QString holdersDocument() const {
+        const QString& stored = ticket_.invoiceData.taxId;
+        if (!text::isBlank(stored) || account_[DEUDOR.CateTip] != CustomerCategory::Person)
+            return stored;
+        return account_[DEUDOR.Ruc_deudor].trimmed();
+    }
+
     Block holder() const {
         const QString& givenAddress = ticket_.invoiceData.address;
         return page_.block()
-            .row({label("Documento"), {ticket_.invoiceData.taxId}})
+            .row({label("Documento"), {holdersDocument()}})
             .row({label("Dirección"), {text::isBlank(givenAddress) ? account_[DEUDOR.Dir_deudor] : givenAddress}})
             .row({label("Teléfono"), {account_[DEUDOR.Tel_fax_de]}});
     }
