@@ -155,8 +155,8 @@ private:
             .row({label("Teléfono"), {person[SUBCLI.SCliTel]}});
     }
 
-    /// The document stored with the sale. The till stores a RUT alone, as a person's C.I. must not bring the list of
-    /// those who have one, and a debt that a person signs for names him by his C.I. on file.
+    /// The document stored with the sale, which the till gives only for a company's RUT or as typed; a person who
+    /// signs for a debt is named by the C.I. on file.
     QString holdersDocument() const {
         const QString& stored = ticket_.invoiceData.taxId;
         if (!text::isBlank(stored) || account_[DEUDOR.CateTip] != CustomerCategory::Person)
