@@ -5,7 +5,6 @@
 namespace pos::templates {
 namespace {
 
-constexpr qsizetype lineWidth = 140;
 constexpr qsizetype linesRead = 99;
 constexpr qsizetype codeDigits = 3;
 constexpr int largestByte = 255;

@@ -10,6 +10,12 @@
 /// footer. docs/templates.md describes the format.
 namespace pos::templates {
 
+/// The width at which a template's lines, and the lines that it prints, wrap.
+inline constexpr qsizetype lineWidth = 140;
+inline const QByteArray lineBreak = "\r\n";
+/// Ends each page.
+inline const QByteArray formFeed = "\f";
+
 /// The lines of a template file as the printer reads them: the file is Windows-1252, a line longer than 140 characters
 /// wraps onto the next, and only the first 99 lines so counted are read.
 QStringList readLines(const QByteArray& file);

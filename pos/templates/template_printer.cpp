@@ -6,16 +6,13 @@
 #include "ground/expression/expression.hpp"
 #include "ground/system/files.hpp"
 #include "pos/sale/customer/credit_window.hpp"
+#include "pos/templates/template_copies.hpp"
 #include "pos/templates/template_format.hpp"
-#include "pos/till/wording.hpp"
-#include "schema/company.hpp"
-#include "schema/credit_terms.hpp"
-#include "schema/customers.hpp"
-#include "schema/numbering.hpp"
+#include "pos/templates/template_output.hpp"
+#include "pos/templates/template_rows.hpp"
+#include "pos/templates/template_totals.hpp"
 #include "schema/preferences.hpp"
 #include "schema/products.hpp"
-#include "schema/promotions.hpp"
-#include "schema/sales.hpp"
 #include "shop/prices/currency.hpp"
 
 #include <QFile>
@@ -25,30 +22,16 @@
 namespace pos {
 namespace {
 
+using templates::Bracket;
 using templates::Decoder;
+using templates::Document;
+using templates::formFeed;
+using templates::lineBreak;
 using templates::names;
-
-/// One row of a row set, by lower-case column name, as field expressions name it.
-using Record = QHash<QString, Value>;
-
-constexpr int copyNameWidth = 20;
-constexpr int maximumCopies = 9;
-constexpr int maximumPlans = 10;
-constexpr int planDescriptionWidth = 22;
-constexpr int halfWidthLimit = 70;
-constexpr int lineWidth = 140;
-const QByteArray copyNameMarker(copyNameWidth, '#');
-const QByteArray lineBreak = "\r\n";
-const QByteArray formFeed = "\f";
-
-Record recordOf(const db::Row& row) {
-    Record record;
-    for (const db::Column* column : row.table().columns()) {
-        if (row.has(*column))
-            record.insert(QString(column->name()).toLower(), row.value(*column));
-    }
-    return record;
-}
+using templates::numberIn;
+using templates::Plan;
+using templates::Record;
+using templates::textIn;
 
 /// The settings that a template may not print: the database's and the mail account's credentials, the keys that seal
 /// the fiscal complement and the scramble of stored passwords. Mail accounts have a profile before the name.
@@ -58,181 +41,6 @@ bool isSecretSetting(const QString& key) {
     const QString name = key.trimmed().toLower();
     return secrets.contains(name) || name.endsWith(u"mailuser") || name.contains(u"password");
 }
-
-Decimal numberIn(const Record& record, const QString& column) {
-    return record.value(column).number();
-}
-
-QString textIn(const Record& record, const QString& column) {
-    return record.value(column).text();
-}
-
-/// A row of the VAT brackets: lines whose rate lies between the bounds add their net to it.
-struct Bracket {
-    Decimal lower;
-    Decimal rate;
-    Decimal net;
-    Decimal vat;
-    Decimal upper;
-};
-
-std::array<Bracket, 6> initialBrackets() {
-    return {{{22, Decimal::scaled(23, 0), 0, 0, 25},
-             {10, 14, 0, 0, 16},
-             {0, 0, 0, 0, 0},
-             {26, Decimal::scaled(2669, 2), 0, 0, 30},
-             {17, Decimal::scaled(1742, 2), 0, 0, 21},
-             {1, 3, 0, 0, 6}}};
-}
-
-struct Plan {
-    int code = 0;
-    int instalments = 0;
-    Decimal amount;
-    QString description;
-};
-
-/// What the row sets hold for the printed document.
-struct Document {
-    Record header;
-    std::vector<Record> lines;
-    Record type;
-    Record subcustomer;
-};
-
-/// The running values that field expressions read: what the printer has added up so far.
-struct Totals {
-    std::array<Bracket, 6> brackets = initialBrackets();
-    std::map<Decimal, Decimal> outsideBrackets; ///< the nets of rates that lie in no bracket, by rate
-    std::array<Plan, maximumPlans> plans{};
-    int plansInUse = 0;
-    Decimal rounding;
-    Decimal merchandise, vat, total;
-    Decimal prccnti, bonii, dtoi, reci, netoi;
-    Decimal prccntiinc, boniiinc, dtoiinc, reciinc;
-    Decimal totprccnt, totboni, totdto, totrec, totneto;
-    Decimal totboniinc, totdtoinc, totrecinc;
-    Decimal stotm, stot, dtorecm, dtorec;
-    std::optional<Decimal> firstDiscount;
-    bool mixedDiscounts = false;
-    Decimal dtopct;
-    QString orders, collectionOrders, containerReturns;
-    int printedLines = 0;
-    int factor = 0;
-
-    Decimal dtom() const { return dtorecm < 0 ? -dtorecm : Decimal(); }
-    Decimal dto() const { return dtorec < 0 ? -dtorec : Decimal(); }
-    Decimal recm() const { return dtorecm >= 0 ? dtorecm : Decimal(); }
-    Decimal rec() const { return dtorec >= 0 ? dtorec : Decimal(); }
-
-    void add(const Record& line) {
-        const Decimal price = numberIn(line, "kvenprecio");
-        const Decimal quantity = numberIn(line, "kvencantid");
-        const Decimal bonus = numberIn(line, "kvenbonili");
-        const Decimal discount = numberIn(line, "kvendtolin");
-        const Decimal surcharge = numberIn(line, "kvenreclin");
-        const Decimal rate = numberIn(line, "por_iva");
-        const Decimal withVat = 1 + rate / 100;
-
-        list(line);
-        const Decimal net = price * (1 - bonus / 100) * (1 - discount / 100) * (1 + surcharge / 100) * quantity;
-        addToBracket(net, rate);
-        addToPlan(line, net * (100 + rate) / 100);
-
-        prccnti = price * quantity;
-        bonii = prccnti * bonus / 100;
-        dtoi = (prccnti - bonii) * discount / 100;
-        reci = (prccnti - bonii - dtoi) * surcharge / 100;
-        netoi = prccnti - bonii - dtoi + reci;
-        totprccnt += prccnti;
-        totboni += bonii;
-        totdto += dtoi;
-        totrec += reci;
-        totneto += netoi;
-
-        prccntiinc = prccnti * withVat;
-        boniiinc = prccntiinc * bonus / 100;
-        dtoiinc = (prccntiinc - boniiinc) * discount / 100;
-        reciinc = (prccntiinc - boniiinc - dtoiinc) * surcharge / 100;
-        totboniinc += boniiinc;
-        totdtoinc += dtoiinc;
-        totrecinc += reciinc;
-
-        dtorecm += reci - bonii - dtoi;
-        dtorec += withVat * (reci - bonii - dtoi);
-        stotm += price * quantity;
-        stot += price * withVat * quantity;
-
-        if (!firstDiscount)
-            firstDiscount = discount;
-        else if (*firstDiscount != discount)
-            mixedDiscounts = true;
-    }
-
-    void list(const Record& line) {
-        const int order = numberIn(line, "kvenasonro").toInt();
-        if (order == 0)
-            return;
-        const QString kind = textIn(line, "kvenasotip").left(4);
-        QString* listed = kind == u"PEDI"   ? &orders
-                          : kind == u"OCOB" ? &collectionOrders
-                          : kind == u"DEVM" ? &containerReturns
-                                            : nullptr;
-        if (listed)
-            *listed += QString::number(order) + ' ';
-    }
-
-    void addToBracket(Decimal net, Decimal rate) {
-        for (Bracket& bracket : brackets) {
-            if (bracket.lower <= rate && rate <= bracket.upper) {
-                bracket.net += net;
-                bracket.rate = rate;
-                return;
-            }
-        }
-        outsideBrackets[rate] += net;
-    }
-
-    void addToPlan(const Record& line, Decimal amount) {
-        const int code = numberIn(line, "kvenplazo").toInt();
-        for (Plan& plan : plans) {
-            if (plan.code == code && code != 0) {
-                plan.amount += amount;
-                return;
-            }
-        }
-        if (code > 0 && plansInUse < maximumPlans) {
-            plans.at(plansInUse++) = {code, numberIn(line, "mpagcuot").toInt(), amount,
-                                      text::leftAligned(textIn(line, "plazdesc"), planDescriptionWidth)};
-        }
-    }
-
-    void closeLines(bool anyLine) {
-        if (!anyLine)
-            dtopct = 0;
-        else if (!mixedDiscounts)
-            dtopct = *firstDiscount;
-        else
-            dtopct = stot.isZero() ? Decimal() : dto() / stot * 100;
-    }
-
-    /// A rate that lies in no bracket still counts in the document's net, VAT and total, at its own rate.
-    void closeFooter() {
-        factor = 1;
-        const auto addNet = [this](Decimal net, Decimal rate) {
-            merchandise += net;
-            vat += net.rounded(2) * rate / 100;
-            return net.rounded(2);
-        };
-        for (Bracket& bracket : brackets) {
-            bracket.net = addNet(bracket.net, bracket.rate);
-            bracket.vat = (bracket.net * bracket.rate / 100).rounded(2);
-        }
-        for (const auto& [rate, net] : outsideBrackets)
-            addNet(net, rate);
-        total = merchandise + vat + rounding;
-    }
-};
 
 enum class Part { Header, Lines, Footer };
 
@@ -249,11 +57,8 @@ public:
 
 private:
     bool load();
-    bool loadPrizes();
     qsizetype runPrizeBlock(const QStringList& lines, qsizetype first);
     std::optional<Value> prizeValueOf(const QString& name) const;
-    bool loadSubcustomer();
-    bool loadWithQuestion(const QString& subject, const std::function<void()>& load);
     void setNamedValues();
     std::optional<Value> valueOf(const QString& name, expression::Arguments arguments) const;
     std::optional<Value> helper(const QString& name, expression::Arguments arguments) const;
@@ -270,12 +75,6 @@ private:
     static qsizetype blockEnd(const QStringList& lines, qsizetype first);
     qsizetype runBlock(const QStringList& lines, qsizetype first);
     void printBlockFor(const QStringList& lines, qsizetype first, qsizetype end);
-    QByteArray doubled(const QByteArray& text) const;
-    QByteArray withCopies(QByteArray page);
-    QByteArray copyName(int copy) const;
-    void send(const QByteArray& text);
-    void sendInParts(const QByteArray& text);
-    bool toSerialPort() const { return output_.startsWith(u"COM", Qt::CaseInsensitive); }
 
     Till& till_;
     QString type_;
@@ -294,24 +93,22 @@ private:
     const Record* currentLine_ = nullptr;
     mutable const db::Row* currentField_ = nullptr;
     Decoder decoder_;
-    Totals totals_;
+    templates::Totals totals_;
     Part part_ = Part::Header;
     QByteArray text_;
 
     QString ticketType_;
     int ticketNumber_ = 0;
     QString ratePrinted_;
-    std::vector<QString> copyNames_;
-    int copies_ = 0;
+    templates::Copies copies_;
     int sign_ = 1;
-    bool double_ = false;
     bool gifts_ = false;
     bool fixedLength_ = false;
-    int halfWidth_ = 0;
 };
 
 int TemplatePrinter::print() {
-    if (!prizes_ && toSerialPort() && till_.settings.getLocals("impresora").startsWith(u"LPT", Qt::CaseInsensitive))
+    if (!prizes_ && templates::toSerialPort(output_) &&
+        till_.settings.getLocals("impresora").startsWith(u"LPT", Qt::CaseInsensitive))
         output_ = till_.settings.getLocals("impresora");
     intervention_ = !prizes_ && templateFile_ == u"INTERVEN.FMT";
     conforme_ = !prizes_ && templateFile_ == u"CONFORME.FMT";
@@ -329,11 +126,8 @@ int TemplatePrinter::print() {
         till_.person.notify(QString("El archivo está") + QChar(160) + " vacío");
         return 0;
     }
-    // Nothing prints from a document whose rows could not all be read.
-    if (prizes_ ? !loadPrizes() : !load())
+    if (!load())
         return 0;
-    if (!prizes_)
-        setNamedValues();
 
     const QStringList lines = templates::readLines(content);
     const auto header = std::ranges::find_if(lines, templates::isHeaderMarker);
@@ -361,7 +155,7 @@ int TemplatePrinter::print() {
               }});
         const QByteArray page = text_ + formFeed;
         const bool coupons = prizes_->kind.startsWith(u"C", Qt::CaseInsensitive) && prizes_->coupons >= 1;
-        send(coupons ? page.repeated(prizes_->coupons) : page);
+        templates::Output(till_, output_).send(coupons ? page.repeated(prizes_->coupons) : page, false);
         return 0;
     }
     scan(lines, header - lines.begin() + 1,
@@ -370,14 +164,34 @@ int TemplatePrinter::print() {
               totals_.closeFooter();
           }});
 
-    if (double_ && copies_ > 1)
-        text_ = doubled(text_);
-    const QByteArray printed = withCopies(text_ + formFeed);
+    copies_.duplicate = till_.settings.getLocals("duplica").startsWith(u"S", Qt::CaseInsensitive);
+    const QByteArray printed = copies_.pages(copies_.sideBySideText(text_) + formFeed,
+                                             [this](const QString& notice) { till_.person.notify(notice); });
+    templates::Output output(till_, output_);
     if (intervention_)
-        sendInParts(printed);
+        output.sendInParts(printed);
     else
-        send(printed);
-    return copies_;
+        output.send(printed, true);
+    return copies_.count;
+}
+
+/// Nothing prints from a document whose rows could not all be read.
+bool TemplatePrinter::load() {
+    if (prizes_) {
+        std::optional<templates::Awards> awarded = templates::loadAwards(till_, type_, number_, prizes_->promotion);
+        if (!awarded)
+            return false;
+        document_ = std::move(awarded->document);
+        promotion_ = std::move(awarded->promotion);
+        awards_ = std::move(awarded->prizes);
+        return true;
+    }
+    std::optional<Document> document = templates::loadDocument(till_, type_, number_);
+    if (!document)
+        return false;
+    document_ = std::move(*document);
+    setNamedValues();
+    return true;
 }
 
 /// A block runs to the footer or to the end of the template.
@@ -391,15 +205,15 @@ qsizetype TemplatePrinter::blockEnd(const QStringList& lines, qsizetype first) {
 /// An option that changes how a sale's template prints; false when the line is none.
 bool TemplatePrinter::takeOption(const QString& line) {
     if (names(line, u"doble") || names(line, u"double"))
-        double_ = true;
+        copies_.sideBySide = true;
     else if (templates::isOneCopyOnly(line))
-        copies_ = 0;
+        copies_.count = 0;
     else if (names(line, u"promo"))
         gifts_ = true;
     else if (names(line, u"largofijo"))
         fixedLength_ = true;
     else if (names(line, u"t"))
-        halfWidth_ = static_cast<int>(templates::value(line).size());
+        copies_.halfWidth = static_cast<int>(templates::value(line).size());
     else
         return false;
     return true;
@@ -444,13 +258,14 @@ qsizetype TemplatePrinter::runBlock(const QStringList& lines, qsizetype first) {
     const qint64 roundingProduct = till_.cached.prefve.empty() ? 0 : till_.cached.prefve.front()[PREFVE.PrefProdDi];
     int lastOrder = 0;
     for (const Record& line : document_.lines) {
-        const QString flag = textIn(line, "kvenflag");
+        const LineKind kind = templates::kindOf(line);
         if (intervention_ && textIn(line, "kvenasotip").startsWith(u"PEDI")) {
             const int order = numberIn(line, "kvenasonro").toInt();
             if (std::exchange(lastOrder, order) == order)
                 continue;
         }
-        const bool taken = intervention_ || (flag != u"A" && flag != u"O" && (flag != u"X" || gifts_));
+        const bool taken = intervention_ || (kind != LineKind::Voided && kind != LineKind::Omitted &&
+                                             (kind != LineKind::Gift || gifts_));
         if (!taken)
             continue;
         if (roundingProduct != 0 && numberIn(line, "cod_prod").toInt64() == roundingProduct) {
@@ -513,38 +328,6 @@ qsizetype TemplatePrinter::runPrizeBlock(const QStringList& lines, qsizetype fir
     return end;
 }
 
-bool TemplatePrinter::loadPrizes() {
-    db::Database& db = till_.db;
-    const bool header = loadWithQuestion("del cabezal de la venta", [&] {
-        const std::optional<db::Row> sale = db.find(KVENTA, type_, number_);
-        document_.header = sale ? recordOf(*sale) : Record();
-    });
-    if (!header)
-        return false;
-    const bool promotion = loadWithQuestion("de la promoción", [&] {
-        const std::optional<db::Row> row = db.find(PROPOS, prizes_->promotion);
-        promotion_ = row ? recordOf(*row) : Record();
-    });
-    if (!promotion)
-        return false;
-    const bool awards = loadWithQuestion("de los premios", [&] {
-        awards_.clear();
-        for (const db::Row& award : db.from(PRAPOS)
-                                        .where(PRAPOS.PromNro == prizes_->promotion && PRAPOS.PromDTip == type_ &&
-                                               PRAPOS.PromDNro == number_ && PRAPOS.PromLin != 0)
-                                        .orderByKey()
-                                        .all()) {
-            Record record = recordOf(award);
-            if (const std::optional<db::Row> prize = db.find(PREPOS, award[PRAPOS.PromNro], award[PRAPOS.PromLin]))
-                record.insert(recordOf(*prize));
-            awards_.push_back(std::move(record));
-        }
-    });
-    if (!awards)
-        return false;
-    return loadSubcustomer();
-}
-
 std::optional<Value> TemplatePrinter::prizeValueOf(const QString& name) const {
     static const QStringList partNames{"Cab", "Lin", "Pie"};
     const QHash<QString, Value> named{
@@ -572,70 +355,6 @@ std::optional<Value> TemplatePrinter::prizeValueOf(const QString& name) const {
     return std::nullopt;
 }
 
-/// A document without a subcustomer has none to read.
-bool TemplatePrinter::loadSubcustomer() {
-    const int subcustomer = numberIn(document_.header, "sclinro").toInt();
-    return subcustomer <= 0 || loadWithQuestion("del subcliente", [&] {
-               const std::optional<db::Row> row =
-                   till_.db.find(SUBCLI, numberIn(document_.header, "nro_deudor").toInt(), subcustomer);
-               document_.subcustomer = row ? recordOf(*row) : Record();
-           });
-}
-
-bool TemplatePrinter::loadWithQuestion(const QString& subject, const std::function<void()>& load) {
-    for (;;) {
-        try {
-            load();
-            return true;
-        } catch (const db::Error&) {
-            if (!till_.person.confirm("Hubo un error al traer la información " + subject + ", ¿desea reintentar?",
-                                      "Puesto de ventas"))
-                return false;
-        }
-    }
-}
-
-bool TemplatePrinter::load() {
-    db::Database& db = till_.db;
-    const bool header = loadWithQuestion("del cabezal de la venta", [&] {
-        document_.header.clear();
-        if (const std::optional<db::Row> sale = db.find(KVENTA, type_, number_)) {
-            document_.header = recordOf(*sale);
-            if (const std::optional<db::Row> session = db.find(KSESION, (*sale)[KVENTA.ksescod]))
-                document_.header.insert("ksesini", (*session)[KSESION.ksesini]);
-        }
-    });
-    if (!header)
-        return false;
-    const bool lines = loadWithQuestion("de las líneas de la venta", [&] {
-        document_.lines.clear();
-        std::map<int, std::optional<db::Row>> profiles;
-        for (const db::Row& row : db.from(KVENTA1)
-                                      .where(KVENTA1.kventip == type_ && KVENTA1.kvennro == number_)
-                                      .orderBy(KVENTA1.kvennrolin)
-                                      .all()) {
-            Record line = recordOf(row);
-            line.insert("por_iva", row[KVENTA1.kPor_iva]);
-            const int code = row[KVENTA1.kvenplazo];
-            if (!profiles.contains(code))
-                profiles[code] = db.find(PERFIL, code);
-            const std::optional<db::Row>& profile = profiles[code];
-            line.insert("mpagcuot", profile ? (*profile)[PERFIL.MPagCuot] : 0);
-            line.insert("plazdesc", profile ? (*profile)[PERFIL.PlazDesc] : QString());
-            document_.lines.push_back(std::move(line));
-        }
-    });
-    if (!lines)
-        return false;
-    const bool type = loadWithQuestion("del tipo de comprobante", [&] {
-        const std::optional<db::Row> row = db.find(VDTIPO, type_.left(4));
-        document_.type = row ? recordOf(*row) : Record();
-    });
-    if (!type)
-        return false;
-    return loadSubcustomer();
-}
-
 void TemplatePrinter::setNamedValues() {
     const Record& header = document_.header;
     if (type_.startsWith(u"TICK")) {
@@ -653,115 +372,14 @@ void TemplatePrinter::setNamedValues() {
         ratePrinted_ = QString(11, ' ');
     }
     for (const db::Row& via : till_.cached.vias)
-        copyNames_.push_back(via[VIAS.viadesc]);
-    copies_ = static_cast<int>(copyNames_.size());
+        copies_.names.push_back(via[VIAS.viadesc]);
+    copies_.count = static_cast<int>(copies_.names.size());
     if (!intervention_ && !document_.lines.empty()) {
         const Record& first = document_.lines.front();
         const int quantity = numberIn(first, "kvencantid").sign();
-        const bool returned = textIn(first, "kvenflag") == u"E";
+        const bool returned = templates::kindOf(first) == LineKind::ReturnedContainer;
         sign_ = (quantity > 0 && !returned) || (quantity < 0 && returned) ? 1 : -1;
     }
-}
-
-QByteArray TemplatePrinter::copyName(int copy) const {
-    const QString name =
-        copy >= 1 && copy <= std::min<int>(copyNames_.size(), maximumCopies) ? copyNames_[copy - 1] : QString();
-    return text::toCodePage1252(templates::printable(text::leftAligned(name, copyNameWidth)));
-}
-
-QByteArray TemplatePrinter::doubled(const QByteArray& text) const {
-    const QList<QByteArray> lines = text.split('\n');
-    qsizetype width = halfWidth_;
-    if (width == 0) {
-        for (const QByteArray& line : lines)
-            width = std::max(width, std::min<qsizetype>(QByteArray(line).replace('\r', "").size(), lineWidth));
-    }
-    width = std::min<qsizetype>(width, halfWidthLimit);
-    QByteArray twice;
-    for (qsizetype at = 0; at < lines.size(); ++at) {
-        QByteArray line = lines[at];
-        line.replace('\r', "");
-        if (at == lines.size() - 1 && line.isEmpty())
-            break;
-        const QByteArray half = line.left(width).leftJustified(width, ' ');
-        twice += half + half + lineBreak;
-    }
-    return twice;
-}
-
-QByteArray TemplatePrinter::withCopies(QByteArray page) {
-    const bool duplicate = till_.settings.getLocals("duplica").startsWith(u"S", Qt::CaseInsensitive);
-    const qsizetype marker = page.indexOf(copyNameMarker);
-    if (marker < 0 && copies_ >= 1) {
-        till_.person.notify("No se Encontró Descripción de Vía");
-        return page.repeated(copies_);
-    }
-    if (marker >= 0 && copies_ >= 1 && !duplicate) {
-        QByteArray all;
-        const bool twoPerPage = double_ && copies_ > 1;
-        for (int copy = 1; copy <= copies_; copy += twoPerPage ? 2 : 1) {
-            QByteArray named = page;
-            named.replace(named.indexOf(copyNameMarker), copyNameWidth, copyName(copy));
-            if (twoPerPage) {
-                if (const qsizetype right = named.indexOf(copyNameMarker); right >= 0)
-                    named.replace(right, copyNameWidth, copyName(copy + 1));
-            }
-            all += named;
-        }
-        return all;
-    }
-    if (marker >= 0 && copies_ == 1 && duplicate) {
-        QByteArray first = page;
-        first.replace(marker, copyNameWidth, copyName(1));
-        QByteArray second = page;
-        second.replace(marker, copyNameWidth, QByteArray("Duplicado").leftJustified(copyNameWidth, ' '));
-        return first + formFeed + second;
-    }
-    return page;
-}
-
-void TemplatePrinter::send(const QByteArray& text) {
-    if (toSerialPort())
-        till_.devices->xoutput(QString::fromLatin1(text));
-    else if (!prizes_ && till_.settings.getLocals("impresion").startsWith('?'))
-        till_.devices->xPrint(QString::fromLatin1(lineBreak + text));
-    else
-        till_.devices->xPrint(QString::fromLatin1(text));
-}
-
-/// The intervention template prints in parts, each followed by its message to the cashier.
-void TemplatePrinter::sendInParts(const QByteArray& text) {
-    const auto sendPart = [this](QByteArray& part) {
-        if (!part.trimmed().isEmpty()) {
-            if (toSerialPort())
-                till_.devices->xoutput(QString::fromLatin1(part));
-            else
-                till_.devices->xPrint(QString::fromLatin1(part));
-        }
-        part.clear();
-    };
-    QByteArray part;
-    for (QByteArray line : text.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        for (qsizetype from = 0; from == 0 || from < line.size(); from += lineWidth) {
-            const QByteArray piece = line.mid(from, lineWidth);
-            if (piece.startsWith('@')) {
-                sendPart(part);
-                const QString message = text::fromCodePage1252(piece.sliced(1));
-                if (toSerialPort()) {
-                    const QString company =
-                        till_.cached.empres.empty() ? QString() : till_.cached.empres.front()[EMPRES.Des_empres];
-                    waskint(till_, company, message);
-                } else {
-                    till_.person.show({message, "Intervención"});
-                }
-            } else {
-                part += piece + lineBreak;
-            }
-        }
-    }
-    sendPart(part);
 }
 
 QString TemplatePrinter::evaluate(const templates::Field& field) const {
@@ -782,7 +400,7 @@ std::optional<Value> TemplatePrinter::helper(const QString& name, expression::Ar
         return QString(30, ' ');
     if (name == u"docudes") {
         const Value description = document_.type.value("vdtides");
-        return description.isNull() ? Value(QString(copyNameWidth, ' ')) : description;
+        return description.isNull() ? Value(QString(templates::copyNameWidth, ' ')) : description;
     }
     if (name == u"_famides") {
         const std::optional<db::Row> family = till_.db.find(FAMILI, argument(0).number().toInt());
@@ -812,23 +430,23 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
         if (inRange(index(1), columns.size()))
             return columns.at(index(1) - 1);
     }
-    if (name == u"_avias" && inRange(index(0), maximumCopies))
-        return text::fromCodePage1252(copyName(index(0)));
-    if (name == u"_plazos" && inRange(index(0), maximumPlans)) {
+    if (name == u"_avias" && inRange(index(0), templates::maximumCopies))
+        return text::fromCodePage1252(copies_.name(index(0)));
+    if (name == u"_plazos" && inRange(index(0), templates::maximumPlans)) {
         const Plan& plan = totals_.plans.at(index(0) - 1);
         const std::array<Value, 3> columns{plan.code, plan.instalments, plan.amount};
         if (inRange(index(1), columns.size()))
             return columns.at(index(1) - 1);
     }
-    if (name == u"_plazdesc" && inRange(index(0), maximumPlans))
-        return text::leftAligned(totals_.plans.at(index(0) - 1).description, planDescriptionWidth);
+    if (name == u"_plazdesc" && inRange(index(0), templates::maximumPlans))
+        return text::leftAligned(totals_.plans.at(index(0) - 1).description, templates::planDescriptionWidth);
     if (name == u"_letra" && inRange(index(0), 3))
         return QString(60, ' ');
     if (!arguments.empty())
         return std::nullopt;
 
     static const QStringList partNames{"Cab", "Lin", "Pie"};
-    const Totals& t = totals_;
+    const templates::Totals& t = totals_;
     const QHash<QString, Value> named{
         {"_tip", type_},
         {"_nro", number_},
@@ -842,14 +460,14 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
         {"_proddif", till_.cached.prefve.empty() ? Decimal() : Decimal(till_.cached.prefve.front()[PREFVE.PrefProdDi])},
         {"_fechactx", document_.header.value("ksesini").date()},
         {"_ctx", ratePrinted_},
-        {"_totvia", copies_},
+        {"_totvia", copies_.count},
         {"_duplica", till_.settings.getLocals("duplica")},
         {"_signo", sign_},
         {"_fanfold", "P"},
-        {"_double", double_},
+        {"_double", copies_.sideBySide},
         {"_imppromo", gifts_},
         {"_largofijo", fixedLength_},
-        {"fin", halfWidth_},
+        {"fin", copies_.halfWidth},
         {"_kvenmerca", t.merchandise},
         {"_kveniva", t.vat},
         {"_kventotal", t.total},
@@ -904,7 +522,7 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
     const auto cached = [&](const std::vector<db::Row>& rows) -> std::optional<Value> {
         if (rows.empty())
             return std::nullopt;
-        return recordOf(rows.front()).value(column);
+        return templates::recordOf(rows.front()).value(column);
     };
     if (set == u"kventa")
         return document_.header.value(column);

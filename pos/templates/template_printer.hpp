@@ -1,6 +1,8 @@
 #pragma once
 #include "pos/till/till.hpp"
 
+// Printing from a text template: the walk through its parts and blocks, and the values that its fields read. The
+// rows, the totals, the copies and the output each have a file of their own beside this one.
 namespace pos {
 
 /// Prints a sale document from a text template, to the serial ticket printer when the output begins "COM" and to the

@@ -1,0 +1,114 @@
+#include "pos/templates/template_totals.hpp"
+
+#include "ground/core/text.hpp"
+
+namespace pos::templates {
+
+void Totals::add(const Record& line) {
+    const Decimal price = numberIn(line, "kvenprecio");
+    const Decimal quantity = numberIn(line, "kvencantid");
+    const Decimal bonus = numberIn(line, "kvenbonili");
+    const Decimal discount = numberIn(line, "kvendtolin");
+    const Decimal surcharge = numberIn(line, "kvenreclin");
+    const Decimal rate = numberIn(line, "por_iva");
+    const Decimal withVat = 1 + rate / 100;
+
+    list(line);
+    const Decimal net = price * (1 - bonus / 100) * (1 - discount / 100) * (1 + surcharge / 100) * quantity;
+    addToBracket(net, rate);
+    addToPlan(line, net * (100 + rate) / 100);
+
+    prccnti = price * quantity;
+    bonii = prccnti * bonus / 100;
+    dtoi = (prccnti - bonii) * discount / 100;
+    reci = (prccnti - bonii - dtoi) * surcharge / 100;
+    netoi = prccnti - bonii - dtoi + reci;
+    totprccnt += prccnti;
+    totboni += bonii;
+    totdto += dtoi;
+    totrec += reci;
+    totneto += netoi;
+
+    prccntiinc = prccnti * withVat;
+    boniiinc = prccntiinc * bonus / 100;
+    dtoiinc = (prccntiinc - boniiinc) * discount / 100;
+    reciinc = (prccntiinc - boniiinc - dtoiinc) * surcharge / 100;
+    totboniinc += boniiinc;
+    totdtoinc += dtoiinc;
+    totrecinc += reciinc;
+
+    dtorecm += reci - bonii - dtoi;
+    dtorec += withVat * (reci - bonii - dtoi);
+    stotm += price * quantity;
+    stot += price * withVat * quantity;
+
+    if (!firstDiscount)
+        firstDiscount = discount;
+    else if (*firstDiscount != discount)
+        mixedDiscounts = true;
+}
+
+void Totals::list(const Record& line) {
+    const int order = numberIn(line, "kvenasonro").toInt();
+    if (order == 0)
+        return;
+    const QString kind = textIn(line, "kvenasotip").left(4);
+    QString* listed = kind == u"PEDI"   ? &orders
+                      : kind == u"OCOB" ? &collectionOrders
+                      : kind == u"DEVM" ? &containerReturns
+                                        : nullptr;
+    if (listed)
+        *listed += QString::number(order) + ' ';
+}
+
+void Totals::addToBracket(Decimal net, Decimal rate) {
+    for (Bracket& bracket : brackets) {
+        if (bracket.lower <= rate && rate <= bracket.upper) {
+            bracket.net += net;
+            bracket.rate = rate;
+            return;
+        }
+    }
+    outsideBrackets[rate] += net;
+}
+
+void Totals::addToPlan(const Record& line, Decimal amount) {
+    const int code = numberIn(line, "kvenplazo").toInt();
+    for (Plan& plan : plans) {
+        if (plan.code == code && code != 0) {
+            plan.amount += amount;
+            return;
+        }
+    }
+    if (code > 0 && plansInUse < maximumPlans) {
+        plans.at(plansInUse++) = {code, numberIn(line, "mpagcuot").toInt(), amount,
+                                  text::leftAligned(textIn(line, "plazdesc"), planDescriptionWidth)};
+    }
+}
+
+void Totals::closeLines(bool anyLine) {
+    if (!anyLine)
+        dtopct = 0;
+    else if (!mixedDiscounts)
+        dtopct = *firstDiscount;
+    else
+        dtopct = stot.isZero() ? Decimal() : dto() / stot * 100;
+}
+
+void Totals::closeFooter() {
+    factor = 1;
+    const auto addNet = [this](Decimal net, Decimal rate) {
+        merchandise += net;
+        vat += net.rounded(2) * rate / 100;
+        return net.rounded(2);
+    };
+    for (Bracket& bracket : brackets) {
+        bracket.net = addNet(bracket.net, bracket.rate);
+        bracket.vat = (bracket.net * bracket.rate / 100).rounded(2);
+    }
+    for (const auto& [rate, net] : outsideBrackets)
+        addNet(net, rate);
+    total = merchandise + vat + rounding;
+}
+
+} // namespace pos::templates
