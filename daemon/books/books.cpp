@@ -597,6 +597,28 @@ const std::vector<db::Row>* Books::costMovementsAhead(qint64 product, QDate day)
     return held == costMovementsAhead_.end() ? nullptr : &held->second;
 }
 
+bool Books::searchedWithoutCost(qint64 product, QDate day, int criterion) const {
+    const auto search = std::tuple(product, day, criterion);
+    return costless_.searches.contains(search) || costlessFound_.searches.contains(search);
+}
+
+void Books::rememberSearchWithoutCost(qint64 product, QDate day, int criterion) {
+    costlessFound_.searches.emplace(product, day, criterion);
+}
+
+void Books::forgetSearchesWithoutCost(qint64 product) {
+    for (CostlessSearches* searches : {&costless_, &costlessFound_}) {
+        std::erase_if(searches->searches, [product](const auto& search) { return std::get<0>(search) == product; });
+    }
+}
+
+Books::CostlessSearches Books::costlessSearches(bool committed) const {
+    CostlessSearches next = costless_;
+    if (committed)
+        next.searches.insert(costlessFound_.searches.begin(), costlessFound_.searches.end());
+    return next;
+}
+
 void Books::keepHeldRows() {
     kept_ = {.stampedBranches = stampedBranches_,
              .customers = {},
@@ -616,14 +638,15 @@ void Books::keepHeldRows() {
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: a stamp that it wrote is
 // to be written again, and the due dates are read again. What it changed of the customers, the ranges' counters and
 // the reservation had not been written; a range that it locked first it no longer holds, nor the sales' headers that it
-// read ahead, nor the costs that it searched ahead, nor the headers that the batch issued as it held them. Its
-// instruments' movements had not been written either, unless a refund had them written, and so with the new documents'
-// rows and the issued headers' changes that the batch holds: its own go, and those of the sales before it are held
-// again as they were, to be written at the end. The numbers that it drew are free again, and a page of stored numbers
-// that it read may show one that it stored: what the batch knows of the numbers is as the sale found it.
+// read ahead, nor the costs that it searched ahead or found none of, nor the headers that the batch issued as it held
+// them. Its instruments' movements had not been written either, unless a refund had them written, and so with the new
+// documents' rows and the issued headers' changes that the batch holds: its own go, and those of the sales before it
+// are held again as they were, to be written at the end. The numbers that it drew are free again, and a page of stored
+// numbers that it read may show one that it stored: what the batch knows of the numbers is as the sale found it.
 void Books::takeBackHeldRows() {
     ahead_.clear();
     costMovementsAhead_.clear();
+    costlessFound_.searches.clear();
     issuedHeaders_.clear();
     stampedBranches_ = std::move(kept_.stampedBranches);
     for (auto& [number, before] : kept_.customers) {

@@ -256,6 +256,26 @@ public:
     void holdCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements);
     [[nodiscard]] const std::vector<db::Row>* costMovementsAhead(qint64 product, QDate day) const;
 
+    /// The products whose stored cost on a day a search gave up on in the last month, where it met none among more
+    /// movements than it looks through, under a criterion by its number. The same search over the same movements and
+    /// any more that give no cost gives up again, so it is not done again while none that can give one is written:
+    /// every sale of a best seller without a recent purchase counted its month of sales once more. The daemon keeps
+    /// them from one batch and pass to the next, and forgets a product's when it writes a movement that can give it a
+    /// cost; one that another program writes, dated on or after the product's newest movement that enters stock, is
+    /// found by the search of that date, which comes first. Those found in a batch count from its commit; the batch's
+    /// savepoints taken back forget them, as the movements that they counted may have gone with them.
+    struct CostlessSearches {
+        std::set<std::tuple<qint64, QDate, int>> searches;
+    };
+    [[nodiscard]] bool searchedWithoutCost(qint64 product, QDate day, int criterion) const;
+    void rememberSearchWithoutCost(qint64 product, QDate day, int criterion);
+    /// For a movement being written that can give the product a cost.
+    void forgetSearchesWithoutCost(qint64 product);
+    /// What the next batch starts from: those that this one started from, with those that it found when it committed.
+    [[nodiscard]] CostlessSearches costlessSearches(bool committed) const;
+    /// Those that a batch before this one left.
+    void startFrom(CostlessSearches remembered) { costless_ = std::move(remembered); }
+
     /// Set by a batch that writes its customers' balances, its ranges' counters and its reservation when it ends:
     /// every sale of a batch for the same customer moved them with a statement of its own, which wrote over what the
     /// sale before had written.
@@ -329,6 +349,8 @@ private:
     void keepChangedHeader(const std::pair<QString, int>& key);
     void writeChangedHeaders();
     std::map<std::pair<qint64, QDate>, std::vector<db::Row>> costMovementsAhead_;
+    CostlessSearches costless_;      ///< as the batch started, less those forgotten since
+    CostlessSearches costlessFound_; ///< by this batch
     /// A type, a branch and a day.
     using RangeKey = std::tuple<QString, int, QDate>;
     /// By their key in VTIPSUC, whose day is the first that they are valid on.

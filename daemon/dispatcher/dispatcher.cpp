@@ -19,6 +19,8 @@ constexpr auto pauseLength = 10s;
 constexpr auto restLength = 60s;
 constexpr auto retryMargin = 5min;
 constexpr char16_t stopKey = u'6';
+/// Some forty batches.
+constexpr int salesInPage = 2000;
 
 QDateTime before(const QDateTime& moment, std::chrono::seconds span) {
     return moment.addSecs(-span.count());
@@ -85,24 +87,32 @@ private:
                     firstMark = before(lastMark, 1s);
             },
             [this](const DocumentKey* sale, const QDateTime& since) { console_.waiting(sale, since); });
-        std::vector<DocumentKey> sales;
-        for (const db::Row& row : confirmedSales()) {
-            const DocumentKey sale{row[KVENTA.kventip], row[KVENTA.kvennro]};
-            const QDateTime stamp = row[KVENTA.kvenTimeSt];
-            if (isSetAside(sale, stamp))
-                continue;
-            offered[{sale.type, sale.number}] = stamp;
-            sales.push_back(sale);
-        }
-        // The posting reads the next sales' rows together.
-        posting.expect(sales);
-        for (const DocumentKey& sale : sales) {
-            if (console_.terminating()) {
-                posting.finish();
-                return State::Done;
+        posting.rememberCostlessSearchesIn(costlessSearches_);
+        // The backlog a page at a time, each after the last sale of the one before: a daemon that starts behind
+        // thousands of sales posts the first of them at once, not after reading them all.
+        std::optional<db::Row> lastRead;
+        do {
+            const std::vector<db::Row> page = confirmedSales(lastRead);
+            std::vector<DocumentKey> sales;
+            for (const db::Row& row : page) {
+                const DocumentKey sale{row[KVENTA.kventip], row[KVENTA.kvennro]};
+                const QDateTime stamp = row[KVENTA.kvenTimeSt];
+                if (isSetAside(sale, stamp))
+                    continue;
+                offered[{sale.type, sale.number}] = stamp;
+                sales.push_back(sale);
             }
-            posting.post(sale);
-        }
+            // The posting reads the next sales' rows together.
+            posting.expect(sales);
+            for (const DocumentKey& sale : sales) {
+                if (console_.terminating()) {
+                    posting.finish();
+                    return State::Done;
+                }
+                posting.post(sale);
+            }
+            lastRead = std::ssize(page) < salesInPage ? std::nullopt : std::optional(page.back());
+        } while (lastRead);
         posting.finish();
 
         const QDateTime ended = context_.clock.now();
@@ -122,15 +132,25 @@ private:
     /// every one.
     void caughtUp() { context_.db.moveRecentRows(STKMOV); }
 
-    [[nodiscard]] std::vector<db::Row> confirmedSales() const {
+    /// The next page of the confirmed sales, in the order in which they are posted: from the first, or after one.
+    [[nodiscard]] std::vector<db::Row> confirmedSales(const std::optional<db::Row>& after) const {
         db::Query sales = context_.db.from(KVENTA);
         sales.where(KVENTA.kvenstatus == SaleStatus::Confirmed && KVENTA.kvenTimeSt >= scanFrom_)
             .where(db::in(db::substring(KVENTA.kventip, 1, 2), {"FC", "NC", "TI"}));
         if (mode_.onePass && mode_.day.isValid())
             sales.where(KVENTA.kvenTimeSt <= mode_.day.addDays(1).startOfDay());
+        if (after) {
+            const QDateTime stamp = (*after)[KVENTA.kvenTimeSt];
+            const QString type = (*after)[KVENTA.kventip];
+            const int number = (*after)[KVENTA.kvennro];
+            // The first term alone keeps the search to the index's range.
+            sales.where(KVENTA.kvenTimeSt >= stamp && (KVENTA.kvenTimeSt > stamp || KVENTA.kventip > type ||
+                                                       (KVENTA.kventip == type && KVENTA.kvennro > number)));
+        }
         return sales.select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenTimeSt)
             .orderBy(KVENTA.kvenTimeSt)
             .orderByKey()
+            .limit(salesInPage)
             .all();
     }
 
@@ -179,6 +199,9 @@ private:
     const QDateTime scanFrom_;
     QDateTime retryFrom_;
     std::map<std::pair<QString, int>, QDateTime> refused_; ///< with its stamp: confirmed anew, a sale starts afresh
+    /// What one pass's batches found of the costs that are not there, for the next: a caught-up daemon starts a pass
+    /// every few seconds, and would otherwise search each product again each time.
+    Books::CostlessSearches costlessSearches_;
 };
 
 } // namespace

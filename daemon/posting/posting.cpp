@@ -488,7 +488,7 @@ bool SalesPosting::commit() {
         moveMovementsWhenMany();
         batch_->commit();
     }
-    close();
+    close(true);
     if (!alone_)
         readsAheadFor_ = std::min(2 * std::max<std::size_t>(reported_.size(), 1), std::size_t{mostSalesInBatch});
     for (const auto& [sale, result] : std::exchange(reported_, {}))
@@ -497,7 +497,7 @@ bool SalesPosting::commit() {
 }
 
 bool SalesPosting::takeBack() {
-    close();
+    close(false);
     for (const auto& [sale, result] : std::exchange(reported_, {}))
         takenBack_.push_back(sale);
     return false;
@@ -509,7 +509,9 @@ void SalesPosting::store() {
     books_->auditTrail.store();
 }
 
-void SalesPosting::close() {
+void SalesPosting::close(bool committed) {
+    if (books_)
+        *costless_ = books_->costlessSearches(committed);
     openPart_.reset();
     books_.reset();
     entries_.reset();
@@ -637,6 +639,7 @@ void SalesPosting::open() {
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.
     books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
+    books_->startFrom(*costless_);
     // The batch's events are written together when it ends, in its transaction.
     books_->auditTrail.hold();
     entries_.emplace();

@@ -67,6 +67,9 @@ public:
     void post(const DocumentKey& sale);
     /// Commits the open batch and reports its sales.
     void finish();
+    /// Where what the batches find of the costs that are not there is kept, for the postings after this one; else it
+    /// lasts as long as this one.
+    void rememberCostlessSearchesIn(Books::CostlessSearches& searches) { costless_ = &searches; }
 
 private:
     class Part;
@@ -101,7 +104,8 @@ private:
     /// Writes what the batch keeps in memory until it ends: its journal, its customers' balances and its audit events.
     void store();
     bool takeBack();
-    void close();
+    /// Ends the open batch; what it found of the costs that are not there outlives it when it was committed.
+    void close(bool committed);
     void postAlone(const std::vector<DocumentKey>& sales);
     /// For the sale being posted, if it was expected and its rows have not been read yet: its own and those of the
     /// sales expected after it that the batch may still take.
@@ -115,10 +119,12 @@ private:
     WaitReport waits_;
     std::chrono::milliseconds patience_;
     std::optional<db::Transaction> batch_;
-    Clock::Duration batchEnds_{};        ///< on the context's clock's steady count
-    std::optional<Books> books_;         ///< the reference rows read in the open batch
-    std::optional<OpenEntries> entries_; ///< the journal entries that it posts to
-    bool alone_ = false;                 ///< each sale is a batch, which writes its own journal
+    Clock::Duration batchEnds_{}; ///< on the context's clock's steady count
+    std::optional<Books> books_;  ///< the reference rows read in the open batch
+    Books::CostlessSearches ownCostless_;
+    Books::CostlessSearches* costless_ = &ownCostless_; ///< as the last batch left them, for the next one
+    std::optional<OpenEntries> entries_;                ///< the journal entries that it posts to
+    bool alone_ = false;                                ///< each sale is a batch, which writes its own journal
     std::vector<DocumentKey> takenBack_;
     std::vector<DocumentKey> expected_;
     std::size_t nextExpected_ = 0; ///< in `expected_`: the one before it is being posted

@@ -1,6 +1,7 @@
 #include "daemon/stock/movement.hpp"
 
 #include "daemon/stock/lots.hpp"
+#include "daemon/stock/movement_cost.hpp"
 #include "daemon/stock/movement_kinds.hpp"
 #include "daemon/stock/transfer.hpp"
 #include "ground/core/dates.hpp"
@@ -205,6 +206,8 @@ void DocumentMovements::post(StockMovement movement) {
     movement.cost = completedCost(books_, movement, books_.pgetmone(switches.stockAccount));
     movement.quantity = movement.quantity.rounded(STKMOV.StkMLogCan.scale());
     rows_.push_back(rowOf(movement, rank, orderKey));
+    if (canGiveCost(rows_.back()))
+        books_.forgetSearchesWithoutCost(movement.product);
 
     if (!corrects)
         noteLastPurchase(db, movement);

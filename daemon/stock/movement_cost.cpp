@@ -26,8 +26,10 @@ bool isGoodsEntry(const db::Row& movement) {
 }
 
 /// The movements that enter stock, through STKMOV's index of them alone: a product's purchases are a few among its
-/// sales, which the search would otherwise pass over one by one. PostgreSQL has no such index, and there the zero stays
-/// a bound value: written into the statement, it made the server's search three times as slow in a shop with history.
+/// sales, which the search would otherwise pass over one by one. On PostgreSQL the zero stays a bound value where the
+/// search goes product by product: written into the statement, it made the server's search three times as slow in a
+/// shop with history. The search of many products' newest dates goes through the index there too, as a probe for each
+/// product, where it read a best seller's whole month when none of its movements entered stock.
 db::Condition entersStock(const db::Database& db) {
     return db.dialect() == db::Dialect::PostgreSql ? STKMOV.StkMLogCan > 0 : db::isPositive(STKMOV.StkMLogCan);
 }
@@ -47,7 +49,12 @@ public:
     UnitCost upTo(QDate date) {
         const QDate monthBack = date.addMonths(-1);
         const QDate halfYearBack = date.addMonths(-6);
-        if (endsInWindow(monthBack, date, 150) || endsInWindow(halfYearBack, monthBack, 300))
+        if (endsInWindow(monthBack, date, 150)) {
+            if (isCostless(cost_))
+                books_.rememberSearchWithoutCost(product_, date, static_cast<int>(criterion_));
+            return cost_;
+        }
+        if (endsInWindow(halfYearBack, monthBack, 300))
             return cost_;
         constexpr int mostExamined = 451;
         // Within so many of the newest, which of them the walk meets is the database's to say.
@@ -98,8 +105,11 @@ private:
     }
 
     static bool isCostless(const db::Row& movement) {
-        return movement[STKMOV.StkMCMNPon].isZero() && movement[STKMOV.StkMCMOPon].isZero() &&
-               movement[STKMOV.StkMCUSPon].isZero();
+        return isCostless(
+            UnitCost{movement[STKMOV.StkMCMNPon], movement[STKMOV.StkMCMOPon], movement[STKMOV.StkMCUSPon]});
+    }
+    static bool isCostless(const UnitCost& cost) {
+        return cost.national.isZero() && cost.own.isZero() && cost.dollars.isZero();
     }
 
     /// Walks the movements of a window that pass a test, newest first, and tells whether there were any. Sorting them
@@ -142,28 +152,51 @@ private:
     int examined_ = 0;
 };
 
-/// The first step of StoredCostSearch for many products at once: the movements of each product's newest date in the
-/// last month that can give its cost, by product, in the order in which the search walks them. Read alone, each
-/// product would take a statement of its own; together they take one. A product that they leave without a cost goes
-/// through the whole search.
-std::map<qint64, std::vector<db::Row>> newestCostMovements(db::Database& db, std::span<const qint64> products,
-                                                           CostCriterion criterion, QDate date) {
-    const db::Condition passes = criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : entersStock(db);
+/// The newest date in the last month of each product's movements that pass, the products by those dates; a product
+/// that has none is left out. The database finds each walking back from `date` along the product's movements by date
+/// and stopping at the first that passes, a probe of the index for each product; for a purchase, along the movements
+/// that enter stock alone, whose first is the one. Grouped, it would read the whole month of each product, and a best
+/// seller moves every day. Inside the subquery STKMOV is the subquery's own.
+std::map<QDate, std::vector<qint64>> newestCostDates(db::Database& db, std::span<const qint64> products,
+                                                     CostCriterion criterion, QDate date) {
+    const db::Condition passes =
+        criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : db::isPositive(STKMOV.StkMLogCan);
     const QDate monthBack = date.addMonths(-1);
-    // A newest date of its own for each product, which the database finds walking back from `date` along the
-    // product's movements by date and stopping at the first that passes; for a purchase, along the movements that
-    // enter stock alone, whose first is the one. Grouped, it would read the whole month of each product, and a best
-    // seller moves every day. Inside the subquery STKMOV is the subquery's own.
     const auto newestDate = db::valueOf(db.from(STKMOV).where(STKMOV.Cod_prod == PRODUC.Cod_prod &&
                                                               db::between(STKMOV.StkMFech, monthBack, date) && passes),
                                         db::max(STKMOV.StkMFech));
-    // The movements of that date are then found through the same index, in the same statement. Searched in a second
-    // one, by the products and by all of their dates, they took as long as the first: a probe for each product and
-    // date, their rows sorted, and every column of each read, where the search needs these.
+    std::map<QDate, std::vector<qint64>> productsByDate;
+    for (const db::Row& product :
+         db.from(PRODUC)
+             .where(db::in(PRODUC.Cod_prod, std::vector<qint64>(products.begin(), products.end())))
+             .select(PRODUC.Cod_prod)
+             .with(newestDate)
+             .all()) {
+        // None reads as the empty date, long before the month.
+        if (const QDate newest = product[newestDate]; newest >= monthBack)
+            productsByDate[newest].push_back(product[PRODUC.Cod_prod]);
+    }
+    return productsByDate;
+}
+
+/// The first step of StoredCostSearch for many products at once: the movements of each product's newest date in the
+/// last month that can give its cost, by product, in the order in which the search walks them. Read alone, each
+/// product would take a statement of its own; together they take two, whatever the history. A product that they leave
+/// without a cost goes through the whole search.
+std::map<qint64, std::vector<db::Row>> newestCostMovements(db::Database& db, std::span<const qint64> products,
+                                                           CostCriterion criterion, QDate date) {
+    const db::Condition passes = criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : entersStock(db);
+    const std::map<QDate, std::vector<qint64>> productsByDate = newestCostDates(db, products, criterion, date);
+    if (productsByDate.empty())
+        return {};
+    // Then the movements of those dates, each date's products together: through the index, as many probes as there
+    // are products, where one statement joining the dates to the movements had the server read the whole table.
+    db::Condition onTheirDates;
+    for (const auto& [newestDate, ofThatDate] : productsByDate)
+        onTheirDates = onTheirDates || (STKMOV.StkMFech == newestDate && db::in(STKMOV.Cod_prod, ofThatDate));
     const auto rows =
-        db.from(PRODUC)
-            .join(STKMOV, STKMOV.Cod_prod == PRODUC.Cod_prod && STKMOV.StkMFech == newestDate)
-            .where(db::in(PRODUC.Cod_prod, std::vector<qint64>(products.begin(), products.end())) && passes)
+        db.from(STKMOV)
+            .where(onTheirDates && passes)
             .select(STKMOV.Cod_prod, STKMOV.SisCod, STKMOV.StkMTipo, STKMOV.StkMLogCan, STKMOV.StkMCMNUCo,
                     STKMOV.StkMCMOUCo, STKMOV.StkMCUSUCo, STKMOV.StkMCMNPon, STKMOV.StkMCMOPon, STKMOV.StkMCUSPon)
             // Within a product's one date, as newestFirst() orders them; the key that breaks ties is STKMOV's.
@@ -211,6 +244,11 @@ UnitCost recomputedCost(Books& books, qint64 product, bool lastPurchase, QDate d
 
 } // namespace
 
+bool canGiveCost(const db::Row& movement) {
+    return isPurchase(movement) || !movement[STKMOV.StkMCMNPon].isZero() || !movement[STKMOV.StkMCMOPon].isZero() ||
+           !movement[STKMOV.StkMCUSPon].isZero();
+}
+
 UnitCost pgetcosy(Books& books, qint64 product, CostCriterion criterion, QDate date) {
     // Replaying the average and counting the stock on hand read every movement of the day, the batch's held
     // invoices' among them, which are written first.
@@ -248,9 +286,13 @@ std::map<qint64, UnitCost> pgetcosy(Books& books, std::span<const qint64> produc
             }
         });
     }
+    // The newest of those movements gave no cost. A search that gave up since nothing that can give one was written
+    // gives up again; one written on that date or later would have been among them.
     for (const qint64 product : products) {
-        if (!costs.contains(product))
-            costs.emplace(product, pgetcosy(books, product, criterion, date));
+        if (costs.contains(product))
+            continue;
+        const bool givesUp = together && books.searchedWithoutCost(product, date, static_cast<int>(criterion));
+        costs.emplace(product, givesUp ? UnitCost{} : pgetcosy(books, product, criterion, date));
     }
     return costs;
 }

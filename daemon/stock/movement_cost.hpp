@@ -22,6 +22,10 @@ std::map<qint64, UnitCost> pgetcosy(Books& books, std::span<const qint64> produc
 /// and none of them is a purchase, so that they are passed over on the way to the purchase or average that decides.
 void searchCostsAhead(Books& books, std::span<const qint64> products, QDate date);
 
+/// Whether a stock movement can be the one that a product's stored cost is found in, under any criterion: a purchase,
+/// or one that carries an average. A search that gave up without a cost would not give up again once one is written.
+bool canGiveCost(const db::Row& movement);
+
 /// The unit cost of a quantity taken from the newest purchases; what they do not cover costs nothing.
 /// A quantity that is not above 0 gets the last purchase cost.
 UnitCost pgetfifk(Books& books, qint64 product, QDate date, Decimal quantity);

@@ -127,13 +127,6 @@ std::vector<NamedIndex> createIndexes(Dialect dialect, const Table& table, const
     std::vector<NamedIndex> statements;
     int ordinal = 0;
     for (const Index* index : table.indexes()) {
-        // On PostgreSQL, in a shop with a long history, a search written to go through such an index took three
-        // times as long as one with its zero bound, with the index or without, and one with its zero bound cannot go
-        // through it. There the index is left out, and its name to itself, so that the later indexes keep theirs.
-        if (index->positiveColumn() && dialect == Dialect::PostgreSql) {
-            ++ordinal;
-            continue;
-        }
         statements.push_back(createIndex(dialect, tableName, *index, ++ordinal, nameList(dialect, index->columns())));
         // SQL Server has no index on an expression without a column to hold it, and its tables are not ours.
         if (index->ignoresCase() && dialect != Dialect::SqlServer) {

@@ -756,8 +756,9 @@ TEST_F(ReadAhead, EachDocumentTakesItsCostsOnItsOwnDayFromOneSearchForTheBatch) 
     int searchedTogether = 0;
     db.observe([&](std::string_view sql) {
         const QString statement = QString::fromUtf8(sql).toLower();
+        // The products' newest dates, which the search of the movements on them follows.
         searchedTogether += statement.startsWith("select") && statement.contains(R"(from "produc")") &&
-                                    statement.contains(R"(join "stkmov")")
+                                    statement.contains(R"(from "stkmov")")
                                 ? 1
                                 : 0;
     });

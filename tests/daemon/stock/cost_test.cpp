@@ -102,6 +102,66 @@ TEST_F(Cost, SearchGivesUpAfterSoManyMovements) {
     }
 }
 
+TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
+    constexpr int lastPurchase = static_cast<int>(LastPurchase);
+    post(purchase(1, 12, daysAgo(60)));
+    sellMany(2000, today);
+    Books first(context);
+    EXPECT_EQ(pgetcosy(first, yerba, LastPurchase, today), UnitCost{}) << "it gave up among today's sales";
+    EXPECT_EQ(pgetcosy(first, yerba, LastImport, today), UnitCost{});
+    EXPECT_EQ(pgetcosy(first, yerba, Average, today), UnitCost{});
+
+    sellMany(5, today);
+    const std::vector<qint64> alone{yerba};
+    const auto statementsOf = [&](const auto& search) {
+        const qint64 before = db.statementCount();
+        search();
+        return db.statementCount() - before;
+    };
+    Books second(context);
+    second.startFrom(first.costlessSearches(true));
+    second.recomputesCosts(); // the preferences, which every batch reads once
+    for (const CostCriterion criterion : {LastPurchase, Average}) {
+        EXPECT_LE(statementsOf([&] {
+                      EXPECT_THAT(pgetcosy(second, alone, criterion, today), ElementsAre(Pair(yerba, UnitCost{})));
+                  }),
+                  1)
+            << "nothing that can give a cost was written since, and the newest date that could was searched alone";
+    }
+    EXPECT_GT(statementsOf([&] {
+                  EXPECT_THAT(pgetcosy(second, alone, LastPurchase, today.addDays(1)),
+                              ElementsAre(Pair(yerba, UnitCost{})));
+              }),
+              2)
+        << "another day is another search";
+
+    Books takenBack(context);
+    takenBack.startFrom(second.costlessSearches(false));
+    EXPECT_FALSE(takenBack.searchedWithoutCost(yerba, today.addDays(1), lastPurchase))
+        << "what a batch taken back found is forgotten with it";
+    takenBack.rememberSearchWithoutCost(yerba, today.addDays(2), lastPurchase);
+    takenBack.takeBackHeldRows();
+    EXPECT_FALSE(takenBack.searchedWithoutCost(yerba, today.addDays(2), lastPurchase)) << "and so with a savepoint's";
+    EXPECT_TRUE(takenBack.searchedWithoutCost(yerba, today, lastPurchase));
+
+    Books buying(context);
+    buying.startFrom(second.costlessSearches(true));
+    pstock2015(buying, movement(systems::sales, "FCDOTAA", 1, 99)); // a customer's return, which is no purchase
+    EXPECT_TRUE(buying.searchedWithoutCost(yerba, today, lastPurchase));
+    pstock2015(buying, purchase(1, 15));
+    EXPECT_FALSE(buying.searchedWithoutCost(yerba, today, lastPurchase));
+    EXPECT_FALSE(buying.searchedWithoutCost(yerba, today.addDays(1), lastPurchase));
+    EXPECT_THAT(pgetcosy(buying, alone, LastPurchase, today), ElementsAre(Pair(yerba, pesos(15))));
+}
+
+TEST_F(Cost, SearchOfAProductWithoutARecentPurchaseFindsAnOlderOneBeforeItGivesUp) {
+    post(purchase(1, 12, daysAgo(60)));
+    sellMany(100, today);
+    Books& searching = books();
+    EXPECT_EQ(pgetcosy(searching, yerba, LastPurchase, today), pesos(12));
+    EXPECT_FALSE(searching.searchedWithoutCost(yerba, today, static_cast<int>(LastPurchase)));
+}
+
 TEST_F(Cost, StoredAverageIsTheNewestPositiveOne) {
     for (const int age : {70, 50, 3})
         post(sale(1, daysAgo(age)));
