@@ -196,7 +196,7 @@ std::vector<DocumentKey> LargeShop::sell(int sales) {
     while (sales-- > 0) {
         StoredSale sale(context, session);
         for (int line = 0; line < linesPerSale; ++line)
-            sale.sells(1 + linesSold_++ % bestSellers, 1, 100);
+            sale.sells(firstSold_ + linesSold_++ % productsSold_, 1, 100);
         const QString cashNumber = "TICK" + QString::number(sale.entered().number);
         const DocumentKey ticket = sale.paid(paper::cash, 610, nationalCurrency, cashNumber).confirmed();
         documents.push_back(fiscalDocumentsOf(context, ticket).at(0));
@@ -204,6 +204,59 @@ std::vector<DocumentKey> LargeShop::sell(int sales) {
     }
     transaction.commit();
     return documents;
+}
+
+void LargeShop::sellProducts(int first, int count) {
+    firstSold_ = first;
+    productsSold_ = count;
+}
+
+/// Relative to a date column, in the dialect's date arithmetic.
+QString LargeShop::daysBefore(const QString& days) const {
+    return db.dialect() == db::Dialect::Sqlite ? "date(%1, -(" + days + ") || ' days')" : "%1 - (" + days + ")";
+}
+
+void LargeShop::addSalesToday(int first, int count, int each) {
+    // Copies of the first sale's movement of the first product, numbered after every other.
+    const QString numbered = QString("%1 + copy + %2").arg(10 * salesOfHistory).arg(copiesMade_);
+    multiply(db, STKMOV, count * each + 1,
+             {{&STKMOV.StkMNro, numbered}, {&STKMOV.Cod_prod, QString("%1 + copy % %2").arg(first).arg(count)}},
+             QString("%1 = '%2' AND %3 = 1")
+                 .arg(db.quoted(STKMOV.SisCod.name()), systems::sales, db.quoted(STKMOV.Cod_prod.name())));
+    copiesMade_ += count * each + 1;
+    settle();
+}
+
+void LargeShop::addMonthlyPurchases(int first, int count, int years) {
+    // Copies of the purchase of the first best seller a week ago.
+    const QString numbered = QString("%1 + copy + %2").arg(10 * salesOfHistory).arg(copiesMade_);
+    const int months = 12 * years;
+    multiply(db, STKMOV, count * months + 1,
+             {{&STKMOV.StkMNro, numbered},
+              {&STKMOV.Cod_prod, QString("%1 + copy % %2").arg(first).arg(count)},
+              {&STKMOV.StkMFech, daysBefore(QString("28 + 30 * ((copy - 2) / %1)").arg(count))}},
+             QString("%1 = '%2' AND %3 = 1")
+                 .arg(db.quoted(STKMOV.SisCod.name()), systems::purchases, db.quoted(STKMOV.Cod_prod.name())));
+    copiesMade_ += count * months + 1;
+    settle();
+}
+
+void LargeShop::confirmWaiting(int tickets) {
+    const std::vector<DocumentKey> documents = sell(1);
+    const int first = std::min(documents.front().number, documents.back().number);
+    // Each copy is numbered after the sale, with what names its documents; the other numbers are left as they are.
+    const QString from = QString::number(first);
+    const QString renumbered = "CASE WHEN %1 >= " + from + " THEN %1 + copy - 1 ELSE %1 END";
+    const Varied numbered{{&KVENTA.kvennro, renumbered},
+                          {&KVENTA.kvenafcnro, renumbered},
+                          {&KVENTA1.kvennro, renumbered},
+                          {&KPAGO.kvennro, renumbered}};
+    const QString only = QString("%1 >= %2").arg(db.quoted(KVENTA.kvennro.name())).arg(first);
+    for (const db::Table* table : std::initializer_list<const db::Table*>{&KVENTA, &KVENTA1, &KPAGO})
+        multiply(db, *table, tickets, numbered, only);
+    const int last = first + tickets;
+    db.from(VTIPSUC).update({{VTIPSUC.CAESUltNum, 2 * last}, {VTIPSUC.CAESFinal, 4 * last}});
+    settle();
 }
 
 void LargeShop::repeatFirstSale(int sales) {
@@ -222,6 +275,7 @@ void LargeShop::post(const std::vector<DocumentKey>& documents) {
         if (result != noctar::PostingResult::Posted)
             throw std::runtime_error("a sale was refused");
     });
+    posting.rememberCostlessSearchesIn(costlessSearches_);
     posting.expect(documents);
     for (const DocumentKey& document : documents) {
         clock.advance(std::chrono::seconds(1));

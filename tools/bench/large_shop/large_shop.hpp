@@ -1,4 +1,5 @@
 #pragma once
+#include "daemon/books/books.hpp"
 #include "ground/core/clock.hpp"
 #include "schema/document_key.hpp"
 #include "tools/scratch/scratch_database.hpp"
@@ -51,8 +52,18 @@ public:
     static QString documentOf(int customer);
     static QString surnameOf(int customer);
 
-    /// Confirmed cash sales of five lines: the invoice and the ticket of each, as the daemon finds them.
+    /// Confirmed cash sales of five lines: the invoice and the ticket of each, as the daemon finds them. Their lines
+    /// are of the products from `firstSold` on, one after another, and of the best sellers unless told otherwise.
     std::vector<DocumentKey> sell(int sales);
+    void sellProducts(int first, int count);
+    /// Gives each of `count` products from `first` on so many sales today, written as one statement writes them: a
+    /// best seller's day, which the search of its cost passes over when it has no purchase in the month.
+    void addSalesToday(int first, int count, int each);
+    /// A purchase of each of those products every month, from five weeks back to five years back.
+    void addMonthlyPurchases(int first, int count, int years);
+    /// Confirms a sale and copies it, its invoice and its ticket, until that many of each wait for the daemon, all
+    /// stamped at one moment.
+    void confirmWaiting(int tickets);
     /// Throws when one is refused.
     void post(const std::vector<DocumentKey>& documents);
     /// Repeats the first sale of a new shop, stamped at the same moment, until the day holds that many: its tickets,
@@ -78,8 +89,14 @@ private:
     void addHistory();
     void buyBestSellers();
     void addPurchases();
+    [[nodiscard]] QString daysBefore(const QString& days) const;
 
     int linesSold_ = 0;
+    int firstSold_ = 1;
+    int productsSold_ = bestSellers;
+    int copiesMade_ = 0;
+    /// As the daemon keeps them from one pass to the next.
+    noctar::Books::CostlessSearches costlessSearches_;
 };
 
 } // namespace bench
