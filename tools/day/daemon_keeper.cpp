@@ -16,9 +16,12 @@ using namespace std::chrono_literals;
 using std::this_thread::sleep_for;
 
 constexpr auto glance = 10ms;
+/// How often the day looks at what the daemon has posted: each look is a statement beside the daemon's.
+constexpr auto look = 250ms;
 constexpr auto betweenSales = 500ms;
 constexpr auto pauseBetweenPasses = 12s; ///< any longer, and it has gone to rest
 constexpr auto timeToStart = 30s;
+constexpr auto firstBatch = 3s; ///< after a start, under a load that slows it
 
 } // namespace
 
@@ -28,16 +31,20 @@ DaemonKeeper::DaemonKeeper(const db::Source& source, const QString& folder, quin
 }
 
 void DaemonKeeper::watch() {
-    sleep_for(10 * glance);
-    if (!hasPostedMore() && idle_.hasExpired(std::chrono::milliseconds(pauseBetweenPasses).count()) && backlog() > 0)
+    sleep_for(look);
+    if (!hasPostedMore() && isResting() && backlog() > 0)
         wake();
 }
 
 void DaemonKeeper::kill() {
     hasPostedMore();
+    // One that was started a moment ago is on its way to its first batch, and is not started again: waiting for that
+    // as long as for a start, while the tills sell on, put the kills off until after them, one after another.
     if (backlog() > 0 && !awaitPosting(betweenSales)) {
-        wake();
-        awaitPosting(timeToStart);
+        const bool resting = isResting();
+        if (resting)
+            wake();
+        awaitPosting(resting ? timeToStart : firstBatch);
     }
     sleep_for(std::chrono::microseconds(random_.between(0, 20'000)));
     noctar_.killNow();
@@ -73,18 +80,26 @@ qint64 DaemonKeeper::backlog() {
         .count();
 }
 
+// The daemon posts the sales in the order of their stamps, so the newest stamp among the posted ones moves with each of
+// its batches; the index of the statuses with the stamps has it at its end. Counting the posted sales instead read
+// them all, several times a second, beside the daemon.
 bool DaemonKeeper::hasPostedMore() {
     if (noctar_.hasEnded())
         throw std::runtime_error("Noctar " + noctar_.lastWords().toStdString());
-    const qint64 before =
-        std::exchange(posted_, db_->from(KVENTA).where(KVENTA.kvenstatus == SaleStatus::Posted).count());
-    if (posted_ != before)
+    const QDateTime before = std::exchange(
+        newestPosted_,
+        db_->from(KVENTA).where(KVENTA.kvenstatus == SaleStatus::Posted).value(db::max(KVENTA.kvenTimeSt)));
+    if (newestPosted_ != before)
         idle_.start();
-    return posted_ != before;
+    return newestPosted_ != before;
+}
+
+bool DaemonKeeper::isResting() const {
+    return idle_.hasExpired(std::chrono::milliseconds(pauseBetweenPasses).count());
 }
 
 bool DaemonKeeper::awaitPosting(std::chrono::milliseconds limit) {
-    for (const QDeadlineTimer deadline(limit); !deadline.hasExpired(); sleep_for(glance)) {
+    for (const QDeadlineTimer deadline(limit); !deadline.hasExpired(); sleep_for(look)) {
         if (hasPostedMore())
             return true;
     }

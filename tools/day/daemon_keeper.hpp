@@ -26,9 +26,13 @@ public:
     /// them, runs `whileOff` and starts the daemon again once the power is back.
     void cutThePower(const std::function<void()>& whileOff);
 
-private:
+    /// The tickets that wait for it.
     qint64 backlog();
+
+private:
     bool hasPostedMore();
+    /// Between two passes for longer than a pass waits: gone to rest, where no key wakes it.
+    [[nodiscard]] bool isResting() const;
     bool awaitPosting(std::chrono::milliseconds limit);
     void wake();
     void stop();
@@ -39,7 +43,7 @@ private:
     Program noctar_;
     Mains& mains_;
     Random random_;
-    qint64 posted_ = 0;
+    QDateTime newestPosted_;
     QElapsedTimer idle_;
 };
 

@@ -4,9 +4,16 @@
 #include "tools/day/premises/premises.hpp"
 #include "tools/power_cut/power_cut.hpp"
 
+#include "schema/sales.hpp"
+
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <condition_variable>
 #include <ctime>
 #include <future>
+#include <mutex>
+#include <thread>
 
 namespace day {
 namespace {
@@ -62,9 +69,59 @@ Power powerOf(const Plan& plan, const tools::ScratchDatabase& shop, db::Source& 
             }};
 }
 
+/// Tells every 10 seconds, from a thread and a connection of its own, what the day has come to: its time, the
+/// customers served, the tickets posted and waiting, and the kills so far. Its counts go through the index of the
+/// statuses. The connection lasts for one report, which a power cut waits for (`poweredBy`), so that none is open when
+/// the power goes.
+class Reporter {
+public:
+    Reporter(const db::Source& source, const Progress& progress, const Tally& tally)
+        : source_(source), progress_(progress), tally_(tally) {
+        if (progress_)
+            thread_ = std::jthread([this](const std::stop_token& stop) { tellUntil(stop); });
+    }
+
+    std::mutex poweredBy;
+
+private:
+    static constexpr auto every = std::chrono::seconds(10);
+
+    void tellUntil(const std::stop_token& stop) {
+        QElapsedTimer started;
+        started.start();
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        // Woken only by the end of the day.
+        while (!wake.wait_for(lock, stop, every, [] { return false; }) && !stop.stop_requested()) {
+            const std::scoped_lock powered(poweredBy);
+            db::Database db(source_);
+            tell(db, started.elapsed() / 1000);
+        }
+    }
+
+    void tell(db::Database& db, qint64 seconds) const {
+        const auto tickets = [&](SaleStatus status) {
+            return db.from(KVENTA).where(KVENTA.kvenstatus == status && db::hasPrefix(KVENTA.kventip, "TICK")).count();
+        };
+        progress_(QString("%1:%2  served %3  posted %4  waiting %5  kills %6")
+                      .arg(seconds / 60, 3)
+                      .arg(seconds % 60, 2, 10, QChar('0'))
+                      .arg(tally_.served.load(), 6)
+                      .arg(tickets(SaleStatus::Posted), 6)
+                      .arg(tickets(SaleStatus::Confirmed), 6)
+                      .arg(tally_.kills.load(), 5));
+    }
+
+    db::Source source_;
+    const Progress& progress_;
+    const Tally& tally_;
+    std::jthread thread_; ///< last, so that it ends first
+};
+
 } // namespace
 
-Outcome live(const Plan& plan, const tools::ScratchDatabase& shop) {
+Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progress& progress) {
     makeItNoon();
     db::Source source = shop.source();
     const Power power = powerOf(plan, shop, source);
@@ -72,11 +129,11 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop) {
     furnish(source, shop.path(), plan.tills, plan.pdfFolder);
     const Schedule schedule = scheduleOf(plan);
 
-    std::atomic<int> served = 0;
+    Tally tally;
     std::vector<std::future<Shift>> shifts;
     for (int till = 1; const std::vector<Job>& jobs : schedule.tills)
         shifts.push_back(std::async(std::launch::async, workShift, till++, plan.seed, jobs, shop.path(),
-                                    std::ref(mains), std::ref(served)));
+                                    std::ref(mains), std::ref(tally)));
     const auto selling = [&] {
         return std::ranges::any_of(shifts, [](const std::future<Shift>& shift) {
             return shift.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
@@ -84,8 +141,18 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop) {
     };
 
     Outcome outcome;
+    Reporter reporter(source, progress, tally);
     try {
         DaemonKeeper daemon(source, shop.path(), plan.seed, mains);
+        QElapsedTimer catchingUp;
+        // Once, when the last till has closed: what waits for the daemon then, and how long it takes to post it.
+        const auto noteTillsStopped = [&] {
+            if (catchingUp.isValid() || selling())
+                return;
+            outcome.waitingWhenTillsStopped = daemon.backlog();
+            catchingUp.start();
+        };
+        const auto watch = [&] { daemon.watch(); };
         // The daemon's kills and the cuts, in the order in which they are due.
         std::vector<std::pair<int, bool>> blows;
         for (const int due : schedule.daemonKills)
@@ -94,19 +161,24 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop) {
             blows.emplace_back(due, true);
         std::ranges::stable_sort(blows, {}, &std::pair<int, bool>::first);
         for (const auto& [due, isCut] : blows) {
-            while (served < due && selling())
-                daemon.watch();
+            while (tally.served < due && selling())
+                watch();
+            noteTillsStopped();
             if (isCut) {
+                const std::scoped_lock powered(reporter.poweredBy);
                 daemon.cutThePower([&] { outcome.writesTakenBack += power.goesOffAndOn(); });
                 ++outcome.cuts;
             } else {
                 daemon.kill();
                 ++outcome.daemonKills;
+                ++tally.kills;
             }
         }
         while (selling())
-            daemon.watch();
+            watch();
+        noteTillsStopped();
         daemon.finish();
+        outcome.catchingUp = std::chrono::milliseconds(catchingUp.elapsed());
     } catch (const std::exception& error) {
         outcome.failures << error.what();
     }

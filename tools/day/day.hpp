@@ -9,15 +9,20 @@ namespace day {
 struct Outcome {
     std::vector<Shift> shifts;
     int daemonKills = 0;
-    int cuts = 0;            ///< of the power
-    int writesTakenBack = 0; ///< by the cuts, on SQLite: written, and not yet synced when the power went
-    QStringList failures;    ///< of programs that did not get to the end
+    int cuts = 0;                           ///< of the power
+    int writesTakenBack = 0;                ///< by the cuts, on SQLite: written, and not yet synced when the power went
+    qint64 waitingWhenTillsStopped = 0;     ///< tickets
+    std::chrono::milliseconds catchingUp{}; ///< from then until the daemon had posted them
+    QStringList failures;                   ///< of programs that did not get to the end
 };
+
+/// Where the day tells how it goes, a line every 10 seconds.
+using Progress = std::function<void(const QString& line)>;
 
 /// Opens a shop in an empty database and works until every session is closed and the daemon has caught up. What the
 /// cashiers counted into their drawers is left for the audit, in a table `takings`.
 /// It sets the process's time zone to one where it is about noon, so that no day runs into the next.
-Outcome live(const Plan& plan, const tools::ScratchDatabase& shop);
+Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progress& progress = {});
 
 QString certificateOf(const tools::ScratchDatabase& shop);
 

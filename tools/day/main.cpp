@@ -40,7 +40,7 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     timer.start();
     plan.pdfFolder = prepare(out);
     const tools::ScratchDatabase shop(engine);
-    const day::Outcome outcome = day::live(plan, shop);
+    const day::Outcome outcome = day::live(plan, shop, say);
 
     const audit::PlainSql sql = audit::connect(shop.source().name);
     if (engine == tools::Engine::Sqlite)
@@ -62,6 +62,13 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
             .arg(outcome.cuts)
             .arg(cutsTook)
             .arg(restarts));
+    const double catchingUp = static_cast<double>(outcome.catchingUp.count()) / 1000;
+    say(QString("waiting when the tills stopped: %1 tickets, posted in %2 s%3")
+            .arg(outcome.waitingWhenTillsStopped)
+            .arg(catchingUp, 0, 'f', 1)
+            .arg(catchingUp > 0 ? QString(", %1 a second")
+                                      .arg(static_cast<double>(outcome.waitingWhenTillsStopped) / catchingUp, 0, 'f', 0)
+                                : QString()));
     for (const QStringList& row : sql(summary))
         say(row.front());
 

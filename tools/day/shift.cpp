@@ -23,8 +23,9 @@ QString nameOf(const Job& job) {
 
 class TillProcess {
 public:
-    TillProcess(int till, quint32 seed, const QString& folder, Mains& mains, Shift& shift)
-        : program_(TILL_PROGRAM, {QString::number(till), QString::number(seed)}, folder), mains_(mains), shift_(shift) {
+    TillProcess(int till, quint32 seed, const QString& folder, Mains& mains, Shift& shift, Tally& tally)
+        : program_(TILL_PROGRAM, {QString::number(till), QString::number(seed)}, folder), mains_(mains), shift_(shift),
+          tally_(tally) {
         launch();
     }
     TillProcess(const TillProcess&) = delete;
@@ -95,6 +96,7 @@ private:
         if (program_.exitStatus() != QProcess::CrashExit || program_.exitCode() != SIGKILL)
             fail();
         ++shift_.kills;
+        ++tally_.kills;
     }
 
     /// True when the job is done in time.
@@ -120,22 +122,23 @@ private:
     Mains& mains_;
     int cutsAtLaunch_ = 0;
     Shift& shift_;
+    Tally& tally_;
 };
 
 } // namespace
 
 Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QString& folder, Mains& mains,
-                std::atomic<int>& served) {
+                Tally& tally) {
     Shift shift;
     QString doing = "start";
     try {
-        TillProcess process(till, seed, folder, mains, shift);
+        TillProcess process(till, seed, folder, mains, shift, tally);
         for (const Job& job : jobs) {
             doing = job.kind == Job::Kind::Serve ? "customer " + QString::number(job.customer) : nameOf(job);
             process.carryOut(job);
             if (job.kind == Job::Kind::Serve) {
                 shift.megabytes.push_back(process.megabytes());
-                ++served;
+                ++tally.served;
             }
         }
     } catch (const std::exception& error) {

@@ -15,9 +15,15 @@ struct Shift {
     QString failure;               ///< why it could not finish; blank when it did
 };
 
+/// What all the tills have done so far, as the day tells it while it goes on.
+struct Tally {
+    std::atomic<int> served = 0; ///< customers
+    std::atomic<int> kills = 0;  ///< of the tills and, once the day counts them in, of the daemon
+};
+
 /// Has a till's process do its jobs, kills it where they say, and starts it again, as after a power cut. Counts its
-/// customers in `served`.
+/// customers and kills in `tally`.
 Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QString& folder, Mains& mains,
-                std::atomic<int>& served);
+                Tally& tally);
 
 } // namespace day
