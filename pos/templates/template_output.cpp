@@ -7,22 +7,21 @@
 
 namespace pos::templates {
 
-void Output::send(const QByteArray& text, bool mayLeadWithLineBreak) {
+void Output::send(const QByteArray& text) {
     if (toSerialPort(output_))
         till_.devices->xoutput(QString::fromLatin1(text));
-    else if (mayLeadWithLineBreak && till_.settings.getLocals("impresion").startsWith('?'))
-        till_.devices->xPrint(QString::fromLatin1(lineBreak + text));
     else
         till_.devices->xPrint(QString::fromLatin1(text));
 }
 
+void Output::sendDocument(const QByteArray& text) {
+    const bool leadingBreak = !toSerialPort(output_) && till_.settings.getLocals("impresion").startsWith('?');
+    send(leadingBreak ? lineBreak + text : text);
+}
+
 void Output::sendPart(QByteArray& part) {
-    if (!part.trimmed().isEmpty()) {
-        if (toSerialPort(output_))
-            till_.devices->xoutput(QString::fromLatin1(part));
-        else
-            till_.devices->xPrint(QString::fromLatin1(part));
-    }
+    if (!part.trimmed().isEmpty())
+        send(part);
     part.clear();
 }
 

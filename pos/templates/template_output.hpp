@@ -15,8 +15,9 @@ class Output {
 public:
     Output(Till& till, QString output) : till_(till), output_(std::move(output)) {}
 
-    /// On the system's printer, a sale's document starts on a new line when the setting `impresion` begins "?".
-    void send(const QByteArray& text, bool mayLeadWithLineBreak);
+    void send(const QByteArray& text);
+    /// A sale's document, which on the system's printer starts on a new line when the setting `impresion` begins "?".
+    void sendDocument(const QByteArray& text);
     /// The intervention template prints in parts, each followed by its message to the cashier.
     void sendInParts(const QByteArray& text);
 

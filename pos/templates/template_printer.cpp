@@ -155,7 +155,7 @@ int TemplatePrinter::print() {
               }});
         const QByteArray page = text_ + formFeed;
         const bool coupons = prizes_->kind.startsWith(u"C", Qt::CaseInsensitive) && prizes_->coupons >= 1;
-        templates::Output(till_, output_).send(coupons ? page.repeated(prizes_->coupons) : page, false);
+        templates::Output(till_, output_).send(coupons ? page.repeated(prizes_->coupons) : page);
         return 0;
     }
     scan(lines, header - lines.begin() + 1,
@@ -171,7 +171,7 @@ int TemplatePrinter::print() {
     if (intervention_)
         output.sendInParts(printed);
     else
-        output.send(printed, true);
+        output.sendDocument(printed);
     return copies_.count;
 }
 

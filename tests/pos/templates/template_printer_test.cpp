@@ -238,6 +238,17 @@ TEST_F(TemplatePrinting, CopiesAreNamedOrDuplicatedOrPrintedSideBySide) {
     EXPECT_EQ(devices.serialOutput.toLatin1(), row1 + row2 + "\f");
 }
 
+TEST_F(TemplatePrinting, OnTheSystemsPrinterADocumentMayStartOnANewLineButAPrizeNever) {
+    settings.setLocals("impresion", "?");
+    copies({});
+    document("TICKAA", 8);
+    const QString plain = templateFile("plain.fmt", {"[Cabezal]", "1=Hola", "[End]"});
+
+    EXPECT_EQ(print("TICKAA", 8, plain, "LPT1"), 0);
+    EXPECT_EQ(xintprom(till, "TICKAA", 8, {5, "X", 1, false}, plain, "LPT1"), 0);
+    EXPECT_THAT(devices.rawJobs, ElementsAre("\r\nHola\r\n\f", "Hola\r\n\f"));
+}
+
 TEST_F(TemplatePrinting, NothingPrintsFromAMissingEmptyOrHeadlessTemplate) {
     document("TICKAA", 4);
     EXPECT_EQ(print("TICKAA", 4, folder.filePath("missing.fmt")), 0);
