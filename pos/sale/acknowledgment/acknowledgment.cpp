@@ -155,19 +155,10 @@ private:
             .row({label("Teléfono"), {person[SUBCLI.SCliTel]}});
     }
 
-    /// The document stored with the sale, which the till gives only for a company's RUT or as typed; a person who
-    /// signs for a debt is named by the C.I. on file.
-    QString holdersDocument() const {
-        const QString& stored = ticket_.invoiceData.taxId;
-        if (!text::isBlank(stored) || account_[DEUDOR.CateTip] != CustomerCategory::Person)
-            return stored;
-        return account_[DEUDOR.Ruc_deudor].trimmed();
-    }
-
     Block holder() const {
         const QString& givenAddress = ticket_.invoiceData.address;
         return page_.block()
-            .row({label("Documento"), {holdersDocument()}})
+            .row({label("Documento"), {ticket_.invoiceData.taxId}})
             .row({label("Dirección"), {text::isBlank(givenAddress) ? account_[DEUDOR.Dir_deudor] : givenAddress}})
             .row({label("Teléfono"), {account_[DEUDOR.Tel_fax_de]}});
     }

@@ -85,17 +85,6 @@ TEST_F(Acknowledgment, AnAuthorisedPersonGivesHisOwnDataAndTheSessionsOwnerIsThe
     EXPECT_EQ(storedHeader(till, ticket).stamp, clock.now());
 }
 
-TEST_F(Acknowledgment, APersonsAccountIsNamedByTheIdentityCardOnFileWhereTheSaleStoresNoDocument) {
-    // The till stores no document for a person's account, whose C.I. is not a RUT.
-    shop.customer(customer).identityCard("2345678").set(DEUDOR.Tel_fax_de, "2700 1002");
-    EXPECT_THAT(printed(sale("").finances(100, 1, 100, 6).recorded()),
-                HasText("Documento 2345678\nDirección RIVERA 2914\nTeléfono 2700 1002"));
-    // What the sale stores stands, as the invoice data typed at the till or a company's RUT.
-    EXPECT_THAT(printed(sale("3456789").finances(100, 1, 100, 6).recorded()), HasText("Documento 3456789\n"));
-    shop.customer(customer).rut("219990020014");
-    EXPECT_THAT(printed(sale("").finances(100, 1, 100, 6).recorded()), HasText("Documento\nDirección"));
-}
-
 TEST_F(Acknowledgment, NeedsSomeCreditAndNotesTheVatRefundExceptForCompanies) {
     EXPECT_EQ(printed(sale().finances(100, 1, 100, 101).recorded()), "");
     EXPECT_THAT(printed(sale().finances(100, 1, 100, 101).finances(100, 1, 100, 6).recorded()), HasText("Ley 19210"));
