@@ -4,6 +4,7 @@
 #include "ground/db/session.hpp"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QtEndian>
 
 namespace db {
@@ -140,15 +141,27 @@ int Database::moveRecentRows(const Table& table) {
 
 void Database::transact(const std::function<void()>& work) {
     const bool outermost = !inTransaction();
+    // A wait that made the work start again ends with the work, however it ends.
+    const auto waitEnds = qScopeGuard([&] {
+        if (outermost)
+            session_->endWait();
+    });
     for (;;) {
         try {
             Transaction transaction(*this);
+            if (outermost)
+                session_->letRestart();
             work();
             transaction.commit();
             return;
         } catch (const Deadlock&) {
             if (!outermost)
                 throw;
+        } catch (const LockTimeout& error) {
+            if (!outermost || !session_->watchesWaits())
+                throw;
+            // Taken back by now: the person sees the wait with nothing held.
+            session_->bearWait(error);
         }
     }
 }
@@ -199,6 +212,14 @@ QStringList Database::tableNames() {
 
 std::unique_ptr<Database> Database::openAnother() const {
     return std::make_unique<Database>(source_);
+}
+
+void Database::introduce(const QString& who) {
+    session_->introduce(who);
+}
+
+void Database::watchWaits(Patience* patience) {
+    session_->watchWaits(patience);
 }
 
 bool Database::keepsAWriterWaiting() const {

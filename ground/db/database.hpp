@@ -27,6 +27,17 @@ enum class Durability {
     Redoable,
 };
 
+/// Hears of the waits of a connection whose work a person watches, and says how long they go on.
+class Patience {
+public:
+    virtual ~Patience() = default;
+    /// Once each time an attempt runs out, never inside a transaction: the work that waited has been taken back to
+    /// its start, or had not begun. False gives the work up, which then throws Abandoned, chosen.
+    virtual bool waitsOn(const Wait& wait) = 0;
+    /// What was waited for came free, or the wait was given up.
+    virtual void waitEnded() = 0;
+};
+
 /// What a statement typed by a person gave.
 /// Where a column of a result comes from: the table and the column whose stored values it shows. The table is empty
 /// for a value that the statement works out, and both are when the engine cannot say.
@@ -137,8 +148,9 @@ public:
     /// Gives how many.
     int moveRecentRows(const Table& table);
 
-    /// Runs `work` in a transaction, and again from the start for as long as it meets a deadlock. Inside another
-    /// transaction it runs once, and leaves the repeating to the outermost.
+    /// Runs `work` in a transaction, and again from the start for as long as it meets a deadlock, or a lock held
+    /// for longer than an attempt waits while a Patience watches. Inside another transaction it runs once, and leaves
+    /// the repeating to the outermost.
     void transact(const std::function<void()>& work);
     [[nodiscard]] bool inTransaction() const;
 
@@ -155,6 +167,14 @@ public:
     /// Another connection to the same database, with transactions of its own: what a person types runs there, so
     /// that it never joins or holds up the program's own work.
     [[nodiscard]] std::unique_ptr<Database> openAnother() const;
+    /// Who this connection is, for those who wait for what it holds: a program and its workstation.
+    void introduce(const QString& who);
+    /// From now on, until it is taken away with nullptr, every wait of this connection's Locks::Wait work that outlasts
+    /// one attempt goes to `patience`. A statement outside a transaction is tried again in place; inside a transaction
+    /// that transact() opened, the transaction is taken back and started again; inside another, which cannot be, the
+    /// wait throws Abandoned, not chosen. Without one, such a wait goes on for as long as the rows are held.
+    void watchWaits(Patience* patience);
+
     /// Whether another connection is waiting, at this moment, for this one's transaction to end before it can write.
     /// Only a file tells: on a server a writer waits for the rows that it shares with us alone, and this says false.
     [[nodiscard]] bool keepsAWriterWaiting() const;

@@ -47,6 +47,15 @@ public:
     virtual void release(qint64 lock) = 0;
 
     [[nodiscard]] virtual bool keepsAWriterWaiting() { return false; }
+
+    /// Names the connection for holderOf() in other connections.
+    virtual void introduce(const QString& /*who*/) {}
+    /// Who else holds rows of `table`, or the file, as they introduced themselves; empty when nobody can tell. Asked
+    /// once a wait has run out, outside any transaction.
+    [[nodiscard]] virtual QString holderOf(const QString& /*table*/) { return {}; }
+    /// Whether a statement of a Locks::Wait transaction, or of none, gives up after lockPatienceMs as one of a
+    /// Locks::GiveUp transaction does. Where the server would otherwise wait for as long as it takes, it is told here.
+    virtual void boundWaits(bool /*bounded*/) {}
 };
 
 std::unique_ptr<Driver> openSqlite(const Source& source, Database::Opening opening);

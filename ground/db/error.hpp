@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
 
 namespace db {
 
@@ -48,6 +49,32 @@ struct LockTimeout : Contention {
 
 struct Deadlock : Contention {
     using Contention::Contention;
+};
+
+/// What a statement waits for: rows that another connection holds, or the whole file, for longer than one attempt
+/// waits.
+struct Wait {
+    QString held;   ///< the table of the rows, as the schema names it; empty when the whole database is held
+    QString holder; ///< who holds it, as they introduced themselves; empty when the database cannot tell
+
+    /// As a person reads it: "Registro de KVENTA reservado por Tillor en CAJA02".
+    [[nodiscard]] QString described() const;
+};
+
+/// A wait for what another holds was given up, by the person who watched it (Patience::waitsOn) or because the work
+/// could not start again. Its transaction has been taken back whole.
+class Abandoned : public Error {
+public:
+    Abandoned(const Error& cause, Wait wait, bool chosen)
+        : Error(cause.number(), cause.text()), wait_(std::move(wait)), chosen_(chosen) {}
+
+    [[nodiscard]] const Wait& wait() const { return wait_; }
+    /// Whether the person chose to stop waiting, and so knows already.
+    [[nodiscard]] bool chosen() const { return chosen_; }
+
+private:
+    Wait wait_;
+    bool chosen_;
 };
 
 } // namespace db

@@ -96,6 +96,38 @@ public:
             ask(sql::sqlServerRelease, {Kind::Text, QString::number(lock)});
     }
 
+    /// SQL Server has no name for a connection that another could read without rights of its own.
+    void introduce(const QString& who) override {
+        if (dialect_ != Dialect::PostgreSql)
+            return;
+        const Parameter name{Kind::Text, who};
+        constexpr std::array oneText{Kind::Text};
+        prepare("SELECT set_config('application_name', ?, false)")->read({&name, 1}, oneText);
+    }
+
+    /// A row lock lives in the row, and the server lists only the tables that each transaction holds locks of rows
+    /// in: the oldest such transaction is the likeliest holder.
+    QString holderOf(const QString& table) override {
+        if (dialect_ != Dialect::PostgreSql)
+            return {};
+        std::string sql = "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                          "WHERE l.pid <> pg_backend_pid() AND l.granted AND l.locktype = 'relation' "
+                          "AND l.mode IN ('RowShareLock', 'RowExclusiveLock') AND (? = '' OR l.relation = "
+                          "to_regclass(?)) ORDER BY a.xact_start LIMIT 1";
+        const QString name =
+            table.isEmpty() ? QString() : QString::fromStdString(sql::identifier(dialect_, table.toStdString()));
+        const std::array parameters{Parameter{Kind::Text, name}, Parameter{Kind::Text, name}};
+        constexpr std::array oneText{Kind::Text};
+        const std::vector<std::vector<Value>> rows = prepare(sql)->read(parameters, oneText);
+        return rows.empty() ? QString() : rows.front().front().text().trimmed();
+    }
+
+    /// Otherwise the server queues those who wait for a row, however long.
+    void boundWaits(bool bounded) override {
+        if (dialect_ == Dialect::PostgreSql)
+            run(QString("SET lock_timeout = %1").arg(bounded ? lockPatienceMs : 0));
+    }
+
 private:
     void connect(const QString& attributes) {
         constexpr SQLULEN loginSeconds = 15;

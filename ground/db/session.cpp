@@ -3,7 +3,10 @@
 #include "ground/db/layout.hpp"
 #include "ground/db/node.hpp"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <thread>
 
@@ -35,19 +38,55 @@ void refuseJoins(const Selection& selection) {
         throw std::logic_error("a write takes no join and no limit; use db::exists()");
 }
 
+/// The table whose rows one of our statements waits for: the one that it locks or writes, or the one that it reads.
+/// Empty for a statement that names none.
+QString tableOfStatement(std::string_view sql) {
+    static const std::array<QRegularExpression, 3> named{
+        QRegularExpression(R"(FOR UPDATE OF\s+["\[]?(\w+))"),
+        QRegularExpression(R"(^\s*(?:UPDATE|INSERT\s+INTO|DELETE\s+FROM)\s+["\[]?(\w+))"),
+        QRegularExpression(R"(\bFROM\s+["\[]?(\w+))"),
+    };
+    const QString text = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
+    for (const QRegularExpression& expression : named) {
+        if (const QRegularExpressionMatch match = expression.match(text); match.hasMatch())
+            return match.captured(1).toUpper();
+    }
+    return {};
+}
+
 } // namespace
 
 template <class Step>
-auto Database::Session::patiently(Step step) {
+auto Database::Session::patiently(Step step, std::string_view sql) {
+    // A wait that makes a transaction start again ends with it instead (Database::transact).
+    bool waitedHere = false;
     for (;;) {
         try {
-            return step();
+            auto result = step();
+            if (waitedHere)
+                endWait();
+            return result;
         } catch (const DuplicateKey&) {
             throw;
-        } catch (const LockTimeout&) {
+        } catch (const LockTimeout& error) {
             if (locks_ == Locks::GiveUp) {
                 doomed_ = inTransaction();
                 throw;
+            }
+            if (patience_) {
+                // On a file one writer holds it all, whatever the table.
+                held_ = dialect() == Dialect::Sqlite ? QString() : tableOfStatement(sql);
+                // A server may have taken the whole transaction back, and a person must not be kept waiting inside
+                // one: it starts again once the person has seen the wait (Database::transact), if it can.
+                if (inTransaction()) {
+                    doomed_ = true;
+                    if (restarts_)
+                        throw;
+                    throw Abandoned(error, {held_, {}}, false);
+                }
+                bearWait(error);
+                waitedHere = true;
+                continue; // the attempt has waited already
             }
         } catch (const Deadlock&) {
             if (inTransaction()) {
@@ -235,7 +274,8 @@ std::vector<int> Database::Session::insertTogether(std::span<const std::span<con
     addInsertParameters(parts, parameters);
     announce(statement.sql);
     const std::vector<Kind> counts(shape.size(), Kind::Integer);
-    const std::vector<Value> counted = patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
+    const std::vector<Value> counted =
+        patiently([&] { return statement.prepared->read(parameters, counts); }, statement.sql).at(0);
     auto count = counted.begin();
     for (std::size_t part = 0; part < parts.size(); ++part) {
         if (!parts[part].empty())
@@ -296,7 +336,7 @@ std::vector<Value> Database::Session::countsOf(Cached& statement, std::span<cons
                                                const std::function<std::vector<Assignment>()>& assignments) {
     announce(statement.sql);
     try {
-        return patiently([&] { return statement.prepared->read(parameters, counts); }).at(0);
+        return patiently([&] { return statement.prepared->read(parameters, counts); }, statement.sql).at(0);
     } catch (const OutOfRange& error) {
         // The servers do not say which column it was.
         throw OutOfRange(error.number(), "El resultado no cabe en " + computedColumns(assignments()));
@@ -536,7 +576,10 @@ void Database::Session::begin(Locks locks, Durability durability) {
     if (depth_ == 0) {
         locks_ = locks;
         try {
-            patiently([&] { driver_->begin(locks, durability); });
+            patiently([&] {
+                driver_->begin(locks, durability);
+                return true;
+            });
         } catch (...) {
             locks_ = Locks::Wait;
             throw;
@@ -552,6 +595,7 @@ void Database::Session::commit() {
     if (depth_ == 1) {
         driver_->commit();
         locks_ = Locks::Wait;
+        restarts_ = false;
         opening_ = {};
         releaseDue_ = false;
     }
@@ -566,6 +610,7 @@ void Database::Session::abandon(qint64 writesBefore) noexcept {
     }
     doomed_ = false;
     locks_ = Locks::Wait;
+    restarts_ = false;
     opening_ = {};
     releaseDue_ = false;
     try {
@@ -645,6 +690,34 @@ void Database::Session::rollBackToSavepoint() noexcept {
     }
 }
 
+void Database::Session::watchWaits(Patience* patience) {
+    driver_->boundWaits(patience != nullptr);
+    patience_ = patience;
+    waiting_ = false;
+}
+
+void Database::Session::bearWait(const LockTimeout& error) {
+    waiting_ = true;
+    Wait wait{held_, holderOf(held_)};
+    if (!patience_->waitsOn(wait)) {
+        endWait();
+        throw Abandoned(error, std::move(wait), true);
+    }
+}
+
+void Database::Session::endWait() {
+    if (std::exchange(waiting_, false) && patience_)
+        patience_->waitEnded();
+}
+
+QString Database::Session::holderOf(const QString& table) {
+    try {
+        return driver_->holderOf(table);
+    } catch (const Error&) {
+        return {}; // a server that will not say is no reason to stop waiting
+    }
+}
+
 bool Database::Session::tryReserve(qint64 lock) {
     if (inTransaction() && !reservations_.contains(lock))
         sendPending(); // a failure is taken back with the part that it happened in
@@ -697,7 +770,8 @@ Database::Session::TableStatements& Database::Session::statementsOf(const Table&
 
 std::vector<Row> Database::Session::read(Cached& statement, std::span<const Parameter> parameters) {
     announce(statement.sql);
-    auto cells = patiently([&] { return statement.prepared->read(parameters, statement.layout->kinds()); });
+    auto cells =
+        patiently([&] { return statement.prepared->read(parameters, statement.layout->kinds()); }, statement.sql);
     std::vector<Row> rows;
     rows.reserve(cells.size());
     for (std::vector<Value>& row : cells)
@@ -707,7 +781,7 @@ std::vector<Row> Database::Session::read(Cached& statement, std::span<const Para
 
 int Database::Session::write(Cached& statement, std::span<const Parameter> parameters) {
     announce(statement.sql);
-    const qint64 rows = patiently([&] { return statement.prepared->write(parameters); });
+    const qint64 rows = patiently([&] { return statement.prepared->write(parameters); }, statement.sql);
     writes_ += rows;
     return static_cast<int>(rows);
 }

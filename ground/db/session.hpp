@@ -56,6 +56,16 @@ public:
     [[nodiscard]] qint64 controlCount() const { return controlCount_; }
     void observe(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
 
+    void introduce(const QString& who) { driver_->introduce(who); }
+    void watchWaits(Patience* patience);
+    [[nodiscard]] bool watchesWaits() const { return patience_ != nullptr; }
+    /// The open transaction is one that transact() can start again.
+    void letRestart() { restarts_ = true; }
+    /// Tells the patience of a wait that ran out, outside any transaction, and throws Abandoned when it gives up.
+    void bearWait(const LockTimeout& error);
+    /// Tells the patience that the wait it heard of last is over, if it is not yet.
+    void endWait();
+
 private:
     struct Cached {
         std::string sql;
@@ -130,8 +140,10 @@ private:
     void sendOpening();
     bool endUnsent();
     void send(std::string_view control);
+    /// Runs `step` until it meets no lock, or the lock comes back to the caller. `sql` is what it runs, if anything.
     template <class Step>
-    auto patiently(Step step);
+    auto patiently(Step step, std::string_view sql = {});
+    QString holderOf(const QString& table);
     void finishReleases() noexcept;
 
     std::unique_ptr<Driver> driver_;
@@ -161,6 +173,11 @@ private:
 
     std::set<qint64> reservations_;
     std::vector<qint64> pendingReleases_;
+
+    Patience* patience_ = nullptr;
+    bool waiting_ = false;  ///< the patience has heard of a wait that has not ended
+    bool restarts_ = false; ///< see letRestart()
+    QString held_;          ///< the table of the last wait
 
     qint64 statementCount_ = 0;
     qint64 controlCount_ = 0;

@@ -16,10 +16,13 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -338,20 +341,21 @@ private:
 /// A count, in the first bytes of the reservations file, of the write transactions that have ended on the database,
 /// shared by every program that opens it: a writer that waits for the file sleeps on it until the transaction that
 /// holds the file ends, and is woken the moment it does. Where the file cannot be mapped, a writer that waits looks
-/// again after a while, as every writer does for a holder that ends without a word.
+/// again after a while, as every writer does for a holder that ends without a word. After the count, the writer that
+/// holds the file names itself there, for those who wait.
 class WritersTurns {
 public:
     WritersTurns() = default;
     WritersTurns(const WritersTurns&) = delete;
     WritersTurns& operator=(const WritersTurns&) = delete;
     ~WritersTurns() {
-        if (count_ != nullptr)
-            munmap(count_, mapped);
+        if (shared_ != nullptr)
+            munmap(shared_, mapped);
     }
 
     /// Of the reservations file, once.
     void map(int file) {
-        if (count_ != nullptr || tried_)
+        if (shared_ != nullptr || tried_)
             return;
         tried_ = true;
         struct stat status {};
@@ -360,35 +364,82 @@ public:
             return;
         void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
         if (map != MAP_FAILED)
-            count_ = static_cast<std::uint32_t*>(map);
+            shared_ = static_cast<Shared*>(map);
     }
 
     [[nodiscard]] std::uint32_t ended() const {
-        return count_ != nullptr ? std::atomic_ref(*count_).load(std::memory_order_acquire) : 0;
+        return shared_ != nullptr ? std::atomic_ref(shared_->ended).load(std::memory_order_acquire) : 0;
     }
 
     /// Counts a transaction that has ended, and wakes whoever waits for one.
     void next() {
-        if (count_ == nullptr)
+        if (shared_ == nullptr)
             return;
-        std::atomic_ref(*count_).fetch_add(1, std::memory_order_release);
-        syscall(SYS_futex, count_, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+        std::atomic_ref(shared_->ended).fetch_add(1, std::memory_order_release);
+        syscall(SYS_futex, &shared_->ended, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
     }
 
     /// Until a transaction ends after the `seen`th, or for `longest`.
     void awaitAfter(std::uint32_t seen, std::chrono::nanoseconds longest) const {
-        if (count_ == nullptr) {
+        if (shared_ == nullptr) {
             std::this_thread::sleep_for(longest);
             return;
         }
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(longest);
         const timespec timeout{seconds.count(), (longest - seconds).count()};
-        syscall(SYS_futex, count_, FUTEX_WAIT, seen, &timeout, nullptr, 0);
+        syscall(SYS_futex, &shared_->ended, FUTEX_WAIT, seen, &timeout, nullptr, 0);
+    }
+
+    /// The writer `tag` holds the file: only one does at a time, so nobody else writes the name meanwhile.
+    void claim(std::uint64_t tag, const QByteArray& name) {
+        if (shared_ == nullptr)
+            return;
+        std::atomic_ref(shared_->writer).store(0, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        const auto length = std::min(static_cast<std::size_t>(name.size()), shared_->name.size() - 1);
+        std::memcpy(shared_->name.data(), name.constData(), length);
+        shared_->name.at(length) = '\0';
+        std::atomic_ref(shared_->writer).store(tag, std::memory_order_release);
+    }
+
+    /// The writer `tag` has let go of the file; the next one may have named itself already.
+    void leave(std::uint64_t tag) {
+        if (shared_ == nullptr)
+            return;
+        std::atomic_ref(shared_->writer).compare_exchange_strong(tag, 0, std::memory_order_relaxed);
+    }
+
+    /// The name of the writer that holds the file, if it named itself and is still alive.
+    [[nodiscard]] QString writer() const {
+        if (shared_ == nullptr)
+            return {};
+        const std::uint64_t tag = std::atomic_ref(shared_->writer).load(std::memory_order_acquire);
+        std::array<char, nameLength> name{};
+        std::memcpy(name.data(), shared_->name.data(), name.size());
+        std::atomic_thread_fence(std::memory_order_acquire);
+        const auto process = static_cast<pid_t>(tag >> 32);
+        if (tag == 0 || std::atomic_ref(shared_->writer).load(std::memory_order_relaxed) != tag ||
+            (kill(process, 0) != 0 && errno != EPERM))
+            return {};
+        return QString::fromUtf8(name.data(), static_cast<qsizetype>(strnlen(name.data(), name.size())));
+    }
+
+    /// Tells one connection of every program from all the others: its process in the upper half.
+    static std::uint64_t tagOfNewConnection() {
+        static std::atomic<std::uint32_t> connections{0};
+        return (static_cast<std::uint64_t>(getpid()) << 32) | ++connections;
     }
 
 private:
-    static constexpr std::size_t mapped = sizeof(std::uint32_t);
-    std::uint32_t* count_ = nullptr;
+    static constexpr std::size_t nameLength = 112;
+    struct Shared {
+        std::uint32_t ended;
+        std::uint32_t unused;
+        std::uint64_t writer; ///< the tag of the writer that has named itself, or 0
+        std::array<char, nameLength> name;
+    };
+    static constexpr std::size_t mapped = sizeof(Shared);
+    Shared* shared_ = nullptr;
     bool tried_ = false;
 };
 
@@ -445,15 +496,19 @@ public:
             syncCommits(Durability::Durable);
             throw;
         }
+        if (!name_.isEmpty())
+            turns_.claim(tag_, name_);
     }
     void commit() override {
         control("COMMIT");
+        turns_.leave(tag_);
         turns_.next();
         syncCommits(Durability::Durable);
     }
     void rollback() override {
         if (sqlite3_get_autocommit(connection_.get()) == 0) {
             control("ROLLBACK");
+            turns_.leave(tag_);
             turns_.next();
         }
         syncCommits(Durability::Durable);
@@ -480,6 +535,10 @@ public:
         };
         return openLockFile() && fcntl(lockFile_.handle(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     }
+
+    void introduce(const QString& who) override { name_ = who.toUtf8(); }
+    /// One writer holds the whole file, whatever the table.
+    QString holderOf(const QString& /*table*/) override { return turns_.writer(); }
 
 private:
     /// The name of the layer that SQLite opens the file through; an unknown name fails the opening.
@@ -564,6 +623,8 @@ private:
     QFile lockFile_;
     std::multiset<qint64> held_; ///< counted, as the servers count theirs
     WritersTurns turns_;
+    const std::uint64_t tag_ = WritersTurns::tagOfNewConnection();
+    QByteArray name_;                                    ///< as the connection introduced itself
     std::chrono::steady_clock::time_point waitingSince_; ///< of the wait for the file in progress
     std::uint32_t endingSeen_ = 0;                       ///< the count of endings before the last attempt
 };

@@ -50,6 +50,8 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     report::WorkstationPrinter printer(settings, desk.clock());
     Random random;
     Context context{database, desk.clock(), settings, desk, printer, random, workstationName(settings)};
+    // So that whoever waits for what this program holds is told who it is.
+    database.introduce(definition.name + " en " + context.workstation);
     return definition.body(context);
 }
 

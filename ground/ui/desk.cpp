@@ -129,6 +129,27 @@ bool Desk::escapePressed() {
     return true;
 }
 
+bool Desk::escapePressedWithin(Duration patience) {
+    const Duration deadline = clock_.elapsed() + patience;
+    while (!escapePressed()) {
+        const Duration left = deadline - clock_.elapsed();
+        if (left <= Duration::zero())
+            return false;
+        if (driver_) {
+            alarm_ = deadline;
+            driver_->awaitInput();
+            alarm_.reset();
+            continue;
+        }
+        QTimer alarm;
+        alarm.setSingleShot(true);
+        alarm.start(left);
+        for (const std::size_t waiting = queue_.size(); queue_.size() == waiting && alarm.isActive();)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
     // Keys typed ahead are not painted for, and the work left for after a painting still comes before them.
     if (!queue_.empty())

@@ -98,6 +98,9 @@ public:
     bool escapePressed();
     /// The same, and then asks whether to give up.
     bool cancelConfirmed();
+    /// For a program that waits for something else: gives the person `patience` to press Esc, which it takes out of
+    /// the queue, and leaves the other keys in it.
+    bool escapePressedWithin(Duration patience);
 
     // What a driver needs.
     void setDriver(Driver* driver) { driver_ = driver; }

@@ -1,5 +1,6 @@
 #include "ground/ui/showing.hpp"
 
+#include "ground/db/error.hpp"
 #include "ground/ui/window.hpp"
 
 #include <QScopedValueRollback>
@@ -85,14 +86,22 @@ void Showing::run() {
 
     for (settle(); !screen_.closing(); settle()) {
         desk_.frontWaits(serial_);
-        const std::optional<Desk::Input> input = desk_.take(nextTimer());
-        if (!input) {
-            runTimers();
-        } else if (!input->click) {
-            handle(input->stroke);
-        } else if (input->serial == serial_) {
-            const QScopedValueRollback during(clicking_, true);
-            input->click();
+        try {
+            // Work left for after the painting runs here too.
+            const std::optional<Desk::Input> input = desk_.take(nextTimer());
+            if (!input) {
+                runTimers();
+            } else if (!input->click) {
+                handle(input->stroke);
+            } else if (input->serial == serial_) {
+                const QScopedValueRollback during(clicking_, true);
+                input->click();
+            }
+        } catch (const db::Abandoned& abandoned) {
+            // Whatever the command or the work had written in the transaction that waited is taken back, and the screen
+            // goes on.
+            if (!abandoned.chosen())
+                desk_.warn(abandoned.wait().described(), screen_.title());
         }
     }
     desk_.runAfterPainting();

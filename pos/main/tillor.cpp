@@ -3,6 +3,7 @@
 #include "pos/devices/attached_devices.hpp"
 #include "pos/export/export_dialog.hpp"
 #include "pos/fiscal/issue.hpp"
+#include "pos/main/lock_waits.hpp"
 #include "pos/main/login_screen.hpp"
 #include "pos/session/checks.hpp"
 #include "pos/session/screens/session_screens.hpp"
@@ -64,6 +65,7 @@ program::Definition tillor() {
 }
 
 bool runTill(Till& till) {
+    const LockWaits waits(till);
     showIdentity(till);
     startCardTerminal(till);
     if (!cacheTables(till))

@@ -391,15 +391,15 @@ bool fillOfficialRate(Context& context, WebServices& services, QDate day) {
     const Decimal rate = services.xgetCot(day.toString(Qt::ISODate), taxNumber.trimmed());
     if (rate <= 0)
         return false;
-    db::Transaction transaction(context.db);
-    if (std::optional<db::Row> stored = context.db.findForUpdate(COTIZA, dollarCurrency, day)) {
-        stored->set(COTIZA.Imp_cotiz, rate);
-        context.db.update(*stored);
-    } else {
-        context.db.insert(COTIZA,
-                          {{COTIZA.Cod_moneda, dollarCurrency}, {COTIZA.Fecha_coti, day}, {COTIZA.Imp_cotiz, rate}});
-    }
-    transaction.commit();
+    context.db.transact([&] {
+        if (std::optional<db::Row> stored = context.db.findForUpdate(COTIZA, dollarCurrency, day)) {
+            stored->set(COTIZA.Imp_cotiz, rate);
+            context.db.update(*stored);
+        } else {
+            context.db.insert(
+                COTIZA, {{COTIZA.Cod_moneda, dollarCurrency}, {COTIZA.Fecha_coti, day}, {COTIZA.Imp_cotiz, rate}});
+        }
+    });
     return true;
 }
 

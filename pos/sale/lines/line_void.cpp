@@ -33,8 +33,8 @@ void undoCollection(Context& context, const DocumentKey& sale, const SaleLine& l
     }
 }
 
-Outcome voidLine(Context& context, const DocumentKey& sale, int lineNumber) {
-    db::Transaction transaction(context.db);
+/// A refusal writes nothing.
+Outcome voidLineNow(Context& context, const DocumentKey& sale, int lineNumber) {
     std::optional<db::Row> row = context.db.findForUpdate(KVENTA1, sale.type, sale.number, lineNumber);
     if (!row)
         return Outcome::NoSuchLine;
@@ -46,8 +46,13 @@ Outcome voidLine(Context& context, const DocumentKey& sale, int lineNumber) {
         undoCollection(context, sale, line);
     }
     context.db.update(row->set(KVENTA1.kvenflag, LineKind::Voided));
-    transaction.commit();
     return Outcome::Voided;
+}
+
+Outcome voidLine(Context& context, const DocumentKey& sale, int lineNumber) {
+    Outcome outcome = Outcome::NoSuchLine;
+    context.db.transact([&] { outcome = voidLineNow(context, sale, lineNumber); });
+    return outcome;
 }
 
 } // namespace

@@ -140,8 +140,14 @@ std::vector<Win> ppromopos(Context& context, const DocumentKey& ticket) {
         const Draw draw(context, promotion, *header);
         if (!draw.admits(policy, now))
             continue;
-        if (const std::optional<Win> win = draw.run())
-            wins.push_back(*win);
+        try {
+            if (const std::optional<Win> win = draw.run())
+                wins.push_back(*win);
+        } catch (const db::Abandoned&) {
+            // The sale is confirmed by now: a draw that the cashier would not wait for is lost, the prizes won so far
+            // are printed, and the ticket goes on.
+            break;
+        }
     }
     return wins;
 }

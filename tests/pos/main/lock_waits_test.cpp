@@ -1,0 +1,108 @@
+#include "pos/main/lock_waits.hpp"
+
+#include "ground/ui/kit.hpp"
+#include "pos/sale/promotions/prize_draw.hpp"
+#include "schema/promotions.hpp"
+#include "tests/support/till/counter_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+#include <optional>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr qint64 yerba = 100;
+
+/// The daemon holds the first prize line of the promotion while the cashier's ticket draws: on a server that row, on
+/// SQLite the whole file.
+class LockWaits : public CounterTest {
+protected:
+    LockWaits() {
+        shop.product(yerba);
+        shop.prizePromotion(1, PrizeKind::Direct).from(100, 100).prize("MATE", 31);
+        ticket = StoredSale(till, till.session).line({.product = yerba, .price = 200}).recorded();
+        daemon.introduce("Noctar en SERVIDOR");
+        held.emplace(daemon);
+        std::ignore = daemon.findForUpdate(PREPOS, 1, 1);
+    }
+
+    /// The ticket's turn in the prize draw, run by a key of a screen as the sale runs it.
+    ScriptedOperator& draws() {
+        return cashier.starts([this] {
+            ui::Panel panel(till, "Sorteo");
+            panel.key(ui::F2, "Sortear", [&] { wins = pos::ppromopos(till, ticket).size(); });
+            panel.key(ui::F3, "Reponer", [&] { till.db.transact([&] { restock(till.db); }); });
+            panel.run();
+        });
+    }
+
+    static void restock(db::Database& database) {
+        database.update(database.findForUpdate(PREPOS, 1, 1)->add(PREPOS.PromLiTot, 1));
+    }
+
+    std::vector<int> awarded() { return db.from(PREPOS).orderByKey().values(PREPOS.PromLiAsig); }
+    std::vector<int> stock() { return db.from(PREPOS).orderByKey().values(PREPOS.PromLiTot); }
+
+    [[nodiscard]] QString expectedStrip() const {
+        const QString held =
+            db.dialect() == db::Dialect::Sqlite ? "Base de datos reservada" : "Registro de PREPOS reservado";
+        return held + " por Noctar en SERVIDOR desde las " + clock.now().toString("HH:mm:ss") +
+               ". Esc abandona la espera.";
+    }
+
+    db::Database daemon{scratch.source()};
+    std::optional<db::Transaction> held;
+    const pos::LockWaits waits{till};
+    DocumentKey ticket;
+    std::optional<std::size_t> wins;
+};
+
+TEST_F(LockWaits, TheCashierSeesWhoHoldsTheRowAndEscGivesTheDrawUp) {
+    const QString told = expectedStrip();
+    draws().sees("Sorteo").press(ui::F2);
+    EXPECT_EQ(cashier.strip(), told);
+    cashier.waits(300ms);
+    EXPECT_EQ(cashier.strip(), told) << "the wait goes on, and says since when";
+
+    cashier.press(ui::Esc);
+    EXPECT_EQ(wins, 0U) << "the draw gave up, and the sale goes on";
+    EXPECT_EQ(cashier.strip(), "");
+    cashier.sees("Sorteo");
+    held.reset();
+    EXPECT_THAT(awarded(), ElementsAre(0));
+    EXPECT_THAT(db.from(PRAPOS).all(), IsEmpty());
+}
+
+TEST_F(LockWaits, TheTillGoesOnOnceTheRowIsFree) {
+    const QString told = expectedStrip();
+    draws().sees("Sorteo").press(ui::F2);
+    EXPECT_EQ(cashier.strip(), told);
+    restock(daemon);
+    held->commit();
+    held.reset();
+    cashier.waits(200ms);
+
+    EXPECT_EQ(wins, 1U);
+    EXPECT_EQ(cashier.strip(), "");
+    EXPECT_THAT(awarded(), ElementsAre(2)) << "two prizes of 100 for a ticket of 200";
+    EXPECT_THAT(stock(), ElementsAre(32));
+    cashier.sees("Sorteo").press(ui::Esc).isDone();
+}
+
+TEST_F(LockWaits, EscLeavesTheCommandThatWaitedAndTheScreenGoesOn) {
+    const QString told = expectedStrip();
+    draws().sees("Sorteo").press(ui::F3);
+    EXPECT_EQ(cashier.strip(), told);
+    cashier.press(ui::Esc);
+    EXPECT_EQ(cashier.strip(), "");
+    cashier.sees("Sorteo");
+    held.reset();
+    EXPECT_THAT(stock(), ElementsAre(31)) << "nothing of the command is kept";
+    cashier.press(ui::F3);
+    EXPECT_THAT(stock(), ElementsAre(32)) << "the screen takes commands again";
+    cashier.press(ui::Esc).isDone();
+}
+
+} // namespace
