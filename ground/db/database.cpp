@@ -140,6 +140,13 @@ int Database::moveRecentRows(const Table& table) {
 }
 
 void Database::transact(const std::function<void()>& work) {
+    transactIf([&] {
+        work();
+        return true;
+    });
+}
+
+bool Database::transactIf(const std::function<bool()>& work) {
     const bool outermost = !inTransaction();
     // A wait that made the work start again ends with the work, however it ends.
     const auto waitEnds = qScopeGuard([&] {
@@ -151,9 +158,10 @@ void Database::transact(const std::function<void()>& work) {
             Transaction transaction(*this);
             if (outermost)
                 session_->letRestart();
-            work();
+            if (!work())
+                return false;
             transaction.commit();
-            return;
+            return true;
         } catch (const Deadlock&) {
             if (!outermost)
                 throw;

@@ -152,6 +152,8 @@ public:
     /// for longer than an attempt waits while a Patience watches. Inside another transaction it runs once, and leaves
     /// the repeating to the outermost.
     void transact(const std::function<void()>& work);
+    /// As transact(), but it commits only when `work` gives true; false takes the transaction back, and is given.
+    bool transactIf(const std::function<bool()>& work);
     [[nodiscard]] bool inTransaction() const;
 
     /// Empty when somebody, this program included, holds it.

@@ -216,9 +216,8 @@ void recordAmountDue(Context& context, const SaleHeader& ticket, const std::vect
     context.db.from(KVENTA).key(ticket.key.type, ticket.key.number).update({{KVENTA.kvenpagomn, amount.rounded(2)}});
 }
 
-/// A failure takes back the numbers drawn so far, which nobody has seen, so it leaves no gap in any range.
-bool record(Context& context, const SaleHeader& ticket, std::vector<Draft>& drafts, qint64 roundingProduct) {
-    db::Transaction transaction(context.db);
+/// What record() writes, or false for the caller to take it back.
+bool recordNow(Context& context, const SaleHeader& ticket, std::vector<Draft>& drafts, qint64 roundingProduct) {
     const SaleLines lines = linesOf(context, ticket.key);
     const int lastLine = lines.empty() ? 0 : lines.back().number;
     if (roundingProduct > 0 && !pescobranza(lines) &&
@@ -236,8 +235,16 @@ bool record(Context& context, const SaleHeader& ticket, std::vector<Draft>& draf
             recordHeader(context, ticket, draft);
     }
     pkfinish2(context, ticket.key, SaleStatus::Pending);
-    transaction.commit();
     return true;
+}
+
+/// A failure takes back the numbers drawn so far, which nobody has seen, so it leaves no gap in any range. Each attempt
+/// begins from the drafts as they were given.
+bool record(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts, qint64 roundingProduct) {
+    return context.db.transactIf([&] {
+        std::vector<Draft> attempt = drafts;
+        return recordNow(context, ticket, attempt, roundingProduct);
+    });
 }
 
 } // namespace

@@ -36,9 +36,9 @@ QString observationOf(const std::vector<Container>& returned) {
     return observation;
 }
 
-std::optional<DocumentKey> store(Till& till, int customer, const std::vector<Container>& returned) {
-    OpenDocument document{{"DEVM"}, till.branch};
-    db::Transaction transaction(till.db);
+/// False when the numbering fails. The document is drawn anew each time.
+bool storeNow(Till& till, OpenDocument& document, int customer, const std::vector<Container>& returned) {
+    document = {{"DEVM"}, till.branch};
     for (const Container& container : returned) {
         // Without a price list, the line keeps this price whoever picks it up.
         const SaleLine line{.product = container.product,
@@ -48,7 +48,7 @@ std::optional<DocumentKey> store(Till& till, int customer, const std::vector<Con
                             .profile = cashProfile,
                             .vendor = till.user};
         if (!pikvent6(till, document, line))
-            return std::nullopt;
+            return false;
     }
     pikventa(till, {.key = document.key,
                     .status = SaleStatus::OrderWaiting,
@@ -58,8 +58,13 @@ std::optional<DocumentKey> store(Till& till, int customer, const std::vector<Con
                     .branch = till.branch,
                     .currency = nationalCurrency,
                     .observation = observationOf(returned)});
-    transaction.commit();
-    return document.key;
+    return true;
+}
+
+std::optional<DocumentKey> store(Till& till, int customer, const std::vector<Container>& returned) {
+    OpenDocument document;
+    const bool stored = till.db.transactIf([&] { return storeNow(till, document, customer, returned); });
+    return stored ? std::optional(document.key) : std::nullopt;
 }
 
 } // namespace

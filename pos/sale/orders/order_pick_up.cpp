@@ -111,15 +111,21 @@ Contribution goodsOf(Till& till, const SaleHeader& order, const Repricing& repri
 }
 
 PickUp claimAndStore(Context& context, const DocumentKey& order, const SaleLines& lines, OpenDocument& sale) {
-    OpenDocument extended = sale;
-    db::Transaction transaction(context.db);
-    if (!claimOrder(context, order, SaleStatus::PickedUp))
-        return {.refusal = Refusal::OrderAlreadyTaken};
-    for (const SaleLine& line : lines) {
-        if (!pikvent6(context, extended, line))
-            return {.numberingFailed = true};
-    }
-    transaction.commit();
+    OpenDocument extended;
+    PickUp failed;
+    const bool stored = context.db.transactIf([&] {
+        extended = sale;
+        if (!claimOrder(context, order, SaleStatus::PickedUp)) {
+            failed = {.refusal = Refusal::OrderAlreadyTaken};
+            return false;
+        }
+        const bool numbered =
+            std::ranges::all_of(lines, [&](const SaleLine& line) { return pikvent6(context, extended, line); });
+        failed = {.numberingFailed = !numbered};
+        return numbered;
+    });
+    if (!stored)
+        return failed;
     sale = extended;
     return {};
 }

@@ -27,20 +27,12 @@ QString objectionTo(Till& till, const SaleHeader& order) {
     return {};
 }
 
-/// The ticket, or why there is none.
-std::variant<DocumentKey, QString> takeOrder(Till& till, const DocumentKey& key, const QString& session) {
-    const std::optional<db::Row> row = till.db.find(KVENTA, key.type, key.number);
-    if (!row)
-        return refusalText(Refusal::NoSuchOrder);
-    const SaleHeader order = saleHeaderFrom(*row);
-    if (const QString objection = objectionTo(till, order); !objection.isEmpty())
-        return objection;
-
-    db::Transaction transaction(till.db);
+/// Claims the order and opens its ticket in `ticket`, or gives why not: then what it wrote is to be taken back.
+QString openTicketFor(Till& till, const SaleHeader& order, const DocumentKey& key, const QString& session,
+                      OpenDocument& ticket) {
     if (!claimOrder(till, key, SaleStatus::Confirmed))
         return alreadyCollected;
 
-    OpenDocument ticket{{"TICK"}, till.branch};
     const SaleLine line{.kind = LineKind::OrderCollection,
                         .product = till.options.ProdCobr(),
                         .currency = order.currency,
@@ -59,7 +51,27 @@ std::variant<DocumentKey, QString> takeOrder(Till& till, const DocumentKey& key,
                     .owner = key,
                     .amount = prices::pround(till, order.amount, order.currency)});
     pkfinish2(till, ticket.key, SaleStatus::Pending);
-    transaction.commit();
+    return {};
+}
+
+/// The ticket, or why there is none.
+std::variant<DocumentKey, QString> takeOrder(Till& till, const DocumentKey& key, const QString& session) {
+    const std::optional<db::Row> row = till.db.find(KVENTA, key.type, key.number);
+    if (!row)
+        return refusalText(Refusal::NoSuchOrder);
+    const SaleHeader order = saleHeaderFrom(*row);
+    if (const QString objection = objectionTo(till, order); !objection.isEmpty())
+        return objection;
+
+    QString refusal;
+    OpenDocument ticket;
+    const bool taken = till.db.transactIf([&] {
+        ticket = {{"TICK"}, till.branch};
+        refusal = openTicketFor(till, order, key, session, ticket);
+        return refusal.isEmpty();
+    });
+    if (!taken)
+        return refusal;
     return ticket.key;
 }
 

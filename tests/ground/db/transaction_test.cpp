@@ -31,6 +31,19 @@ TEST_F(Transactions, AnExceptionTakesBackWhatInnerOnesCommitted) {
     EXPECT_EQ(codes(), "B");
 }
 
+TEST_F(Transactions, WorkThatSaysNoIsTakenBack) {
+    EXPECT_FALSE(db.transactIf([&] {
+        article("A");
+        return false;
+    }));
+    EXPECT_TRUE(db.transactIf([&] {
+        article("B");
+        return true;
+    }));
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(codes(), "B");
+}
+
 TEST_F(Transactions, AnAbandonedInnerOneStopsTheCommitOnlyIfItWrote) {
     db.transact([&] {
         article("A");
