@@ -217,18 +217,23 @@ QString LargeShop::daysBefore(const QString& days) const {
 }
 
 void LargeShop::addSalesToday(int first, int count, int each) {
-    // Copies of the first sale's movement of the first product, numbered after every other.
+    // Copies of the first sale's movement of the first product, numbered after every other, from the table itself:
+    // on SQLite the newest rows wait apart.
+    db.moveRecentRows(STKMOV);
     const QString numbered = QString("%1 + copy + %2").arg(10 * salesOfHistory).arg(copiesMade_);
     multiply(db, STKMOV, count * each + 1,
              {{&STKMOV.StkMNro, numbered}, {&STKMOV.Cod_prod, QString("%1 + copy % %2").arg(first).arg(count)}},
              QString("%1 = '%2' AND %3 = 1")
                  .arg(db.quoted(STKMOV.SisCod.name()), systems::sales, db.quoted(STKMOV.Cod_prod.name())));
     copiesMade_ += count * each + 1;
+    if (db.from(STKMOV).where(STKMOV.Cod_prod == first).count() < each)
+        throw std::logic_error("the day's sales were not copied");
     settle();
 }
 
 void LargeShop::addMonthlyPurchases(int first, int count, int years) {
     // Copies of the purchase of the first best seller a week ago.
+    db.moveRecentRows(STKMOV);
     const QString numbered = QString("%1 + copy + %2").arg(10 * salesOfHistory).arg(copiesMade_);
     const int months = 12 * years;
     multiply(db, STKMOV, count * months + 1,
@@ -238,6 +243,9 @@ void LargeShop::addMonthlyPurchases(int first, int count, int years) {
              QString("%1 = '%2' AND %3 = 1")
                  .arg(db.quoted(STKMOV.SisCod.name()), systems::purchases, db.quoted(STKMOV.Cod_prod.name())));
     copiesMade_ += count * months + 1;
+    if (db.from(STKMOV).where(STKMOV.Cod_prod == first && STKMOV.SisCod == QString(systems::purchases)).count() <
+        months)
+        throw std::logic_error("the purchases were not copied");
     settle();
 }
 
