@@ -46,7 +46,10 @@ void DaemonKeeper::kill() {
             wake();
         awaitPosting(resting ? timeToStart : firstBatch);
     }
-    sleep_for(std::chrono::microseconds(random_.between(0, 20'000)));
+    // Anywhere in the pass that follows: a kill that fell at once after each start's first batch let a daemon that is
+    // killed every second post one batch a start.
+    sleep_for(std::chrono::microseconds(
+        random_.between(0, static_cast<int>(std::chrono::microseconds(betweenSales).count()))));
     noctar_.killNow();
     start();
 }
