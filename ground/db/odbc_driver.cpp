@@ -106,12 +106,14 @@ public:
     }
 
     /// A row lock lives in the row, and the server lists only the tables that each transaction holds locks of rows
-    /// in: the oldest such transaction is the likeliest holder.
+    /// in: the oldest such transaction is the likeliest holder. A table's number is only the database's own: one made
+    /// from the same template has the same numbers.
     QString holderOf(const QString& table) override {
         if (dialect_ != Dialect::PostgreSql)
             return {};
         std::string sql = "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
                           "WHERE l.pid <> pg_backend_pid() AND l.granted AND l.locktype = 'relation' "
+                          "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
                           "AND l.mode IN ('RowShareLock', 'RowExclusiveLock') AND (? = '' OR l.relation = "
                           "to_regclass(?)) ORDER BY a.xact_start LIMIT 1";
         const QString name =
