@@ -15,7 +15,6 @@ using Kind = Field::Kind;
 constexpr int padding = 10;
 constexpr int adornmentWidth = 28;
 constexpr int widestInCharacters = 44;
-constexpr int shortField = 15; ///< in characters: a code or an amount
 
 void send(QWidget& editor, const Keystroke& stroke) {
     QKeyEvent event(QEvent::KeyPress, stroke.key.key(), stroke.key.keyboardModifiers(), stroke.text);
@@ -72,20 +71,12 @@ QSize FieldView::sizeHint() const {
     return {width + (adorned() ? px(adornmentWidth) : 0), field_.kind() == Kind::Memo ? 4 * height : height};
 }
 
-/// A short field, a code or an amount, keeps its width: a long one gives up room first, down to a few characters, or
-/// to the text it shows while it only shows one, which is read whole.
+/// A short field, a code or an amount, keeps its width: a long one gives up room first, down to a few characters.
 QSize FieldView::minimumSizeHint() const {
+    constexpr int shortField = 15;
     if (field_.kind() != Kind::Memo && field_.width() <= shortField)
         return sizeHint();
-    QSize least = sizeHint().boundedTo({px(120), px(64)});
-    least.setWidth(std::min(std::max(least.width(), shownWidth()), sizeHint().width()));
-    return least;
-}
-
-int FieldView::shownWidth() const {
-    if (look_.enabled || field_.kind() == Kind::Memo || field_.kind() == Kind::Check)
-        return 0;
-    return theme().textWidth(type_, look_.text) + px(padding) + px(adorned() ? adornmentWidth + 4 : padding);
+    return sizeHint().boundedTo({px(120), px(64)});
 }
 
 bool FieldView::adorned() const {
@@ -102,10 +93,7 @@ QRect FieldView::textArea() const {
 }
 
 void FieldView::refresh() {
-    const bool wasShownOnly = !look_.enabled;
-    if (track(look_, {field_.shownText(stage_.numbers), focused_(), field_.enabled()}) &&
-        (wasShownOnly || !look_.enabled) && field_.width() > shortField)
-        updateGeometry(); // its least width follows the text it shows
+    track(look_, {field_.shownText(stage_.numbers), focused_(), field_.enabled()});
     if (field_.kind() != Kind::Choice && field_.kind() != Kind::Check)
         refreshEditor();
 }

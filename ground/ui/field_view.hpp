@@ -36,8 +36,6 @@ private:
     void paintCheck(QPainter& painter) const;
     void paintAdornment(QPainter& painter) const;
     bool adorned() const;
-    /// What the text needs while the field only shows it; 0 while it can be edited.
-    int shownWidth() const;
     QRect frameArea() const;
     QRect textArea() const;
 
