@@ -68,10 +68,7 @@ QWidget* labelView(const Node& node, Stage& stage) {
         const QString bare = text.endsWith(':') ? text.chopped(1).trimmed() : text;
         return bare.endsWith(':') ? text : bare;
     };
-    // A label is read whole: the fields beside it give up their room first.
-    QWidget* view = textView(stage, caption, Type::Body, colour::muted);
-    view->setSizePolicy(QSizePolicy::Minimum, view->sizePolicy().verticalPolicy());
-    return view;
+    return labelText(stage, caption);
 }
 
 QBoxLayout* boxLayout(QWidget* holder, Qt::Orientation direction, const Stage& stage) {

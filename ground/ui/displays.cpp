@@ -142,6 +142,67 @@ private:
     bool wraps_;
 };
 
+/// A form's label: on one line where the form has room for it, else folded at a blank onto two lines of smaller
+/// type, which take no more height than the field beside it; so it gives way to the fields, and is cut only where
+/// even its two lines do not fit.
+class LabelView : public Worded {
+public:
+    LabelView(Stage& stage, Words text) : Worded(stage, "", std::move(text)) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return {theme().textWidth(whole, text_), theme().lineHeight(whole)}; }
+    QSize minimumSizeHint() const override {
+        const Fold fold = folded();
+        return {std::max(fold.firstWidth, fold.secondWidth), theme().lineHeight(whole)};
+    }
+
+    void describe(Sight& sight) const override {
+        Worded::describe(sight);
+        if (width() < minimumSizeHint().width())
+            sight.cut << text_;
+    }
+
+private:
+    static constexpr Type whole = Type::Body;
+    static constexpr Type halves = Type::Small;
+
+    struct Fold {
+        QString first;
+        QString second;
+        int firstWidth = 0;
+        int secondWidth = 0;
+    };
+
+    /// At the blank that leaves the wider of the two lines narrowest, where a word and not a sign such as "/" begins
+    /// the second line. A text of one word stays whole.
+    Fold folded() const {
+        const QString text = text_.simplified();
+        Fold best{text, {}, theme().textWidth(whole, text), 0};
+        for (qsizetype blank = text.indexOf(' '); blank >= 0; blank = text.indexOf(' ', blank + 1)) {
+            if (!text.at(blank + 1).isLetterOrNumber())
+                continue;
+            Fold fold{text.left(blank), text.mid(blank + 1)};
+            fold.firstWidth = theme().textWidth(halves, fold.first);
+            fold.secondWidth = theme().textWidth(halves, fold.second);
+            if (std::max(fold.firstWidth, fold.secondWidth) < std::max(best.firstWidth, best.secondWidth))
+                best = fold;
+        }
+        return best;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const Fold fold = folded();
+        if (theme().fits(whole, text_, width()) || fold.second.isEmpty())
+            return theme().drawLine(painter, rect(), text_, whole, colour::muted);
+        const int line = theme().lineHeight(halves);
+        const int top = (height() - 2 * line) / 2;
+        theme().drawLine(painter, {0, top, width(), line}, fold.first, halves, colour::muted);
+        theme().drawLine(painter, {0, top + line, width(), line}, fold.second, halves, colour::muted);
+    }
+};
+
 class BadgeView : public Worded {
 public:
     using Worded::Worded;
@@ -431,6 +492,10 @@ private:
 
 QWidget* textView(Stage& stage, Words text, Type type, QColor ink, Qt::Alignment alignment, bool wraps) {
     return new TextView(stage, "", std::move(text), type, ink, alignment, wraps);
+}
+
+QWidget* labelText(Stage& stage, Words text) {
+    return new LabelView(stage, std::move(text));
 }
 
 QWidget* displayView(const Node& node, Stage& stage) {

@@ -15,6 +15,7 @@ using Kind = Field::Kind;
 constexpr int padding = 10;
 constexpr int adornmentWidth = 28;
 constexpr int widestInCharacters = 44;
+constexpr int shortField = 15; ///< in characters: a code or an amount
 
 void send(QWidget& editor, const Keystroke& stroke) {
     QKeyEvent event(QEvent::KeyPress, stroke.key.key(), stroke.key.keyboardModifiers(), stroke.text);
@@ -71,12 +72,21 @@ QSize FieldView::sizeHint() const {
     return {width + (adorned() ? px(adornmentWidth) : 0), field_.kind() == Kind::Memo ? 4 * height : height};
 }
 
-/// A short field, a code or an amount, keeps its width: a long one gives up room first, down to a few characters.
+/// A short field, a code or an amount, keeps its width: a long one gives up room first, down to a few characters, or
+/// to the text it shows while it only shows one, which is read whole.
 QSize FieldView::minimumSizeHint() const {
-    constexpr int shortField = 15;
     if (field_.kind() != Kind::Memo && field_.width() <= shortField)
         return sizeHint();
-    return sizeHint().boundedTo({px(120), px(64)});
+    QSize least = sizeHint().boundedTo({px(120), px(64)});
+    least.setWidth(std::min(std::max(least.width(), shownWidth()), sizeHint().width()));
+    leastWidthGiven_ = least.width();
+    return least;
+}
+
+int FieldView::shownWidth() const {
+    if (look_.enabled || field_.kind() == Kind::Memo || field_.kind() == Kind::Check)
+        return 0;
+    return theme().textWidth(type_, look_.text) + px(padding) + px(adorned() ? adornmentWidth + 4 : padding);
 }
 
 bool FieldView::adorned() const {
@@ -93,7 +103,13 @@ QRect FieldView::textArea() const {
 }
 
 void FieldView::refresh() {
-    track(look_, {field_.shownText(stage_.numbers), focused_(), field_.enabled()});
+    const bool wasShownOnly = !look_.enabled;
+    // Its least width follows the text that it shows, but only a text wider than the layout was told asks for a new
+    // one: the till's card shows a new description at every scan, and laying its screen out again doubled a scan's
+    // time.
+    if (track(look_, {field_.shownText(stage_.numbers), focused_(), field_.enabled()}) &&
+        (wasShownOnly || !look_.enabled) && field_.width() > shortField && shownWidth() > leastWidthGiven_)
+        updateGeometry();
     if (field_.kind() != Kind::Choice && field_.kind() != Kind::Check)
         refreshEditor();
 }

@@ -36,6 +36,10 @@ private:
     void paintCheck(QPainter& painter) const;
     void paintAdornment(QPainter& painter) const;
     bool adorned() const;
+    /// What the text needs while the field only shows it; 0 while it can be edited.
+    int shownWidth() const;
+    /// The least width that the layout was last told; a text that needs more asks for a new layout.
+    mutable int leastWidthGiven_ = 0;
     QRect frameArea() const;
     QRect textArea() const;
 

@@ -62,7 +62,7 @@ public:
     QSize minimumSizeHint() const override { return {px(160), headingHeight() + rowHeight()}; }
 
     QSize sizeHint() const override {
-        const std::vector<int> wanted = wantedWidths();
+        const std::vector<int> wanted = wantedWidths().declared;
         return {std::accumulate(wanted.begin(), wanted.end(), px(scrollBarUnits + 8)),
                 headingHeight() + preferredRows_ * rowHeight() + px(2)};
     }
@@ -131,20 +131,32 @@ private:
                            : preferredRows_;
     }
 
-    std::vector<int> wantedWidths() const {
-        std::vector<int> widths;
+    struct Wanted {
+        std::vector<int> declared; ///< as the column's declared characters, or its longer texts, want
+        std::vector<int> shown;    ///< as its texts and heading alone want
+    };
+
+    /// The widths that the columns want, from the texts near the rows in view and the headings.
+    Wanted wantedWidths() const {
+        Wanted wanted;
         for (int index = 0; index < columnCount(); ++index) {
             const ListColumn& column = list_.columns()[index];
-            QString longest(std::max(column.characters, column.editor ? column.editor->width() + 1 : 0), '0');
+            QString longest;
             for (int row = top_; row < std::min(list_.count(), top_ + measuredRows); ++row) {
                 if (const QString text = list_.text(row, index, stage_.numbers); text.size() > longest.size())
                     longest = text;
             }
-            const int cells = measured(rowType(true), longest);
+            const qsizetype characters = std::max(column.characters, column.editor ? column.editor->width() + 1 : 0);
             const int heading = measured(Type::Caption, column.heading, false) + px(4);
-            widths.push_back(std::min(std::max(cells, heading), px(widestColumnUnits)) + px(2 * cellPadding));
+            const auto width = [&](const QString& text) {
+                return std::min(std::max(measured(rowType(true), text), heading), px(widestColumnUnits)) +
+                       px(2 * cellPadding);
+            };
+            wanted.shown.push_back(width(longest));
+            wanted.declared.push_back(characters >= longest.size() ? width(QString(characters, '0'))
+                                                                   : wanted.shown.back());
         }
-        return widths;
+        return wanted;
     }
 
     /// As wide as the text is, or as its figures are. Shaping a text to measure it is slow, and a list is arranged at
@@ -160,27 +172,88 @@ private:
         return *textWidths_.insert(key, asFigures ? std::max(width, theme().figureWidth(type, text)) : width);
     }
 
-    /// Figures keep their width. Text columns share the spare room, or give theirs up before the list must scroll.
+    /// Text columns share the spare room. Short of room, every column first gives up what its declared width wants
+    /// beyond what it shows, then the cells their padding down to a little, then text columns theirs down to a few
+    /// characters, cut; only then must the list scroll.
     void fitColumns(int room) {
-        const std::vector<int> wanted = wantedWidths();
+        const auto [wanted, shown] = wantedWidths();
         // Columns only grow while the operator scrolls, so that they do not jitter.
-        if (std::exchange(measuredLoad_, list_.loads()) != list_.loads() || natural_.size() != wanted.size())
+        if (std::exchange(measuredLoad_, list_.loads()) != list_.loads() || natural_.size() != wanted.size()) {
             natural_ = wanted;
-        std::vector<int> give(wanted.size());
-        for (size_t index = 0; index < wanted.size(); ++index)
-            natural_[index] = std::max(natural_[index], wanted[index]);
-        widths_ = natural_;
-        const int spare = room - std::accumulate(widths_.begin(), widths_.end(), 0);
-        for (size_t index = 0; index < widths_.size(); ++index) {
-            const int beyondLeast = std::max(0, widths_[index] - px(narrowestTextUnits + 2 * cellPadding));
-            const bool text = !list_.columns()[index].figure;
-            give[index] = (text ? beyondLeast * 4 : 0) + (spare > 0 ? widths_[index] * (text ? 4 : 1) : 0);
+            textual_ = shown;
         }
-        const qint64 allGive = std::accumulate(give.begin(), give.end(), 0);
-        const qint64 change = std::max<qint64>(spare, -allGive / 4);
-        for (size_t index = 0; index < widths_.size() && allGive > 0; ++index)
-            widths_[index] += static_cast<int>(change * give[index] / allGive);
-        overflow_ = static_cast<int>(change - spare);
+        for (size_t index = 0; index < wanted.size(); ++index) {
+            natural_[index] = std::max(natural_[index], wanted[index]);
+            textual_[index] = std::max(textual_[index], shown[index]);
+        }
+        widths_ = natural_;
+        padding_ = px(cellPadding);
+        int spare = room - std::accumulate(widths_.begin(), widths_.end(), 0);
+        if (spare >= 0) {
+            std::vector<int> share(widths_.size());
+            for (size_t index = 0; index < widths_.size(); ++index) {
+                const int beyondLeast = std::max(0, widths_[index] - px(narrowestTextUnits + 2 * cellPadding));
+                share[index] = list_.columns()[index].figure ? widths_[index] : 4 * (beyondLeast + widths_[index]);
+            }
+            spare -= giveOrTake(share, spare);
+        } else {
+            spare = shrinkTowards(textual_, spare);
+            if (spare < 0)
+                spare = narrowPadding(spare);
+            if (spare < 0) {
+                std::vector<int> least(widths_.size());
+                for (size_t index = 0; index < widths_.size(); ++index)
+                    least[index] = list_.columns()[index].figure
+                                       ? widths_[index]
+                                       : std::min(widths_[index], px(narrowestTextUnits) + 2 * padding_);
+                spare = shrinkTowards(least, spare);
+            }
+        }
+        overflow_ = std::max(0, -spare);
+    }
+
+    /// Adds `change` to the widths in proportion to the shares. Returns what it added.
+    int giveOrTake(const std::vector<int>& share, int change) {
+        const qint64 all = std::accumulate(share.begin(), share.end(), qint64{0});
+        if (all == 0)
+            return 0;
+        int given = 0;
+        for (size_t index = 0; index < widths_.size(); ++index) {
+            const int part = static_cast<int>(change * share[index] / all);
+            widths_[index] += part;
+            given += part;
+        }
+        return given;
+    }
+
+    /// Takes up to `-spare` from the widths beyond `least`, in proportion to what each has beyond it. Returns what is
+    /// still short, as a negative spare, or 0.
+    int shrinkTowards(const std::vector<int>& least, int spare) {
+        std::vector<int> beyond(widths_.size());
+        int room = 0;
+        for (size_t index = 0; index < widths_.size(); ++index)
+            room += beyond[index] = std::max(0, widths_[index] - least[index]);
+        if (room == 0)
+            return spare;
+        const int taken = std::min(room, -spare);
+        if (taken == room) {
+            for (size_t index = 0; index < widths_.size(); ++index)
+                widths_[index] -= beyond[index];
+            return spare + room;
+        }
+        return spare - giveOrTake(beyond, -taken);
+    }
+
+    int narrowPadding(int spare) {
+        constexpr int leastPadding = 4;
+        const int columns = static_cast<int>(widths_.size());
+        if (columns == 0)
+            return spare;
+        const int each = std::min(px(cellPadding) - px(leastPadding), (-spare + 2 * columns - 1) / (2 * columns));
+        padding_ -= each;
+        for (int& width : widths_)
+            width -= 2 * each;
+        return spare + 2 * each * columns;
     }
 
     void arrange() {
@@ -302,7 +375,7 @@ private:
         return {left, headingHeight() + (row - top_) * rowHeight(), widths_[column], rowHeight()};
     }
 
-    QRect inside(const QRect& cell) const { return cell.adjusted(px(cellPadding), 0, -px(cellPadding), 0); }
+    QRect inside(const QRect& cell) const { return cell.adjusted(padding_, 0, -padding_, 0); }
 
     /// The headings and the texts of the rows in view that are cut short, or that stand partly out of sight.
     void describeCuts(Sight& sight) const {
@@ -311,7 +384,7 @@ private:
         for (int index = 0; index < columnCount(); ++index) {
             const QRect cell = cellArea(top_, index);
             const QString& heading = list_.columns()[index].heading;
-            if (cell.right() > width() || !theme().fits(Type::Caption, heading, inside(cell).width() + px(cellPadding)))
+            if (cell.right() > width() || !theme().fits(Type::Caption, heading, inside(cell).width() + padding_))
                 sight.cut << heading;
             for (int row = top_; row < std::min(list_.count(), top_ + rowsInView()); ++row) {
                 const QString text = list_.text(row, index, stage_.numbers);
@@ -391,7 +464,7 @@ private:
             const bool sorted = list_.sorting().column == index;
             const QString arrow = !sorted ? "" : list_.sorting().ascending ? "↑" : "↓";
             QRect area = inside(cellArea(top_, index));
-            area = {area.left() - (column.figure ? px(cellPadding) : 0), bandHeight(), area.width() + px(cellPadding),
+            area = {area.left() - (column.figure ? padding_ : 0), bandHeight(), area.width() + padding_,
                     headingHeight() - bandHeight()};
             theme().drawLine(painter, area, column.figure ? arrow + column.heading : column.heading + arrow,
                              Type::Caption, sorted ? colour::accent : colour::muted,
@@ -528,6 +601,8 @@ private:
     mutable QStringList currentTexts_; ///< the current row's, as it was painted last
     mutable QColor currentFill_;
     std::vector<int> natural_;
+    std::vector<int> textual_; ///< what the texts of the columns and their headings need
+    int padding_ = 0;          ///< on either side of a cell's text
     std::vector<int> widths_;
     Picture shown_;
     int measuredLoad_ = -1;

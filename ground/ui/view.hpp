@@ -72,6 +72,8 @@ QWidget* build(const Item& item, Stage& stage);
 QWidget* textView(Stage& stage, Words text, Type type, QColor ink, Qt::Alignment alignment = Qt::AlignLeft,
                   bool wraps = false);
 /// The view of an item that only displays: a text, a figure, a picture, a button.
+/// The label of a field in a form, which folds onto two lines where the form is short of room.
+QWidget* labelText(Stage& stage, Words text);
 QWidget* displayView(const Node& node, Stage& stage);
 QWidget* listView(const Node& node, Stage& stage);
 

@@ -27,23 +27,6 @@ protected:
     QTemporaryDir folder;
 };
 
-/// What the smallest display still cuts, in forms whose pages hold more than its width: they wait to be laid out anew.
-/// Anything else cut, and any of these mended, fails the test.
-const QStringList stillCutAt1024{
-    "tfamili: cut: \"Impuesto Ventas Predeterminado\"",
-    "tfamili: cut: \"SIN SECCIÓN\"",
-    "tfamili: cut: \"SUELTO\"",
-    "tfamili: cut: \"Buscar SubFamilia\"",
-    "tfamipa: cut: \"Impuesto Ventas Predeterminado\"",
-    "tfamipa: cut: \"SIN SECCIÓN\"",
-    "tfamipa: cut: \"SUELTO\"",
-    "tfamipa: cut: \"Buscar SubFamilia\"",
-    "tpoliti: cut: \"Fecha de Factura\"",
-    "tpoliti: cut: \"TARJETA 1 PAGO\"",
-    "tpoliti: cut: \"TARJETA 3 PAGOS\"",
-    "tpoliti: cut: \"Com.x Cobranza\"",
-};
-
 TEST_P(Screens, ShowEveryTextWholeAndOfferOnlyWhatCanBeDone) {
     const QSize size = GetParam();
     QStringList faulty;
@@ -60,8 +43,7 @@ TEST_P(Screens, ShowEveryTextWholeAndOfferOnlyWhatCanBeDone) {
         clerk.isDone();
     }
     faulty.removeDuplicates();
-    const QStringList known = size.width() == 1024 ? stillCutAt1024 : QStringList();
-    EXPECT_EQ(faulty, known) << faulty.join('\n').toStdString();
+    EXPECT_THAT(faulty, testing::IsEmpty()) << faulty.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Screens, testing::Values(QSize(1024, 768), QSize(1920, 1080)),

@@ -139,4 +139,31 @@ TEST_F(Lists, AnEditedCellIsStoredOnEnterOnArrowsAndBeforeACommand) {
     EXPECT_THAT(counts, ElementsAre(5, 7, 12, 0));
 }
 
+/// A crowded screen at the smallest display: the room left beside a fixed block is short of what its form and list
+/// would like.
+TEST(Crowding, LabelsFoldValuesStayWholeAndColumnsGiveUpWhatTheyDoNotShow) {
+    ManualClock clock{QDateTime({2024, 3, 15}, {10, 0})};
+    ui::Desk desk{(ensureApplication(), clock), "Noctar", tillNumbers};
+    ScriptedOperator person{desk, clock};
+
+    ui::NumberField tax("Impuesto Ventas Predeterminado", 3);
+    ui::NumberField section("Elaboración / Sección", 3);
+    ui::TextField sectionName("", 30);
+    sectionName.set("SIN SECCIÓN");
+    sectionName.enable(false);
+    ui::List<Note> notes;
+    notes.source([] { return std::vector<Note>{{101, Decimal(12), 3}, {143, Decimal(7), 1}}; });
+    notes.column("Número", &Note::number).width(12);
+    notes.column("Descuento", &Note::worth).width(12);
+    notes.column("Pendiente", &Note::count).width(12);
+    notes.column("Leyenda", [](const Note& note) { return "TARJETA " + QString::number(note.count); }).width(40);
+
+    ui::Screen screen(desk, "Apretado", ui::Screen::Shape::Panel);
+    screen.content(ui::Row{ui::gap().width(560), ui::Column{ui::Form{tax, ui::Row{section, sectionName}}, notes}});
+    person.starts([&] { screen.run(); }).sees("Apretado").display({1024, 768});
+    EXPECT_THAT(person.sight().cut, testing::IsEmpty());
+    EXPECT_FALSE(desk.window().findChild<QScrollBar*>() && desk.window().findChild<QScrollBar*>()->isVisible());
+    person.press(Esc).isDone();
+}
+
 } // namespace
