@@ -1,10 +1,10 @@
 #include "backoffice/product_prices/cost_control.hpp"
 
-#include "daemon/stock/movement_cost.hpp"
 #include "ground/db/database.hpp"
 #include "ground/ui/forms/window.hpp"
 #include "schema/money.hpp"
 #include "schema/prices.hpp"
+#include "shop/costs/stored_cost.hpp"
 
 namespace backoffice {
 namespace {
@@ -13,9 +13,9 @@ const Decimal tolerance = 1.02_dec;
 
 /// The last purchase cost in the list's currency: a third currency goes through the dollar at today's rate.
 Decimal costIn(Context& context, qint64 product, int currency) {
-    noctar::Books books(context);
+    costs::StoredMovements movements(context);
     const QDate today = context.clock.today();
-    const noctar::UnitCost cost = noctar::pgetcosy(books, product, noctar::CostCriterion::LastPurchase, today);
+    const costs::UnitCost cost = costs::pgetcosy(movements, product, costs::CostCriterion::LastPurchase, today);
     if (currency == nationalCurrency)
         return cost.national;
     if (currency == dollarCurrency)

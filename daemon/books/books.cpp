@@ -98,17 +98,14 @@ db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> do
 Books::Books(Context& world, MissingPriceSource missingPrices)
     : context(world), missingPrices_(std::move(missingPrices)), exchange_(world) {}
 
-const Books::StockPreferences& Books::stockPreferences() {
-    if (!stockPreferences_) {
-        const db::Row row = context.db.findOrBlank(SPRF, ownRow);
-        stockPreferences_ = {row[SPRF.PrefCriter], row[SPRF.SPrfAbrDsc] == u"X"};
-    }
+const costs::StockPreferences& Books::stockPreferences() {
+    if (!stockPreferences_)
+        stockPreferences_ = costs::readStockPreferences(context.db);
     return *stockPreferences_;
 }
 
 QString Books::pgetcrit() {
-    const QString& stored = stockPreferences().criterion;
-    return stored.isEmpty() ? "POND" : stored;
+    return stockPreferences().criterionLetters();
 }
 
 bool Books::recomputesCosts() {
@@ -174,10 +171,7 @@ int Books::ownCurrency(qint64 productCode) {
 int Books::pgetmone(Decimal imputation) {
     if (const auto known = accountCurrencies_.find(imputation); known != accountCurrencies_.end())
         return known->second;
-    return accountCurrencies_[imputation] = context.db.from(IMPUTA)
-                                                .key(imputation)
-                                                .join(RUBROS, RUBROS.Cod_rubro == IMPUTA.Cod_rubro)
-                                                .value(RUBROS.Cod_moneda);
+    return accountCurrencies_[imputation] = costs::accountCurrency(context.db, imputation);
 }
 
 void Books::readCurrencies(const std::vector<Decimal>& accounts) {
@@ -597,13 +591,13 @@ const std::vector<db::Row>* Books::costMovementsAhead(qint64 product, QDate day)
     return held == costMovementsAhead_.end() ? nullptr : &held->second;
 }
 
-bool Books::searchedWithoutCost(qint64 product, QDate day, int criterion) const {
-    const auto search = std::tuple(product, day, criterion);
+bool Books::searchedWithoutCost(qint64 product, QDate day, costs::CostCriterion criterion) const {
+    const auto search = std::tuple(product, day, static_cast<int>(criterion));
     return costless_.searches.contains(search) || costlessFound_.searches.contains(search);
 }
 
-void Books::rememberSearchWithoutCost(qint64 product, QDate day, int criterion) {
-    costlessFound_.searches.emplace(product, day, criterion);
+void Books::rememberSearchWithoutCost(qint64 product, QDate day, costs::CostCriterion criterion) {
+    costlessFound_.searches.emplace(product, day, static_cast<int>(criterion));
 }
 
 void Books::forgetSearchesWithoutCost(qint64 product) {

@@ -6,6 +6,7 @@
 #include "schema/document_key.hpp"
 #include "schema/ledger.hpp"
 #include "shop/company/audit_trail.hpp"
+#include "shop/costs/source.hpp"
 #include "shop/numbering/ranges.hpp"
 #include "shop/prices/currency.hpp"
 #include "shop/prices/vat.hpp"
@@ -70,7 +71,9 @@ struct SaleRows {
 
 /// What the posting of a batch of sales works with. It reads each reference row once and remembers it, so it must not
 /// outlive the batch's transaction: the next batch has to see what was changed meanwhile.
-class Books {
+/// What posting reads and holds for a batch of sales. It is also where a batch's cost searches read (costs::Source):
+/// its invoices' movements held unwritten, the costs searched ahead and the searches that found none.
+class Books final : public costs::Source {
 public:
     /// Without a source, a missing price is 0.
     explicit Books(Context& context, MissingPriceSource missingPrices = {});
@@ -81,6 +84,8 @@ public:
     /// Where a batch of sales keeps its journal entries until it ends; without it each posting writes them at once.
     OpenEntries* openEntries = nullptr;
 
+    db::Database& database() override { return context.db; }
+    const costs::StockPreferences& stockPreferences() override;
     /// The installation's cost criterion, as its four letters.
     QString pgetcrit();
     /// Whether costs are replayed from the last inventory instead of read from the movements.
@@ -96,7 +101,7 @@ public:
     void readPriceLists(const std::vector<qint64>& products);
 
     /// The currency of the account that carries a product's stock; 0 when there is none.
-    int ownCurrency(qint64 productCode);
+    int ownCurrency(qint64 productCode) override;
 
     /// The currency of the account behind an imputation code; 0 when either is missing.
     int pgetmone(Decimal imputation);
@@ -129,8 +134,10 @@ public:
     const prices::VatClasses& vatClasses(QDate date);
 
     /// As prices::pxchange: unrounded, and 0 when a rate is missing.
-    Decimal convert(Decimal amount, int from, int to, QDate date,
-                    prices::RateCriterion criterion = prices::latestOfficial);
+    Decimal convert(Decimal amount, int from, int to, QDate date, prices::RateCriterion criterion);
+    Decimal convert(Decimal amount, int from, int to, QDate date) override {
+        return convert(amount, from, to, date, prices::latestOfficial);
+    }
 
     UnitPrice askPrice(const MissingPrice& question) const;
 
@@ -192,11 +199,11 @@ public:
     [[nodiscard]] bool holdsInstrumentLike(const db::Row& instrument) const;
     /// How many stock movements of the product the batch holds unwritten, dated from `from` (from any day, when null)
     /// to `to`.
-    [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const;
+    [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const override;
     /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers
     /// (headerChanged()). A row whose key is taken meanwhile, which no single sale can be blamed for, is refused, and
     /// the batch is taken back as when its journal cannot be written.
-    void writeIssuedRows();
+    void writeIssuedRows() override;
     /// Records an instrument's movement in OFMOV: at once or, in a batch that keeps its held rows, when it ends,
     /// together with every other sale's. Each movement was a round trip of its own on a server, and only a refund
     /// reads them back in the batch, after writeMovements().
@@ -254,7 +261,7 @@ public:
     /// The movements among which a product's stored cost on a day is searched first, under the batch's criterion, read
     /// ahead for the documents to come (searchCostsAhead() in daemon/stock); none when they were not.
     void holdCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements);
-    [[nodiscard]] const std::vector<db::Row>* costMovementsAhead(qint64 product, QDate day) const;
+    [[nodiscard]] const std::vector<db::Row>* costMovementsAhead(qint64 product, QDate day) const override;
 
     /// The products whose stored cost on a day a search gave up on in the last month, where it met none among more
     /// movements than it looks through, under a criterion by its number. The same search over the same movements and
@@ -267,8 +274,8 @@ public:
     struct CostlessSearches {
         std::set<std::tuple<qint64, QDate, int>> searches;
     };
-    [[nodiscard]] bool searchedWithoutCost(qint64 product, QDate day, int criterion) const;
-    void rememberSearchWithoutCost(qint64 product, QDate day, int criterion);
+    [[nodiscard]] bool searchedWithoutCost(qint64 product, QDate day, costs::CostCriterion criterion) const override;
+    void rememberSearchWithoutCost(qint64 product, QDate day, costs::CostCriterion criterion) override;
     /// For a movement being written that can give the product a cost.
     void forgetSearchesWithoutCost(qint64 product);
     /// What the next batch starts from: those that this one started from, with those that it found when it committed.
@@ -285,17 +292,12 @@ public:
     bool defersIssuedRows = false;
 
 private:
-    struct StockPreferences {
-        QString criterion;
-        bool recomputes = false;
-    };
-    const StockPreferences& stockPreferences();
     const std::optional<db::Row>& findByKey(const db::Table& table, std::vector<Value> key);
     const std::vector<db::Row>& findAllByKey(const db::Table& table, std::vector<Value> key);
 
     MissingPriceSource missingPrices_;
     prices::Exchange exchange_;
-    std::optional<StockPreferences> stockPreferences_;
+    std::optional<costs::StockPreferences> stockPreferences_;
     std::map<qint64, Product> products_;
     std::map<qint64, std::vector<db::Row>> priceLists_;
     std::map<Decimal, int> accountCurrencies_;

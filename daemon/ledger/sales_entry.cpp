@@ -192,7 +192,7 @@ private:
         const Product& product = books_.product(item[DOCULI.Cod_prod]);
         if (!product.subfamily.hasCostOfSales())
             return;
-        const UnitCost unit = unitCostOf(item);
+        const costs::UnitCost unit = unitCostOf(item);
         if (unit.national < 0 || unit.dollars < 0)
             return;
         JournalLine line = common_;
@@ -205,8 +205,9 @@ private:
     /// No line's cost follows from what another line of the document writes, and the stock rows of them all are
     /// written by now: the stored costs of all their products are searched together.
     void searchCosts(const std::vector<db::Row>& items) {
-        const CostCriterion criterion = costCriterion(books_.pgetcrit()).value_or(CostCriterion::Unknown);
-        if (criterion != CostCriterion::LastPurchase && criterion != CostCriterion::Average)
+        const costs::CostCriterion criterion =
+            costs::costCriterion(books_.pgetcrit()).value_or(costs::CostCriterion::Unknown);
+        if (criterion != costs::CostCriterion::LastPurchase && criterion != costs::CostCriterion::Average)
             return;
         std::vector<qint64> products;
         for (const db::Row& item : items) {
@@ -219,11 +220,12 @@ private:
     }
 
     /// A FIFO cost cannot be told again later, so the line keeps it.
-    UnitCost unitCostOf(db::Row& item) {
+    costs::UnitCost unitCostOf(db::Row& item) {
         const qint64 product = item[DOCULI.Cod_prod];
-        const CostCriterion criterion = costCriterion(books_.pgetcrit()).value_or(CostCriterion::Unknown);
-        if (criterion == CostCriterion::Fifo) {
-            const UnitCost cost = pgetfifk(books_, product, common_.rateDate, item[DOCULI.DocuCantid]);
+        const costs::CostCriterion criterion =
+            costs::costCriterion(books_.pgetcrit()).value_or(costs::CostCriterion::Unknown);
+        if (criterion == costs::CostCriterion::Fifo) {
+            const costs::UnitCost cost = costs::pgetfifk(books_, product, common_.rateDate, item[DOCULI.DocuCantid]);
             if (cost.national > 0 && item[DOCULI.Precio2] <= 0)
                 db_.update(item.set(DOCULI.Precio2, cost.national));
             return cost;
@@ -293,7 +295,7 @@ private:
     std::vector<JournalLine> lines_;
     Decimal income_;
     std::map<int, Decimal> taxable_; ///< by VAT code
-    std::map<qint64, UnitCost> searchedCosts_;
+    std::map<qint64, costs::UnitCost> searchedCosts_;
 };
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "daemon/receivables/due_rows.hpp"
 #include "daemon/receivables/planning.hpp"
 #include "daemon/settlement/cancellation_text.hpp"
-#include "daemon/stock/criterion.hpp"
 #include "daemon/stock/movement.hpp"
 #include "ground/cfe/kind.hpp"
 #include "ground/cfe/stated_day.hpp"
@@ -13,6 +12,7 @@
 #include "schema/numbering.hpp"
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
+#include "shop/costs/criterion.hpp"
 #include "shop/prices/line_value.hpp"
 
 namespace noctar {
@@ -150,7 +150,7 @@ bool storeRows(Books& books, LineTotals& totals, db::Row* header) {
 /// its stored line, and so is not held.
 bool holdsRows(Books& books, const ConfirmedSale& sale, const LineTotals& totals) {
     return books.defersIssuedRows && sale.key.isInvoice() && totals.creditedInvoices.empty() &&
-           books.heldDueRows(sale.key) && costCriterion(books.pgetcrit()) != CostCriterion::Fifo;
+           books.heldDueRows(sale.key) && costs::costCriterion(books.pgetcrit()) != costs::CostCriterion::Fifo;
 }
 
 StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals& totals, const DocumentKey& affected,

@@ -37,7 +37,7 @@ std::vector<BillLine> materialsOf(db::Database& db, qint64 product, QDate versio
                          .parent = product,
                          .consumed = scaledTo(quantity, row[PRMP.PrPrMPCant], row[PRMP.PrPrMPRef]),
                          .revision = row[PRMP.PrMPRevisi],
-                         .criterion = costCriterion(row[PRMP.PrPrMPCrit]),
+                         .criterion = costs::costCriterion(row[PRMP.PrPrMPCrit]),
                          .priceList = row[PRMP.PrPrMPList],
                          .costFactor = costFactor(row)});
     return lines;

@@ -1,7 +1,7 @@
 #pragma once
-#include "daemon/stock/criterion.hpp"
 #include "ground/core/context.hpp"
 #include "ground/core/decimal.hpp"
+#include "shop/costs/criterion.hpp"
 
 #include <vector>
 
@@ -16,7 +16,7 @@ struct BillLine {
     Decimal consumed;  ///< a material listed more than once has it all on its first line
     Decimal made;      ///< takes the place of `consumed` for a material that was opened into its own
     QDate revision;    ///< the version of the material's own process, when the line fixes it
-    std::optional<CostCriterion> criterion;
+    std::optional<costs::CostCriterion> criterion;
     int priceList = 0;
     Decimal costFactor = 1; ///< the line's discounts and surcharge
 };

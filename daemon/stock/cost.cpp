@@ -10,20 +10,20 @@ namespace noctar {
 namespace {
 
 /// Asks once for each currency, since asking may trouble the operator.
-UnitCost inEachCurrency(int ownCurrency, const std::function<Decimal(int currency)>& costIn) {
-    UnitCost cost{.national = costIn(nationalCurrency)};
+costs::UnitCost inEachCurrency(int ownCurrency, const std::function<Decimal(int currency)>& costIn) {
+    costs::UnitCost cost{.national = costIn(nationalCurrency)};
     cost.own = ownCurrency == nationalCurrency ? cost.national : costIn(ownCurrency);
     cost.dollars = ownCurrency == dollarCurrency ? cost.own : costIn(dollarCurrency);
     return cost;
 }
 
-UnitCost listPrice(Books& books, const CostRequest& request) {
+costs::UnitCost listPrice(Books& books, const CostRequest& request) {
     return inEachCurrency(books.ownCurrency(request.product), [&](int currency) {
         return pgetpriz(books, request.priceList, request.product, currency, request.date);
     });
 }
 
-UnitCost replacementValue(Books& books, CostRequest request) {
+costs::UnitCost replacementValue(Books& books, CostRequest request) {
     const db::Row value = books.context.db.from(VREPO)
                               .key(request.product)
                               .where(VREPO.VRepoFech <= request.date)
@@ -38,24 +38,24 @@ UnitCost replacementValue(Books& books, CostRequest request) {
 
     const bool recordedAsZero = value[VREPO.VRepoMone] > 0;
     request.criterion =
-        request.fallback.value_or(recordedAsZero ? CostCriterion::LastPurchase : CostCriterion::Unknown);
-    if (amount < 0 || request.criterion == CostCriterion::Replacement)
+        request.fallback.value_or(recordedAsZero ? costs::CostCriterion::LastPurchase : costs::CostCriterion::Unknown);
+    if (amount < 0 || request.criterion == costs::CostCriterion::Replacement)
         return {};
     return pgetcosz(books, request);
 }
 
 } // namespace
 
-UnitCost pgetcosz(Books& books, const CostRequest& request) {
+costs::UnitCost pgetcosz(Books& books, const CostRequest& request) {
     switch (request.criterion) {
-    case CostCriterion::LastPurchase:
-    case CostCriterion::Average:
-    case CostCriterion::Fifo: return pgetcosy(books, request.product, request.criterion, request.date);
-    case CostCriterion::ListPrice: return listPrice(books, request);
-    case CostCriterion::Production: return rprocost(books, request).value_or(UnitCost{});
-    case CostCriterion::Replacement: return replacementValue(books, request);
-    case CostCriterion::LastImport:
-    case CostCriterion::Unknown: break;
+    case costs::CostCriterion::LastPurchase:
+    case costs::CostCriterion::Average:
+    case costs::CostCriterion::Fifo: return pgetcosy(books, request.product, request.criterion, request.date);
+    case costs::CostCriterion::ListPrice: return listPrice(books, request);
+    case costs::CostCriterion::Production: return rprocost(books, request).value_or(costs::UnitCost{});
+    case costs::CostCriterion::Replacement: return replacementValue(books, request);
+    case costs::CostCriterion::LastImport:
+    case costs::CostCriterion::Unknown: break;
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "daemon/books/books.hpp"
-#include "daemon/stock/criterion.hpp"
-#include "daemon/stock/unit_cost.hpp"
+#include "shop/costs/criterion.hpp"
+#include "shop/costs/unit_cost.hpp"
 
 #include <vector>
 
@@ -10,9 +10,9 @@ namespace noctar {
 struct CostRequest {
     qint64 product = 0;
     QDate date;
-    CostCriterion criterion = CostCriterion::Unknown;
+    costs::CostCriterion criterion = costs::CostCriterion::Unknown;
     /// Serves a product without a replacement value. With Production, Replacement here is tried first on each material.
-    std::optional<CostCriterion> fallback;
+    std::optional<costs::CostCriterion> fallback;
     int priceList = 0; ///< for ListPrice
 
     // For Production.
@@ -22,6 +22,6 @@ struct CostRequest {
 };
 
 /// What one unit of a product cost at a date under a criterion, unrounded; 0 when that gives no cost.
-UnitCost pgetcosz(Books& books, const CostRequest& request);
+costs::UnitCost pgetcosz(Books& books, const CostRequest& request);
 
 } // namespace noctar

@@ -1,7 +1,7 @@
 #include "daemon/stock/lots.hpp"
 
-#include "daemon/stock/movement_kinds.hpp"
 #include "ground/db/database.hpp"
+#include "shop/costs/movement_kinds.hpp"
 
 namespace noctar {
 namespace {
@@ -21,7 +21,7 @@ std::vector<db::Row> pendingAllocations(db::Database& db, const StockMovement& m
         pending.where(STKLOT.StkMCuen == movement.account);
     std::vector<db::Row> rows = pending.orderByKey().forUpdate().all();
     // The two legs of a move between depots share a line, and each is posted by itself.
-    if (movement.document.type.startsWith(depotMoveType))
+    if (movement.document.type.startsWith(costs::depotMoveType))
         std::erase_if(rows,
                       [&](const db::Row& row) { return row[STKLOT.StkLCant].sign() != movement.quantity.sign(); });
     return rows;

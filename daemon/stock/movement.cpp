@@ -2,7 +2,6 @@
 
 #include "daemon/stock/lots.hpp"
 #include "daemon/stock/movement_cost.hpp"
-#include "daemon/stock/movement_kinds.hpp"
 #include "daemon/stock/transfer.hpp"
 #include "ground/core/dates.hpp"
 #include "ground/core/text.hpp"
@@ -10,6 +9,7 @@
 #include "schema/creditors.hpp"
 #include "schema/documents.hpp"
 #include "schema/products.hpp"
+#include "shop/costs/movement_kinds.hpp"
 
 namespace noctar {
 namespace {
@@ -38,7 +38,7 @@ struct Affected {
 constexpr int incomingLegAccount = 1;
 
 bool isDepotMove(const StockMovement& movement) {
-    return movement.document.type.startsWith(depotMoveType);
+    return movement.document.type.startsWith(costs::depotMoveType);
 }
 
 Rank rankOf(const StockMovement& movement) {
@@ -108,7 +108,7 @@ QString followAffected(db::Database& db, StockMovement& movement, Rank rank, con
              .all()) {
         if (row[STKMOV.Cod_prod] == movement.product) {
             movement.unitAmount = 0;
-            movement.cost = costOf(row);
+            movement.cost = costs::costOf(row);
         }
         if (!row[STKMOV.StkmOrden].isEmpty())
             orderKey = row[STKMOV.StkmOrden].left(orderKeyStemLength) + "999";
@@ -116,15 +116,15 @@ QString followAffected(db::Database& db, StockMovement& movement, Rank rank, con
     return orderKey;
 }
 
-UnitCost completedCost(Books& books, const StockMovement& movement, int ownCurrency) {
+costs::UnitCost completedCost(Books& books, const StockMovement& movement, int ownCurrency) {
     const auto givenOrConverted = [&](Decimal given, int currency) -> Decimal {
         if (given > 0)
             return given;
         return movement.unitAmount > 0 ? books.convert(movement.unitAmount, movement.currency, currency, movement.date)
                                        : 0;
     };
-    UnitCost cost{.national = givenOrConverted(movement.cost.national, nationalCurrency),
-                  .dollars = givenOrConverted(movement.cost.dollars, dollarCurrency)};
+    costs::UnitCost cost{.national = givenOrConverted(movement.cost.national, nationalCurrency),
+                         .dollars = givenOrConverted(movement.cost.dollars, dollarCurrency)};
     if (movement.cost.own <= 0 && ownCurrency == nationalCurrency)
         cost.own = cost.national;
     else if (movement.cost.own <= 0 && ownCurrency == dollarCurrency)
@@ -156,7 +156,8 @@ db::Row rowOf(const StockMovement& movement, Rank rank, const QString& orderKey)
 }
 
 void noteLastPurchase(db::Database& db, const StockMovement& movement) {
-    const bool bought = movement.system == systems::purchases || movement.document.type.startsWith(goodsEntryType);
+    const bool bought =
+        movement.system == systems::purchases || movement.document.type.startsWith(costs::goodsEntryType);
     if (bought && movement.quantity > 0)
         db.from(PRODUC)
             .key(movement.product)
@@ -206,7 +207,7 @@ void DocumentMovements::post(StockMovement movement) {
     movement.cost = completedCost(books_, movement, books_.pgetmone(switches.stockAccount));
     movement.quantity = movement.quantity.rounded(STKMOV.StkMLogCan.scale());
     rows_.push_back(rowOf(movement, rank, orderKey));
-    if (canGiveCost(rows_.back()))
+    if (costs::canGiveCost(rows_.back()))
         books_.forgetSearchesWithoutCost(movement.product);
 
     if (!corrects)

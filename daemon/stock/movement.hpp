@@ -1,8 +1,8 @@
 #pragma once
 #include "daemon/books/books.hpp"
-#include "daemon/stock/unit_cost.hpp"
 #include "schema/document_key.hpp"
 #include "schema/stock.hpp"
+#include "shop/costs/unit_cost.hpp"
 
 namespace noctar {
 
@@ -18,8 +18,8 @@ struct StockMovement {
     Decimal quantity; ///< negative leaves the depot
     int packages = 0;
     Decimal unitAmount;
-    int currency = 0; ///< of the unit amount
-    UnitCost cost;    ///< each figure above 0 is used instead of converting the unit amount
+    int currency = 0;     ///< of the unit amount
+    costs::UnitCost cost; ///< each figure above 0 is used instead of converting the unit amount
 };
 
 /// The movements of a document's lines. Each is posted as its subfamily asks, with its lots, pallets and returnable

@@ -17,11 +17,11 @@ const std::vector<int> validDepotCounts{confirmedCount, 4, 6};
 /// What a depot held at the close of a date.
 struct Count {
     QDate date;
-    OnHand stock;
+    costs::OnHand stock;
 };
 
-OnHand countedIn(const std::optional<db::Row>& count) {
-    return count ? OnHand{(*count)[INVFIS.InvFCant], (*count)[INVFIS.InvFBlts]} : OnHand{};
+costs::OnHand countedIn(const std::optional<db::Row>& count) {
+    return count ? costs::OnHand{(*count)[INVFIS.InvFCant], (*count)[INVFIS.InvFBlts]} : costs::OnHand{};
 }
 
 /// A depot's count in a general inventory. Without a confirmed one it held nothing.
@@ -40,7 +40,7 @@ Count pcalcsi2(db::Database& db, qint64 product, int depot, QDate day) {
     return {count ? (*count)[INVFIS.InvFFch] : startOfRecords, countedIn(count)};
 }
 
-OnHand movedSince(db::Database& db, qint64 product, int depot, QDate counted, QDate day) {
+costs::OnHand movedSince(db::Database& db, qint64 product, int depot, QDate counted, QDate day) {
     const auto quantity = db::sum(STKMOV.StkMLogCan);
     const auto packages = db::sum(STKMOV.StkMBltCan);
     const auto sums = db.from(STKMOV)
@@ -48,7 +48,7 @@ OnHand movedSince(db::Database& db, qint64 product, int depot, QDate counted, QD
                           .where(STKMOV.StkMFech > counted && STKMOV.StkMFech <= day)
                           .select(quantity, packages)
                           .first();
-    return sums ? OnHand{(*sums)[quantity], (*sums)[packages]} : OnHand{};
+    return sums ? costs::OnHand{(*sums)[quantity], (*sums)[packages]} : costs::OnHand{};
 }
 
 /// A single depot is taken at its word, whether it is on record or not.
@@ -61,27 +61,23 @@ std::vector<int> depotsIn(db::Database& db, DepotRange range) {
 
 } // namespace
 
-QDate pgetuiff(Context& context, QDate before) {
-    return context.db.from(INVEFI).key(allDepots).where(INVEFI.InvFFch < before).value(db::max(INVEFI.InvFFch));
-}
-
-OnHand pstkprod(Books& books, qint64 product, QDate day, DepotRange depots) {
+costs::OnHand pstkprod(Books& books, qint64 product, QDate day, DepotRange depots) {
     Context& context = books.context;
     if (!books.product(product).exists)
         return {};
 
     // An inventory of the day itself serves only when there is no earlier one.
-    QDate inventory = pgetuiff(context, day);
+    QDate inventory = costs::pgetuiff(context.db, day);
     if (inventory.isNull())
-        inventory = pgetuiff(context, day.addDays(1));
+        inventory = costs::pgetuiff(context.db, day.addDays(1));
     if (inventory.isNull())
         context.person.msgnw(text::number(product, 15) + ' ' + books.product(product).description);
 
-    OnHand total;
+    costs::OnHand total;
     for (const int depot : depotsIn(context.db, depots)) {
         const Count count = inventory.isNull() ? pcalcsi2(context.db, product, depot, day)
                                                : pcalcsi2015(context.db, product, depot, inventory);
-        const OnHand moved = movedSince(context.db, product, depot, count.date, day);
+        const costs::OnHand moved = movedSince(context.db, product, depot, count.date, day);
         total.quantity += count.stock.quantity + moved.quantity;
         total.packages += count.stock.packages + moved.packages;
     }

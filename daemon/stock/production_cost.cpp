@@ -13,14 +13,14 @@ namespace {
 CostRequest requestFor(const BillLine& line, const CostRequest& whole, QDate version) {
     CostRequest material{.product = line.material,
                          .date = whole.date,
-                         .criterion = line.criterion.value_or(CostCriterion::Unknown),
+                         .criterion = line.criterion.value_or(costs::CostCriterion::Unknown),
                          .priceList = line.priceList,
                          .withLabour = whole.withLabour,
                          .formulaDate = line.revision.isNull() ? version : line.revision,
                          .materialFor = whole.materialFor};
     material.materialFor.push_back(whole.product);
-    if (whole.fallback == CostCriterion::Replacement && line.criterion != CostCriterion::Replacement) {
-        material.criterion = CostCriterion::Replacement;
+    if (whole.fallback == costs::CostCriterion::Replacement && line.criterion != costs::CostCriterion::Replacement) {
+        material.criterion = costs::CostCriterion::Replacement;
         material.fallback = line.criterion;
     }
     return material;
@@ -46,7 +46,7 @@ Decimal labourCost(Context& context, qint64 product, QDate version) {
 
 } // namespace
 
-std::optional<UnitCost> rprocost(Books& books, const CostRequest& request) {
+std::optional<costs::UnitCost> rprocost(Books& books, const CostRequest& request) {
     if (std::ranges::count(request.materialFor, request.product) > 0)
         return {};
     const bool dated = !request.formulaDate.isNull();
@@ -58,11 +58,11 @@ std::optional<UnitCost> rprocost(Books& books, const CostRequest& request) {
     const auto fromNational = [&](Decimal amount, int currency) {
         return books.convert(amount, nationalCurrency, currency, dated ? request.formulaDate : bill.version);
     };
-    UnitCost cost;
+    costs::UnitCost cost;
     for (const BillLine& line : bill.lines) {
         if (line.consumed <= 0)
             continue;
-        const UnitCost material = pgetcosz(books, requestFor(line, request, bill.version)) * line.costFactor;
+        const costs::UnitCost material = pgetcosz(books, requestFor(line, request, bill.version)) * line.costFactor;
         if (material.national > 0)
             cost = cost + material * line.consumed;
     }

@@ -1,20 +1,21 @@
-#include "daemon/stock/average_cost.hpp"
 #include "daemon/stock/cost.hpp"
 #include "daemon/stock/movement_cost.hpp"
+#include "daemon/stock/on_hand.hpp"
 #include "schema/preferences.hpp"
+#include "shop/costs/average_cost.hpp"
 #include "tests/daemon/stock/stock_test.hpp"
 
 namespace noctar {
 namespace {
 
-using enum CostCriterion;
+using enum costs::CostCriterion;
 using testing::ElementsAre;
 using testing::Pair;
 
 struct Cost : StockTest {
-    UnitCost by(QStringView criterion, QStringView fallback = {}) {
-        return pgetcosz(books(),
-                        {yerba, today, costCriterion(criterion).value(), costCriterion(fallback), seed::pesoList});
+    costs::UnitCost by(QStringView criterion, QStringView fallback = {}) {
+        return pgetcosz(books(), {yerba, today, costs::costCriterion(criterion).value(), costs::costCriterion(fallback),
+                                  seed::pesoList});
     }
     seed::RowBuilder count(int depot, QDate date, Decimal quantity, int state = 2) {
         return shop.put(INVFIS, {{INVFIS.Cod_deposi, depot},
@@ -24,9 +25,9 @@ struct Cost : StockTest {
                                  {INVFIS.InvFStat, state}});
     }
     void generalInventory(QDate date, Decimal quantity, Decimal cost) {
-        shop.put(INVEFI, {{INVEFI.Cod_deposi, allDepots}, {INVEFI.InvFFch, date}});
+        shop.put(INVEFI, {{INVEFI.Cod_deposi, costs::allDepots}, {INVEFI.InvFFch, date}});
         count(1, date, quantity);
-        count(allDepots, date, quantity).set({{INVFIS.InvFPondMN, cost}, {INVFIS.InvFPondMC, cost / 40}});
+        count(costs::allDepots, date, quantity).set({{INVFIS.InvFPondMN, cost}, {INVFIS.InvFPondMC, cost / 40}});
     }
     void replacementValue(QDate from, Decimal dollars) {
         shop.put(VREPO, {{VREPO.Cod_prod, yerba},
@@ -58,9 +59,9 @@ TEST_F(Cost, ByEveryCriterionOnOneHistory) {
     EXPECT_EQ(by(u"FIFO"), pesos(11.2_dec)); // (4 × 16 + 6 × 8) / 10
     EXPECT_EQ(by(u"VREP"), pesos(20));
     EXPECT_EQ(by(u"PREC"), pesos(24));
-    EXPECT_EQ(by(u"POND"), UnitCost{}) << "our movements store no average";
-    EXPECT_EQ(by(u"PROD"), UnitCost{});
-    EXPECT_EQ(by(u"ZZZZ"), UnitCost{});
+    EXPECT_EQ(by(u"POND"), costs::UnitCost{}) << "our movements store no average";
+    EXPECT_EQ(by(u"PROD"), costs::UnitCost{});
+    EXPECT_EQ(by(u"ZZZZ"), costs::UnitCost{});
 
     shop.put(SPRF, {{SPRF.SPrfCod, ownRow}, {SPRF.SPrfAbrDsc, "X"}});
     EXPECT_EQ(by(u"POND"), pesos(10));
@@ -68,10 +69,29 @@ TEST_F(Cost, ByEveryCriterionOnOneHistory) {
     EXPECT_EQ(by(u"UCOM"), pesos(16));
 }
 
+TEST_F(Cost, TheStoredMovementsAloneGiveWhatTheBooksGive) {
+    shop.subfamily(1, 1).set(SUBFAM.Com_imputa, seed::accounts::dollarCash);
+    post(purchase(10, 8, daysAgo(20)));
+    post(sale(4, daysAgo(10)));
+    post(purchase(10, 12, daysAgo(5)));
+    for (const bool recomputed : {false, true}) {
+        if (recomputed)
+            shop.put(SPRF, {{SPRF.SPrfCod, ownRow}, {SPRF.SPrfAbrDsc, "X"}});
+        for (const costs::CostCriterion criterion : {LastPurchase, Average}) {
+            costs::StoredMovements stored(context);
+            const costs::UnitCost cost = costs::pgetcosy(stored, yerba, criterion, today);
+            EXPECT_EQ(cost, pgetcosy(books(), yerba, criterion, today)) << recomputed;
+            const bool found = recomputed || criterion == LastPurchase; // our movements store no average
+            EXPECT_EQ(cost.national > 0, found) << recomputed;
+            EXPECT_EQ(cost.own, cost.dollars) << "the purchases are imputed to an account in dollars";
+        }
+    }
+}
+
 TEST_F(Cost, WithoutAReplacementValueFallsBack) {
     post(purchase(1, 8));
     shop.product(yerba).price(24);
-    EXPECT_EQ(by(u"VREP"), UnitCost{});
+    EXPECT_EQ(by(u"VREP"), costs::UnitCost{});
     EXPECT_EQ(by(u"VREP", u"PREC"), pesos(24));
     replacementValue(today, 0);
     EXPECT_EQ(by(u"VREP"), pesos(8));
@@ -103,13 +123,13 @@ TEST_F(Cost, SearchGivesUpAfterSoManyMovements) {
 }
 
 TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
-    constexpr int lastPurchase = static_cast<int>(LastPurchase);
+    constexpr costs::CostCriterion lastPurchase = LastPurchase;
     post(purchase(1, 12, daysAgo(60)));
     sellMany(2000, today);
     Books first(context);
-    EXPECT_EQ(pgetcosy(first, yerba, LastPurchase, today), UnitCost{}) << "it gave up among today's sales";
-    EXPECT_EQ(pgetcosy(first, yerba, LastImport, today), UnitCost{});
-    EXPECT_EQ(pgetcosy(first, yerba, Average, today), UnitCost{});
+    EXPECT_EQ(pgetcosy(first, yerba, LastPurchase, today), costs::UnitCost{}) << "it gave up among today's sales";
+    EXPECT_EQ(pgetcosy(first, yerba, LastImport, today), costs::UnitCost{});
+    EXPECT_EQ(pgetcosy(first, yerba, Average, today), costs::UnitCost{});
 
     sellMany(5, today);
     const std::vector<qint64> alone{yerba};
@@ -121,16 +141,17 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
     Books second(context);
     second.startFrom(first.costlessSearches(true));
     second.recomputesCosts(); // the preferences, which every batch reads once
-    for (const CostCriterion criterion : {LastPurchase, Average}) {
+    for (const costs::CostCriterion criterion : {LastPurchase, Average}) {
         EXPECT_LE(statementsOf([&] {
-                      EXPECT_THAT(pgetcosy(second, alone, criterion, today), ElementsAre(Pair(yerba, UnitCost{})));
+                      EXPECT_THAT(pgetcosy(second, alone, criterion, today),
+                                  ElementsAre(Pair(yerba, costs::UnitCost{})));
                   }),
                   1)
             << "nothing that can give a cost was written since, and the newest date that could was searched alone";
     }
     EXPECT_GT(statementsOf([&] {
                   EXPECT_THAT(pgetcosy(second, alone, LastPurchase, today.addDays(1)),
-                              ElementsAre(Pair(yerba, UnitCost{})));
+                              ElementsAre(Pair(yerba, costs::UnitCost{})));
               }),
               2)
         << "another day is another search";
@@ -159,7 +180,7 @@ TEST_F(Cost, SearchOfAProductWithoutARecentPurchaseFindsAnOlderOneBeforeItGivesU
     sellMany(100, today);
     Books& searching = books();
     EXPECT_EQ(pgetcosy(searching, yerba, LastPurchase, today), pesos(12));
-    EXPECT_FALSE(searching.searchedWithoutCost(yerba, today, static_cast<int>(LastPurchase)));
+    EXPECT_FALSE(searching.searchedWithoutCost(yerba, today, LastPurchase));
 }
 
 TEST_F(Cost, StoredAverageIsTheNewestPositiveOne) {
@@ -201,14 +222,14 @@ TEST_F(Cost, OfSeveralProductsAtOnceIsWhatEachAloneWouldGet) {
     post(of(mate, sale(1, daysAgo(2))));
 
     const std::vector<qint64> products{yerba, tea, mate, coffee};
-    EXPECT_THAT(
-        pgetcosy(books(), products, LastPurchase, today),
-        ElementsAre(Pair(yerba, pesos(12)), Pair(tea, pesos(9)), Pair(mate, pesos(5)), Pair(coffee, UnitCost{})));
+    EXPECT_THAT(pgetcosy(books(), products, LastPurchase, today),
+                ElementsAre(Pair(yerba, pesos(12)), Pair(tea, pesos(9)), Pair(mate, pesos(5)),
+                            Pair(coffee, costs::UnitCost{})));
 
     db.from(STKMOV).where(STKMOV.Cod_prod == yerba).update({{STKMOV.StkMCMNPon, STKMOV.StkMNro * 10}});
     EXPECT_THAT(pgetcosy(books(), products, Average, today),
-                ElementsAre(Pair(yerba, UnitCost{.national = 30}), Pair(tea, UnitCost{}), Pair(mate, UnitCost{}),
-                            Pair(coffee, UnitCost{})))
+                ElementsAre(Pair(yerba, costs::UnitCost{.national = 30}), Pair(tea, costs::UnitCost{}),
+                            Pair(mate, costs::UnitCost{}), Pair(coffee, costs::UnitCost{})))
         << "the return is placed before that date's purchases";
 }
 
@@ -218,9 +239,9 @@ TEST_F(Cost, FifoTakesTheNewestPurchasesAndValuesTheUncoveredRestAtNothing) {
     post(purchase(20, 10, today.addMonths(-1)));
     post(sale(-7, daysAgo(3)));
     post(purchase(10, 10, daysAgo(2)));
-    EXPECT_EQ(pgetfifk(books(), yerba, today, 40), pesos(9.5_dec));
-    EXPECT_EQ(pgetfifk(books(), yerba, today, 100), pesos(7));
-    EXPECT_EQ(pgetfifk(books(), yerba, today, -1), pesos(10));
+    EXPECT_EQ(costs::pgetfifk(books(), yerba, today, 40), pesos(9.5_dec));
+    EXPECT_EQ(costs::pgetfifk(books(), yerba, today, 100), pesos(7));
+    EXPECT_EQ(costs::pgetfifk(books(), yerba, today, -1), pesos(10));
 }
 
 TEST_F(Cost, AverageRestartsAtTheLastPurchaseOnceStockRunsOut) {
@@ -236,9 +257,9 @@ TEST_F(Cost, AverageRestartsAtTheLastPurchaseOnceStockRunsOut) {
     const std::tuple<int, int, Decimal> expected[] = {{9, 10, 4}, {8, 20, 4.5_dec}, {7, 25, 4.5_dec},
                                                       {6, -5, 5}, {5, 5, 6},        {4, 5, 12}};
     for (const auto& [age, quantity, average] : expected) {
-        const StockValuation valuation = pcalc2015(context, yerba, daysAgo(age));
+        const costs::StockValuation valuation = costs::pcalc2015(db, yerba, daysAgo(age));
         EXPECT_EQ(valuation.stock.quantity, quantity) << age;
-        EXPECT_EQ(valuation.average, (PesosAndDollars{average, average / 40})) << age;
+        EXPECT_EQ(valuation.average, (costs::PesosAndDollars{average, average / 40})) << age;
     }
 }
 
@@ -249,7 +270,7 @@ TEST_F(Cost, StockIsCountedFromTheLastInventory) {
     count(2, daysAgo(8), 100);
     EXPECT_EQ(onHand(today), 17) << "depot 2 is not on record";
     EXPECT_EQ(onHand(today, {2, 2}), 100);
-    EXPECT_EQ(pstkprod(books(), 555, today), OnHand{});
+    EXPECT_EQ(pstkprod(books(), 555, today), costs::OnHand{});
 
     shop.salesDepot(2);
     count(1, daysAgo(7), 15, 4);

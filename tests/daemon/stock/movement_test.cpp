@@ -1,6 +1,6 @@
-#include "daemon/stock/movement_kinds.hpp"
 #include "daemon/stock/transfer.hpp"
 #include "schema/documents.hpp"
+#include "shop/costs/movement_kinds.hpp"
 #include "tests/daemon/stock/stock_test.hpp"
 
 namespace noctar {
@@ -20,16 +20,16 @@ TEST_F(Movement, OfASaleIsStoredOnceWithItsOrderAndItsPriceInThreeCurrencies) {
     EXPECT_EQ(row[STKMOV.StkMLogCan], -2);
     EXPECT_EQ(row[STKMOV.StkMOriCan], 4'999'876.997_dec);
     EXPECT_EQ(row[STKMOV.StkmOrden], "20260316 4    123  2");
-    EXPECT_EQ(costOf(row), (UnitCost{150, 150, 3.75_dec}));
+    EXPECT_EQ(costs::costOf(row), (costs::UnitCost{150, 150, 3.75_dec}));
 }
 
 TEST_F(Movement, IsCostedInTheCurrencyOfTheStockAccountAndAtZeroWithoutARate) {
     shop.subfamily(1, 1).set(SUBFAM.Com_imputa, seed::accounts::dollarCash);
-    EXPECT_EQ(costOf(post(sale(1))), (UnitCost{150, 3.75_dec, 3.75_dec}));
+    EXPECT_EQ(costs::costOf(post(sale(1))), (costs::UnitCost{150, 3.75_dec, 3.75_dec}));
 
     StockMovement inDollars = sale(1, daysAgo(200));
     inDollars.currency = dollarCurrency;
-    EXPECT_EQ(costOf(post(inDollars)), (UnitCost{0, 150, 150}));
+    EXPECT_EQ(costs::costOf(post(inDollars)), (costs::UnitCost{0, 150, 150}));
 }
 
 TEST_F(Movement, IsRankedWithinItsDayBySystemAndSign) {
@@ -68,7 +68,7 @@ TEST_F(Movement, OfABoxMovesTheUnitsThatItHolds) {
     boxes.packages = 30;
     const db::Row bought = post(boxes);
     EXPECT_EQ(bought[STKMOV.StkMLogCan], 30);
-    EXPECT_EQ(costOf(bought), pesos(12));
+    EXPECT_EQ(costs::costOf(bought), pesos(12));
 
     shop.product(112).set(PRODUC.ProdMult, 999);
     boxes.line = 2;
@@ -82,7 +82,7 @@ TEST_F(Movement, OfANoteTakesTheCostAndThePlaceOfTheDocumentThatItCorrects) {
         DOCUME,
         {{DOCUME.DocuTip, "NCDOTAA"}, {DOCUME.DocuNro, 2}, {DOCUME.DocuAfcTip, "FCDOTAA"}, {DOCUME.DocuAfcNro, 1}});
     const db::Row returned = post(movement(systems::sales, "NCDOTAA", 1, 999));
-    EXPECT_EQ(costOf(returned), pesos(150));
+    EXPECT_EQ(costs::costOf(returned), pesos(150));
     EXPECT_EQ(returned[STKMOV.StkMPrec], 0);
     EXPECT_EQ(returned[STKMOV.StkmOrden], "20260313 4      1999");
 }

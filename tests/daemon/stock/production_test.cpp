@@ -32,7 +32,7 @@ struct Production : StockTest {
                                {PRMP.PrPrMPCrit, material == flour ? "UCOM" : "PROD"}});
     }
     BillOfMaterials bill(BillDepth depth, QDate date = today) { return pcalcpr2(context, pie, 10, date, depth); }
-    std::optional<UnitCost> cost(CostRequest request = {}) {
+    std::optional<costs::UnitCost> cost(CostRequest request = {}) {
         request.product = pie;
         request.date = today;
         return rprocost(books(), request);
@@ -103,7 +103,7 @@ TEST_F(Production, CostHonoursTheTermsAndTheRevisionOfALine) {
 
     shop.put(VREPO, {{VREPO.Cod_prod, dough}, {VREPO.VRepoFech, today}, {VREPO.VRepoMone, 1}, {VREPO.VRepoImpo, 20}});
     takes(pie, 1, flour);
-    EXPECT_EQ(cost({.fallback = CostCriterion::Replacement}), pesos(61));
+    EXPECT_EQ(cost({.fallback = costs::CostCriterion::Replacement}), pesos(61));
 }
 
 TEST_F(Production, HourValuePoolsLastMonthsPayroll) {

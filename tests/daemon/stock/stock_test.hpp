@@ -4,7 +4,7 @@
 
 namespace noctar {
 
-inline void PrintTo(const UnitCost& cost, std::ostream* out) {
+inline void PrintTo(const costs::UnitCost& cost, std::ostream* out) {
     *out << cost.national << " / " << cost.own << " / " << cost.dollars;
 }
 
@@ -19,7 +19,7 @@ struct StockTest : ShopTest {
     }
 
     static QDate daysAgo(int days) { return today.addDays(-days); }
-    static UnitCost pesos(Decimal amount) { return {amount, amount, amount / 40}; }
+    static costs::UnitCost pesos(Decimal amount) { return {amount, amount, amount / 40}; }
 
     /// Each use sees the rows as they are by then.
     Books& books() { return books_.emplace(context); }

@@ -1,7 +1,9 @@
 #pragma once
-#include "daemon/stock/on_hand.hpp"
+#include "shop/costs/inventory.hpp"
 
-namespace noctar {
+#include <QDate>
+
+namespace costs {
 
 struct PesosAndDollars {
     Decimal national;
@@ -21,6 +23,6 @@ struct StockValuation {
 };
 
 /// Works out the weighted average cost at the end of a day, replaying the movements since the last general inventory.
-StockValuation pcalc2015(Context& context, qint64 product, QDate day);
+StockValuation pcalc2015(db::Database& db, qint64 product, QDate day);
 
-} // namespace noctar
+} // namespace costs

@@ -1,7 +1,7 @@
 #pragma once
 #include "ground/core/decimal.hpp"
 
-namespace noctar {
+namespace costs {
 
 /// What one unit of a product costs, in the three currencies that costs are kept in.
 struct UnitCost {
@@ -17,4 +17,4 @@ struct UnitCost {
     bool operator==(const UnitCost&) const = default;
 };
 
-} // namespace noctar
+} // namespace costs

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-namespace noctar {
+namespace costs {
 
 /// Where the cost of a product comes from.
 enum class CostCriterion {
@@ -20,4 +20,4 @@ enum class CostCriterion {
 /// The criterion that four stored letters stand for; empty when they are blank.
 std::optional<CostCriterion> costCriterion(QStringView letters);
 
-} // namespace noctar
+} // namespace costs

@@ -1,6 +1,6 @@
-#include "daemon/stock/criterion.hpp"
+#include "shop/costs/criterion.hpp"
 
-namespace noctar {
+namespace costs {
 
 std::optional<CostCriterion> costCriterion(QStringView letters) {
     using enum CostCriterion;
@@ -17,4 +17,4 @@ std::optional<CostCriterion> costCriterion(QStringView letters) {
     return Unknown;
 }
 
-} // namespace noctar
+} // namespace costs

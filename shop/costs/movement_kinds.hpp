@@ -1,9 +1,9 @@
 #pragma once
-#include "daemon/stock/unit_cost.hpp"
 #include "ground/db/row.hpp"
 #include "schema/stock.hpp"
+#include "shop/costs/unit_cost.hpp"
 
-namespace noctar {
+namespace costs {
 
 /// Stock documents whose type begins so bring goods in, and count as purchases.
 inline constexpr char goodsEntryType[] = "TING";
@@ -15,4 +15,4 @@ inline UnitCost costOf(const db::Row& movement) {
     return {movement[STKMOV.StkMCMNUCo], movement[STKMOV.StkMCMOUCo], movement[STKMOV.StkMCUSUCo]};
 }
 
-} // namespace noctar
+} // namespace costs

@@ -1,12 +1,12 @@
-#include "daemon/stock/average_cost.hpp"
+#include "shop/costs/average_cost.hpp"
 
-#include "daemon/stock/movement_kinds.hpp"
 #include "ground/core/dates.hpp"
 #include "ground/db/database.hpp"
+#include "shop/costs/movement_kinds.hpp"
 
 #include <algorithm>
 
-namespace noctar {
+namespace costs {
 namespace {
 
 /// Sorts after the order key of every movement of that date.
@@ -80,16 +80,16 @@ private:
 
 } // namespace
 
-StockValuation pcalc2015(Context& context, qint64 product, QDate day) {
-    const QDate inventory = pgetuiff(context, day.addDays(1));
-    db::Query movements = context.db.from(STKMOV).where(STKMOV.Cod_prod == product && STKMOV.StkmOrden <= endOf(day));
+StockValuation pcalc2015(db::Database& db, qint64 product, QDate day) {
+    const QDate inventory = pgetuiff(db, day.addDays(1));
+    db::Query movements = db.from(STKMOV).where(STKMOV.Cod_prod == product && STKMOV.StkmOrden <= endOf(day));
     if (!inventory.isNull())
         movements.where(STKMOV.StkmOrden >= endOf(inventory));
 
-    Replay replay(context.db.findOrBlank(INVFIS, allDepots, inventory, product));
+    Replay replay(db.findOrBlank(INVFIS, allDepots, inventory, product));
     for (const db::Row& movement : movements.orderBy(STKMOV.StkmOrden).orderByKey().all())
         replay.apply(movement);
     return replay.result();
 }
 
-} // namespace noctar
+} // namespace costs

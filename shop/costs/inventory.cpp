@@ -1,0 +1,12 @@
+#include "shop/costs/inventory.hpp"
+
+#include "ground/db/database.hpp"
+#include "schema/stock.hpp"
+
+namespace costs {
+
+QDate pgetuiff(db::Database& db, QDate before) {
+    return db.from(INVEFI).key(allDepots).where(INVEFI.InvFFch < before).value(db::max(INVEFI.InvFFch));
+}
+
+} // namespace costs
