@@ -76,6 +76,7 @@ public:
     [[nodiscard]] std::vector<Row> all() const;
     [[nodiscard]] std::optional<Row> first() const;
     [[nodiscard]] bool exists() const;
+    /// Of the rows up to the limit, if one was set: the database stops counting there.
     [[nodiscard]] int count() const;
 
     /// One column or aggregate of the first row; 0, blank or the empty date when there is no row.

@@ -164,6 +164,14 @@ public:
     void count(const Selection& selection) {
         noteOuterTables(selection);
         *this << "SELECT COUNT(*)";
+        // A count that need go no further than so many rows stops there, where counting them all would read every row
+        // that matches, however many.
+        if (selection.limit && dialect_ != Dialect::SqlServer && !selection.distinct && selection.groups.empty()) {
+            *this << " FROM (SELECT 1 AS c";
+            source(selection);
+            *this << " LIMIT " << *selection.limit << ") AS counted";
+            return;
+        }
         if (!selection.distinct && selection.groups.empty())
             return source(selection);
 

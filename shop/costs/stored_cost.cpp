@@ -70,27 +70,31 @@ private:
     }
 
     // Only the few rows that can decide the result are fetched; the sales between them are just counted.
+    // The movements of a window are counted only as far as the patience left: one more tells that it has run out,
+    // which is all that the search asks of the rest, however many a best seller has.
     bool endsInWindow(QDate from, QDate to, int patience) {
         const db::Condition window = db::between(STKMOV.StkMFech, from, to);
+        const int countedAtMost = patience - examined_ + 1;
         if (criterion_ == CostCriterion::Average)
-            searchAverages(window, from, to);
+            searchAverages(window, from, to, countedAtMost);
         else
-            searchPurchases(window, from, to);
+            searchPurchases(window, from, to, countedAtMost);
         return !cost_.national.isZero() || examined_ > patience;
     }
 
-    void searchPurchases(const db::Condition& window, QDate from, QDate to) {
+    void searchPurchases(const db::Condition& window, QDate from, QDate to, int countedAtMost) {
         walkNewestFirst(window, entersStock(db_));
         if (cost_.national.isZero())
-            examined_ += movements(window).count() + source_.unwrittenMovementsOf(product_, from, to);
+            examined_ +=
+                movements(window).limit(countedAtMost).count() + source_.unwrittenMovementsOf(product_, from, to);
     }
 
-    void searchAverages(const db::Condition& window, QDate from, QDate to) {
+    void searchAverages(const db::Condition& window, QDate from, QDate to, int countedAtMost) {
         constexpr int theFirstDecides = 1;
         if (walkNewestFirst(window, STKMOV.StkMCMNPon > 0, theFirstDecides))
             return;
         const int held = source_.unwrittenMovementsOf(product_, from, to);
-        const int rows = movements(window).count() + held;
+        const int rows = movements(window).limit(countedAtMost).count() + held;
         examined_ += rows;
         if (rows == 0)
             return;

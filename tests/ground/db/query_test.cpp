@@ -74,6 +74,10 @@ TEST_F(Queries, NumbersCompareSortAndAddUpExactly) {
     EXPECT_EQ(db.from(ARTICLE).value(db::sum(ARTICLE.Price * ARTICLE.Maker)), 18.9_dec);
     EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Maker == 9).value(db::sum(ARTICLE.Price)), 0);
     EXPECT_EQ(db.from(ARTICLE).select(ARTICLE.Maker).distinct().count(), 2);
+    // Counted up to the limit, each limit a statement of its own.
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Price < 10).limit(2).count(), 2);
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Price < 10).limit(5).count(), 3);
+    EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Maker == 9).limit(1).count(), 0);
 
     const std::vector<db::Row> groups = db.from(ARTICLE)
                                             .select(ARTICLE.Maker, db::sum(ARTICLE.Price), db::count())

@@ -94,6 +94,7 @@ TEST_F(RecentParts, AKeyNamesOneRowInBothParts) {
                               db::Row(READING, {{READING.Meter, "A"}, {READING.Seq, 3}})};
     EXPECT_EQ(db.insert(rows), 1);
     EXPECT_EQ(db.from(READING).count(), 3);
+    EXPECT_EQ(db.from(READING).limit(2).count(), 2);
     EXPECT_EQ(db.find(READING, "A", 1).value()[READING.Amount], 10);
     EXPECT_EQ(db.moveRecentRows(READING), keptApart() ? 2 : 0);
     EXPECT_EQ(db.from(READING).orderByKey().values(READING.Seq), (std::vector<int>{1, 2, 3}));
