@@ -255,10 +255,19 @@ void LargeShop::confirmWaiting(int tickets) {
     // Each copy is numbered after the sale, with what names its documents; the other numbers are left as they are.
     const QString from = QString::number(first);
     const QString renumbered = "CASE WHEN %1 >= " + from + " THEN %1 + copy - 1 ELSE %1 END";
-    const Varied numbered{{&KVENTA.kvennro, renumbered},
+    // A second apart, as a day's sales are: copies of one moment would have the daemon offer every invoice before the
+    // first ticket, which it offers after the invoices of its moment, and post invoices alone.
+    const QString later = db.dialect() == db::Dialect::Sqlite
+                              ? "strftime('%Y-%m-%d %H:%M:%S', %1, '+' || (copy - 1) || ' seconds')"
+                              : "%1 + (copy - 1) * interval '1 second'";
+    const Varied numbered{{&KVENTA.kvenTimeSt, later},
+                          {&KVENTA.kvennro, renumbered},
                           {&KVENTA.kvenafcnro, renumbered},
                           {&KVENTA1.kvennro, renumbered},
-                          {&KPAGO.kvennro, renumbered}};
+                          {&KPAGO.kvennro, renumbered},
+                          // Each ticket's cash by a number of its own, as a till numbers it by its ticket: one number
+                          // for them all had each instrument's insert pass over every one before it.
+                          {&KPAGO.kOpFiNro, "'COPIA ' || copy"}};
     const QString only = QString("%1 >= %2").arg(db.quoted(KVENTA.kvennro.name())).arg(first);
     for (const db::Table* table : std::initializer_list<const db::Table*>{&KVENTA, &KVENTA1, &KPAGO})
         multiply(db, *table, tickets, numbered, only);
