@@ -164,24 +164,29 @@ public:
     void count(const Selection& selection) {
         noteOuterTables(selection);
         *this << "SELECT COUNT(*)";
-        // A count that need go no further than so many rows stops there, where counting them all would read every row
-        // that matches, however many.
-        if (selection.limit && dialect_ != Dialect::SqlServer && !selection.distinct && selection.groups.empty()) {
-            *this << " FROM (SELECT 1 AS c";
-            source(selection);
-            *this << " LIMIT " << *selection.limit << ") AS counted";
-            return;
-        }
-        if (!selection.distinct && selection.groups.empty())
+        const bool plain = !selection.distinct && selection.groups.empty();
+        if (plain && !selection.limit)
             return source(selection);
 
-        *this << " FROM (SELECT DISTINCT ";
-        int alias = 0;
-        list(selection.distinct ? selection.columns : selection.groups, ", ", [&](const Expression& each) {
-            expression(each);
-            *this << " AS c" << ++alias;
-        });
+        // Distinct rows are counted from a subquery that gives them, and so is a count that need go no further than
+        // so many rows: it stops there, where counting them all would read every row that matches, however many.
+        *this << " FROM (SELECT ";
+        if (!plain)
+            *this << "DISTINCT ";
+        if (selection.limit && dialect_ == Dialect::SqlServer)
+            *this << "TOP (" << *selection.limit << ") ";
+        if (plain) {
+            *this << "1 AS c";
+        } else {
+            int alias = 0;
+            list(selection.distinct ? selection.columns : selection.groups, ", ", [&](const Expression& each) {
+                expression(each);
+                *this << " AS c" << ++alias;
+            });
+        }
         source(selection);
+        if (selection.limit && dialect_ != Dialect::SqlServer)
+            *this << " LIMIT " << *selection.limit;
         *this << ") AS counted";
     }
 

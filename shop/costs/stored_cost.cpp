@@ -26,12 +26,11 @@ bool isGoodsEntry(const db::Row& movement) {
 }
 
 /// The movements that enter stock, through STKMOV's index of them alone: a product's purchases are a few among its
-/// sales, which the search would otherwise pass over one by one. On PostgreSQL the zero stays a bound value where the
-/// search goes product by product: written into the statement, it made the server's search three times as slow in a
-/// shop with history. The search of many products' newest dates goes through the index there too, as a probe for each
-/// product, where it read a best seller's whole month when none of its movements entered stock.
-db::Condition entersStock(const db::Database& db) {
-    return db.dialect() == db::Dialect::PostgreSql ? STKMOV.StkMLogCan > 0 : db::isPositive(STKMOV.StkMLogCan);
+/// sales, which the search would otherwise pass over one by one. The zero is written into the statement, as the
+/// index's condition is, on PostgreSQL too: bound, it had the server read every movement of the product's newest date
+/// with an entry, and a best seller that is returned every day moves hundreds of times a day.
+db::Condition entersStock() {
+    return db::isPositive(STKMOV.StkMLogCan);
 }
 
 bool isPurchase(const db::Row& movement) {
@@ -83,7 +82,7 @@ private:
     }
 
     void searchPurchases(const db::Condition& window, QDate from, QDate to, int countedAtMost) {
-        walkNewestFirst(window, entersStock(db_));
+        walkNewestFirst(window, entersStock());
         if (cost_.national.isZero())
             examined_ +=
                 movements(window).limit(countedAtMost).count() + source_.unwrittenMovementsOf(product_, from, to);
@@ -163,8 +162,7 @@ private:
 /// seller moves every day. Inside the subquery STKMOV is the subquery's own.
 std::map<QDate, std::vector<qint64>> newestCostDates(db::Database& db, std::span<const qint64> products,
                                                      CostCriterion criterion, QDate date) {
-    const db::Condition passes =
-        criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : db::isPositive(STKMOV.StkMLogCan);
+    const db::Condition passes = criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : entersStock();
     const QDate monthBack = date.addMonths(-1);
     const auto newestDate = db::valueOf(db.from(STKMOV).where(STKMOV.Cod_prod == PRODUC.Cod_prod &&
                                                               db::between(STKMOV.StkMFech, monthBack, date) && passes),
@@ -189,7 +187,7 @@ std::map<QDate, std::vector<qint64>> newestCostDates(db::Database& db, std::span
 /// without a cost goes through the whole search.
 std::map<qint64, std::vector<db::Row>> newestCostMovements(db::Database& db, std::span<const qint64> products,
                                                            CostCriterion criterion, QDate date) {
-    const db::Condition passes = criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : entersStock(db);
+    const db::Condition passes = criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : entersStock();
     const std::map<QDate, std::vector<qint64>> productsByDate = newestCostDates(db, products, criterion, date);
     if (productsByDate.empty())
         return {};
@@ -324,7 +322,7 @@ UnitCost pgetfifk(Source& source, qint64 product, QDate date, Decimal quantity) 
     // Recent purchases nearly always do, so the older history is read only when they fall short.
     for (const QDate after : {date.addMonths(-1), date.addMonths(-6), QDate()}) {
         const db::Query entries = db.from(STKMOV).where(STKMOV.Cod_prod == product && STKMOV.StkMFech > after &&
-                                                        STKMOV.StkMFech <= until && entersStock(db));
+                                                        STKMOV.StkMFech <= until && entersStock());
         for (const db::Row& movement : newestFirst(entries).all()) {
             const Decimal portion = isPurchase(movement) ? std::min(uncovered, movement[STKMOV.StkMLogCan]) : 0;
             total = total + costOf(movement) * portion;

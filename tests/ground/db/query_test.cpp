@@ -78,6 +78,7 @@ TEST_F(Queries, NumbersCompareSortAndAddUpExactly) {
     EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Price < 10).limit(2).count(), 2);
     EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Price < 10).limit(5).count(), 3);
     EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Maker == 9).limit(1).count(), 0);
+    EXPECT_EQ(db.from(ARTICLE).select(ARTICLE.Maker).distinct().limit(1).count(), 1);
 
     const std::vector<db::Row> groups = db.from(ARTICLE)
                                             .select(ARTICLE.Maker, db::sum(ARTICLE.Price), db::count())

@@ -52,6 +52,7 @@ TEST_F(SqlServer, EveryShapeOfStatementParses) {
     const std::vector<db::Query> queries{
         articles().key("A").with(ARTICLE.Leaflet).limit(1).forUpdate(),
         articles().where(everyTest).orderBy(db::descending(ARTICLE.Since)).orderByKey(),
+        articles().where(everyTest).limit(2), // counted no further
         articles().join(MAKER, ofMaker).forUpdate(),
         articles().leftJoin(MAKER, ofMaker).where(db::missing(MAKER) || MAKER.Name != "").orderBy(MAKER.Discount),
         articles().select(ARTICLE.Maker, ARTICLE.Name).distinct(), // the parser does not know DISTINCT TOP
