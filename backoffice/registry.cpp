@@ -20,7 +20,7 @@ Modules modules() {
 }
 
 void runModule(Context& context, const QString& module) {
-    const company::Identity identity = company::puspusu(context);
+    const company::Identity identity = company::currentIdentity(context);
     ui::Desk::of(context).setBanner({identity.title, identity.userName, identity.workstation, identity.branchName});
     offerGridExport(context);
     const Modules all = modules();

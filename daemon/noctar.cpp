@@ -57,7 +57,7 @@ QString usage() {
 
 BackOffice backOffice(Context& context) {
     BackOffice office;
-    for (const backoffice::MenuChoice& choice : backoffice::menuOf(context, company::puspusu(context).user)) {
+    for (const backoffice::MenuChoice& choice : backoffice::menuOf(context, company::currentIdentity(context).user)) {
         office.menu.push_back({choice.group + ": " + choice.title, [&context, module = choice.module] {
                                    const backoffice::Modules modules = backoffice::modules();
                                    backoffice::Office(context, modules).open(module);

@@ -18,7 +18,7 @@ struct Companies : db::Table {
     db::Integer Cod_loc{this, "Cod_loc", 4};      ///< LOCALI
     db::Text EmprResolD{this, "EmprResolD", 20};  ///< the tax authority's resolution, printed on vouchers
     db::Text EmprCertif{this, "EmprCertif", 100}; ///< path of the PEM certificate, with or without ".pem"
-    db::Text EmprCertPw{this, "EmprCertPw", 20};  ///< password of the private key, scrambled by `encripta`
+    db::Text EmprCertPw{this, "EmprCertPw", 20};  ///< password of the private key, scrambled by `scrambledPassword`
 };
 
 /// The shops of the company.

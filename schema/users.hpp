@@ -28,7 +28,7 @@ struct Users : db::Table {
     constexpr Users() : Table("USUARI") {}
     db::Integer UsuaCod{this, "UsuaCod", 3, db::Key};
     db::Text UsuaNom{this, "UsuaNom", 10};         ///< login name
-    db::Text UsuaPwd{this, "UsuaPwd", 10};         ///< scrambled by `encripta`
+    db::Text UsuaPwd{this, "UsuaPwd", 10};         ///< scrambled by `scrambledPassword`
     db::Text UsuaWNom{this, "UsuaWNom", 20};       ///< logon name at the operating system
     db::Text UsuaWkSt{this, "UsuaWkSt", 20};       ///< workstation, when users are known by their logon name
     db::Integer UsuaDefSuc{this, "UsuaDefSuc", 4}; ///< branch, likewise

@@ -32,8 +32,8 @@ constexpr int fullyTaxed = 100;
 class CreditorForm {
 public:
     explicit CreditorForm(Office& office)
-        : office_(office), identity_(company::puspusu(office)),
-          mayChangeImputation_(company::ptienepermiso(office, imputationMenu, imputationOption)) {
+        : office_(office), identity_(company::currentIdentity(office)),
+          mayChangeImputation_(company::mayTakeAction(office, imputationMenu, imputationOption)) {
         declareIdentification();
         declareAddress();
         declareTreatment();

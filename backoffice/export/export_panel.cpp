@@ -21,7 +21,7 @@ QString completed(QString typed, listing::Format format) {
     if (name.isEmpty())
         return {};
     return listing::pathOf(
-        {format, typed.chopped(name.size()) + os::xgetFullName(name, extensionOf(format)).toUpper()});
+        {format, typed.chopped(name.size()) + os::withExtension(name, extensionOf(format)).toUpper()});
 }
 
 } // namespace
@@ -32,7 +32,7 @@ std::optional<listing::Destination> wexpxls(Context& context, std::optional<list
     listing::FormatField format("Formato de exportación",
                                 {Excel97, Excel5, Lotus2, Lotus1, Tabbed, TableFile, Columnar}, fixed);
     name.prompt([&] {
-        if (const QString chosen = ui::xgetFile(context); !chosen.isEmpty())
+        if (const QString chosen = ui::chooseFile(context); !chosen.isEmpty())
             name.set(chosen);
     });
 
@@ -56,7 +56,7 @@ std::optional<listing::Destination> wexpxls(Context& context, std::optional<list
 }
 
 void offerGridExport(const Context& context) {
-    listing::gridmenu(context, [own = context]() mutable { return wexpxls(own); });
+    listing::installGridMenu(context, [own = context]() mutable { return wexpxls(own); });
 }
 
 } // namespace backoffice

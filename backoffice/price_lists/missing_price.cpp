@@ -17,7 +17,7 @@ Decimal netOfVat(Context& context, Decimal entered, const prices::MissingPrice& 
         context.db.from(PRODPR).key(missing.list, missing.product).join(IVAS, IVAS.Cod_iva == PRODPR.Pcod_iva).first();
     if (listed && (*listed)[IVAS.Des_res_iv].startsWith("EXE", Qt::CaseInsensitive))
         return -entered;
-    return prices::pcalciva(context, entered, listed ? (*listed)[PRODPR.Pcod_iva] : 0, missing.date);
+    return prices::netOfPriceWithVat(context, entered, listed ? (*listed)[PRODPR.Pcod_iva] : 0, missing.date);
 }
 
 prices::UnitPrice enterInList(Office& office, const prices::MissingPrice& missing) {

@@ -85,10 +85,10 @@ private:
         });
         dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4).adjust([this] {
             if (const Decimal entered = dated_[FECHAP.Precio_lis]; entered < 0)
-                dated_.set(FECHAP.Precio_lis,
-                           prices::pcalciva(office_, entered, product_[PRODPR.Pcod_iva], dated_[FECHAP.Fecha_prec]));
+                dated_.set(FECHAP.Precio_lis, prices::netOfPriceWithVat(office_, entered, product_[PRODPR.Pcod_iva],
+                                                                        dated_[FECHAP.Fecha_prec]));
         });
-        dated_.withWrite([this](forms::Mode) { prices::pfixpriz(office_, code_, product_[PRODPR.Cod_prod]); });
+        dated_.withWrite([this](forms::Mode) { prices::fixCurrentPrice(office_, code_, product_[PRODPR.Cod_prod]); });
         dated_.afterWrite([this](forms::Mode) {
             if (dated_[FECHAP.Fecha_prec] == date_)
                 priced_ = product_[PRODPR.Cod_prod];

@@ -20,7 +20,7 @@ Decimal costIn(Context& context, qint64 product, int currency) {
         return cost.national;
     if (currency == dollarCurrency)
         return cost.dollars;
-    return cost.dollars * prices::pxchange(context, 1, dollarCurrency, currency, today);
+    return cost.dollars * prices::convertCurrency(context, 1, dollarCurrency, currency, today);
 }
 
 void wctrpvpc(Context& context, qint64 product, const QString& description, const CostComparison& figures,

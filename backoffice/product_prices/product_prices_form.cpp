@@ -29,7 +29,7 @@ public:
     }
 
     void edit() {
-        const bool mayDelete = company::ptienepermiso(office_, pricesMenu, deletesPrices);
+        const bool mayDelete = company::mayTakeAction(office_, pricesMenu, deletesPrices);
         forms::FormWindow window(form_, "TPrecPa");
         window.advise(withoutVat);
         window.deleteOnlyWhen([mayDelete] { return mayDelete; });
@@ -90,12 +90,13 @@ private:
         dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4).adjust([this] {
             const Decimal entered = dated_[FECHAP.Precio_lis];
             if (entered < 0)
-                dated_.set(FECHAP.Precio_lis,
-                           prices::pcalciva(office_, entered, listed_[PRODPR.Pcod_iva], dated_[FECHAP.Fecha_prec]));
+                dated_.set(FECHAP.Precio_lis, prices::netOfPriceWithVat(office_, entered, listed_[PRODPR.Pcod_iva],
+                                                                        dated_[FECHAP.Fecha_prec]));
             else if (margin_ > 0 && entered > 0 && entered != dated_.stored(FECHAP.Precio_lis))
                 pctrpvpc(office_, listed_[PRODPR.Cod_lista], product_, description_, entered, margin_);
         });
-        dated_.withWrite([this](forms::Mode) { prices::pfixpriz(office_, listed_[PRODPR.Cod_lista], product_); });
+        dated_.withWrite(
+            [this](forms::Mode) { prices::fixCurrentPrice(office_, listed_[PRODPR.Cod_lista], product_); });
     }
 
     static constexpr auto withoutVat = "El precio se ingresa sin IVA, o con signo menos si lo incluye.";

@@ -318,9 +318,9 @@ private:
         }
         if (product_[PRODUC.Prod_fecha] == office_.clock.today()) {
             const QString description = product_[PRODUC.Des_prod];
-            company::paudit(office_, company::currentUser,
-                            "Alta producto " + QString::number(code) + " - " +
-                                description.leftJustified(PRODUC.Des_prod.width()));
+            company::recordEvent(office_, company::currentUser,
+                                 "Alta producto " + QString::number(code) + " - " +
+                                     description.leftJustified(PRODUC.Des_prod.width()));
         }
     }
 

@@ -214,7 +214,7 @@ Decimal ReferenceRows::ledgerVatRate(int vatCode, QDate date) {
 const prices::VatClasses& ReferenceRows::vatClasses(QDate date) {
     auto known = vatClasses_.find(date);
     if (known == vatClasses_.end())
-        known = vatClasses_.emplace(date, prices::pcargar(context_, date)).first;
+        known = vatClasses_.emplace(date, prices::standardVatClasses(context_, date)).first;
     return known->second;
 }
 

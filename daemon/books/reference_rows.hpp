@@ -89,13 +89,14 @@ public:
     /// The rows under the first parts of a key, in the key's order.
     const std::vector<db::Row>& findAllByKey(const db::Table& table, std::vector<Value> key);
 
-    /// As prices::vatRate and prices::pcargar: each line of a document asks for the rates of the same few codes.
+    /// As prices::vatRate and prices::standardVatClasses: each line of a document asks for the rates of the same few
+    /// codes.
     Decimal vatRate(int vatCode, QDate date);
     /// As prices::ledgerVatRate, which each sales entry asks for its few codes.
     Decimal ledgerVatRate(int vatCode, QDate date);
     const prices::VatClasses& vatClasses(QDate date);
 
-    /// As prices::pxchange: unrounded, and 0 when a rate is missing.
+    /// As prices::convertCurrency: unrounded, and 0 when a rate is missing.
     Decimal convert(Decimal amount, int from, int to, QDate date, prices::RateCriterion criterion);
 
 private:

@@ -23,7 +23,7 @@ bool bindWorkstation(Context& context, int user) {
 
 /// True when the person logged on to the system was known. If not, `user` takes that person's name.
 bool bindLogonName(Context& context, int user) {
-    const QString logon = os::xgetusername();
+    const QString logon = os::logonName();
     if (context.db.from(USUARI).where(USUARI.UsuaWNom == logon).update({{USUARI.UsuaWkSt, context.workstation}}) > 0)
         return true;
     context.db.from(USUARI).key(user).update(
@@ -56,7 +56,7 @@ bool operatorResumes(Context& context) {
 } // namespace
 
 bool runDaemon(Context& context, Console& console, const RunMode& mode) {
-    context.person.msgnw("El Demonio es Convocado...");
+    context.person.showStatus("El Demonio es Convocado...");
     const std::optional<db::Reservation> office = takeOffice(context);
     if (!office)
         return false;
@@ -64,7 +64,7 @@ bool runDaemon(Context& context, Console& console, const RunMode& mode) {
         pdem2015(context, console, mode);
     } while (!mode.onePass && !console.terminating() && operatorResumes(context));
 
-    context.person.msgnw("El Demonio es Expulsado...");
+    context.person.showStatus("El Demonio es Expulsado...");
     console.waitForKey(3s);
     plogin(context, nobody);
     return true;
@@ -72,8 +72,8 @@ bool runDaemon(Context& context, Console& console, const RunMode& mode) {
 
 void plogin(Context& context, int user) {
     db::Transaction transaction(context.db);
-    const bool known = company::ploginw(context) == company::LoginMode::Workstation ? bindWorkstation(context, user)
-                                                                                    : bindLogonName(context, user);
+    const bool known = company::loginMode(context) == company::LoginMode::Workstation ? bindWorkstation(context, user)
+                                                                                      : bindLogonName(context, user);
     if (!known && user != nobody && !text::isBlank(context.workstation)) {
         context.db.insert(LOGIN, {{LOGIN.LogiWkSt, context.workstation},
                                   {LOGIN.WkStDesc, "DETECTADA POR Kav"},

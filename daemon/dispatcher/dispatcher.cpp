@@ -66,7 +66,7 @@ private:
     }
 
     State scan() {
-        context_.person.msgnw("El Demonio Despierta . . .");
+        context_.person.showStatus("El Demonio Despierta . . .");
         const QDateTime started = context_.clock.now();
         QDateTime firstMark;
         QDateTime lastMark;
@@ -168,13 +168,13 @@ private:
     }
 
     State pause() {
-        context_.person.msgnw("El Demonio hace una Pausa . . .");
+        context_.person.showStatus("El Demonio hace una Pausa . . .");
         console_.waitForKey(pauseLength);
         return State::Scanning;
     }
 
     State rest() {
-        context_.person.msgnw("El Demonio Descansa . . .");
+        context_.person.showStatus("El Demonio Descansa . . .");
         if (console_.waitForKey(restLength) == stopKey && console_.waitForKey(1s) == stopKey &&
             console_.waitForKey(1s) == stopKey)
             return State::Done;
@@ -183,7 +183,7 @@ private:
     }
 
     State refreshPrices() {
-        context_.person.msgnw("El Demonio 6 está actualizando Precios Vigentes");
+        context_.person.showStatus("El Demonio 6 está actualizando Precios Vigentes");
         pdaemon6(context_, [this] {
             return console_.terminating() || (console_.waitForKey(0s) == Console::escape &&
                                               context_.person.confirm("¿Cancela el programa? (S/N)", {}, Answer::No));

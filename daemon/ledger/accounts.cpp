@@ -58,7 +58,7 @@ Decimal pgetvenimp(Books& books, qint64 product) {
 }
 
 int postingBranch(Context& context, int documentBranch) {
-    const int branch = documentBranch != 0 ? documentBranch : company::pgetsucu(context);
+    const int branch = documentBranch != 0 ? documentBranch : company::currentBranch(context);
     return branch != 0 ? branch : firstBranch;
 }
 

@@ -166,7 +166,7 @@ void pjasicuca(Books& books, const Folder& folder, Decimal amount, QDate date, c
         const JournalLine common{.rateDate = date,
                                  .caption = "cuota capital",
                                  .reference = reference,
-                                 .branch = company::pgetsucu(context),
+                                 .branch = company::currentBranch(context),
                                  .folder = Folder{folder.type}};
         pgrlinew(books, pcassis(books, Journal::Cash, date, common.branch),
                  {common.posting(pgetvenimp(books, found ? (*found)[CARPTI.CTiPrC1] : 0), Side::Debit, amount),

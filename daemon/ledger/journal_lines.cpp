@@ -116,7 +116,7 @@ public:
     }
 
 private:
-    void audit(const QString& text) { company::paudit(books_.context, company::currentUser, text); }
+    void audit(const QString& text) { company::recordEvent(books_.context, company::currentUser, text); }
 
     /// A rate of another month is filed under the entry's own date.
     QDate quoteDate(const JournalLine& line) const {

@@ -170,8 +170,8 @@ private:
                                                      .vatRate = item[DOCULI.Por_iva],
                                                      .date = common_.rateDate});
         if (sales.doubtful)
-            company::paudit(books_.context, company::currentUser,
-                            "Impu dudosa: " + text::number(product, 15) + " en " + text::number(entry_.number, 6));
+            company::recordEvent(books_.context, company::currentUser,
+                                 "Impu dudosa: " + text::number(product, 15) + " en " + text::number(entry_.number, 6));
 
         const Decimal headerFactor = afterDiscounts(document_[DOCUME.DocuDto1], document_[DOCUME.DocuDto2]);
         const Decimal net = item[DOCULI.DocuNetoLi] * headerFactor;
@@ -313,7 +313,7 @@ void pasiven2(Books& books, db::Row& header) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
     if (header[DOCUME.DocuNAsie] > 0)
-        company::paudit(books.context, company::currentUser, "(V)Asiento Existente: " + referenceTo(header, 6));
+        company::recordEvent(books.context, company::currentUser, "(V)Asiento Existente: " + referenceTo(header, 6));
     else
         db.update(header.set(DOCUME.DocuNAsie, SalesPosting(books, header).post()));
     transaction.commit();

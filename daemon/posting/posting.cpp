@@ -180,7 +180,7 @@ public:
         if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed || books_.isPosted(key_))
             return PostingResult::NotConfirmed;
         if (!key_.isTicket() && !(*header)[stored].isEmpty()) {
-            books_.auditTrail.paudit(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
+            books_.auditTrail.recordEvent(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
             return PostingResult::Duplicate;
         }
         // A document that no due date names yet has those that its posting writes, which spares reading them back.
@@ -207,7 +207,7 @@ public:
 
     /// Written in the batch once the attempt's own writes have been taken back.
     void auditRefusal(const QString& reason) {
-        books_.auditTrail.paudit(user_, "El Demonio NO procesó " + withCustomer(key_, customer_) + ' ' + reason);
+        books_.auditTrail.recordEvent(user_, "El Demonio NO procesó " + withCustomer(key_, customer_) + ' ' + reason);
     }
 
 private:
@@ -237,7 +237,7 @@ private:
 
     void postDocument(const ConfirmedSale& sale) {
         if (announces_)
-            context_.person.msgnw("Kav Confirmando Comprobante  " + spaced(key_));
+            context_.person.showStatus("Kav Confirmando Comprobante  " + spaced(key_));
         // A credit note reads the stock movements, lines and due dates of the invoices that it credits.
         if (!key_.isInvoice())
             books_.writeIssuedRows();
@@ -245,12 +245,12 @@ private:
         if (lines.empty())
             return;
         if (isRoundingOnly(lines)) {
-            books_.auditTrail.paudit(user_, "Solo Redondeo: " + spaced(key_, auditWidth));
+            books_.auditTrail.recordEvent(user_, "Solo Redondeo: " + spaced(key_, auditWidth));
             return;
         }
         LineTotals totals = pdaemlin(books_, sale, lines);
         StoredDocument stored = pdaemcab(books_, sale, totals);
-        books_.auditTrail.paudit(user_, "Confirma: " + withCustomer(key_, customer_));
+        books_.auditTrail.recordEvent(user_, "Confirma: " + withCustomer(key_, customer_));
         // The balance and the journal both start from the header just stored, and the journal from its lines.
         if (!stored.header)
             return;
@@ -342,7 +342,7 @@ void SalesPosting::post(const DocumentKey& sale) {
         ++nextExpected_;
     else
         expect({});
-    const auto clearStatus = qScopeGuard([this] { context_.person.msgnw({}); });
+    const auto clearStatus = qScopeGuard([this] { context_.person.showStatus({}); });
     try {
         reported_.emplace_back(sale, postWhole(sale));
     } catch (const BatchTakenBack&) {

@@ -25,7 +25,7 @@ std::set<std::pair<qint64, int>> overtakenPrices(db::Database& db, QDate today) 
 
 void pdaemon6(Context& context, const std::function<bool()>& cancelled) {
     for (const auto& [product, list] : overtakenPrices(context.db, context.clock.today())) {
-        prices::pfixpriz(context, list, product);
+        prices::fixCurrentPrice(context, list, product);
         if (context.clock.now().time() > refreshDeadline || cancelled())
             return;
     }

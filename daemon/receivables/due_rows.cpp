@@ -82,7 +82,7 @@ Decimal applyToDebit(Books& books, const DocumentKey& debit, const DocumentKey& 
 
 Decimal recomputedPending(Context& context, const DocumentKey& document, const db::Row& header) {
     if (document.isOneOf({u"FC", u"DC", u"DE"}))
-        return prices::pround(context, outstanding(rowsOf(context, document)), header[DOCUME.DocuMoneda]);
+        return prices::roundedToCurrency(context, outstanding(rowsOf(context, document)), header[DOCUME.DocuMoneda]);
     if (document.isOneOf({u"NC", u"SE", u"PA", u"CC"}))
         return pgetcred(context, document, context.clock.today().addYears(yearsAhead));
     return header[DOCUME.DocuPend];

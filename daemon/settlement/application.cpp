@@ -168,7 +168,7 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
     }
     std::optional<LockedHeader> creditHeader;
     if (applied > 0) {
-        books.auditTrail.paudit(company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
+        books.auditTrail.recordEvent(company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
         if (creditHeader.emplace(books, credit, issued); *creditHeader)
             changed.push_back(&setPending(**creditHeader, (**creditHeader)[DOCUME.DocuPend] - applied));
     }
@@ -214,13 +214,13 @@ void pdaemon4(Books& books, const DocumentKey& document, Decimal amount) {
         return;
     db::Row& header = *found;
     if (header[DOCUME.DocuStatus] == DocumentStatus::Unconfirmed) {
-        books.auditTrail.paudit(company::currentUser,
-                                "Confirma y Cancela " + joined(document) + header[DOCUME.DocuComent]);
+        books.auditTrail.recordEvent(company::currentUser,
+                                     "Confirma y Cancela " + joined(document) + header[DOCUME.DocuComent]);
         psaldos(books, document);
         pasiven2(books, document);
     }
-    context.db.update(
-        setPending(header, prices::pround(context, header[DOCUME.DocuPend] - amount, header[DOCUME.DocuMoneda])));
+    context.db.update(setPending(
+        header, prices::roundedToCurrency(context, header[DOCUME.DocuPend] - amount, header[DOCUME.DocuMoneda])));
 }
 
 } // namespace noctar

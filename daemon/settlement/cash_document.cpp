@@ -15,7 +15,7 @@ namespace {
 constexpr int shownNumberWidth = 10;
 
 void showProgress(Context& context, const DocumentKey& document, const QString& target) {
-    context.person.msgnw("Confirmando: " + joined(document, shownNumberWidth) + " contra " + target);
+    context.person.showStatus("Confirmando: " + joined(document, shownNumberWidth) + " contra " + target);
 }
 
 /// It begins with the ticket, which the journal reads back from there.
@@ -243,7 +243,7 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
     }
     if (header)
         psaldos(books, document, *header, total - left);
-    context.person.msgnw({});
+    context.person.showStatus({});
     if (header)
         psumdnum(books, *header);
     else

@@ -19,7 +19,7 @@ int numberingBranch(Context& context, int branch) {
     constexpr int aliasBranch = 100;
     constexpr int aliasedBranch = 99;
     if (branch <= 0)
-        return company::pgetsucu(context);
+        return company::currentBranch(context);
     return branch == aliasBranch ? aliasedBranch : branch;
 }
 

@@ -64,7 +64,7 @@ Decimal sequenceNumber(const StockMovement& movement, Rank rank) {
 
 /// The part of an order key that the lines of a document share.
 QString orderKeyStem(QDate date, Rank rank, int number) {
-    return dates::xdtoc(date) + text::number(static_cast<int>(rank), 2) + text::number(number, 7);
+    return dates::compactDate(date) + text::number(static_cast<int>(rank), 2) + text::number(number, 7);
 }
 constexpr int orderKeyStemLength = 17;
 

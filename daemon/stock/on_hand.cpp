@@ -71,7 +71,7 @@ costs::OnHand pstkprod(Books& books, qint64 product, QDate day, DepotRange depot
     if (inventory.isNull())
         inventory = costs::pgetuiff(context.db, day.addDays(1));
     if (inventory.isNull())
-        context.person.msgnw(text::number(product, 15) + ' ' + books.product(product).description);
+        context.person.showStatus(text::number(product, 15) + ' ' + books.product(product).description);
 
     costs::OnHand total;
     for (const int depot : depotsIn(context.db, depots)) {

@@ -46,7 +46,7 @@ public:
             return std::nullopt;
         // The daemon rests between its rounds here, so that is where its menu opens a form.
         if (*key == menuKey && !office_.menu.empty()) {
-            ui::xPopUp(desk_, menuCaption, office_.menu);
+            ui::popUpMenu(desk_, menuCaption, office_.menu);
             return u'\0';
         }
         if (*key == ui::Esc)
@@ -79,11 +79,11 @@ public:
         constexpr int secondsUnsaid = 3;
         if (sale == nullptr) {
             if (saysItWaits_)
-                desk_.msgnw({});
+                desk_.showStatus({});
             saysItWaits_ = false;
         } else if (since.secsTo(context_.clock.now()) >= secondsUnsaid) {
-            desk_.msgnw(QString("Desde las %1, %2 espera una fila que otro programa tiene tomada")
-                            .arg(since.time().toString("HH:mm:ss"), nameOf(*sale)));
+            desk_.showStatus(QString("Desde las %1, %2 espera una fila que otro programa tiene tomada")
+                                 .arg(since.time().toString("HH:mm:ss"), nameOf(*sale)));
             saysItWaits_ = true;
         }
     }
@@ -116,7 +116,7 @@ private:
 
 bool runInWindow(Context& context, const RunMode& mode, const BackOffice& office,
                  const std::function<bool()>& terminating) {
-    const company::Identity identity = company::puspusu(context);
+    const company::Identity identity = company::currentIdentity(context);
     ui::Desk::of(context).setBanner({identity.title, identity.userName, identity.workstation, identity.branchName});
     return StatusWindow(context, office, terminating).run(mode);
 }

@@ -51,9 +51,9 @@ public:
     QString toString() const;
 
     /// Reads the document element of a file over what is held. False, with nothing changed, when it does not parse.
-    [[nodiscard]] bool FromXml(const QString& path);
+    [[nodiscard]] bool readDocumentFile(const QString& path);
     /// The same from the text of one element. Prefixes are ignored, and so are elements that the class lacks.
-    [[nodiscard]] bool FromNode(const QByteArray& xml, Repeats repeats = Repeats::LastWins);
+    [[nodiscard]] bool readElementText(const QByteArray& xml, Repeats repeats = Repeats::LastWins);
 
 private:
     friend class ElementReader;

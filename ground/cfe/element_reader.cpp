@@ -77,11 +77,11 @@ private:
     Repeats repeats_;
 };
 
-bool Element::FromXml(const QString& path) {
-    return FromNode(os::ReadStringfromFile(path));
+bool Element::readDocumentFile(const QString& path) {
+    return readElementText(os::readWholeFile(path));
 }
 
-bool Element::FromNode(const QByteArray& xml, Repeats repeats) {
+bool Element::readElementText(const QByteArray& xml, Repeats repeats) {
     // Without the options that substitute entities and load a DTD, the parser opens nothing that the text names.
     constexpr int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(

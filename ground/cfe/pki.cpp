@@ -45,7 +45,7 @@ QString serialNumber(const X509* certificate) {
 
 std::optional<RsaKey> readKey(const QString& path, int selection, const QString& password) {
     enableOlderCiphers();
-    const QByteArray bytes = os::ReadStringfromFile(path);
+    const QByteArray bytes = os::readWholeFile(path);
     const QByteArray passphrase = password.toUtf8();
     EVP_PKEY* key = nullptr;
     OSSL_DECODER_CTX* decoder =
@@ -65,7 +65,7 @@ QString keyParameter(const EVP_PKEY* key, const char* name) {
     const Owned<BIGNUM> number(found);
     QByteArray bytes(BN_num_bytes(found), '\0');
     BN_bn2bin(found, reinterpret_cast<unsigned char*>(bytes.data()));
-    return cnvB64StrFromBytes(bytes);
+    return base64FromBytes(bytes);
 }
 
 } // namespace
@@ -105,7 +105,7 @@ QString Certificate::rut() const {
 }
 
 std::optional<Certificate> readCertificate(const QString& path) {
-    const QByteArray bytes = os::ReadStringfromFile(path);
+    const QByteArray bytes = os::readWholeFile(path);
     Owned<X509> parsed(PEM_read_bio_X509(openssl::reading(bytes).get(), nullptr, nullptr, nullptr));
     if (!parsed)
         parsed.reset(d2i_X509_bio(openssl::reading(bytes).get(), nullptr));
@@ -113,7 +113,7 @@ std::optional<Certificate> readCertificate(const QString& path) {
         return std::nullopt;
     X509* x509 = parsed.get();
     return Certificate{
-        .base64 = cnvB64StrFromBytes(openssl::written([&](BIO* out) { return i2d_X509_bio(out, x509); })),
+        .base64 = base64FromBytes(openssl::written([&](BIO* out) { return i2d_X509_bio(out, x509); })),
         .issuerName = distinguishedName(X509_get_issuer_name(x509)),
         .subjectName = distinguishedName(X509_get_subject_name(x509)),
         .serialNumber = serialNumber(x509),
@@ -125,7 +125,7 @@ std::optional<Certificate> readCertificate(const QString& path) {
 
 std::optional<RsaKey> readPfxKey(const QString& path, const QString& password) {
     enableOlderCiphers();
-    const QByteArray bytes = os::ReadStringfromFile(path);
+    const QByteArray bytes = os::readWholeFile(path);
     const Owned<PKCS12> bundle(d2i_PKCS12_bio(openssl::reading(bytes).get(), nullptr));
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
@@ -135,7 +135,7 @@ std::optional<RsaKey> readPfxKey(const QString& path, const QString& password) {
     return RsaKey::adopt(key);
 }
 
-std::optional<RsaKey> rsaGetPublicKeyFromCert(const QString& path) {
+std::optional<RsaKey> rsaReadCertificateKey(const QString& path) {
     const auto certificate = readCertificate(path);
     return certificate ? certificate->publicKey : std::nullopt;
 }
@@ -152,11 +152,11 @@ std::optional<RsaKey> rsaReadPrivateKeyInfo(const QString& path) {
     return readKey(path, EVP_PKEY_KEYPAIR, {});
 }
 
-QString pkiGetLastError() {
-    return pkiErrorLookup(ERR_peek_last_error());
+QString lastPkiError() {
+    return pkiErrorText(ERR_peek_last_error());
 }
 
-QString pkiErrorLookup(unsigned long code) {
+QString pkiErrorText(unsigned long code) {
     return QString::fromLatin1(ERR_reason_error_string(code));
 }
 

@@ -49,7 +49,7 @@ std::optional<Certificate> readCertificate(const QString& path);
 /// The private key of a PKCS#12 file.
 std::optional<RsaKey> readPfxKey(const QString& path, const QString& password);
 /// The public key of a certificate file.
-std::optional<RsaKey> rsaGetPublicKeyFromCert(const QString& path);
+std::optional<RsaKey> rsaReadCertificateKey(const QString& path);
 /// The key of a public-key file.
 std::optional<RsaKey> rsaReadPublicKey(const QString& path);
 /// The key of an encrypted private-key file.
@@ -58,35 +58,35 @@ std::optional<RsaKey> rsaReadPrivateKey(const QString& path, const QString& pass
 std::optional<RsaKey> rsaReadPrivateKeyInfo(const QString& path);
 
 /// The text of the latest failure of a key or certificate operation.
-QString pkiGetLastError();
+QString lastPkiError();
 /// The text of an error code of the cryptographic library.
-QString pkiErrorLookup(unsigned long code);
+QString pkiErrorText(unsigned long code);
 
 // Conversions between the forms in which keys and digests travel. Base64 is always one line.
 
-inline QByteArray ConvertUTF8(const QByteArray& latin1) {
+inline QByteArray latin1ToUtf8(const QByteArray& latin1) {
     return QString::fromLatin1(latin1).toUtf8();
 }
-inline QByteArray ConvertLatin1(const QByteArray& utf8) {
+inline QByteArray utf8ToLatin1(const QByteArray& utf8) {
     return QString::fromUtf8(utf8).toLatin1();
 }
-inline QString cnvB64StrFromBytes(const QByteArray& bytes) {
+inline QString base64FromBytes(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toBase64());
 }
-inline QByteArray cnvBytesFromB64Str(const QString& base64) {
+inline QByteArray bytesFromBase64(const QString& base64) {
     return QByteArray::fromBase64(base64.toLatin1());
 }
-inline QString cnvHexStrFromBytes(const QByteArray& bytes) {
+inline QString hexFromBytes(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex().toUpper());
 }
-inline QByteArray cnvBytesFromHexStr(const QString& hex) {
+inline QByteArray bytesFromHex(const QString& hex) {
     return QByteArray::fromHex(hex.toLatin1());
 }
-inline QString cnvB64StrFromHexStr(const QString& hex) {
-    return cnvB64StrFromBytes(cnvBytesFromHexStr(hex));
+inline QString base64FromHex(const QString& hex) {
+    return base64FromBytes(bytesFromHex(hex));
 }
-inline QString cnvHexStrFromB64Str(const QString& base64) {
-    return cnvHexStrFromBytes(cnvBytesFromB64Str(base64));
+inline QString hexFromBase64(const QString& base64) {
+    return hexFromBytes(bytesFromBase64(base64));
 }
 
 } // namespace cfe

@@ -65,9 +65,9 @@ QByteArray qrBitmap(const QString& text) {
     return monochromeBmp(pixelRows(*code, side), side);
 }
 
-bool xQRBitMap(const QString& text, const QString& path) {
+bool writeQrBitmap(const QString& text, const QString& path) {
     const QByteArray picture = qrBitmap(text);
-    return !picture.isEmpty() && os::WriteFileFromString(path, picture);
+    return !picture.isEmpty() && os::writeWholeFile(path, picture);
 }
 
 } // namespace cfe

@@ -9,6 +9,6 @@ namespace cfe {
 QByteArray qrBitmap(const QString& text);
 
 /// Writes that picture over a file. True only when this call made it.
-bool xQRBitMap(const QString& text, const QString& path);
+bool writeQrBitmap(const QString& text, const QString& path);
 
 } // namespace cfe

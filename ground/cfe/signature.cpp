@@ -66,16 +66,16 @@ QString withFixedStartTag(const QString& element, const QString& tag) {
 
 } // namespace
 
-QString SignXML(const Credentials& credentials, Variant variant, const QString& xml, const QString& tag) {
+QString signElements(const Credentials& credentials, Variant variant, const QString& xml, const QString& tag) {
     QString text = withoutUnwantedCharacters(xml);
     if (variant == Variant::Till)
         text = foldedToAscii(text);
-    QString element = xmltext::gettoken(text, tag, 1);
+    QString element = xmltext::elementNamed(text, tag, 1);
     if (element.isEmpty())
         return text;
     QString result = text.left(text.indexOf(element));
-    for (int next = 2; !element.isEmpty(); element = xmltext::gettoken(text, tag, next++)) {
-        const QString signedElement = SignTag2(credentials, element, tag);
+    for (int next = 2; !element.isEmpty(); element = xmltext::elementNamed(text, tag, next++)) {
+        const QString signedElement = signCanonicalElement(credentials, element, tag);
         if (signedElement.isEmpty())
             return {};
         result += signedElement;
@@ -84,33 +84,33 @@ QString SignXML(const Credentials& credentials, Variant variant, const QString& 
     return result + text.mid(text.lastIndexOf(endTag) + endTag.size());
 }
 
-QString SignTag2(const Credentials& credentials, const QString& element, const QString& tag) {
+QString signCanonicalElement(const Credentials& credentials, const QString& element, const QString& tag) {
     const QString endTag = "</" + tag + '>';
     if (!element.contains(endTag))
         return {};
     QString text = withFixedStartTag(element, tag);
-    const QString digest = cnvB64StrFromBytes(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1));
+    const QString digest = base64FromBytes(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1));
     const QString signedInfo = QString(signedInfoForm).arg(schemaPrefixes, digest);
     const QByteArray signature = credentials.privateKey.sign(signedInfo.toUtf8());
     if (signature.isEmpty())
         return {};
     const Certificate& certificate = credentials.certificate;
-    return text.insert(text.lastIndexOf(endTag), QString(signatureForm)
-                                                     .arg(signedInfo, cnvB64StrFromBytes(signature),
-                                                          withCharacterReferences(certificate.issuerName),
-                                                          certificate.serialNumber, certificate.base64));
+    return text.insert(text.lastIndexOf(endTag),
+                       QString(signatureForm)
+                           .arg(signedInfo, base64FromBytes(signature), withCharacterReferences(certificate.issuerName),
+                                certificate.serialNumber, certificate.base64));
 }
 
-QString xGetDigest(const QString& signedText) {
-    return xmltext::getValue(xmltext::gettoken(signedText, "DigestValue", 1));
+QString firstSignedDigest(const QString& signedText) {
+    return xmltext::elementContent(xmltext::elementNamed(signedText, "DigestValue", 1));
 }
 
-QString xGetHash(const QString& envelope, int cfeType, const QString& series, int number) {
+QString cfeDigestInEnvelope(const QString& envelope, int cfeType, const QString& series, int number) {
     const QString identification = QString("<TipoCFE>%1</TipoCFE>\n<Serie>%2</Serie>\n<Nro>%3</Nro>\n")
                                        .arg(cfeType, 3)
                                        .arg(series.trimmed())
                                        .arg(number);
-    return xGetDigest(xmltext::getEnvToken(envelope, identification, "CFE", 1));
+    return firstSignedDigest(xmltext::enclosingElement(envelope, identification, "CFE", 1));
 }
 
 } // namespace cfe

@@ -21,7 +21,7 @@ QString expiryMessage(const Certificate& certificate) {
 }
 
 /// Reads a certificate that is valid now, with its key.
-std::optional<Credentials> FindCertificate(Context& context, const QString& path, const QString& password) {
+std::optional<Credentials> readValidCredentials(Context& context, const QString& path, const QString& password) {
     const auto refuse = [&](const QString& message) {
         context.person.warn(message);
         return std::nullopt;
@@ -52,30 +52,31 @@ std::optional<Credentials> FindCertificate(Context& context, const QString& path
 
 } // namespace
 
-bool Signer::xCrypCreate(Context& context, const QString& path, const QString& storedPassword) {
+bool Signer::loadCertificate(Context& context, const QString& path, const QString& storedPassword) {
     const QString baseName = withoutExtension(path.trimmed()).toLower();
     if (!loaded_ || baseName != baseName_) {
         const QString stored = storedPassword.trimmed();
-        loaded_ =
-            FindCertificate(context, path.trimmed(), stored.isEmpty() ? baseName : xencripta(context.settings, stored));
+        loaded_ = readValidCredentials(context, path.trimmed(),
+                                       stored.isEmpty() ? baseName : scrambledText(context.settings, stored));
         baseName_ = baseName;
     }
     return loaded_.has_value();
 }
 
-QString Signer::xCryptoSign(Context& context, const QString& xml, const QString& tag, Scope scope) {
+QString Signer::signDocument(Context& context, const QString& xml, const QString& tag, Scope scope) {
     if (!loaded_)
         return {};
     if (context.clock.now() > loaded_->certificate.notAfter) {
         context.person.warn(expiryMessage(loaded_->certificate));
-        xCrypClose();
+        closeCertificate();
         return {};
     }
-    return scope == Scope::WholeText ? SignTag2(*loaded_, xml, tag) : SignXML(*loaded_, variant_, xml, tag);
+    return scope == Scope::WholeText ? signCanonicalElement(*loaded_, xml, tag)
+                                     : signElements(*loaded_, variant_, xml, tag);
 }
 
-QString GetRSAKeyValueFromCert(Context& context, const QString& path) {
-    if (const auto key = rsaGetPublicKeyFromCert(os::locate(path)))
+QString certificateKeyXml(Context& context, const QString& path) {
+    if (const auto key = rsaReadCertificateKey(os::locate(path)))
         return key->toXml();
     context.person.warn("Cannot read certificate file '" + path + "'");
     return {};

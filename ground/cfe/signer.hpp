@@ -16,14 +16,14 @@ public:
     /// Loads the certificate of a ".pem" file and the key of the ".pfx" file beside it, unless they are the ones
     /// loaded. The password comes in its stored form; an empty one stands for the base name in lower case, which older
     /// key files were locked with. False, and nothing stays loaded, when they cannot be used.
-    bool xCrypCreate(Context& context, const QString& path, const QString& storedPassword);
+    bool loadCertificate(Context& context, const QString& path, const QString& storedPassword);
 
     /// Signs every element of that name in a document, or the text as the one element that it is.
     /// Empty without a certificate, and when it has expired since it was loaded, which also closes it.
-    QString xCryptoSign(Context& context, const QString& xml, const QString& tag, Scope scope = Scope::EveryElement);
+    QString signDocument(Context& context, const QString& xml, const QString& tag, Scope scope = Scope::EveryElement);
 
     /// Lets go of the certificate and its key.
-    void xCrypClose() { loaded_.reset(); }
+    void closeCertificate() { loaded_.reset(); }
 
     const std::optional<Credentials>& credentials() const { return loaded_; }
 
@@ -34,6 +34,6 @@ private:
 };
 
 /// The public key of a certificate file as XML. Tells the operator, and is empty, when the file cannot be read.
-QString GetRSAKeyValueFromCert(Context& context, const QString& path);
+QString certificateKeyXml(Context& context, const QString& path);
 
 } // namespace cfe

@@ -5,7 +5,8 @@
 namespace cfe {
 
 QDate statedDay(const QString& storedCfe, const QDate& lastChange) {
-    const QDate issued = QDate::fromString(xmltext::getValue(xmltext::gettoken(storedCfe, "FchEmis")), Qt::ISODate);
+    const QDate issued =
+        QDate::fromString(xmltext::elementContent(xmltext::elementNamed(storedCfe, "FchEmis")), Qt::ISODate);
     return issued.isValid() ? issued : lastChange;
 }
 

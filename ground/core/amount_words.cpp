@@ -55,7 +55,7 @@ QString wholeInWords(std::int64_t whole) {
 
 } // namespace
 
-QString xLetter(Decimal amount) {
+QString amountInAccentedWords(Decimal amount) {
     constexpr int wholeDigits = 15;
     amount = amount.rounded(2);
     if (amount < 0 || !amount.fitsDigits(wholeDigits))
@@ -63,10 +63,10 @@ QString xLetter(Decimal amount) {
     return wholeInWords(amount.toInt64()) + " con " + text::number(amount % 1 * 100, 2) + "/100.";
 }
 
-QString xLetra(Decimal amount) {
-    return xLetter(amount).replace(u'ó', u'o');
+QString amountInWords(Decimal amount) {
+    return amountInAccentedWords(amount).replace(u'ó', u'o');
 }
 
-QString xUpperLetter(Decimal amount) {
-    return xLetra(amount).toUpper();
+QString amountInUpperCaseWords(Decimal amount) {
+    return amountInWords(amount).toUpper();
 }

@@ -6,8 +6,8 @@
 // The amount is 0 or more and below 10^15; any other throws Decimal::Error.
 
 /// In lower case without accents.
-QString xLetra(Decimal amount);
+QString amountInWords(Decimal amount);
 /// With the accents of "millón" and "billón".
-QString xLetter(Decimal amount);
+QString amountInAccentedWords(Decimal amount);
 /// In upper case without accents.
-QString xUpperLetter(Decimal amount);
+QString amountInUpperCaseWords(Decimal amount);

@@ -1,6 +1,6 @@
 #include "ground/core/check_digit.hpp"
 
-int xEAN13B(QStringView code) {
+int gs1CheckDigit(QStringView code) {
     int sum = 0;
     int weight = 3;
     for (auto c = code.rbegin(); c != code.rend(); ++c, weight = 4 - weight) {

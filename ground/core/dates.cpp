@@ -70,29 +70,29 @@ QDate lastOfMonth(QDate date) {
     return {date.year(), date.month(), date.daysInMonth()};
 }
 
-QString dtosx(QDate date) {
+QString isoDate(QDate date) {
     return date.toString(u"yyyy-MM-dd");
 }
 
-QString xdtoc(QDate date) {
+QString compactDate(QDate date) {
     return date.toString(u"yyyyMMdd");
 }
 
-QString xttoc(const QDateTime& moment) {
+QString compactMoment(const QDateTime& moment) {
     return moment.toString(u"yyMMddHHmmss");
 }
 
-QString ttocx(const QDateTime& moment) {
+QString desktopMoment(const QDateTime& moment) {
     return QLocale::system().toString(moment.date(), QLocale::ShortFormat) + moment.toString(u" HH:mm");
 }
 
-QString Iso_DateString(const QDateTime& moment) {
+QString isoMoment(const QDateTime& moment) {
     const int minutes = moment.offsetFromUtc() / 60;
     return moment.toString(u"yyyy-MM-ddTHH:mm:ss") + (minutes < 0 ? u'-' : u'+') +
            text::zeroPadded(std::abs(minutes) / 60, 2) + u':' + text::zeroPadded(std::abs(minutes) % 60, 2);
 }
 
-std::optional<Span> xaammdd(QDate start, QDate end) {
+std::optional<Span> spanBetween(QDate start, QDate end) {
     if (start > end)
         return std::nullopt;
     const int months =

@@ -32,15 +32,15 @@ QDate firstOfMonth(QDate date);
 QDate lastOfMonth(QDate date);
 
 /// 2024-03-15.
-QString dtosx(QDate date);
+QString isoDate(QDate date);
 /// 20240315.
-QString xdtoc(QDate date);
+QString compactDate(QDate date);
 /// 240315140509.
-QString xttoc(const QDateTime& moment);
+QString compactMoment(const QDateTime& moment);
 /// The desktop's short date, then hours and minutes.
-QString ttocx(const QDateTime& moment);
+QString desktopMoment(const QDateTime& moment);
 /// 2024-03-15T14:05:09-03:00, with the offset in force at that moment.
-QString Iso_DateString(const QDateTime& moment);
+QString isoMoment(const QDateTime& moment);
 
 struct Span {
     int years = 0;
@@ -51,6 +51,6 @@ struct Span {
 };
 
 /// The whole years, months and days from one date to another. Empty when `start` is the later one.
-std::optional<Span> xaammdd(QDate start, QDate end);
+std::optional<Span> spanBetween(QDate start, QDate end);
 
 } // namespace dates

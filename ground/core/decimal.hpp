@@ -134,11 +134,11 @@ consteval Decimal operator""_dec(const char* digits) {
 std::ostream& operator<<(std::ostream& stream, Decimal number);
 
 /// The working precision of prices: four decimals.
-inline Decimal xround(Decimal amount) {
+inline Decimal roundedForPrices(Decimal amount) {
     return amount.rounded(4);
 }
 
 /// Cuts an amount to cents.
-inline Decimal xtrunc(Decimal amount) {
+inline Decimal truncatedToCents(Decimal amount) {
     return amount.truncated(2);
 }

@@ -17,21 +17,21 @@ constexpr auto typeFault = "Los tipos no coinciden";
 GrowableArray::GrowableArray(int rows, int columns)
     : cells_(std::max(rows, 1), std::vector<Value>(std::max(columns, 1), false)) {}
 
-const Value& GrowableArray::xget(int row, int column) const {
+const Value& GrowableArray::valueAt(int row, int column) const {
     check(row, column);
     return cells_[row - 1][column - 1];
 }
 
-void GrowableArray::xset(int row, int column, const Value& value) {
+void GrowableArray::setCell(int row, int column, const Value& value) {
     cellForWriting(row, column) = value;
 }
 
-void GrowableArray::xassign(int row, const std::vector<Value>& values) {
+void GrowableArray::assignRow(int row, const std::vector<Value>& values) {
     for (int column = 1; column <= std::min(columns(), assignableColumns); ++column)
-        xset(row, column, column <= std::ssize(values) ? values[column - 1] : Value(false));
+        setCell(row, column, column <= std::ssize(values) ? values[column - 1] : Value(false));
 }
 
-void GrowableArray::xaddto(int row, int column, const Value& value) {
+void GrowableArray::addToCell(int row, int column, const Value& value) {
     using enum Value::Type;
     Value& cell = cellForWriting(row, column);
     if (cell.type() == Number && value.type() == Number)
@@ -44,9 +44,9 @@ void GrowableArray::xaddto(int row, int column, const Value& value) {
         fail(typeFault, row, column);
 }
 
-int GrowableArray::xfind(const Value& value, int column, std::optional<int> limit) const {
-    for (int row = 1; row <= limit.value_or(tope_); ++row) {
-        const Value& cell = xget(row, column);
+int GrowableArray::findRow(const Value& value, int column, std::optional<int> limit) const {
+    for (int row = 1; row <= limit.value_or(highestRow_); ++row) {
+        const Value& cell = valueAt(row, column);
         if (cell.type() != value.type())
             fail(typeFault, row, column);
         if (cell == value)
@@ -55,7 +55,7 @@ int GrowableArray::xfind(const Value& value, int column, std::optional<int> limi
     return 0;
 }
 
-void GrowableArray::xsort(int column, std::optional<int> count, Qt::SortOrder order) {
+void GrowableArray::sortRows(int column, std::optional<int> count, Qt::SortOrder order) {
     const int last = count.value_or(rows());
     if (last == 0)
         return;
@@ -65,26 +65,26 @@ void GrowableArray::xsort(int column, std::optional<int> count, Qt::SortOrder or
     });
 }
 
-void GrowableArray::xcopy(const Cells& cells) {
+void GrowableArray::copyCells(const Cells& cells) {
     const auto isRagged = [&](const auto& row) { return row.empty() || row.size() != cells.front().size(); };
     if (cells.empty() || std::ranges::any_of(cells, isRagged))
         fail(outsideFault, 1, 1);
     cells_ = cells;
 }
 
-void GrowableArray::xcprow(int source, int destination) {
+void GrowableArray::copyRow(int source, int destination) {
     cellForWriting(destination, 1);
     check(source, 1);
     cells_[destination - 1] = cells_[source - 1];
 }
 
-void GrowableArray::xinscol(int before) {
+void GrowableArray::insertColumn(int before) {
     check(1, before);
     for (std::vector<Value>& row : cells_)
         row.insert(row.begin() + before - 1, false);
 }
 
-void GrowableArray::xdelcol(int column) {
+void GrowableArray::deleteColumn(int column) {
     check(1, column);
     if (columns() == 1)
         fail(outsideFault, 1, column);
@@ -92,9 +92,9 @@ void GrowableArray::xdelcol(int column) {
         row.erase(row.begin() + column - 1);
 }
 
-GrowableArray GrowableArray::xclone() const {
+GrowableArray GrowableArray::withNoRowsWritten() const {
     GrowableArray clone;
-    clone.xcopy(cells_);
+    clone.copyCells(cells_);
     return clone;
 }
 
@@ -112,7 +112,7 @@ QString GrowableArray::dump() const {
 Value& GrowableArray::cellForWriting(int row, int column) {
     while (rows() < row)
         cells_.resize(cells_.size() + growthStep, std::vector<Value>(columns(), false));
-    tope_ = std::max(tope_, row);
+    highestRow_ = std::max(highestRow_, row);
     check(row, column);
     return cells_[row - 1][column - 1];
 }

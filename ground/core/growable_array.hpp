@@ -19,28 +19,28 @@ public:
     [[nodiscard]] int rows() const { return static_cast<int>(cells_.size()); }
     [[nodiscard]] int columns() const { return static_cast<int>(cells_.front().size()); }
     /// The highest row written.
-    [[nodiscard]] int tope() const { return tope_; }
-    void xatope(int row) { tope_ = row; }
+    [[nodiscard]] int highestRow() const { return highestRow_; }
+    void setHighestRow(int row) { highestRow_ = row; }
 
-    [[nodiscard]] const Value& xget(int row, int column = 1) const;
-    void xset(int row, int column, const Value& value);
+    [[nodiscard]] const Value& valueAt(int row, int column = 1) const;
+    void setCell(int row, int column, const Value& value);
     /// Fills a row from its first column; the columns that get no value become false.
-    void xassign(int row, const std::vector<Value>& values);
+    void assignRow(int row, const std::vector<Value>& values);
     /// Adds to a number, appends to a text, or moves a date by days.
-    void xaddto(int row, int column, const Value& value);
+    void addToCell(int row, int column, const Value& value);
 
-    /// The first row up to `limit` (else up to tope()) that holds the value, or 0.
-    [[nodiscard]] int xfind(const Value& value, int column = 1, std::optional<int> limit = {}) const;
+    /// The first row up to `limit` (else up to highestRow()) that holds the value, or 0.
+    [[nodiscard]] int findRow(const Value& value, int column = 1, std::optional<int> limit = {}) const;
     /// Orders the first `count` rows, or all of them.
-    void xsort(int column = 1, std::optional<int> count = {}, Qt::SortOrder order = Qt::AscendingOrder);
+    void sortRows(int column = 1, std::optional<int> count = {}, Qt::SortOrder order = Qt::AscendingOrder);
 
-    /// Takes the cells and dimensions of a rectangular table; tope() stays.
-    void xcopy(const Cells& cells);
-    void xcprow(int source, int destination);
-    void xinscol(int before);
-    void xdelcol(int column);
-    /// The same cells, with tope() 0.
-    [[nodiscard]] GrowableArray xclone() const;
+    /// Takes the cells and dimensions of a rectangular table; highestRow() stays.
+    void copyCells(const Cells& cells);
+    void copyRow(int source, int destination);
+    void insertColumn(int before);
+    void deleteColumn(int column);
+    /// The same cells, with highestRow() 0.
+    [[nodiscard]] GrowableArray withNoRowsWritten() const;
     /// The first ten rows as text.
     [[nodiscard]] QString dump() const;
 
@@ -50,5 +50,5 @@ private:
     [[noreturn]] void fail(const QString& fault, int row, int column) const;
 
     Cells cells_;
-    int tope_ = 0;
+    int highestRow_ = 0;
 };

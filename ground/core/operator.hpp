@@ -26,7 +26,7 @@ public:
     /// Waits for the answer.
     virtual Answer show(const Message& message) = 0;
     /// Puts a text on the status line, without waiting.
-    virtual void msgnw(const QString& text) = 0;
+    virtual void showStatus(const QString& text) = 0;
     /// Adds a line to the message strip, without waiting.
     virtual void notify(const QString& text) = 0;
     /// Runs `work` once what the person is to see by now has been painted, before anything more is shown or taken from
@@ -44,8 +44,8 @@ public:
     }
 
     /// The two standard questions, with No preselected.
-    bool askYN(const QString& text) { return confirm(text, confirmationTitle, Answer::No); }
-    Answer askYNC(const QString& text) {
+    bool askYesNo(const QString& text) { return confirm(text, confirmationTitle, Answer::No); }
+    Answer askYesNoCancel(const QString& text) {
         return show({text, confirmationTitle, Message::Tone::Question, Message::Buttons::YesNoCancel, 1});
     }
 

@@ -28,7 +28,7 @@ int weekDayFromSunday(QDate date) {
 
 } // namespace
 
-Period periodoEnPeriodo(Period first, Period second) {
+Period sharedDays(Period first, Period second) {
     const Period shared{laterStart(first.start, second.start), earlierEnd(first.end, second.end)};
     // The empty start is earlier than every day, but an empty end is no day to compare with.
     if (!shared.start.isNull() && (shared.end.isNull() || shared.start > shared.end))
@@ -36,7 +36,7 @@ Period periodoEnPeriodo(Period first, Period second) {
     return shared;
 }
 
-std::vector<Period> semanasPeriodo(QDate start, QDate end, int firstWeekDay) {
+std::vector<Period> weeksOf(QDate start, QDate end, int firstWeekDay) {
     std::vector<Period> weeks;
     for (QDate day = start; !day.isNull() && day <= end;) {
         const int daysToNextWeek = (firstWeekDay - weekDayFromSunday(day) + 6) % 7;
@@ -49,15 +49,15 @@ std::vector<Period> semanasPeriodo(QDate start, QDate end, int firstWeekDay) {
     return weeks;
 }
 
-void DiasEnPeriodo::init(QDate windowStart, QDate windowEnd, bool addUp) {
+void DayCounter::init(QDate windowStart, QDate windowEnd, bool addUp) {
     window_ = windowStart.isNull() ? Period{} : Period{windowStart, windowEnd};
     addUp_ = addUp;
     days_ = 0;
     kept_.clear();
 }
 
-void DiasEnPeriodo::addPeriodo(QDate start, QDate end) {
-    const Period clipped = periodoEnPeriodo({start, end}, window_);
+void DayCounter::addPeriod(QDate start, QDate end) {
+    const Period clipped = sharedDays({start, end}, window_);
     if (clipped.start.isNull() || clipped.end.isNull())
         return;
     if (addUp_) {
@@ -67,7 +67,7 @@ void DiasEnPeriodo::addPeriodo(QDate start, QDate end) {
     // Periods kept before may overlap one another: a day that two of them cover is taken away once.
     std::vector<Period> covered;
     for (const Period& kept : kept_) {
-        if (const Period overlap = periodoEnPeriodo(clipped, kept); !overlap.start.isNull())
+        if (const Period overlap = sharedDays(clipped, kept); !overlap.start.isNull())
             covered.push_back(overlap);
     }
     std::ranges::sort(covered, {}, &Period::start);

@@ -13,19 +13,19 @@ struct Period {
 };
 
 /// The days that two periods share; two empty dates when they share none.
-Period periodoEnPeriodo(Period first, Period second);
+Period sharedDays(Period first, Period second);
 
 /// The weeks of a period, none crossing the end of a month. `firstWeekDay` counts from 1, Sunday, to 7, Saturday.
-std::vector<Period> semanasPeriodo(QDate start, QDate end, int firstWeekDay);
+std::vector<Period> weeksOf(QDate start, QDate end, int firstWeekDay);
 
 /// Counts the days of several periods that fall inside a window.
-class DiasEnPeriodo {
+class DayCounter {
 public:
     /// Without a window start every period counts whole. With `addUp`, a day in two periods counts twice.
     void init(QDate windowStart, QDate windowEnd, bool addUp = false);
     /// Adds the days of the period that are in the window and, unless adding up, in no period added before.
-    void addPeriodo(QDate start, QDate end);
-    int getDias() const { return days_; }
+    void addPeriod(QDate start, QDate end);
+    int countedDays() const { return days_; }
 
 private:
     Period window_;

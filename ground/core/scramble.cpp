@@ -22,7 +22,7 @@ QString pairsOf(const Settings& settings) {
 
 } // namespace
 
-QString xencripta(const Settings& settings, const QString& text) {
+QString scrambledText(const Settings& settings, const QString& text) {
     const QString pairs = pairsOf(settings);
     QString scrambled = text;
     for (QChar& c : scrambled) {
@@ -32,6 +32,6 @@ QString xencripta(const Settings& settings, const QString& text) {
     return scrambled;
 }
 
-QString encripta(const Settings& settings, const QString& text) {
-    return xencripta(settings, text::leftAligned(text, passwordWidth));
+QString scrambledPassword(const Settings& settings, const QString& text) {
+    return scrambledText(settings, text::leftAligned(text, passwordWidth));
 }

@@ -7,7 +7,7 @@
 // text again. Both functions throw Settings::Error when it is not a list of distinct pairs.
 
 /// Scrambles or unscrambles a text, keeping its length.
-QString xencripta(const Settings& settings, const QString& text);
+QString scrambledText(const Settings& settings, const QString& text);
 
 /// Scrambles or unscrambles a login password: always 10 characters, cut or filled with blanks first.
-QString encripta(const Settings& settings, const QString& text);
+QString scrambledPassword(const Settings& settings, const QString& text);

@@ -55,11 +55,11 @@ QString zeroPadded(qint64 value, int width) {
     return QString("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
-QString strx(Decimal value, int decimals, NumberStyle style) {
+QString trimmedNumber(Decimal value, int decimals, NumberStyle style) {
     return value.rounded(decimals).toString().replace(u'.', QLatin1Char(style.decimalSign));
 }
 
-QString truncx(const QString& text, int width) {
+QString shortened(const QString& text, int width) {
     const QString ellipsis = "...";
     constexpr int narrowestWithEllipsis = 6;
     const QString trimmed = text.trimmed();

@@ -27,9 +27,9 @@ QString number(Decimal value, int width, int decimals = 0, NumberStyle style = {
 QString zeroPadded(qint64 value, int width);
 
 /// A number with at most that many decimals and no trailing zeros: 12.50 gives "12,5" at the till.
-QString strx(Decimal value, int decimals = 0, NumberStyle style = {});
+QString trimmedNumber(Decimal value, int decimals = 0, NumberStyle style = {});
 /// Trims a text and shortens it to `width`, ending in "..." when there is room for that.
-QString truncx(const QString& text, int width);
+QString shortened(const QString& text, int width);
 /// Breaks a text into lines at blanks; a word longer than a line is cut.
 QStringList applyWordWrap(const QString& text, int width);
 

@@ -52,7 +52,7 @@ std::optional<StringTokenizer::Token> StringTokenizer::nextToken() {
     return Token{unquoted(text), digitsEnd == text.end(), Decimal::leading(QStringView(text.begin(), digitsEnd))};
 }
 
-QString xtoken(const QString& text, const QString& separators, int n) {
+QString nthToken(const QString& text, const QString& separators, int n) {
     StringTokenizer tokenizer(text, separators);
     while (const std::optional<StringTokenizer::Token> token = tokenizer.nextToken()) {
         if (--n == 0)

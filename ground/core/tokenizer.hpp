@@ -32,4 +32,4 @@ private:
 };
 
 /// The n-th token of a text, counted from 1, or empty text.
-QString xtoken(const QString& text, const QString& separators, int n);
+QString nthToken(const QString& text, const QString& separators, int n);

@@ -116,7 +116,7 @@ std::ostream& operator<<(std::ostream& stream, const Value& value) {
     return stream << value.toString().toStdString();
 }
 
-Value xcast(const Value& value, Value::Type target) {
+Value convertedTo(const Value& value, Value::Type target) {
     using enum Value::Type;
     const Value::Type source = value.type();
     if (source == target)

@@ -63,4 +63,4 @@ private:
 std::ostream& operator<<(std::ostream& stream, const Value& value);
 
 /// Converts a value to a type; a pair with no natural conversion gives that type's blank.
-Value xcast(const Value& value, Value::Type target);
+Value convertedTo(const Value& value, Value::Type target);

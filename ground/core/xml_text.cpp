@@ -72,7 +72,7 @@ QList<qsizetype> distancesFromEnd(QStringView text, QStringView part) {
 
 } // namespace
 
-QString gettoken(const QString& text, const QString& name, int occurrence) {
+QString elementNamed(const QString& text, const QString& name, int occurrence) {
     qsizetype start = findNth(text, openingWithAttributes(name), occurrence);
     if (start == nowhere)
         start = findNth(text, bareOpening(name), occurrence);
@@ -87,7 +87,7 @@ QString gettoken(const QString& text, const QString& name, int occurrence) {
     return through(text, start, end);
 }
 
-QString getValue(const QString& element) {
+QString elementContent(const QString& element) {
     const qsizetype closing = element.lastIndexOf(u"</");
     if (closing == nowhere)
         return {};
@@ -97,7 +97,7 @@ QString getValue(const QString& element) {
     return start == nowhere || content > closing ? QString() : element.sliced(content, closing - content);
 }
 
-QString getEnvToken(const QString& text, const QString& key, const QString& name, int level) {
+QString enclosingElement(const QString& text, const QString& key, const QString& name, int level) {
     const qsizetype at = text.indexOf(key);
     if (at == nowhere)
         return {};
@@ -110,20 +110,20 @@ QString getEnvToken(const QString& text, const QString& key, const QString& name
     return back == nowhere || forth == nowhere ? QString() : through(text, at - back, at + forth);
 }
 
-QString getOutToken(const QString& text, const QString& key, int closing) {
+QString elementClosedAfter(const QString& text, const QString& key, int closing) {
     const qsizetype at = text.indexOf(key);
     const qsizetype end = at == nowhere ? nowhere : findNth(text, u"</", closing, at);
     return end == nowhere ? QString() : through(text, text.lastIndexOf(u'<' + nameOfClosing(text, end), at), end);
 }
 
-QString getNextToken(const QString& text, const QString& key, int occurrence, const QString& name) {
+QString elementAround(const QString& text, const QString& key, int occurrence, const QString& name) {
     const qsizetype at = findNth(text, key, occurrence);
     if (at == nowhere)
         return {};
     return through(text, text.lastIndexOf(u'<' + name, at), text.indexOf(closingTag(name), at));
 }
 
-QString getInToken(const QString& text, const QString& key) {
+QString quotedValueAfter(const QString& text, const QString& key) {
     const qsizetype at = text.indexOf(key);
     if (at == nowhere)
         return {};
@@ -135,11 +135,11 @@ QString getInToken(const QString& text, const QString& key) {
     return value.startsWith(u'"') ? value.sliced(1) : value;
 }
 
-int getDepth(const QString& text, const QString& name) {
+int depthOf(const QString& text, const QString& name) {
     return static_cast<int>(countOpenings(text, name)) + 1;
 }
 
-QString xCleanNS(QString text, const QString& name) {
+QString withoutPrefixOf(QString text, const QString& name) {
     const QString prefixed = u':' + name + u'>';
     for (qsizetype colon = text.indexOf(prefixed); colon != nowhere; colon = text.indexOf(prefixed)) {
         const qsizetype tag = text.lastIndexOf(u'<', colon);
@@ -151,7 +151,7 @@ QString xCleanNS(QString text, const QString& name) {
     return text;
 }
 
-QString xCleanPrefixes(QString text) {
+QString withoutPrefixes(QString text) {
     const QString declaration = " xmlns:";
     for (qsizetype at = text.indexOf(declaration); at != nowhere; at = text.indexOf(declaration)) {
         const QString prefix = text.sliced(at + declaration.size()).section(u'=', 0, 0);
@@ -161,7 +161,7 @@ QString xCleanPrefixes(QString text) {
     return text;
 }
 
-QString xCleanTags(const QString& text) {
+QString characterData(const QString& text) {
     QString data;
     for (const qsizetype tagEnd : findAll(text, u">")) {
         const qsizetype nextTag = text.indexOf(u'<', tagEnd);

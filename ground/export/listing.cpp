@@ -12,7 +12,7 @@ namespace listing {
 namespace {
 
 Value fitted(const Value& value, const Column& column) {
-    Value typed = xcast(value, column.type);
+    Value typed = convertedTo(value, column.type);
     if (column.type == Type::Text)
         return text::withoutTrailingBlanks(text::cut(typed.text(), column.width));
     if (column.type == Type::Number)
@@ -40,28 +40,28 @@ QString Column::sheetFormat() const {
 
 Listing::Listing(const std::vector<Column>& columns) {
     for (const Column& column : columns)
-        xnewatt(column);
+        addColumn(column);
 }
 
-void Listing::xnewatt(Column column) {
+void Listing::addColumn(Column column) {
     column.name = column.name.trimmed().toUpper();
     for (Row& row : rows_)
         row.push_back(fitted({}, column));
     columns_.push_back(std::move(column));
 }
 
-QString Listing::findAtt(const QString& pattern) const {
+QString Listing::findColumn(const QString& pattern) const {
     const auto found = std::ranges::find_if(
         columns_, [&](const Column& column) { return column.name.contains(pattern, Qt::CaseInsensitive); });
     return found == columns_.end() ? QString() : found->name;
 }
 
-bool Listing::assertAtt(const QString& name, Type type) const {
+bool Listing::hasColumn(const QString& name, Type type) const {
     const auto found = std::ranges::find_if(columns_, [&](const Column& column) { return isNamed(column, name); });
     return found != columns_.end() && found->type == type;
 }
 
-void Listing::xappend(const Row& values) {
+void Listing::appendRow(const Row& values) {
     Row& row = rows_.emplace_back();
     row.reserve(columns_.size());
     for (const Column& column : columns_)
@@ -70,20 +70,20 @@ void Listing::xappend(const Row& values) {
     order_.insert(order_.end(), placeOf(*current_));
 }
 
-void Listing::xAppendFrom(const GrowableArray& array) {
-    for (int row = 1; row <= array.tope(); ++row) {
+void Listing::appendRowsOf(const GrowableArray& array) {
+    for (int row = 1; row <= array.highestRow(); ++row) {
         Row values;
         for (int column = 1; column <= array.columns(); ++column)
-            values.push_back(array.xget(row, column));
-        xappend(values);
+            values.push_back(array.valueAt(row, column));
+        appendRow(values);
     }
 }
 
-const Value& Listing::xvalue(const QString& column) const {
+const Value& Listing::currentValue(const QString& column) const {
     return rows_[current()][indexOf(column)];
 }
 
-void Listing::xreplace(const QString& column, const Value& value) {
+void Listing::setCurrentValue(const QString& column, const Value& value) {
     const int row = current();
     const int index = indexOf(column);
     order_.erase(placeOf(row));
@@ -91,13 +91,13 @@ void Listing::xreplace(const QString& column, const Value& value) {
     order_.insert(placeOf(row));
 }
 
-void Listing::xaddrepl(const QString& column, const Value& value) {
-    const Value& held = xvalue(column);
-    xreplace(column,
-             held.type() == Type::Number ? Value(held.number() + value.number()) : Value(held.text() + value.text()));
+void Listing::addToCurrentValue(const QString& column, const Value& value) {
+    const Value& held = currentValue(column);
+    setCurrentValue(column, held.type() == Type::Number ? Value(held.number() + value.number())
+                                                        : Value(held.text() + value.text()));
 }
 
-void Listing::xindexon(const QStringList& columns, Qt::SortOrder direction) {
+void Listing::orderBy(const QStringList& columns, Qt::SortOrder direction) {
     std::vector<int> keyColumns;
     for (const QString& name : columns)
         keyColumns.push_back(indexOf(name));
@@ -105,21 +105,21 @@ void Listing::xindexon(const QStringList& columns, Qt::SortOrder direction) {
     order_ = std::set<Place, Order>(Order{direction == Qt::DescendingOrder});
     for (int row = 0; row < count(); ++row)
         order_.insert(placeOf(row));
-    xgoTop();
+    goToFirst();
 }
 
-bool Listing::xseek(const Row& key) {
+bool Listing::seek(const Row& key) {
     const auto place = order_.lower_bound({key, -1});
     const bool found = place != order_.end() && std::ranges::mismatch(key, place->key).in1 == key.end();
     moveTo(found ? place : order_.end());
     return found;
 }
 
-void Listing::xgoTop() {
+void Listing::goToFirst() {
     moveTo(order_.begin());
 }
 
-void Listing::xskip() {
+void Listing::goToNext() {
     moveTo(order_.upper_bound(placeOf(current())));
 }
 
@@ -136,12 +136,12 @@ Listing Listing::only(const QStringList& names) const {
     narrow.layout = layout;
     std::vector<int> kept;
     for (const QString& name : names)
-        narrow.xnewatt(columns_[kept.emplace_back(indexOf(name.trimmed()))]);
+        narrow.addColumn(columns_[kept.emplace_back(indexOf(name.trimmed()))]);
     for (const Row* row : rows()) {
         Row values;
         for (const int index : kept)
             values.push_back((*row)[index]);
-        narrow.xappend(values);
+        narrow.appendRow(values);
     }
     return narrow;
 }
@@ -177,7 +177,7 @@ void Listing::moveTo(std::set<Place, Order>::const_iterator place) {
     current_ = place == order_.end() ? std::nullopt : std::optional(place->row);
 }
 
-QString xvalatt(const QString& heading) {
+QString columnNameOf(const QString& heading) {
     static const QRegularExpression foreign("[^A-Za-z0-9_]");
     const QString name = heading.trimmed().replace(foreign, "_").toUpper();
     return !name.isEmpty() && name.front().isLetter() ? name : 'X' + name;

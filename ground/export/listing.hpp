@@ -39,11 +39,11 @@ struct Layout {
         int column = 0;
     };
 
-    QString xheader;
-    QString xtitle;
-    QString xcomment; ///< may have several lines
-    PlacedText xcommentOnCell;
-    QString xfoot;
+    QString header;
+    QString title;
+    QString comment; ///< may have several lines
+    PlacedText commentOnCell;
+    QString footer;
     Totals totals = Totals::None;
     /// One column "Valor" stands for the last two, and shows the first of them that is not blank.
     bool mergesValues = false;
@@ -60,33 +60,33 @@ public:
     Layout layout;
 
     /// Adds a column, blank in the rows that are already there.
-    void xnewatt(Column column);
+    void addColumn(Column column);
     [[nodiscard]] const std::vector<Column>& columns() const { return columns_; }
     /// The name of the first column that contains the pattern; blank when none does.
-    [[nodiscard]] QString findAtt(const QString& pattern) const;
+    [[nodiscard]] QString findColumn(const QString& pattern) const;
     /// Whether there is a column of that name and type.
-    [[nodiscard]] bool assertAtt(const QString& name, Type type) const;
+    [[nodiscard]] bool hasColumn(const QString& name, Type type) const;
 
     /// Adds a row, which becomes the current one. The values go in column order, and the missing ones are blank.
-    void xappend(const Row& values = {});
+    void appendRow(const Row& values = {});
     /// Adds the rows that were written in the array.
-    void xAppendFrom(const GrowableArray& array);
+    void appendRowsOf(const GrowableArray& array);
 
     /// A value of the current row.
-    [[nodiscard]] const Value& xvalue(const QString& column) const;
+    [[nodiscard]] const Value& currentValue(const QString& column) const;
     /// Sets a value of the current row, which takes the column's type, width and decimals.
-    void xreplace(const QString& column, const Value& value);
+    void setCurrentValue(const QString& column, const Value& value);
     /// Adds to a number of the current row, or to the end of a text.
-    void xaddrepl(const QString& column, const Value& value);
+    void addToCurrentValue(const QString& column, const Value& value);
 
     /// Keeps the rows, present and future, in the order of these columns. Equal ones stay as they were appended.
-    void xindexon(const QStringList& columns, Qt::SortOrder direction = Qt::AscendingOrder);
+    void orderBy(const QStringList& columns, Qt::SortOrder direction = Qt::AscendingOrder);
     /// Moves to the first row whose ordering columns begin with these values, or else past the end.
-    bool xseek(const Row& key);
+    bool seek(const Row& key);
     /// The three walk the rows in their order.
-    void xgoTop();
-    void xskip();
-    [[nodiscard]] bool xeof() const { return !current_; }
+    void goToFirst();
+    void goToNext();
+    [[nodiscard]] bool atEnd() const { return !current_; }
 
     [[nodiscard]] int count() const { return static_cast<int>(rows_.size()); }
     /// In their order. Good until the listing next changes.
@@ -117,7 +117,7 @@ private:
 };
 
 /// A column name made of a heading: "1er pago" gives X1ER_PAGO.
-QString xvalatt(const QString& heading);
+QString columnNameOf(const QString& heading);
 
 /// The names cut to `longest` characters, with a number on each repetition: TOTAL, TOTAL_2.
 QStringList distinctNames(const QStringList& names, int longest = 128);

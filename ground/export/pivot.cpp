@@ -2,20 +2,20 @@
 
 namespace listing {
 
-PivotTable::Field& PivotTable::xRowField(const QString& column, bool subtotals) {
+PivotTable::Field& PivotTable::addRowField(const QString& column, bool subtotals) {
     return fields.emplace_back(Field{.column = column, .role = Role::Row, .subtotals = subtotals});
 }
 
-PivotTable::Field& PivotTable::xColField(const QString& column, bool subtotals, bool descending) {
+PivotTable::Field& PivotTable::addColumnField(const QString& column, bool subtotals, bool descending) {
     return fields.emplace_back(
         Field{.column = column, .role = Role::Column, .subtotals = subtotals, .descending = descending});
 }
 
-PivotTable::Field& PivotTable::xPageField(const QString& column) {
+PivotTable::Field& PivotTable::addPageField(const QString& column) {
     return fields.emplace_back(Field{.column = column, .role = Role::Page});
 }
 
-PivotTable::Field& PivotTable::xDataField(const QString& column, Function function) {
+PivotTable::Field& PivotTable::addDataField(const QString& column, Function function) {
     return fields.emplace_back(Field{.column = column, .role = Role::Data, .function = function});
 }
 
@@ -24,7 +24,7 @@ PivotTable::Field& PivotTable::field(const QString& column) {
         if (field.column.compare(column, Qt::CaseInsensitive) == 0)
             return field;
     }
-    return xRowField(column);
+    return addRowField(column);
 }
 
 } // namespace listing

@@ -31,10 +31,10 @@ struct PivotTable {
     std::vector<Field> fields; ///< in the order given: the first row field is the outermost
 
     // The definition as the exports' callers write it; each adds to `fields` and returns the field.
-    Field& xRowField(const QString& column, bool subtotals = false);
-    Field& xColField(const QString& column, bool subtotals = false, bool descending = false);
-    Field& xPageField(const QString& column);
-    Field& xDataField(const QString& column, Function function = Function::Sum);
+    Field& addRowField(const QString& column, bool subtotals = false);
+    Field& addColumnField(const QString& column, bool subtotals = false, bool descending = false);
+    Field& addPageField(const QString& column);
+    Field& addDataField(const QString& column, Function function = Function::Sum);
     /// The field of that column, added as a row field when it is not there yet.
     Field& field(const QString& column);
 };

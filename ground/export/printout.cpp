@@ -88,7 +88,7 @@ report::Document printout(const Listing& listing, const QDateTime& now, NumberSt
             ruling.makeRoomFor(line);
     }
 
-    const QString title = listing.layout.xtitle.isEmpty() ? "Reporte" : listing.layout.xtitle;
+    const QString title = listing.layout.title.isEmpty() ? "Reporte" : listing.layout.title;
     report::Composer composer(title, ruling.paper());
     composer.setHeader([&](report::Block& block, int page) {
         const QString stamp = QString("%1 · Página %2").arg(dates::format(now)).arg(page);

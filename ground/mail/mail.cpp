@@ -170,8 +170,8 @@ std::optional<QByteArray> compose(const Message& message, const QString& sender,
     return text;
 }
 
-std::unique_ptr<kavMail> kavMail::getMailApplication(Context& context, const QString& profile) {
-    std::unique_ptr<kavMail> mailer(new kavMail(context, accountOf(context.settings, profile)));
+std::unique_ptr<MailConnection> MailConnection::connect(Context& context, const QString& profile) {
+    std::unique_ptr<MailConnection> mailer(new MailConnection(context, accountOf(context.settings, profile)));
     if (mailer->account_.server.isEmpty())
         return nullptr;
     const Handle curl = handleFor(mailer->account_);
@@ -183,7 +183,7 @@ std::unique_ptr<kavMail> kavMail::getMailApplication(Context& context, const QSt
     return mailer->logon_ ? std::move(mailer) : nullptr;
 }
 
-bool kavMail::newMessage(const Message& message) {
+bool MailConnection::send(const Message& message) {
     if (!isActive())
         return false;
     if (const std::optional<QString> address = unsafeAddressIn(message, account_.sender)) {
@@ -222,13 +222,13 @@ bool kavMail::newMessage(const Message& message) {
     return true;
 }
 
-int MailSession::xmLogin(const QString& profile) {
-    mailer_ = kavMail::getMailApplication(context_, profile);
+int MailSession::logOn(const QString& profile) {
+    mailer_ = MailConnection::connect(context_, profile);
     return mailer_ ? 0 : 1;
 }
 
-bool MailSession::xmSend(const Message& message) {
-    return mailer_ && mailer_->newMessage(message);
+bool MailSession::sendMessage(const Message& message) {
+    return mailer_ && mailer_->send(message);
 }
 
 } // namespace mail

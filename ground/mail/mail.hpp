@@ -38,20 +38,20 @@ struct Message {
 std::optional<QByteArray> compose(const Message& message, const QString& sender, const QDateTime& now);
 
 /// One mail account, logged on.
-class kavMail {
+class MailConnection {
 public:
     /// A mail object when the account answers and takes its login; otherwise nothing.
-    static std::unique_ptr<kavMail> getMailApplication(Context& context, const QString& profile);
+    static std::unique_ptr<MailConnection> connect(Context& context, const QString& profile);
 
     bool isActive() const { return logon_; }
 
     /// Sends at once. False, and the person told why, when an address holds a line break, a control character, "<" or
     /// ">" (which would write another header or command), the attachment cannot be read or the server refuses; nothing
     /// is sent half.
-    bool newMessage(const Message& message);
+    bool send(const Message& message);
 
 private:
-    kavMail(Context& context, Account account) : context_(context), account_(std::move(account)) {}
+    MailConnection(Context& context, Account account) : context_(context), account_(std::move(account)) {}
 
     Context& context_;
     Account account_;
@@ -64,14 +64,14 @@ public:
     explicit MailSession(Context& context) : context_(context) {}
 
     /// 0 when the account answers and takes its login, 1 otherwise.
-    int xmLogin(const QString& profile);
+    int logOn(const QString& profile);
     /// False when there has been no successful logon, or the message could not be sent.
-    bool xmSend(const Message& message);
-    void xmLogout() { mailer_.reset(); }
+    bool sendMessage(const Message& message);
+    void logOff() { mailer_.reset(); }
 
 private:
     Context& context_;
-    std::unique_ptr<kavMail> mailer_;
+    std::unique_ptr<MailConnection> mailer_;
 };
 
 } // namespace mail

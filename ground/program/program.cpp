@@ -38,10 +38,10 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     Settings settings;
     if (const QStringList malformed = definition.loadSettings(settings, settingsFile); !malformed.isEmpty())
         desk.warn(malformed.join('\n'));
-    desk.msgnw("Conectando con el servidor...");
+    desk.showStatus("Conectando con el servidor...");
     db::Database database(db::Source::from(settings, definition.dataSource));
     const QString lacking = whatIsLacking(database, definition.tables);
-    desk.msgnw({});
+    desk.showStatus({});
     if (!lacking.isEmpty()) {
         reportFatal(desk, lacking);
         return false;

@@ -14,7 +14,7 @@ namespace os {
 namespace {
 
 QString temporaryPrefix() {
-    return getprogramname() + "-temp-";
+    return programName() + "-temp-";
 }
 
 bool isTaken(const QString& path) {
@@ -40,33 +40,33 @@ QString locate(const QString& storedPath) {
     return {};
 }
 
-bool WriteFileFromString(const QString& path, const QByteArray& content) {
+bool writeWholeFile(const QString& path, const QByteArray& content) {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
 }
 
-QByteArray ReadStringfromFile(const QString& path) {
+QByteArray readWholeFile(const QString& path) {
     QFile file(path);
     return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool copyfile(const QString& source, const QString& destination) {
+bool copyFile(const QString& source, const QString& destination) {
     QFile file(source);
-    return file.open(QIODevice::ReadOnly) && WriteFileFromString(destination, file.readAll());
+    return file.open(QIODevice::ReadOnly) && writeWholeFile(destination, file.readAll());
 }
 
-bool xrename(const QString& path) {
+bool renameToBackup(const QString& path) {
     const QFileInfo file(path);
     return QFile::rename(path, file.dir().filePath(file.completeBaseName() + ".bak"));
 }
 
-QString xgetFullName(const QString& path, const QString& extension) {
+QString withExtension(const QString& path, const QString& extension) {
     const QString name = path.trimmed();
     const QString ending = '.' + extension.trimmed();
     return name.endsWith(ending, Qt::CaseInsensitive) ? name : name + ending;
 }
 
-std::vector<DirectoryEntry> xadir(const QString& pattern) {
+std::vector<DirectoryEntry> listFiles(const QString& pattern) {
     const QFileInfo wanted(pattern);
     std::vector<DirectoryEntry> entries;
     for (const QFileInfo& file :
@@ -76,7 +76,7 @@ std::vector<DirectoryEntry> xadir(const QString& pattern) {
 }
 
 QString getTempDir() {
-    static const QTemporaryDir folder(QDir::temp().filePath(getprogramname() + "-XXXXXX"));
+    static const QTemporaryDir folder(QDir::temp().filePath(programName() + "-XXXXXX"));
     return folder.isValid() ? folder.path() + '/' : QString();
 }
 
@@ -91,11 +91,11 @@ QString getTempFile(const QString& extension) {
 void cleanTempFiles() {
     if (getTempDir().isEmpty())
         return;
-    for (const DirectoryEntry& entry : xadir(getTempDir() + temporaryPrefix() + '*'))
+    for (const DirectoryEntry& entry : listFiles(getTempDir() + temporaryPrefix() + '*'))
         QFile::remove(getTempDir() + entry.name);
 }
 
-bool xrun(const QString& commandLine) {
+bool runCommandLine(const QString& commandLine) {
     QStringList arguments = QProcess::splitCommand(commandLine);
     if (arguments.isEmpty())
         return false;
@@ -103,13 +103,13 @@ bool xrun(const QString& commandLine) {
     return QProcess::execute(program, arguments) == 0;
 }
 
-bool xShellOpen(const QString& path) {
+bool openOnDesktop(const QString& path) {
     // An absolute path cannot be taken for an option or an address.
     const QFileInfo file(path);
     return file.exists() && QProcess::startDetached("xdg-open", {file.absoluteFilePath()});
 }
 
-QString xrtf2pdf(const QString& path) {
+QString rtfToPdf(const QString& path) {
     const QFileInfo document(path.trimmed());
     if (!document.isFile() || document.suffix().toLower() != "rtf" || getTempDir().isEmpty())
         return {};

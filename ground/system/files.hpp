@@ -14,19 +14,19 @@ namespace os {
 QString locate(const QString& storedPath);
 
 /// Creates or replaces a file, whole or not at all. False when it could not be written.
-bool WriteFileFromString(const QString& path, const QByteArray& content);
+bool writeWholeFile(const QString& path, const QByteArray& content);
 
 /// The whole content of a file; empty when it cannot be read.
-QByteArray ReadStringfromFile(const QString& path);
+QByteArray readWholeFile(const QString& path);
 
 /// Copies a file, replacing the destination. False on failure.
-bool copyfile(const QString& source, const QString& destination);
+bool copyFile(const QString& source, const QString& destination);
 
 /// Gives a file the extension ".bak". False when it could not, as when that name is taken.
-bool xrename(const QString& path);
+bool renameToBackup(const QString& path);
 
 /// A path that ends in the extension, which is added unless it is there already in either case.
-QString xgetFullName(const QString& path, const QString& extension);
+QString withExtension(const QString& path, const QString& extension);
 
 struct DirectoryEntry {
     QString name;
@@ -35,7 +35,7 @@ struct DirectoryEntry {
 };
 
 /// The files that match a path, whose last part may hold "*" and "?", by name and without regard to case.
-std::vector<DirectoryEntry> xadir(const QString& pattern);
+std::vector<DirectoryEntry> listFiles(const QString& pattern);
 
 /// This run's folder for temporary files, ending in a separator. Only its user can enter it, and it goes with the run.
 QString getTempDir();
@@ -47,12 +47,12 @@ QString getTempFile(const QString& extension);
 void cleanTempFiles();
 
 /// Runs a command line, without a shell, and waits for it. False when it did not start or did not succeed.
-bool xrun(const QString& commandLine);
+bool runCommandLine(const QString& commandLine);
 
 /// Hands a file to the application that the desktop associates with it. False when there is no such file or desktop.
-bool xShellOpen(const QString& path);
+bool openOnDesktop(const QString& path);
 
 /// Has the word processor make a temporary PDF of an RTF document and gives its path; blank on failure.
-QString xrtf2pdf(const QString& path);
+QString rtfToPdf(const QString& path);
 
 } // namespace os

@@ -18,24 +18,24 @@ QFileInfo executable() {
 
 } // namespace
 
-QString getprogramname() {
+QString programName() {
     return executable().completeBaseName().toLower();
 }
 
-QString xGetVersion() {
+QString programVersion() {
     return QCoreApplication::applicationVersion();
 }
 
-DirectoryEntry xdir() {
+DirectoryEntry executableEntry() {
     const QFileInfo file = executable();
     return {file.fileName(), file.size(), file.lastModified()};
 }
 
-QString xGetExeDate() {
-    return xdir().changed.toString("dd/MM/yy HH:mm:ss");
+QString executableDate() {
+    return executableEntry().changed.toString("dd/MM/yy HH:mm:ss");
 }
 
-QString xgetusername() {
+QString logonName() {
     // Rights can hang on this name, so it comes from the account and not from a variable that anyone may set.
     const passwd* account = getpwuid(getuid());
     return account != nullptr ? QString::fromLocal8Bit(account->pw_name).toUpper() : QString();

@@ -5,19 +5,19 @@
 namespace os {
 
 /// The executable's name without folder and extension, in lower case.
-QString getprogramname();
+QString programName();
 
 /// The product version that the program declared at start-up; blank when it has none.
-QString xGetVersion();
+QString programVersion();
 
 /// The executable's directory entry.
-DirectoryEntry xdir();
+DirectoryEntry executableEntry();
 
 /// When the executable last changed, as "dd/mm/yy hh:mm:ss"; blank when it cannot be found.
-QString xGetExeDate();
+QString executableDate();
 
 /// The logon name of the operating system's user, in upper case; blank when there is none.
-QString xgetusername();
+QString logonName();
 
 struct Separators {
     QString decimal;

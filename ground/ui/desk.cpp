@@ -64,7 +64,7 @@ Sight Desk::sight() const {
     return sight;
 }
 
-void Desk::msgnw(const QString& text) {
+void Desk::showStatus(const QString& text) {
     if (stack_.empty())
         window_->setStatus(text);
     else
@@ -74,12 +74,12 @@ void Desk::msgnw(const QString& text) {
 
 void Desk::notify(const QString& text) {
     constexpr int seconds = 3;
-    xmsg(text, seconds, 1);
+    showOnStrip(text, seconds, 1);
 }
 
-void Desk::xmsg(const QString& text, int seconds, int priority) {
+void Desk::showOnStrip(const QString& text, int seconds, int priority) {
     if (stripUntil_ && clock_.elapsed() >= *stripUntil_)
-        xhidemsg();
+        clearStrip();
     if (priority <= stripPriority_)
         return;
     stripPriority_ = priority;
@@ -88,7 +88,7 @@ void Desk::xmsg(const QString& text, int seconds, int priority) {
     paintNow();
 }
 
-void Desk::xhidemsg() {
+void Desk::clearStrip() {
     stripPriority_ = 0;
     stripUntil_.reset();
     window_->setStrip({});
@@ -156,7 +156,7 @@ std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
         runAfterPainting();
     while (queue_.empty()) {
         if (stripUntil_ && clock_.elapsed() >= *stripUntil_)
-            xhidemsg();
+            clearStrip();
         if (deadline && clock_.elapsed() >= *deadline)
             return std::nullopt;
         alarm_ = deadline && stripUntil_ ? std::min(deadline, stripUntil_) : deadline ? deadline : stripUntil_;

@@ -69,12 +69,12 @@ public:
     /// A code scanned while the box is up does not dismiss it unread: it waits for the screen behind.
     Answer show(const Message& message) override;
     /// On the status line of the screen in front. It is painted at once, however busy the program is.
-    void msgnw(const QString& text) override;
+    void showStatus(const QString& text) override;
     void notify(const QString& text) override;
     /// Shows a text on the message strip unless one of the same or a higher priority is there. With 0 seconds it
-    /// stays until `xhidemsg`.
-    void xmsg(const QString& text, int seconds, int priority);
-    void xhidemsg();
+    /// stays until `clearStrip`.
+    void showOnStrip(const QString& text, int seconds, int priority);
+    void clearStrip();
 
     /// A small menu. Returns the place of the chosen entry.
     std::optional<int> choose(const QString& title, const QStringList& entries, int preselected = 0);

@@ -5,7 +5,7 @@
 
 namespace ui {
 
-void xPopUp(Desk& desk, const QString& name, const std::vector<MenuEntry>& entries) {
+void popUpMenu(Desk& desk, const QString& name, const std::vector<MenuEntry>& entries) {
     QStringList captions;
     std::vector<Action> actions;
     for (const MenuEntry& entry : entries) {

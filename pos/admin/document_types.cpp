@@ -54,7 +54,9 @@ void tvdtipo(Context& context) {
 
 std::optional<QString> wseltdoc(Context& context) {
     forms::Prompt prompt(context, "Selección Tipo de Comprobante", "WSelTdoc", VTSUC);
-    prompt.query().join(VDTIPO, VDTIPO.VDTiTip == VTSUC.VDTiTip).where(VTSUC.SucuCod == company::pgetsucu(context));
+    prompt.query()
+        .join(VDTIPO, VDTIPO.VDTiTip == VTSUC.VDTiTip)
+        .where(VTSUC.SucuCod == company::currentBranch(context));
     prompt.column("Tipo", VTSUC.VDTiTip).upperCase();
     prompt.column("Serie", VTSUC.VDTiSerie).upperCase();
     prompt.column("Descripción", VDTIPO.VDTiDes);

@@ -54,7 +54,7 @@ void tkdaycot(Context& context, int currency, QDate day) {
     const bool dollar = currency == dollarCurrency;
     const QuoteMode mode = context.db.findOrBlank(MONEDA, currency)[MONEDA.MoneCotiza];
     const Decimal previous = dollar ? pgetctx(context, day) : 0;
-    const int user = company::puspusu(context).user;
+    const int user = company::currentIdentity(context).user;
 
     forms::Form form(context, "Cotización del Día", COTIZA, {.closesAfterWork = true});
     forms::Level& rates = form.top();

@@ -23,7 +23,7 @@ std::vector<db::Row> recordRows(Context& context, const QString& session) {
 
 void insertRecord(Context& context, const SessionFigures& figures) {
     const DocumentKey key = recordKey(figures.session);
-    const int branch = company::puspusu(context).branch;
+    const int branch = company::currentIdentity(context).branch;
     pikventa(context, {.key = key,
                        .status = SaleStatus::Confirmed,
                        .session = figures.session,

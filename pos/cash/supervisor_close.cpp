@@ -14,7 +14,7 @@ namespace {
 const QDate lastDay(9999, 12, 31);
 
 std::optional<SupervisorClose> begin(Till& till, QDate day, const Period& period, const QDateTime& issued) {
-    const company::Identity supervisor = company::puspusu(till);
+    const company::Identity supervisor = company::currentIdentity(till);
     const QString session = psksesion(till, day, supervisor.user).key;
     if (session.isEmpty()) {
         till.person.tell("No existe una sesión de supervisor en la fecha seleccionada", "KAVPOS");
@@ -93,8 +93,8 @@ std::optional<SupervisorClose> closeCentralCash(Till& till, QDate day, const QDa
     close->central = true;
 
     const bool endsSessions = day == issued.date();
-    const db::Condition openedAround =
-        db::between(KSESION.ksescod, dates::xdtoc(day.addDays(-1)) + "0000", dates::xdtoc(day.addDays(1)) + "9999");
+    const db::Condition openedAround = db::between(KSESION.ksescod, dates::compactDate(day.addDays(-1)) + "0000",
+                                                   dates::compactDate(day.addDays(1)) + "9999");
     const db::Condition openOrEndedThatDay = KSESION.ksesfin == QDateTime() || endedWithin(wholeDay(day));
     for (const db::Row& session : sessionsOfOthers(till, close->supervisor, openedAround && openOrEndedThatDay)) {
         const QString key = session[KSESION.ksescod];

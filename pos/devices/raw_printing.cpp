@@ -36,7 +36,7 @@ QStringList destinationArguments(const QString& printer) {
 }
 
 bool saveInFolder(const QDir& folder, const QDateTime& now, const QByteArray& bytes) {
-    QTemporaryFile file(folder.absoluteFilePath(dates::xttoc(now) + "-texto-XXXXXX.txt"));
+    QTemporaryFile file(folder.absoluteFilePath(dates::compactMoment(now) + "-texto-XXXXXX.txt"));
     if (!folder.mkpath(".") || !file.open() || file.write(bytes) != bytes.size() || !file.flush())
         return false;
     file.setAutoRemove(false);

@@ -14,7 +14,7 @@ std::optional<listing::Destination> wkexporta(Till& till, std::optional<listing:
     format.set(till.options.formato());
     ui::TextField name("Nombre del archivo", 40);
     name.enabledWhen([&] { return format.isFile(); });
-    const QString company = company::pkgettit(till);
+    const QString company = company::tillTitle(till);
 
     ui::Dialog dialog(till, listing::exportTitle);
     dialog.setHeading("Salida del reporte");
@@ -37,7 +37,7 @@ std::optional<listing::Destination> wkexporta(Till& till, std::optional<listing:
 }
 
 void offerGridExport(Till& till) {
-    listing::gridmenu(till, [&till] { return wexpxls(till); });
+    listing::installGridMenu(till, [&till] { return wexpxls(till); });
 }
 
 } // namespace pos

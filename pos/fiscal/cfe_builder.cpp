@@ -93,7 +93,8 @@ private:
 
     Decimal exchangeRate() const {
         const auto rate = [this](prices::RateCriterion criterion) {
-            return prices::pxchange(context_, 1, header_.currency, nationalCurrency, document_.issued, criterion);
+            return prices::convertCurrency(context_, 1, header_.currency, nationalCurrency, document_.issued,
+                                           criterion);
         };
         const Decimal ofTheDay = rate(prices::sameDayOfficial);
         return ofTheDay != 0 ? ofTheDay : rate(prices::latestOfficial);
@@ -103,7 +104,7 @@ private:
         id.set("TipoCFE", cfeType_).set("Serie", document_.authorisation.series).set("Nro", header_.key.number);
         id.set("FchEmis", pdgidate(document_.issued)).set("FmaPago", paidInCash);
         id.set("InfoAdicionalDoc", alignedName(header_.key) + text::number(header_.customer, 7) + " [ " +
-                                       os::getprogramname().toUpper() + ' ' + os::xGetVersion() + " ] Kav Consultores");
+                                       os::programName().toUpper() + ' ' + os::programVersion() + " ] Kav Consultores");
         if (kind_ == CfeKind::Ticket) {
             id.set("MntBruto", pricesIncludeVat);
         } else if (kind_ == CfeKind::Export) {
@@ -166,7 +167,7 @@ std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const Docume
 std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const FiscalDocument& document,
                                                   const QString& timeStamp) {
     const DocumentKey& key = document.header.key;
-    context.person.msgnw("Procesando CFE " + alignedName(key));
+    context.person.showStatus("Procesando CFE " + alignedName(key));
     if (document.authorisation.number == 0)
         return CfeFailure{Code::NoRange, "No se Encontró CAE"};
     const Receptor buyer = readReceptor(context, document);

@@ -64,13 +64,13 @@ void CfeLines::fillItem(cfe::Element& item, const DescribedLine& line) const {
     const prices::Billing billing = totals_.billingOf(line.billed());
     Decimal price = line.kind == LineKind::Rounding ? line.value().unitNet().abs() : line.value().unitNet();
     if (kind_ == CfeKind::Ticket && line.vatRate < lowestMark)
-        price = xround(price * (1 + line.vatRate / 100));
+        price = roundedForPrices(price * (1 + line.vatRate / 100));
     item.set("NroLinDet", line.number).set("IndFact", static_cast<int>(billing));
     item.set("NomItem", without(u"\"&'ªº", line.description));
     item.set("UniMed", line.unit.isEmpty() ? "N/A" : line.unit);
     // The schema gives a quantity three decimals, and lets it, but not a price, be negative.
     item.set("Cantidad", (price < 0 ? -line.quantity : line.quantity).rounded(3));
-    item.set("PrecioUnitario", xround(price).abs()).set("MontoItem", (price * line.quantity).rounded(2));
+    item.set("PrecioUnitario", roundedForPrices(price).abs()).set("MontoItem", (price * line.quantity).rounded(2));
     addCodes(item, line);
 }
 

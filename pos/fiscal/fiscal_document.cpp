@@ -53,7 +53,7 @@ Issuer readIssuer(Context& context) {
 }
 
 QString valueIn(const QString& storedCfe, const QString& element) {
-    return xmltext::getValue(xmltext::gettoken(storedCfe, element));
+    return xmltext::elementContent(xmltext::elementNamed(storedCfe, element));
 }
 
 } // namespace
@@ -77,7 +77,7 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
         .currencySymbol = currency[MONEDA.Simbolo_mo],
         .issuer = readIssuer(context),
         .authorisation = pkgetcae(context, key, header.branch, issued),
-        .vat = prices::pcargar(context, issued),
+        .vat = prices::standardVatClasses(context, issued),
     };
     recordSignature(document, storedCfe,
                     (*row)[KVENTA.kvenStatDG] == SigningState::Signed ? (*row)[KVENTA.KvenDigest] : QString());
@@ -105,7 +105,8 @@ prices::DocumentTotals totalsOf(const FiscalDocument& document, CfeKind kind) {
 }
 
 prices::DocumentTotals totalsOf(Context& context, const QString& type, const SaleLines& lines, QDate day) {
-    prices::DocumentTotals totals(prices::pcargar(context, day), kindOf(peqdgi(context, type)) == CfeKind::Export);
+    prices::DocumentTotals totals(prices::standardVatClasses(context, day),
+                                  kindOf(peqdgi(context, type)) == CfeKind::Export);
     for (const SaleLine& line : lines) {
         if (prices::isBilled(line.billed()))
             totals.add(line.billed());

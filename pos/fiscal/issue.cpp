@@ -22,7 +22,7 @@ struct CompanyKey {
 
 std::optional<CompanyKey> companyKey(Till& till) {
     const db::Row company = till.db.findOrBlank(EMPRES, ownRow);
-    const QString configured = os::xgetFullName(company[EMPRES.EmprCertif].trimmed(), "pem");
+    const QString configured = os::withExtension(company[EMPRES.EmprCertif].trimmed(), "pem");
     if (!os::locate(configured).isEmpty()) {
         const QString stored = company[EMPRES.EmprCertPw];
         return CompanyKey{configured, stored, stored.trimmed().isEmpty()};
@@ -31,14 +31,14 @@ std::optional<CompanyKey> companyKey(Till& till) {
     const QString fallback = firstWord.toLower() + ".pem";
     if (os::locate(fallback).isEmpty())
         return std::nullopt;
-    return CompanyKey{fallback, xencripta(till.settings, firstWord), true};
+    return CompanyKey{fallback, scrambledText(till.settings, firstWord), true};
 }
 
 } // namespace
 
 bool pgetcertemp(Till& till) {
     const std::optional<CompanyKey> key = companyKey(till);
-    return key && till.signer.xCrypCreate(till, key->certificate, key->storedPassword);
+    return key && till.signer.loadCertificate(till, key->certificate, key->storedPassword);
 }
 
 QString guessableKeyWarning(Till& till) {
@@ -71,15 +71,15 @@ std::variant<SignedCfe, CfeFailure> signCfe(Till& till, const FiscalDocument& do
     const QDate begun = till.clock.today();
     if (!pgetcertemp(till))
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se encontró Certificado Digital"};
-    const QString timeStamp = dates::Iso_DateString(till.clock.now());
+    const QString timeStamp = dates::isoMoment(till.clock.now());
     const auto built = pcargacfe2(till, document, timeStamp);
     if (const auto* failure = std::get_if<CfeFailure>(&built))
         return *failure;
     const QString unsignedCfe = std::get<cfe::Element>(built).toXml();
     if (const std::optional<QString> objection = check ? check(unsignedCfe) : std::nullopt)
         return CfeFailure{CfeFailure::Code::Disagrees, *objection};
-    const QString xml = till.signer.xCryptoSign(till, unsignedCfe, "CFE");
-    const QString digest = cfe::xGetDigest(xml);
+    const QString xml = till.signer.signDocument(till, unsignedCfe, "CFE");
+    const QString digest = cfe::firstSignedDigest(xml);
     if (digest.isEmpty())
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se pudo firmar el comprobante"};
     return SignedCfe{.xml = xml, .digest = digest, .timeStamp = timeStamp, .begun = begun};
@@ -109,7 +109,7 @@ void warnNotIssued(Till& till, const DocumentKey& key, const CfeFailure& failure
 
 bool issueCfe(Till& till, const DocumentKey& key) {
     const std::optional<CfeFailure> failure = penviacfe2(till, key);
-    till.person.msgnw({});
+    till.person.showStatus({});
     if (failure)
         warnNotIssued(till, key, *failure);
     return !failure;

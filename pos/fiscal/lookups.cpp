@@ -58,11 +58,11 @@ Decimal identificationThreshold(Context& context) {
     const QDate today = context.clock.today();
     const QDate lowered(2022, 11, 1);
     const int indexedUnits = today < lowered ? 10'000 : 5'000;
-    return prices::pgetbase(context, indexedUnit, today) * indexedUnits;
+    return prices::currencyIndexOn(context, indexedUnit, today) * indexedUnits;
 }
 
 QString pdgidate(QDate date) {
-    return dates::dtosx(date);
+    return dates::isoDate(date);
 }
 
 int pchdced(const QString& identityNumber) {

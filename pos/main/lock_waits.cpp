@@ -29,14 +29,14 @@ bool LockWaits::waitsOn(const db::Wait& wait) {
     ui::Desk& desk = till_.desk();
     if (!since_)
         since_ = till_.clock.now().time();
-    desk.xhidemsg();
-    desk.xmsg(described(wait, *since_), 0, stripPriority);
+    desk.clearStrip();
+    desk.showOnStrip(described(wait, *since_), 0, stripPriority);
     return !desk.escapePressedWithin(pauseBetweenAttempts);
 }
 
 void LockWaits::waitEnded() {
     if (std::exchange(since_, std::nullopt))
-        till_.desk().xhidemsg();
+        till_.desk().clearStrip();
 }
 
 } // namespace pos

@@ -54,7 +54,7 @@ void serveLogins(Till& till, const Modules& modules) {
     const ScannerOn scanner(*till.devices);
     ui::TextField name("Nombre de Usuario", USUARI.UsuaNom, ui::Letters::Capitals);
     ui::PasswordField password("Clave de Usuario", USUARI.UsuaPwd, ui::Letters::Capitals);
-    name.set(os::xgetusername());
+    name.set(os::logonName());
 
     ui::Panel panel(till, "Abrir sesión de Caja");
     const auto attempt = [&](TillMode mode) {

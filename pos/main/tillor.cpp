@@ -36,9 +36,9 @@ bool cacheTables(Till& till) {
 
 void identifyWorkstation(Till& till) {
     till.branch = pchkwkst(till, [&] {
-        till.desk().xmsg("Reconociendo nuevo puesto...", 0, 1);
+        till.desk().showOnStrip("Reconociendo nuevo puesto...", 0, 1);
         const std::optional<int> branch = wkselsuc(till);
-        till.desk().xhidemsg();
+        till.desk().clearStrip();
         return branch;
     });
     showIdentity(till);

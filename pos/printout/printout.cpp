@@ -9,7 +9,7 @@ namespace pos {
 
 report::Block logo(const report::Composer& page) {
     constexpr QSizeF millimetres(70, 24);
-    return page.block().image(os::ReadStringfromFile(os::locate("logotick.jpg")), millimetres);
+    return page.block().image(os::readWholeFile(os::locate("logotick.jpg")), millimetres);
 }
 
 QString customerNumber(int customer) {
@@ -25,9 +25,9 @@ QString userCaption(Context& context, int user) {
 }
 
 void printWithNotice(Context& context, const report::Document& document) {
-    context.person.msgnw("Imprimiendo...");
+    context.person.showStatus("Imprimiendo...");
     report::print(context, document);
-    context.person.msgnw({});
+    context.person.showStatus({});
 }
 
 } // namespace pos

@@ -41,7 +41,7 @@ std::optional<Days> waskperiodo(Context& context, const QString& question) {
 }
 
 std::optional<Branches> wasksucu(Context& context, const QString& question) {
-    const company::Identity identity = company::puspusu(context);
+    const company::Identity identity = company::currentIdentity(context);
     ui::NumberField code("Código de sucursal", 3);
     code.blankZero();
     code.set(identity.branch);

@@ -15,7 +15,7 @@ constexpr int lastIndex = 9;
 constexpr int endOfNightShift = 6;
 
 QString sessionKey(QDate day, int user, int index) {
-    return dates::xdtoc(day) + text::zeroPadded(user, 3) + QString::number(index);
+    return dates::compactDate(day) + text::zeroPadded(user, 3) + QString::number(index);
 }
 
 SessionOpening refuse(Till& till, const QString& reason) {

@@ -16,15 +16,15 @@ bool refuse(Till& till, const QString& reason) {
 bool signIn(Till& till, const QString& name, const QString& password, TillMode mode) {
     if (till.workstation.isEmpty())
         return refuse(till, unknownWorkstation);
-    const company::Credentials credentials = company::pvaleusuario(till, name, password);
+    const company::Credentials credentials = company::checkLogin(till, name, password);
     if (!credentials.valid())
         return refuse(till, credentials.refusal());
 
     if (mode == TillMode::None) {
-        mode = static_cast<TillMode>(company::pgetright(till, credentials.user, tillModesMenu));
+        mode = static_cast<TillMode>(company::lowestOption(till, credentials.user, tillModesMenu));
         if (mode == TillMode::None)
             return refuse(till, "No tiene permiso para trabajar en el puesto de ventas");
-    } else if (!company::pexisteright(till, credentials.user, tillModesMenu, static_cast<int>(mode))) {
+    } else if (!company::holdsOption(till, credentials.user, tillModesMenu, static_cast<int>(mode))) {
         return refuse(till, "No tiene permiso para trabajar en el modo indicado");
     }
 

@@ -366,7 +366,7 @@ void TemplatePrinter::setNamedValues() {
     }
     const QDate sessionStart = header.value("ksesini").date();
     if (numberIn(header, "kvenmoneda") != 1) {
-        const Decimal rate = prices::pxchange(till_, 1, 2, 1, sessionStart, prices::sameDayOfficial);
+        const Decimal rate = prices::convertCurrency(till_, 1, 2, 1, sessionStart, prices::sameDayOfficial);
         ratePrinted_ = "T.C." + text::number(rate, 7, 2, tillNumbers.ungrouped());
     } else {
         ratePrinted_ = QString(11, ' ');

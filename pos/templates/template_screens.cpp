@@ -72,7 +72,7 @@ QString wkselatt(Context& context) {
 }
 
 QString waskfile(Context& context, FileAction action) {
-    const QString title = company::pkgettit(context);
+    const QString title = company::tillTitle(context);
     ui::TextField name("Nombre del archivo", fileNameWidth);
     QString accepted;
 
@@ -100,7 +100,7 @@ QString waskfile(Context& context, FileAction action) {
 }
 
 void wkedit(Context& context) {
-    const company::Identity identity = company::puspusu(context);
+    const company::Identity identity = company::currentIdentity(context);
     ui::MemoField text("", editorCapacity);
     text.useFixedPitch();
     const auto startAfresh = [&] { text.setText(templateSkeleton(context.clock.today(), identity.userName)); };
@@ -114,7 +114,7 @@ void wkedit(Context& context) {
             return;
         QString content = text.text();
         content.replace('\n', "\r\n");
-        if (!os::WriteFileFromString(fileFor(name), text::toCodePage1252(content)))
+        if (!os::writeWholeFile(fileFor(name), text::toCodePage1252(content)))
             context.person.warn("No se pudo guardar el archivo " + name);
     });
     panel.key(ui::F3, "Cargar archivo", [&] {

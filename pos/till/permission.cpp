@@ -10,8 +10,8 @@ namespace {
 
 bool mayGrant(Till& till, int user, Permission permission) {
     if (till.options.PermSupDisc())
-        return company::pexisteright(till, user, permissionsMenu, static_cast<int>(permission));
-    return company::pexisteright(till, user, tillModesMenu, static_cast<int>(TillMode::Supervisor));
+        return company::holdsOption(till, user, permissionsMenu, static_cast<int>(permission));
+    return company::holdsOption(till, user, tillModesMenu, static_cast<int>(TillMode::Supervisor));
 }
 
 } // namespace
@@ -39,14 +39,14 @@ std::optional<int> askSupervisor(Till& till, Permission permission) {
 }
 
 Grant grantPermission(Till& till, Permission permission, const QString& name, const QString& password) {
-    const company::Credentials credentials = company::pvaleusuario(till, name, password);
+    const company::Credentials credentials = company::checkLogin(till, name, password);
     if (!credentials.valid())
         return {.refusal = credentials.refusal()};
     const int supervisor = credentials.user;
     if (!mayGrant(till, supervisor, permission))
         return {.refusal = "No está habilitado para otorgar este permiso"};
     if (supervisor == company::boundUser(till) &&
-        !company::pexisteright(till, supervisor, permissionsMenu, selfAuthorisationRight))
+        !company::holdsOption(till, supervisor, permissionsMenu, selfAuthorisationRight))
         return {.refusal = "No puede autorizarse a si mismo"};
     pkaudito(till, supervisor, permissionText(permission));
     return {.supervisor = supervisor, .refusal = {}};

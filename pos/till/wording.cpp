@@ -23,7 +23,7 @@ QString alignedName(const DocumentKey& document, int numberWidth) {
 }
 
 void inform(Context& context, const QString& text) {
-    context.person.tell(text, company::pkgettit(context));
+    context.person.tell(text, company::tillTitle(context));
 }
 
 void waskint(Context& context, const QString& title, const QString& text) {

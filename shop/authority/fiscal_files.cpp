@@ -64,7 +64,7 @@ std::optional<QByteArray> sealedFor(const RsaKey& key, const QByteArray& block) 
 }
 
 QString contentOf(const QString& text, const QString& name) {
-    return xmltext::getValue(xmltext::gettoken(text, name));
+    return xmltext::elementContent(xmltext::elementNamed(text, name));
 }
 
 QString line(const QString& name, const QString& content) {
@@ -86,18 +86,18 @@ QString addendaPathOf(const QString& envelopePath) {
 
 } // namespace
 
-QString xtriple(const Context& context, const QString& xml) {
-    const QString complement = xmltext::gettoken(xml, "Compl_Fiscal_Data");
+QString encryptComplement(const Context& context, const QString& xml) {
+    const QString complement = xmltext::elementNamed(xml, "Compl_Fiscal_Data");
     const qsizetype start = xml.indexOf("<Compl_Fiscal_Data");
     if (complement.isEmpty() || start < 0)
         return xml;
     QByteArray plain = complement.toUtf8();
     plain.append((blockSize - plain.size() % blockSize) % blockSize, ' ');
 
-    const QByteArray key = cnvBytesFromHexStr(context.settings.verbatim("cfe_clave3des"));
-    const QByteArray vector = cnvBytesFromHexStr(context.settings.verbatim("cfe_vector3des"));
+    const QByteArray key = bytesFromHex(context.settings.verbatim("cfe_clave3des"));
+    const QByteArray vector = bytesFromHex(context.settings.verbatim("cfe_vector3des"));
     const std::optional<QByteArray> data = tripleDes(plain, key, vector);
-    const std::optional<RsaKey> authority = rsaGetPublicKeyFromCert(os::locate("dgiprueba.pem"));
+    const std::optional<RsaKey> authority = rsaReadCertificateKey(os::locate("dgiprueba.pem"));
     const std::optional<QByteArray> keyBlock = authority && data ? sealedFor(*authority, vector + key) : std::nullopt;
     if (!keyBlock)
         return xml;
@@ -112,15 +112,15 @@ QString xtriple(const Context& context, const QString& xml) {
                 "<KeyInfo><KeyName>%3</KeyName></KeyInfo>\n"
                 "<CipherData><CipherValue>%4</CipherValue></CipherData></EncryptedKey></KeyInfo>\n"
                 "<CipherData><CipherValue>%5</CipherValue></CipherData></EncryptedData>")
-            .arg(xmlEncryption, xmlSignature, recipient, cnvB64StrFromBytes(*keyBlock), cnvB64StrFromBytes(*data));
+            .arg(xmlEncryption, xmlSignature, recipient, base64FromBytes(*keyBlock), base64FromBytes(*data));
     return QString(xml).replace(start, complement.size(), encrypted);
 }
 
-bool xAdenda(const QString& envelopePath, const QString& observations, const QString& notes) {
+bool writeAddendaEnvelope(const QString& envelopePath, const QString& observations, const QString& notes) {
     const QString found = os::locate(envelopePath);
     if (found.isEmpty())
         return false;
-    const QString envelope = QString::fromUtf8(os::ReadStringfromFile(found));
+    const QString envelope = QString::fromUtf8(os::readWholeFile(found));
     const QString text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<EnvioCFE_entreEmpresas version=\"1.0\" xmlns=\"" +
         QString::fromLatin1(cfeNamespace.data(), static_cast<qsizetype>(cfeNamespace.size())) +
@@ -128,13 +128,13 @@ bool xAdenda(const QString& envelopePath, const QString& observations, const QSt
         line("RUCEmisor", contentOf(envelope, "RUCEmisor").trimmed()) +
         line("Idemisor", contentOf(envelope, "Idemisor").trimmed()) + line("CantCFE", "1") +
         line("Fecha", contentOf(envelope, "Fecha")) + line("X509Certificate", contentOf(envelope, "X509Certificate")) +
-        "</Caratula>\n<CFE_Adenda>\n" + xmltext::gettoken(envelope, "CFE") + "\n<Adenda>\n" +
+        "</Caratula>\n<CFE_Adenda>\n" + xmltext::elementNamed(envelope, "CFE") + "\n<Adenda>\n" +
         line("Observaciones", xmlEscaped(observations)) + line("Notas", xmlEscaped(notes)) +
         "</Adenda>\n</CFE_Adenda>\n</EnvioCFE_entreEmpresas>";
-    return os::WriteFileFromString(addendaPathOf(found), text.toUtf8());
+    return os::writeWholeFile(addendaPathOf(found), text.toUtf8());
 }
 
-int xmakecert(const QString& path, const QString& password) {
+int exportCertificate(const QString& path, const QString& password) {
     QString base = path.trimmed();
     if (base.endsWith(u".pfx", Qt::CaseInsensitive))
         base.chop(4);
@@ -142,7 +142,7 @@ int xmakecert(const QString& path, const QString& password) {
     if (bundleFile.isEmpty())
         return -1;
     [[maybe_unused]] static const OSSL_PROVIDER* const older = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
-    const QByteArray bytes = os::ReadStringfromFile(bundleFile);
+    const QByteArray bytes = os::readWholeFile(bundleFile);
     const openssl::Owned<PKCS12> bundle(d2i_PKCS12_bio(openssl::reading(bytes).get(), nullptr));
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
@@ -154,7 +154,7 @@ int xmakecert(const QString& path, const QString& password) {
     const QByteArray der = openssl::written([&](BIO* out) { return i2d_X509_bio(out, owned.get()); });
     const QByteArray pem = openssl::written([&](BIO* out) { return PEM_write_bio_X509(out, owned.get()); });
     const QString stem = bundleFile.chopped(4);
-    return os::WriteFileFromString(stem + ".cer", der) && os::WriteFileFromString(stem + ".pem", pem) ? 0 : 2;
+    return os::writeWholeFile(stem + ".cer", der) && os::writeWholeFile(stem + ".pem", pem) ? 0 : 2;
 }
 
 } // namespace cfe

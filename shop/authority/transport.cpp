@@ -38,7 +38,8 @@ bool HttpsTransport::available() const {
     return QSslSocket::supportsSsl();
 }
 
-ServiceAnswer HttpsTransport::callws(const QUrl& endpoint, const QByteArray& soapAction, const QByteArray& envelope) {
+ServiceAnswer HttpsTransport::callService(const QUrl& endpoint, const QByteArray& soapAction,
+                                          const QByteArray& envelope) {
     if (endpoint.scheme() != u"https" || endpoint.host().isEmpty())
         return {std::nullopt, "La dirección del servicio web no es segura (https): " + endpoint.toDisplayString()};
 

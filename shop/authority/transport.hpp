@@ -23,7 +23,8 @@ public:
 
     /// Whether envelopes can be sent at all from this workstation.
     virtual bool available() const = 0;
-    virtual ServiceAnswer callws(const QUrl& endpoint, const QByteArray& soapAction, const QByteArray& envelope) = 0;
+    virtual ServiceAnswer callService(const QUrl& endpoint, const QByteArray& soapAction,
+                                      const QByteArray& envelope) = 0;
 };
 
 /// SOAP 1.1 over HTTPS, with Qt Network. The server must show a certificate that the system's authorities, or those of
@@ -36,7 +37,7 @@ public:
         : authoritiesFile_(std::move(authoritiesFile)), timeout_(timeout) {}
 
     bool available() const override;
-    ServiceAnswer callws(const QUrl& endpoint, const QByteArray& soapAction, const QByteArray& envelope) override;
+    ServiceAnswer callService(const QUrl& endpoint, const QByteArray& soapAction, const QByteArray& envelope) override;
 
 private:
     QString authoritiesFile_;

@@ -183,7 +183,7 @@ QString xmlUnescaped(const QString& text) {
     return plain + text.mid(from);
 }
 
-QString WebServices::SignSoap(const QString& payload, const QString& word) const {
+QString WebServices::signedEnvelope(const QString& payload, const QString& word) const {
     const Action* action = actionOf(word);
     if (!action || !signer_.credentials())
         return {};
@@ -252,7 +252,7 @@ std::optional<QByteArray> WebServices::send(const QUrl& endpoint, const QString&
         context_.person.warn(serviceUnavailable);
         return std::nullopt;
     }
-    const ServiceAnswer answer = transport_.callws(endpoint, soapAction.toUtf8(), envelope);
+    const ServiceAnswer answer = transport_.callService(endpoint, soapAction.toUtf8(), envelope);
     if (!answer.body) {
         context_.person.warn(answer.failure);
         return std::nullopt;
@@ -264,19 +264,19 @@ std::optional<QByteArray> WebServices::send(const QUrl& endpoint, const QString&
     return answer.body;
 }
 
-QString WebServices::xcall(const QString& word, const QString& payload) {
+QString WebServices::callAction(const QString& word, const QString& payload) {
     const std::optional<Credentials>& credentials = signer_.credentials();
     if (!credentials)
         return {};
     if (context_.clock.now() > credentials->certificate.notAfter) {
         context_.person.warn("Este Certificado caducó en " + credentials->certificate.notAfter.toString(Qt::ISODate));
-        signer_.xCrypClose();
+        signer_.closeCertificate();
         return {};
     }
     const Action* action = actionOf(word);
     if (!action)
         return {};
-    const QString envelope = SignSoap(payload, word);
+    const QString envelope = signedEnvelope(payload, word);
     const std::optional<QUrl> endpoint = endpointFor(*action);
     if (envelope.isEmpty() || !endpoint)
         return {};
@@ -288,7 +288,7 @@ QString WebServices::xcall(const QString& word, const QString& payload) {
     const QString answer = QString::fromUtf8(*body);
     for (const char* name : action->answers) {
         const QString kept =
-            action->escaped ? xmltext::gettoken(xmlUnescaped(answer), name) : xmltext::gettoken(answer, name);
+            action->escaped ? xmltext::elementNamed(xmlUnescaped(answer), name) : xmltext::elementNamed(answer, name);
         if (!kept.isEmpty())
             return kept;
     }
@@ -298,63 +298,63 @@ QString WebServices::xcall(const QString& word, const QString& payload) {
 QString WebServices::issuerRecord(const QString& taxNumber) {
     if (!beginsWithDigit(taxNumber.trimmed()))
         return {};
-    return xcall("ruc", payloadOf({{"Filtro_eFacDocNro", taxNumber.trimmed()},
-                                   {"Filtro_eFacDenominacion", ""},
-                                   {"Filtro_eFacRUCEmisorAudFchHora", issuersSince}}));
+    return callAction("ruc", payloadOf({{"Filtro_eFacDocNro", taxNumber.trimmed()},
+                                        {"Filtro_eFacDenominacion", ""},
+                                        {"Filtro_eFacRUCEmisorAudFchHora", issuersSince}}));
 }
 
-QString WebServices::xRutMail(const QString& taxNumber) {
-    return xmlUnescaped(xmltext::getValue(xmltext::gettoken(issuerRecord(taxNumber), "MAIL")));
+QString WebServices::issuerMail(const QString& taxNumber) {
+    return xmlUnescaped(xmltext::elementContent(xmltext::elementNamed(issuerRecord(taxNumber), "MAIL")));
 }
 
-QDate WebServices::xRutFecha(const QString& taxNumber) {
-    const QString start = xmltext::getValue(xmltext::gettoken(issuerRecord(taxNumber), "FECHA_INICIO"));
+QDate WebServices::issuerStartDate(const QString& taxNumber) {
+    const QString start = xmltext::elementContent(xmltext::elementNamed(issuerRecord(taxNumber), "FECHA_INICIO"));
     if (!beginsWithDigit(start))
         return {};
     const QDate date(start.mid(0, 4).toInt(), start.mid(5, 2).toInt(), start.mid(8, 2).toInt());
     return date.isValid() ? date : QDate();
 }
 
-QString WebServices::xStatCFE(int cfeType, const QString& series, int number) {
-    return xcall("statcfe", payloadOf({{"TipoCFE", QString::number(cfeType)},
-                                       {"Serie", series.trimmed()},
-                                       {"Nro", QString::number(number)}}));
+QString WebServices::cfeStatus(int cfeType, const QString& series, int number) {
+    return callAction("statcfe", payloadOf({{"TipoCFE", QString::number(cfeType)},
+                                            {"Serie", series.trimmed()},
+                                            {"Nro", QString::number(number)}}));
 }
 
-QString WebServices::xEnviosCFE(int cfeType, const QString& series, int number) {
-    return xcall("envios", payloadOf({{"TipoCFE", QString::number(cfeType)},
-                                      {"Serie", series.trimmed()},
-                                      {"Nro", QString::number(number)}}));
+QString WebServices::cfeSubmissions(int cfeType, const QString& series, int number) {
+    return callAction("envios", payloadOf({{"TipoCFE", QString::number(cfeType)},
+                                           {"Serie", series.trimmed()},
+                                           {"Nro", QString::number(number)}}));
 }
 
-QString WebServices::xStatRep(const QString& date, const QString& sequence) {
-    return xcall("statrep",
-                 payloadOf({{"FechaResumen", date.trimmed()}, {"Secuencia", sequence.trimmed()}, {"IdEmisor", "0"}}));
+QString WebServices::reportSubmissions(const QString& date, const QString& sequence) {
+    return callAction(
+        "statrep", payloadOf({{"FechaResumen", date.trimmed()}, {"Secuencia", sequence.trimmed()}, {"IdEmisor", "0"}}));
 }
 
-QString WebServices::xRespRep(const QString& receiver) {
-    return xcall("resprep", payloadOf({{"IdReceptor", receiver}}));
+QString WebServices::reportAnswer(const QString& receiver) {
+    return callAction("resprep", payloadOf({{"IdReceptor", receiver}}));
 }
 
-QString WebServices::xDiaCFE(const QString& taxNumber, int cfeType, const QString& from, const QString& to) {
+QString WebServices::receivedCfes(const QString& taxNumber, int cfeType, const QString& from, const QString& to) {
     // The till asks for every series.
     const QString series = variant_ == Variant::Till ? QString() : QString("A");
-    return xcall("diacfe", payloadOf({{"RUCEmisor", taxNumber},
-                                      {"TipoCFE", QString::number(cfeType)},
-                                      {"Serie", series},
-                                      {"Nro", "0"},
-                                      {"FechaDesde", from.trimmed()},
-                                      {"FechaHasta", to.trimmed()}}));
+    return callAction("diacfe", payloadOf({{"RUCEmisor", taxNumber},
+                                           {"TipoCFE", QString::number(cfeType)},
+                                           {"Serie", series},
+                                           {"Nro", "0"},
+                                           {"FechaDesde", from.trimmed()},
+                                           {"FechaHasta", to.trimmed()}}));
 }
 
-int WebServices::xHayWS() {
+int WebServices::servicesAvailable() {
     if (transport_.available())
         return 1;
     context_.person.warn(serviceUnavailable);
     return 0;
 }
 
-Decimal WebServices::xgetCot(const QString& date, const QString& /*taxNumber*/) {
+Decimal WebServices::dollarQuote(const QString& date, const QString& /*taxNumber*/) {
     if (refuseWithout("ws_cotizaciones"))
         return -1;
     const QString day = xmlEscaped(date.trimmed());
@@ -368,11 +368,11 @@ Decimal WebServices::xgetCot(const QString& date, const QString& /*taxNumber*/) 
                                                 "Cotizaaction/AWSBCUCOTIZACIONES.Execute", envelope.toUtf8());
     if (!body)
         return -1;
-    const QString rate = xmltext::getValue(xmltext::gettoken(QString::fromUtf8(*body), "TCC")).trimmed();
+    const QString rate = xmltext::elementContent(xmltext::elementNamed(QString::fromUtf8(*body), "TCC")).trimmed();
     return Decimal::parse(rate).value_or(Decimal());
 }
 
-int WebServices::xEnvioUCFE(const QString& envelope) {
+int WebServices::sendToProvider(const QString& envelope) {
     const QString address =
         QDir::currentPath().toLower().contains(u"consolid") ? "ws_proveedor_consolidado" : "ws_proveedor";
     if (refuseWithout(address))
@@ -381,14 +381,14 @@ int WebServices::xEnvioUCFE(const QString& envelope) {
                                                 context_.settings.verbatim("ws_proveedor_accion"), envelope.toUtf8());
     if (!body)
         return -1;
-    const QString code = xmltext::getValue(xmltext::gettoken(QString::fromUtf8(*body), "CodRta")).trimmed();
+    const QString code = xmltext::elementContent(xmltext::elementNamed(QString::fromUtf8(*body), "CodRta")).trimmed();
     const std::optional<Decimal> number = Decimal::parse(QString(code).replace(',', '.'));
     return code.isEmpty() || !number ? -1 : number->toInt();
 }
 
 bool fillOfficialRate(Context& context, WebServices& services, QDate day) {
     const QString taxNumber = context.db.from(EMPRES).orderByKey().first().value_or(db::Row(EMPRES))[EMPRES.Ruc_empres];
-    const Decimal rate = services.xgetCot(day.toString(Qt::ISODate), taxNumber.trimmed());
+    const Decimal rate = services.dollarQuote(day.toString(Qt::ISODate), taxNumber.trimmed());
     if (rate <= 0)
         return false;
     context.db.transact([&] {

@@ -17,24 +17,24 @@ public:
         : context_(context), signer_(signer), variant_(variant), transport_(transport) {}
 
     /// The signed SOAP envelope of an action; empty for an action that the services do not know.
-    QString SignSoap(const QString& payload, const QString& action) const;
+    QString signedEnvelope(const QString& payload, const QString& action) const;
     /// Sends the payload as that action and gives the part of the answer that the action keeps.
-    QString xcall(const QString& action, const QString& payload);
+    QString callAction(const QString& action, const QString& payload);
 
     /// The e-mail address and the start date that the authority holds for an issuer.
-    QString xRutMail(const QString& taxNumber);
-    QDate xRutFecha(const QString& taxNumber);
-    QString xStatCFE(int cfeType, const QString& series, int number);
-    QString xEnviosCFE(int cfeType, const QString& series, int number);
-    QString xStatRep(const QString& date, const QString& sequence);
-    QString xRespRep(const QString& receiver);
-    QString xDiaCFE(const QString& taxNumber, int cfeType, const QString& from, const QString& to);
+    QString issuerMail(const QString& taxNumber);
+    QDate issuerStartDate(const QString& taxNumber);
+    QString cfeStatus(int cfeType, const QString& series, int number);
+    QString cfeSubmissions(int cfeType, const QString& series, int number);
+    QString reportSubmissions(const QString& date, const QString& sequence);
+    QString reportAnswer(const QString& receiver);
+    QString receivedCfes(const QString& taxNumber, int cfeType, const QString& from, const QString& to);
     /// 1 when envelopes can be sent from this workstation, else 0.
-    int xHayWS();
+    int servicesAvailable();
     /// The central bank's rate of the dollar on a date, written as it wants it; 0 when it gave none, -1 on failure.
-    Decimal xgetCot(const QString& date, const QString& taxNumber);
+    Decimal dollarQuote(const QString& date, const QString& taxNumber);
     /// Hands an envelope to the e-invoicing provider's inbox: the code of its answer, or -1.
-    int xEnvioUCFE(const QString& envelope);
+    int sendToProvider(const QString& envelope);
 
     /// One operation of the authority's services: its action, endpoint, elements and the part of its answer kept.
     struct Action;

@@ -101,7 +101,7 @@ int timeOf(const db::Row& row) {
 
 } // namespace
 
-void AuditTrail::paudit(int user, const QString& text) {
+void AuditTrail::recordEvent(int user, const QString& text) {
     QDateTime stamp = context_.clock.instant();
     if (lastWritten_.date() == stamp.date() && stamp.time() <= lastWritten_.time())
         stamp.setTime(lastWritten_.time().addMSecs(1));
@@ -181,8 +181,8 @@ void AuditTrail::giveFreeKeys(std::vector<db::Row>& rows) {
     }
 }
 
-void paudit(Context& context, int user, const QString& text) {
-    AuditTrail(context).paudit(user, text);
+void recordEvent(Context& context, int user, const QString& text) {
+    AuditTrail(context).recordEvent(user, text);
 }
 
 } // namespace company

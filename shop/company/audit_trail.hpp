@@ -18,7 +18,7 @@ class AuditTrail {
 public:
     explicit AuditTrail(Context& context) : context_(context) {}
 
-    void paudit(int user, const QString& text);
+    void recordEvent(int user, const QString& text);
 
     /// From here on the events are kept in memory, each with its millisecond, and written together by store(): a
     /// batch of sales records two or three events a sale, and writes them in one statement before it commits.
@@ -44,6 +44,6 @@ private:
 };
 
 /// Records an event in the audit trail of the daemon and the back office.
-void paudit(Context& context, int user, const QString& text);
+void recordEvent(Context& context, int user, const QString& text);
 
 } // namespace company

@@ -25,18 +25,18 @@ db::Row userWith(Context& context, const db::Text& column, const QString& name) 
 }
 
 db::Row loggedOnUser(Context& context) {
-    return userWith(context, USUARI.UsuaWNom, os::xgetusername());
+    return userWith(context, USUARI.UsuaWNom, os::logonName());
 }
 
 } // namespace
 
-LoginMode ploginw(const Context& context) {
+LoginMode loginMode(const Context& context) {
     return context.settings.number("ploginw").isZero() ? LoginMode::Workstation : LoginMode::LogonName;
 }
 
-Identity puspusu(Context& context) {
+Identity currentIdentity(Context& context) {
     Identity identity;
-    if (ploginw(context) == LoginMode::Workstation) {
+    if (loginMode(context) == LoginMode::Workstation) {
         const db::Row workstation = workstationRow(context);
         identity.user = workstation[LOGIN.WkstUsua];
         identity.workstation = context.workstation;
@@ -49,30 +49,30 @@ Identity puspusu(Context& context) {
     }
     identity.userName = userName(context, identity.user);
     identity.branchName = branchName(context, identity.branch);
-    identity.title = pkgettit(context);
+    identity.title = tillTitle(context);
     return identity;
 }
 
 int currentUserCode(Context& context) {
-    return ploginw(context) == LoginMode::Workstation ? boundUser(context) : loggedOnUser(context)[USUARI.UsuaCod];
+    return loginMode(context) == LoginMode::Workstation ? boundUser(context) : loggedOnUser(context)[USUARI.UsuaCod];
 }
 
-User pgetusua(Context& context) {
+User activeUser(Context& context) {
     const int code = currentUserCode(context);
     return {code, userName(context, code)};
 }
 
-int pgetsucu(Context& context) {
-    if (ploginw(context) == LoginMode::Workstation)
+int currentBranch(Context& context) {
+    if (loginMode(context) == LoginMode::Workstation)
         return workstationRow(context)[LOGIN.SucuCod];
     return userWith(context, USUARI.UsuaWkSt, context.workstation)[USUARI.UsuaDefSuc];
 }
 
-QString pgetnemp(Context& context) {
+QString companyName(Context& context) {
     return context.db.from(EMPRES).key(ownRow).value(EMPRES.Des_empres);
 }
 
-QString pkgettit(Context& context) {
+QString tillTitle(Context& context) {
     return context.db.from(EMPRES).orderByKey().value(EMPRES.Des_empres);
 }
 

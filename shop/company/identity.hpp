@@ -26,24 +26,24 @@ struct Identity {
 };
 
 /// The login mode: by logon name when the setting `ploginw` is a number other than 0.
-LoginMode ploginw(const Context& context);
+LoginMode loginMode(const Context& context);
 
 /// The user, workstation, branch and company for the header of a screen.
-Identity puspusu(Context& context);
+Identity currentIdentity(Context& context);
 
 /// The current user.
-User pgetusua(Context& context);
+User activeUser(Context& context);
 /// The code of the current user, without reading the name.
 int currentUserCode(Context& context);
 
 /// The current branch.
-int pgetsucu(Context& context);
+int currentBranch(Context& context);
 
 /// The name of the installation's own company.
-QString pgetnemp(Context& context);
+QString companyName(Context& context);
 
 /// The title of the till's screens: the name of the company with the lowest code.
-QString pkgettit(Context& context);
+QString tillTitle(Context& context);
 
 /// The user that this workstation is bound to, whatever the login mode; 0 when it is free.
 int boundUser(Context& context);

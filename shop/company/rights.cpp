@@ -17,30 +17,30 @@ QString Credentials::refusal() const {
     return {};
 }
 
-Credentials pvaleusuario(Context& context, const QString& name, const QString& password) {
+Credentials checkLogin(Context& context, const QString& name, const QString& password) {
     const std::vector<db::Row> namesakes =
         context.db.from(USUARI).where(db::sameName(USUARI.UsuaNom, name)).orderByKey().all();
     const QString typed = text::leftAligned(password, USUARI.UsuaPwd.width());
     for (const db::Row& user : namesakes) {
-        if (encripta(context.settings, user[USUARI.UsuaPwd]) == typed)
+        if (scrambledPassword(context.settings, user[USUARI.UsuaPwd]) == typed)
             return {Credentials::Status::Valid, user[USUARI.UsuaCod]};
     }
     return {namesakes.empty() ? Credentials::Status::UnknownUser : Credentials::Status::WrongPassword};
 }
 
-bool pexisteright(Context& context, int user, int menu, int option) {
+bool holdsOption(Context& context, int user, int menu, int option) {
     return context.db.from(RIGHTS).key(menu, option, user).exists();
 }
 
-int pgetright(Context& context, int user, int menu) {
+int lowestOption(Context& context, int user, int menu) {
     const int lowest =
         context.db.from(RIGHTS).where(RIGHTS.UsuaCod == user && RIGHTS.MenuCod == menu).value(db::min(RIGHTS.MenuOpt));
     const bool isAlias = TillMode{lowest} == TillMode::MedicalServiceAlias;
     return isAlias ? static_cast<int>(TillMode::MedicalService) : lowest;
 }
 
-bool ptienepermiso(Context& context, int menu, int option) {
-    return pexisteright(context, boundUser(context), menu, option) ||
+bool mayTakeAction(Context& context, int menu, int option) {
+    return holdsOption(context, boundUser(context), menu, option) ||
            !context.db.from(OPCION).key(menu, option).exists();
 }
 

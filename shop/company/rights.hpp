@@ -17,15 +17,15 @@ struct Credentials {
 };
 
 /// Checks a login name, in any case, and its password. Of users who share a name, the password tells which.
-Credentials pvaleusuario(Context& context, const QString& name, const QString& password);
+Credentials checkLogin(Context& context, const QString& name, const QString& password);
 
 /// Whether a user holds an option of a menu.
-bool pexisteright(Context& context, int user, int menu, int option);
+bool holdsOption(Context& context, int user, int menu, int option);
 
 /// The lowest option of a menu that a user holds, with 7 given as 6; 0 when there is none.
-int pgetright(Context& context, int user, int menu);
+int lowestOption(Context& context, int user, int menu);
 
 /// Whether the user bound to this workstation may take a back-office action. One that no menu defines is open to all.
-bool ptienepermiso(Context& context, int menu, int option);
+bool mayTakeAction(Context& context, int menu, int option);
 
 } // namespace company

@@ -11,7 +11,7 @@ namespace {
 
 /// Sorts after the order key of every movement of that date.
 QString endOf(QDate date) {
-    return dates::xdtoc(date) + 'z';
+    return dates::compactDate(date) + 'z';
 }
 
 bool isEntryAtCost(const db::Row& movement) {

@@ -38,7 +38,7 @@ public:
     virtual const StockPreferences& stockPreferences() = 0;
     /// The currency of the account that a product's purchases are imputed to.
     virtual int ownCurrency(qint64 product) = 0;
-    /// As prices::pxchange: unrounded, and 0 when a rate is missing.
+    /// As prices::convertCurrency: unrounded, and 0 when a rate is missing.
     virtual Decimal convert(Decimal amount, int from, int to, QDate date) = 0;
 
     /// How many movements of a product, dated from `from` (open when empty) to `to`, the caller holds unwritten.

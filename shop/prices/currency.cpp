@@ -40,7 +40,7 @@ Decimal roundedByUnit(Decimal amount, Decimal unit) {
         if (digit == 5)
             return roundedTo(roundedTo(amount, place / 10), place * 5);
     }
-    return xround(amount);
+    return roundedForPrices(amount);
 }
 
 } // namespace
@@ -88,22 +88,22 @@ std::optional<Exchange::Parity> Exchange::parity(int currency, QDate date, Decim
     return std::nullopt;
 }
 
-Decimal pxchange(Context& context, Decimal amount, int from, int to, QDate date, RateCriterion criterion) {
+Decimal convertCurrency(Context& context, Decimal amount, int from, int to, QDate date, RateCriterion criterion) {
     return Exchange(context).convert(amount, from, to, date, criterion);
 }
 
-Decimal pround(Context& context, Decimal amount, int currency) {
+Decimal roundedToCurrency(Context& context, Decimal amount, int currency) {
     if (amount.isZero() || currency == 0)
         return 0;
-    const Decimal unit = pgetredondeo(context, currency);
+    const Decimal unit = roundingUnit(context, currency);
     return roundedByUnit(amount, unit.isZero() ? 0.01_dec : unit);
 }
 
-Decimal pgetredondeo(Context& context, int currency) {
+Decimal roundingUnit(Context& context, int currency) {
     return context.db.findOrBlank(MONEDA, currency)[MONEDA.Redondeo_m];
 }
 
-QString pgetsimb(Context& context, int currency) {
+QString currencySymbol(Context& context, int currency) {
     return context.db.findOrBlank(MONEDA, currency)[MONEDA.Simbolo_mo];
 }
 
@@ -111,7 +111,7 @@ QString currencyName(Context& context, int currency) {
     return context.db.findOrBlank(MONEDA, currency)[MONEDA.Nom_moneda];
 }
 
-Decimal pgetbase(Context& context, int currency, QDate date) {
+Decimal currencyIndexOn(Context& context, int currency, QDate date) {
     return context.db.from(COTIZA)
         .where(COTIZA.Cod_moneda == currency && COTIZA.Fecha_coti <= date)
         .orderBy(db::descending(COTIZA.Fecha_coti))

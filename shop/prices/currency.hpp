@@ -28,11 +28,11 @@ inline constexpr RateCriterion sameDaySelling{DollarRate::Selling, true};   ///<
 
 /// Converts an amount through the dollar at the rates of a date, without rounding. 0 when a rate is missing.
 /// A code that is neither the national currency nor above 2 counts as the dollar.
-Decimal pxchange(Context& context, Decimal amount, int from, int to, QDate date,
-                 RateCriterion criterion = latestOfficial);
+Decimal convertCurrency(Context& context, Decimal amount, int from, int to, QDate date,
+                        RateCriterion criterion = latestOfficial);
 
-/// Converts as `pxchange` does, reading each rate only once. For one short job with many amounts: it never sees a
-/// rate that is entered after it first looked.
+/// Converts as `convertCurrency` does, reading each rate only once. For one short job with many amounts: it never sees
+/// a rate that is entered after it first looked.
 class Exchange {
 public:
     explicit Exchange(Context& context) : db_(context.db) {}
@@ -60,18 +60,18 @@ private:
 };
 
 /// Rounds an amount to the unit of its currency, or to cents when it has none. Currency 0 gives 0.
-Decimal pround(Context& context, Decimal amount, int currency);
+Decimal roundedToCurrency(Context& context, Decimal amount, int currency);
 
 /// The rounding unit of a currency as stored; 0 for an unknown one.
-Decimal pgetredondeo(Context& context, int currency);
+Decimal roundingUnit(Context& context, int currency);
 
 /// The symbol of a currency; blank for an unknown one.
-QString pgetsimb(Context& context, int currency);
+QString currencySymbol(Context& context, int currency);
 
 /// The name of a currency; blank for an unknown one.
 QString currencyName(Context& context, int currency);
 
 /// The newest index value of a currency on or before a date, even when it is 0; 0 when there is none.
-Decimal pgetbase(Context& context, int currency, QDate date);
+Decimal currencyIndexOn(Context& context, int currency, QDate date);
 
 } // namespace prices

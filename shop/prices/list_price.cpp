@@ -18,7 +18,7 @@ std::optional<Decimal> listPriceOn(Context& context, int list, qint64 product, Q
     return dated ? std::optional((*dated)[FECHAP.Precio_lis]) : std::nullopt;
 }
 
-void pfixpriz(Context& context, int list, qint64 product) {
+void fixCurrentPrice(Context& context, int list, qint64 product) {
     const QDate today = context.clock.today();
     context.db.transact([&] {
         auto listed = context.db.findForUpdate(PRODPR, list, product);

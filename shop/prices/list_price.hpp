@@ -37,6 +37,6 @@ std::optional<Decimal> listPriceOn(Context& context, int list, qint64 product, Q
 
 /// Makes the dated price in force today the current price of a product in a list, and notes when the next one takes
 /// over. Nothing changes while no dated price is in force.
-void pfixpriz(Context& context, int list, qint64 product);
+void fixCurrentPrice(Context& context, int list, qint64 product);
 
 } // namespace prices

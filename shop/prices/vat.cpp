@@ -40,7 +40,7 @@ Decimal ledgerVatRate(Context& context, int vatCode, QDate date) {
     return inForce(context, vatCode, date).value_or(db::Row(IVAHIS))[IVAHIS.IvaPct2];
 }
 
-VatClasses pcargar(Context& context, QDate date) {
+VatClasses standardVatClasses(Context& context, QDate date) {
     // Every fiscal document asks for these: one statement reads the codes with their rates, newest first.
     const std::vector<db::Row> rates = context.db.from(IVAS)
                                            .join(IVAHIS, IVAHIS.Cod_iva == IVAS.Cod_iva)
@@ -67,7 +67,7 @@ VatClasses pcargar(Context& context, QDate date) {
     return classes;
 }
 
-Decimal pcalciva(Context& context, Decimal entered, int vatCode, QDate date) {
+Decimal netOfPriceWithVat(Context& context, Decimal entered, int vatCode, QDate date) {
     return withoutVat(-entered, vatRate(context, vatCode, date));
 }
 

@@ -20,7 +20,7 @@ db::Computed<Decimal> vatRateOf(Context& context, const db::Integer& vatCode, QD
 Decimal ledgerVatRate(Context& context, int vatCode, QDate date);
 
 /// The net price, unrounded, of one that was entered with VAT, which is done by typing it with a minus sign.
-Decimal pcalciva(Context& context, Decimal entered, int vatCode, QDate date);
+Decimal netOfPriceWithVat(Context& context, Decimal entered, int vatCode, QDate date);
 
 struct VatClass {
     int code = 0;
@@ -34,7 +34,7 @@ struct VatClasses {
 };
 
 /// The three standard VAT rates in force on a date. Of the codes of one class, the highest that has a rate counts.
-VatClasses pcargar(Context& context, QDate date);
+VatClasses standardVatClasses(Context& context, QDate date);
 
 inline Decimal withVat(Decimal net, Decimal rate) {
     return net * (100 + rate) / 100;

@@ -75,7 +75,7 @@ db::RawResult withoutPasswords(db::RawResult result, const QString& statement) {
     return result;
 }
 
-void xbrowse(Context& context, const QString& table) {
+void browseTable(Context& context, const QString& table) {
     const QString name = table.trimmed();
     for (const db::Table* declared : schema::allTables()) {
         if (name.compare(declared->tableName(), Qt::CaseInsensitive) == 0)

@@ -13,6 +13,6 @@ db::RawResult withoutPasswords(db::RawResult result, const QString& statement);
 
 /// Shows every column of a table, its passwords behind asterisks. The name reaches the database only as a quoted
 /// identifier.
-void xbrowse(Context& context, const QString& table);
+void browseTable(Context& context, const QString& table);
 
 } // namespace ui

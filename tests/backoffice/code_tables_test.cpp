@@ -76,7 +76,7 @@ TEST_F(CodeTables, EachIsAddedToFromItsPromptAndGuardedByItsUsers) {
             clerk.enters(text);
         clerk.press(ctrl(End));
         for (const User& user : member.users) {
-            db.insert(user.column->table(), {{user.column, xcast(7, user.column->blank().type())}});
+            db.insert(user.column->table(), {{user.column, convertedTo(7, user.column->blank().type())}});
             clerk.clicks("Eliminar").acknowledges("Eliminación no válida, hay información en " + user.words);
             db.from(user.column->table()).remove();
         }

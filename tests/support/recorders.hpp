@@ -17,7 +17,7 @@ public:
     RecordingOperator& willAnswer(Answer answer);
 
     Answer show(const Message& message) override;
-    void msgnw(const QString& text) override { status = text; }
+    void showStatus(const QString& text) override { status = text; }
     void notify(const QString& text) override { strip += text; }
 
     QStringList shown; ///< the text of every box, questions included

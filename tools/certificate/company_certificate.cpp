@@ -13,7 +13,7 @@ void certifyCompany(Context& context, const QString& basePath, const QString& pa
     db::Row company = context.db.find(EMPRES, ownRow).value();
     if (!QFile::exists(basePath + ".pfx"))
         SelfSigned{company[EMPRES.Des_empres], company[EMPRES.Ruc_empres], password}.write(basePath);
-    company.set(EMPRES.EmprCertif, basePath).set(EMPRES.EmprCertPw, xencripta(context.settings, password));
+    company.set(EMPRES.EmprCertif, basePath).set(EMPRES.EmprCertPw, scrambledText(context.settings, password));
     if (company[EMPRES.EmprCertif] != basePath)
         throw std::runtime_error("La ruta del certificado es demasiado larga: " + basePath.toStdString());
     context.db.update(company);

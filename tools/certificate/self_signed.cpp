@@ -16,7 +16,7 @@ using openssl::Owned;
 
 void require(bool done, const QString& what) {
     if (!done)
-        throw std::runtime_error(("No se pudo crear " + what + ": " + cfe::pkiGetLastError()).toStdString());
+        throw std::runtime_error(("No se pudo crear " + what + ": " + cfe::lastPkiError()).toStdString());
 }
 
 EVP_PKEY* processKey() {

@@ -89,7 +89,7 @@ std::vector<Shelf> weighedGoods() {
 /// Uruguay's prefix, a maker and the product.
 QString ean13(int maker, qint64 product) {
     const QString digits = "773" + text::zeroPadded(9900 + maker, 4) + text::zeroPadded(product, 5);
-    return digits + QString::number(xEAN13B(digits));
+    return digits + QString::number(gs1CheckDigit(digits));
 }
 
 int addSubfamily(const seed::Shop& shop, int family, const QString& name, Measure measure = Unit) {

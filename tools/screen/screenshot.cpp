@@ -72,7 +72,7 @@ void follow(ScriptedOperator& person, const QStringList& script, const QString& 
 
 /// The manager holds every right, and as a cashier can open the selling screens too.
 void logInManager(pos::Till& till) {
-    till.branch = company::pgetsucu(till);
+    till.branch = company::currentBranch(till);
     till.cached = pos::xconnect(till).value();
     pos::equip(till);
     if (!pos::signIn(till, "ADMIN", "DEMO", TillMode::Cashier))

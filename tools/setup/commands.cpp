@@ -55,7 +55,7 @@ void createTables(const Settings& settings) {
 }
 
 void scramble(const Settings& settings, const Console& console) {
-    console.out << xencripta(settings, console.in.readLine()) << '\n';
+    console.out << scrambledText(settings, console.in.readLine()) << '\n';
 }
 
 bool hasTables(db::Database& database) {
@@ -67,7 +67,7 @@ bool hasTables(db::Database& database) {
 }
 
 void writeUnlessPresent(const QString& path, const QString& content) {
-    if (!QFileInfo::exists(path) && !os::WriteFileFromString(path, content.toUtf8()))
+    if (!QFileInfo::exists(path) && !os::writeWholeFile(path, content.toUtf8()))
         throw Failure("cannot write " + path);
 }
 

@@ -6,7 +6,7 @@
 namespace seed {
 
 UserBuilder& UserBuilder::password(const QString& clear) {
-    return set(USUARI.UsuaPwd, encripta(context().settings, clear));
+    return set(USUARI.UsuaPwd, scrambledPassword(context().settings, clear));
 }
 
 UserBuilder& UserBuilder::right(int menu, int option) {

@@ -13,7 +13,7 @@ SessionBuilder& SessionBuilder::closed() {
 
 SessionBuilder Sessions::session(int user, QDate day, int index) const {
     const QDateTime start(day.isNull() ? today() : day, context().clock.now().time());
-    const QString key = dates::xdtoc(start.date()) + text::zeroPadded(user, 3) + QString::number(index);
+    const QString key = dates::compactDate(start.date()) + text::zeroPadded(user, 3) + QString::number(index);
     return {context(), obtain(db(), KSESION,
                               {{KSESION.ksescod, key},
                                {KSESION.ksesini, start},

@@ -43,7 +43,7 @@ int pimpupr(Context& context, const ImputationMove& move, const std::function<bo
                                                .orderBy(PRODPR.Cod_lista)
                                                .values(PRODPR.Cod_lista);
             for (auto list = lists.begin(); list != lists.end() && !stopped; ++list) {
-                context.person.msgnw(progress(*product, *list));
+                context.person.showStatus(progress(*product, *list));
                 // Only a row that still holds the old imputation moves: another person may have changed it since.
                 db::Transaction transaction(context.db);
                 moved += context.db.from(PRODPR)
@@ -56,7 +56,7 @@ int pimpupr(Context& context, const ImputationMove& move, const std::function<bo
             stopped = stopped || cancelled();
         }
     }
-    context.person.msgnw({});
+    context.person.showStatus({});
     return moved;
 }
 

@@ -41,7 +41,7 @@ public:
             writeRow(++row, *values);
         if ((totalsAbove || totalsBelow) && !merged_ && !rows_.empty())
             writeTotals(totalsAbove ? above + 1 : last_ + 1);
-        writeLines(layout_.xfoot, last_ + (totalsBelow ? 3 : 1), 1, {});
+        writeLines(layout_.footer, last_ + (totalsBelow ? 3 : 1), 1, {});
 
         const auto frozen = std::ranges::find_if(columns_, &Column::frozen);
         workbook_.freeze(heading_, frozen == columns_.end() ? 0 : static_cast<int>(frozen - columns_.begin()) + 1);
@@ -67,11 +67,11 @@ private:
             if (const int lines = writeLines(text, taken + 1, 1, style))
                 taken += lines + 1;
         };
-        writeBlock(layout_.xheader, {});
-        writeBlock(layout_.xtitle, {.points = 11, .bold = true});
-        writeBlock(layout_.xcomment, {.points = 9});
+        writeBlock(layout_.header, {});
+        writeBlock(layout_.title, {.points = 11, .bold = true});
+        writeBlock(layout_.comment, {.points = 9});
 
-        const Layout::PlacedText& placed = layout_.xcommentOnCell;
+        const Layout::PlacedText& placed = layout_.commentOnCell;
         const int lines = writeLines(placed.text, placed.row, placed.column, {.points = 9, .bold = true});
         return lines == 0 ? taken : std::max(taken, placed.row + lines - 1);
     }
@@ -146,19 +146,19 @@ void writeDataSheet(Workbook& workbook, const Listing& listing) {
 }
 
 bool toExcel(Context& context, const Listing& listing, const QString& sheetName) {
-    const auto clearStatus = qScopeGuard([&] { context.person.msgnw({}); });
-    context.person.msgnw("Enviando información a Microsoft Excel...");
+    const auto clearStatus = qScopeGuard([&] { context.person.showStatus({}); });
+    context.person.showStatus("Enviando información a Microsoft Excel...");
     Workbook workbook(sheetName);
     writeDataSheet(workbook, listing);
     for (int built = 1; const PivotTable& table : listing.layout.pivotTables) {
         if (listing.count() == 0)
             break;
-        context.person.msgnw(
+        context.person.showStatus(
             QString("Creando tabla dinámica %1/%2").arg(built++).arg(listing.layout.pivotTables.size()));
         writePivotSheet(workbook, listing, table);
     }
-    context.person.msgnw("Intentando abrir Microsoft Excel...");
-    const bool opened = workbook.xshow();
+    context.person.showStatus("Intentando abrir Microsoft Excel...");
+    const bool opened = workbook.saveAndOpen();
     if (!opened)
         context.person.tell("Imposible abrir aplicación Microsoft Excel", "Kav");
     return opened;

@@ -29,7 +29,7 @@ QString writeFile(const Listing& listing, const Destination& destination, QDate 
     const QString path = pathOf(destination);
     if (path.isEmpty())
         throw Failure("falta el nombre del archivo");
-    if (!os::WriteFileFromString(path, contentOf(listing, destination.format, today)))
+    if (!os::writeWholeFile(path, contentOf(listing, destination.format, today)))
         throw Failure("no se puede escribir el archivo " + path);
     return path;
 }

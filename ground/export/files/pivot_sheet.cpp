@@ -257,10 +257,9 @@ void writePivotSheet(Workbook& workbook, const Listing& listing, const PivotTabl
         row += lines.isEmpty() ? 0 : 1;
     };
     const Layout& layout = listing.layout;
-    block(layout.xheader, {});
-    block(QStringList{layout.xtitle.trimmed(), table.name.trimmed()}.join('\n').trimmed(),
-          {.points = 11, .bold = true});
-    block(layout.xcomment, {.points = 9});
+    block(layout.header, {});
+    block(QStringList{layout.title.trimmed(), table.name.trimmed()}.join('\n').trimmed(), {.points = 11, .bold = true});
+    block(layout.comment, {.points = 9});
 
     const std::vector<std::vector<Value>> cells = pivotCells(listing, table);
     const int pages = static_cast<int>(std::ranges::count_if(

@@ -526,7 +526,7 @@ Sheet readSheet(const QString& path) {
     }
 }
 
-bool fromexcel(Context& context, const QString& path, Listing& cursor) {
+bool importSheet(Context& context, const QString& path, Listing& cursor) {
     if (!QFileInfo(path).isFile()) {
         context.person.tell("No existe el archivo " + path);
         return false;
@@ -550,7 +550,7 @@ bool fromexcel(Context& context, const QString& path, Listing& cursor) {
     for (std::size_t column = 0; column < mostColumns; ++column) {
         if (const Value& heading = cellAt(0, column); !isBlankCell(heading)) {
             places.push_back(column);
-            names.append(xvalatt(heading.toString()).left(nameLength));
+            names.append(columnNameOf(heading.toString()).left(nameLength));
         }
     }
     names = distinctNames(names, nameLength);
@@ -579,14 +579,14 @@ bool fromexcel(Context& context, const QString& path, Listing& cursor) {
 
     Listing imported(columns);
     for (std::size_t row = 1; row < end; ++row) {
-        imported.xappend();
+        imported.appendRow();
         for (std::size_t at = 0; at < places.size(); ++at) {
             const Column& column = columns[at];
-            if (const Value value = xcast(cellAt(row, places[at]), column.type); !value.isBlank())
-                imported.xreplace(column.name, value);
+            if (const Value value = convertedTo(cellAt(row, places[at]), column.type); !value.isBlank())
+                imported.setCurrentValue(column.name, value);
         }
     }
-    imported.xgoTop();
+    imported.goToFirst();
     cursor = std::move(imported);
     return true;
 }

@@ -25,6 +25,6 @@ Sheet readSheet(const QString& path);
 /// its type; the rows below become the listing's, up to the first row of blank cells, and the listing stands on its
 /// first row. A text column is as wide as its longest value, and 30 at least. False, with the listing untouched and the
 /// person told why, when the file is missing or cannot be read.
-bool fromexcel(Context& context, const QString& path, Listing& cursor);
+bool importSheet(Context& context, const QString& path, Listing& cursor);
 
 } // namespace listing

@@ -32,7 +32,7 @@ using Table = std::unique_ptr<DBFInfo, decltype(&DBFClose)>;
 std::vector<int> declareFields(DBFHandle table, const Listing& listing) {
     QStringList names;
     for (const Column& column : listing.columns())
-        names << xvalatt(column.name);
+        names << columnNameOf(column.name);
     names = distinctNames(names, longestName);
 
     std::vector<int> widths = fieldWidths(listing);
@@ -117,20 +117,20 @@ QByteArray tableFile(const Listing& listing, QDate today) {
     const auto tidy = qScopeGuard([&] { QFile::remove(path); });
     const qint64 size = writeTable(path, listing, today);
     // The library does not tell of a write that fails while it closes the file.
-    QByteArray content = os::ReadStringfromFile(path);
+    QByteArray content = os::readWholeFile(path);
     if (content.size() < size)
         throw Failure(unwritable);
     return content;
 }
 
-std::optional<Listing> xDBFtoCursor(const QString& path, const TableFileRows& wanted) {
+std::optional<Listing> readTableFile(const QString& path, const TableFileRows& wanted) {
     const Table table(DBFOpen(QFile::encodeName(pathOf({Format::TableFile, path})), "rb"), DBFClose);
     if (!table)
         return std::nullopt;
     Listing listing;
     int recordLength = 1;
     for (int field = 0; field < DBFGetFieldCount(table.get()); ++field) {
-        listing.xnewatt(columnOf(table.get(), field));
+        listing.addColumn(columnOf(table.get(), field));
         recordLength += listing.columns().back().width;
     }
     if (recordLength > table->nRecordLength)
@@ -150,9 +150,9 @@ std::optional<Listing> xDBFtoCursor(const QString& path, const TableFileRows& wa
         if (!passes || passes->type() != Type::Logical)
             return std::nullopt;
         if (passes->logical())
-            listing.xappend(row);
+            listing.appendRow(row);
     }
-    listing.xgoTop();
+    listing.goToFirst();
     return listing;
 }
 

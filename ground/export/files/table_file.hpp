@@ -14,6 +14,6 @@ struct TableFileRows {
 
 /// The columns of a table file, and those of its rows that are wanted and not deleted.
 /// Empty when the file cannot be read or the condition cannot be evaluated.
-std::optional<Listing> xDBFtoCursor(const QString& path, const TableFileRows& wanted = {});
+std::optional<Listing> readTableFile(const QString& path, const TableFileRows& wanted = {});
 
 } // namespace listing

@@ -81,7 +81,7 @@ Workbook::~Workbook() {
     QFile::remove(path_);
 }
 
-void Workbook::xceldas(int row, int column, const Value& value) {
+void Workbook::writeCell(int row, int column, const Value& value) {
     const bool isDate = value.type() == Type::Date || value.type() == Type::DateTime;
     if (!isDate || !value.isBlank())
         write(row, column, value, {.numberFormat = isDate ? Column{.type = value.type()}.sheetFormat() : QString()});
@@ -127,8 +127,8 @@ QString Workbook::save() {
     return path_;
 }
 
-bool Workbook::xshow() {
-    return os::xShellOpen(save());
+bool Workbook::saveAndOpen() {
+    return os::openOnDesktop(save());
 }
 
 QString Workbook::cellName(int row, int column) {

@@ -35,7 +35,7 @@ public:
     ~Workbook();
 
     /// Sets a cell. A text stays a text whatever it begins with, and the empty date leaves the cell as it is.
-    void xceldas(int row, int column, const Value& value);
+    void writeCell(int row, int column, const Value& value);
     void write(int row, int column, const Value& value, const Style& style);
     /// `result` is shown by readers that do not calculate.
     void writeFormula(int row, int column, const QString& formula, Decimal result, const Style& style);
@@ -52,7 +52,7 @@ public:
     /// Ends the workbook and returns its path.
     QString save();
     /// Saves it and hands it to the desktop's spreadsheet application. False when that could not be started.
-    bool xshow();
+    bool saveAndOpen();
 
     /// "C7".
     static QString cellName(int row, int column);

@@ -49,7 +49,7 @@ Type typeOf(const std::vector<Row>& rows, int column, const ui::ListColumn& show
 Listing listingOf(const ui::ListModel& list, std::vector<Row> rows, NumberStyle numbers) {
     QStringList names;
     for (const ui::ListColumn& shown : list.columns())
-        names << xvalatt(shown.heading);
+        names << columnNameOf(shown.heading);
     names = distinctNames(names);
 
     Listing listing;
@@ -62,10 +62,10 @@ Listing listingOf(const ui::ListModel& list, std::vector<Row> rows, NumberStyle 
                 column.width = std::max(column.width, text::length(row[index].text()));
             }
         }
-        listing.xnewatt(column);
+        listing.addColumn(column);
     }
     for (const Row& row : rows)
-        listing.xappend(row);
+        listing.appendRow(row);
     return listing;
 }
 
@@ -82,7 +82,7 @@ std::optional<Destination> chooseDestination(ui::Desk& desk, const AskDestinatio
 
 } // namespace
 
-void xSubfile(Context& context, ui::ListModel& list, const Destination& destination) {
+void sendList(Context& context, ui::ListModel& list, const Destination& destination) {
     ui::Desk& desk = ui::Desk::of(context);
     std::optional<std::vector<Row>> rows = rowsOf(desk, list);
     if (!rows)
@@ -91,18 +91,18 @@ void xSubfile(Context& context, ui::ListModel& list, const Destination& destinat
         desk.notify(QString("La lista llega al límite: salen sus primeras %1 líneas").arg(ui::listRowLimit));
     Listing listing = listingOf(list, std::move(*rows), desk.numbers());
     if (destination.format == Format::Printer)
-        listing.layout.xtitle = desk.front()->title();
-    xexport(context, listing, destination);
+        listing.layout.title = desk.front()->title();
+    sendListing(context, listing, destination);
 }
 
-void gridmenu(const Context& context, AskDestination ask) {
+void installGridMenu(const Context& context, AskDestination ask) {
     Context own = context;
     ui::Desk& desk = ui::Desk::of(own);
     desk.onHeadingMenu([own, &desk, ask = std::move(ask)](ui::ListModel& list) mutable {
         if (!list.storeEdit())
             return;
         if (const std::optional<Destination> destination = chooseDestination(desk, ask))
-            xSubfile(own, list, *destination);
+            sendList(own, list, *destination);
     });
 }
 

@@ -16,9 +16,9 @@ using AskDestination = std::function<std::optional<Destination>()>;
 
 /// From now on a right click on a heading of any list of the context's desk offers to print it, to export it and to
 /// open it as a spreadsheet.
-void gridmenu(const Context& context, AskDestination ask);
+void installGridMenu(const Context& context, AskDestination ask);
 
 /// Sends the rows of a list, in the order shown and those not yet fetched included, under names made of its headings.
-void xSubfile(Context& context, ui::ListModel& list, const Destination& destination);
+void sendList(Context& context, ui::ListModel& list, const Destination& destination);
 
 } // namespace listing

@@ -36,13 +36,15 @@ bool send(Context& context, const Listing& listing, const Destination& destinati
     case Format::Workbook: return toExcel(context, listing, destination.name);
     case Format::Printer: return print(context, listing);
     case Format::Screen: show(context, listing); return true;
-    default: context.person.msgnw("Exportado a " + writeFile(listing, destination, context.clock.today())); return true;
+    default:
+        context.person.showStatus("Exportado a " + writeFile(listing, destination, context.clock.today()));
+        return true;
     }
 }
 
 } // namespace
 
-bool xexport(Context& context, const Listing& listing, const Destination& destination, const QStringList& fields) {
+bool sendListing(Context& context, const Listing& listing, const Destination& destination, const QStringList& fields) {
     try {
         if (fields.isEmpty() || destination.format == Format::Workbook)
             return send(context, listing, destination);

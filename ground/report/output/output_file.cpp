@@ -8,17 +8,17 @@ namespace report {
 
 OutputFile::OutputFile(const QString& name, Format format)
     : format_(format),
-      path_(os::xgetFullName(name.trimmed().isEmpty() ? "dummy" : name, format == Format::Rtf ? "rtf" : "pdf")) {}
+      path_(os::withExtension(name.trimmed().isEmpty() ? "dummy" : name, format == Format::Rtf ? "rtf" : "pdf")) {}
 
 std::optional<QString> OutputFile::print(const Document& document, const QString& /*printerName*/) {
     if (format_ == Format::Pdf)
         return writePdf(document, path_);
-    if (!os::WriteFileFromString(path_, richText(document)))
+    if (!os::writeWholeFile(path_, richText(document)))
         return "no se puede escribir el archivo " + path_;
     return std::nullopt;
 }
 
-OutputFile outputfile(const QString& name, const QString& format) {
+OutputFile outputFileFor(const QString& name, const QString& format) {
     return OutputFile(name, format.trimmed().toUpper() == "RTF" ? OutputFile::Format::Rtf : OutputFile::Format::Pdf);
 }
 

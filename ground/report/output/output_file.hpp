@@ -21,6 +21,6 @@ private:
 };
 
 /// The output document of a name and a format: "RTF" in any case, and PDF for anything else.
-OutputFile outputfile(const QString& name, const QString& format = {});
+OutputFile outputFileFor(const QString& name, const QString& format = {});
 
 } // namespace report

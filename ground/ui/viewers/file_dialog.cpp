@@ -33,7 +33,7 @@ std::vector<QFileInfo> entriesOf(const QDir& folder, const QString& extension) {
 
 } // namespace
 
-QString xgetFile(Context& context, const QString& types) {
+QString chooseFile(Context& context, const QString& types) {
     QDir folder = QDir::current();
     TextField name("Archivo", longestPath);
     ChoiceField type("Tipo", optionsOf(types.trimmed().isEmpty() ? exportTypes : types));

@@ -42,7 +42,7 @@ QStringList headingsOf(Context& context, int currency) {
 } // namespace
 
 void wkresdia(Till& till) {
-    const company::Identity identity = company::puspusu(till);
+    const company::Identity identity = company::currentIdentity(till);
     ui::NumberField branch("Para la sucursal", 3);
     branch.blankZero();
     branch.set(identity.branch);
@@ -84,7 +84,7 @@ void wkresdia(Till& till) {
         if (list.empty())
             return;
         if (const std::optional<listing::Destination> destination = wkexporta(till))
-            listing::xSubfile(till, list, *destination);
+            listing::sendList(till, list, *destination);
     });
     panel.key(ui::F10, "Terminar", [&] { panel.close(); });
     panel.focus(list);

@@ -22,15 +22,15 @@ void sendTo(Till& till, const Rows& rows, const QString& waitText = {}) {
         return;
     ui::Desk& desk = till.desk();
     const Progress progress{
-        .show = [&desk](const QString& text) { desk.xmsg(text, 0, 1); },
+        .show = [&desk](const QString& text) { desk.showOnStrip(text, 0, 1); },
         // A look at the keyboard repaints the screen: every row would slow a long export down.
         .cancelled = [&desk, rows = 0]() mutable { return rows++ % rowsBetweenLooks == 0 && desk.cancelConfirmed(); },
     };
     if (!waitText.isEmpty())
         progress.show(waitText);
     const listing::Listing listing = rows(progress);
-    desk.xhidemsg();
-    listing::xexport(till, listing, *destination);
+    desk.clearStrip();
+    listing::sendListing(till, listing, *destination);
 }
 
 constexpr auto waitText = "Exportando Datos...Por Favor Espere";

@@ -158,9 +158,9 @@ Listing discriminatedDaySummary(db::Database& database, Days days, Branches bran
             totals.add(line);
         const db::Row& first = documentLines.front();
         for (const MeansSums& sums : totals.byMeans(meansOf)) {
-            rows.xappend({first[KVENTA1.kvensuculi], key.first, key.second, first[KVENTA.kvenafctip],
-                          first[KVENTA.kvenafcnro], first[KVENTA.Nro_deudor], sums.currency, sums.means, sums.sales,
-                          sums.returns, sums.total(), first[KSESION.UsuaCod], first[KVENTA.kvenTimeSt]});
+            rows.appendRow({first[KVENTA1.kvensuculi], key.first, key.second, first[KVENTA.kvenafctip],
+                            first[KVENTA.kvenafcnro], first[KVENTA.Nro_deudor], sums.currency, sums.means, sums.sales,
+                            sums.returns, sums.total(), first[KSESION.UsuaCod], first[KVENTA.kvenTimeSt]});
             for (MeansSums* total : {&national, &dollars}) {
                 if (total->currency == sums.currency) {
                     total->sales += sums.sales;
@@ -170,7 +170,7 @@ Listing discriminatedDaySummary(db::Database& database, Days days, Branches bran
         }
     }
     for (const MeansSums& total : {national, dollars})
-        rows.xappend({0, "TOTAL", 0, "", 0, 0, total.currency, 0, total.sales, total.returns, total.total(), 0, {}});
+        rows.appendRow({0, "TOTAL", 0, "", 0, 0, total.currency, 0, total.sales, total.returns, total.total(), 0, {}});
     return rows;
 }
 
@@ -241,7 +241,7 @@ Listing completeDaySummary(db::Database& database, Days days, Branches branches)
             row[Returns] = sums.returns;
             row[Total] = sums.total();
             row[Reference] = reference;
-            rows.xappend(row);
+            rows.appendRow(row);
         }
         for (const db::Row& paid : rowsOf(papers, key)) {
             Row row = kind(lastCurrency, "PAP");
@@ -251,7 +251,7 @@ Listing completeDaySummary(db::Database& database, Days days, Branches branches)
             row[PaperCurrency] = paid[KPAGO.kCod_moned];
             row[Amount] = paid[KPAGO.kOpFiImpor];
             row[Due] = paid[KPAGO.kOpFiVencF];
-            rows.xappend(row);
+            rows.appendRow(row);
         }
     }
     return rows;
@@ -278,13 +278,13 @@ Listing paymentPapers(db::Database& database, Days days, Branches branches, cons
                                    .where(KPAGO.kOpFiImpor != Decimal(0))
                                    .orderByKey()
                                    .all()) {
-        rows.xappend({paid[KVENTA.kvensucu], paid[KPAGO.kventip], paid[KPAGO.kvennro], paid[KPAGO.OpFiTipo],
-                      paid[KPAGO.kOpFiNro], paid[KPAGO.kOpFiEmitN], paid[KPAGO.kCod_moned], paid[KPAGO.kOpFiImpor],
-                      paid[KPAGO.kOpFiVencF], paid[USUARI.UsuaNom]});
+        rows.appendRow({paid[KVENTA.kvensucu], paid[KPAGO.kventip], paid[KPAGO.kvennro], paid[KPAGO.OpFiTipo],
+                        paid[KPAGO.kOpFiNro], paid[KPAGO.kOpFiEmitN], paid[KPAGO.kCod_moned], paid[KPAGO.kOpFiImpor],
+                        paid[KPAGO.kOpFiVencF], paid[USUARI.UsuaNom]});
         if (progress.cancelled())
             break;
     }
-    rows.xindexon({"numero_papel"});
+    rows.orderBy({"numero_papel"});
     return rows;
 }
 
@@ -306,14 +306,14 @@ Listing tillInterventions(db::Database& database, QDate day, Branches branches) 
                                    .where(within(KVENTA.kvensucu, branches) && collectionLines())
                                    .orderBy(KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro, KVENTA1.kvennrolin)
                                    .all()) {
-        rows.xappend({line[KVENTA.kvensucu],
-                      {},
-                      line[KVENTA1.Cod_prod],
-                      {},
-                      line[KVENTA1.klinmoneda],
-                      line[KVENTA1.kvenprecio],
-                      line[KVENTA1.klinRef],
-                      line[USUARI.UsuaNom]});
+        rows.appendRow({line[KVENTA.kvensucu],
+                        {},
+                        line[KVENTA1.Cod_prod],
+                        {},
+                        line[KVENTA1.klinmoneda],
+                        line[KVENTA1.kvenprecio],
+                        line[KVENTA1.klinRef],
+                        line[USUARI.UsuaNom]});
     }
     return rows;
 }
@@ -354,8 +354,8 @@ Listing salesPerUser(db::Database& database, Days days) {
         const Sums& sums = found->second;
         if (sums.net[0].sign() <= 0 && sums.net[1].sign() <= 0)
             continue;
-        rows.xappend({user[USUARI.UsuaCod], user[USUARI.UsuaNom], sums.net[0], sums.vat[0], sums.net[0] + sums.vat[0],
-                      sums.net[1], sums.vat[1], sums.net[1] + sums.vat[1]});
+        rows.appendRow({user[USUARI.UsuaCod], user[USUARI.UsuaNom], sums.net[0], sums.vat[0], sums.net[0] + sums.vat[0],
+                        sums.net[1], sums.vat[1], sums.net[1] + sums.vat[1]});
     }
     return rows;
 }
@@ -407,9 +407,9 @@ Listing preInvoicing(db::Database& database, QDate day, Branches branches, const
                                        .leftJoin(PRODUC, PRODUC.Cod_prod == KVENTA1.Cod_prod)
                                        .orderBy(KVENTA1.kvennrolin)
                                        .all()) {
-            rows.xappend({order[SUCU.SucuCod], order[SUCU.SucuNom], day, key.type, key.number,
-                          static_cast<int>(order[KVENTA.kvenstatus]), taker.type, taker.number, line[KVENTA1.Cod_prod],
-                          line[PRODUC.Des_prod], line[KVENTA1.kvencantid]});
+            rows.appendRow({order[SUCU.SucuCod], order[SUCU.SucuNom], day, key.type, key.number,
+                            static_cast<int>(order[KVENTA.kvenstatus]), taker.type, taker.number,
+                            line[KVENTA1.Cod_prod], line[PRODUC.Des_prod], line[KVENTA1.kvencantid]});
         }
     }
     return rows;
@@ -456,7 +456,7 @@ Listing rollAndDocumentRows(const std::vector<db::Row>& headers, const Progress&
         const Row rest = headerValues(header);
         values.insert(values.end(), rest.begin(), rest.end());
         values.push_back(header[KVENTA.ksescod]);
-        rows.xappend(values);
+        rows.appendRow(values);
         if (progress.cancelled())
             break;
     }
@@ -505,7 +505,7 @@ Listing workstationOperations(db::Database& database, const QString& workstation
                    header[KVENTA.kvenRollNr]};
         const Row rest = headerValues(header);
         values.insert(values.end(), rest.begin(), rest.end());
-        rows.xappend(values);
+        rows.appendRow(values);
         if (cancelled || progress.cancelled())
             break;
     }

@@ -87,10 +87,10 @@ listing::Listing listingOf(const db::RawResult& result) {
             column.type = *types.begin();
         if (column.type != Value::Type::Number)
             column.decimals.reset();
-        rows.xnewatt(column);
+        rows.addColumn(column);
     }
     for (const std::vector<Value>& row : result.rows)
-        rows.xappend(row);
+        rows.appendRow(row);
     return rows;
 }
 
@@ -160,7 +160,7 @@ void wksql(Till& till) {
         const std::optional<listing::Destination> destination =
             toScreen ? std::optional(listing::Destination{listing::Format::Screen}) : wkexporta(till);
         if (destination)
-            listing::xexport(till, listingOf(result), *destination);
+            listing::sendListing(till, listingOf(result), *destination);
     };
     panel.content(ui::Column{ui::Item(statement).withoutLabel().large(), ui::gap()});
     panel.setHeading("Sentencia a ejecutar");
@@ -180,7 +180,7 @@ void wkbrowse(Till& till) {
     dialog.content(ui::Form{name});
     dialog.hintConfirmAndCancel();
     if (dialog.run())
-        ui::xbrowse(till, name.value());
+        ui::browseTable(till, name.value());
 }
 
 } // namespace pos

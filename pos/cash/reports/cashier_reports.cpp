@@ -43,7 +43,7 @@ private:
     }
 
     void addHeader() {
-        const company::Identity identity = company::puspusu(till_);
+        const company::Identity identity = company::currentIdentity(till_);
         const QDateTime now = till_.clock.now();
         sheet_.fact("Sucursal", identity.branchName);
         sheet_.fact("Usuario", identity.userName);
@@ -113,7 +113,7 @@ private:
 } // namespace
 
 void pkretiro2(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal) {
-    const company::Identity identity = company::puspusu(context);
+    const company::Identity identity = company::currentIdentity(context);
     CashSheet slip("k Retiro2", "Retiro de Caja", report::ticketRoll);
     slip.fact("Sucursal", identity.branchName);
     slip.fact("Usuario", identity.userName);
@@ -124,12 +124,13 @@ void pkretiro2(Context& context, int supervisor, const QString& session, const W
     slip.fact("Supervisor", text::number(supervisor, 3) + ' ' + company::userName(context, supervisor));
     slip.rule();
     slip.table({2 * amountWidth});
-    slip.totalRow({"Retira", prices::pgetsimb(context, withdrawal.currency) + " " + plainAmount(withdrawal.amount)});
+    slip.totalRow(
+        {"Retira", prices::currencySymbol(context, withdrawal.currency) + " " + plainAmount(withdrawal.amount)});
     slip.print(context);
 }
 
 void pkclose(Till& till, const QString& session, const Declaration& declaration) {
-    till.person.msgnw("Cerrando Sesión ...");
+    till.person.showStatus("Cerrando Sesión ...");
     const SessionFigures figures = storeClose(till, session, declaration);
     CloseReport(till, figures).print();
 }

@@ -24,7 +24,7 @@ QString kindName(const MannedTill& till) {
 }
 
 void showCashOf(Till& till, const MannedTill* watched) {
-    const QString title = company::puspusu(till).title;
+    const QString title = company::currentIdentity(till).title;
     if (!watched || watched->kind != TillMode::Cashier)
         return till.person.tell("Sólo se pueden arquear puestos de cajeros", title);
     const QString session = pgetkses(till, watched->workstation);
@@ -38,7 +38,7 @@ std::vector<db::Row> sessionsOpenedOn(Till& till, QDate day, int limit) {
         return {};
     return till.db.from(KSESION)
         .leftJoin(USUARI, USUARI.UsuaCod == KSESION.UsuaCod)
-        .where(db::hasPrefix(KSESION.ksescod, dates::xdtoc(day)))
+        .where(db::hasPrefix(KSESION.ksescod, dates::compactDate(day)))
         .orderByKey()
         .limit(limit)
         .all();
@@ -61,7 +61,7 @@ void wkcontrol(Till& till, const QString& session) {
 }
 
 void wkcajas(Till& till) {
-    const int branch = company::puspusu(till).branch;
+    const int branch = company::currentIdentity(till).branch;
     ui::List<MannedTill> tills;
     tills.source([&] { return mannedTills(till, branch); });
     tills.column("Puesto", &MannedTill::workstation).width(LOGIN.LogiWkSt.width());

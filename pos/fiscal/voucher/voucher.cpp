@@ -180,18 +180,18 @@ private:
 } // namespace
 
 void pkimpr(Context& context, const DocumentKey& key) {
-    context.person.msgnw("Imprimiendo...");
+    context.person.showStatus("Imprimiendo...");
     FiscalDocument blank;
     blank.header.key = key;
     pkimpr(context, readFiscalDocument(context, key).value_or(blank));
 }
 
 void pkimpr(Context& context, const FiscalDocument& document) {
-    context.person.msgnw("Imprimiendo Comprobante " + alignedName(document.header.key));
+    context.person.showStatus("Imprimiendo Comprobante " + alignedName(document.header.key));
     // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
     // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.
     report::printLater(context, Voucher(context, document).compose());
-    context.person.msgnw({});
+    context.person.showStatus({});
 }
 
 Decimal voucherTotal(const FiscalDocument& document) {
@@ -201,7 +201,7 @@ Decimal voucherTotal(const FiscalDocument& document) {
 CfeCheck statesWhatIsPrinted(const FiscalDocument& document) {
     return [printed = voucherTotal(document)](const QString& cfe) -> std::optional<QString> {
         const auto figure = [&cfe](const QString& name) {
-            return Decimal::parse(xmltext::getValue(xmltext::gettoken(cfe, name))).value_or(Decimal());
+            return Decimal::parse(xmltext::elementContent(xmltext::elementNamed(cfe, name))).value_or(Decimal());
         };
         const Decimal total = figure("MntTotal");
         const Decimal unbilled = figure("MontoNF");

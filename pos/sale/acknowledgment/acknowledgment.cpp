@@ -130,7 +130,7 @@ private:
         const db::Row branch = context_.db.findOrBlank(SUCU, ticket_.branch);
         const int cashier = openerOf(context_, ticket_.session);
         return page_.block()
-            .text(company::pgetnemp(context_), bold)
+            .text(company::companyName(context_), bold)
             .text(context_.db.from(EMPRES).key(ownRow).value(EMPRES.Ruc_empres))
             .text(branch[SUCU.SucuNom])
             .text(branch[SUCU.SucuDir])
@@ -166,7 +166,7 @@ private:
     Block promise(int currency, Decimal owed) const {
         return page_.block()
             .space(gap)
-            .text("CONFORME por " + prices::pgetsimb(context_, currency) + ' ' + plainAmount(owed), large)
+            .text("CONFORME por " + prices::currencySymbol(context_, currency) + ' ' + plainAmount(owed), large)
             .text("que debo y pagaré en las cuotas mensuales")
             .text("pactadas a la Mutual Velmora");
     }
@@ -220,12 +220,12 @@ void pkpconf2015(Context& context, const DocumentKey& ticket, int copies) {
         return;
     stampIfBlank(context, *header);
 
-    context.person.msgnw("Imprimiendo Conforme " + alignedName(ticket));
+    context.person.showStatus("Imprimiendo Conforme " + alignedName(ticket));
     if (const std::optional<report::Document> document = Acknowledgment(context, *header).compose()) {
         while (copies > 0 && report::print(context, *document))
             --copies;
     }
-    context.person.msgnw({});
+    context.person.showStatus({});
 }
 
 } // namespace pos

@@ -153,7 +153,7 @@ Signings signFiscalDocuments(Till& till, const DocumentKey& ticket) {
             else
                 signing.failure = std::get<CfeFailure>(std::move(cfe));
         }
-        till.person.msgnw({});
+        till.person.showStatus({});
         if (signing.failure && signing.failure->code == CfeFailure::Code::Disagrees)
             break; // the ticket stays pending, and none more is signed
     }

@@ -76,7 +76,7 @@ std::vector<Draft> draftsOf(Context& context, const SaleHeader& ticket) {
 Decimal nationalTotal(Context& context, const Draft& draft) {
     if (draft.grouping.currency != dollarCurrency)
         return draft.total();
-    return prices::pxchange(context, draft.total(), dollarCurrency, nationalCurrency, context.clock.today());
+    return prices::convertCurrency(context, draft.total(), dollarCurrency, nationalCurrency, context.clock.today());
 }
 
 /// What the cashier gives for one document holds for it and for those that follow.
@@ -193,7 +193,7 @@ AmountsDue dueToday(Context& context, const SaleHeader& ticket, const std::vecto
 /// other currencies are paid as they are.
 bool addRoundingLine(Context& context, const SaleHeader& ticket, int lastLine, std::vector<Draft>& drafts,
                      qint64 product, Decimal due) {
-    const Decimal difference = prices::pround(context, due, nationalCurrency) - due;
+    const Decimal difference = prices::roundedToCurrency(context, due, nationalCurrency) - due;
     if (difference.isZero())
         return true;
     SaleLine rounding{.kind = LineKind::Rounding, .product = product, .price = difference, .profile = cashProfile};
@@ -254,14 +254,15 @@ bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData
     if (!header)
         return true;
 
-    context.person.msgnw("KAVPOS procesando comprobantes de " + ticket.type + " " + text::number(ticket.number, 6));
+    context.person.showStatus("KAVPOS procesando comprobantes de " + ticket.type + " " +
+                              text::number(ticket.number, 6));
     std::vector<Draft> drafts = draftsOf(context, *header);
     if (!header->invoiceData.hasRut())
         identifyLargeBuyers(context, header->invoiceData, drafts, ask);
     // Room is kept for a rounding line, which is added once the documents' totals are known.
     drafts = withinLineLimit(drafts, header->invoiceData.mostLines() - (roundingProduct > 0 ? 1 : 0));
     const bool recorded = record(context, *header, drafts, roundingProduct);
-    context.person.msgnw({});
+    context.person.showStatus({});
     return recorded;
 }
 

@@ -36,7 +36,7 @@ void recordVoid(Context& context, const DocumentKey& sale, const QString& sessio
                        .status = SaleStatus::Voided,
                        .session = session,
                        .workstation = context.workstation,
-                       .branch = company::pgetsucu(context),
+                       .branch = company::currentBranch(context),
                        .observation = "ANULADO"});
     reopenCollectedOrders(context, sale);
     removePayments(context, sale);

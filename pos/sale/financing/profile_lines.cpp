@@ -68,7 +68,7 @@ bool moveLinesByPermission(Till& till, const DocumentKey& sale, const SaleLines&
 }
 
 void voidLines(Till& till, const DocumentKey& sale, const SaleLines& lines) {
-    std::optional<int> authoriser = voidsNeedSupervisor(sale) ? 0 : company::pgetusua(till).code;
+    std::optional<int> authoriser = voidsNeedSupervisor(sale) ? 0 : company::activeUser(till).code;
     for (auto line = lines.begin(); authoriser && line != lines.end(); ++line)
         authoriser = pkanulinea(till, *authoriser, sale, line->number);
 }

@@ -67,7 +67,7 @@ std::optional<Decimal> pkmodprc(Till& till, const ListedLine& listed, const Chan
     const std::optional<Decimal> typed = ask.price(listed.description, listed.line.currency);
     pkaudito(till, *supervisor, priceAudit(listed.description, typed));
 
-    const Decimal net = xround(prices::withoutVat(typed.value_or(0), listed.line.vatRate));
+    const Decimal net = roundedForPrices(prices::withoutVat(typed.value_or(0), listed.line.vatRate));
     return net > 0 ? std::optional(net) : std::nullopt;
 }
 

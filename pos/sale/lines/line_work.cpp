@@ -11,7 +11,7 @@ namespace pos {
 
 LineWork::LineWork(Till& till, DocumentKey sale, int currency, ChangeDialogs dialogs,
                    std::optional<CreditControl> credit)
-    : till_(till), identity_(company::puspusu(till)), sale_(std::move(sale)), currency_(currency),
+    : till_(till), identity_(company::currentIdentity(till)), sale_(std::move(sale)), currency_(currency),
       ask_(std::move(dialogs)), credit_(credit) {
     reload();
 }

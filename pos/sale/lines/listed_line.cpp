@@ -27,7 +27,7 @@ Decimal shownPrice(Context& context, const SaleLine& line, int currency) {
 }
 
 Decimal shownAmount(Context& context, const SaleLine& line, int currency) {
-    return xround(shownPrice(context, line, currency)) * line.quantity;
+    return roundedForPrices(shownPrice(context, line, currency)) * line.quantity;
 }
 
 } // namespace pos

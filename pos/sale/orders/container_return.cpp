@@ -32,7 +32,7 @@ Container priced(Context& context, prices::Exchange& exchange, const db::Row& pr
 QString observationOf(const std::vector<Container>& returned) {
     QString observation = "DEV. ENV. ";
     for (const Container& container : returned)
-        observation += text::strx(container.quantity) + ' ' + container.description.trimmed() + ' ';
+        observation += text::trimmedNumber(container.quantity) + ' ' + container.description.trimmed() + ' ';
     return observation;
 }
 

@@ -8,7 +8,7 @@ namespace pos {
 namespace {
 
 Decimal dollarToday(Context& context, prices::RateCriterion criterion) {
-    return prices::pxchange(context, 1, dollarCurrency, nationalCurrency, context.clock.today(), criterion);
+    return prices::convertCurrency(context, 1, dollarCurrency, nationalCurrency, context.clock.today(), criterion);
 }
 
 Decimal positive(Decimal amount) {
@@ -76,7 +76,7 @@ Decimal DayRates::toDollars(Decimal national, Decimal rate) const {
 }
 
 Decimal DayRates::rounded(Decimal amount, int currency) const {
-    return amount.isZero() ? amount : prices::pround(context_, amount, currency);
+    return amount.isZero() ? amount : prices::roundedToCurrency(context_, amount, currency);
 }
 
 Bill billFor(const AmountsDue& due, const DayRates& rates) {

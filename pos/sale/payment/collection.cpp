@@ -49,7 +49,7 @@ QString openTicketFor(Till& till, const SaleHeader& order, const DocumentKey& ke
                     .currency = order.currency,
                     .observation = order.observation,
                     .owner = key,
-                    .amount = prices::pround(till, order.amount, order.currency)});
+                    .amount = prices::roundedToCurrency(till, order.amount, order.currency)});
     pkfinish2(till, ticket.key, SaleStatus::Pending);
     return {};
 }

@@ -29,9 +29,9 @@ void settleAll(Till& till, const QString& session) {
     for (bool warned = false; !wpend(till, session); warned = true) {
         if (warned && till.person.confirm("¿Cancela el programa? (S/N)", {}, Answer::No))
             break;
-        till.desk().xmsg("No puede quedar ninguna venta pendiente", 0, warningPriority);
+        till.desk().showOnStrip("No puede quedar ninguna venta pendiente", 0, warningPriority);
     }
-    till.desk().xhidemsg();
+    till.desk().clearStrip();
 }
 
 } // namespace

@@ -37,7 +37,7 @@ bool wpend(Till& till, const QString& session) {
     ui::List<PendingTicket> list;
     const auto amountColumn = [&](int currency, Decimal AmountsDue::*part) {
         const auto amount = [part](const PendingTicket& ticket) { return ticket.due.*part; };
-        list.column("Pago " + prices::pgetsimb(till, currency).trimmed(), amount).width(12).grouped(false);
+        list.column("Pago " + prices::currencySymbol(till, currency).trimmed(), amount).width(12).grouped(false);
     };
     list.column(" Tipo ", [](const PendingTicket& ticket) { return ticket.key.type; }).width(7);
     list.column(" Número ", [](const PendingTicket& ticket) { return ticket.key.number; }).width(7);

@@ -6,7 +6,7 @@ namespace pos {
 
 Decimal convertedToday(Context& context, Decimal amount, int from, int to) {
     const auto criterion = from == nationalCurrency ? prices::sameDayBuying : prices::sameDaySelling;
-    return prices::pxchange(context, amount, from, to, context.clock.today(), criterion);
+    return prices::convertCurrency(context, amount, from, to, context.clock.today(), criterion);
 }
 
 bool ppuedovm1(Context& context) {

@@ -64,7 +64,8 @@ PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Deci
     const Decimal total = quantity > 0 && isOnAt(*promotion, moment) ? totalFor(*promotion, quantity) : 0;
     if (total <= 0)
         return {quantity, 0};
-    return {quantity, xround(convertedToday(context, total, (*promotion)[KPRX.kPrxMoneda], currency) / quantity)};
+    return {quantity,
+            roundedForPrices(convertedToday(context, total, (*promotion)[KPRX.kPrxMoneda], currency) / quantity)};
 }
 
 PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity) {

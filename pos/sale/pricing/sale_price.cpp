@@ -117,8 +117,8 @@ ReadWithProduct readWithProduct(Context& context, const db::Row& product, int li
 std::optional<Price> listPrice(Context& context, qint64 product, int list, const std::optional<ReadWithProduct>& read) {
     auto price = list == 0 ? inGeneralLists(context, product) : inListOrAssociated(context, product, list, read);
     if (price && price->currency > dollarCurrency) {
-        const Decimal converted = prices::pxchange(context, price->net, price->currency, nationalCurrency,
-                                                   context.clock.today(), prices::sameDayOfficial);
+        const Decimal converted = prices::convertCurrency(context, price->net, price->currency, nationalCurrency,
+                                                          context.clock.today(), prices::sameDayOfficial);
         price->lacksRate = price->net > 0 && converted.isZero();
         price->net = converted;
         price->currency = nationalCurrency;

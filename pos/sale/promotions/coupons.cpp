@@ -48,7 +48,7 @@ void addLabelled(Block& coupon, const QString& name, const QString& text, report
 
 void addIssuer(Context& context, Block& coupon, int branchCode) {
     const db::Row branch = context.db.findOrBlank(SUCU, branchCode);
-    coupon.centred(company::pgetnemp(context), bold).centred(branch[SUCU.SucuNom]).centred(branch[SUCU.SucuDir]);
+    coupon.centred(company::companyName(context), bold).centred(branch[SUCU.SucuNom]).centred(branch[SUCU.SucuDir]);
 }
 
 void addPromotion(Context& context, Block& coupon, const Win& win, int toClaim) {
@@ -75,7 +75,7 @@ void addLinesToFillIn(Block& coupon) {
 /// The coupon report: a page for each copy, framed for cutting out.
 report::Document rkcupon(Context& context, const SaleHeader& ticket, const Win& win, const Batch& batch,
                          const std::function<bool()>& cancelled) {
-    context.person.msgnw("Imprimiendo...");
+    context.person.showStatus("Imprimiendo...");
     Block framed(couponWidth, plain);
     framed.framed([&](Block& coupon) {
         addIssuer(context, coupon.space(gap), ticket.branch);
@@ -102,9 +102,9 @@ void ppromoimp(Till& till, const DocumentKey& ticket, const std::vector<Win>& wi
     if (!header)
         return;
 
-    till.person.msgnw("KAVPOS Impresión de promociones de " + ticket.type + ' ' + text::number(ticket.number, 6));
+    till.person.showStatus("KAVPOS Impresión de promociones de " + ticket.type + ' ' + text::number(ticket.number, 6));
     const int cap = till.options.TopeCupones();
-    till.person.msgnw("Imprimiendo promociones...por favor espere");
+    till.person.showStatus("Imprimiendo promociones...por favor espere");
     bool warned = false;
     for (const Win& win : wins) {
         for (const Batch& batch : batchesOf(win.coupons, cap)) {
@@ -115,7 +115,7 @@ void ppromoimp(Till& till, const DocumentKey& ticket, const std::vector<Win>& wi
                 warned = !report::print(till, coupons);
         }
     }
-    till.person.msgnw({});
+    till.person.showStatus({});
 }
 
 } // namespace pos

@@ -23,7 +23,7 @@ constexpr report::Font italic{.italic = true};
 /// Always two lines or more, so that every receipt has the same height.
 QStringList inWords(Decimal amount) {
     constexpr int lineWidth = 45;
-    QStringList lines = text::applyWordWrap(xLetra(amount.abs()).trimmed(), lineWidth);
+    QStringList lines = text::applyWordWrap(amountInWords(amount.abs()).trimmed(), lineWidth);
     while (lines.size() < 2)
         lines << QString();
     return lines;
@@ -34,7 +34,7 @@ void fillReceipt(report::Block& block, Context& context, const SaleHeader& ticke
     const int cashier = openerOf(context, ticket.session);
 
     block.centred("** PAGO **", strong)
-        .centred(company::pgetnemp(context).trimmed(), report::Font{.bold = true})
+        .centred(company::companyName(context).trimmed(), report::Font{.bold = true})
         .space(2)
         .text("Recibimos de " + customerName(context, ticket.customer))
         .text("la cantidad de " + prices::currencyName(context, currency).trimmed());
@@ -47,8 +47,8 @@ void fillReceipt(report::Block& block, Context& context, const SaleHeader& ticke
         .text("Referencia " + productDescription(context, line.product))
         .rule()
         .row({{line.reference},
-              {prices::pgetsimb(context, currency).trimmed() + ' ' + alignedAmount(line.price), 0, report::Align::Right,
-               strong}})
+              {prices::currencySymbol(context, currency).trimmed() + ' ' + alignedAmount(line.price), 0,
+               report::Align::Right, strong}})
         .space(8);
 }
 

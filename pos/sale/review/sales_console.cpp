@@ -42,7 +42,7 @@ private:
             return {};
         return till_.db.from(KVENTA)
             .leftJoin(MONEDA, MONEDA.Cod_moneda == KVENTA.kvenmoneda)
-            .where(db::hasPrefix(KVENTA.ksescod, dates::xdtoc(day_.value())))
+            .where(db::hasPrefix(KVENTA.ksescod, dates::compactDate(day_.value())))
             .where(KVENTA.kvenstatus >= SaleStatus::Confirmed || KVENTA.kvenstatus == SaleStatus::Pending)
             .where(KVENTA.kventip >= firstType_.value() && KVENTA.kvennro >= firstNumber_.integer())
             .where(db::between(KVENTA.kvenmoneda, nationalCurrency, dollarCurrency))
@@ -100,7 +100,7 @@ private:
             return inform(till_, "La venta no fue confirmada hoy, no puede realizar la corrección.");
         const Message question{
             "La venta quedará pendiente y se eliminará la forma en que fue paga. ¿Está seguro de continuar?",
-            company::pkgettit(till_), Message::Tone::Question, Message::Buttons::YesNoCancel};
+            company::tillTitle(till_), Message::Tone::Question, Message::Buttons::YesNoCancel};
         if (till_.person.show(question) != Answer::Yes)
             return;
         pkcorregir(till_, saleOf(document), document.session);

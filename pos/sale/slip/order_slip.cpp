@@ -82,7 +82,7 @@ private:
 
     /// Amounts name their currency when the slip has more than one.
     QString money(Decimal amount, int currency) const {
-        return totals_.size() > 1 ? prices::pgetsimb(context_, currency) + " " + plainAmount(amount)
+        return totals_.size() > 1 ? prices::currencySymbol(context_, currency) + " " + plainAmount(amount)
                                   : plainAmount(amount);
     }
 
@@ -94,7 +94,7 @@ private:
         const db::Row branch = context_.db.findOrBlank(SUCU, header_->branch);
         const QString currencyCode = context_.db.from(MONEDA).key(currency_).value(MONEDA.MonEquDGI);
         page_.add(page_.block()
-                      .text(company::pgetnemp(context_), bold)
+                      .text(company::companyName(context_), bold)
                       .text(branch[SUCU.SucuNom])
                       .text(branch[SUCU.SucuDir])
                       .space(3)
@@ -160,7 +160,7 @@ private:
         report::Block block = page_.block();
         block.rule();
         for (const auto& [currency, total] : totals_.empty() ? nothing : totals_) {
-            const QString amount = (prices::pgetsimb(context_, currency) + " " + plainAmount(total)).trimmed();
+            const QString amount = (prices::currencySymbol(context_, currency) + " " + plainAmount(total)).trimmed();
             block.figure("Total", amount, report::Font{.size = 12, .bold = true});
         }
         page_.add(block);

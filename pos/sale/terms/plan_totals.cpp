@@ -81,8 +81,8 @@ PlanTotals totalsOf(Context& context, const SaleLines& lines, KnownProfiles& pro
 Decimal inNationalCurrency(Context& context, Decimal amount, int currency) {
     if (currency != dollarCurrency)
         return amount;
-    return prices::pxchange(context, amount, dollarCurrency, nationalCurrency, context.clock.today(),
-                            prices::sameDaySelling);
+    return prices::convertCurrency(context, amount, dollarCurrency, nationalCurrency, context.clock.today(),
+                                   prices::sameDaySelling);
 }
 
 PlanTotals pktotpla(Context& context, const DocumentKey& sale, int policy, int qualification, Percentages percentages) {
@@ -122,8 +122,8 @@ AmountsDue pkvtainf(Context& context, const DocumentKey& ticket) {
 }
 
 AmountsDue roundedForPayment(Context& context, const AmountsDue& due) {
-    return {prices::pround(context, due.national, nationalCurrency),
-            prices::pround(context, due.dollars, dollarCurrency)};
+    return {prices::roundedToCurrency(context, due.national, nationalCurrency),
+            prices::roundedToCurrency(context, due.dollars, dollarCurrency)};
 }
 
 } // namespace pos

@@ -62,7 +62,7 @@ std::optional<int> wasksup(Till& till, Permission permission) {
 }
 
 void showIdentity(Till& till) {
-    const company::Identity identity = company::puspusu(till);
+    const company::Identity identity = company::currentIdentity(till);
     till.desk().setBanner({.company = identity.title,
                            .user = till.user == 0 ? QString() : identity.userName,
                            .workstation = identity.workstation,

@@ -45,7 +45,7 @@ TEST_F(TaxCodes, ARateFromADateIsWhatSalesAndPostingsTakeFromThatDateOn) {
     for (const auto& [day, rate] : {std::pair{today, 22}, {today.addDays(1), 20}}) {
         clock.set(QDateTime(day, QTime(10, 0)));
         EXPECT_EQ(vatOfYerbaAtTheTill(), rate);
-        EXPECT_EQ(prices::pcargar(context, day).basic.rate, rate);
+        EXPECT_EQ(prices::standardVatClasses(context, day).basic.rate, rate);
         EXPECT_EQ(prices::ledgerVatRate(context, 1, day), rate);
     }
 }

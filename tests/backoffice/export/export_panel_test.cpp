@@ -54,13 +54,13 @@ TEST_F(ExportPanel, TheGridOfAFormGoesOutWithoutItsBlankLine) {
     });
     clerk.sees("Perfiles").clicksFirstHeading(Qt::RightButton).sees("Esta lista").picks("Exportar a un archivo");
     clerk.sees(panel).enters(folder.filePath("plazos")).enters("T").sees("Perfiles");
-    EXPECT_EQ(os::ReadStringfromFile(folder.filePath("PLAZOS.TXT")), "30\t100.00\r\n");
+    EXPECT_EQ(os::readWholeFile(folder.filePath("PLAZOS.TXT")), "30\t100.00\r\n");
 }
 
 TEST_F(ExportPanel, AFileChosenInTheFoldersIsNotOverwrittenUnasked) {
     const QString existing = folder.filePath("datos/una lista con un nombre bastante largo.xls");
-    os::WriteFileFromString(existing, "antes");
-    os::WriteFileFromString(folder.filePath("datos/notas.txt"), "");
+    os::writeWholeFile(existing, "antes");
+    os::writeWholeFile(folder.filePath("datos/notas.txt"), "");
     asks().press(F4).sees("Seleccionar archivo").enters(folder.path()).press(Enter).picks("datos/");
     clerk.doesNotRead("notas.txt").picks("una lista").sees(panel);
     clerk.press(F4).sees("Seleccionar archivo").press(Esc).sees(panel);

@@ -226,7 +226,7 @@ TEST_F(Daemon, ByLogonNameItsUserTakesThePersonsNameAndWorkstation) {
     plogin(context, daemonUser);
 
     const db::Row user = db.findOrBlank(USUARI, daemonUser);
-    EXPECT_EQ(user[USUARI.UsuaWNom], os::xgetusername());
+    EXPECT_EQ(user[USUARI.UsuaWNom], os::logonName());
     EXPECT_EQ(user[USUARI.UsuaWkSt], "OTRO");
     EXPECT_EQ(user[USUARI.UsuaDefSuc], 1);
     EXPECT_FALSE(db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).exists());

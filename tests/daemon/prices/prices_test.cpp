@@ -76,7 +76,7 @@ TEST_F(CurrentPrice, FollowsTheDatedPricesAndStaysWhileNoneIsInForce) {
     shop.product(100).priceFrom(april, 120).priceFrom(may, 130).listed({{PRODPR.Precio_vig, 99}});
     for (const auto& [day, price, next] : {std::tuple{today, 99, april}, {april, 120, may}, {may, 130, QDate()}}) {
         wakeAt(day, {3, 0});
-        prices::pfixpriz(context, pesoList, 100);
+        prices::fixCurrentPrice(context, pesoList, 100);
         EXPECT_EQ(stored(100), std::pair(Decimal(price), next));
     }
 }

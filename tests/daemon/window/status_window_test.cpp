@@ -40,7 +40,7 @@ TEST_F(StatusWindow, ShowsTheWorkAndStopsFromTheKeyboard) {
 TEST_F(StatusWindow, ItsMenuOffersTheFormsThatItsUserHolds) {
     constexpr int menu = backoffice::backOfficeMenu;
     shop.menu(menu, "Oficina").option("Medidas", "tmedida").option("Nada", "tnada").option("Colores", "tcolor");
-    shop.user(company::puspusu(server).user).right(menu, 1).right(menu, 2);
+    shop.user(company::currentIdentity(server).user).right(menu, 1).right(menu, 2);
     keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); })
         .sees("Demonio del Zorvik");
     keeper.press(alt('O')).sees("Oficina");

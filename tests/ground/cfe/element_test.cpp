@@ -68,7 +68,7 @@ TEST(CfeElement, RefusesAMisspeltOrMisusedMember) {
 
 TEST(CfeElement, ReadsBackWhatItWroteAndCopiesDeeply) {
     Element read("dgi_CFEDefType");
-    ASSERT_TRUE(read.FromNode(ticket().toXml().toUtf8()));
+    ASSERT_TRUE(read.readElementText(ticket().toXml().toUtf8()));
     Element copy = read;
     copy["eTck"]["Detalle"].clear();
     EXPECT_EQ(read.toXml(), ticket().toXml());
@@ -79,7 +79,7 @@ TEST(CfeElement, ReadingIgnoresPrefixesAndStrangers) {
     const QByteArray xml = R"(<x xmlns:d="d"><d:Serie>A</d:Serie><Serie>B</Serie><Serie/><NroX>5</NroX></x>)";
     Element last("dgi_IdDoc_Tck");
     Element first("dgi_IdDoc_Tck");
-    ASSERT_TRUE(last.FromNode(xml) && first.FromNode(xml, Repeats::FirstWins));
+    ASSERT_TRUE(last.readElementText(xml) && first.readElementText(xml, Repeats::FirstWins));
     EXPECT_EQ(last.text("Serie"), "B");
     EXPECT_EQ(first.text("Serie"), "A");
     EXPECT_EQ(last.number("Nro"), 0);
@@ -89,14 +89,14 @@ TEST(CfeElement, ReadsNeitherABrokenFileNorOneThatAnEntityNames) {
     const QTemporaryDir folder;
     const QString file = folder.filePath("cfe.xml");
     Element id("dgi_IdDoc_Tck");
-    EXPECT_FALSE(id.FromXml(file));
-    os::WriteFileFromString(file, "<x><Serie>A</Serie>");
-    EXPECT_FALSE(id.FromXml(file));
+    EXPECT_FALSE(id.readDocumentFile(file));
+    os::writeWholeFile(file, "<x><Serie>A</Serie>");
+    EXPECT_FALSE(id.readDocumentFile(file));
 
-    os::WriteFileFromString(folder.filePath("secret"), "SECRET");
-    os::WriteFileFromString(file, "<!DOCTYPE x [<!ENTITY e SYSTEM '" + folder.filePath("secret").toUtf8() +
-                                      "'>]><x><Serie>&e;</Serie></x>");
-    EXPECT_TRUE(id.FromXml(file));
+    os::writeWholeFile(folder.filePath("secret"), "SECRET");
+    os::writeWholeFile(file, "<!DOCTYPE x [<!ENTITY e SYSTEM '" + folder.filePath("secret").toUtf8() +
+                                 "'>]><x><Serie>&e;</Serie></x>");
+    EXPECT_TRUE(id.readDocumentFile(file));
     EXPECT_TRUE(id.isEmpty());
 }
 
@@ -117,7 +117,7 @@ TEST(CfeElement, WritesASignatureTypeWithItsAttributesAsElementsAndReadsItBack) 
     EXPECT_TRUE(xml.contains("<Reference>\n<URI>#CFE</URI>\n<Transforms>\n<Transform>\n<Algorithm>enveloped"));
     EXPECT_TRUE(xml.contains("<X509SerialNumber>1234567890123</X509SerialNumber>"));
     Element read("dgi_SignatureType");
-    ASSERT_TRUE(read.FromNode(xml.toUtf8()));
+    ASSERT_TRUE(read.readElementText(xml.toUtf8()));
     EXPECT_EQ(read.toXml(), xml);
 
     Element second("dgiSignatureType");
@@ -195,7 +195,7 @@ TEST(CfeCatalogue, SpellsAsTheAuthoritysSchemas) {
     for (const Group& group : groups) {
         QString published;
         for (const QString& schema : group.schemas)
-            published += os::ReadStringfromFile(qEnvironmentVariable("DGI_SCHEMAS") + '/' + schema);
+            published += os::readWholeFile(qEnvironmentVariable("DGI_SCHEMAS") + '/' + schema);
         std::set<QString> unknown;
         for (const SchemaClass& type : group.classes) {
             for (const Member& member : type.members) {

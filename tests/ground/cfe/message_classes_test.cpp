@@ -17,22 +17,22 @@ namespace {
 struct Messages : DatabaseTest {
     Messages() {
         issued.write(folder.filePath("dgi"));
-        EXPECT_TRUE(signer.xCrypCreate(context, folder.filePath("dgi.pem"), xencripta(settings, "Clave1")));
+        EXPECT_TRUE(signer.loadCertificate(context, folder.filePath("dgi.pem"), scrambledText(settings, "Clave1")));
     }
 
     /// `signedTag` names the elements that carry a signature.
     testing::AssertionResult obeys(const QString& schema, const Element& message, const QString& signedTag) {
         const QString schemas = qEnvironmentVariable("DGI_SCHEMAS");
         const QString path = folder.filePath(schema + ".xml");
-        const QString written = signer.xCryptoSign(context, message.toXml(), signedTag);
-        os::WriteFileFromString(path, written.toUtf8());
+        const QString written = signer.signDocument(context, message.toXml(), signedTag);
+        os::writeWholeFile(path, written.toUtf8());
         const Verdict verdict =
             judge("xmllint", {"--nonet", "--noout", "--schema", schemas + "/v1.31/" + schema, path});
         if (!verdict.accepted)
             return testing::AssertionFailure() << verdict.complaints.toStdString();
         Element read = message;
         read.clear();
-        if (!read.FromNode(written.toUtf8()))
+        if (!read.readElementText(written.toUtf8()))
             return testing::AssertionFailure() << "the signed document does not parse";
         if (read.toXml() != message.toXml())
             return testing::AssertionFailure() << "read back as " << read.toXml().toStdString();

@@ -10,11 +10,11 @@ namespace {
 TEST(QrBitmap, ReplacesTheFileAndSucceedsOnlyWithAPictureOfItsOwn) {
     const QTemporaryDir folder;
     const QString file = folder.filePath("qr.bmp");
-    ASSERT_TRUE(xQRBitMap("first", file) && xQRBitMap("second,A+/=", file));
+    ASSERT_TRUE(writeQrBitmap("first", file) && writeQrBitmap("second,A+/=", file));
     EXPECT_EQ(judges::readCode(file), "second,A+/=");
 
-    EXPECT_FALSE(xQRBitMap(QString(8000, 'x'), file));
-    EXPECT_FALSE(xQRBitMap("text", folder.filePath("missing/qr.bmp")));
+    EXPECT_FALSE(writeQrBitmap(QString(8000, 'x'), file));
+    EXPECT_FALSE(writeQrBitmap("text", folder.filePath("missing/qr.bmp")));
 }
 
 } // namespace

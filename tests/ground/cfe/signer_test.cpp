@@ -26,7 +26,7 @@ protected:
     Signing() { issued.write(base); }
 
     bool load(const QString& path, const QString& password = "Secreta1") {
-        return signer.xCrypCreate(context, path, xencripta(settings, password));
+        return signer.loadCertificate(context, path, scrambledText(settings, password));
     }
 
     static QString document(const QString& name, int number = 1) {
@@ -52,8 +52,8 @@ TEST_F(Signing, CleansTheValuesAndGivesASignatureThatHoldsForThoseBytesAlone) {
     for (const auto& [variant, expected] : cases) {
         signer = Signer(variant);
         ASSERT_TRUE(load(pem));
-        QString xml = signer.xCryptoSign(context, document("ÑandÚ & Co <\"üáÜç\"> &lt; O'B^r`i´e\t\rn"), "CFE");
-        EXPECT_EQ(xmltext::getValue(xmltext::gettoken(xml, "RznSoc")), expected);
+        QString xml = signer.signDocument(context, document("ÑandÚ & Co <\"üáÜç\"> &lt; O'B^r`i´e\t\rn"), "CFE");
+        EXPECT_EQ(xmltext::elementContent(xmltext::elementNamed(xml, "RznSoc")), expected);
         EXPECT_EQ(xml.toUtf8().size() == xml.size(), variant == Variant::Till);
         EXPECT_TRUE(judges::signatureHolds(xml, pem));
         EXPECT_FALSE(judges::signatureHolds(xml.replace("<Nro>1", "<Nro>2"), pem));
@@ -72,8 +72,8 @@ TEST_F(Signing, KeepsWholeCharactersAndDropsWhatXmlForbidsSoThatTheSignatureHold
     for (const Variant variant : {Variant::Till, Variant::BackOffice}) {
         signer = Signer(variant);
         ASSERT_TRUE(load(hostilePem));
-        const QString xml = signer.xCryptoSign(context, document(name), "CFE");
-        const QString stated = xmltext::getValue(xmltext::gettoken(xml, "RznSoc"));
+        const QString xml = signer.signDocument(context, document(name), "CFE");
+        const QString stated = xmltext::elementContent(xmltext::elementNamed(xml, "RznSoc"));
         EXPECT_EQ(stated, QString(149, 'A') + (variant == Variant::Till ? QString() : smile));
         EXPECT_FALSE(xml.contains(QChar(0xFFFE)) || xml.contains(QChar(0xFFFF)) || xml.contains("&#65534;"));
         EXPECT_FALSE(judges::canonical(xml).isEmpty()) << "xmllint cannot read it";
@@ -83,34 +83,34 @@ TEST_F(Signing, KeepsWholeCharactersAndDropsWhatXmlForbidsSoThatTheSignatureHold
 
 TEST_F(Signing, SignsEachElementOfAnEnvelopeAndFindsItsDigest) {
     ASSERT_TRUE(load(pem));
-    const auto element = [](int number) { return xmltext::gettoken(document("X", number), "CFE"); };
+    const auto element = [](int number) { return xmltext::elementNamed(document("X", number), "CFE"); };
     const auto digest = [&](int number) {
-        return xGetDigest(signer.xCryptoSign(context, element(number), "CFE", Signer::Scope::WholeText));
+        return firstSignedDigest(signer.signDocument(context, element(number), "CFE", Signer::Scope::WholeText));
     };
-    const QString envelope = signer.xCryptoSign(context, "<Sobre>" + element(1) + element(12) + "</Sobre>", "CFE");
+    const QString envelope = signer.signDocument(context, "<Sobre>" + element(1) + element(12) + "</Sobre>", "CFE");
     EXPECT_TRUE(envelope.startsWith("<Sobre><CFE xmlns=") && envelope.endsWith("</Signature></CFE></Sobre>"));
     EXPECT_NE(digest(1), digest(12));
-    EXPECT_EQ(xGetDigest(envelope), digest(1));
-    EXPECT_EQ(xGetHash(envelope, 101, "A ", 12), digest(12));
-    EXPECT_EQ(xGetHash(envelope, 101, "A", 2), "");
+    EXPECT_EQ(firstSignedDigest(envelope), digest(1));
+    EXPECT_EQ(cfeDigestInEnvelope(envelope, 101, "A ", 12), digest(12));
+    EXPECT_EQ(cfeDigestInEnvelope(envelope, 101, "A", 2), "");
 }
 
 TEST_F(Signing, SaysWhyACertificateCannotBeUsed) {
     const auto refusal = [&](const QString& path, const QString& password = "Secreta1") {
         person.shown.clear();
         EXPECT_FALSE(load(path, password));
-        EXPECT_EQ(signer.xCryptoSign(context, document("X"), "CFE"), "");
+        EXPECT_EQ(signer.signDocument(context, document("X"), "CFE"), "");
         return person.shown.join('|');
     };
     EXPECT_EQ(refusal(pem, "otra"), "No es válida la contraseña");
 
     const QString other = folder.filePath("otro");
-    os::WriteFileFromString(other + ".pem", os::ReadStringfromFile(pem).left(300));
+    os::writeWholeFile(other + ".pem", os::readWholeFile(pem).left(300));
     EXPECT_EQ(refusal(other + ".pem"), "No pudo leerse el Archivo de Certificado '" + other + ".pem'");
-    os::copyfile(pem, other + ".pem");
+    os::copyFile(pem, other + ".pem");
     EXPECT_EQ(refusal(other + ".pem"), "No se encuentra Archivo de Clave Privada '" + other + ".pfx'");
 
-    os::copyfile(base + ".pfx", other + ".pfx");
+    os::copyFile(base + ".pfx", other + ".pfx");
     openssl({"genpkey", "-quiet", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-out", other + ".key"});
     openssl({"x509", "-in", pem, "-key", other + ".key", "-preserve_dates", "-out", other + ".pem"});
     EXPECT_THAT(refusal(other + ".pem"), HasText("no corresponde al Certificado"));
@@ -122,10 +122,10 @@ TEST_F(Signing, SaysWhyACertificateCannotBeUsed) {
 TEST_F(Signing, StopsAtTheInstantOfExpiryWhateverTheLocalClockReads) {
     clock.set(utc("2049-12-31T20:59:59-03:00"));
     ASSERT_TRUE(load(pem));
-    EXPECT_NE(signer.xCryptoSign(context, document("X"), "CFE"), "");
+    EXPECT_NE(signer.signDocument(context, document("X"), "CFE"), "");
     clock.advance(2s);
-    EXPECT_EQ(signer.xCryptoSign(context, document("X"), "CFE"), "");
-    EXPECT_EQ(signer.xCryptoSign(context, document("X"), "CFE"), "");
+    EXPECT_EQ(signer.signDocument(context, document("X"), "CFE"), "");
+    EXPECT_EQ(signer.signDocument(context, document("X"), "CFE"), "");
     EXPECT_FALSE(load(pem));
     const QString expired = "Este Certificado caducó en 2050-01-01T00:00:00Z";
     EXPECT_THAT(person.shown, ElementsAre(expired, expired));
@@ -151,7 +151,7 @@ TEST_F(Signing, ReadsTheSameKeyFromEveryKindOfFile) {
     openssl({"pkcs12", "-in", base + ".pfx", "-passin", "pass:Secreta1", "-nodes", "-nocerts", "-out", plain});
     openssl({"pkey", "-in", plain, "-aes128", "-passout", "pass:abcd", "-out", base + ".sealed"});
     openssl({"pkey", "-in", plain, "-pubout", "-outform", "DER", "-out", base + ".public"});
-    const QString expected = GetRSAKeyValueFromCert(context, pem);
+    const QString expected = certificateKeyXml(context, pem);
     EXPECT_THAT(expected, HasText("<Exponent>AQAB</Exponent>"));
     EXPECT_EQ(rsaReadPrivateKeyInfo(plain).value().toXml(), expected);
     EXPECT_EQ(rsaReadPrivateKey(base + ".sealed", "abcd").value().toXml(), expected);
@@ -159,7 +159,7 @@ TEST_F(Signing, ReadsTheSameKeyFromEveryKindOfFile) {
 
     const RsaKey publicKey = rsaReadPublicKey(base + ".public").value();
     EXPECT_EQ(publicKey.toXml(), expected);
-    EXPECT_EQ(SignXML({readCertificate(pem).value(), publicKey}, Variant::Till, document("X"), "CFE"), "");
+    EXPECT_EQ(signElements({readCertificate(pem).value(), publicKey}, Variant::Till, document("X"), "CFE"), "");
 }
 
 } // namespace

@@ -8,8 +8,8 @@ TEST(Decimal, RoundsHalvesAwayFromZeroAndCutsTowardsIt) {
     EXPECT_EQ((28.215_dec).rounded(2), 28.22_dec);
     EXPECT_EQ((-2.5_dec).rounded(), -3);
     EXPECT_EQ((1250_dec).rounded(-2), 1300);
-    EXPECT_EQ(xround(-7.30009_dec), -7.3001_dec);
-    EXPECT_EQ(xtrunc(-1.239_dec), -1.23_dec);
+    EXPECT_EQ(roundedForPrices(-7.30009_dec), -7.3001_dec);
+    EXPECT_EQ(truncatedToCents(-1.239_dec), -1.23_dec);
     EXPECT_EQ((-1.2_dec).floor(), -2);
     EXPECT_EQ((1.2_dec).ceiling(), 2);
     EXPECT_EQ((-7.9_dec).toInt(), -7);
@@ -152,10 +152,10 @@ TEST(AmountInWords, ReadsAsReceiptsPrintIt) {
         {2'500'000'000'000, "dos billones, quinientos mil millones, con  0/100."},
     };
     for (const auto& [amount, words] : cases)
-        EXPECT_EQ(xLetra(amount), words);
-    EXPECT_EQ(xLetter(1'000'020), "un millón, veinte con  0/100.");
-    EXPECT_EQ(xUpperLetter(31'000'000), "TREINTA Y UN MILLONES, CON  0/100.");
-    EXPECT_THROW(xLetra(-1), Decimal::Error);
+        EXPECT_EQ(amountInWords(amount), words);
+    EXPECT_EQ(amountInAccentedWords(1'000'020), "un millón, veinte con  0/100.");
+    EXPECT_EQ(amountInUpperCaseWords(31'000'000), "TREINTA Y UN MILLONES, CON  0/100.");
+    EXPECT_THROW(amountInWords(-1), Decimal::Error);
 }
 
 } // namespace

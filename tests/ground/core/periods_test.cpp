@@ -12,43 +12,43 @@ QDate march(int day) {
 }
 
 TEST(Periods, TwoPeriodsShareTheirCommonDaysOrNone) {
-    EXPECT_EQ(periodoEnPeriodo({march(1), march(10)}, {march(5), march(20)}), (Period{march(5), march(10)}));
-    EXPECT_EQ(periodoEnPeriodo({march(1), march(10)}, {march(11), march(20)}), Period{});
-    EXPECT_EQ(periodoEnPeriodo({{}, march(10)}, {march(5), march(20)}), (Period{march(5), march(10)}));
-    EXPECT_EQ(periodoEnPeriodo({march(5), {}}, {march(1), march(20)}), (Period{march(5), march(20)}));
+    EXPECT_EQ(sharedDays({march(1), march(10)}, {march(5), march(20)}), (Period{march(5), march(10)}));
+    EXPECT_EQ(sharedDays({march(1), march(10)}, {march(11), march(20)}), Period{});
+    EXPECT_EQ(sharedDays({{}, march(10)}, {march(5), march(20)}), (Period{march(5), march(10)}));
+    EXPECT_EQ(sharedDays({march(5), {}}, {march(1), march(20)}), (Period{march(5), march(20)}));
 }
 
 TEST(Periods, WeeksStopAtTheEndOfEachMonth) {
     constexpr int monday = 2;
-    EXPECT_THAT(semanasPeriodo(march(27), {2024, 4, 9}, monday),
+    EXPECT_THAT(weeksOf(march(27), {2024, 4, 9}, monday),
                 ElementsAre(Period{march(27), march(31)}, Period{{2024, 4, 1}, {2024, 4, 7}},
                             Period{{2024, 4, 8}, {2024, 4, 9}}));
     constexpr int sunday = 1;
-    EXPECT_THAT(semanasPeriodo(march(1), march(10), sunday),
+    EXPECT_THAT(weeksOf(march(1), march(10), sunday),
                 ElementsAre(Period{march(1), march(2)}, Period{march(3), march(9)}, Period{march(10), march(10)}));
-    EXPECT_TRUE(semanasPeriodo(march(10), march(1), monday).empty());
+    EXPECT_TRUE(weeksOf(march(10), march(1), monday).empty());
 }
 
 TEST(Periods, TheCounterTakesEachDayOnceUnlessItAddsUp) {
-    DiasEnPeriodo counter;
+    DayCounter counter;
     counter.init(march(1), march(31));
-    counter.addPeriodo(march(1), march(10));
-    counter.addPeriodo(march(5), march(15));
-    EXPECT_EQ(counter.getDias(), 15);
+    counter.addPeriod(march(1), march(10));
+    counter.addPeriod(march(5), march(15));
+    EXPECT_EQ(counter.countedDays(), 15);
     // The kept periods overlap each other: the days that both cover are taken away once.
-    counter.addPeriodo(march(1), march(20));
-    EXPECT_EQ(counter.getDias(), 20);
-    counter.addPeriodo({2024, 2, 20}, march(2));
-    EXPECT_EQ(counter.getDias(), 20);
+    counter.addPeriod(march(1), march(20));
+    EXPECT_EQ(counter.countedDays(), 20);
+    counter.addPeriod({2024, 2, 20}, march(2));
+    EXPECT_EQ(counter.countedDays(), 20);
 
     counter.init(march(1), march(31), true);
-    counter.addPeriodo(march(1), march(10));
-    counter.addPeriodo(march(5), march(15));
-    EXPECT_EQ(counter.getDias(), 21);
+    counter.addPeriod(march(1), march(10));
+    counter.addPeriod(march(5), march(15));
+    EXPECT_EQ(counter.countedDays(), 21);
 
     counter.init({}, {});
-    counter.addPeriodo(march(1), march(10));
-    EXPECT_EQ(counter.getDias(), 10);
+    counter.addPeriod(march(1), march(10));
+    EXPECT_EQ(counter.countedDays(), 10);
 }
 
 } // namespace

@@ -33,13 +33,13 @@ TEST(Settings, LoadsWhatItCanAndSaysWhichLinesItSkipped) {
 TEST(Scramble, IsItsOwnInverseUnderAnyMapping) {
     Settings settings;
     const QString password = "Clave 2026ñ!";
-    EXPECT_FALSE(xencripta(settings, password).contains("lave"));
-    EXPECT_EQ(xencripta(settings, xencripta(settings, password)), password);
+    EXPECT_FALSE(scrambledText(settings, password).contains("lave"));
+    EXPECT_EQ(scrambledText(settings, scrambledText(settings, password)), password);
 
     settings.setLocals("scramble", "aXb1");
-    EXPECT_EQ(encripta(settings, "abc"), "X1c       ");
+    EXPECT_EQ(scrambledPassword(settings, "abc"), "X1c       ");
     settings.setLocals("scramble", "aXaY");
-    EXPECT_THROW(encripta(settings, "abc"), Settings::Error);
+    EXPECT_THROW(scrambledPassword(settings, "abc"), Settings::Error);
 }
 
 } // namespace

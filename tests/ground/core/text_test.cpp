@@ -15,25 +15,25 @@ TEST(Text, WidthsCountCharacters) {
     EXPECT_EQ(text::rightAligned("😀ñx", 2), "😀ñ");
     EXPECT_EQ(text::centred("ab", 5, u'*'), "*ab**");
     EXPECT_EQ(text::number(1234567, 6), "1234567");
-    EXPECT_EQ(text::truncx(" abcdefghijkl ", 8), "abcde...");
-    EXPECT_EQ(text::truncx("abcdefghijkl", 4), "abcd");
-    EXPECT_EQ(text::strx(12.50_dec, 2, tillNumbers), "12,5");
-    EXPECT_EQ(text::strx(1000.001_dec, 2, tillNumbers), "1000");
+    EXPECT_EQ(text::shortened(" abcdefghijkl ", 8), "abcde...");
+    EXPECT_EQ(text::shortened("abcdefghijkl", 4), "abcd");
+    EXPECT_EQ(text::trimmedNumber(12.50_dec, 2, tillNumbers), "12,5");
+    EXPECT_EQ(text::trimmedNumber(1000.001_dec, 2, tillNumbers), "1000");
     EXPECT_THAT(text::applyWordWrap(" uno dos  electrodoméstico y", 7),
                 ElementsAre("uno dos", "electro", "domésti", "co y"));
 }
 
 TEST(Text, CheckDigit) {
-    EXPECT_EQ(xEAN13B(u"400638133393"), 1);
-    EXPECT_EQ(xEAN13B(u"123"), 6);
-    EXPECT_EQ(xEAN13B(u"123 "), 0);
+    EXPECT_EQ(gs1CheckDigit(u"400638133393"), 1);
+    EXPECT_EQ(gs1CheckDigit(u"123"), 6);
+    EXPECT_EQ(gs1CheckDigit(u"123 "), 0);
 }
 
 TEST(Tokenizer, CutsAtSeparatorsAndDropsQuotes) {
-    EXPECT_EQ(xtoken(" a b ,,'x'", ",", 1), "a b ");
-    EXPECT_EQ(xtoken(" a b ,,'x'", ",", 2), "x");
-    EXPECT_EQ(xtoken("a,,b", ",", 3), "");
-    EXPECT_EQ(xtoken("a,b\nc", "", 2), "c");
+    EXPECT_EQ(nthToken(" a b ,,'x'", ",", 1), "a b ");
+    EXPECT_EQ(nthToken(" a b ,,'x'", ",", 2), "x");
+    EXPECT_EQ(nthToken("a,,b", ",", 3), "");
+    EXPECT_EQ(nthToken("a,b\nc", "", 2), "c");
 
     StringTokenizer tokenizer("12-3x", "-");
     tokenizer.parseNumbers().returnSeparators();
@@ -61,24 +61,24 @@ TEST(ValueRange, HoldsItsItemsAndNothingWhenMalformed) {
 
 TEST(XmlText, CutsElementsAsPlainText) {
     using namespace xmltext;
-    EXPECT_EQ(gettoken("<a><a>x</a></a><a>y</a>", "a"), "<a><a>x</a></a>");
-    EXPECT_EQ(gettoken("<a><a>x</a></a><a>y</a>", "a", 3), "<a>y</a>");
-    EXPECT_EQ(gettoken("<a>1</a><a n='2'>2</a>", "a"), "<a n='2'>2</a>");
-    EXPECT_EQ(gettoken("<A>1</A><ns:a>2</ns:a><a>3", "a"), "");
-    EXPECT_EQ(getValue("<v><b>&amp;</b></v>"), "<b>&amp;</b>");
-    EXPECT_EQ(getValue("<v n='1'>x</v>"), "n='1'>x");
+    EXPECT_EQ(elementNamed("<a><a>x</a></a><a>y</a>", "a"), "<a><a>x</a></a>");
+    EXPECT_EQ(elementNamed("<a><a>x</a></a><a>y</a>", "a", 3), "<a>y</a>");
+    EXPECT_EQ(elementNamed("<a>1</a><a n='2'>2</a>", "a"), "<a n='2'>2</a>");
+    EXPECT_EQ(elementNamed("<A>1</A><ns:a>2</ns:a><a>3", "a"), "");
+    EXPECT_EQ(elementContent("<v><b>&amp;</b></v>"), "<b>&amp;</b>");
+    EXPECT_EQ(elementContent("<v n='1'>x</v>"), "n='1'>x");
 
     const QString nested = "<t n='0'><t n='1'>q</t><t n='2'>x</t><t n='3'>z</t></t>";
-    EXPECT_EQ(getEnvToken(nested, "x", "t"), "<t n='2'>x</t>");
-    EXPECT_EQ(getEnvToken(nested, "x", "t", 2), nested);
-    EXPECT_EQ(getEnvToken(nested, "x", "t", 3), "");
-    EXPECT_EQ(getDepth(nested, "t"), 5);
-    EXPECT_EQ(getOutToken("<r><a><b>x</b></a></r>", "x", 2), "<a><b>x</b></a>");
-    EXPECT_EQ(getNextToken("<a>1x</a><a>2x</a>", "x", 2, "a"), "<a>2x</a>");
-    EXPECT_EQ(getInToken(R"(<?xml version= "1.0")", "version="), "1.0");
-    EXPECT_EQ(xCleanNS("<n:CFE><n:b/></n:CFE>", "CFE"), "<CFE><n:b/></CFE>");
-    EXPECT_EQ(xCleanPrefixes("<n:a xmlns:n='u'><n:b>1</n:b></n:a>"), "<a ='u'><b>1</b></a>");
-    EXPECT_EQ(xCleanTags("0<a>1</a><b>2</b>3"), "1 2 ");
+    EXPECT_EQ(enclosingElement(nested, "x", "t"), "<t n='2'>x</t>");
+    EXPECT_EQ(enclosingElement(nested, "x", "t", 2), nested);
+    EXPECT_EQ(enclosingElement(nested, "x", "t", 3), "");
+    EXPECT_EQ(depthOf(nested, "t"), 5);
+    EXPECT_EQ(elementClosedAfter("<r><a><b>x</b></a></r>", "x", 2), "<a><b>x</b></a>");
+    EXPECT_EQ(elementAround("<a>1x</a><a>2x</a>", "x", 2, "a"), "<a>2x</a>");
+    EXPECT_EQ(quotedValueAfter(R"(<?xml version= "1.0")", "version="), "1.0");
+    EXPECT_EQ(withoutPrefixOf("<n:CFE><n:b/></n:CFE>", "CFE"), "<CFE><n:b/></CFE>");
+    EXPECT_EQ(withoutPrefixes("<n:a xmlns:n='u'><n:b>1</n:b></n:a>"), "<a ='u'><b>1</b></a>");
+    EXPECT_EQ(characterData("0<a>1</a><b>2</b>3"), "1 2 ");
 }
 
 } // namespace

@@ -11,8 +11,8 @@ namespace {
 class DataSheet : public testing::Test {
 protected:
     DataSheet() {
-        sales.xappend({7, "Ñandú", 1200.5_dec, 10});
-        sales.xappend({1008, "=1+1", 99.5_dec, 2000});
+        sales.appendRow({7, "Ñandú", 1200.5_dec, 10});
+        sales.appendRow({1008, "=1+1", 99.5_dec, 2000});
     }
 
     QString saved(const QString& sheetName = {}) {
@@ -30,10 +30,10 @@ protected:
 };
 
 TEST_F(DataSheet, HasItsTextsFormatsTotalsPanesAndFilter) {
-    sales.layout = {.xheader = "El Ceibo",
-                    .xtitle = "Ventas",
-                    .xcomment = " Marzo \r\nCaja 1",
-                    .xfoot = "Fin",
+    sales.layout = {.header = "El Ceibo",
+                    .title = "Ventas",
+                    .comment = " Marzo \r\nCaja 1",
+                    .footer = "Fin",
                     .totals = Layout::Totals::Below};
     const QString path = saved("Ventas 3/26");
     EXPECT_THAT(readBack(path, "preserve"),
@@ -46,7 +46,7 @@ TEST_F(DataSheet, HasItsTextsFormatsTotalsPanesAndFilter) {
 }
 
 TEST_F(DataSheet, TotalsMayGoAboveAndAPlacedCommentPushesTheRowsDown) {
-    sales.layout = {.xcommentOnCell = {"uno\ndos", 1, 2}, .totals = Layout::Totals::Above};
+    sales.layout = {.commentOnCell = {"uno\ndos", 1, 2}, .totals = Layout::Totals::Above};
     EXPECT_THAT(readBack(saved()), ElementsAre("|uno||", "|dos||", "||1300|1005", "|||", "NRO|NOMBRE|MONTO|DIAS",
                                                "7|Ñandú|1200.5|10", "1008|=1+1|99.5|2000"));
 }
@@ -55,7 +55,7 @@ TEST_F(DataSheet, MergedValuesShowTheFirstThatIsNotBlank) {
     sales = Listing({{"dato", Type::Text, 9}, {"numero", Type::Number, 9, 2, Total::Sum}, {"texto", Type::Text, 9}});
     sales.layout = {.totals = Layout::Totals::Below, .mergesValues = true};
     for (const Row& row : {Row{" ambos", 1200.5_dec, "x"}, Row{"texto", 0, " sí"}, Row{"ninguno"}})
-        sales.xappend(row);
+        sales.appendRow(row);
     EXPECT_THAT(readBack(saved(), "preserve"), ElementsAre("DATO|Valor", "ambos|1200.5", "texto|sí", "ninguno|"));
 }
 
@@ -69,9 +69,9 @@ TEST_F(DataSheet, WithoutRowsThereAreOnlyTheNames) {
 
 TEST(Workbook, TheEmptyDateLeavesACellAsItIs) {
     Workbook workbook;
-    workbook.xceldas(1, 2, QDate(2026, 3, 16));
-    workbook.xceldas(1, 2, QDate());
-    workbook.xceldas(1, 1, "a");
+    workbook.writeCell(1, 2, QDate(2026, 3, 16));
+    workbook.writeCell(1, 2, QDate());
+    workbook.writeCell(1, 1, "a");
     EXPECT_THAT(readBack(workbook.save(), "preserve"), ElementsAre("a|16/03/2026"));
 }
 

@@ -14,8 +14,8 @@ namespace {
 class Files : public testing::Test {
 protected:
     Files() {
-        sales.xappend({12, "Ñandú \"añejo\"", -1234.5_dec, QDate(2026, 3, 16)});
-        sales.xappend({1234567, "=1+1", 0.25_dec, QDate()});
+        sales.appendRow({12, "Ñandú \"añejo\"", -1234.5_dec, QDate(2026, 3, 16)});
+        sales.appendRow({1234567, "=1+1", 0.25_dec, QDate()});
     }
 
     QString write(const QString& code, const QString& name = "ventas") {
@@ -46,7 +46,7 @@ TEST_F(Files, ASpreadsheetReadsEveryBinaryFormat) {
 
 TEST_F(Files, WhatASpreadsheetWouldAlterGoesAsText) {
     sales = Listing({{"tarjeta", Type::Number, 18}, {"nacido", Type::Date}, {"hora", Type::DateTime}});
-    sales.xappend({qint64{123456789012345678}, QDate(1899, 5, 1), QDateTime(today, QTime(14, 5, 9))});
+    sales.appendRow({qint64{123456789012345678}, QDate(1899, 5, 1), QDateTime(today, QTime(14, 5, 9))});
     EXPECT_EQ(readBack(write("XLS"), "preserve").last(), "123456789012345678|01/05/1899|16/03/2026 14:05:09");
 }
 
@@ -54,7 +54,7 @@ TEST_F(Files, ALongListingIsWrittenWholeOrRefused) {
     // Past 7 MB the header of a compound file can no longer name all its allocation tables.
     sales = Listing({{"nro", Type::Number, 5}, {"nota", Type::Text, 250}});
     for (int number = 1; number <= 16'384; ++number)
-        sales.xappend({number, QString(250, u'ñ')});
+        sales.appendRow({number, QString(250, u'ñ')});
     const QString path = write("XLS");
     EXPECT_THROW(write("XL5"), Failure);
     const QStringList rows = readBack(path);
@@ -63,8 +63,8 @@ TEST_F(Files, ALongListingIsWrittenWholeOrRefused) {
 }
 
 TEST_F(Files, TextsAreDelimitedOrInColumns) {
-    sales.xreplace("nombre", "a\tb\nc");
-    const auto content = [&](const char* code) { return QString::fromLatin1(os::ReadStringfromFile(write(code))); };
+    sales.setCurrentValue("nombre", "a\tb\nc");
+    const auto content = [&](const char* code) { return QString::fromLatin1(os::readWholeFile(write(code))); };
     EXPECT_EQ(content("TXT"), "12\t\"Ñandú \"\"añejo\"\"\"\t-1234.50\t20260316\r\n1234567\t\"a b c\"\t0.25\t\r\n");
     EXPECT_EQ(content("TXB"), "12 \"Ñandú \"\"añejo\"\"\" -1234.50 20260316\r\n1234567 \"a b c\" 0.25 \r\n");
     EXPECT_EQ(content("DAT"), "     12Ñandú \"añejo\"  -1234.5020260316\r\n"
@@ -81,21 +81,21 @@ TEST_F(Files, ANameMeansOneFileHoweverItIsSpelt) {
 }
 
 TEST_F(Files, ATableFileIsReadWithoutItsDeletedRows) {
-    sales.xnewatt({"observaciones1", Type::Logical});
-    sales.xnewatt({"observaciones2", Type::Text, 3});
-    sales.xappend({3, "Borrada"});
-    sales.xappend({4, "Café €", 9, today, true, " a"});
+    sales.addColumn({"observaciones1", Type::Logical});
+    sales.addColumn({"observaciones2", Type::Text, 3});
+    sales.appendRow({3, "Borrada"});
+    sales.appendRow({4, "Café €", 9, today, true, " a"});
     const QString path = write("DBF");
-    os::WriteFileFromString(path, os::ReadStringfromFile(path).replace("       3Borrada", "*      3Borrada"));
+    os::writeWholeFile(path, os::readWholeFile(path).replace("       3Borrada", "*      3Borrada"));
 
-    const Listing all = xDBFtoCursor(path).value();
+    const Listing all = readTableFile(path).value();
     ASSERT_EQ(all.count(), 3);
     EXPECT_THAT(*all.rows().back(), ElementsAre(4, "Café €", 9, today, true, " a"));
-    EXPECT_TRUE(all.assertAtt("OBSERVACIO", Type::Logical) && all.assertAtt("OBSERVAC_2", Type::Text));
-    EXPECT_EQ(xDBFtoCursor(path, {"monto < 0 and fecha = date()", today})->count(), 1);
-    EXPECT_EQ(xDBFtoCursor(path, {.structureOnly = true})->count(), 0);
-    EXPECT_FALSE(xDBFtoCursor(path, {"importe > 0"}));
-    EXPECT_FALSE(xDBFtoCursor(folder.filePath("ninguna")));
+    EXPECT_TRUE(all.hasColumn("OBSERVACIO", Type::Logical) && all.hasColumn("OBSERVAC_2", Type::Text));
+    EXPECT_EQ(readTableFile(path, {"monto < 0 and fecha = date()", today})->count(), 1);
+    EXPECT_EQ(readTableFile(path, {.structureOnly = true})->count(), 0);
+    EXPECT_FALSE(readTableFile(path, {"importe > 0"}));
+    EXPECT_FALSE(readTableFile(folder.filePath("ninguna")));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ struct PivotSheets : testing::Test {
             {"POCITOS", "ALMACEN", "FEB", 20}, {"POCITOS", "LIMPIEZA", "ENE", 5},
         };
         for (const auto& [branch, family, month, amount] : rows)
-            sales.xappend({branch, family, month, amount});
+            sales.appendRow({branch, family, month, amount});
     }
 
     Listing sales{{{"SUCURSAL", Type::Text, 10},
@@ -42,11 +42,11 @@ struct PivotSheets : testing::Test {
 
 TEST_F(PivotSheets, RowsAndColumnsAddUpWithSubtotalsAndGrandTotals) {
     PivotTable table{.name = "Por sucursal", .totals = PivotTable::GrandTotals::Both};
-    table.xRowField("SUCURSAL", true).caption = "Sucursal";
-    table.xRowField("FAMILIA");
-    table.xColField("MES", false, true);
-    table.xDataField("IMPORTE");
-    table.xPageField("NO_EXISTE");
+    table.addRowField("SUCURSAL", true).caption = "Sucursal";
+    table.addRowField("FAMILIA");
+    table.addColumnField("MES", false, true);
+    table.addDataField("IMPORTE");
+    table.addPageField("NO_EXISTE");
     EXPECT_THAT(joined(pivotCells(sales, table)),
                 ElementsAre("Sucursal | FAMILIA | FEB | ENE | Total Suma de IMPORTE",
                             "CENTRO | ALMACEN | 50 | 100 | 150", "CENTRO | BEBIDAS |  | 30 | 30",
@@ -57,11 +57,11 @@ TEST_F(PivotSheets, RowsAndColumnsAddUpWithSubtotalsAndGrandTotals) {
 
 TEST_F(PivotSheets, HiddenItemsLeaveTheirRowsOutAndFunctionsOtherThanSumsAreNamed) {
     PivotTable table{.name = "Familias"};
-    table.xPageField("SUCURSAL").caption = "Sucursal";
-    table.xRowField("FAMILIA").itemCaptions = {{"ALMACEN", "Almacén"}};
+    table.addPageField("SUCURSAL").caption = "Sucursal";
+    table.addRowField("FAMILIA").itemCaptions = {{"ALMACEN", "Almacén"}};
     table.field("FAMILIA").hiddenItems = {"LIMPIEZA"};
-    table.xDataField("IMPORTE", PivotTable::Function::Average);
-    table.xDataField("IMPORTE", PivotTable::Function::Count).caption = "Ventas";
+    table.addDataField("IMPORTE", PivotTable::Function::Average);
+    table.addDataField("IMPORTE", PivotTable::Function::Count).caption = "Ventas";
     EXPECT_THAT(joined(pivotCells(sales, table)),
                 ElementsAre("Sucursal | (Todas)", "", "FAMILIA | Promedio de IMPORTE | Cuenta de Ventas",
                             "Almacén | 56.66666666666666666666666666666667 | 3", "BEBIDAS | 30 | 1"));
@@ -69,20 +69,20 @@ TEST_F(PivotSheets, HiddenItemsLeaveTheirRowsOutAndFunctionsOtherThanSumsAreName
 
 TEST_F(PivotSheets, TheWorkbookHasASheetForEachTableAfterTheRows) {
     PivotTable table{.name = "Meses", .totals = PivotTable::GrandTotals::Columns};
-    table.xRowField("MES");
-    table.xDataField("IMPORTE").numberFormat = "0.00";
+    table.addRowField("MES");
+    table.addDataField("IMPORTE").numberFormat = "0.00";
     Workbook workbook("Ventas");
     writeDataSheet(workbook, sales);
     writePivotSheet(workbook, sales, table);
     QTemporaryDir folder;
     const QString path = folder.filePath("ventas.xlsx");
-    ASSERT_TRUE(os::copyfile(workbook.save(), path));
+    ASSERT_TRUE(os::copyFile(workbook.save(), path));
 
     const QString pattern = folder.filePath("hoja.%n.csv");
     ASSERT_TRUE(judge("ssconvert", {"-S", "-T", "Gnumeric_stf:stf_assistant", "-O",
                                     "separator=| quoting-mode=never eol=unix format=preserve", path, pattern})
                     .accepted);
-    EXPECT_EQ(QString::fromUtf8(os::ReadStringfromFile(folder.filePath("hoja.1.csv"))),
+    EXPECT_EQ(QString::fromUtf8(os::readWholeFile(folder.filePath("hoja.1.csv"))),
               "Meses|\n|\nMES|Suma de IMPORTE\nENE|135.00\nFEB|70.00\nTotal general|205.00\n")
         << "the table's name heads its sheet";
 }

@@ -19,16 +19,16 @@ using testing::ElementsAre;
 /// A price list as the shop's suppliers send it.
 struct SpreadsheetImport : DatabaseTest {
     SpreadsheetImport() {
-        prices.xappend({QDate(2026, 3, 2), Decimal::scaled(125, 1), QString(45, 'a')});
-        prices.xappend({QDate(2026, 3, 3), Decimal(), "Sin precio todavía"});
-        prices.xappend({QDate(2026, 3, 4), 7, QString(50, 'b')});
+        prices.appendRow({QDate(2026, 3, 2), Decimal::scaled(125, 1), QString(45, 'a')});
+        prices.appendRow({QDate(2026, 3, 3), Decimal(), "Sin precio todavía"});
+        prices.appendRow({QDate(2026, 3, 4), 7, QString(50, 'b')});
     }
 
     QString ours(const QString& name, const Listing& listing) const {
         Workbook workbook;
         writeDataSheet(workbook, listing);
         const QString path = folder.filePath(name);
-        EXPECT_TRUE(os::copyfile(workbook.save(), path));
+        EXPECT_TRUE(os::copyFile(workbook.save(), path));
         return path;
     }
 
@@ -42,10 +42,10 @@ struct SpreadsheetImport : DatabaseTest {
 
     static QStringList rowsOf(Listing& cursor) {
         QStringList rows;
-        for (cursor.xgoTop(); !cursor.xeof(); cursor.xskip()) {
+        for (cursor.goToFirst(); !cursor.atEnd(); cursor.goToNext()) {
             QStringList cells;
             for (const Column& column : cursor.columns())
-                cells.append(cursor.xvalue(column.name).toString());
+                cells.append(cursor.currentValue(column.name).toString());
             rows.append(cells.join(" | "));
         }
         return rows;
@@ -82,13 +82,13 @@ struct SpreadsheetImport : DatabaseTest {
 TEST_F(SpreadsheetImport, OurWorkbooksAndTheSpreadsheetsReadAlike) {
     const QString xlsx = ours("precios.xlsx", prices);
     const QString xls = folder.filePath("precios.xls");
-    ASSERT_TRUE(os::WriteFileFromString(xls, excelFile(prices, Format::Excel97)));
+    ASSERT_TRUE(os::writeWholeFile(xls, excelFile(prices, Format::Excel97)));
     const QString expected[] = {"02/03/26 | 12.5 | " + QString(45, 'a') + " | 0",
                                 "03/03/26 | 0 | Sin precio todavía | 0", "04/03/26 | 7 | " + QString(50, 'b') + " | 0"};
 
     for (const QString& path : {xlsx, xls, theirs(xlsx, "de_ellos.xls"), theirs(xls, "de_ellos.xlsx")}) {
         Listing cursor;
-        ASSERT_TRUE(fromexcel(context, path, cursor)) << path.toStdString();
+        ASSERT_TRUE(importSheet(context, path, cursor)) << path.toStdString();
         EXPECT_THAT(cursor.columns(),
                     ElementsAre(testing::Field(&Column::name, "FECHA"), testing::Field(&Column::name, "IMPORTE"),
                                 testing::Field(&Column::name, "DESCRIPCI_"),
@@ -104,13 +104,13 @@ TEST_F(SpreadsheetImport, OurWorkbooksAndTheSpreadsheetsReadAlike) {
 
 TEST_F(SpreadsheetImport, TheRowsEndAtTheFirstRowOfBlankCells) {
     const QString path = folder.filePath("corte.txt");
-    ASSERT_TRUE(os::WriteFileFromString(path, "Codigo\tNombre\r\n1\tYerba\r\n0\t\r\n\t\r\n3\tFideos\r\n"));
+    ASSERT_TRUE(os::writeWholeFile(path, "Codigo\tNombre\r\n1\tYerba\r\n0\t\r\n\t\r\n3\tFideos\r\n"));
     Listing cursor({{"VIEJO", Type::Text, 5}});
-    ASSERT_TRUE(fromexcel(context, path, cursor));
+    ASSERT_TRUE(importSheet(context, path, cursor));
     EXPECT_THAT(rowsOf(cursor), ElementsAre("1 | Yerba" + QString(), "0 | "));
     EXPECT_EQ(cursor.columns()[1].width, 30);
 
-    EXPECT_FALSE(fromexcel(context, folder.filePath("no_existe.xlsx"), cursor));
+    EXPECT_FALSE(importSheet(context, folder.filePath("no_existe.xlsx"), cursor));
     EXPECT_THAT(rowsOf(cursor), ElementsAre("1 | Yerba", "0 | ")) << "a missing file leaves the rows as they were";
     EXPECT_THAT(person.shown, ElementsAre(HasText("No existe el archivo")));
 }
@@ -123,9 +123,9 @@ TEST_F(SpreadsheetImport, AFileThatWouldTakeTheMachinesMemoryOrTimeIsRefusedByIt
     QByteArray strings = "<sst>" + QByteArray("<si/>").repeated(1'000'001) + "</sst>";
     const QString sheetPart = "xl/worksheets/sheet1.xml";
     QString tabbed = folder.filePath("tabs.txt");
-    os::WriteFileFromString(tabbed, "Codigo" + QByteArray(2000, '\t') + "\r\n1\r\n");
+    os::writeWholeFile(tabbed, "Codigo" + QByteArray(2000, '\t') + "\r\n1\r\n");
     QString huge = folder.filePath("enorme.txt");
-    os::WriteFileFromString(huge, QByteArray("1\t2\r\n").repeated(7 * 1024 * 1024));
+    os::writeWholeFile(huge, QByteArray("1\t2\r\n").repeated(7 * 1024 * 1024));
 
     const std::vector<std::pair<QString, QString>> cases{
         {workbook("grande.xlsx", {{sheetPart, sheetOf(cell + QByteArray(33 * 1024 * 1024, ' '))}}, true),
@@ -144,12 +144,12 @@ TEST_F(SpreadsheetImport, AFileThatWouldTakeTheMachinesMemoryOrTimeIsRefusedByIt
     for (const auto& [path, reason] : cases) {
         person.shown.clear();
         Listing cursor;
-        EXPECT_FALSE(fromexcel(context, path, cursor)) << path.toStdString();
+        EXPECT_FALSE(importSheet(context, path, cursor)) << path.toStdString();
         EXPECT_THAT(person.shown, ElementsAre("El archivo " + path + ' ' + reason));
     }
 
     Listing cursor;
-    ASSERT_TRUE(fromexcel(context, workbook("bien.xlsx", {{sheetPart, sheetOf(cell)}}, true), cursor))
+    ASSERT_TRUE(importSheet(context, workbook("bien.xlsx", {{sheetPart, sheetOf(cell)}}, true), cursor))
         << "a small part may shrink as much as it likes";
     EXPECT_THAT(cursor.columns(), ElementsAre(testing::Field(&Column::name, "CODIGO")));
 }

@@ -44,10 +44,10 @@ TEST_F(Mail, AMessageReachesTheServerWithItsAttachmentWhole) {
     file.write(report.repeated(40));
     file.close();
 
-    const std::unique_ptr<kavMail> mailer = kavMail::getMailApplication(context, "");
+    const std::unique_ptr<MailConnection> mailer = MailConnection::connect(context, "");
     ASSERT_TRUE(mailer);
-    EXPECT_TRUE(mailer->newMessage({"gerencia@ceibo.com.uy; Ana <ana@ceibo.com.uy>", "contador@ceibo.com.uy",
-                                    "auditor@ceibo.com.uy", "Cierre del día", "Adjunto el cierre.\nSaludos", path}));
+    EXPECT_TRUE(mailer->send({"gerencia@ceibo.com.uy; Ana <ana@ceibo.com.uy>", "contador@ceibo.com.uy",
+                              "auditor@ceibo.com.uy", "Cierre del día", "Adjunto el cierre.\nSaludos", path}));
 
     ASSERT_EQ(server.mails().size(), 1U);
     const LocalSmtpServer::Mail sent = server.mails().front();
@@ -67,7 +67,7 @@ TEST_F(Mail, AServerThatWillNotEncryptNeverSeesTheCredentials) {
     for (const LocalSmtpServer::Tls tls : {LocalSmtpServer::Tls::NotOffered, LocalSmtpServer::Tls::Refused}) {
         LocalSmtpServer downgraded{"caja", "Secreta1", tls};
         settings.setLocals("mailserver", downgraded.url());
-        EXPECT_FALSE(kavMail::getMailApplication(context, ""));
+        EXPECT_FALSE(MailConnection::connect(context, ""));
         EXPECT_EQ(downgraded.loginsInClear(), 0);
         EXPECT_EQ(downgraded.logins(), 0);
     }
@@ -76,14 +76,14 @@ TEST_F(Mail, AServerThatWillNotEncryptNeverSeesTheCredentials) {
     settings.setLocals("mailserver", open.url());
     settings.setLocals("mailuser", "");
     settings.setLocals("mailpassword", "");
-    const std::unique_ptr<kavMail> mailer = kavMail::getMailApplication(context, "");
+    const std::unique_ptr<MailConnection> mailer = MailConnection::connect(context, "");
     ASSERT_TRUE(mailer) << "a server that asks for no login may stay in clear";
-    EXPECT_TRUE(mailer->newMessage({"gerencia@ceibo.com.uy", "", "", "Cierre", "Sin adjunto", ""}));
+    EXPECT_TRUE(mailer->send({"gerencia@ceibo.com.uy", "", "", "Cierre", "Sin adjunto", ""}));
     EXPECT_EQ(open.mails().size(), 1U);
 }
 
 TEST_F(Mail, AnAddressThatWouldWriteAHeaderOrACommandSendsNothing) {
-    const std::unique_ptr<kavMail> mailer = kavMail::getMailApplication(context, "");
+    const std::unique_ptr<MailConnection> mailer = MailConnection::connect(context, "");
     ASSERT_TRUE(mailer);
     for (const Message& injected : {
              Message{"gerencia@ceibo.com.uy\r\nBcc: spy@evil.example", "", "", "Cierre", "", ""},
@@ -92,7 +92,7 @@ TEST_F(Mail, AnAddressThatWouldWriteAHeaderOrACommandSendsNothing) {
              Message{"gerencia@ceibo.com.uy", "", "a>b@evil.example", "Cierre", "", ""},
          }) {
         person.shown.clear();
-        EXPECT_FALSE(mailer->newMessage(injected)) << injected.to.toStdString();
+        EXPECT_FALSE(mailer->send(injected)) << injected.to.toStdString();
         ASSERT_EQ(person.shown.size(), 1);
         EXPECT_TRUE(person.shown[0].startsWith("La dirección de correo «")) << person.shown[0].toStdString();
     }
@@ -113,28 +113,28 @@ TEST_F(Mail, AnAttachmentsNameStaysInsideItsQuotes) {
 
 TEST_F(Mail, AnAttachmentThatCannotBeReadSendsNothing) {
     MailSession session(context);
-    ASSERT_EQ(session.xmLogin("ventas"), 0) << "a profile of no settings of its own uses the shop's account";
-    EXPECT_FALSE(session.xmSend({"gerencia@ceibo.com.uy", "", "", "Cierre", "", folder.filePath("falta.pdf")}));
+    ASSERT_EQ(session.logOn("ventas"), 0) << "a profile of no settings of its own uses the shop's account";
+    EXPECT_FALSE(session.sendMessage({"gerencia@ceibo.com.uy", "", "", "Cierre", "", folder.filePath("falta.pdf")}));
     ASSERT_EQ(person.shown.size(), 1);
     EXPECT_TRUE(person.shown[0].startsWith("No se pudo leer el archivo adjunto"));
     EXPECT_TRUE(server.mails().empty());
 
-    session.xmLogout();
-    EXPECT_FALSE(session.xmSend({"gerencia@ceibo.com.uy", "", "", "Cierre", "Sin adjunto", ""}));
+    session.logOff();
+    EXPECT_FALSE(session.sendMessage({"gerencia@ceibo.com.uy", "", "", "Cierre", "Sin adjunto", ""}));
     EXPECT_TRUE(server.mails().empty());
 }
 
 TEST_F(Mail, AnAccountThatRefusesItsLoginOrDoesNotAnswerGivesNoMailer) {
     settings.setLocals("mailpassword", "otra");
-    EXPECT_FALSE(kavMail::getMailApplication(context, ""));
-    EXPECT_EQ(MailSession(context).xmLogin(""), 1);
+    EXPECT_FALSE(MailConnection::connect(context, ""));
+    EXPECT_EQ(MailSession(context).logOn(""), 1);
 
     const int port = [] {
         LocalSmtpServer gone;
         return QUrl(gone.url()).port();
     }();
     settings.setLocals("mailserver", "smtp://127.0.0.1:" + QString::number(port));
-    EXPECT_FALSE(kavMail::getMailApplication(context, ""));
+    EXPECT_FALSE(MailConnection::connect(context, ""));
     EXPECT_EQ(server.logins(), 0);
 }
 

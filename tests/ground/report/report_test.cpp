@@ -100,15 +100,15 @@ TEST_F(Printing, WhatTheFolderShowsIsAlwaysAWholeDocument) {
 TEST_F(Printing, AnOutputFileTakesTheFormatThatIsNamed) {
     Document document = slip();
     document.pages.back().items.emplace_back(Text{{4, 10, 70, 4}, R"(}{\rtf1 \par)", {}});
-    ASSERT_EQ(outputfile(scratch.path("retiro"), "rtf").print(document), std::nullopt);
+    ASSERT_EQ(outputFileFor(scratch.path("retiro"), "rtf").print(document), std::nullopt);
     EXPECT_THAT(
         judge("unrtf", {"--html", "--nopict", scratch.path("retiro.rtf")}).output,
         testing::AllOf(HasText("<center>RETIRO DE CAJA"), HasText("A&ntilde;o 2026-03"), HasText(R"(}{\rtf1 \par)")));
 
-    ASSERT_EQ(outputfile(scratch.path("retiro")).print(document), std::nullopt);
+    ASSERT_EQ(outputFileFor(scratch.path("retiro")).print(document), std::nullopt);
     EXPECT_THAT(judge("pdftotext", {scratch.path("retiro.pdf"), "-"}).output, HasText("RETIRO DE CAJA"));
-    EXPECT_EQ(outputfile("", "RTF").path(), "dummy.rtf");
-    EXPECT_THAT(outputfile("/dev/null/retiro", "RTF").print(document).value(), HasText("retiro.rtf"));
+    EXPECT_EQ(outputFileFor("", "RTF").path(), "dummy.rtf");
+    EXPECT_THAT(outputFileFor("/dev/null/retiro", "RTF").print(document).value(), HasText("retiro.rtf"));
 }
 
 TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {

@@ -29,23 +29,23 @@ struct Files : testing::Test {
 } // namespace
 
 TEST_F(Files, ACopyReplacesItsDestinationOnlyWhenItCan) {
-    ASSERT_TRUE(WriteFileFromString(path("a.txt"), "uno"));
-    ASSERT_TRUE(WriteFileFromString(path("b.txt"), "un texto más largo"));
-    EXPECT_FALSE(WriteFileFromString(path("no/such/folder.txt"), "uno"));
+    ASSERT_TRUE(writeWholeFile(path("a.txt"), "uno"));
+    ASSERT_TRUE(writeWholeFile(path("b.txt"), "un texto más largo"));
+    EXPECT_FALSE(writeWholeFile(path("no/such/folder.txt"), "uno"));
 
-    EXPECT_TRUE(copyfile(path("a.txt"), path("b.txt")));
-    EXPECT_FALSE(copyfile(path("missing.txt"), path("b.txt")));
-    EXPECT_EQ(ReadStringfromFile(path("b.txt")), "uno");
+    EXPECT_TRUE(copyFile(path("a.txt"), path("b.txt")));
+    EXPECT_FALSE(copyFile(path("missing.txt"), path("b.txt")));
+    EXPECT_EQ(readWholeFile(path("b.txt")), "uno");
 }
 
 TEST_F(Files, RenamingKeepsAnEarlierBackup) {
-    WriteFileFromString(path("clientes.dbf"), "vieja");
-    EXPECT_TRUE(xrename(path("clientes.dbf")));
-    WriteFileFromString(path("clientes.dbf"), "recién");
-    EXPECT_FALSE(xrename(path("clientes.dbf")));
+    writeWholeFile(path("clientes.dbf"), "vieja");
+    EXPECT_TRUE(renameToBackup(path("clientes.dbf")));
+    writeWholeFile(path("clientes.dbf"), "recién");
+    EXPECT_FALSE(renameToBackup(path("clientes.dbf")));
 
-    EXPECT_EQ(ReadStringfromFile(path("clientes.bak")), "vieja");
-    EXPECT_THAT(xadir(path("*.BAK")), ElementsAre(Field(&DirectoryEntry::size, 5)));
+    EXPECT_EQ(readWholeFile(path("clientes.bak")), "vieja");
+    EXPECT_THAT(listFiles(path("*.BAK")), ElementsAre(Field(&DirectoryEntry::size, 5)));
 }
 
 TEST_F(Files, ALinkToNothingIsStillFound) {
@@ -82,8 +82,8 @@ TEST_F(Files, WorkRunApartCanAtWorstDieAndHoldsNothingPastItsLimits) {
 }
 
 TEST_F(Files, AnExtensionIsAddedOnce) {
-    EXPECT_EQ(xgetFullName(" /tmp/Ventas ", "xlsx"), "/tmp/Ventas.xlsx");
-    EXPECT_EQ(xgetFullName("ventas.XLSX", "xlsx"), "ventas.XLSX");
+    EXPECT_EQ(withExtension(" /tmp/Ventas ", "xlsx"), "/tmp/Ventas.xlsx");
+    EXPECT_EQ(withExtension("ventas.XLSX", "xlsx"), "ventas.XLSX");
 }
 
 TEST_F(Files, TemporaryFilesArePrivateAndLeaveEachOtherAlone) {
@@ -99,27 +99,27 @@ TEST_F(Files, TemporaryFilesArePrivateAndLeaveEachOtherAlone) {
 }
 
 TEST_F(Files, ACommandLineMeetsNoShell) {
-    EXPECT_TRUE(xrun("touch \"" + path("a b;$HOME") + '"'));
-    EXPECT_THAT(xadir(path("*")), ElementsAre(Field(&DirectoryEntry::name, "a b;$HOME")));
-    EXPECT_FALSE(xrun("false"));
-    EXPECT_FALSE(xrun("no-such-program"));
+    EXPECT_TRUE(runCommandLine("touch \"" + path("a b;$HOME") + '"'));
+    EXPECT_THAT(listFiles(path("*")), ElementsAre(Field(&DirectoryEntry::name, "a b;$HOME")));
+    EXPECT_FALSE(runCommandLine("false"));
+    EXPECT_FALSE(runCommandLine("no-such-program"));
 }
 
 TEST_F(Files, AFailedConversionDoesNotPassOffAnEarlierPdf) {
     const FakePrograms programs;
-    WriteFileFromString(path("Carta.RTF"), "carta");
-    WriteFileFromString(path("Carta.txt"), "carta");
+    writeWholeFile(path("Carta.RTF"), "carta");
+    writeWholeFile(path("Carta.txt"), "carta");
     programs.install("soffice", R"(cp "$7" "$6/Carta.pdf")");
-    EXPECT_EQ(ReadStringfromFile(xrtf2pdf(path("Carta.RTF"))), "carta");
-    EXPECT_EQ(xrtf2pdf(path("Carta.txt")), "");
+    EXPECT_EQ(readWholeFile(rtfToPdf(path("Carta.RTF"))), "carta");
+    EXPECT_EQ(rtfToPdf(path("Carta.txt")), "");
 
     programs.install("soffice", "exit 0");
-    EXPECT_EQ(xrtf2pdf(path("Carta.RTF")), "");
+    EXPECT_EQ(rtfToPdf(path("Carta.RTF")), "");
 }
 
 TEST(Program, KnowsWhenItsExecutableChanged) {
     const QString executable = QString("/proc/%1/exe").arg(getpid());
-    EXPECT_EQ(xGetExeDate(), judge("date", {"-r", executable, "+%d/%m/%y %T"}).output.trimmed());
+    EXPECT_EQ(executableDate(), judge("date", {"-r", executable, "+%d/%m/%y %T"}).output.trimmed());
 }
 
 TEST(Program, WithoutRegionalSettingsAmountsAreWrittenAsInUruguay) {

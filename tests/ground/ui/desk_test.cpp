@@ -24,7 +24,7 @@ TEST_F(DeskTest, TwoHundredKeysSentWhileBusyAndWhileScreensChangeArriveInOrder) 
             screen.onConfirm([&] {
                 if (round + 20 < sent.size())
                     desk.type(sent[round + 20] + "\r\n");
-                desk.msgnw("Ocupado");
+                desk.showStatus("Ocupado");
                 return true;
             });
             screen.run();
@@ -317,7 +317,7 @@ TEST_F(DeskTest, AQuestionTakesLettersArrowsAndEscape) {
 
 TEST_F(DeskTest, TheStandardQuestionsProposeNo) {
     bool agreed = true;
-    person.starts([&] { agreed = desk.askYN("¿Borra?"); })
+    person.starts([&] { agreed = desk.askYesNo("¿Borra?"); })
         .sees("¿Borra?")
         .reads("Confirmación de usuario")
         .press(Enter)
@@ -326,7 +326,7 @@ TEST_F(DeskTest, TheStandardQuestionsProposeNo) {
     for (const auto& [key, expected] :
          {std::pair{Enter, Answer::No}, {character('S'), Answer::Yes}, {Esc, Answer::Cancel}}) {
         Answer answer = Answer::Ok;
-        person.starts([&] { answer = desk.askYNC("¿Guarda?"); }).sees("¿Guarda?").press(key).isDone();
+        person.starts([&] { answer = desk.askYesNoCancel("¿Guarda?"); }).sees("¿Guarda?").press(key).isDone();
         EXPECT_EQ(answer, expected);
     }
 }
@@ -334,8 +334,8 @@ TEST_F(DeskTest, TheStandardQuestionsProposeNo) {
 TEST_F(DeskTest, APopUpMenuRunsTheEntryChosenAmongThoseAvailable) {
     QString ran;
     const auto popUp = [&] {
-        ui::xPopUp(desk, "Fila",
-                   {{"Borrar", [&] { ran += "B"; }, [] { return false; }}, {"Copiar", [&] { ran += "C"; }}});
+        ui::popUpMenu(desk, "Fila",
+                      {{"Borrar", [&] { ran += "B"; }, [] { return false; }}, {"Copiar", [&] { ran += "C"; }}});
     };
     person.starts(popUp).sees("Fila").doesNotRead("Borrar").press(Enter).isDone();
     person.starts(popUp).sees("Fila").press(Esc).isDone();
@@ -346,7 +346,7 @@ TEST_F(DeskTest, TheStripKeepsTheMoreImportantMessageAndTimersFollowTheClock) {
     int ticks = 0;
     ui::Screen screen = panel("Espera");
     screen.every(2s, [&] { ++ticks; });
-    screen.key(F2, [&] { desk.xmsg("Pendiente", 5, 6); });
+    screen.key(F2, [&] { desk.showOnStrip("Pendiente", 5, 6); });
     screen.key(F3, [&] { desk.notify("Puerto"); });
     opens(screen).press({F2, F3}).waits(4s);
     EXPECT_EQ(person.strip(), "Pendiente");

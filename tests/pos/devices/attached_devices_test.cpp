@@ -129,7 +129,7 @@ TEST_F(SerialDevices, RawTextGoesToTheSpoolerAndAFailureIsReported) {
     AttachedDevices devices = attach();
     devices.xPrint("uno\n", "CAJA");
     devices.xPrint("dos\n", "otra");
-    EXPECT_EQ(os::ReadStringfromFile(programs.path("lp.jobs")), "-d Caja -o raw\nuno\n-o raw\ndos\n");
+    EXPECT_EQ(os::readWholeFile(programs.path("lp.jobs")), "-d Caja -o raw\nuno\n-o raw\ndos\n");
     EXPECT_THAT(person.strip, IsEmpty());
 
     programs.install("lp", "exit 1");
@@ -145,6 +145,6 @@ TEST_F(SerialDevices, RawTextGoesToTheFolderWhenDocumentsDo) {
     devices.xPrint("dos\n");
 
     EXPECT_THAT(
-        os::xadir(folder.filePath("impresos/*.txt")),
+        os::listFiles(folder.filePath("impresos/*.txt")),
         ElementsAre(testing::Field(&os::DirectoryEntry::size, 4), testing::Field(&os::DirectoryEntry::size, 4)));
 }

@@ -58,8 +58,8 @@ protected:
 };
 
 TEST_F(Export, TheDialogWantsANameAndAsksAboutTheVeryFileThatWouldBeWritten) {
-    os::WriteFileFromString("marzo.xls", "antes");
-    os::WriteFileFromString("abril.csv", "antes");
+    os::writeWholeFile("marzo.xls", "antes");
+    os::writeWholeFile("abril.csv", "antes");
     asks().press({Enter, Enter}).acknowledges("Ingrese el nombre").sees(dialog);
     cashier.enters(" marzo ").answers("El archivo marzo.xls ya existe", Answer::No).sees(dialog).press(Esc).isDone();
     EXPECT_FALSE(chosen);
@@ -125,8 +125,8 @@ TEST_F(Export, AGridIsPrintedInTheOrderShownOnceAPrinterIsChosen) {
 
 TEST_F(Export, TheScreenShowsTheChosenFields) {
     listing::Listing sales({{"nombre", listing::Type::Text, 9}, {"nro"}, {"monto", listing::Type::Number, 9, 2}});
-    sales.xappend({"Yerba", 1, 100});
-    cashier.starts([&] { listing::xexport(till, sales, {Format::Screen}, {"monto", "nombre"}); }).sees("Reporte");
+    sales.appendRow({"Yerba", 1, 100});
+    cashier.starts([&] { listing::sendListing(till, sales, {Format::Screen}, {"monto", "nombre"}); }).sees("Reporte");
     EXPECT_THAT(cashier.rows(), ElementsAre("100,00 | Yerba"));
     cashier.press(Esc).isDone();
 }
@@ -140,7 +140,7 @@ TEST_F(Export, AWorkbookIsHandedToTheDesktop) {
     // The desktop's handler names the file through a pipe, so that reading the pipe waits for it.
     qputenv("PATH", folder.path().toUtf8() + ':' + path);
     judge("mkfifo", {"opened"});
-    os::WriteFileFromString("xdg-open", "#!/bin/sh\nprintf %s \"$1\" > opened\n");
+    os::writeWholeFile("xdg-open", "#!/bin/sh\nprintf %s \"$1\" > opened\n");
     QFile::setPermissions("xdg-open", QFile::ReadOwner | QFile::ExeOwner);
     fromTheMenu("Abrir en Microsoft Excel").sees("Cobros");
     EXPECT_EQ(cashier.status(), "");

@@ -150,8 +150,8 @@ TEST_F(CfeContent, ANoteRefersToItsCfeOrElseGivesAReason) {
 TEST_F(CfeContent, LookupsTakeTheNewestRowThatApplies) {
     shop.vat(7, "BASICA 2", 23, today);
     shop.vat(8, "BASICA 3", 24, today.addDays(1));
-    EXPECT_EQ(prices::pcargar(context, today).basic.rate, 23);
-    EXPECT_EQ(prices::pcargar(context, today.addDays(-1)).basic.rate, 22);
+    EXPECT_EQ(prices::standardVatClasses(context, today).basic.rate, 23);
+    EXPECT_EQ(prices::standardVatClasses(context, today.addDays(-1)).basic.rate, 22);
 
     shop.range("FCDOT", today.addDays(1)).numbers(1, 9).cae(2);
     shop.range("FCDOT", today.addDays(2)).series("B").cae(3);

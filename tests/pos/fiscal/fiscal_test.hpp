@@ -90,9 +90,9 @@ protected:
     /// The values inside an element, as "Name=value" with blanks between.
     static QString valuesOf(const QString& xml, const QString& element, int occurrence = 1) {
         QStringList values;
-        for (const QString& row : xmltext::gettoken(xml, element, occurrence).split('\n')) {
+        for (const QString& row : xmltext::elementNamed(xml, element, occurrence).split('\n')) {
             if (row.count('<') == 2)
-                values += row.mid(1, row.indexOf('>') - 1) + '=' + xmltext::getValue(row);
+                values += row.mid(1, row.indexOf('>') - 1) + '=' + xmltext::elementContent(row);
         }
         return values.join(' ');
     }

@@ -76,9 +76,9 @@ TEST_F(CfeIssue, TextsLongerThanTheSchemaAllowsAreCutToWholeCharactersAndStillSi
 
     const QString xml = issued(store("FCREF", {line(yerba, 100, 22)}, {.customer = 5}));
     // The till signs plain letters: the emoji that stood at the 80th character goes whole, and Ñ is N.
-    EXPECT_EQ(xmltext::getValue(xmltext::gettoken(xml, "NomItem")), QString(79, 'Y'));
-    EXPECT_EQ(xmltext::getValue(xmltext::gettoken(xml, "RznSocRecep")), QString(150, 'N'));
-    EXPECT_EQ(xmltext::getValue(xmltext::gettoken(xml, "DirRecep")), QString(70, 'D'));
+    EXPECT_EQ(xmltext::elementContent(xmltext::elementNamed(xml, "NomItem")), QString(79, 'Y'));
+    EXPECT_EQ(xmltext::elementContent(xmltext::elementNamed(xml, "RznSocRecep")), QString(150, 'N'));
+    EXPECT_EQ(xmltext::elementContent(xmltext::elementNamed(xml, "DirRecep")), QString(70, 'D'));
     EXPECT_TRUE(judges::signatureHolds(xml, certificate));
 }
 

@@ -39,7 +39,7 @@ struct OneTotal : CounterTest {
     }
 
     static QString figure(const QString& xml, const QString& name) {
-        return xmltext::getValue(xmltext::gettoken(xml, name));
+        return xmltext::elementContent(xmltext::elementNamed(xml, name));
     }
 
     /// What a scanner reads from the last page of the voucher.

@@ -18,7 +18,7 @@ struct TemplateScreens : CounterTest {
     TemplateScreens() { QDir::setCurrent(folder.path()); }
     ~TemplateScreens() override { QDir::setCurrent(startedIn); }
 
-    QByteArray file(const QString& name) const { return os::ReadStringfromFile(folder.filePath(name)); }
+    QByteArray file(const QString& name) const { return os::readWholeFile(folder.filePath(name)); }
 
     const QString startedIn = QDir::currentPath();
     QTemporaryDir folder;
@@ -54,7 +54,7 @@ TEST_F(TemplateScreens, AFieldDefinedAndWrittenIntoATemplatePrintsOnTheTicketPri
 }
 
 TEST_F(TemplateScreens, TheFileDialogChecksTheNameBeforeItIsTaken) {
-    os::WriteFileFromString(folder.filePath("VIEJO.FMT"), "[Cabezal]");
+    os::writeWholeFile(folder.filePath("VIEJO.FMT"), "[Cabezal]");
     QString name = "sin usar";
     cashier.starts([&] { name = waskfile(till, FileAction::Open); }).sees("Abrir/guardar archivo");
     cashier.enters(" nuevo ").acknowledges("El archivo nuevo.FMT no existe").press(Esc).isDone();
@@ -81,7 +81,7 @@ TEST_F(TemplateScreens, TheEditorLoadsAFileWholeAndReportsAWriteThatFails) {
     QString text = "// Largo\r\n[Cabezal]\r\n";
     for (int line = 0; line < 400; ++line)
         text += "1=" + QString(20, QChar('a' + line % 26)) + "\r\n";
-    os::WriteFileFromString(folder.filePath("largo.fmt"), text.toLatin1());
+    os::writeWholeFile(folder.filePath("largo.fmt"), text.toLatin1());
 
     cashier.starts([&] { wkedit(till); }).sees("Editor de archivos de formato");
     const QString dialog = "Abrir/guardar archivo";

@@ -8,7 +8,7 @@ namespace {
 struct SettingsFile : testing::Test {
     void load(const QByteArray& lines) {
         const QString path = os::getTempFile("ini");
-        os::WriteFileFromString(path, lines);
+        os::writeWholeFile(path, lines);
         pcargalocales(settings, path);
     }
 

@@ -35,7 +35,8 @@ protected:
     Services() {
         QDir::setCurrent(folder.path());
         issued.write(folder.filePath("empresa"));
-        EXPECT_TRUE(signer.xCrypCreate(context, folder.filePath("empresa.pem"), xencripta(settings, "Secreta1")));
+        EXPECT_TRUE(
+            signer.loadCertificate(context, folder.filePath("empresa.pem"), scrambledText(settings, "Secreta1")));
         settings.setLocals("ws_namespace", authority);
         for (const char* name : {"ws_produccion", "ws_certificacion", "ws_prueba", "ws_consultas", "ws_cotizaciones"})
             settings.setLocals(name, server.url(QString("/") + name).toString());
@@ -47,13 +48,13 @@ protected:
 
     /// What openssl makes of the signature over the signed information, with the certificate's public key.
     bool signatureHolds(const QString& envelope) {
-        const QString signedInfo = xmltext::gettoken(envelope, "SignedInfo");
-        const QByteArray signature =
-            QByteArray::fromBase64(xmltext::getValue(xmltext::gettoken(envelope, "SignatureValue")).toLatin1());
-        os::WriteFileFromString(folder.filePath("signed.txt"), signedInfo.toUtf8());
-        os::WriteFileFromString(folder.filePath("signature.bin"), signature);
+        const QString signedInfo = xmltext::elementNamed(envelope, "SignedInfo");
+        const QByteArray signature = QByteArray::fromBase64(
+            xmltext::elementContent(xmltext::elementNamed(envelope, "SignatureValue")).toLatin1());
+        os::writeWholeFile(folder.filePath("signed.txt"), signedInfo.toUtf8());
+        os::writeWholeFile(folder.filePath("signature.bin"), signature);
         const Verdict key = judge("openssl", {"x509", "-in", folder.filePath("empresa.pem"), "-pubkey", "-noout"});
-        os::WriteFileFromString(folder.filePath("public.pem"), key.output.toLatin1());
+        os::writeWholeFile(folder.filePath("public.pem"), key.output.toLatin1());
         return judge("openssl", {"dgst", "-sha1", "-verify", folder.filePath("public.pem"), "-signature",
                                  folder.filePath("signature.bin"), folder.filePath("signed.txt")})
             .accepted;
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(Services, AQueryGoesSignedToTheQueryServiceAndItsAnswerIsKept) {
     server.answers(soapAnswer("<Ackconsultaestadocfe><Estado>AE</Estado></Ackconsultaestadocfe>"));
-    EXPECT_EQ(services.xStatCFE(101, " A ", 7), "<Ackconsultaestadocfe><Estado>AE</Estado></Ackconsultaestadocfe>");
+    EXPECT_EQ(services.cfeStatus(101, " A ", 7), "<Ackconsultaestadocfe><Estado>AE</Estado></Ackconsultaestadocfe>");
 
     EXPECT_EQ(lastPath(), "/ws_consultas");
     EXPECT_EQ(served().soapAction,
@@ -85,7 +86,7 @@ TEST_F(Services, AQueryGoesSignedToTheQueryServiceAndItsAnswerIsKept) {
     EXPECT_TRUE(envelope.contains("<dgi:WS_eFactura_Consultas.EFACCONSULTARESTADOCFE><dgi:Cfeid><dgi:TipoCFE>101"
                                   "</dgi:TipoCFE><dgi:Serie>A</dgi:Serie><dgi:Nro>7</dgi:Nro></dgi:Cfeid>"));
     EXPECT_TRUE(envelope.contains("<o:Security s:mustUnderstand=\"1\""));
-    ASSERT_TRUE(os::WriteFileFromString(folder.filePath("sent.xml"), served().body));
+    ASSERT_TRUE(os::writeWholeFile(folder.filePath("sent.xml"), served().body));
     EXPECT_TRUE(judge("xmllint", {"--noout", "--nonet", folder.filePath("sent.xml")}).accepted);
     EXPECT_TRUE(signatureHolds(envelope));
     EXPECT_FALSE(signatureHolds(QString(envelope).replace("DigestValue>", "DigestValue>A")));
@@ -94,22 +95,22 @@ TEST_F(Services, AQueryGoesSignedToTheQueryServiceAndItsAnswerIsKept) {
 TEST_F(Services, EnvelopesGoEscapedToTheEndpointThatTheMarkerFilesChoose) {
     server.answers(soapAnswer("<xmlData>&lt;ACKSobre&gt;R&amp;amp;D &amp;gt; 0&lt;/ACKSobre&gt;</xmlData>"));
     const QString answer = "<xmlData><ACKSobre>R&amp;D &gt; 0</ACKSobre></xmlData>";
-    EXPECT_EQ(services.xcall("SOBRE", "<EnvioCFE>R&D ñ</EnvioCFE>"), answer);
+    EXPECT_EQ(services.callAction("SOBRE", "<EnvioCFE>R&D ñ</EnvioCFE>"), answer);
     EXPECT_EQ(lastPath(), "/ws_produccion");
     EXPECT_TRUE(QString::fromUtf8(served().body)
                     .contains("<dgi:Datain><dgi:xmlData>&lt;EnvioCFE&gt;R&amp;D ñ&lt;/EnvioCFE&gt;</dgi:xmlData>"));
 
-    os::WriteFileFromString("_dgiprueba.txt", "");
-    EXPECT_EQ(services.xcall("reporte", "<Reporte/>"), answer);
+    os::writeWholeFile("_dgiprueba.txt", "");
+    EXPECT_EQ(services.callAction("reporte", "<Reporte/>"), answer);
     EXPECT_EQ(lastPath(), "/ws_prueba");
-    os::WriteFileFromString("_DGIHomologacion.txt", "");
-    EXPECT_EQ(services.xcall("estado", "<Estado/>"), answer);
+    os::writeWholeFile("_DGIHomologacion.txt", "");
+    EXPECT_EQ(services.callAction("estado", "<Estado/>"), answer);
     EXPECT_EQ(lastPath(), "/ws_certificacion");
-    services.xRespRep(" 12 ");
+    services.reportAnswer(" 12 ");
     EXPECT_EQ(lastPath(), "/ws_consultas");
     EXPECT_TRUE(served().body.contains("<dgi:IdReceptor> 12 </dgi:IdReceptor>"));
 
-    EXPECT_EQ(services.xcall("otra", "<x/>"), "");
+    EXPECT_EQ(services.callAction("otra", "<x/>"), "");
     EXPECT_EQ(server.requests.size(), 4U) << "an unknown action sends nothing";
 }
 
@@ -118,7 +119,7 @@ TEST_F(Services, TheDocumentsThatTheCallsCarryObeyTheAuthoritysSchemas) {
     if (schemas.isEmpty())
         GTEST_SKIP() << "DGI_SCHEMAS names no folder of the authority's schemas";
     Signer tills{Variant::Till};
-    ASSERT_TRUE(tills.xCrypCreate(context, folder.filePath("empresa.pem"), xencripta(settings, "Secreta1")));
+    ASSERT_TRUE(tills.loadCertificate(context, folder.filePath("empresa.pem"), scrambledText(settings, "Secreta1")));
     WebServices till{context, tills, Variant::Till, transport};
     cfe::Element accented = documents::envelope({44});
     cfe::Element& named = accented.add("CFE") = documents::ticket(45);
@@ -139,11 +140,11 @@ TEST_F(Services, TheDocumentsThatTheCallsCarryObeyTheAuthoritysSchemas) {
     };
     server.answers(soapAnswer("<xmlData>&lt;ACKSobre&gt;&lt;/ACKSobre&gt;</xmlData>"));
     for (const Carried& carried : cases) {
-        carried.services.xcall(carried.action,
-                               carried.signer.xCryptoSign(context, carried.document.toXml(), carried.signedTag));
-        const QString sent = xmlUnescaped(xmltext::getValue(xmltext::gettoken(served().body, "dgi:xmlData")));
+        carried.services.callAction(carried.action,
+                                    carried.signer.signDocument(context, carried.document.toXml(), carried.signedTag));
+        const QString sent = xmlUnescaped(xmltext::elementContent(xmltext::elementNamed(served().body, "dgi:xmlData")));
         const QString path = folder.filePath(QString(carried.action) + ".xml");
-        os::WriteFileFromString(path, sent.toUtf8());
+        os::writeWholeFile(path, sent.toUtf8());
         const Verdict verdict =
             judge("xmllint", {"--nonet", "--noout", "--schema", schemas + "/v1.31/" + carried.schema, path});
         EXPECT_TRUE(verdict.accepted) << carried.action << ": " << verdict.complaints.toStdString();
@@ -155,15 +156,15 @@ TEST_F(Services, TheDocumentsThatTheCallsCarryObeyTheAuthoritysSchemas) {
 TEST_F(Services, IssuersAreLookedUpByTheirTaxNumberAlone) {
     server.answers(soapAnswer("<Rucemisoresmail><MAIL>caja@ceibo.com.uy</MAIL><FECHA_INICIO>2015-03-01T00:00:00"
                               "</FECHA_INICIO></Rucemisoresmail>"));
-    EXPECT_EQ(services.xRutMail(" 219990010019 "), "caja@ceibo.com.uy");
+    EXPECT_EQ(services.issuerMail(" 219990010019 "), "caja@ceibo.com.uy");
     EXPECT_TRUE(served().body.contains("<dgi:Filtro_eFacDocNro>219990010019</dgi:Filtro_eFacDocNro>"
                                        "<dgi:Filtro_eFacDenominacion></dgi:Filtro_eFacDenominacion>"
                                        "<dgi:Filtro_eFacRUCEmisorAudFchHora>2013-05-20T15:18:58Z"));
-    EXPECT_EQ(services.xRutFecha("219990010019"), QDate(2015, 3, 1));
-    EXPECT_EQ(services.xRutFecha("RUC219990010019"), QDate());
+    EXPECT_EQ(services.issuerStartDate("219990010019"), QDate(2015, 3, 1));
+    EXPECT_EQ(services.issuerStartDate("RUC219990010019"), QDate());
     EXPECT_EQ(server.requests.size(), 2U);
 
-    services.xDiaCFE("<219990010019>", 111, "2026-03-01", "2026-03-16");
+    services.receivedCfes("<219990010019>", 111, "2026-03-01", "2026-03-16");
     EXPECT_TRUE(served().body.contains("<dgi:RUCEmisor>&lt;219990010019&gt;</dgi:RUCEmisor><dgi:TipoCFE>111"
                                        "</dgi:TipoCFE><dgi:Serie>A</dgi:Serie>"));
 }
@@ -175,19 +176,19 @@ TEST_F(Services, ASlowHugeOrRedirectingServerCannotHoldTheCallOrTakeTheEnvelope)
     server.drips(soapAnswer("<Estado>AE</Estado>"), 50ms); // about 6 s in all, never silent for long
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(impatient.callws(endpoint, "accion", "<sobre/>").failure, "El servicio web no respondió a tiempo");
+    EXPECT_EQ(impatient.callService(endpoint, "accion", "<sobre/>").failure, "El servicio web no respondió a tiempo");
     EXPECT_LT(elapsed.elapsed(), 3000);
 
     for (const bool announced : {true, false}) {
         server.floods(qint64(1) << 30, announced);
-        const ServiceAnswer answer = transport.callws(endpoint, "accion", "<sobre/>");
+        const ServiceAnswer answer = transport.callService(endpoint, "accion", "<sobre/>");
         EXPECT_FALSE(answer.body);
         EXPECT_EQ(answer.failure, "La respuesta del servicio web pasa de 8 MB");
     }
 
     LocalHttpsServer elsewhere;
     server.redirectsTo(elsewhere.url("/robado"));
-    const ServiceAnswer answer = transport.callws(endpoint, "accion", "<sobre firmado/>");
+    const ServiceAnswer answer = transport.callService(endpoint, "accion", "<sobre firmado/>");
     EXPECT_FALSE(answer.body);
     EXPECT_TRUE(answer.failure.startsWith("El servicio web quiso redirigir la llamada a https://localhost:"))
         << answer.failure.toStdString();
@@ -198,13 +199,13 @@ TEST_F(Services, ASlowHugeOrRedirectingServerCannotHoldTheCallOrTakeTheEnvelope)
 TEST_F(Services, EachFaultIsToldAndGivesTheFailureValue) {
     const auto failsWith = [&](const QString& text) {
         person.shown.clear();
-        EXPECT_EQ(services.xStatRep("2026-03-16", "1"), "");
+        EXPECT_EQ(services.reportSubmissions("2026-03-16", "1"), "");
         EXPECT_THAT(person.shown, ElementsAre(HasText(text)));
     };
     server.staysSilent();
     HttpsTransport impatient{LocalHttpsServer::authorities(), 300ms};
     WebServices hurried{context, signer, Variant::BackOffice, impatient};
-    EXPECT_EQ(hurried.xStatCFE(101, "A", 1), "");
+    EXPECT_EQ(hurried.cfeStatus(101, "A", 1), "");
     EXPECT_THAT(person.shown, ElementsAre("El servicio web no respondió a tiempo"));
 
     server.answers("<html><body>Mantenimiento", 200);
@@ -219,7 +220,7 @@ TEST_F(Services, EachFaultIsToldAndGivesTheFailureValue) {
     HttpsTransport trustingNobody{folder.filePath("empresa.pem"), 2s};
     WebServices wary{context, signer, Variant::BackOffice, trustingNobody};
     person.shown.clear();
-    EXPECT_EQ(wary.xStatRep("2026-03-16", "1"), "");
+    EXPECT_EQ(wary.reportSubmissions("2026-03-16", "1"), "");
     EXPECT_THAT(person.shown, ElementsAre(HasText("No se pudo comunicar con el servicio web")));
     EXPECT_TRUE(stranger.requests.empty()) << "nothing goes to a server that the authorities do not vouch for";
 
@@ -229,12 +230,12 @@ TEST_F(Services, EachFaultIsToldAndGivesTheFailureValue) {
     failsWith("no es segura");
 
     settings.setLocals("ws_cotizaciones", "https://127.0.0.1:1/");
-    EXPECT_EQ(services.xgetCot("2026-03-16", "219990010019"), -1);
+    EXPECT_EQ(services.dollarQuote("2026-03-16", "219990010019"), -1);
 }
 
 TEST_F(Services, AnExpiredCertificateSignsNothingMore) {
     clock.set(issued.notAfter.addSecs(1));
-    EXPECT_EQ(services.xStatCFE(101, "A", 1), "");
+    EXPECT_EQ(services.cfeStatus(101, "A", 1), "");
     EXPECT_THAT(person.shown, ElementsAre(HasText("Este Certificado caducó en 2050-01-01")));
     EXPECT_FALSE(signer.credentials());
     EXPECT_TRUE(server.requests.empty());
@@ -243,13 +244,13 @@ TEST_F(Services, AnExpiredCertificateSignsNothingMore) {
 TEST_F(Services, TheCentralBankGivesTheDaysRate) {
     server.answers(soapAnswer("<Salida><datoscotizaciones><datoscotizaciones.dato><TCC>38.815</TCC>"
                               "</datoscotizaciones.dato></datoscotizaciones></Salida>"));
-    EXPECT_EQ(services.xgetCot("2026-03-16", "219990010019"), Decimal::scaled(38815, 3));
+    EXPECT_EQ(services.dollarQuote("2026-03-16", "219990010019"), Decimal::scaled(38815, 3));
     EXPECT_EQ(lastPath(), "/ws_cotizaciones");
     EXPECT_EQ(served().soapAction, "\"Cotizaaction/AWSBCUCOTIZACIONES.Execute\"");
     EXPECT_TRUE(served().body.contains("<cot:Moneda><cot:item>2225</cot:item></cot:Moneda><cot:FechaDesde>2026-03-16"
                                        "</cot:FechaDesde><cot:FechaHasta>2026-03-16</cot:FechaHasta>"));
     server.answers(soapAnswer("<Salida></Salida>"));
-    EXPECT_EQ(services.xgetCot("2026-03-16", "219990010019"), 0);
+    EXPECT_EQ(services.dollarQuote("2026-03-16", "219990010019"), 0);
 }
 
 TEST_F(Services, TheBanksRateBecomesTheDaysOfficialRate) {
@@ -272,14 +273,14 @@ TEST_F(Services, TheBanksRateBecomesTheDaysOfficialRate) {
 }
 
 TEST_F(Services, TheProvidersInboxTakesTheEnvelopeAsItIs) {
-    EXPECT_EQ(services.xEnvioUCFE("<EnvioCFE/>"), -1);
+    EXPECT_EQ(services.sendToProvider("<EnvioCFE/>"), -1);
     EXPECT_THAT(person.shown, ElementsAre(HasText("ws_proveedor")));
 
     settings.setLocals("ws_proveedor", server.url("/inbox").toString());
     settings.setLocals("ws_proveedor_consolidado", server.url("/consolidado").toString());
     settings.setLocals("ws_proveedor_accion", "urn:Invoke");
     server.answers(soapAnswer("<InvokeResponse><CodRta>11,0</CodRta></InvokeResponse>"));
-    EXPECT_EQ(services.xEnvioUCFE("<EnvioCFE>R&amp;D</EnvioCFE>"), 11);
+    EXPECT_EQ(services.sendToProvider("<EnvioCFE>R&amp;D</EnvioCFE>"), 11);
     EXPECT_EQ(lastPath(), "/inbox");
     EXPECT_EQ(served().soapAction, "\"urn:Invoke\"");
     EXPECT_EQ(served().body, "<EnvioCFE>R&amp;D</EnvioCFE>");
@@ -287,20 +288,20 @@ TEST_F(Services, TheProvidersInboxTakesTheEnvelopeAsItIs) {
     QDir().mkpath(folder.filePath("Consolidado"));
     QDir::setCurrent(folder.filePath("Consolidado"));
     server.answers(soapAnswer("<InvokeResponse></InvokeResponse>"));
-    EXPECT_EQ(services.xEnvioUCFE("<EnvioCFE/>"), -1);
+    EXPECT_EQ(services.sendToProvider("<EnvioCFE/>"), -1);
     EXPECT_EQ(lastPath(), "/consolidado");
 }
 
 TEST_F(Services, TheTillAsksForEverySeriesAndDoesNotInsist) {
     Signer tills{Variant::Till};
-    ASSERT_TRUE(tills.xCrypCreate(context, folder.filePath("empresa.pem"), xencripta(settings, "Secreta1")));
+    ASSERT_TRUE(tills.loadCertificate(context, folder.filePath("empresa.pem"), scrambledText(settings, "Secreta1")));
     WebServices till{context, tills, Variant::Till, transport};
     server.answers(soapAnswer("<Ackconsultacferecibidos><Cant>0</Cant></Ackconsultacferecibidos>"));
-    EXPECT_EQ(till.xDiaCFE("219990010019", 111, "2026-03-01", "2026-03-16"),
+    EXPECT_EQ(till.receivedCfes("219990010019", 111, "2026-03-01", "2026-03-16"),
               "<Ackconsultacferecibidos><Cant>0</Cant></Ackconsultacferecibidos>");
     EXPECT_TRUE(served().body.contains("<dgi:Serie></dgi:Serie>"));
     EXPECT_TRUE(served().body.contains("<o:Security xmlns:o="));
-    EXPECT_FALSE(till.SignSoap("<dgi:IdReceptor>1</dgi:IdReceptor>", "resprep").isEmpty());
+    EXPECT_FALSE(till.signedEnvelope("<dgi:IdReceptor>1</dgi:IdReceptor>", "resprep").isEmpty());
 }
 
 } // namespace

@@ -10,7 +10,7 @@ TEST_F(BackOfficeAudit, EventsOfOneMillisecondTakeTheNextOnesAndUserZeroIsTheCur
     shop.workstation().boundTo(daemonUser);
     clock.set({today, QTime(9, 5, 59, 998)});
     for (const int user : {3, currentUser, 4})
-        paudit(context, user, "Confirma");
+        recordEvent(context, user, "Confirma");
 
     const db::Query trail = db.from(AUDITO).orderByKey();
     EXPECT_THAT(trail.values(AUDITO.AudiHora), testing::ElementsAre("09:05:59:998", "09:05:59:999", "09:06:00:000"));
@@ -20,11 +20,11 @@ TEST_F(BackOfficeAudit, EventsOfOneMillisecondTakeTheNextOnesAndUserZeroIsTheCur
 TEST_F(BackOfficeAudit, AWriterTakesTheMillisecondAfterItsOwnLastWithoutLookingForIt) {
     shop.workstation().boundTo(daemonUser);
     clock.set({today, QTime(9, 5, 59, 999)});
-    paudit(context, 7, "De otro"); // another writer's, which the trail below does not know of
+    recordEvent(context, 7, "De otro"); // another writer's, which the trail below does not know of
     AuditTrail trail(context);
     const qint64 before = db.statementCount();
     for (const char* text : {"Confirma", "Cancel", "Confirma"})
-        trail.paudit(currentUser, text);
+        trail.recordEvent(currentUser, text);
     // The first meets the other writer's key and looks past it; the next two follow it without a failed insert, and
     // the current user is read once.
     const qint64 statements = db.statementCount() - before;
@@ -41,13 +41,13 @@ TEST_F(BackOfficeAudit, HeldEventsAreWrittenTogetherAndOneWhoseMillisecondWasTak
     clock.set({today, QTime(9, 5, 59, 999)});
     AuditTrail trail(context);
     trail.hold();
-    trail.paudit(currentUser, "Confirma");
+    trail.recordEvent(currentUser, "Confirma");
     const std::size_t confirmed = trail.held();
-    trail.paudit(currentUser, "Tomado atrás");
+    trail.recordEvent(currentUser, "Tomado atrás");
     trail.forgetSince(confirmed);
-    trail.paudit(currentUser, "Cancel");
+    trail.recordEvent(currentUser, "Cancel");
     clock.set({today, QTime(9, 6, 0, 1)});
-    paudit(context, 7, "De otro"); // another writer's, written first under the millisecond of the second held one
+    recordEvent(context, 7, "De otro"); // another writer's, written first under the millisecond of the second held one
     EXPECT_EQ(db.from(AUDITO).count(), 1);
 
     trail.store();
@@ -61,13 +61,13 @@ TEST_F(BackOfficeAudit, HeldEventsMeetingOthersKeysEachLandOnceAfterThemWithOneL
     // Another writer at the same readings of the clock, as a second daemon on a clock that does not move.
     for (const int millisecond : {1, 2, 4}) {
         clock.set({today, QTime(9, 0, 0, millisecond)});
-        paudit(context, 7, "De otro");
+        recordEvent(context, 7, "De otro");
     }
     clock.set({today, QTime(9, 0, 0, 0)});
     AuditTrail trail(context);
     trail.hold();
     for (const char* text : {"Confirma 1", "Confirma 2", "Confirma 3", "Confirma 4"})
-        trail.paudit(currentUser, text);
+        trail.recordEvent(currentUser, text);
     const qint64 before = db.statementCount();
     trail.store();
     const qint64 statements = db.statementCount() - before;

@@ -12,36 +12,36 @@ TEST_F(WhoIsWorking, ComesFromTheWorkstation) {
     shop.branch(2, "POCITOS");
     shop.workstation().branch(2).boundTo(staff::cashier);
 
-    EXPECT_THAT(puspusu(context), FieldsAre(2, "CAJERA", "CAJA1", 2, "POCITOS", "ALMACENES EL CEIBO S.A."));
-    EXPECT_THAT(pgetusua(context), FieldsAre(2, "CAJERA"));
-    EXPECT_EQ(pgetsucu(context), 2);
+    EXPECT_THAT(currentIdentity(context), FieldsAre(2, "CAJERA", "CAJA1", 2, "POCITOS", "ALMACENES EL CEIBO S.A."));
+    EXPECT_THAT(activeUser(context), FieldsAre(2, "CAJERA"));
+    EXPECT_EQ(currentBranch(context), 2);
 
     context.workstation = "NUEVA";
-    EXPECT_THAT(puspusu(context), FieldsAre(0, "", "NUEVA", 0, "", "ALMACENES EL CEIBO S.A."));
+    EXPECT_THAT(currentIdentity(context), FieldsAre(0, "", "NUEVA", 0, "", "ALMACENES EL CEIBO S.A."));
 }
 
 TEST_F(WhoIsWorking, ComesFromTheUsersWhenTheyAreKnownByLogonName) {
     shop.setting("ploginw", "1");
     shop.workstation().boundTo(staff::cashier);
-    EXPECT_THAT(puspusu(context), FieldsAre(0, "", "", 0, "", "ALMACENES EL CEIBO S.A."));
+    EXPECT_THAT(currentIdentity(context), FieldsAre(0, "", "", 0, "", "ALMACENES EL CEIBO S.A."));
 
     shop.branch(4, "PRADO");
     shop.user(5, "ROSA").set(
-        {{USUARI.UsuaWNom, os::xgetusername()}, {USUARI.UsuaWkSt, "OFICINA"}, {USUARI.UsuaDefSuc, 4}});
+        {{USUARI.UsuaWNom, os::logonName()}, {USUARI.UsuaWkSt, "OFICINA"}, {USUARI.UsuaDefSuc, 4}});
     shop.user(6, "LUIS").set({{USUARI.UsuaWkSt, "CAJA1"}, {USUARI.UsuaDefSuc, 8}});
     shop.user(7, "INES").set({{USUARI.UsuaWkSt, "CAJA1"}, {USUARI.UsuaDefSuc, 9}});
 
-    EXPECT_THAT(puspusu(context), FieldsAre(5, "ROSA", "OFICINA", 4, "PRADO", "ALMACENES EL CEIBO S.A."));
-    EXPECT_THAT(pgetusua(context), FieldsAre(5, "ROSA"));
-    EXPECT_EQ(pgetsucu(context), 9) << "the highest user recorded at this workstation decides";
+    EXPECT_THAT(currentIdentity(context), FieldsAre(5, "ROSA", "OFICINA", 4, "PRADO", "ALMACENES EL CEIBO S.A."));
+    EXPECT_THAT(activeUser(context), FieldsAre(5, "ROSA"));
+    EXPECT_EQ(currentBranch(context), 9) << "the highest user recorded at this workstation decides";
 }
 
 TEST_F(WhoIsWorking, TheTitleFallsBackOnAnyCompanyButTheOwnNameDoesNot) {
     shop.put(EMPRES, {{EMPRES.Cod_empres, 7}, {EMPRES.Des_empres, "SIETE"}});
     shop.put(EMPRES, {{EMPRES.Cod_empres, 5}, {EMPRES.Des_empres, "CINCO"}});
-    EXPECT_EQ(pgetnemp(context), "ALMACENES EL CEIBO S.A.");
+    EXPECT_EQ(companyName(context), "ALMACENES EL CEIBO S.A.");
 
     db.from(EMPRES).key(ownRow).remove();
-    EXPECT_EQ(pkgettit(context), "CINCO");
-    EXPECT_EQ(pgetnemp(context), "");
+    EXPECT_EQ(tillTitle(context), "CINCO");
+    EXPECT_EQ(companyName(context), "");
 }

@@ -20,7 +20,7 @@ TEST_F(Rights, TheNameIgnoresCaseAndThePasswordDoesNot) {
          {Case{"núñez", "AB1", 8, ""}, Case{"NÚÑEZ", "OTRA", 9, ""}, Case{"NÚÑEZ", "ab1", 0, "Clave incorrecta"},
           Case{"NÚÑEZ", "AB", 0, "Clave incorrecta"}, Case{"NÚÑEZ", "", 0, "Clave incorrecta"},
           Case{"N%", "AB1", 0, "Usuario desconocido"}}) {
-        const Credentials credentials = pvaleusuario(context, attempt.name, attempt.password);
+        const Credentials credentials = checkLogin(context, attempt.name, attempt.password);
         EXPECT_EQ(credentials.user, attempt.user) << attempt.name << '/' << attempt.password;
         EXPECT_EQ(credentials.refusal(), attempt.refusal) << attempt.name << '/' << attempt.password;
     }
@@ -29,19 +29,19 @@ TEST_F(Rights, TheNameIgnoresCaseAndThePasswordDoesNot) {
 TEST_F(Rights, TheLowestOptionOfAMenuIsFoundWithSevenAsSix) {
     shop.user(8).right(tillModesMenu, 8).right(tillModesMenu, 7).right(supervisorMenu, 1);
 
-    EXPECT_EQ(pgetright(context, 8, tillModesMenu), 6);
-    EXPECT_FALSE(pexisteright(context, 8, tillModesMenu, 6));
-    EXPECT_EQ(pgetright(context, staff::vendor, tillModesMenu), 3);
-    EXPECT_EQ(pgetright(context, staff::vendor, supervisorMenu), 0);
+    EXPECT_EQ(lowestOption(context, 8, tillModesMenu), 6);
+    EXPECT_FALSE(holdsOption(context, 8, tillModesMenu, 6));
+    EXPECT_EQ(lowestOption(context, staff::vendor, tillModesMenu), 3);
+    EXPECT_EQ(lowestOption(context, staff::vendor, supervisorMenu), 0);
 }
 
 TEST_F(Rights, ABackOfficeActionIsOpenUntilAMenuDefinesIt) {
     shop.workstation().boundTo(daemonUser);
-    EXPECT_TRUE(ptienepermiso(context, 1120, 1));
+    EXPECT_TRUE(mayTakeAction(context, 1120, 1));
 
     shop.menu(1120, "Precios").option("Eliminar", "").openTo(staff::supervisor);
-    EXPECT_FALSE(ptienepermiso(context, 1120, 1));
+    EXPECT_FALSE(mayTakeAction(context, 1120, 1));
 
     shop.user(daemonUser).right(1120, 1);
-    EXPECT_TRUE(ptienepermiso(context, 1120, 1));
+    EXPECT_TRUE(mayTakeAction(context, 1120, 1));
 }

@@ -21,45 +21,45 @@ struct Currency : ShopTest {
 } // namespace
 
 TEST_F(Currency, TheCriterionChoosesTheDollarRate) {
-    EXPECT_EQ(pxchange(context, 400, pesos, dollars, today), 10);
-    EXPECT_EQ(pxchange(context, 10, dollars, pesos, today, latestBuying), 390);
-    EXPECT_EQ(pxchange(context, 10, dollars, pesos, today, sameDaySelling), 410);
-    EXPECT_EQ(pxchange(context, 10, 0, pesos, today), 400) << "no currency counts as the dollar";
+    EXPECT_EQ(convertCurrency(context, 400, pesos, dollars, today), 10);
+    EXPECT_EQ(convertCurrency(context, 10, dollars, pesos, today, latestBuying), 390);
+    EXPECT_EQ(convertCurrency(context, 10, dollars, pesos, today, sameDaySelling), 410);
+    EXPECT_EQ(convertCurrency(context, 10, 0, pesos, today), 400) << "no currency counts as the dollar";
 }
 
 TEST_F(Currency, TheDollarLooksBackSixtyDaysPastRatesOfZero) {
     shop.dollar(today.addDays(1)).buying(45);
 
-    EXPECT_EQ(pxchange(context, 1, dollars, pesos, today.addDays(60)), 40);
-    EXPECT_EQ(pxchange(context, 1, dollars, pesos, today.addDays(61)), 0);
-    EXPECT_EQ(pxchange(context, 1, dollars, pesos, today.addDays(60), latestBuying), 45);
-    EXPECT_EQ(pxchange(context, 1, dollars, pesos, today.addDays(1), sameDayOfficial), 0);
-    EXPECT_EQ(pxchange(context, 1, dollars, pesos, today.addDays(-1)), 0);
-    EXPECT_EQ(pxchange(context, 7, euros, euros, today.addDays(-1)), 7);
+    EXPECT_EQ(convertCurrency(context, 1, dollars, pesos, today.addDays(60)), 40);
+    EXPECT_EQ(convertCurrency(context, 1, dollars, pesos, today.addDays(61)), 0);
+    EXPECT_EQ(convertCurrency(context, 1, dollars, pesos, today.addDays(60), latestBuying), 45);
+    EXPECT_EQ(convertCurrency(context, 1, dollars, pesos, today.addDays(1), sameDayOfficial), 0);
+    EXPECT_EQ(convertCurrency(context, 1, dollars, pesos, today.addDays(-1)), 0);
+    EXPECT_EQ(convertCurrency(context, 7, euros, euros, today.addDays(-1)), 7);
 }
 
 TEST_F(Currency, OthersGoByTheirNewestRateOrElseItsArbitrage) {
     shop.rate(euros, today.addDays(-30)).worth(50).perDollar("0.9");
     shop.rate(reais).perDollar(5);
 
-    EXPECT_EQ(pxchange(context, 8, euros, dollars, today, sameDayOfficial), 10);
-    EXPECT_EQ(pxchange(context, 100, pesos, euros, today), 2);
-    EXPECT_EQ(pxchange(context, 8, euros, reais, today), 50);
-    EXPECT_EQ(pxchange(context, 50, reais, pesos, today), 400);
-    EXPECT_EQ(pxchange(context, 50, reais, euros, today.addDays(1)), 0) << "the euro's rate is 31 days old";
+    EXPECT_EQ(convertCurrency(context, 8, euros, dollars, today, sameDayOfficial), 10);
+    EXPECT_EQ(convertCurrency(context, 100, pesos, euros, today), 2);
+    EXPECT_EQ(convertCurrency(context, 8, euros, reais, today), 50);
+    EXPECT_EQ(convertCurrency(context, 50, reais, pesos, today), 400);
+    EXPECT_EQ(convertCurrency(context, 50, reais, euros, today.addDays(1)), 0) << "the euro's rate is 31 days old";
 
     shop.rate(euros);
-    EXPECT_EQ(pxchange(context, 8, euros, pesos, today), 0) << "only the newest row counts";
+    EXPECT_EQ(convertCurrency(context, 8, euros, pesos, today), 0) << "only the newest row counts";
 }
 
 TEST_F(Currency, WithoutItsRowOrADollarRateACurrencyHasNoRate) {
     shop.rate(reais).perDollar(5);
     shop.rate(55).worth(10);
-    EXPECT_EQ(pxchange(context, 400, pesos, 55, today), 0);
-    EXPECT_EQ(pxchange(context, 400, 55, pesos, today), 0);
+    EXPECT_EQ(convertCurrency(context, 400, pesos, 55, today), 0);
+    EXPECT_EQ(convertCurrency(context, 400, 55, pesos, today), 0);
 
     db.from(MONEDA).key(dollars).remove();
-    EXPECT_EQ(pxchange(context, 10, dollars, reais, today), 0);
+    EXPECT_EQ(convertCurrency(context, 10, dollars, reais, today), 0);
 }
 
 TEST_F(Currency, PassingThroughTheDollarLosesNoHalfCent) {
@@ -67,7 +67,7 @@ TEST_F(Currency, PassingThroughTheDollarLosesNoHalfCent) {
     shop.rate(euros).worth(1);
     for (int cents = 0; cents < 100; ++cents) {
         const Decimal amount = Decimal::scaled(cents, 2) + 28.005_dec;
-        EXPECT_EQ(pxchange(context, amount, euros, pesos, today), amount);
+        EXPECT_EQ(convertCurrency(context, amount, euros, pesos, today), amount);
     }
 }
 
@@ -109,18 +109,18 @@ TEST_F(Currency, AmountsRoundByTheFirstOneOrFiveOfTheUnit) {
     };
     for (const Case& each : cases) {
         shop.currency(pesos).roundsTo(each.unit);
-        EXPECT_EQ(pround(context, each.amount, pesos), each.rounded) << each.amount << " by " << each.unit;
+        EXPECT_EQ(roundedToCurrency(context, each.amount, pesos), each.rounded) << each.amount << " by " << each.unit;
     }
-    EXPECT_EQ(pround(context, 1.234_dec, 55), 1.23_dec);
-    EXPECT_EQ(pround(context, 1.234_dec, 0), 0);
+    EXPECT_EQ(roundedToCurrency(context, 1.234_dec, 55), 1.23_dec);
+    EXPECT_EQ(roundedToCurrency(context, 1.234_dec, 0), 0);
 }
 
 TEST_F(Currency, TheIndexIsTheNewestOneEvenWhenItIsZero) {
     shop.rate(indexedUnit, today.addDays(2)).index("6.12345");
     shop.rate(indexedUnit, today.addDays(400));
 
-    EXPECT_EQ(pgetbase(context, indexedUnit, today.addDays(-1)), 0);
-    EXPECT_EQ(pgetbase(context, indexedUnit, today.addDays(1)), 6);
-    EXPECT_EQ(pgetbase(context, indexedUnit, today.addDays(399)), 6.12345_dec);
-    EXPECT_EQ(pgetbase(context, indexedUnit, today.addDays(400)), 0);
+    EXPECT_EQ(currencyIndexOn(context, indexedUnit, today.addDays(-1)), 0);
+    EXPECT_EQ(currencyIndexOn(context, indexedUnit, today.addDays(1)), 6);
+    EXPECT_EQ(currencyIndexOn(context, indexedUnit, today.addDays(399)), 6.12345_dec);
+    EXPECT_EQ(currencyIndexOn(context, indexedUnit, today.addDays(400)), 0);
 }

@@ -8,7 +8,7 @@ namespace {
 
 QString asFile(const QString& xml) {
     QString path = os::getTempFile("xml");
-    os::WriteFileFromString(path, xml.toUtf8());
+    os::writeWholeFile(path, xml.toUtf8());
     return path;
 }
 

@@ -19,7 +19,7 @@ struct SetupTool : DatabaseTest {
     }
 
     QString settingsFile() const { return folder.filePath("kavpos.ini"); }
-    void writeSettings(const QString& lines) const { os::WriteFileFromString(settingsFile(), lines.toUtf8()); }
+    void writeSettings(const QString& lines) const { os::writeWholeFile(settingsFile(), lines.toUtf8()); }
 
     int run(const QStringList& arguments, QString input = {}) {
         QTextStream in(&input);
@@ -50,7 +50,7 @@ TEST_F(SetupTool, TheDemoHasHundredsOfPricedProductsWithBarcodesOfTheirOwn) {
 
     const db::Query price = db.from(PRODPR).where(PRODPR.Cod_prod == PRODUC.Cod_prod && PRODPR.Precio_vig > 0);
     EXPECT_EQ(db::Query(packaged).where(!db::exists(price)).count(), 0);
-    EXPECT_TRUE(company::pvaleusuario(context, "ANA", "DEMO").valid());
+    EXPECT_TRUE(company::checkLogin(context, "ANA", "DEMO").valid());
 }
 
 TEST_F(SetupTool, TheDemoStillSellsYearsLaterAndKeepsTheRatesThatWereEntered) {
@@ -60,8 +60,8 @@ TEST_F(SetupTool, TheDemoStillSellsYearsLaterAndKeepsTheRatesThatWereEntered) {
     clock.set({later, QTime(9, 0)});
     ASSERT_EQ(run({"demo", folder.path()}), 0) << output.toStdString();
 
-    EXPECT_GT(prices::pxchange(context, 1, dollarCurrency, nationalCurrency, later, prices::sameDaySelling), 0);
-    EXPECT_EQ(prices::pxchange(context, 1, dollarCurrency, nationalCurrency, later.addDays(-1)), 77);
+    EXPECT_GT(prices::convertCurrency(context, 1, dollarCurrency, nationalCurrency, later, prices::sameDaySelling), 0);
+    EXPECT_EQ(prices::convertCurrency(context, 1, dollarCurrency, nationalCurrency, later.addDays(-1)), 77);
     EXPECT_FALSE(db.from(VTIPSUC).where(VTIPSUC.CAESHFch <= later).exists());
 }
 

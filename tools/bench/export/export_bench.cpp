@@ -19,8 +19,8 @@ Listing longestGrid() {
                    {"cantidad", Type::Number, 10, 4},
                    {"importe", Type::Number, 14, 2}});
     for (int number = 1; number <= 10'000; ++number)
-        sales.xappend({number, today.addDays(-number % 365), QString("MUÑOZ PÉREZ %1").arg(number),
-                       "YERBA MATE SUAVE 1KG", number % 7, Decimal::scaled(number * 137, 2)});
+        sales.appendRow({number, today.addDays(-number % 365), QString("MUÑOZ PÉREZ %1").arg(number),
+                         "YERBA MATE SUAVE 1KG", number % 7, Decimal::scaled(number * 137, 2)});
     return sales;
 }
 

@@ -27,7 +27,7 @@ void start(benchmark::State& state, tools::Engine engine) {
     const QString settingsFile = shop.scratch.path("kavpos.ini");
     const QStringList settings{"datasource=" + shop.scratch.source().name, QString("workstation=") + LargeShop::till,
                                "scanner=TECLADO", "ProdCobr=" + QString::number(seed::collectionProduct)};
-    os::WriteFileFromString(settingsFile, settings.join('\n').toUtf8());
+    os::writeWholeFile(settingsFile, settings.join('\n').toUtf8());
 
     const Display display;
     std::vector<double> samples;

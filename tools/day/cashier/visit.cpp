@@ -26,7 +26,7 @@ public:
 QString scaleLabel(Dice& dice) {
     const QString product = text::zeroPadded(dice.between(101, 114), 5);
     const QString digits = "20" + product + text::zeroPadded(dice.between(150, 2500), 5);
-    return digits + QString::number(xEAN13B(digits));
+    return digits + QString::number(gs1CheckDigit(digits));
 }
 
 Tender tender(Dice& dice, bool last) {

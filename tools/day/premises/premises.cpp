@@ -41,7 +41,7 @@ void issueCollectionOrders(const seed::Shop& shop, int tills) {
 }
 
 void write(const QString& path, const QString& content) {
-    if (!os::WriteFileFromString(path, content.toUtf8()))
+    if (!os::writeWholeFile(path, content.toUtf8()))
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 

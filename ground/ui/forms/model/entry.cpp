@@ -18,7 +18,7 @@ Value valueFor(const db::Column& column, const ui::Field& field) {
         return cell.logical() || cell.text() == "S";
     if (cell.type() == Value::Type::Logical && column.kind() == db::Kind::Text)
         return cell.logical() ? "S" : "N";
-    return xcast(cell, column.blank().type());
+    return convertedTo(cell, column.blank().type());
 }
 
 Entry::Entry(Level& level, std::unique_ptr<ui::Field> field, const db::Column& column, Source source)

@@ -194,7 +194,7 @@ private:
 /// The customer screen, and after it the invoice data when every sale is invoiced. Refusing those names nobody.
 BuyerAnswer wkventa2(Till& till) {
     BuyerAnswer answer = CustomerScreen(till).run();
-    till.desk().xhidemsg();
+    till.desk().clearStrip();
     if (answer.outcome != Outcome::Identified || !till.options.facturas() || till.mode == TillMode::Vendor)
         return answer;
     const std::optional<InvoiceData> confirmed = waskinfo(till, answer.buyer.invoiceData);

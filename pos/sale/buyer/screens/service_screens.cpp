@@ -26,7 +26,7 @@ protected:
                              ui::value("Nombre :", name.trimmed().toUpper())};
         panel_.content(ui::Column{ui::Group{buyer}, ui::Group{fields, ui::gap()}.stretch()});
         const bool accepted = panel_.run();
-        panel_.desk().xhidemsg();
+        panel_.desk().clearStrip();
         return accepted;
     }
 

@@ -18,7 +18,7 @@ void wklista(Till& till) {
         quoter.startLoad();
         std::vector<db::Row> rows = findInList(till, priceList.integer(), finder.filter(), limit);
         listName = rows.empty() ? QString()
-                                : prices::pgetsimb(till, rows.front()[LISTA.Cod_moneda]) + "  " +
+                                : prices::currencySymbol(till, rows.front()[LISTA.Cod_moneda]) + "  " +
                                       rows.front()[LISTA.Des_lista].toUpper();
         return rows;
     });

@@ -14,7 +14,7 @@ namespace {
 QString listPriceText(Context& context, qint64 product, int priceList) {
     const Price price = listPrice(context, product, priceList).value_or(Price());
     const Decimal amount = prices::withVat(price.net, price.vatRate);
-    const QString symbol = amount > 0 ? prices::pgetsimb(context, price.currency) : QString();
+    const QString symbol = amount > 0 ? prices::currencySymbol(context, price.currency) : QString();
     return QString(symbol + ' ' + plainAmount(amount)).trimmed();
 }
 

@@ -56,7 +56,7 @@ public:
           entry_(till, sale, {{priceDialog(till), [&till] { return waskref(till); }}, changeDialogs(till)}),
           panel_(till, "Pasar los productos 2015") {
         for (const int currency : {nationalCurrency, dollarCurrency})
-            currencies_[currency] = {prices::pgetsimb(till, currency), prices::currencyName(till, currency)};
+            currencies_[currency] = {prices::currencySymbol(till, currency), prices::currencyName(till, currency)};
         declareLines();
         declareContent();
         declareCommands();
@@ -115,7 +115,7 @@ private:
         const auto description = [this] { return entry_.current().value_or(Candidate()).description.toUpper(); };
         const auto figures = [this] {
             const SaleLine line = entry_.current().value_or(Candidate()).line;
-            return QString(text::strx(line.quantity, 4, tillNumbers) + "  x  " +
+            return QString(text::trimmedNumber(line.quantity, 4, tillNumbers) + "  x  " +
                            money(line.value().unitAmount(), line.currency));
         };
         ui::Column charged{ui::headline(description), ui::heading(figures).large()};

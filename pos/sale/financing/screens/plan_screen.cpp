@@ -19,8 +19,8 @@ QString nameOf(const PlanGroup& group) {
 class PlanScreen {
 public:
     PlanScreen(Till& till, const Sale& sale)
-        : till_(till), plan_(till, sale, mediumQuestions(till)), symbol_(prices::pgetsimb(till, nationalCurrency)),
-          panel_(till, "Plazos") {
+        : till_(till), plan_(till, sale, mediumQuestions(till)),
+          symbol_(prices::currencySymbol(till, nationalCurrency)), panel_(till, "Plazos") {
         declareList();
         layOut();
         bindKeys();

@@ -69,7 +69,9 @@ private:
             .width(2);
         list_.column("Producto", &MarkedLine::description).width(40).upperCase();
         list_.column("Cantidad", [](const MarkedLine& row) { return row.line.quantity; }).width(10).decimals(4);
-        list_.column("Moneda", [this](const MarkedLine& row) { return prices::pgetsimb(till_, row.line.currency); })
+        list_
+            .column("Moneda",
+                    [this](const MarkedLine& row) { return prices::currencySymbol(till_, row.line.currency); })
             .width(5);
         list_.column("* Precio", [](const MarkedLine& row) { return valueBeforePlan(row.line).unitAmount(); })
             .width(12);
@@ -79,7 +81,7 @@ private:
 
     void layOut() {
         const QString name = till_.db.from(PERFIL).key(profile_).value(PERFIL.PlazDesc);
-        const auto subtotal = [this, symbol = prices::pgetsimb(till_, nationalCurrency)] {
+        const auto subtotal = [this, symbol = prices::currencySymbol(till_, nationalCurrency)] {
             return QString(symbol + ' ' + panel_.amount(subtotal_));
         };
         panel_.setHeading("Modificar perfiles de vencimientos :");

@@ -25,9 +25,9 @@ std::optional<int> insistOnMedium(Till& till, MediaOffered offered) {
     while (!medium && !paymentMedia(till, offered).empty()) {
         medium = waskcli2(till, offered);
         if (!medium)
-            till.desk().xmsg(demand, 0, 1);
+            till.desk().showOnStrip(demand, 0, 1);
     }
-    till.desk().xhidemsg();
+    till.desk().clearStrip();
     if (!medium)
         till.person.tell(demand);
     return medium;

@@ -12,7 +12,7 @@ using namespace ui::keys;
 std::optional<CreditControl> wklineas(Till& till, const DocumentKey& sale, int currency,
                                       std::optional<CreditControl> credit) {
     LineWork work(till, sale, currency, changeDialogs(till), credit);
-    const QString symbol = prices::pgetsimb(till, currency);
+    const QString symbol = prices::currencySymbol(till, currency);
     bool windowShown = false;
 
     ui::List<ListedLine> list;

@@ -12,7 +12,7 @@ namespace pos {
 
 int wkenvase(Till& till, int customer) {
     const int account = customer != 0 ? customer : quickSaleAccounts + till.user;
-    const QString symbol = prices::pgetsimb(till, nationalCurrency);
+    const QString symbol = prices::currencySymbol(till, nationalCurrency);
     const auto price = [&](const Container& container) -> QString {
         return symbol + ' ' + plainAmount(prices::withVat(container.net, container.vatRate));
     };

@@ -8,7 +8,8 @@ namespace pos {
 class MoneyText {
 public:
     explicit MoneyText(Context& context)
-        : national_(prices::pgetsimb(context, nationalCurrency)), dollar_(prices::pgetsimb(context, dollarCurrency)) {}
+        : national_(prices::currencySymbol(context, nationalCurrency)),
+          dollar_(prices::currencySymbol(context, dollarCurrency)) {}
 
     const QString& symbol(int currency) const { return currency == nationalCurrency ? national_ : dollar_; }
     QString operator()(Decimal amount, int currency) const {

@@ -125,7 +125,7 @@ private:
 } // namespace
 
 void wkwait2015(Till& till) {
-    const company::Identity identity = company::puspusu(till);
+    const company::Identity identity = company::currentIdentity(till);
     if (identity.branch == 0)
         till.person.warn("El puesto ha perdido la Sucursal, Imposible Continuar");
     else if (identity.user == 0)

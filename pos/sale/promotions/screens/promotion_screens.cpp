@@ -33,7 +33,7 @@ std::vector<ListedPromotion> listPromotions(Context& context, int branch, bool i
 } // namespace
 
 void wpromociones(Context& context) {
-    const int branch = company::puspusu(context).branch;
+    const int branch = company::currentIdentity(context).branch;
     bool inForce = true;
 
     ui::List<ListedPromotion> list;

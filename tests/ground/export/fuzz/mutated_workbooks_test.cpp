@@ -27,7 +27,7 @@ TEST(MutatedWorkbooks, AreReadOrRefusedWithAReasonAndNeverTakeTheReaderDown) {
 
     Listing prices{{{"Fecha", Type::Date, 8}, {"Importe", Type::Number, 12, 2}, {"Descripción", Type::Text, 60}}};
     for (int row = 0; row < 20; ++row)
-        prices.xappend(
+        prices.appendRow(
             {QDate(2026, 3, 1).addDays(row), Decimal::scaled(125 * row, 1), "Artículo " + QString(row, 'x')});
     const QByteArray original = excelFile(prices, Format::Excel97);
     const QTemporaryDir folder;
@@ -42,7 +42,7 @@ TEST(MutatedWorkbooks, AreReadOrRefusedWithAReasonAndNeverTakeTheReaderDown) {
         for (auto changes = 1 + chance() % mostChanges; changes > 0; --changes)
             file[signature + static_cast<qsizetype>(chance() % (file.size() - signature))] =
                 static_cast<char>(chance());
-        ASSERT_TRUE(os::WriteFileFromString(path, file));
+        ASSERT_TRUE(os::writeWholeFile(path, file));
         const Sheet sheet = readSheet(path);
         if (sheet.cells) {
             ++read;

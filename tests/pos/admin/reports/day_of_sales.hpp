@@ -142,7 +142,7 @@ protected:
 
     /// The rows of a listing as a spreadsheet application reads them back from the file, names first.
     QStringList written(const listing::Listing& rows) {
-        EXPECT_TRUE(listing::xexport(till, rows, {listing::Format::Excel97, "salida.xls"}));
+        EXPECT_TRUE(listing::sendListing(till, rows, {listing::Format::Excel97, "salida.xls"}));
         return readBack("salida.xls", "preserve");
     }
 

@@ -47,7 +47,7 @@ TEST_F(Confirmation, StoresTheSignaturesMadeAheadUnlessTheyAreOfAnotherDay) {
     const auto signedAt = [&](const DocumentKey& sale) {
         return fiscalDocumentsQuery(till, sale).values(KVENTA.kvenFirmaT);
     };
-    const QString early = dates::Iso_DateString(clock.now());
+    const QString early = dates::isoMoment(clock.now());
     const Signings ahead = signFiscalDocuments(till, ticket);
     EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.kvenStatDG), Each(SigningState::Unsigned));
     clock.advance(std::chrono::minutes(5));
@@ -59,7 +59,7 @@ TEST_F(Confirmation, StoresTheSignaturesMadeAheadUnlessTheyAreOfAnotherDay) {
     const Signings beforeMidnight = signFiscalDocuments(till, late);
     clock.set(QDateTime(clock.today().addDays(1), {0, 5}));
     EXPECT_TRUE(pkconf(till, late, Vouchers::Omit, beforeMidnight));
-    EXPECT_THAT(signedAt(late), ElementsAre(dates::Iso_DateString(clock.now())));
+    EXPECT_THAT(signedAt(late), ElementsAre(dates::isoMoment(clock.now())));
     EXPECT_THAT(fiscalDocumentsQuery(till, late).values(KVENTA.kvenFirmaF), ElementsAre(clock.today()));
 }
 

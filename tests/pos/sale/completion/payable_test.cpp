@@ -45,7 +45,7 @@ struct Payable : ShopTest {
     }
 
     static Decimal figure(const QString& cfe, const QString& name) {
-        return Decimal::parse(xmltext::getValue(xmltext::gettoken(cfe, name))).value_or(Decimal());
+        return Decimal::parse(xmltext::elementContent(xmltext::elementNamed(cfe, name))).value_or(Decimal());
     }
 };
 

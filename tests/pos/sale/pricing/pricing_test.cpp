@@ -14,7 +14,7 @@ struct Pricing : TillTest {
             return refusalText(*refusal);
         const auto& price = std::get<Price>(found);
         return QString("%1 in %2 at %3% from %4")
-            .arg(xround(price.net).toString(), QString::number(price.currency), price.vatRate.toString(),
+            .arg(roundedForPrices(price.net).toString(), QString::number(price.currency), price.vatRate.toString(),
                  QString::number(price.list));
     }
 

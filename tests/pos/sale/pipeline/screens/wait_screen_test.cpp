@@ -66,7 +66,7 @@ TEST_F(WaitScreen, TheInvoiceIsSignedWhileThePaymentIsTakenAndPrintedOnceTheThan
     EXPECT_EQ(printer.documents.size(), 1);
     const db::Row stored = db.find(KVENTA, invoice.type, invoice.number).value();
     EXPECT_EQ(stored[KVENTA.kvenStatDG], SigningState::Signed);
-    EXPECT_EQ(stored[KVENTA.kvenFirmaT], dates::Iso_DateString(shown));
+    EXPECT_EQ(stored[KVENTA.kvenFirmaT], dates::isoMoment(shown));
     EXPECT_EQ(stored[KVENTA.kvenTimeSt], clock.now());
 }
 
