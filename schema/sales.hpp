@@ -103,7 +103,8 @@ struct SaleLines : db::Table {
     db::Text kvenasotip{this, "kvenasotip", 7}; ///< the order that the line came from or collects
     db::Integer kvenasonro{this, "kvenasonro", 7};
     db::Integer MozoCod{this, "MozoCod", 6};
-    db::Integer kvenminuta{this, "kvenminuta", 8}; ///< a restaurant's minuta, or a prescription's T.R.M. number
+    db::Integer kvenminuta{this, "kvenminuta",
+                           8}; ///< a restaurant's minuta (slip number), or a prescription's T.R.M. number
     db::Integer MesaCod{this, "MesaCod", 6};
     db::Text klinRef{this, "klinRef", 20};
 

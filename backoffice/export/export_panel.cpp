@@ -26,7 +26,7 @@ QString completed(QString typed, listing::Format format) {
 
 } // namespace
 
-std::optional<listing::Destination> wexpxls(Context& context, std::optional<listing::Format> fixed) {
+std::optional<listing::Destination> askGridExportDestination(Context& context, std::optional<listing::Format> fixed) {
     using enum listing::Format;
     ui::TextField name("Ingrese el nombre completo del archivo", longestPath);
     listing::FormatField format("Formato de exportación",
@@ -56,7 +56,7 @@ std::optional<listing::Destination> wexpxls(Context& context, std::optional<list
 }
 
 void offerGridExport(const Context& context) {
-    listing::installGridMenu(context, [own = context]() mutable { return wexpxls(own); });
+    listing::installGridMenu(context, [own = context]() mutable { return askGridExportDestination(own); });
 }
 
 } // namespace backoffice

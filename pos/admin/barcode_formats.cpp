@@ -5,7 +5,7 @@
 
 namespace pos {
 
-void tbarras(Context& context) {
+void editBarcodeTemplates(Context& context) {
     forms::Form form(context, "Códigos de barras", BARRAS);
     forms::Level& format = form.top();
     // In a template "a", "m" and "d" are digits of a date, while the capitals stand for themselves.

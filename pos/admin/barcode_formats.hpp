@@ -4,6 +4,6 @@
 namespace pos {
 
 /// The form of the templates by which a scanned code gives a product, a quantity, an amount or a date.
-void tbarras(Context& context);
+void editBarcodeTemplates(Context& context);
 
 } // namespace pos

@@ -24,13 +24,13 @@ void declareRanges(forms::Grid& ranges) {
 }
 
 std::optional<QString> chooseType(Context& context) {
-    const std::optional<QString> chosen = wseltdoc(context);
+    const std::optional<QString> chosen = pickBranchDocumentType(context);
     return chosen ? std::optional(text::withoutTrailingBlanks(chosen->left(VDTIPO.VDTiTip.width()))) : std::nullopt;
 }
 
 } // namespace
 
-void tvdtipo(Context& context) {
+void editDocumentTypes(Context& context) {
     forms::Form form(context, "Tipos de Comprobantes Ventas", VDTIPO);
     forms::Level& type = form.top();
     type.field("Tipo de Comprobante", VDTIPO.VDTiTip);
@@ -52,7 +52,7 @@ void tvdtipo(Context& context) {
     window.edit();
 }
 
-std::optional<QString> wseltdoc(Context& context) {
+std::optional<QString> pickBranchDocumentType(Context& context) {
     forms::Prompt prompt(context, "Selección Tipo de Comprobante", "WSelTdoc", VTSUC);
     prompt.query()
         .join(VDTIPO, VDTIPO.VDTiTip == VTSUC.VDTiTip)

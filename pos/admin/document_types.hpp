@@ -8,9 +8,9 @@
 namespace pos {
 
 /// The form of the sale document types, each with the record of its authorised ranges.
-void tvdtipo(Context& context);
+void editDocumentTypes(Context& context);
 
 /// Picks one of the types enabled at this branch: its code in 5 characters and then its series in 2.
-std::optional<QString> wseltdoc(Context& context);
+std::optional<QString> pickBranchDocumentType(Context& context);
 
 } // namespace pos

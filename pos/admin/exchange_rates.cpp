@@ -43,17 +43,17 @@ QString auditText(QDate day, Decimal before, Decimal after) {
 
 } // namespace
 
-Decimal pgetctx(Context& context, QDate day) {
+Decimal lastFiscalDollarRate(Context& context, QDate day) {
     return context.db.from(COTIZA)
         .where(COTIZA.Cod_moneda == dollarCurrency && COTIZA.Fecha_coti < day)
         .orderBy(db::descending(COTIZA.Fecha_coti))
         .value(COTIZA.Imp_cotiz);
 }
 
-void tkdaycot(Context& context, int currency, QDate day) {
+void editDayRates(Context& context, int currency, QDate day) {
     const bool dollar = currency == dollarCurrency;
     const QuoteMode mode = context.db.findOrBlank(MONEDA, currency)[MONEDA.MoneCotiza];
-    const Decimal previous = dollar ? pgetctx(context, day) : 0;
+    const Decimal previous = dollar ? lastFiscalDollarRate(context, day) : 0;
     const int user = company::currentIdentity(context).user;
 
     forms::Form form(context, "Cotización del Día", COTIZA, {.closesAfterWork = true});
@@ -80,7 +80,7 @@ void tkdaycot(Context& context, int currency, QDate day) {
     });
     rates.withWrite([&](forms::Mode write) {
         if (write == forms::Mode::Update)
-            pkaudito(context, user, auditText(day, rates.stored(COTIZA.Imp_cotiz), rates[COTIZA.Imp_cotiz]));
+            addAuditLine(context, user, auditText(day, rates.stored(COTIZA.Imp_cotiz), rates[COTIZA.Imp_cotiz]));
     });
     rates.refusesDeletion("No se Permite Suprimir");
 
@@ -89,8 +89,8 @@ void tkdaycot(Context& context, int currency, QDate day) {
     window.edit();
 }
 
-void pkdaycot(Context& context) {
-    tkdaycot(context, dollarCurrency, context.clock.today());
+void editTodaysDollarRates(Context& context) {
+    editDayRates(context, dollarCurrency, context.clock.today());
 }
 
 } // namespace pos

@@ -7,12 +7,12 @@
 namespace pos {
 
 /// The form of today's dollar rates.
-void pkdaycot(Context& context);
+void editTodaysDollarRates(Context& context);
 
 /// The form of one currency's rates on one day. It closes once they are stored.
-void tkdaycot(Context& context, int currency, QDate day);
+void editDayRates(Context& context, int currency, QDate day);
 
 /// The dollar's fiscal rate on the last day before `day` that has rates; 0 when none has.
-Decimal pgetctx(Context& context, QDate day);
+Decimal lastFiscalDollarRate(Context& context, QDate day);
 
 } // namespace pos

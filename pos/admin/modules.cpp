@@ -6,9 +6,9 @@
 namespace pos {
 
 void addAdminModules(Modules& modules) {
-    modules.add("pkdaycot", pkdaycot);
-    modules.add("tbarras", tbarras);
-    modules.add("tvdtipo", tvdtipo);
+    modules.add("pkdaycot", editTodaysDollarRates);
+    modules.add("tbarras", editBarcodeTemplates);
+    modules.add("tvdtipo", editDocumentTypes);
 }
 
 } // namespace pos

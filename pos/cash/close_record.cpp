@@ -24,12 +24,12 @@ std::vector<db::Row> recordRows(Context& context, const QString& session) {
 void insertRecord(Context& context, const SessionFigures& figures) {
     const DocumentKey key = recordKey(figures.session);
     const int branch = company::currentIdentity(context).branch;
-    pikventa(context, {.key = key,
-                       .status = SaleStatus::Confirmed,
-                       .session = figures.session,
-                       .workstation = context.workstation,
-                       .branch = branch,
-                       .observation = "CIERRE DE CAJA"});
+    storeHeader(context, {.key = key,
+                          .status = SaleStatus::Confirmed,
+                          .session = figures.session,
+                          .workstation = context.workstation,
+                          .branch = branch,
+                          .observation = "CIERRE DE CAJA"});
     for (const PaperTotal& paper : figures.tally.papers) {
         for (const int currency : tillCurrencies) {
             if (paper.computed[currency].isZero() && paper.declared[currency].isZero())
@@ -48,15 +48,15 @@ void insertRecord(Context& context, const SessionFigures& figures) {
 
 } // namespace
 
-void puksesion(Context& context, const QString& session, const QDateTime& end) {
+void endSession(Context& context, const QString& session, const QDateTime& end) {
     context.db.from(KSESION).key(session).update({{KSESION.ksesfin, end}});
 }
 
 SessionFigures storeClose(Context& context, const QString& session, const Declaration& declaration) {
     SessionFigures figures;
     context.db.transact([&] {
-        puksesion(context, session, context.clock.now());
-        figures = pkclose2(context, session);
+        endSession(context, session, context.clock.now());
+        figures = expectedHoldings(context, session);
         for (const Declared& declared : declaration)
             figures.tally.paper(declared.paper).declared[declared.currency] = declared.amount;
         insertRecord(context, figures);
@@ -65,7 +65,7 @@ SessionFigures storeClose(Context& context, const QString& session, const Declar
 }
 
 SessionFigures recallClose(Context& context, const QString& session) {
-    SessionFigures figures = pkclose2(context, session);
+    SessionFigures figures = expectedHoldings(context, session);
     for (const db::Row& row : recordRows(context, session))
         figures.tally.paper(row[KPAGO.OpFiTipo]).declared[row[KPAGO.kCod_moned]] = row[KPAGO.kOpfiCobro];
     return figures;

@@ -17,7 +17,7 @@ struct Declared {
 using Declaration = std::vector<Declared>;
 
 /// Ends a session, even one that had ended already.
-void puksesion(Context& context, const QString& session, const QDateTime& end);
+void endSession(Context& context, const QString& session, const QDateTime& end);
 
 /// Ends a session and stores its close, all or nothing. Amounts stored by an earlier close stay as they are.
 SessionFigures storeClose(Context& context, const QString& session, const Declaration& declaration);

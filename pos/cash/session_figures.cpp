@@ -14,7 +14,7 @@ db::Condition confirmedIn(const QString& session) {
     return KVENTA.ksescod == session && KVENTA.kvenstatus >= SaleStatus::Confirmed;
 }
 
-std::vector<PaymentItem> pkclosecs(Context& context, const QString& session) {
+std::vector<PaymentItem> confirmedPaymentsOfSession(Context& context, const QString& session) {
     std::vector<PaymentItem> items;
     for (const db::Row& row :
          context.db.from(KVENTA)
@@ -30,10 +30,10 @@ std::vector<PaymentItem> pkclosecs(Context& context, const QString& session) {
     return items;
 }
 
-SessionFigures pkclose2(Context& context, const QString& session) {
+SessionFigures expectedHoldings(Context& context, const QString& session) {
     const CashMovements movements = cashMovementsOf(context.db.findOrBlank(KSESION, session));
-    Tally tally = pkload(context);
-    for (const PaymentItem& item : pkclosecs(context, session))
+    Tally tally = emptyTally(context);
+    for (const PaymentItem& item : confirmedPaymentsOfSession(context, session))
         tally.add(item);
     if (movements.openingFloat > 0)
         tally.add({.paper = paper::cash, .amount = movements.openingFloat});

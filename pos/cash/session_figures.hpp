@@ -17,10 +17,7 @@ CashMovements cashMovementsOf(const db::Row& session);
 db::Condition confirmedIn(const QString& session);
 
 /// The payments of a session's confirmed tickets, ticket by ticket. Change given for dollars is a negative one.
-std::vector<PaymentItem> pkclosecs(Context& context, const QString& session);
-
-/// The other name of `pkclosecs`.
-inline constexpr auto& pkclosedbf = pkclosecs;
+std::vector<PaymentItem> confirmedPaymentsOfSession(Context& context, const QString& session);
 
 struct SessionFigures {
     QString session;
@@ -29,6 +26,6 @@ struct SessionFigures {
 };
 
 /// What a session should hold at this moment: its payments and, in cash, its float less its withdrawals.
-SessionFigures pkclose2(Context& context, const QString& session);
+SessionFigures expectedHoldings(Context& context, const QString& session);
 
 } // namespace pos

@@ -13,7 +13,7 @@ namespace pos {
 namespace {
 
 /// The lines that count, each with the payment medium of its due-date profile.
-std::vector<db::Row> pinfosedbf(Context& context, const QString& session) {
+std::vector<db::Row> sessionLinesWithMedium(Context& context, const QString& session) {
     return context.db.from(KVENTA1)
         .join(KVENTA, lineOfHeader())
         .leftJoin(PERFIL, PERFIL.PlazCod == KVENTA1.kvenplazo)
@@ -61,9 +61,9 @@ void countTickets(Context& context, const QString& session, SessionSales& figure
 
 } // namespace
 
-SessionSales pinfosesion(Context& context, const QString& session) {
+SessionSales sessionSalesFigures(Context& context, const QString& session) {
     SessionSales figures;
-    for (const db::Row& line : pinfosedbf(context, session)) {
+    for (const db::Row& line : sessionLinesWithMedium(context, session)) {
         add(turnoverOfMedium(figures.byMedium, line), line);
         if (line[KVENTA1.kvenflag] == LineKind::OrderCollection)
             add(figures.orderCollections, line);

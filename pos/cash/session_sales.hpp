@@ -25,6 +25,6 @@ struct SessionSales {
 };
 
 /// The figures of the control block of a session's close report.
-SessionSales pinfosesion(Context& context, const QString& session);
+SessionSales sessionSalesFigures(Context& context, const QString& session);
 
 } // namespace pos

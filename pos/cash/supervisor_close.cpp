@@ -15,7 +15,7 @@ const QDate lastDay(9999, 12, 31);
 
 std::optional<SupervisorClose> begin(Till& till, QDate day, const Period& period, const QDateTime& issued) {
     const company::Identity supervisor = company::currentIdentity(till);
-    const QString session = psksesion(till, day, supervisor.user).key;
+    const QString session = lastSessionOf(till, day, supervisor.user).key;
     if (session.isEmpty()) {
         till.person.tell("No existe una sesión de supervisor en la fecha seleccionada", "KAVPOS");
         return std::nullopt;
@@ -25,7 +25,7 @@ std::optional<SupervisorClose> begin(Till& till, QDate day, const Period& period
                            .issued = issued,
                            .period = period,
                            .ownFloat = till.db.from(KSESION).key(session).value(KSESION.ksesmntini),
-                           .tally = pkload(till)};
+                           .tally = emptyTally(till)};
 }
 
 db::Condition endedWithin(const Period& period) {
@@ -100,17 +100,17 @@ std::optional<SupervisorClose> closeCentralCash(Till& till, QDate day, const QDa
         const QString key = session[KSESION.ksescod];
         if (!settle(key))
             return std::nullopt;
-        for (const PaymentItem& item : pkclosecs(till, key))
+        for (const PaymentItem& item : confirmedPaymentsOfSession(till, key))
             close->tally.add(item);
         if (endsSessions && session[KSESION.ksesfin].isNull())
-            puksesion(till, key, till.clock.now());
+            endSession(till, key, till.clock.now());
         close->sessions.push_back({key, session[USUARI.UsuaNom]});
     }
     if (!close->ownFloat.isZero())
         close->tally.add({.paper = paper::cash, .amount = close->ownFloat});
     close->pendingOrders = pendingOrders(till, day);
     if (endsSessions)
-        puksesion(till, close->session, till.clock.now());
+        endSession(till, close->session, till.clock.now());
     return close;
 }
 

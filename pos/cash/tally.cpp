@@ -53,7 +53,7 @@ Amounts Tally::declared() const {
     return sumOf(papers, &PaperTotal::declared);
 }
 
-Tally pkload(Context& context) {
+Tally emptyTally(Context& context) {
     Tally tally;
     for (const int currency : tillCurrencies) {
         const db::Row row = context.db.findOrBlank(MONEDA, currency);

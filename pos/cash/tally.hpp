@@ -69,6 +69,6 @@ struct Tally {
 };
 
 /// The two currencies and every payment paper, with nothing counted yet.
-Tally pkload(Context& context);
+Tally emptyTally(Context& context);
 
 } // namespace pos

@@ -24,11 +24,11 @@ std::vector<MannedTill> mannedTills(Context& context, int branch) {
     return tills;
 }
 
-QString pgetkses(Context& context, const QString& workstation) {
+QString earliestOpenSession(Context& context, const QString& workstation) {
     const int user = context.db.from(LOGIN).key(workstation).value(LOGIN.WkstUsua);
     if (user == 0)
         return {};
-    const LastSession last = psksesion(context, context.clock.today(), user);
+    const LastSession last = lastSessionOf(context, context.clock.today(), user);
     return last.open ? last.key : QString();
 }
 

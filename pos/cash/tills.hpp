@@ -17,6 +17,6 @@ struct MannedTill {
 std::vector<MannedTill> mannedTills(Context& context, int branch);
 
 /// The earliest open session, of yesterday or today, of the user at a workstation. Blank when there is none.
-QString pgetkses(Context& context, const QString& workstation);
+QString earliestOpenSession(Context& context, const QString& workstation);
 
 } // namespace pos

@@ -13,16 +13,16 @@ constexpr const char* serialFailure = "Error de comunicación con el puerto seri
 
 AttachedDevices::AttachedDevices(Context& context, Keyboard keyboard)
     : context_(context), keyboard_(std::move(keyboard)),
-      scanner_(configCom("scanner", "scannerset", "4800,e,7,1", SerialLine::Handshake::None)),
-      printer_(configCom("impresora", "printerset", "9600,n,8,1", SerialLine::Handshake::HardwareAndSoftware)) {
+      scanner_(openSerialLine("scanner", "scannerset", "4800,e,7,1", SerialLine::Handshake::None)),
+      printer_(openSerialLine("impresora", "printerset", "9600,n,8,1", SerialLine::Handshake::HardwareAndSoftware)) {
     if (scanner_) {
         scanner_->onReceived = [this](const QByteArray& bytes) { typeScanned(bytes); };
         scanner_->onLost = [this] { reportScannerDown(); };
     }
 }
 
-std::unique_ptr<SerialLine> AttachedDevices::configCom(const QString& portKey, const QString& lineKey,
-                                                       const QString& usualLine, SerialLine::Handshake handshake) {
+std::unique_ptr<SerialLine> AttachedDevices::openSerialLine(const QString& portKey, const QString& lineKey,
+                                                            const QString& usualLine, SerialLine::Handshake handshake) {
     const Settings& settings = context_.settings;
     if (!settings.is(portKey, "COM"))
         return nullptr;
@@ -75,7 +75,7 @@ void AttachedDevices::reportScannerDown() {
         context_.person.notify(serialFailure);
 }
 
-void AttachedDevices::xoutput(const QString& text) {
+void AttachedDevices::sendToTicketPrinter(const QString& text) {
     if (!printer_ || text.isEmpty())
         return;
     // The port is held only while printing: a card terminal may print its vouchers through it too.
@@ -85,8 +85,8 @@ void AttachedDevices::xoutput(const QString& text) {
         context_.person.notify(serialFailure);
 }
 
-void AttachedDevices::xPrint(const QString& text, const QString& printer) {
-    if (!lpr(context_, text.toLatin1(), printer))
+void AttachedDevices::printUnformatted(const QString& text, const QString& printer) {
+    if (!printRawBytes(context_, text.toLatin1(), printer))
         context_.person.notify("No se pudo enviar el texto a la impresora");
 }
 

@@ -22,12 +22,12 @@ public:
 
     void openScanner() override;
     bool closeScanner() override;
-    void xoutput(const QString& text) override;
-    void xPrint(const QString& text, const QString& printer = {}) override;
+    void sendToTicketPrinter(const QString& text) override;
+    void printUnformatted(const QString& text, const QString& printer = {}) override;
 
 private:
-    std::unique_ptr<SerialLine> configCom(const QString& portKey, const QString& lineKey, const QString& usualLine,
-                                          SerialLine::Handshake handshake);
+    std::unique_ptr<SerialLine> openSerialLine(const QString& portKey, const QString& lineKey, const QString& usualLine,
+                                               SerialLine::Handshake handshake);
     void typeScanned(const QByteArray& bytes);
     void reportScannerDown();
 

@@ -45,7 +45,7 @@ bool saveInFolder(const QDir& folder, const QDateTime& now, const QByteArray& by
 
 } // namespace
 
-bool lpr(const Context& context, const QByteArray& bytes, const QString& printer) {
+bool printRawBytes(const Context& context, const QByteArray& bytes, const QString& printer) {
     if (const QString folder = context.settings.verbatim("pdffolder"); !folder.isEmpty())
         return saveInFolder(folder, context.clock.now(), bytes);
     return askSpooler("lp", destinationArguments(printer.trimmed()) + QStringList{"-o", "raw"}, bytes).has_value();

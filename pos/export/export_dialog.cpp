@@ -8,7 +8,7 @@
 
 namespace pos {
 
-std::optional<listing::Destination> wkexporta(Till& till, std::optional<listing::Format> fixed) {
+std::optional<listing::Destination> askExportDestination(Till& till, std::optional<listing::Format> fixed) {
     using enum listing::Format;
     listing::FormatField format("Formato de salida", {Excel97, Excel5, Lotus2, Lotus1, Tabbed, Printer, Screen}, fixed);
     format.set(till.options.formato());
@@ -37,7 +37,7 @@ std::optional<listing::Destination> wkexporta(Till& till, std::optional<listing:
 }
 
 void offerGridExport(Till& till) {
-    listing::installGridMenu(till, [&till] { return wexpxls(till); });
+    listing::installGridMenu(till, [&till] { return askGridExportDestination(till); });
 }
 
 } // namespace pos

@@ -102,7 +102,7 @@ private:
 
     void fillIdentification(cfe::Element& id) const {
         id.set("TipoCFE", cfeType_).set("Serie", document_.authorisation.series).set("Nro", header_.key.number);
-        id.set("FchEmis", pdgidate(document_.issued)).set("FmaPago", paidInCash);
+        id.set("FchEmis", cfeDate(document_.issued)).set("FmaPago", paidInCash);
         id.set("InfoAdicionalDoc", alignedName(header_.key) + text::number(header_.customer, 7) + " [ " +
                                        os::programName().toUpper() + ' ' + os::programVersion() + " ] Kav Consultores");
         if (kind_ == CfeKind::Ticket) {
@@ -129,7 +129,7 @@ private:
         const DocumentKey& affected = header_.owner;
         if (!affected.isNumbered())
             return;
-        if (const int affectedType = peqdgi(context_, affected.type); affectedType > 0) {
+        if (const int affectedType = authorityTypeCode(context_, affected.type); affectedType > 0) {
             reference.set("TpoDocRef", affectedType).set("Serie", seriesOf(affected.type));
             reference.set("NroCFERef", affected.number);
         } else {
@@ -142,7 +142,7 @@ private:
     void fillAuthorisation(cfe::Element& element) const {
         const Authorisation& range = document_.authorisation;
         element.set("CAE_ID", range.number).set("DNro", range.first).set("HNro", range.last);
-        element.set("FecVenc", pdgidate(range.expiry));
+        element.set("FecVenc", cfeDate(range.expiry));
     }
 
     Context& context_;
@@ -157,15 +157,16 @@ private:
 
 } // namespace
 
-std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const DocumentKey& key, const QString& timeStamp) {
+std::variant<cfe::Element, CfeFailure> buildStoredCfe(Context& context, const DocumentKey& key,
+                                                      const QString& timeStamp) {
     const auto document = readFiscalDocument(context, key);
     if (!document)
         return CfeFailure{Code::NotBuilt, "No existe el comprobante"};
-    return pcargacfe2(context, *document, timeStamp);
+    return buildStoredCfe(context, *document, timeStamp);
 }
 
-std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const FiscalDocument& document,
-                                                  const QString& timeStamp) {
+std::variant<cfe::Element, CfeFailure> buildStoredCfe(Context& context, const FiscalDocument& document,
+                                                      const QString& timeStamp) {
     const DocumentKey& key = document.header.key;
     context.person.showStatus("Procesando CFE " + alignedName(key));
     if (document.authorisation.number == 0)

@@ -25,9 +25,10 @@ struct CfeFailure {
 };
 
 /// The content of a stored document's CFE, stamped as signed at `timeStamp`. It only reads.
-std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const DocumentKey& key, const QString& timeStamp);
+std::variant<cfe::Element, CfeFailure> buildStoredCfe(Context& context, const DocumentKey& key,
+                                                      const QString& timeStamp);
 /// The same for a document that has been read.
-std::variant<cfe::Element, CfeFailure> pcargacfe2(Context& context, const FiscalDocument& document,
-                                                  const QString& timeStamp);
+std::variant<cfe::Element, CfeFailure> buildStoredCfe(Context& context, const FiscalDocument& document,
+                                                      const QString& timeStamp);
 
 } // namespace pos

@@ -40,7 +40,7 @@ Receptor accountHolder(Context& context, int customer) {
     const bool hasCard = row[DEUDOR.CateTip] == CustomerCategory::Person && !taxId.isEmpty();
     return {.category = row[DEUDOR.CateTip],
             .taxId = taxId,
-            .identityCard = hasCard ? taxId + QString::number(pchdced(taxId)) : QString(),
+            .identityCard = hasCard ? taxId + QString::number(identityCardCheckDigit(taxId)) : QString(),
             .name = plain(firstOf(row[DEUDOR.DeuRazSoc], row[DEUDOR.Nom_deudor])),
             .address = plain(row[DEUDOR.Dir_deudor]),
             .city = row[LOCALI.Des_loc].trimmed(),

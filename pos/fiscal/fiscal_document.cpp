@@ -76,7 +76,7 @@ std::optional<FiscalDocument> readFiscalDocument(Context& context, const Documen
         .currencyCode = currency[MONEDA.MonEquDGI].trimmed(),
         .currencySymbol = currency[MONEDA.Simbolo_mo],
         .issuer = readIssuer(context),
-        .authorisation = pkgetcae(context, key, header.branch, issued),
+        .authorisation = authorisationOfDocument(context, key, header.branch, issued),
         .vat = prices::standardVatClasses(context, issued),
     };
     recordSignature(document, storedCfe,
@@ -106,7 +106,7 @@ prices::DocumentTotals totalsOf(const FiscalDocument& document, CfeKind kind) {
 
 prices::DocumentTotals totalsOf(Context& context, const QString& type, const SaleLines& lines, QDate day) {
     prices::DocumentTotals totals(prices::standardVatClasses(context, day),
-                                  kindOf(peqdgi(context, type)) == CfeKind::Export);
+                                  kindOf(authorityTypeCode(context, type)) == CfeKind::Export);
     for (const SaleLine& line : lines) {
         if (prices::isBilled(line.billed()))
             totals.add(line.billed());

@@ -36,7 +36,7 @@ std::optional<CompanyKey> companyKey(Till& till) {
 
 } // namespace
 
-bool pgetcertemp(Till& till) {
+bool loadCompanyCertificate(Till& till) {
     const std::optional<CompanyKey> key = companyKey(till);
     return key && till.signer.loadCertificate(till, key->certificate, key->storedPassword);
 }
@@ -48,16 +48,16 @@ QString guessableKeyWarning(Till& till) {
     return "La clave del certificado se abre con una contraseña que cualquiera puede deducir: dele una propia";
 }
 
-std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const CfeCheck& check) {
+std::optional<CfeFailure> signAndStoreCfe(Till& till, const DocumentKey& key, const CfeCheck& check) {
     if (till.db.from(KVENTA).key(key.type, key.number).value(KVENTA.kvenStatDG) == SigningState::Signed)
         return std::nullopt;
     std::optional<FiscalDocument> document = readFiscalDocument(till, key);
     if (!document)
         return CfeFailure{CfeFailure::Code::NotBuilt, "No existe el comprobante"};
-    return penviacfe2(till, *document, check);
+    return signAndStoreCfe(till, *document, check);
 }
 
-std::optional<CfeFailure> penviacfe2(Till& till, FiscalDocument& document, const CfeCheck& check) {
+std::optional<CfeFailure> signAndStoreCfe(Till& till, FiscalDocument& document, const CfeCheck& check) {
     if (!document.digest.isEmpty())
         return std::nullopt;
     const std::variant<SignedCfe, CfeFailure> cfe = signCfe(till, document, check);
@@ -69,10 +69,10 @@ std::optional<CfeFailure> penviacfe2(Till& till, FiscalDocument& document, const
 
 std::variant<SignedCfe, CfeFailure> signCfe(Till& till, const FiscalDocument& document, const CfeCheck& check) {
     const QDate begun = till.clock.today();
-    if (!pgetcertemp(till))
+    if (!loadCompanyCertificate(till))
         return CfeFailure{CfeFailure::Code::NoCertificate, "No se encontró Certificado Digital"};
     const QString timeStamp = dates::isoMoment(till.clock.now());
-    const auto built = pcargacfe2(till, document, timeStamp);
+    const auto built = buildStoredCfe(till, document, timeStamp);
     if (const auto* failure = std::get_if<CfeFailure>(&built))
         return *failure;
     const QString unsignedCfe = std::get<cfe::Element>(built).toXml();
@@ -108,7 +108,7 @@ void warnNotIssued(Till& till, const DocumentKey& key, const CfeFailure& failure
 }
 
 bool issueCfe(Till& till, const DocumentKey& key) {
-    const std::optional<CfeFailure> failure = penviacfe2(till, key);
+    const std::optional<CfeFailure> failure = signAndStoreCfe(till, key);
     till.person.showStatus({});
     if (failure)
         warnNotIssued(till, key, *failure);

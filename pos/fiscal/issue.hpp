@@ -11,7 +11,7 @@ struct Till;
 
 /// Has the till's signer load the company's certificate: the file that the company's row names, or else the one
 /// named after the company's first word. False, in silence, when neither exists.
-bool pgetcertemp(Till& till);
+bool loadCompanyCertificate(Till& till);
 
 /// What the till says at start-up when the company's key would be opened with a password that the program derives:
 /// its certificate's path, while `EMPRES.EmprCertPw` is empty, or the company's first word, for the certificate named
@@ -24,9 +24,9 @@ using CfeCheck = std::function<std::optional<QString>(const QString& unsignedCfe
 /// Builds, signs and stores the CFE of a fiscal document, unless it has one. A failure leaves the row as it was; one
 /// that the check finds is a failure that `Disagrees`.
 /// It holds no lock until the one write, so it must not be called inside a transaction.
-std::optional<CfeFailure> penviacfe2(Till& till, const DocumentKey& key, const CfeCheck& check = {});
+std::optional<CfeFailure> signAndStoreCfe(Till& till, const DocumentKey& key, const CfeCheck& check = {});
 /// The same for a document that has been read unsigned, which becomes what was signed: what its voucher must print.
-std::optional<CfeFailure> penviacfe2(Till& till, FiscalDocument& document, const CfeCheck& check = {});
+std::optional<CfeFailure> signAndStoreCfe(Till& till, FiscalDocument& document, const CfeCheck& check = {});
 
 /// A CFE built and signed, not yet stored.
 struct SignedCfe {
@@ -49,7 +49,7 @@ void storeCfe(Context& context, FiscalDocument& document, const SignedCfe& cfe);
 /// Warns the cashier that a document has no CFE, and why.
 void warnNotIssued(Till& till, const DocumentKey& key, const CfeFailure& failure);
 
-/// The same as penviacfe2, and on a failure warns the cashier, naming the document. True when it has its CFE.
+/// The same as signAndStoreCfe, and on a failure warns the cashier, naming the document. True when it has its CFE.
 bool issueCfe(Till& till, const DocumentKey& key);
 
 } // namespace pos

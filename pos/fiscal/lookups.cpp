@@ -17,7 +17,7 @@ QString typeCode(const QString& type) {
 
 } // namespace
 
-Authorisation pkgetcae(Context& context, const DocumentKey& document, int branch, QDate issued) {
+Authorisation authorisationOfDocument(Context& context, const DocumentKey& document, int branch, QDate issued) {
     const QString series = seriesOf(document.type);
     const auto type = context.db.find(VDTIPO, typeCode(document.type));
     if (!type)
@@ -37,11 +37,11 @@ Authorisation pkgetcae(Context& context, const DocumentKey& document, int branch
             .expiry = range[VTIPSUC.CAESHFch]};
 }
 
-QString pgetvdes(Context& context, const QString& type) {
+QString documentTypeDescription(Context& context, const QString& type) {
     return context.db.findOrBlank(VDTIPO, typeCode(type))[VDTIPO.VDTiDes];
 }
 
-int peqdgi(Context& context, const QString& type) {
+int authorityTypeCode(Context& context, const QString& type) {
     return context.db.findOrBlank(VDTIPO, typeCode(type))[VDTIPO.VDocuDGI];
 }
 
@@ -49,7 +49,7 @@ QString seriesOf(const QString& type) {
     return type.mid(typeCodeLength).trimmed();
 }
 
-QString pgetruc(Context& context, int branch) {
+QString issuingTaxId(Context& context, int branch) {
     const QString own = branch == 0 ? QString() : context.db.findOrBlank(SUCU, branch)[SUCU.SucuRuc];
     return own.isEmpty() ? context.db.findOrBlank(EMPRES, ownRow)[EMPRES.Ruc_empres].trimmed() : own;
 }
@@ -61,11 +61,11 @@ Decimal identificationThreshold(Context& context) {
     return prices::currencyIndexOn(context, indexedUnit, today) * indexedUnits;
 }
 
-QString pdgidate(QDate date) {
+QString cfeDate(QDate date) {
     return dates::isoDate(date);
 }
 
-int pchdced(const QString& identityNumber) {
+int identityCardCheckDigit(const QString& identityNumber) {
     const QString digits = identityNumber.trimmed();
     auto digit = std::make_reverse_iterator(std::ranges::find_if_not(digits, [](QChar c) { return c.isDigit(); }));
     int sum = 0;

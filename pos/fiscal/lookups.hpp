@@ -16,28 +16,28 @@ struct Authorisation {
 };
 
 /// The range of a branch that holds a document and had not expired when it was issued; of several, the newest.
-Authorisation pkgetcae(Context& context, const DocumentKey& document, int branch, QDate issued);
+Authorisation authorisationOfDocument(Context& context, const DocumentKey& document, int branch, QDate issued);
 
 /// The description of a document type, given with or without its series.
-QString pgetvdes(Context& context, const QString& type);
+QString documentTypeDescription(Context& context, const QString& type);
 
 /// The tax authority's code of a document type, given with or without its series; 0 when it has none.
-int peqdgi(Context& context, const QString& type);
+int authorityTypeCode(Context& context, const QString& type);
 
 /// The series in the type of a fiscal document.
 QString seriesOf(const QString& type);
 
 /// The tax id that a branch issues under: its own, or else the company's, which is also that of branch 0.
-QString pgetruc(Context& context, int branch);
+QString issuingTaxId(Context& context, int branch);
 
 /// The net amount, in national currency, from which the tax authority wants a buyer named today.
 /// 0 while the indexed unit has no value.
 Decimal identificationThreshold(Context& context);
 
 /// A date as a CFE writes it.
-QString pdgidate(QDate date);
+QString cfeDate(QDate date);
 
 /// The check digit of an identity card, from the digits that the text begins with.
-int pchdced(const QString& identityNumber);
+int identityCardCheckDigit(const QString& identityNumber);
 
 } // namespace pos

@@ -19,8 +19,8 @@ void askOpeningFloat(Till& till) {
                            (till.mode == TillMode::Cashier && till.options.cajaSupervisor() == CashPolicy::PerCashier);
     if (!keepsCash)
         return;
-    if (const std::optional<Decimal> amount = waskcaja(till, till.mode))
-        pkfondo(till, till.session, *amount);
+    if (const std::optional<Decimal> amount = askNewFloat(till, till.mode))
+        storeOpeningFloat(till, till.session, *amount);
 }
 
 void runMode(Till& till, const Modules& modules) {
@@ -29,17 +29,17 @@ void runMode(Till& till, const Modules& modules) {
     case TillMode::Cashier:
     case TillMode::Vendor:
     case TillMode::MedicalService:
-    case TillMode::FoodCourt: return wkwait2015(till);
-    case TillMode::PriceQuery: return wklista(till);
+    case TillMode::FoodCourt: return runWaitScreen(till);
+    case TillMode::PriceQuery: return showPriceList(till);
     case TillMode::Containers: return;
     default: return till.person.warn("Modo desconocido");
     }
 }
 
 void work(Till& till, const Modules& modules) {
-    const SessionOpening opening = popensesion(till);
-    if (!opening.toClose.isEmpty() && ppend(till, opening.toClose, PendingCheck::BeforeClosing))
-        wkclose(till, opening.toClose);
+    const SessionOpening opening = openSession(till);
+    if (!opening.toClose.isEmpty() && dealWithPendingTickets(till, opening.toClose, PendingCheck::BeforeClosing))
+        takeCashierDeclaration(till, opening.toClose);
     if (opening.key.isEmpty())
         return;
     till.session = opening.key;

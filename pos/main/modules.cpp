@@ -8,9 +8,9 @@ namespace pos {
 
 void addMainModules(Modules& modules) {
     modules.add("wkmenu", [](Till& till) { runSupervisorMenus(till, allModules()); });
-    modules.add("wkwait2015", wkwait2015);
-    modules.add("wklista", wklista);
-    modules.add("wkselsuc", wkselsuc);
+    modules.add("wkwait2015", runWaitScreen);
+    modules.add("wklista", showPriceList);
+    modules.add("wkselsuc", pickBranch);
 }
 
 } // namespace pos

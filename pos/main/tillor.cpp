@@ -26,7 +26,7 @@ void startCardTerminal(Till& till) {
 }
 
 bool cacheTables(Till& till) {
-    std::optional<CachedTables> tables = xconnect(till);
+    std::optional<CachedTables> tables = loadCachedTables(till);
     if (tables)
         till.cached = std::move(*tables);
     else
@@ -35,9 +35,9 @@ bool cacheTables(Till& till) {
 }
 
 void identifyWorkstation(Till& till) {
-    till.branch = pchkwkst(till, [&] {
+    till.branch = workstationBranch(till, [&] {
         till.desk().showOnStrip("Reconociendo nuevo puesto...", 0, 1);
-        const std::optional<int> branch = wkselsuc(till);
+        const std::optional<int> branch = pickBranch(till);
         till.desk().clearStrip();
         return branch;
     });
@@ -55,7 +55,7 @@ program::Definition tillor() {
         .usage = "Uso: Tillor            la caja, con los ajustes de kavpos.ini en la carpeta de trabajo\n"
                  "     Tillor ARCHIVO    la caja, con los ajustes de ese archivo\n"
                  "     Tillor --version  el número de versión\n",
-        .loadSettings = pcargalocales,
+        .loadSettings = loadTillSettings,
         .body =
             [](Context& context) {
                 Till till(context, &ui::Desk::of(context));
@@ -73,8 +73,8 @@ bool runTill(Till& till) {
     identifyWorkstation(till);
     if (const QString warning = guessableKeyWarning(till); !warning.isEmpty())
         till.person.notify(warning);
-    pkerror(till);
-    if (!pfechavalida(till))
+    warnOfMissingSetup(till);
+    if (!isDateBelievable(till))
         return false;
     equip(till);
     serveLogins(till, allModules());
@@ -83,7 +83,7 @@ bool runTill(Till& till) {
 
 void equip(Till& till) {
     ui::Desk& desk = till.desk();
-    till.supervisorPrompt = [&till](Permission permission) { return wasksup(till, permission); };
+    till.supervisorPrompt = [&till](Permission permission) { return askSupervisorPermission(till, permission); };
     till.devices = std::make_unique<AttachedDevices>(till, [&desk](const QString& scanned) { desk.type(scanned); });
     offerGridExport(till);
 }

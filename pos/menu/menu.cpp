@@ -7,7 +7,7 @@ namespace pos {
 namespace {
 
 /// The modules that a menu option may name.
-constexpr auto ppos = std::to_array<const char*>({
+constexpr auto menuModuleNames = std::to_array<const char*>({
     "tbarras",  "pkclosesant", "wkcajas",      "tkkavdef", "ptestimp", "wpend2",   "wkresdia", "pkcobr",   "wkedit",
     "pkresext", "pkpap",       "pkresex2",     "wkaudito", "wkventa",  "pkresven", "pkdaycot", "wkbrowse", "tvdtipo",
     "wksql",    "wsesiones",   "wpromociones", "pkprefac", "pkoperol", "pkopepue", "pkopertr", "pkcloses",
@@ -15,7 +15,7 @@ constexpr auto ppos = std::to_array<const char*>({
 
 /// Two of the names are longer than the column, which holds only their beginning.
 const Modules::Module* moduleNamed(const Modules& modules, const QString& stored) {
-    for (const QString name : ppos) {
+    for (const QString name : menuModuleNames) {
         if (name.left(OPCION.MenuOptPrg.width()).compare(stored, Qt::CaseInsensitive) == 0)
             return modules.find(name);
     }
@@ -46,7 +46,7 @@ Menu menuFor(Context& context, int menu, int user) {
 
 void startOption(Till& till, const Modules& modules, const MenuOption& option) {
     if (!option.target.isEmpty())
-        pkaudito(till, till.user, option.name);
+        addAuditLine(till, till.user, option.name);
     if (const Modules::Module* module = moduleNamed(modules, option.target))
         (*module)(till);
     else

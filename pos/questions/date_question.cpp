@@ -5,7 +5,7 @@
 
 namespace pos {
 
-QDate waskdate(Context& context, const QString& question) {
+QDate askReportDate(Context& context, const QString& question) {
     ui::DateField date("Fecha seleccionada");
     date.set(context.clock.today());
 

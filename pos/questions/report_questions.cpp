@@ -24,7 +24,7 @@ std::optional<TypedReference> askReference(Context& context, const QString& titl
 
 } // namespace
 
-std::optional<Days> waskperiodo(Context& context, const QString& question) {
+std::optional<Days> askReportDays(Context& context, const QString& question) {
     ui::DateField first("Período");
     ui::DateField last("-");
     first.set(context.clock.today());
@@ -40,7 +40,7 @@ std::optional<Days> waskperiodo(Context& context, const QString& question) {
     return Days{first.value(), last.value()};
 }
 
-std::optional<Branches> wasksucu(Context& context, const QString& question) {
+std::optional<Branches> askReportBranches(Context& context, const QString& question) {
     const company::Identity identity = company::currentIdentity(context);
     ui::NumberField code("Código de sucursal", 3);
     code.blankZero();
@@ -50,7 +50,7 @@ std::optional<Branches> wasksucu(Context& context, const QString& question) {
     dialog.setHeading(question.isEmpty() ? QString("Indique la sucursal del reporte") : question);
     dialog.content(
         ui::Column{ui::Form{code}, ui::note("Si deja vacío el código de sucursal, no se filtrará por ella")});
-    dialog.key(ui::F4, "Seleccionar", [&] { code.set(wkselsuc(context).value_or(0)); });
+    dialog.key(ui::F4, "Seleccionar", [&] { code.set(pickBranch(context).value_or(0)); });
     dialog.hintConfirmAndCancel();
     std::optional<Branches> chosen;
     dialog.onConfirm([&] {
@@ -69,12 +69,12 @@ std::optional<Branches> wasksucu(Context& context, const QString& question) {
     return dialog.run() ? chosen : std::nullopt;
 }
 
-std::optional<TypedReference> waskinro(Context& context) {
+std::optional<TypedReference> askRollReference(Context& context) {
     ui::TextField series("Serie", 2);
     return askReference(context, "Indicar el Rollo", "Datos del Rollo", series, 6);
 }
 
-std::optional<TypedReference> waskindo(Context& context) {
+std::optional<TypedReference> askDocumentReference(Context& context) {
     ui::TextField type("Tipo", 7);
     return askReference(context, "Indicar el Documento", "Datos del Documento", type, 7);
 }

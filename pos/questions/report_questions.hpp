@@ -17,7 +17,7 @@ struct Days {
 
 /// Asks for the first and the last day of a report, offering today for both. Empty when the dialog is left or either
 /// day cleared.
-std::optional<Days> waskperiodo(Context& context, const QString& question);
+std::optional<Days> askReportDays(Context& context, const QString& question);
 
 /// A range of branch codes, both ends included. 0 to 999 is every branch.
 struct Branches {
@@ -30,14 +30,14 @@ struct Branches {
 };
 
 /// Asks for the branch of a report, offering the workstation's; an empty code is every branch. Empty when left.
-std::optional<Branches> wasksucu(Context& context, const QString& question = {});
+std::optional<Branches> askReportBranches(Context& context, const QString& question = {});
 
 /// A paper roll, or a document, as typed: nothing is checked. Empty when the dialog is left.
 struct TypedReference {
     QString series; ///< of the roll, or the type of the document
     int number = 0;
 };
-std::optional<TypedReference> waskinro(Context& context);
-std::optional<TypedReference> waskindo(Context& context);
+std::optional<TypedReference> askRollReference(Context& context);
+std::optional<TypedReference> askDocumentReference(Context& context);
 
 } // namespace pos

@@ -19,7 +19,7 @@ QString sessionKey(QDate day, int user, int index) {
 }
 
 SessionOpening refuse(Till& till, const QString& reason) {
-    waskint(till, "Apertura de sesión", reason);
+    showUnderTitle(till, "Apertura de sesión", reason);
     return {};
 }
 
@@ -46,7 +46,7 @@ int sessionUser(const QString& session) {
     return session.mid(8, 3).toInt();
 }
 
-LastSession psksesion(Context& context, QDate day, int user) {
+LastSession lastSessionOf(Context& context, QDate day, int user) {
     LastSession last;
     for (const db::Row& session : context.db.from(KSESION)
                                       .where(KSESION.UsuaCod == user)
@@ -61,27 +61,27 @@ LastSession psksesion(Context& context, QDate day, int user) {
     return last;
 }
 
-QString pnewses(const QString& last, int user, QDate today) {
+QString nextSessionKey(const QString& last, int user, QDate today) {
     if (sessionDate(last) < today)
         return sessionKey(today, user, 0);
     const int index = last.back().digitValue() + 1;
     return index > lastIndex ? QString() : sessionKey(sessionDate(last), user, index);
 }
 
-bool piksesion(Context& context, const QString& session, int branch, int user) {
+bool storeNewSession(Context& context, const QString& session, int branch, int user) {
     return context.db.insert(KSESION, {{KSESION.ksescod, session},
                                        {KSESION.ksesini, context.clock.now()},
                                        {KSESION.UsuaCod, user},
                                        {KSESION.SucuCod, branch}});
 }
 
-void pkfondo(Context& context, const QString& session, Decimal amount) {
+void storeOpeningFloat(Context& context, const QString& session, Decimal amount) {
     context.db.from(KSESION).key(session).update({{KSESION.ksesmntini, amount}});
 }
 
-SessionOpening popensesion(Till& till) {
+SessionOpening openSession(Till& till) {
     const QDate today = till.clock.today();
-    const LastSession last = psksesion(till, today, till.user);
+    const LastSession last = lastSessionOf(till, today, till.user);
     const bool ofToday = sessionDate(last.key) == today;
 
     // Vendors hold no cash, so nobody closes their sessions: each day simply starts another.
@@ -91,10 +91,10 @@ SessionOpening popensesion(Till& till) {
     if (till.mode == TillMode::Supervisor && till.options.cajaSupervisor() == CashPolicy::Central && ofToday)
         return {last.key};
 
-    const QString next = pnewses(last.key, till.user, today);
+    const QString next = nextSessionKey(last.key, till.user, today);
     if (next.isEmpty())
         return refuse(till, "No puede tener más sesiones por el día de hoy con ese usuario.");
-    return {next, piksesion(till, next, till.branch, till.user)};
+    return {next, storeNewSession(till, next, till.branch, till.user)};
 }
 
 } // namespace pos

@@ -17,16 +17,16 @@ struct LastSession {
 };
 
 /// Of a user's sessions of a day and of the day before, the first that is open, or else the latest.
-LastSession psksesion(Context& context, QDate day, int user);
+LastSession lastSessionOf(Context& context, QDate day, int user);
 
 /// The key of the session that follows `last`, which may be blank. Blank when the day's ten are used up.
-QString pnewses(const QString& last, int user, QDate today);
+QString nextSessionKey(const QString& last, int user, QDate today);
 
 /// Stores a session that opens now. False when its key is taken.
-bool piksesion(Context& context, const QString& session, int branch, int user);
+bool storeNewSession(Context& context, const QString& session, int branch, int user);
 
 /// Stores the opening float.
-void pkfondo(Context& context, const QString& session, Decimal amount);
+void storeOpeningFloat(Context& context, const QString& session, Decimal amount);
 
 struct SessionOpening {
     QString key{}; ///< the session to work in; blank when the user may not work now, and has been told why
@@ -35,6 +35,6 @@ struct SessionOpening {
 };
 
 /// Continues or opens the session of the user who has just logged in at a till.
-SessionOpening popensesion(Till& till);
+SessionOpening openSession(Till& till);
 
 } // namespace pos

@@ -44,13 +44,13 @@ QStringList misplacedPriceLists(Context& context) {
 
 } // namespace
 
-void pkerror(Till& till) {
+void warnOfMissingSetup(Till& till) {
     QStringList complaints;
     if (till.options.ErrorMonLista())
         complaints << misplacedPriceLists(till);
-    if (!ppuedovm1(till))
+    if (!dollarsAccepted(till))
         complaints << "Falta cotización de moneda extranjera. Sólo puede vender en moneda nacional. ";
-    if (const QString ranges = pkerrorcaes(till, till.branch); !ranges.isEmpty())
+    if (const QString ranges = typesWithoutRange(till, till.branch); !ranges.isEmpty())
         complaints << ranges;
     if (till.options.ProdCobr() == 0)
         complaints << "No existe Definición de Producto de Cobranza";
@@ -61,7 +61,7 @@ void pkerror(Till& till) {
         till.person.warn(complaints.join(blankLine), "Control de errores de definición");
 }
 
-QString pkerrorcaes(Context& context, int branch) {
+QString typesWithoutRange(Context& context, int branch) {
     constexpr int firstDomesticCfeType = 101;
     constexpr int lastDomesticCfeType = 199;
     const std::vector<db::Row> types = context.db.from(VTSUC)
@@ -81,7 +81,7 @@ QString pkerrorcaes(Context& context, int branch) {
     return complaints.join(blankLine);
 }
 
-bool pfechavalida(Context& context) {
+bool isDateBelievable(Context& context) {
     const bool believable = context.clock.today() >= QDate(2003, 1, 1);
     if (!believable)
         context.person.warn("Verifique la fecha del puesto, no puede facturar en estas condiciones.");

@@ -28,8 +28,8 @@ bool signIn(Till& till, const QString& name, const QString& password, TillMode m
         return refuse(till, "No tiene permiso para trabajar en el modo indicado");
     }
 
-    pcargaglobales(till);
-    if (!pklogin(till, credentials.user))
+    copySalesPreferences(till);
+    if (!bindUser(till, credentials.user))
         return false;
     till.user = credentials.user;
     till.mode = mode;
@@ -37,7 +37,7 @@ bool signIn(Till& till, const QString& name, const QString& password, TillMode m
 }
 
 void signOut(Till& till) {
-    pkloginoff(till);
+    freeWorkstation(till);
     till.user = 0;
     till.mode = TillMode::None;
     till.session.clear();

@@ -26,7 +26,7 @@ bool bind(Context& context, int user) {
 
 } // namespace
 
-int pchkwkst(Context& context, const std::function<std::optional<int>()>& chooseBranch) {
+int workstationBranch(Context& context, const std::function<std::optional<int>()>& chooseBranch) {
     if (context.workstation.isEmpty())
         return 0;
     if (const std::optional<db::Row> known = context.db.find(LOGIN, context.workstation))
@@ -41,7 +41,7 @@ int pchkwkst(Context& context, const std::function<std::optional<int>()>& choose
     return context.db.findOrBlank(LOGIN, context.workstation)[LOGIN.SucuCod];
 }
 
-bool pklogin(Context& context, int user) {
+bool bindUser(Context& context, int user) {
     const std::optional<db::Row> elsewhere = context.db.from(LOGIN)
                                                  .where(LOGIN.WkstUsua == user && LOGIN.LogiWkSt != context.workstation)
                                                  .orderByKey()
@@ -62,7 +62,7 @@ bool pklogin(Context& context, int user) {
     return bound;
 }
 
-void pkloginoff(Context& context) {
+void freeWorkstation(Context& context) {
     bind(context, 0);
 }
 

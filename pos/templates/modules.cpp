@@ -4,8 +4,8 @@
 namespace pos {
 
 void addTemplateModules(Modules& modules) {
-    modules.add("tkkavdef", tkkavdef);
-    modules.add("wkedit", wkedit);
+    modules.add("tkkavdef", editTemplateFields);
+    modules.add("wkedit", editTemplateFiles);
     // The supervisor's menu may name the printer's test, which has nothing to do.
     modules.add("ptestimp", [](Till&) {});
 }

@@ -96,7 +96,7 @@ bool isOneCopyOnly(QStringView line) {
     return names(line, u"unavia") || names(line, u"unav\u00EDa");
 }
 
-QByteArray prncmd(QStringView value) {
+QByteArray printerCommandBytes(QStringView value) {
     const QStringView text = trimmed(value);
     QByteArray bytes;
     for (qsizetype at = 0; at < text.size(); ++at) {
@@ -128,7 +128,7 @@ QString printable(const QString& value) {
     return text;
 }
 
-QByteArray Decoder::decod(QStringView value, bool inLinesPart) const {
+QByteArray Decoder::encodeValue(QStringView value, bool inLinesPart) const {
     QStringView text = value;
     while (text.endsWith(' '))
         text.chop(1);

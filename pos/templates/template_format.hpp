@@ -38,7 +38,7 @@ bool isOneCopyOnly(QStringView line);
 
 /// The bytes of a printer-command value: "\27 \64" gives 27 and 64, "\27 E" gives 27 and the letter E. A number past
 /// 255 is no byte, and sends nothing.
-QByteArray prncmd(QStringView value);
+QByteArray printerCommandBytes(QStringView value);
 
 /// A value of the data as the printer may be sent it: each control character becomes a blank, so that a name or a
 /// note cannot open the drawer or cut the paper. Only a template's own printer commands send control bytes.
@@ -62,7 +62,7 @@ struct Decoder {
 
     /// Literals go out in code page 437 and field texts, made printable, in Windows-1252, as stored templates expect.
     /// In the lines part a text of blanks alone is empty.
-    QByteArray decod(QStringView value, bool inLinesPart) const;
+    QByteArray encodeValue(QStringView value, bool inLinesPart) const;
 };
 
 /// How the field picker writes a field into a template: as wide as the field prints, "[12    ]" for code 12 of width 8.

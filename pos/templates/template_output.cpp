@@ -9,9 +9,9 @@ namespace pos::templates {
 
 void Output::send(const QByteArray& text) {
     if (toSerialPort(output_))
-        till_.devices->xoutput(QString::fromLatin1(text));
+        till_.devices->sendToTicketPrinter(QString::fromLatin1(text));
     else
-        till_.devices->xPrint(QString::fromLatin1(text));
+        till_.devices->printUnformatted(QString::fromLatin1(text));
 }
 
 void Output::sendDocument(const QByteArray& text) {
@@ -38,7 +38,7 @@ void Output::sendInParts(const QByteArray& text) {
                 if (toSerialPort(output_)) {
                     const QString company =
                         till_.cached.empres.empty() ? QString() : till_.cached.empres.front()[EMPRES.Des_empres];
-                    waskint(till_, company, message);
+                    showUnderTitle(till_, company, message);
                 } else {
                     till_.person.show({message, "Intervención"});
                 }

@@ -63,7 +63,7 @@ private:
     std::optional<Value> valueOf(const QString& name, expression::Arguments arguments) const;
     std::optional<Value> helper(const QString& name, expression::Arguments arguments) const;
     QString evaluate(const templates::Field& field) const;
-    QByteArray decoded(QStringView value) const { return decoder_.decod(value, part_ == Part::Lines); }
+    QByteArray decoded(QStringView value) const { return decoder_.encodeValue(value, part_ == Part::Lines); }
     /// What sets one kind of template's body apart.
     struct Body {
         bool takesOptions = true;
@@ -88,7 +88,7 @@ private:
     const Record* currentAward_ = nullptr;
 
     bool intervention_ = false;
-    bool conforme_ = false;
+    bool acknowledgmentTemplate_ = false;
     Document document_;
     const Record* currentLine_ = nullptr;
     mutable const db::Row* currentField_ = nullptr;
@@ -111,7 +111,7 @@ int TemplatePrinter::print() {
         till_.settings.getLocals("impresora").startsWith(u"LPT", Qt::CaseInsensitive))
         output_ = till_.settings.getLocals("impresora");
     intervention_ = !prizes_ && templateFile_ == u"INTERVEN.FMT";
-    conforme_ = !prizes_ && templateFile_ == u"CONFORME.FMT";
+    acknowledgmentTemplate_ = !prizes_ && templateFile_ == u"CONFORME.FMT";
     const QString kind = type_.left(4).toUpper();
     decoder_.hiding = !prizes_ && (kind == u"REMI" || kind == u"NDRE" || kind == u"ENVI");
 
@@ -231,7 +231,7 @@ qsizetype TemplatePrinter::scan(const QStringList& lines, qsizetype from, const 
         const QString key = templates::item(line);
         const bool digitKey = !key.isEmpty() && key.front().isDigit();
         if (key == u"prncmd" && part_ != Part::Lines) {
-            text_ += templates::prncmd(templates::value(line));
+            text_ += templates::printerCommandBytes(templates::value(line));
         } else if (templates::isLinesMarker(line)) {
             part_ = Part::Lines;
         } else if (names(line, u"pie")) {
@@ -297,7 +297,7 @@ void TemplatePrinter::printBlockFor(const QStringList& lines, qsizetype first, q
             if (const QByteArray message = decoded(templates::value(line)); message.size() > 2)
                 text_ += lineBreak + '@' + message + lineBreak;
         } else if (key == u"prncmd") {
-            text_ += templates::prncmd(templates::value(line));
+            text_ += templates::printerCommandBytes(templates::value(line));
         } else if (!key.isEmpty() && key.front().isDigit()) {
             if (const QByteArray printed = decoded(templates::value(line)); printed.size() > 2) {
                 text_ += printed + lineBreak;
@@ -318,7 +318,7 @@ qsizetype TemplatePrinter::runPrizeBlock(const QStringList& lines, qsizetype fir
             if (templates::isIgnored(lines[at]) || !templates::isEntry(lines[at]) || key.startsWith('m'))
                 continue;
             if (key == u"prncmd") {
-                text_ += templates::prncmd(templates::value(lines[at]));
+                text_ += templates::printerCommandBytes(templates::value(lines[at]));
             } else if (!key.isEmpty() && key.front().isDigit()) {
                 if (const QByteArray printed = decoded(templates::value(lines[at])); printed.size() > 2)
                     text_ += printed + lineBreak;
@@ -407,8 +407,8 @@ std::optional<Value> TemplatePrinter::helper(const QString& name, expression::Ar
         return family ? (*family)[FAMILI.Des_famili] : QString();
     }
     if (name == u"getdwin") {
-        return pgetdwin(till_, argument(0).number().toInt(), {ticketType_, ticketNumber_},
-                        static_cast<SaleStatus>(numberIn(document_.header, "kvenstatus").toInt()));
+        return printableCreditWindow(till_, argument(0).number().toInt(), {ticketType_, ticketNumber_},
+                                     static_cast<SaleStatus>(numberIn(document_.header, "kvenstatus").toInt()));
     }
     return std::nullopt;
 }
@@ -453,7 +453,7 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
         {"_fmt", templateFile_},
         {"_com", output_},
         {"_interv", intervention_},
-        {"_conforme", conforme_},
+        {"_conforme", acknowledgmentTemplate_},
         {"_hide", decoder_.hiding},
         {"_ttip", ticketType_},
         {"_tnro", ticketNumber_},
@@ -472,32 +472,32 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
         {"_kveniva", t.vat},
         {"_kventotal", t.total},
         {"_redondeo", t.rounding},
-        {"_prccnti", t.prccnti},
-        {"_bonii", t.bonii},
-        {"_dtoi", t.dtoi},
-        {"_reci", t.reci},
-        {"_netoi", t.netoi},
-        {"_prccntiinc", t.prccntiinc},
-        {"_boniiinc", t.boniiinc},
-        {"_dtoiinc", t.dtoiinc},
-        {"_reciinc", t.reciinc},
-        {"_totprccnt", t.totprccnt},
-        {"_totboni", t.totboni},
-        {"_totdto", t.totdto},
-        {"_totrec", t.totrec},
-        {"_totneto", t.totneto},
-        {"_totboniinc", t.totboniinc},
-        {"_totdtoinc", t.totdtoinc},
-        {"_totrecinc", t.totrecinc},
-        {"_stotm", t.stotm},
-        {"_stot", t.stot},
-        {"_dtorecm", t.dtorecm},
-        {"_dtorec", t.dtorec},
-        {"_dtom", t.dtom()},
-        {"_dto", t.dto()},
-        {"_recm", t.recm()},
-        {"_rec", t.rec()},
-        {"_dtopct", t.dtopct},
+        {"_prccnti", t.lineGross},
+        {"_bonii", t.lineBonus},
+        {"_dtoi", t.lineDiscount},
+        {"_reci", t.lineSurcharge},
+        {"_netoi", t.lineNetAmount},
+        {"_prccntiinc", t.lineGrossWithVat},
+        {"_boniiinc", t.lineBonusWithVat},
+        {"_dtoiinc", t.lineDiscountWithVat},
+        {"_reciinc", t.lineSurchargeWithVat},
+        {"_totprccnt", t.totalGross},
+        {"_totboni", t.totalBonus},
+        {"_totdto", t.totalDiscount},
+        {"_totrec", t.totalSurcharge},
+        {"_totneto", t.totalNet},
+        {"_totboniinc", t.totalBonusWithVat},
+        {"_totdtoinc", t.totalDiscountWithVat},
+        {"_totrecinc", t.totalSurchargeWithVat},
+        {"_stotm", t.subtotalWithoutVat},
+        {"_stot", t.subtotalWithVat},
+        {"_dtorecm", t.adjustmentWithoutVat},
+        {"_dtorec", t.adjustmentWithVat},
+        {"_dtom", t.reductionWithoutVat()},
+        {"_dto", t.reductionWithVat()},
+        {"_recm", t.increaseWithoutVat()},
+        {"_rec", t.increaseWithVat()},
+        {"_dtopct", t.discountPercent},
         {"_listapedis", t.orders},
         {"_listaocobs", t.collectionOrders},
         {"_listadevms", t.containerReturns},
@@ -543,14 +543,14 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
 
 } // namespace
 
-int xintprom(Till& till, const QString& type, int number, const PrizePrint& prizes, const QString& templateFile,
-             const QString& output) {
+int printPrizesFromTemplate(Till& till, const QString& type, int number, const PrizePrint& prizes,
+                            const QString& templateFile, const QString& output) {
     TemplatePrinter printer(till, type, number, templateFile, output);
     printer.printPrizes(prizes);
     return printer.print();
 }
 
-int xkinterp(Till& till, const QString& type, int number, const QString& templateFile, const QString& output) {
+int printFromTemplate(Till& till, const QString& type, int number, const QString& templateFile, const QString& output) {
     return TemplatePrinter(till, type, number, templateFile, output).print();
 }
 

@@ -8,7 +8,7 @@ namespace pos {
 /// Prints a sale document from a text template, to the serial ticket printer when the output begins "COM" and to the
 /// system's printer otherwise. The number of named copies printed; 0 when the template asks for one copy only, and 0
 /// when nothing was printed.
-int xkinterp(Till& till, const QString& type, int number, const QString& templateFile, const QString& output);
+int printFromTemplate(Till& till, const QString& type, int number, const QString& templateFile, const QString& output);
 
 /// What a promotion awarded to a document, as its prizes are printed.
 struct PrizePrint {
@@ -19,7 +19,7 @@ struct PrizePrint {
 };
 
 /// Prints the prizes of one promotion awarded to a document, the block once for each. Always 0.
-int xintprom(Till& till, const QString& type, int number, const PrizePrint& prizes, const QString& templateFile,
-             const QString& output);
+int printPrizesFromTemplate(Till& till, const QString& type, int number, const PrizePrint& prizes,
+                            const QString& templateFile, const QString& output);
 
 } // namespace pos

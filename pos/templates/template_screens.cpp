@@ -31,7 +31,7 @@ QString fileFor(const QString& name) {
 
 } // namespace
 
-void tkkavdef(Context& context) {
+void editTemplateFields(Context& context) {
     forms::Form form(context, "Campos para Formato", KAVDEF);
     forms::Level& field = form.top();
     field.field("codigo", KAVDEF.codigo).withoutSign();
@@ -60,7 +60,7 @@ QString templateSkeleton(QDate today, const QString& author) {
         .join('\n');
 }
 
-QString wkselatt(Context& context) {
+QString pickTemplateField(Context& context) {
     forms::Prompt prompt(context, "Selección de atributo de formato", "kSelAtt", KAVDEF);
     prompt.column("Código", KAVDEF.codigo);
     prompt.column("Referencia", KAVDEF.referencia);
@@ -71,7 +71,7 @@ QString wkselatt(Context& context) {
     return templates::fieldReference(field[KAVDEF.codigo], field[KAVDEF.largo]);
 }
 
-QString waskfile(Context& context, FileAction action) {
+QString askTemplateFile(Context& context, FileAction action) {
     const QString title = company::tillTitle(context);
     ui::TextField name("Nombre del archivo", fileNameWidth);
     QString accepted;
@@ -99,7 +99,7 @@ QString waskfile(Context& context, FileAction action) {
     return dialog.run() ? accepted : QString();
 }
 
-void wkedit(Context& context) {
+void editTemplateFiles(Context& context) {
     const company::Identity identity = company::currentIdentity(context);
     ui::MemoField text("", editorCapacity);
     text.useFixedPitch();
@@ -109,7 +109,7 @@ void wkedit(Context& context) {
     ui::Panel panel(context, "Editor de archivos de formato");
     panel.content(ui::Column{text});
     panel.key(ui::F2, "Guardar archivo", [&] {
-        const QString name = waskfile(context, FileAction::Save);
+        const QString name = askTemplateFile(context, FileAction::Save);
         if (name.isEmpty())
             return;
         QString content = text.text();
@@ -118,7 +118,7 @@ void wkedit(Context& context) {
             context.person.warn("No se pudo guardar el archivo " + name);
     });
     panel.key(ui::F3, "Cargar archivo", [&] {
-        const QString name = waskfile(context, FileAction::Open);
+        const QString name = askTemplateFile(context, FileAction::Open);
         if (name.isEmpty())
             return;
         QFile file(fileFor(name));
@@ -131,7 +131,7 @@ void wkedit(Context& context) {
         text.setText(content);
     });
     panel.key(ui::F4, "Insertar atributo", [&] {
-        if (const QString reference = wkselatt(context); !reference.isEmpty())
+        if (const QString reference = pickTemplateField(context); !reference.isEmpty())
             text.insert(reference);
         panel.focus(text);
     });

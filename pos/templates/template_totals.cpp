@@ -18,29 +18,29 @@ void Totals::add(const Record& line) {
     addToBracket(net, rate);
     addToPlan(line, net * (100 + rate) / 100);
 
-    prccnti = price * quantity;
-    bonii = prccnti * bonus / 100;
-    dtoi = (prccnti - bonii) * discount / 100;
-    reci = (prccnti - bonii - dtoi) * surcharge / 100;
-    netoi = prccnti - bonii - dtoi + reci;
-    totprccnt += prccnti;
-    totboni += bonii;
-    totdto += dtoi;
-    totrec += reci;
-    totneto += netoi;
+    lineGross = price * quantity;
+    lineBonus = lineGross * bonus / 100;
+    lineDiscount = (lineGross - lineBonus) * discount / 100;
+    lineSurcharge = (lineGross - lineBonus - lineDiscount) * surcharge / 100;
+    lineNetAmount = lineGross - lineBonus - lineDiscount + lineSurcharge;
+    totalGross += lineGross;
+    totalBonus += lineBonus;
+    totalDiscount += lineDiscount;
+    totalSurcharge += lineSurcharge;
+    totalNet += lineNetAmount;
 
-    prccntiinc = prccnti * withVat;
-    boniiinc = prccntiinc * bonus / 100;
-    dtoiinc = (prccntiinc - boniiinc) * discount / 100;
-    reciinc = (prccntiinc - boniiinc - dtoiinc) * surcharge / 100;
-    totboniinc += boniiinc;
-    totdtoinc += dtoiinc;
-    totrecinc += reciinc;
+    lineGrossWithVat = lineGross * withVat;
+    lineBonusWithVat = lineGrossWithVat * bonus / 100;
+    lineDiscountWithVat = (lineGrossWithVat - lineBonusWithVat) * discount / 100;
+    lineSurchargeWithVat = (lineGrossWithVat - lineBonusWithVat - lineDiscountWithVat) * surcharge / 100;
+    totalBonusWithVat += lineBonusWithVat;
+    totalDiscountWithVat += lineDiscountWithVat;
+    totalSurchargeWithVat += lineSurchargeWithVat;
 
-    dtorecm += reci - bonii - dtoi;
-    dtorec += withVat * (reci - bonii - dtoi);
-    stotm += price * quantity;
-    stot += price * withVat * quantity;
+    adjustmentWithoutVat += lineSurcharge - lineBonus - lineDiscount;
+    adjustmentWithVat += withVat * (lineSurcharge - lineBonus - lineDiscount);
+    subtotalWithoutVat += price * quantity;
+    subtotalWithVat += price * withVat * quantity;
 
     if (!firstDiscount)
         firstDiscount = discount;
@@ -88,11 +88,11 @@ void Totals::addToPlan(const Record& line, Decimal amount) {
 
 void Totals::closeLines(bool anyLine) {
     if (!anyLine)
-        dtopct = 0;
+        discountPercent = 0;
     else if (!mixedDiscounts)
-        dtopct = *firstDiscount;
+        discountPercent = *firstDiscount;
     else
-        dtopct = stot.isZero() ? Decimal() : dto() / stot * 100;
+        discountPercent = subtotalWithVat.isZero() ? Decimal() : reductionWithVat() / subtotalWithVat * 100;
 }
 
 void Totals::closeFooter() {

@@ -42,22 +42,22 @@ struct Totals {
     int plansInUse = 0;
     Decimal rounding;
     Decimal merchandise, vat, total;
-    Decimal prccnti, bonii, dtoi, reci, netoi;
-    Decimal prccntiinc, boniiinc, dtoiinc, reciinc;
-    Decimal totprccnt, totboni, totdto, totrec, totneto;
-    Decimal totboniinc, totdtoinc, totrecinc;
-    Decimal stotm, stot, dtorecm, dtorec;
+    Decimal lineGross, lineBonus, lineDiscount, lineSurcharge, lineNetAmount;
+    Decimal lineGrossWithVat, lineBonusWithVat, lineDiscountWithVat, lineSurchargeWithVat;
+    Decimal totalGross, totalBonus, totalDiscount, totalSurcharge, totalNet;
+    Decimal totalBonusWithVat, totalDiscountWithVat, totalSurchargeWithVat;
+    Decimal subtotalWithoutVat, subtotalWithVat, adjustmentWithoutVat, adjustmentWithVat;
     std::optional<Decimal> firstDiscount;
     bool mixedDiscounts = false;
-    Decimal dtopct;
+    Decimal discountPercent;
     QString orders, collectionOrders, containerReturns;
     int printedLines = 0;
     int factor = 0;
 
-    Decimal dtom() const { return dtorecm < 0 ? -dtorecm : Decimal(); }
-    Decimal dto() const { return dtorec < 0 ? -dtorec : Decimal(); }
-    Decimal recm() const { return dtorecm >= 0 ? dtorecm : Decimal(); }
-    Decimal rec() const { return dtorec >= 0 ? dtorec : Decimal(); }
+    Decimal reductionWithoutVat() const { return adjustmentWithoutVat < 0 ? -adjustmentWithoutVat : Decimal(); }
+    Decimal reductionWithVat() const { return adjustmentWithVat < 0 ? -adjustmentWithVat : Decimal(); }
+    Decimal increaseWithoutVat() const { return adjustmentWithoutVat >= 0 ? adjustmentWithoutVat : Decimal(); }
+    Decimal increaseWithVat() const { return adjustmentWithVat >= 0 ? adjustmentWithVat : Decimal(); }
 
     /// A line that the block printed.
     void add(const Record& line);

@@ -9,7 +9,7 @@
 
 namespace pos {
 
-void pkaudito(Context& context, int user, const QString& text) {
+void addAuditLine(Context& context, int user, const QString& text) {
     const QDateTime now = context.clock.now();
     const db::Row workstation = context.db.findOrBlank(LOGIN, context.workstation);
     context.db.insert(KAUDTO, {{KAUDTO.kAudFecha, now.date()},
@@ -28,7 +28,7 @@ QString auditedDocument(const DocumentKey& document) {
 bool askAndAudit(Till& till, Permission permission, const QString& deed) {
     const std::optional<int> supervisor = askSupervisor(till, permission);
     if (supervisor)
-        pkaudito(till, *supervisor, deed);
+        addAuditLine(till, *supervisor, deed);
     return supervisor.has_value();
 }
 

@@ -6,7 +6,7 @@
 namespace pos {
 
 /// Adds a line of up to 40 characters to the tills' audit trail. User 0 stands for the one bound to this workstation.
-void pkaudito(Context& context, int user, const QString& text);
+void addAuditLine(Context& context, int user, const QString& text);
 
 /// A document as audit texts name it.
 QString auditedDocument(const DocumentKey& document);

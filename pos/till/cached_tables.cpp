@@ -21,7 +21,7 @@ bool load(Context& context, std::vector<db::Row>& rows, const db::Table& table, 
 
 } // namespace
 
-std::optional<CachedTables> xconnect(Context& context) {
+std::optional<CachedTables> loadCachedTables(Context& context) {
     CachedTables tables;
     const bool loaded = load(context, tables.empres, EMPRES, "de la empresa") &&
                         load(context, tables.kavdef, KAVDEF, "del KAVDEF") &&

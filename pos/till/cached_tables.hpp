@@ -14,6 +14,6 @@ struct CachedTables {
 };
 
 /// Loads the cached tables, offering to try again for each that fails. Empty when the person gives up.
-std::optional<CachedTables> xconnect(Context& context);
+std::optional<CachedTables> loadCachedTables(Context& context);
 
 } // namespace pos

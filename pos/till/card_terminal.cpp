@@ -2,7 +2,7 @@
 
 namespace pos {
 
-CardPayment xTarjeta(CardTerminal& terminal, int currency, Decimal amount, const DocumentKey& sale) {
+CardPayment payByCard(CardTerminal& terminal, int currency, Decimal amount, const DocumentKey& sale) {
     const QString series = sale.type.mid(4, 2).leftJustified(2); // a ticket's type code has four letters
     CardPayment payment = terminal.charge(currency - 1, amount);
     payment.currency += 1;

@@ -30,6 +30,6 @@ public:
 
 /// Runs a card payment for a sale, in one of the till's currencies, and tells the currency that it was made in. It
 /// comes back approved only when it was also confirmed.
-CardPayment xTarjeta(CardTerminal& terminal, int currency, Decimal amount, const DocumentKey& sale);
+CardPayment payByCard(CardTerminal& terminal, int currency, Decimal amount, const DocumentKey& sale);
 
 } // namespace pos

@@ -17,10 +17,10 @@ public:
     virtual bool closeScanner() { return false; }
 
     /// Sends text, control characters and all, to the serial ticket printer.
-    virtual void xoutput(const QString& /*text*/) {}
+    virtual void sendToTicketPrinter(const QString& /*text*/) {}
 
     /// Sends text unformatted, as one job, to a printer of the system: the default one unless `printer` names another.
-    virtual void xPrint(const QString& /*text*/, const QString& /*printer*/ = {}) {}
+    virtual void printUnformatted(const QString& /*text*/, const QString& /*printer*/ = {}) {}
 };
 
 /// Lets the scanner type for as long as it lives.

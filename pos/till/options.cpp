@@ -89,7 +89,7 @@ void presetSettings(Settings& settings) {
 }
 
 void completeSettings(Settings& settings) {
-    const bool localTables = TillOptions(settings).isdbf();
+    const bool localTables = TillOptions(settings).usesLocalTables();
     for (const Fallback& fallback : fallbacks)
         settings.setDefault(fallback.key, localTables ? fallback.localTables : fallback.clientServer);
     settings.setLocals("ultform", "0");
@@ -97,7 +97,7 @@ void completeSettings(Settings& settings) {
     settings.setLocals("ploginw", "0");
 }
 
-QStringList pcargalocales(Settings& settings, const QString& path) {
+QStringList loadTillSettings(Settings& settings, const QString& path) {
     presetSettings(settings);
     QStringList malformed = settings.loadLocals(QFileInfo(path).isFile() ? path : "kavpos.ini");
     completeSettings(settings);

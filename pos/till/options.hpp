@@ -13,7 +13,7 @@ enum class CashPolicy {
 };
 
 /// The settings of a till, typed. It reads the store at every call, so there is no second copy to go stale; print
-/// templates read the same store by name. The defaults are those that `pcargalocales` stores, unless told here.
+/// templates read the same store by name. The defaults are those that `loadTillSettings` stores, unless told here.
 class TillOptions {
 public:
     explicit TillOptions(const Settings& store) : store_(store) {}
@@ -21,7 +21,7 @@ public:
     // The installation
 
     /// Local-table behaviour, when `dbms` is not "C/S". It does not choose the database engine.
-    bool isdbf() const { return !store_.is("dbms", "C/S"); }
+    bool usesLocalTables() const { return !store_.is("dbms", "C/S"); }
     /// Start-up checks that price lists 1 and 2 are in currencies 1 and 2.
     bool ErrorMonLista() const { return isOn("ErrorMonLista"); }
     /// Start-up looks for a card terminal. Off by default.
@@ -117,9 +117,9 @@ private:
 
 /// Loads a till's settings: the defaults, then the file at `path` (`kavpos.ini` when there is none), then the defaults
 /// that depend on `dbms`. Gives a message for each line of the file that was malformed.
-QStringList pcargalocales(Settings& settings, const QString& path);
+QStringList loadTillSettings(Settings& settings, const QString& path);
 
-/// What `pcargalocales` stores before it reads the file, and what it stores afterwards.
+/// What `loadTillSettings` stores before it reads the file, and what it stores afterwards.
 void presetSettings(Settings& settings);
 void completeSettings(Settings& settings);
 

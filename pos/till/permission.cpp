@@ -48,7 +48,7 @@ Grant grantPermission(Till& till, Permission permission, const QString& name, co
     if (supervisor == company::boundUser(till) &&
         !company::holdsOption(till, supervisor, permissionsMenu, selfAuthorisationRight))
         return {.refusal = "No puede autorizarse a si mismo"};
-    pkaudito(till, supervisor, permissionText(permission));
+    addAuditLine(till, supervisor, permissionText(permission));
     return {.supervisor = supervisor, .refusal = {}};
 }
 

@@ -13,7 +13,7 @@ ui::Desk& Till::desk() const {
     return *desk_;
 }
 
-void pcargaglobales(Context& context) {
+void copySalesPreferences(Context& context) {
     constexpr int usualFormLength = 5;
     const std::optional<db::Row> stored = context.db.find(PREFVE, ownRow);
     const db::Row preferences = stored.value_or(db::Row(PREFVE, {{PREFVE.PrefCantMa, usualFormLength}}));

@@ -29,7 +29,7 @@ struct Till : Context {
     ui::Desk& desk() const;
 
     const TillOptions options{settings};
-    CachedTables cached; ///< as `xconnect` gave them at start-up
+    CachedTables cached; ///< as `loadCachedTables` gave them at start-up
 
     int branch = 0;                 ///< the workstation's, from start-up on
     int user = 0;                   ///< 0 between logins
@@ -49,6 +49,6 @@ private:
 };
 
 /// Copies the company's sales preferences into the settings. Every login does.
-void pcargaglobales(Context& context);
+void copySalesPreferences(Context& context);
 
 } // namespace pos

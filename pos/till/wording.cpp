@@ -26,7 +26,7 @@ void inform(Context& context, const QString& text) {
     context.person.tell(text, company::tillTitle(context));
 }
 
-void waskint(Context& context, const QString& title, const QString& text) {
+void showUnderTitle(Context& context, const QString& title, const QString& text) {
     constexpr int titleWidth = 40;
     context.person.tell(text, title.left(titleWidth));
 }

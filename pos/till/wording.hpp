@@ -23,6 +23,6 @@ QString alignedName(const DocumentKey& document, int numberWidth = 8);
 void inform(Context& context, const QString& text);
 
 /// The same under a title of the caller's own.
-void waskint(Context& context, const QString& title, const QString& text);
+void showUnderTitle(Context& context, const QString& title, const QString& text);
 
 } // namespace pos

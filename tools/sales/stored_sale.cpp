@@ -60,7 +60,7 @@ StoredSale& StoredSale::collects(const DocumentKey& order) {
 }
 
 StoredSale& StoredSale::line(const pos::SaleLine& line) {
-    if (!pos::pikvent6(context_, document_, line))
+    if (!pos::appendLine(context_, document_, line))
         throw std::logic_error("no number for " + document_.key.type.toStdString());
     return *this;
 }
@@ -87,17 +87,17 @@ DocumentKey StoredSale::recorded() {
     header_.owner = document_.key.isTicket() ? document_.key : DocumentKey{};
     header_.amount = totals.payToday;
     header_.financed = totals.credit;
-    pos::pikventa(context_, header_);
+    pos::storeHeader(context_, header_);
     return document_.key;
 }
 
 DocumentKey StoredSale::waiting() {
-    pos::pkfinish2(context_, recorded(), SaleStatus::OrderWaiting);
+    pos::finishDocument(context_, recorded(), SaleStatus::OrderWaiting);
     return document_.key;
 }
 
 DocumentKey StoredSale::pending() {
-    if (!pos::pkfin2015(context_, recorded(), [](const pos::InvoiceData&) { return std::nullopt; }))
+    if (!pos::splitIntoFiscalDocuments(context_, recorded(), [](const pos::InvoiceData&) { return std::nullopt; }))
         throw std::logic_error("no number for a fiscal document");
     return document_.key;
 }
@@ -109,12 +109,12 @@ DocumentKey StoredSale::confirmed() {
 
 DocumentKey storeCollectionOrder(Context& context, int number, int customer, seed::Amount amount, int currency) {
     DocumentKey key{"OCOBAA", number};
-    pos::pikventa(context, {.key = key,
-                            .status = SaleStatus::OrderWaiting,
-                            .customer = customer,
-                            .branch = seed::mainBranch,
-                            .currency = currency,
-                            .amount = amount});
+    pos::storeHeader(context, {.key = key,
+                               .status = SaleStatus::OrderWaiting,
+                               .customer = customer,
+                               .branch = seed::mainBranch,
+                               .currency = currency,
+                               .amount = amount});
     return key;
 }
 

@@ -29,7 +29,7 @@ struct DemoShop {
         file.open(QFile::WriteOnly);
         file.write(demo::tillSettings(scratch.path()).toUtf8());
         file.close();
-        pos::pcargalocales(settings, file.fileName());
+        pos::loadTillSettings(settings, file.fileName());
         context.workstation = program::workstationName(settings);
     }
 
@@ -73,11 +73,11 @@ void follow(ScriptedOperator& person, const QStringList& script, const QString& 
 /// The manager holds every right, and as a cashier can open the selling screens too.
 void logInManager(pos::Till& till) {
     till.branch = company::currentBranch(till);
-    till.cached = pos::xconnect(till).value();
+    till.cached = pos::loadCachedTables(till).value();
     pos::equip(till);
     if (!pos::signIn(till, "ADMIN", "DEMO", TillMode::Cashier))
         return;
-    till.session = pos::popensesion(till).key;
+    till.session = pos::openSession(till).key;
     pos::showIdentity(till);
 }
 

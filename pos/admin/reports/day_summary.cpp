@@ -6,7 +6,7 @@
 
 namespace pos {
 
-std::vector<DaySummaryRow> pkresdia(db::Database& database, QDate day, Branches branches) {
+std::vector<DaySummaryRow> daySalesByMeans(db::Database& database, QDate day, Branches branches) {
     MeansTotals totals;
     // The branch is that of each line, not of its document.
     db::Query lines = database.from(KVENTA)

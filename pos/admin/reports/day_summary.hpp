@@ -15,6 +15,6 @@ struct DaySummaryRow {
 
 /// Totals the lines of the day's confirmed tickets and invoices at the branches, by payment means and by the currency
 /// of each line. Each means stands where its first line was met, documents in the order of their time.
-std::vector<DaySummaryRow> pkresdia(db::Database& database, QDate day, Branches branches);
+std::vector<DaySummaryRow> daySalesByMeans(db::Database& database, QDate day, Branches branches);
 
 } // namespace pos

@@ -41,7 +41,7 @@ QStringList headingsOf(Context& context, int currency) {
 
 } // namespace
 
-void wkresdia(Till& till) {
+void showDaySalesByMeans(Till& till) {
     const company::Identity identity = company::currentIdentity(till);
     ui::NumberField branch("Para la sucursal", 3);
     branch.blankZero();
@@ -57,7 +57,7 @@ void wkresdia(Till& till) {
         // A cleared date has no sales.
         if (day.value().isNull())
             return std::vector<SummaryLine>{};
-        return linesOf(pkresdia(till.db, day.value(), code == 0 ? Branches::all() : Branches::only(code)));
+        return linesOf(daySalesByMeans(till.db, day.value(), code == 0 ? Branches::all() : Branches::only(code)));
     });
     const QStringList national = headingsOf(till, nationalCurrency);
     const QStringList dollars = headingsOf(till, dollarCurrency);
@@ -78,12 +78,12 @@ void wkresdia(Till& till) {
         list,
     });
     panel.key(ui::F2, "Sale de la grilla", [&] { panel.focus(branch); });
-    panel.key(ui::F4, "Seleccionar sucursal", [&] { branch.set(wkselsuc(till).value_or(0)); });
+    panel.key(ui::F4, "Seleccionar sucursal", [&] { branch.set(pickBranch(till).value_or(0)); });
     panel.hint(ui::F5, "Renovar");
     panel.key(ui::F8, "Exportar a un archivo", [&] {
         if (list.empty())
             return;
-        if (const std::optional<listing::Destination> destination = wkexporta(till))
+        if (const std::optional<listing::Destination> destination = askExportDestination(till))
             listing::sendList(till, list, *destination);
     });
     panel.key(ui::F10, "Terminar", [&] { panel.close(); });

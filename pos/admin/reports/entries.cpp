@@ -17,7 +17,7 @@ constexpr int rowsBetweenLooks = 50;
 
 /// Asks where the rows go, last and before anything is read, and sends them there.
 void sendTo(Till& till, const Rows& rows, const QString& waitText = {}) {
-    const std::optional<listing::Destination> destination = wkexporta(till);
+    const std::optional<listing::Destination> destination = askExportDestination(till);
     if (!destination)
         return;
     ui::Desk& desk = till.desk();
@@ -38,10 +38,10 @@ constexpr auto waitText = "Exportando Datos...Por Favor Espere";
 /// A period and its branches, for the two day summaries and the papers.
 template <class Build>
 void exportPeriod(Till& till, const QString& question, Build build) {
-    const std::optional<Days> days = waskperiodo(till, question);
+    const std::optional<Days> days = askReportDays(till, question);
     if (!days)
         return;
-    const std::optional<Branches> branches = wasksucu(till);
+    const std::optional<Branches> branches = askReportBranches(till);
     if (!branches)
         return;
     sendTo(till, [&](const Progress& progress) { return build(*days, *branches, progress); });
@@ -49,37 +49,37 @@ void exportPeriod(Till& till, const QString& question, Build build) {
 
 } // namespace
 
-void pkresext(Till& till) {
+void exportDiscriminatedDaySummary(Till& till) {
     exportPeriod(till, "Resumen del día (discriminado)", [&](Days days, Branches branches, const Progress&) {
         return discriminatedDaySummary(till.db, days, branches);
     });
 }
 
-void pkresex2(Till& till) {
+void exportCompleteDaySummary(Till& till) {
     exportPeriod(till, "Resumen del día (completo)", [&](Days days, Branches branches, const Progress&) {
         return completeDaySummary(till.db, days, branches);
     });
 }
 
-void pkpap(Till& till) {
+void exportPaymentPapers(Till& till) {
     exportPeriod(till, "Papeles de pago", [&](Days days, Branches branches, const Progress& progress) {
         return paymentPapers(till.db, days, branches, progress);
     });
 }
 
-void pkcobr(Till& till) {
-    const QDate day = waskdate(till, "Intervenciones en puesto de ventas");
+void exportTillInterventions(Till& till) {
+    const QDate day = askReportDate(till, "Intervenciones en puesto de ventas");
     if (day.isNull())
         return;
-    if (const std::optional<Branches> branches = wasksucu(till))
+    if (const std::optional<Branches> branches = askReportBranches(till))
         sendTo(till, [&](const Progress&) { return tillInterventions(till.db, day, *branches); });
 }
 
-void pkresven(Till& till) {
-    const QDate first = waskdate(till, "Ingrese fecha inicial");
+void exportSalesPerUser(Till& till) {
+    const QDate first = askReportDate(till, "Ingrese fecha inicial");
     if (first.isNull())
         return;
-    const QDate last = waskdate(till, "Ingrese fecha final");
+    const QDate last = askReportDate(till, "Ingrese fecha final");
     if (last.isNull())
         return;
     if (last < first)
@@ -87,18 +87,18 @@ void pkresven(Till& till) {
     sendTo(till, [&](const Progress&) { return salesPerUser(till.db, {first, last}); });
 }
 
-void pkprefac(Till& till) {
-    const QDate day = waskdate(till, "PreFacturación del día");
+void exportPreInvoicing(Till& till) {
+    const QDate day = askReportDate(till, "PreFacturación del día");
     if (day.isNull())
         return;
-    if (const std::optional<Branches> branches = wasksucu(till)) {
+    if (const std::optional<Branches> branches = askReportBranches(till)) {
         sendTo(
             till, [&](const Progress& progress) { return preInvoicing(till.db, day, *branches, progress); }, waitText);
     }
 }
 
-void pkoperol(Till& till) {
-    const std::optional<TypedReference> roll = waskinro(till);
+void exportRollOperations(Till& till) {
+    const std::optional<TypedReference> roll = askRollReference(till);
     if (!roll || roll->number <= 0)
         return;
     sendTo(
@@ -106,8 +106,8 @@ void pkoperol(Till& till) {
         waitText);
 }
 
-void pkopepue(Till& till) {
-    const QDate day = waskdate(till, "Operaciones del POS del día");
+void exportWorkstationOperations(Till& till) {
+    const QDate day = askReportDate(till, "Operaciones del POS del día");
     if (day.isNull())
         return;
     const QString workstation = till.workstation.left(10);
@@ -116,8 +116,8 @@ void pkopepue(Till& till) {
         waitText);
 }
 
-void pkopertr(Till& till) {
-    const std::optional<TypedReference> document = waskindo(till);
+void exportDocumentOperations(Till& till) {
+    const std::optional<TypedReference> document = askDocumentReference(till);
     if (!document || document->number <= 0)
         return;
     sendTo(

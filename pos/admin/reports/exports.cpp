@@ -360,7 +360,7 @@ Listing salesPerUser(db::Database& database, Days days) {
     return rows;
 }
 
-std::optional<DocumentKey> pgetasopos(db::Database& database, const DocumentKey& order) {
+std::optional<DocumentKey> ticketThatTookOrder(db::Database& database, const DocumentKey& order) {
     const auto taker = [&](const db::Condition& kind) -> std::optional<DocumentKey> {
         const std::optional<db::Row> line = database.from(KVENTA1)
                                                 .where(KVENTA1.kvenasotip == order.type)
@@ -400,7 +400,7 @@ Listing preInvoicing(db::Database& database, QDate day, Branches branches, const
              .orderBy(SUCU.SucuCod, KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro)
              .all()) {
         const DocumentKey key{order[KVENTA.kventip], order[KVENTA.kvennro]};
-        const DocumentKey taker = pgetasopos(database, key).value_or(DocumentKey{});
+        const DocumentKey taker = ticketThatTookOrder(database, key).value_or(DocumentKey{});
         progress.show(QString("Prefacturación  %1 - %2").arg(key.type).arg(key.number, 6));
         for (const db::Row& line : database.from(KVENTA1)
                                        .key(key.type, key.number)

@@ -32,7 +32,7 @@ listing::Listing salesPerUser(db::Database& database, Days days);
 listing::Listing preInvoicing(db::Database& database, QDate day, Branches branches, const Progress& progress = {});
 
 /// The ticket, else any document, whose lines took the order over; empty when none did.
-std::optional<DocumentKey> pgetasopos(db::Database& database, const DocumentKey& order);
+std::optional<DocumentKey> ticketThatTookOrder(db::Database& database, const DocumentKey& order);
 
 // The headers that the tills recorded, whatever their type and status.
 listing::Listing rollOperations(db::Database& database, const QString& series, int number,

@@ -5,16 +5,16 @@
 namespace pos {
 
 void addReportModules(Modules& modules) {
-    modules.add("wkresdia", wkresdia);
-    modules.add("pkresext", pkresext);
-    modules.add("pkresex2", pkresex2);
-    modules.add("pkpap", pkpap);
-    modules.add("pkcobr", pkcobr);
-    modules.add("pkresven", pkresven);
-    modules.add("pkprefac", pkprefac);
-    modules.add("pkoperol", pkoperol);
-    modules.add("pkopepue", pkopepue);
-    modules.add("pkopertr", pkopertr);
+    modules.add("wkresdia", showDaySalesByMeans);
+    modules.add("pkresext", exportDiscriminatedDaySummary);
+    modules.add("pkresex2", exportCompleteDaySummary);
+    modules.add("pkpap", exportPaymentPapers);
+    modules.add("pkcobr", exportTillInterventions);
+    modules.add("pkresven", exportSalesPerUser);
+    modules.add("pkprefac", exportPreInvoicing);
+    modules.add("pkoperol", exportRollOperations);
+    modules.add("pkopepue", exportWorkstationOperations);
+    modules.add("pkopertr", exportDocumentOperations);
 }
 
 } // namespace pos

@@ -5,9 +5,9 @@
 namespace pos {
 
 void addToolModules(Modules& modules) {
-    modules.add("wkaudito", wkaudito);
-    modules.add("wksql", wksql);
-    modules.add("wkbrowse", wkbrowse);
+    modules.add("wkaudito", browseAuditTrail);
+    modules.add("wksql", runStatements);
+    modules.add("wkbrowse", askTableToBrowse);
 }
 
 } // namespace pos

@@ -94,7 +94,7 @@ listing::Listing listingOf(const db::RawResult& result) {
     return rows;
 }
 
-void wkaudito(Till& till) {
+void browseAuditTrail(Till& till) {
     ui::DateField since("Fecha >=", ui::Year::FourDigits);
     since.set(till.clock.today());
     ui::TextField from("Hora >=", 8);
@@ -134,8 +134,8 @@ void wkaudito(Till& till) {
     panel.run();
 }
 
-void wksql(Till& till) {
-    if (till.options.isdbf())
+void runStatements(Till& till) {
+    if (till.options.usesLocalTables())
         return till.person.tell("La ejecución de sentencias de SQL está implementada en la versión C/S", "Kav");
     // Its own connection, on which every statement commits at once: nothing typed here holds a till's rows.
     const std::unique_ptr<db::Database> console = till.db.openAnother();
@@ -158,7 +158,7 @@ void wksql(Till& till) {
         // Masked here, before any destination: the screen, a file and the printer get the same.
         result = ui::withoutPasswords(std::move(result), statement.value());
         const std::optional<listing::Destination> destination =
-            toScreen ? std::optional(listing::Destination{listing::Format::Screen}) : wkexporta(till);
+            toScreen ? std::optional(listing::Destination{listing::Format::Screen}) : askExportDestination(till);
         if (destination)
             listing::sendListing(till, listingOf(result), *destination);
     };
@@ -174,7 +174,7 @@ void wksql(Till& till) {
     panel.run();
 }
 
-void wkbrowse(Till& till) {
+void askTableToBrowse(Till& till) {
     ui::TextField name("Nombre de la tabla", 8);
     ui::Dialog dialog(till, "Modificar un archivo ( POS)");
     dialog.content(ui::Form{name});

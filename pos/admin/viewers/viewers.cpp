@@ -43,7 +43,7 @@ void view(ui::Panel& panel, const ui::Row& facts, ui::ListModel& list) {
 
 } // namespace
 
-void wkvervta(Context& context, const DocumentKey& sale) {
+void showTicketLines(Context& context, const DocumentKey& sale) {
     ui::List<db::Row> list;
     // Every document that belongs to no other names the blank key.
     if (sale.isNumbered())
@@ -60,7 +60,7 @@ void wkvervta(Context& context, const DocumentKey& sale) {
     view(panel, {documentFact(sale), ui::gap()}, list);
 }
 
-void wkverpag(Context& context, const DocumentKey& sale) {
+void showTicketPayments(Context& context, const DocumentKey& sale) {
     const MoneyText money(context);
     ui::List<db::Row> list;
     list.source([&](int limit) {

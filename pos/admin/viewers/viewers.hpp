@@ -5,9 +5,9 @@
 namespace pos {
 
 /// Shows the lines of a ticket, and after them those of the fiscal documents made from it.
-void wkvervta(Context& context, const DocumentKey& sale);
+void showTicketLines(Context& context, const DocumentKey& sale);
 
 /// Shows the instruments with which a ticket was paid.
-void wkverpag(Context& context, const DocumentKey& sale);
+void showTicketPayments(Context& context, const DocumentKey& sale);
 
 } // namespace pos

@@ -29,7 +29,7 @@ public:
             addPaper(paper);
         addTotals();
         if (till_.options.infoExtra())
-            addControlBlock(pinfosesion(till_, figures_.session));
+            addControlBlock(sessionSalesFigures(till_, figures_.session));
         sheet_.rule("Cierre de Caja");
         sheet_.print(till_);
     }
@@ -112,7 +112,7 @@ private:
 
 } // namespace
 
-void pkretiro2(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal) {
+void printWithdrawalSlip(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal) {
     const company::Identity identity = company::currentIdentity(context);
     CashSheet slip("k Retiro2", "Retiro de Caja", report::ticketRoll);
     slip.fact("Sucursal", identity.branchName);
@@ -129,13 +129,13 @@ void pkretiro2(Context& context, int supervisor, const QString& session, const W
     slip.print(context);
 }
 
-void pkclose(Till& till, const QString& session, const Declaration& declaration) {
+void closeWithDeclaration(Till& till, const QString& session, const Declaration& declaration) {
     till.person.showStatus("Cerrando Sesión ...");
     const SessionFigures figures = storeClose(till, session, declaration);
     CloseReport(till, figures).print();
 }
 
-void preimpcierre(Till& till, const QString& session) {
+void reprintCloseReport(Till& till, const QString& session) {
     const SessionFigures figures = recallClose(till, session);
     CloseReport(till, figures).print();
 }

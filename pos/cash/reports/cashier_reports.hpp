@@ -7,12 +7,12 @@ namespace pos {
 struct Till;
 
 /// Prints one slip of a withdrawal that a supervisor has allowed.
-void pkretiro2(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal);
+void printWithdrawalSlip(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal);
 
 /// Closes a session with its cashier's declaration, and prints the report. It is closed even if nothing prints.
-void pkclose(Till& till, const QString& session, const Declaration& declaration);
+void closeWithDeclaration(Till& till, const QString& session, const Declaration& declaration);
 
 /// Prints the close report of a session again.
-void preimpcierre(Till& till, const QString& session);
+void reprintCloseReport(Till& till, const QString& session);
 
 } // namespace pos

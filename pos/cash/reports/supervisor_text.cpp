@@ -111,9 +111,9 @@ void printAsText(Till& till, const SupervisorClose& close) {
     describe(close, text);
     const QString bytes = QString::fromLatin1(text::toCodePage850(text.text()));
     if (till.options.hasSerialPrinter())
-        till.devices->xoutput(QString(initialise) + selectReceiptPaper + bytes + feedTenLines + cutPaper);
+        till.devices->sendToTicketPrinter(QString(initialise) + selectReceiptPaper + bytes + feedTenLines + cutPaper);
     else
-        till.devices->xPrint(bytes);
+        till.devices->printUnformatted(bytes);
 }
 
 } // namespace pos

@@ -27,19 +27,20 @@ struct TimeFields {
 std::optional<SupervisorClose> closeDay(Till& till) {
     const QDateTime issued = till.clock.now();
     if (till.options.cajaSupervisor() != CashPolicy::Central) {
-        const std::optional<Period> period = waskper(till);
+        const std::optional<Period> period = askClosePeriod(till);
         return period ? sumCashierCloses(till, *period, issued) : std::nullopt;
     }
-    const QDate day = waskdate(till, "Fecha del cierre de supervisor");
+    const QDate day = askReportDate(till, "Fecha del cierre de supervisor");
     if (day.isNull())
         return std::nullopt;
-    return closeCentralCash(till, day, issued,
-                            [&](const QString& session) { return ppend(till, session, PendingCheck::BeforeClosing); });
+    return closeCentralCash(till, day, issued, [&](const QString& session) {
+        return dealWithPendingTickets(till, session, PendingCheck::BeforeClosing);
+    });
 }
 
 } // namespace
 
-std::optional<Period> waskper(Till& till) {
+std::optional<Period> askClosePeriod(Till& till) {
     ui::DateField day("Fecha del cierre");
     day.set(till.clock.today());
     TimeFields start("Hora inicial", {0, 0});
@@ -68,12 +69,12 @@ std::optional<Period> waskper(Till& till) {
     return dialog.run() && !day.value().isNull() ? period : std::nullopt;
 }
 
-void pkcloses(Till& till) {
+void printSupervisorCloseAsPages(Till& till) {
     if (const std::optional<SupervisorClose> close = closeDay(till))
         printAsPages(till, *close);
 }
 
-void pkclosesant(Till& till) {
+void printSupervisorCloseAsText(Till& till) {
     if (const std::optional<SupervisorClose> close = closeDay(till))
         printAsText(till, *close);
 }

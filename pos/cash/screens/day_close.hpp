@@ -6,12 +6,12 @@ namespace pos {
 struct Till;
 
 /// Asks which cashiers' closes a supervisor's close is to cover.
-std::optional<Period> waskper(Till& till);
+std::optional<Period> askClosePeriod(Till& till);
 
 /// The supervisor's close of a day, printed as pages.
-void pkcloses(Till& till);
+void printSupervisorCloseAsPages(Till& till);
 
 /// The same close, printed as plain text.
-void pkclosesant(Till& till);
+void printSupervisorCloseAsText(Till& till);
 
 } // namespace pos

@@ -8,7 +8,7 @@
 
 namespace pos {
 
-CashCount wkefectivo(Context& context, int currency, CashCount count) {
+CashCount countCashByDenomination(Context& context, int currency, CashCount count) {
     if (count.empty())
         count = emptyCount(context, currency);
 
@@ -40,8 +40,8 @@ CashCount wkefectivo(Context& context, int currency, CashCount count) {
     return piles.records();
 }
 
-bool wkclose(Till& till, const QString& session) {
-    const Tally papers = pkload(till);
+bool takeCashierDeclaration(Till& till, const QString& session) {
+    const Tally papers = emptyTally(till);
     PerCurrency<CashCount> counts;
 
     ui::NumberField amount("Monto", 9, 2);
@@ -59,7 +59,7 @@ bool wkclose(Till& till, const QString& session) {
     const auto countCash = [&] {
         PaperRow row = *rows.current();
         CashCount& count = counts[row.currency];
-        count = wkefectivo(till, row.currency, count);
+        count = countCashByDenomination(till, row.currency, count);
         row.amount = totalOf(count);
         rows.replace(rows.currentRow(), row);
     };
@@ -74,7 +74,7 @@ bool wkclose(Till& till, const QString& session) {
                {{"Cancelar", cancel}, {"Efectivo", countCash, onCashRow}, {"Confirmar declaracion", confirm}});
     if (!panel.run())
         return false;
-    pkclose(till, session, Declaration(rows.records().begin(), rows.records().end()));
+    closeWithDeclaration(till, session, Declaration(rows.records().begin(), rows.records().end()));
     return true;
 }
 

@@ -6,10 +6,10 @@
 namespace pos {
 
 void addClosingModules(Modules& modules) {
-    modules.add("pkcloses", pkcloses);
-    modules.add("pkclosesant", pkclosesant);
-    modules.add("wkcajas", wkcajas);
-    modules.add("wsesiones", wsesiones);
+    modules.add("pkcloses", printSupervisorCloseAsPages);
+    modules.add("pkclosesant", printSupervisorCloseAsText);
+    modules.add("wkcajas", showTillsInUse);
+    modules.add("wsesiones", listDaySessions);
 }
 
 } // namespace pos

@@ -27,10 +27,10 @@ void showCashOf(Till& till, const MannedTill* watched) {
     const QString title = company::currentIdentity(till).title;
     if (!watched || watched->kind != TillMode::Cashier)
         return till.person.tell("Sólo se pueden arquear puestos de cajeros", title);
-    const QString session = pgetkses(till, watched->workstation);
+    const QString session = earliestOpenSession(till, watched->workstation);
     if (session.isEmpty())
         return till.person.tell("No hay ninguna sesión abierta en ese puesto", title);
-    wkcontrol(till, session);
+    showSessionHoldings(till, session);
 }
 
 std::vector<db::Row> sessionsOpenedOn(Till& till, QDate day, int limit) {
@@ -46,9 +46,9 @@ std::vector<db::Row> sessionsOpenedOn(Till& till, QDate day, int limit) {
 
 } // namespace
 
-void wkcontrol(Till& till, const QString& session) {
+void showSessionHoldings(Till& till, const QString& session) {
     ui::List<PaperRow> rows;
-    rows.source([&] { return paperRows(pkclose2(till, session).tally); });
+    rows.source([&] { return paperRows(expectedHoldings(till, session).tally); });
     addPaperColumns(rows);
     rows.column("Monto", &PaperRow::amount).grouped(false);
 
@@ -60,7 +60,7 @@ void wkcontrol(Till& till, const QString& session) {
     panel.run();
 }
 
-void wkcajas(Till& till) {
+void showTillsInUse(Till& till) {
     const int branch = company::currentIdentity(till).branch;
     ui::List<MannedTill> tills;
     tills.source([&] { return mannedTills(till, branch); });
@@ -78,7 +78,7 @@ void wkcajas(Till& till) {
     panel.run();
 }
 
-void wsesiones(Till& till) {
+void listDaySessions(Till& till) {
     ui::DateField day("Sesiones de la fecha");
     day.set(till.clock.today());
     ui::List<db::Row> sessions;
@@ -103,7 +103,7 @@ void wsesiones(Till& till) {
     });
     panel.key(ui::F3, "Reimprimir cierre", [&] {
         if (const db::Row* session = sessions.current(); session && !(*session)[KSESION.ksesfin].isNull())
-            preimpcierre(till, (*session)[KSESION.ksescod]);
+            reprintCloseReport(till, (*session)[KSESION.ksescod]);
         loadOnce();
     });
     panel.key(ui::F10, "Terminar", [&] { panel.close(); });

@@ -6,12 +6,12 @@ namespace pos {
 struct Till;
 
 /// Shows what a session should hold in each paper and currency.
-void wkcontrol(Till& till, const QString& session);
+void showSessionHoldings(Till& till, const QString& session);
 
 /// Lists who is logged in at the branch's tills, and shows the cash state of a cashier's.
-void wkcajas(Till& till);
+void showTillsInUse(Till& till);
 
 /// Lists the sessions opened on a day, and prints their closes again.
-void wsesiones(Till& till);
+void listDaySessions(Till& till);
 
 } // namespace pos

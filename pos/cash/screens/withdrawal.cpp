@@ -6,7 +6,7 @@
 
 namespace pos {
 
-std::optional<Withdrawal> waskret(Context& context) {
+std::optional<Withdrawal> askWithdrawal(Context& context) {
     ui::ChoiceField currency("Moneda");
     for (const int code : tillCurrencies) {
         if (const QString name = prices::currencyName(context, code); !name.isEmpty() || code == nationalCurrency)
@@ -26,14 +26,14 @@ std::optional<Withdrawal> waskret(Context& context) {
     return dialog.run() ? std::optional(Withdrawal{currency.integer(), amount.value()}) : std::nullopt;
 }
 
-void pkretiro(Context& context, int supervisor, const QString& session) {
-    const std::optional<Withdrawal> withdrawal = waskret(context);
+void takeWithdrawal(Context& context, int supervisor, const QString& session) {
+    const std::optional<Withdrawal> withdrawal = askWithdrawal(context);
     if (!withdrawal)
         return;
     if (!recordWithdrawal(context, session, *withdrawal))
         return context.person.error("No existe la sesión de caja, el retiro no fue registrado");
-    pkretiro2(context, supervisor, session, *withdrawal);
-    pkretiro2(context, supervisor, session, *withdrawal);
+    printWithdrawalSlip(context, supervisor, session, *withdrawal);
+    printWithdrawalSlip(context, supervisor, session, *withdrawal);
 }
 
 } // namespace pos

@@ -6,9 +6,9 @@
 namespace pos {
 
 /// Asks how much cash is taken out, and in which currency.
-std::optional<Withdrawal> waskret(Context& context);
+std::optional<Withdrawal> askWithdrawal(Context& context);
 
 /// Takes a withdrawal that a supervisor has allowed: asks for it, records it and prints its slip twice.
-void pkretiro(Context& context, int supervisor, const QString& session);
+void takeWithdrawal(Context& context, int supervisor, const QString& session);
 
 } // namespace pos

@@ -65,7 +65,7 @@ private:
         Block block = page_.block();
         block.centred(issuer.name, large).text("RUT: " + issuer.rut, bold).text(issuer.address);
         block.text(issuer.city + ", " + issuer.department).text(issuer.telephone).space(gap);
-        block.row({label(pgetvdes(context_, header_.key.type), 0),
+        block.row({label(documentTypeDescription(context_, header_.key.type), 0),
                    label("Serie", 12),
                    {document_.authorisation.series, 7},
                    label("Nro.", 6),
@@ -179,14 +179,14 @@ private:
 
 } // namespace
 
-void pkimpr(Context& context, const DocumentKey& key) {
+void printFiscalVoucher(Context& context, const DocumentKey& key) {
     context.person.showStatus("Imprimiendo...");
     FiscalDocument blank;
     blank.header.key = key;
-    pkimpr(context, readFiscalDocument(context, key).value_or(blank));
+    printFiscalVoucher(context, readFiscalDocument(context, key).value_or(blank));
 }
 
-void pkimpr(Context& context, const FiscalDocument& document) {
+void printFiscalVoucher(Context& context, const FiscalDocument& document) {
     context.person.showStatus("Imprimiendo Comprobante " + alignedName(document.header.key));
     // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
     // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.

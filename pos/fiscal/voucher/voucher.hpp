@@ -11,9 +11,9 @@ namespace pos {
 /// Prints the voucher of a fiscal document; with its QR code and authorisation when `issueCfe` has signed it.
 /// The till does not wait for the printer; a printer that fails is reported to the cashier. The setting `hostQR` names
 /// the host that the code leads to.
-void pkimpr(Context& context, const DocumentKey& key);
+void printFiscalVoucher(Context& context, const DocumentKey& key);
 /// The same for a document that has been read.
-void pkimpr(Context& context, const FiscalDocument& document);
+void printFiscalVoucher(Context& context, const FiscalDocument& document);
 
 /// The total that a document's voucher prints and its QR code carries.
 Decimal voucherTotal(const FiscalDocument& document);

@@ -6,7 +6,7 @@
 
 namespace pos {
 
-int wkmenu(Till& till, const Modules& modules, int menu) {
+int showMenu(Till& till, const Modules& modules, int menu) {
     ui::Panel panel(till, "kMenu");
     Menu shown;
     int submenu = 0;
@@ -39,7 +39,7 @@ int wkmenu(Till& till, const Modules& modules, int menu) {
 
 void runSupervisorMenus(Till& till, const Modules& modules) {
     for (std::vector<int> path{supervisorMenu}; !path.empty();) {
-        if (const int submenu = wkmenu(till, modules, path.back()); submenu > 0)
+        if (const int submenu = showMenu(till, modules, path.back()); submenu > 0)
             path.push_back(submenu);
         else
             path.pop_back();

@@ -214,9 +214,9 @@ void stampIfBlank(Context& context, const SaleHeader& ticket) {
 
 } // namespace
 
-void pkpconf2015(Context& context, const DocumentKey& ticket, int copies) {
+void printAcknowledgments(Context& context, const DocumentKey& ticket, int copies) {
     const std::optional<SaleHeader> header = headerOf(context, ticket);
-    if (!header || !isOnCredit(pkdocinfo(context, ticket)))
+    if (!header || !isOnCredit(documentPlanFigures(context, ticket)))
         return;
     stampIfBlank(context, *header);
 

@@ -39,7 +39,7 @@ std::vector<Patient> patientsOf(Context& context, int customer) {
     return patients;
 }
 
-std::optional<AcceptedPatient> pvalpasm(Context& context, int customer, int patient) {
+std::optional<AcceptedPatient> checkPatientOfAccount(Context& context, int customer, int patient) {
     const std::vector<Patient> patients = patientsOf(context, customer);
     const auto found = std::ranges::find(patients, patient, &Patient::number);
     if (patient <= 0 || found == patients.end())
@@ -47,7 +47,7 @@ std::optional<AcceptedPatient> pvalpasm(Context& context, int customer, int pati
     return AcceptedPatient{*found, latestCard(context, patient)};
 }
 
-std::optional<QString> pvalmed(Context& context, int doctor) {
+std::optional<QString> doctorName(Context& context, int doctor) {
     const std::optional<db::Row> row = context.db.find(MEDICO, doctor);
     return row && doctor != 0 ? std::optional((*row)[MEDICO.MediNom]) : std::nullopt;
 }

@@ -33,10 +33,10 @@ struct AcceptedPatient {
 std::vector<Patient> patientsOf(Context& context, int customer);
 
 /// Checks that a patient belongs to the account.
-std::optional<AcceptedPatient> pvalpasm(Context& context, int customer, int patient);
+std::optional<AcceptedPatient> checkPatientOfAccount(Context& context, int customer, int patient);
 
 /// The name of a doctor, even of one who has withdrawn.
-std::optional<QString> pvalmed(Context& context, int doctor);
+std::optional<QString> doctorName(Context& context, int doctor);
 
 /// The doctors who have not withdrawn, from a code on, whose names begin with a pattern.
 db::Query practisingDoctors(Context& context, int firstCode, const QString& name);

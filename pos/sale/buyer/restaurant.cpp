@@ -9,12 +9,12 @@ RestaurantTable restaurantTableFrom(const db::Row& row) {
     return {row[MESAS.MesaObj], row[MESAS.MesaDes], row[MESAS.MesaCod]};
 }
 
-std::optional<QString> pvalmozo(Context& context, int waiter) {
+std::optional<QString> waiterName(Context& context, int waiter) {
     const std::optional<db::Row> row = context.db.find(MOZO, waiter);
     return row && waiter > 0 ? std::optional((*row)[MOZO.MozoNom]) : std::nullopt;
 }
 
-std::optional<RestaurantTable> pvalmesa(Context& context, const QString& code) {
+std::optional<RestaurantTable> restaurantTableByCode(Context& context, const QString& code) {
     const std::optional<db::Row> row =
         context.db.from(MESAS).where(MESAS.MesaObj == code).orderBy(db::descending(MESAS.MesaCod)).first();
     return row ? std::optional(restaurantTableFrom(*row)) : std::nullopt;

@@ -15,10 +15,10 @@ struct RestaurantTable {
 RestaurantTable restaurantTableFrom(const db::Row& row);
 
 /// The name of a waiter, even of one who has left.
-std::optional<QString> pvalmozo(Context& context, int waiter);
+std::optional<QString> waiterName(Context& context, int waiter);
 
 /// The table with that code, in use or not; of several, the one with the highest number.
-std::optional<RestaurantTable> pvalmesa(Context& context, const QString& code);
+std::optional<RestaurantTable> restaurantTableByCode(Context& context, const QString& code);
 
 // From a code on, those whose names begin with a pattern.
 db::Query waitersInService(Context& context, int firstCode, const QString& name);

@@ -24,7 +24,7 @@ constexpr std::array folders{Folder{"FOTOPER", &LOGIN.WkStFPerPa, &SUCU.SucuFPer
 
 } // namespace
 
-QString ppathimag(Context& context, ImageFolder kind) {
+QString workstationFolder(Context& context, ImageFolder kind) {
     const Folder& folder = folders.at(static_cast<size_t>(kind));
     const db::Row workstation = context.db.findOrBlank(LOGIN, context.workstation);
     QString base = workstation[*folder.ofWorkstation].trimmed();
@@ -35,12 +35,12 @@ QString ppathimag(Context& context, ImageFolder kind) {
     return base + (base.endsWith('/') ? "" : "/") + folder.name + '/';
 }
 
-QString pgetfprod(Context& context, qint64 product) {
+QString productPhotoFile(Context& context, qint64 product) {
     return photoIn(productPhotoFolder(context), product);
 }
 
 QString productPhotoFolder(Context& context) {
-    return os::locate(ppathimag(context, ImageFolder::Products));
+    return os::locate(workstationFolder(context, ImageFolder::Products));
 }
 
 QString photoIn(const QString& folder, qint64 product) {

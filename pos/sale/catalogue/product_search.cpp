@@ -14,7 +14,7 @@ db::Query filtered(Context& context, const ProductFilter& filter) {
     db::Query query = context.db.from(PRODUC);
     query.select(PRODUC.Cod_prod, PRODUC.Des_prod, PRODUC.ProdCodAlt).where(PRODUC.Cod_prod >= filter.lowestCode);
     if (!filter.barcode.isEmpty())
-        query.key(pgetproducto(context, filter.barcode).value_or(Product()).code);
+        query.key(productByAlternativeCode(context, filter.barcode).value_or(Product()).code);
     if (!filter.description.isEmpty())
         query.where(db::like(PRODUC.Des_prod, filter.description + '%'));
     return query.orderByKey();
@@ -50,7 +50,7 @@ Quote Quoter::quote(const db::Row& listed) {
 Quote Quoter::workOut(const db::Row& listed) {
     if (listed[PRODPR.PromAble]) {
         const PromotionalPrice promotion =
-            pkgetpromo(context_, listed[PRODUC.Cod_prod], listed[LISTA.Cod_moneda], 0, moment_);
+            promotionalPriceOf(context_, listed[PRODUC.Cod_prod], listed[LISTA.Cod_moneda], 0, moment_);
         if (promotion.applies())
             return {promotion.quantity, promotion.unitPrice * promotion.quantity};
     }

@@ -118,7 +118,7 @@ BarcodeTemplates::BarcodeTemplates(Context& context) {
         templates_.push_back({row[BARRAS.CodBarras], row[BARRAS.BarValFch]});
 }
 
-std::optional<DecodedBarcode> BarcodeTemplates::pbarras(const QString& code) const {
+std::optional<DecodedBarcode> BarcodeTemplates::readByTemplates(const QString& code) const {
     const QString scanned = text::withoutTrailingBlanks(code);
     for (const Template& stored : templates_) {
         if (auto decoded = decodeBarcode(stored.layout, scanned)) {
@@ -129,7 +129,7 @@ std::optional<DecodedBarcode> BarcodeTemplates::pbarras(const QString& code) con
     return std::nullopt;
 }
 
-bool xkvencim(std::optional<QDate> date, const QString& rule, QDate today) {
+bool dateRuleAccepts(std::optional<QDate> date, const QString& rule, QDate today) {
     const auto onlyTheDate = [date](const QString& name, expression::Arguments arguments) {
         return name == u"fecha" && arguments.empty() ? std::optional<Value>(*date) : std::nullopt;
     };

@@ -42,7 +42,7 @@ public:
     explicit BarcodeTemplates(Context& context);
 
     /// Reads a code by the first template that it fits.
-    std::optional<DecodedBarcode> pbarras(const QString& code) const;
+    std::optional<DecodedBarcode> readByTemplates(const QString& code) const;
 
 private:
     struct Template {
@@ -54,6 +54,6 @@ private:
 
 /// Whether a template's date rule accepts a date. A blank rule always does; no other accepts a day that is not in the
 /// calendar, and one that cannot be evaluated accepts nothing.
-bool xkvencim(std::optional<QDate> date, const QString& rule, QDate today);
+bool dateRuleAccepts(std::optional<QDate> date, const QString& rule, QDate today);
 
 } // namespace pos

@@ -30,7 +30,7 @@ QString collectionId(const QString& reference) {
     return "OCOB" + text::rightAligned(text::withoutTrailingBlanks(reference), referenceWidth);
 }
 
-OrRefusal<TakenOrder> pklevcob(Context& context, const QString& id, int customer) {
+OrRefusal<TakenOrder> takeCollectionOrder(Context& context, const QString& id, int customer) {
     const DocumentKey key = orderNamedIn(id);
 
     const std::optional<SaleHeader> order = headerOf(context, key);

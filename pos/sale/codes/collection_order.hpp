@@ -19,9 +19,9 @@ bool isTooOldToCollect(Context& context, QDate issued);
 QString collectionId(const QString& reference);
 
 /// Checks that a customer may pay a collection order now and marks it as collected, so that no other till takes it.
-OrRefusal<TakenOrder> pklevcob(Context& context, const QString& id, int customer);
+OrRefusal<TakenOrder> takeCollectionOrder(Context& context, const QString& id, int customer);
 
-/// Undoes pklevcob, for an order that got no line after all.
+/// Undoes takeCollectionOrder, for an order that got no line after all.
 void putBack(Context& context, const TakenOrder& order);
 
 } // namespace pos

@@ -16,7 +16,7 @@ namespace {
 OrRefusal<Candidate> priced(Context& context, const std::optional<Product>& product, int list, const AskPrice& ask) {
     if (!product)
         return Refusal::NoProduct;
-    const OrRefusal<Price> found = pkgetprc(context, product->code, product->description, list, ask, product->listed);
+    const OrRefusal<Price> found = salePrice(context, product->code, product->description, list, ask, product->listed);
     if (const auto* refusal = std::get_if<Refusal>(&found))
         return *refusal;
     const auto& price = std::get<Price>(found);
@@ -51,7 +51,7 @@ OrRefusal<Candidate> bill(const Product& product, const DecodedBarcode& barcode)
 
 OrRefusal<Candidate> collectionOrder(Context& context, const Product& product, const QString& reference, int customer) {
     const QString id = collectionId(reference);
-    const OrRefusal<TakenOrder> taken = pklevcob(context, id, customer);
+    const OrRefusal<TakenOrder> taken = takeCollectionOrder(context, id, customer);
     if (const auto* refusal = std::get_if<Refusal>(&taken))
         return *refusal;
     const auto& order = std::get<TakenOrder>(taken);
@@ -89,7 +89,7 @@ OrRefusal<Candidate> goods(Context& context, Candidate candidate, const DecodedB
 
 OrRefusal<Candidate> fromBarcode(Context& context, DecodedBarcode barcode, const Buyer& buyer, const CodeDialogs& ask) {
     if (barcode.isCollection()) {
-        if (!xkvencim(barcode.date, barcode.dateRule, context.clock.today()))
+        if (!dateRuleAccepts(barcode.date, barcode.dateRule, context.clock.today()))
             return Refusal::OutOfDate;
         if (barcode.reference.isEmpty())
             barcode.reference = ask.reference();
@@ -111,18 +111,20 @@ OrRefusal<Candidate> fromBarcode(Context& context, DecodedBarcode barcode, const
 
 } // namespace
 
-OrRefusal<Candidate> pgetinf(Context& context, const BarcodeTemplates& templates, const QString& code,
-                             const Buyer& buyer, const CodeDialogs& ask) {
+OrRefusal<Candidate> interpretCode(Context& context, const BarcodeTemplates& templates, const QString& code,
+                                   const Buyer& buyer, const CodeDialogs& ask) {
     // Neither a database nor a fiscal document takes every control character, and no code holds one.
     if (!std::ranges::all_of(code, [](QChar character) { return character.isPrint(); }))
         return Refusal::NoProduct;
-    if (const auto barcode = templates.pbarras(code))
+    if (const auto barcode = templates.readByTemplates(code))
         return fromBarcode(context, *barcode, buyer, ask);
-    const auto product = pgetproducto(context, asAlternativeCode(TillOptions(context.settings), code), buyer.priceList);
+    const auto product =
+        productByAlternativeCode(context, asAlternativeCode(TillOptions(context.settings), code), buyer.priceList);
     return priced(context, product, buyer.priceList, ask.price);
 }
 
-OrRefusal<Candidate> pgetinf2(Context& context, Decimal internalCode, int list, const AskPrice& askPrice) {
+OrRefusal<Candidate> candidateByInternalCode(Context& context, Decimal internalCode, int list,
+                                             const AskPrice& askPrice) {
     return priced(context, productByInternalCode(context, internalCode), list, askPrice);
 }
 

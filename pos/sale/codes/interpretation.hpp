@@ -18,10 +18,11 @@ struct CodeDialogs {
 };
 
 /// Reads a scanned or typed code: by the barcode templates, else as an alternative code or a batch.
-OrRefusal<Candidate> pgetinf(Context& context, const BarcodeTemplates& templates, const QString& code,
-                             const Buyer& buyer, const CodeDialogs& ask);
+OrRefusal<Candidate> interpretCode(Context& context, const BarcodeTemplates& templates, const QString& code,
+                                   const Buyer& buyer, const CodeDialogs& ask);
 
 /// One unit of the product that has an internal code, priced from a list.
-OrRefusal<Candidate> pgetinf2(Context& context, Decimal internalCode, int list, const AskPrice& askPrice);
+OrRefusal<Candidate> candidateByInternalCode(Context& context, Decimal internalCode, int list,
+                                             const AskPrice& askPrice);
 
 } // namespace pos

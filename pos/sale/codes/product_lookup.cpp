@@ -17,7 +17,7 @@ std::optional<Product> firstProductOf(db::Query query) {
 }
 
 /// The product of a batch.
-std::optional<Product> pgetalternativo(Context& context, const QString& batch) {
+std::optional<Product> productOfBatch(Context& context, const QString& batch) {
     return firstProductOf(context.db.from(LOTES)
                               .join(PRODUC, PRODUC.Cod_prod == LOTES.Cod_prod)
                               .where(LOTES.LoteCod == batch)
@@ -32,7 +32,7 @@ std::optional<Product> productByInternalCode(Context& context, Decimal code) {
     return firstProductOf(context.db.from(PRODUC).key(code));
 }
 
-std::optional<Product> pgetproducto(Context& context, const QString& code, int list) {
+std::optional<Product> productByAlternativeCode(Context& context, const QString& code, int list) {
     if (text::isBlank(code)) // it would match every product that has no alternative code
         return std::nullopt;
     const db::Query byCode = context.db.from(PRODUC).where(PRODUC.ProdCodAlt == code).orderByKey();
@@ -43,7 +43,7 @@ std::optional<Product> pgetproducto(Context& context, const QString& code, int l
     } else if (auto product = firstProductOf(byCode)) {
         return product;
     }
-    return TillOptions(context.settings).CodigoAlternativo() ? pgetalternativo(context, code) : std::nullopt;
+    return TillOptions(context.settings).CodigoAlternativo() ? productOfBatch(context, code) : std::nullopt;
 }
 
 } // namespace pos

@@ -17,6 +17,6 @@ std::optional<Product> productByInternalCode(Context& context, Decimal code);
 /// The product that has an alternative code or, where the setting CodigoAlternativo allows, a batch with that code.
 /// Of several, the one with the lowest internal code. Given a price list other than 0, the product found by its
 /// alternative code comes with its row of that list, read in the same statement.
-std::optional<Product> pgetproducto(Context& context, const QString& code, int list = 0);
+std::optional<Product> productByAlternativeCode(Context& context, const QString& code, int list = 0);
 
 } // namespace pos

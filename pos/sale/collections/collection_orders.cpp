@@ -31,7 +31,7 @@ QString stateOf(Context& context, const SaleHeader& order) {
         return "Pendiente";
     if (!isCollected(order))
         return describe(order);
-    const std::optional<SaleHeader> ticket = pbuscaocob(context, order.key);
+    const std::optional<SaleHeader> ticket = ticketOfCollectionOrder(context, order.key);
     return ticket ? describe(*ticket) : "Cobrada ¿ticket?";
 }
 
@@ -96,15 +96,16 @@ private:
             return;
         if (order.status != SaleStatus::OrderWaiting && order.status != SaleStatus::Recorded)
             return till_.person.warn("Esta orden NO se encuentra pendiente de cobrar", panel_.title());
-        pcobrar(till_, order.key, till_.session);
+        collectOrderWithTicket(till_, order.key, till_.session);
         list_.reloadKeepingRow();
     }
 
     void showPayments() {
         const SaleHeader order = list_.empty() ? SaleHeader{} : saleHeaderFrom(*list_.current());
-        const std::optional<SaleHeader> ticket = isCollected(order) ? pbuscaocob(till_, order.key) : std::nullopt;
+        const std::optional<SaleHeader> ticket =
+            isCollected(order) ? ticketOfCollectionOrder(till_, order.key) : std::nullopt;
         if (ticket && isCollected(*ticket))
-            wkverpag(till_, ticket->key);
+            showTicketPayments(till_, ticket->key);
         else
             till_.person.warn("La OCOB debe estar marcada como cobrada", panel_.title());
     }
@@ -120,7 +121,7 @@ private:
 
 } // namespace
 
-void wcobranza(Till& till) {
+void listCollectionOrders(Till& till) {
     CollectionOrders(till).run();
 }
 

@@ -5,6 +5,6 @@ namespace pos {
 struct Till;
 
 /// Lists the collection orders, collects one with a ticket of the till's session, and shows how one was paid.
-void wcobranza(Till& till);
+void listCollectionOrders(Till& till);
 
 } // namespace pos

@@ -100,30 +100,30 @@ void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, st
         const auto reading = std::ranges::find_if(
             signings, [&key](const Signing& signing) { return signing.document && signing.key == key; });
         if (reading == signings.end()) {
-            pkimpr(till, key);
+            printFiscalVoucher(till, key);
             continue;
         }
         FiscalDocument& document = *reading->document;
         document.header.status = SaleStatus::Confirmed;
         document.header.stamp = confirmed.stamp;
-        pkimpr(till, document);
+        printFiscalVoucher(till, document);
     }
     if (confirmed.financed && till.options.conforme())
-        pkpconf2015(till, ticket, acknowledgmentCopies);
+        printAcknowledgments(till, ticket, acknowledgmentCopies);
 }
 
 /// Does with a pending ticket what its payment came to. False when it did nothing.
 bool conclude(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result, Vouchers vouchers,
               std::optional<Signings> signedAhead) {
     if (result == PaymentResult::Void)
-        return pkanular(till, ticket, session, VoidStage::Payment);
-    if (result == PaymentResult::LeftPending || !pkconf(till, ticket, vouchers, std::move(signedAhead)))
+        return voidWholeSale(till, ticket, session, VoidStage::Payment);
+    if (result == PaymentResult::LeftPending || !confirmTicket(till, ticket, vouchers, std::move(signedAhead)))
         return false;
     // After the vouchers, as the printer takes them in turn.
     till.person.afterPainting([&till, ticket] {
-        if (pinterv2015(linesOf(till, ticket))) {
+        if (printsCollectionReceipt(linesOf(till, ticket))) {
             for (int copy = 0; copy < receiptCopies; ++copy)
-                pkinterv2015(till, ticket);
+                printCollectionReceipts(till, ticket);
         }
     });
     return true;
@@ -144,7 +144,7 @@ Signings signFiscalDocuments(Till& till, const DocumentKey& ticket) {
         Signing& signing = signings.documents.emplace_back(Signing{.key = saleHeaderFrom(row).key});
         signing.document = readFiscalDocument(till, signing.key);
         if (!signing.document) {
-            signing.failure = penviacfe2(till, signing.key);
+            signing.failure = signAndStoreCfe(till, signing.key);
         } else if (signing.document->digest.isEmpty()) {
             std::variant<SignedCfe, CfeFailure> cfe =
                 signCfe(till, *signing.document, statesWhatIsPrinted(*signing.document));
@@ -160,7 +160,7 @@ Signings signFiscalDocuments(Till& till, const DocumentKey& ticket) {
     return signings;
 }
 
-bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers, std::optional<Signings> signedAhead) {
+bool confirmTicket(Till& till, const DocumentKey& ticket, Vouchers vouchers, std::optional<Signings> signedAhead) {
     // A CFE states values of the day on which it is signed, such as the threshold above which a buyer is named.
     Signings signings = signedAhead && signedAhead->day == till.clock.today() ? *std::move(signedAhead)
                                                                               : signFiscalDocuments(till, ticket);

@@ -33,7 +33,7 @@ struct Signing {
 };
 
 /// The fiscal documents of a pending ticket that were still unsigned, read and signed before its confirmation: nothing
-/// is stored, and the cashier is told nothing, until `pkconf`.
+/// is stored, and the cashier is told nothing, until `confirmTicket`.
 struct Signings {
     QDate day;                      ///< on which they were signed, whose values their CFEs state
     std::vector<Signing> documents; ///< in key order, up to the first whose figures disagree
@@ -44,7 +44,7 @@ Signings signFiscalDocuments(Till& till, const DocumentKey& ticket);
 /// Signs the fiscal documents of a paid ticket, unless they were signed today ahead of it, hands it over to the daemon
 /// with their signatures in one commit, and prints once the screen that follows has been painted.
 /// False, and the cashier is told, when another till has voided the ticket meanwhile or a document's figures disagree.
-bool pkconf(Till& till, const DocumentKey& ticket, Vouchers vouchers, std::optional<Signings> signedAhead = {});
+bool confirmTicket(Till& till, const DocumentKey& ticket, Vouchers vouchers, std::optional<Signings> signedAhead = {});
 
 /// Takes the payment of a pending ticket of a session with `pay`, then does what it came to: confirms the ticket and
 /// prints its collection receipts, or voids it. The ticket is held for this workstation from the first payment to the

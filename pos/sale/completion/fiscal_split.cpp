@@ -113,7 +113,7 @@ bool drawNumbers(Context& context, std::vector<Draft>& drafts, int branch) {
     for (Draft& draft : drafts)
         byType.emplace(draft.type, &draft);
     for (const auto& [type, draft] : byType) {
-        const std::optional<DocumentKey> key = pkgetnro(context, type, branch);
+        const std::optional<DocumentKey> key = drawNumber(context, type, branch);
         if (!key)
             return false;
         draft->key = *key;
@@ -129,7 +129,7 @@ bool recordLines(Context& context, const Draft& draft, int branch) {
             line.price = -line.price;
         line.quantity = line.quantity.abs();
         line.reference.clear();
-        return pikvent6(context, document, line);
+        return appendLine(context, document, line);
     });
 }
 
@@ -154,7 +154,7 @@ void recordHeader(Context& context, const SaleHeader& ticket, const Draft& draft
     header.currency = draft.grouping.currency;
     header.amount = draft.total();
     header.financed = 0;
-    pikventa(context, header);
+    storeHeader(context, header);
 
     KnownProfiles profiles(context);
     const QString vatRefundNote = "\r\nAplica Devolucion IVA Ley 19.210\r\nSólo para Ventas Retencion 1 cuota.";
@@ -198,7 +198,7 @@ bool addRoundingLine(Context& context, const SaleHeader& ticket, int lastLine, s
         return true;
     SaleLine rounding{.kind = LineKind::Rounding, .product = product, .price = difference, .profile = cashProfile};
     OpenDocument onTicket{ticket.key, ticket.branch, lastLine};
-    if (!pikvent6(context, onTicket, rounding))
+    if (!appendLine(context, onTicket, rounding))
         return false;
     rounding.number = onTicket.lastLine;
     const db::Row ofProduct = context.db.findOrBlank(PRODUC, product);
@@ -220,7 +220,7 @@ void recordAmountDue(Context& context, const SaleHeader& ticket, const std::vect
 bool recordNow(Context& context, const SaleHeader& ticket, std::vector<Draft>& drafts, qint64 roundingProduct) {
     const SaleLines lines = linesOf(context, ticket.key);
     const int lastLine = lines.empty() ? 0 : lines.back().number;
-    if (roundingProduct > 0 && !pescobranza(lines) &&
+    if (roundingProduct > 0 && !isOnlyCollections(lines) &&
         !addRoundingLine(context, ticket, lastLine, drafts, roundingProduct,
                          dueToday(context, ticket, drafts).national))
         return false;
@@ -234,7 +234,7 @@ bool recordNow(Context& context, const SaleHeader& ticket, std::vector<Draft>& d
         if (!draft.total().isZero())
             recordHeader(context, ticket, draft);
     }
-    pkfinish2(context, ticket.key, SaleStatus::Pending);
+    finishDocument(context, ticket.key, SaleStatus::Pending);
     return true;
 }
 
@@ -249,7 +249,8 @@ bool record(Context& context, const SaleHeader& ticket, const std::vector<Draft>
 
 } // namespace
 
-bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData& ask, qint64 roundingProduct) {
+bool splitIntoFiscalDocuments(Context& context, const DocumentKey& ticket, const AskInvoiceData& ask,
+                              qint64 roundingProduct) {
     const std::optional<SaleHeader> header = headerOf(context, ticket);
     if (!header)
         return true;

@@ -15,7 +15,7 @@ using AskInvoiceData = std::function<std::optional<InvoiceData>(const InvoiceDat
 /// With a `roundingProduct`, what is to be paid today in national currency, as the documents' CFEs add it up, is
 /// rounded to the currency's unit by a line of that product, on the ticket and on one of its documents, in the same
 /// commit.
-[[nodiscard]] bool pkfin2015(Context& context, const DocumentKey& ticket, const AskInvoiceData& ask,
-                             qint64 roundingProduct = 0);
+[[nodiscard]] bool splitIntoFiscalDocuments(Context& context, const DocumentKey& ticket, const AskInvoiceData& ask,
+                                            qint64 roundingProduct = 0);
 
 } // namespace pos

@@ -19,7 +19,7 @@ Decimal todayOf(const SaleLines& lines, KnownProfiles& profiles) {
     Decimal today;
     for (const SaleLine& line : lines) {
         if (!line.isVoided() && line.kind != LineKind::Gift)
-            today += pkplaprc(line, profiles[line.profile]).today;
+            today += priceUnderTerms(line, profiles[line.profile]).today;
     }
     return today;
 }

@@ -39,21 +39,22 @@ void ProductEntry::enterCode(const QString& code) {
     if (!storeCurrentBeforeCommit() || text::isBlank(code))
         return;
     if (templates_) {
-        charge(pgetinf(till_, *templates_, code, sale_.buyer, ask_.code));
+        charge(interpretCode(till_, *templates_, code, sale_.buyer, ask_.code));
     } else {
-        charge(pgetinf2(till_, Decimal::leading(code.trimmed().left(15)), sale_.buyer.priceList, ask_.code.price));
+        charge(candidateByInternalCode(till_, Decimal::leading(code.trimmed().left(15)), sale_.buyer.priceList,
+                                       ask_.code.price));
     }
 }
 
 void ProductEntry::enterProduct(qint64 internalCode) {
     if (storeCurrent())
-        charge(pgetinf2(till_, internalCode, sale_.buyer.priceList, ask_.code.price));
+        charge(candidateByInternalCode(till_, internalCode, sale_.buyer.priceList, ask_.code.price));
 }
 
 void ProductEntry::changePrice() {
     if (!current_ || !mayChangeCurrent("No puede cambiar el precio a una factura a cobrar"))
         return;
-    if (const auto price = pkmodprc(till_, *current_, ask_.change)) {
+    if (const auto price = askNewPrice(till_, *current_, ask_.change)) {
         current_->line.price = *price;
         valueCurrent();
     }
@@ -62,7 +63,7 @@ void ProductEntry::changePrice() {
 void ProductEntry::changeQuantity() {
     if (!current_ || !mayChangeCurrent("No puede cambiar la cantidad de una factura a cobrar"))
         return;
-    if (const auto changed = pkmodcant(till_, *current_, ask_.change)) {
+    if (const auto changed = askNewQuantity(till_, *current_, ask_.change)) {
         current_->line = *changed;
         valueCurrent();
     }
@@ -118,7 +119,7 @@ void ProductEntry::voidSale() {
     if (!supervisor)
         return;
     if (sale_.key.isNumbered())
-        pkaudito(till_, *supervisor, "Anula venta " + auditedDocument(sale_.key));
+        addAuditLine(till_, *supervisor, "Anula venta " + auditedDocument(sale_.key));
     result_ = StepResult::Void;
     over_ = true;
 }
@@ -146,7 +147,7 @@ void ProductEntry::storeLine(std::function<void()>* insertLater) {
     stored.line.price = stored.line.price.rounded(2);
 
     if (insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
-                    : pikvent6(till_, sale_, stored.line)) {
+                    : appendLine(till_, sale_, stored.line)) {
         storedAmount_ += amount;
         hasStoredLines_ = true;
         if (onStored_)
@@ -247,7 +248,7 @@ void ProductEntry::countLinesAfter(int lineNumber) {
 }
 
 bool ProductEntry::sellsIn(int currency) {
-    return currency == nationalCurrency || ppuedovm1(till_);
+    return currency == nationalCurrency || dollarsAccepted(till_);
 }
 
 bool ProductEntry::mayChangeCurrent(const QString& refusal) {

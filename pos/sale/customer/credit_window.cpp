@@ -48,17 +48,17 @@ Decimal windowLeft(Context& context, const db::Row& account) {
     return windowLess(context, account, ticketRows());
 }
 
-Decimal pinfoventa(Context& context, const DocumentKey& sale) {
+Decimal windowTakenBySale(Context& context, const DocumentKey& sale) {
     return shareInWindow(context, linesQuery(context, sale));
 }
 
-Decimal pgetdwin(Context& context, int customer, const DocumentKey& ticket, SaleStatus printedStatus) {
+Decimal printableCreditWindow(Context& context, int customer, const DocumentKey& ticket, SaleStatus printedStatus) {
     const std::optional<db::Row> account = context.db.find(DEUDOR, customer);
     if (!account || !buysOnCredit(*account))
         return 0;
     const Decimal window = windowLess(context, *account, saleRows());
     const bool unconfirmed = printedStatus == SaleStatus::Recorded || printedStatus == SaleStatus::Pending;
-    return ticket.isNumbered() && unconfirmed ? window - pinfoventa(context, ticket) : window;
+    return ticket.isNumbered() && unconfirmed ? window - windowTakenBySale(context, ticket) : window;
 }
 
 } // namespace pos

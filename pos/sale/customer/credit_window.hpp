@@ -16,10 +16,10 @@ bool buysOnCredit(const db::Row& account);
 Decimal windowLeft(Context& context, const db::Row& account);
 
 /// What one sale takes from its buyer's window.
-Decimal pinfoventa(Context& context, const DocumentKey& sale);
+Decimal windowTakenBySale(Context& context, const DocumentKey& sale);
 
 /// The window to be printed on a document of `ticket`, which counts although it is not confirmed yet.
 /// 0 for an account that does not exist or has no credit.
-Decimal pgetdwin(Context& context, int customer, const DocumentKey& ticket, SaleStatus printedStatus);
+Decimal printableCreditWindow(Context& context, int customer, const DocumentKey& ticket, SaleStatus printedStatus);
 
 } // namespace pos

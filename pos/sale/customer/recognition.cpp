@@ -34,7 +34,7 @@ Credit creditOf(Context& context, const db::Row& account, int subCustomer) {
 
 } // namespace
 
-std::optional<Account> pgetcli(Context& context, int customer, int subCustomer) {
+std::optional<Account> recogniseAccount(Context& context, int customer, int subCustomer) {
     const std::optional<db::Row> found = context.db.find(DEUDOR, customer);
     if (const QString refusal = refusalOf(found); !found || !refusal.isEmpty()) {
         context.person.tell(refusal, "Reconocimiento de cliente");

@@ -33,6 +33,6 @@ struct Account {
 
 /// Recognises the account on which its holder (`subCustomer` 0) or an authorised person buys.
 /// Empty, after telling the cashier why, when it does not exist or may not operate.
-std::optional<Account> pgetcli(Context& context, int customer, int subCustomer = 0);
+std::optional<Account> recogniseAccount(Context& context, int customer, int subCustomer = 0);
 
 } // namespace pos

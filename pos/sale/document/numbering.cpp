@@ -5,7 +5,7 @@
 
 namespace pos {
 
-std::optional<DocumentKey> pkgetnro(Context& context, const QString& type, int branch) {
+std::optional<DocumentKey> drawNumber(Context& context, const QString& type, int branch) {
     std::optional<DocumentKey> drawn;
     context.db.transact([&] {
         drawn.reset();

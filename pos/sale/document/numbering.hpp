@@ -11,6 +11,6 @@ inline const QString numberingFailure = QStringLiteral("Falla de Numerador. Impo
 
 /// Draws the next number of a document type from the branch's authorised ranges.
 /// Empty when no range valid today has a number left.
-std::optional<DocumentKey> pkgetnro(Context& context, const QString& type, int branch);
+std::optional<DocumentKey> drawNumber(Context& context, const QString& type, int branch);
 
 } // namespace pos

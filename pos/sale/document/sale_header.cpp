@@ -10,7 +10,7 @@ bool InvoiceData::hasRut() const {
     return Decimal::leading(taxId) > largestIdentityCard;
 }
 
-void pikventa(Context& context, const SaleHeader& header) {
+void storeHeader(Context& context, const SaleHeader& header) {
     context.db.insert(KVENTA, {{KVENTA.kventip, header.key.type},
                                {KVENTA.kvennro, header.key.number},
                                {KVENTA.kvenstatus, header.status},
@@ -61,7 +61,7 @@ db::Query fiscalDocumentsQuery(Context& context, const DocumentKey& ticket) {
     return context.db.from(KVENTA).where(fiscalDocumentRows(ticket)).orderByKey();
 }
 
-void pkfinish2(Context& context, const DocumentKey& document, SaleStatus status) {
+void finishDocument(Context& context, const DocumentKey& document, SaleStatus status) {
     // A pending ticket has no time of its own: its confirmation gives it its place in the daemon's queue.
     const bool stamped = status == SaleStatus::Confirmed || document.isOrder();
     const QDateTime stamp = stamped ? context.clock.now().addSecs(1) : QDateTime();

@@ -45,7 +45,7 @@ struct SaleHeader {
 };
 
 /// Records a header. One that exists already stays as it is.
-void pikventa(Context& context, const SaleHeader& header);
+void storeHeader(Context& context, const SaleHeader& header);
 
 std::optional<SaleHeader> headerOf(Context& context, const DocumentKey& document);
 
@@ -58,7 +58,7 @@ db::Condition fiscalDocumentRows(const DocumentKey& ticket);
 db::Query fiscalDocumentsQuery(Context& context, const DocumentKey& ticket);
 
 /// Finishes a recorded document: a ticket to Pending, an order to OrderWaiting.
-void pkfinish2(Context& context, const DocumentKey& document, SaleStatus status);
+void finishDocument(Context& context, const DocumentKey& document, SaleStatus status);
 
 /// The tickets of a cash session that wait for their payment.
 std::vector<DocumentKey> pendingTickets(Context& context, const QString& session);

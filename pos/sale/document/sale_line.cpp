@@ -30,7 +30,7 @@ void insertLastLine(Context& context, const OpenDocument& document, const SaleLi
                                 {KVENTA1.kvenPacien, line.service.patient},
                                 {KVENTA1.MozoCod, line.service.waiter},
                                 {KVENTA1.MesaCod, line.service.table},
-                                {KVENTA1.kvenminuta, line.service.minuta},
+                                {KVENTA1.kvenminuta, line.service.slipNumber},
                                 {KVENTA1.klinRef, line.reference}});
 }
 
@@ -40,7 +40,7 @@ std::function<void()> nextLineInsert(Context& context, OpenDocument& document, c
     if (!KVENTA1.kvennrolin.holds(document.lastLine + 1))
         return {};
     if (!document.key.isNumbered()) {
-        const std::optional<DocumentKey> drawn = pkgetnro(context, document.key.type, document.branch);
+        const std::optional<DocumentKey> drawn = drawNumber(context, document.key.type, document.branch);
         if (!drawn)
             return {};
         document.key = *drawn;
@@ -50,7 +50,7 @@ std::function<void()> nextLineInsert(Context& context, OpenDocument& document, c
     return [&context, document, line] { insertLastLine(context, document, line); };
 }
 
-bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line) {
+bool appendLine(Context& context, OpenDocument& document, const SaleLine& line) {
     OpenDocument extended;
     bool stored = false;
     const auto store = [&] {
@@ -102,7 +102,7 @@ SaleLine saleLineFrom(const db::Row& row) {
                         .patient = row[KVENTA1.kvenPacien],
                         .waiter = row[KVENTA1.MozoCod],
                         .table = row[KVENTA1.MesaCod],
-                        .minuta = row[KVENTA1.kvenminuta]},
+                        .slipNumber = row[KVENTA1.kvenminuta]},
             .reference = row[KVENTA1.klinRef]};
 }
 

@@ -16,7 +16,7 @@ struct Service {
     int patient = 0;
     int waiter = 0;
     int table = 0;
-    int minuta = 0; ///< the T.R.M. number in the medical mode
+    int slipNumber = 0; ///< the restaurant's minuta, or the prescription's T.R.M. number in the medical mode
 
     bool operator==(const Service&) const = default;
 };
@@ -60,7 +60,7 @@ struct OpenDocument {
 
 /// Records a line after the document's last one. The first line draws the document's number.
 /// False, with nothing stored, when no number can be drawn or the document can hold no more lines.
-[[nodiscard]] bool pikvent6(Context& context, OpenDocument& document, const SaleLine& line);
+[[nodiscard]] bool appendLine(Context& context, OpenDocument& document, const SaleLine& line);
 
 /// Counts `line` as the document's next one and hands back the insert that records it, for a caller that shows the
 /// line before it stores it. A document without a number draws it here, so that the caller's transaction must be open

@@ -26,18 +26,18 @@ void voidAllLines(Context& context, const DocumentKey& sale) {
 
 void removePayments(Context& context, const DocumentKey& sale) {
     for (const db::Row& payment : context.db.from(KPAGO).key(sale.type, sale.number).orderByKey().forUpdate().all()) {
-        parreglaorden(context, payment[KPAGO.kOpFiNro]);
+        reopenOrderOfInstrument(context, payment[KPAGO.kOpFiNro]);
         context.db.remove(payment);
     }
 }
 
 void recordVoid(Context& context, const DocumentKey& sale, const QString& session) {
-    pikventa(context, {.key = sale,
-                       .status = SaleStatus::Voided,
-                       .session = session,
-                       .workstation = context.workstation,
-                       .branch = company::currentBranch(context),
-                       .observation = "ANULADO"});
+    storeHeader(context, {.key = sale,
+                          .status = SaleStatus::Voided,
+                          .session = session,
+                          .workstation = context.workstation,
+                          .branch = company::currentBranch(context),
+                          .observation = "ANULADO"});
     reopenCollectedOrders(context, sale);
     removePayments(context, sale);
 }
@@ -86,7 +86,7 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
 }
 
 bool voidTicketOrExplain(Context& context, const DocumentKey& ticket, const QString& session) {
-    const TicketVoid outcome = pkanula2(context, ticket, session);
+    const TicketVoid outcome = voidPendingTicket(context, ticket, session);
     if (outcome == TicketVoid::NotPending)
         context.person.warn(notPending);
     if (outcome == TicketVoid::AlreadyIssued)
@@ -96,7 +96,7 @@ bool voidTicketOrExplain(Context& context, const DocumentKey& ticket, const QStr
 
 } // namespace
 
-bool pkanular(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage) {
+bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage) {
     if (!sale.isNumbered())
         return true;
     switch (stage) {
@@ -107,13 +107,13 @@ bool pkanular(Context& context, const DocumentKey& sale, const QString& session,
     return true;
 }
 
-TicketVoid pkanula2(Context& context, const DocumentKey& ticket, const QString& session) {
+TicketVoid voidPendingTicket(Context& context, const DocumentKey& ticket, const QString& session) {
     TicketVoid outcome{};
     context.db.transact([&] { outcome = voidTicket(context, ticket, session); });
     return outcome;
 }
 
-void parreglaorden(Context& context, const QString& instrumentNumber) {
+void reopenOrderOfInstrument(Context& context, const QString& instrumentNumber) {
     giveOrderBack(context, orderNamedIn(instrumentNumber));
 }
 

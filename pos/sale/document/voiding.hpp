@@ -11,20 +11,20 @@ inline const QString notPending = QStringLiteral("La venta seleccionada no está
 enum class VoidStage {
     Entry,   ///< lines but no header: a void record is stored under its number
     Terms,   ///< lines but no header: the lines are voided and it never gets one
-    Payment, ///< a pending ticket: see pkanula2
+    Payment, ///< a pending ticket: see voidPendingTicket
 };
 
 /// Voids a sale, all of it or nothing, and makes the collection orders that it had taken collectable again.
 /// `session` is the sale's own cash session. False when a ticket cannot be voided; the cashier has then been told why.
-bool pkanular(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage);
+bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage);
 
 enum class TicketVoid { Done, NotPending, AlreadyIssued };
 
 /// Voids a pending ticket of a session: gives its prizes back and removes its payments and fiscal documents.
 /// Changes nothing once one of those documents has been signed or confirmed.
-TicketVoid pkanula2(Context& context, const DocumentKey& ticket, const QString& session);
+TicketVoid voidPendingTicket(Context& context, const DocumentKey& ticket, const QString& session);
 
 /// Reopens the collection order that a payment's instrument number names, if it names one.
-void parreglaorden(Context& context, const QString& instrumentNumber);
+void reopenOrderOfInstrument(Context& context, const QString& instrumentNumber);
 
 } // namespace pos

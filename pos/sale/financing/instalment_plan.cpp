@@ -28,15 +28,15 @@ InstalmentPlan::InstalmentPlan(Till& till, const Sale& sale, MediumQuestions que
     const bool hasAccount = !sale.buyer.generalPublic && !sale.buyer.creditWindow.isZero();
     medium_.type = hasAccount ? MediumType::HouseCredit : MediumType::OpenAccount;
     if (sale.creditAvailable > 0)
-        pkplazos(till_, sale_, {.policy = sale.buyer.policy, .lines = PlannedLines::WithoutProfile}, medium_,
-                 questions_);
+        assignDueDateProfiles(till_, sale_, {.policy = sale.buyer.policy, .lines = PlannedLines::WithoutProfile},
+                              medium_, questions_);
 }
 
 bool InstalmentPlan::readCustomer() {
-    const std::optional<Account> account = pgetcli(till_, customer_, subCustomer_);
+    const std::optional<Account> account = recogniseAccount(till_, customer_, subCustomer_);
     if (!account) {
         inform(till_, "Error grave, no se encuentra la información del cliente. No se puede continuar la venta");
-        pkaudito(till_, company::boundUser(till_), "No está info de cliente " + auditedDocument(sale_));
+        addAuditLine(till_, company::boundUser(till_), "No está info de cliente " + auditedDocument(sale_));
         return false;
     }
     account_ = *account;
@@ -44,12 +44,12 @@ bool InstalmentPlan::readCustomer() {
 }
 
 bool InstalmentPlan::total() {
-    totals_ = pktotpla(till_, sale_, account_.policy, account_.qualification, Percentages::Preview);
+    totals_ = planTotals(till_, sale_, account_.policy, account_.qualification, Percentages::Preview);
     return !totals_.groups.empty();
 }
 
 void InstalmentPlan::replan(Criterion criterion) {
-    pkplazos(till_, sale_, {account_.policy, account_.credit.window, criterion}, medium_, questions_);
+    assignDueDateProfiles(till_, sale_, {account_.policy, account_.credit.window, criterion}, medium_, questions_);
 }
 
 void InstalmentPlan::payInCash(int profile) {
@@ -59,7 +59,7 @@ void InstalmentPlan::payInCash(int profile) {
     if ((*policy)[POLITI.PoliStatus] == creditOnlyPolicy)
         inform(till_, "No se permite vender contado a este cliente");
     else
-        pksetpl2(till_, sale_, profile, cashProfile);
+        moveGoodsToProfile(till_, sale_, profile, cashProfile);
 }
 
 bool InstalmentPlan::mayBeVoided() {

@@ -46,7 +46,7 @@ public:
     /// Empty when planning cannot go on.
     std::optional<int> profileFor(const SaleLine& line) {
         if (line.isCollection())
-            return pkgetsug(context_, request_.policy, scopeOf(context_, line)).profile;
+            return suggestedTerm(context_, request_.policy, scopeOf(context_, line)).profile;
         if (!settleMedium())
             return std::nullopt;
         const Candidate chosen = choose(candidatesFor(line));
@@ -149,8 +149,8 @@ std::vector<db::Row> paymentMedia(Context& context, MediaOffered offered) {
         .all();
 }
 
-void pkplazos(Context& context, const DocumentKey& sale, const PlanRequest& request, PlanMedium& medium,
-              const MediumQuestions& ask) {
+void assignDueDateProfiles(Context& context, const DocumentKey& sale, const PlanRequest& request, PlanMedium& medium,
+                           const MediumQuestions& ask) {
     Planner planner(context, request, medium, ask);
     SaleLines lines = linesOf(context, sale);
     std::erase_if(lines, [&](const SaleLine& line) { return !planner.concerns(line); });
@@ -162,7 +162,7 @@ void pkplazos(Context& context, const DocumentKey& sale, const PlanRequest& requ
     }
     context.db.transact([&] {
         for (const SaleLine& line : lines)
-            psetplaz(context, sale, line.number, line.profile);
+            storeLineProfile(context, sale, line.number, line.profile);
     });
 }
 

@@ -39,7 +39,7 @@ struct PlanRequest {
 
 /// Gives the lines of a sale their due-date profiles from the customer's policy; 0 to a line that no term suits.
 /// Earlier lines have first call on the headroom. When a medium is needed and none can be had, no line changes.
-void pkplazos(Context& context, const DocumentKey& sale, const PlanRequest& request, PlanMedium& medium,
-              const MediumQuestions& ask);
+void assignDueDateProfiles(Context& context, const DocumentKey& sale, const PlanRequest& request, PlanMedium& medium,
+                           const MediumQuestions& ask);
 
 } // namespace pos

@@ -56,7 +56,7 @@ bool moveLines(Context& context, const DocumentKey& sale, SaleLines lines, int p
         return false;
     context.db.transact([&] {
         for (const SaleLine& line : lines)
-            psetplaz(context, sale, line.number, *profile);
+            storeLineProfile(context, sale, line.number, *profile);
     });
     return true;
 }
@@ -70,7 +70,7 @@ bool moveLinesByPermission(Till& till, const DocumentKey& sale, const SaleLines&
 void voidLines(Till& till, const DocumentKey& sale, const SaleLines& lines) {
     std::optional<int> authoriser = voidsNeedSupervisor(sale) ? 0 : company::activeUser(till).code;
     for (auto line = lines.begin(); authoriser && line != lines.end(); ++line)
-        authoriser = pkanulinea(till, *authoriser, sale, line->number);
+        authoriser = voidStoredLine(till, *authoriser, sale, line->number);
 }
 
 } // namespace pos

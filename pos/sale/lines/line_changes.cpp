@@ -27,7 +27,7 @@ QString priceAudit(const QString& description, std::optional<Decimal> typed) {
 }
 
 std::optional<Decimal> netPromotionalPrice(Context& context, const SaleLine& line, Decimal quantity) {
-    const PromotionalPrice promotion = pkgetpromo(context, line.product, line.currency, quantity);
+    const PromotionalPrice promotion = promotionalPriceOf(context, line.product, line.currency, quantity);
     return promotion.applies() ? std::optional(prices::withoutVat(promotion.unitPrice, line.vatRate)) : std::nullopt;
 }
 
@@ -60,18 +60,18 @@ QString objectionTo(Till& till, Decimal quantity) {
 
 } // namespace
 
-std::optional<Decimal> pkmodprc(Till& till, const ListedLine& listed, const ChangeDialogs& ask) {
+std::optional<Decimal> askNewPrice(Till& till, const ListedLine& listed, const ChangeDialogs& ask) {
     const std::optional<int> supervisor = askSupervisor(till, Permission::OccasionalPrice);
     if (!supervisor)
         return std::nullopt;
     const std::optional<Decimal> typed = ask.price(listed.description, listed.line.currency);
-    pkaudito(till, *supervisor, priceAudit(listed.description, typed));
+    addAuditLine(till, *supervisor, priceAudit(listed.description, typed));
 
     const Decimal net = roundedForPrices(prices::withoutVat(typed.value_or(0), listed.line.vatRate));
     return net > 0 ? std::optional(net) : std::nullopt;
 }
 
-std::optional<SaleLine> pkmodcant(Till& till, const ListedLine& listed, const ChangeDialogs& ask) {
+std::optional<SaleLine> askNewQuantity(Till& till, const ListedLine& listed, const ChangeDialogs& ask) {
     const std::optional<Decimal> quantity = ask.quantity(listed.description, listed.line.quantity);
     if (!quantity || *quantity == listed.line.quantity)
         return std::nullopt;
@@ -88,8 +88,8 @@ bool acceptsQuantity(Till& till, Decimal quantity) {
     return objection.isEmpty();
 }
 
-std::optional<Decimal> pcambiadto(Till& till, const DocumentKey& sale, const ListedLine& listed,
-                                  const ChangeDialogs& ask) {
+std::optional<Decimal> askNewDiscount(Till& till, const DocumentKey& sale, const ListedLine& listed,
+                                      const ChangeDialogs& ask) {
     if (!askAndAudit(till, Permission::ChangeDiscount, "Cambia descuento en " + auditedDocument(sale)))
         return std::nullopt;
     return ask.discount(listed.description);

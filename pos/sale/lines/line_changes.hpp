@@ -16,17 +16,17 @@ struct ChangeDialogs {
 };
 
 /// Asks a supervisor, and then for a new price. Gives it net of VAT, to 4 decimals.
-std::optional<Decimal> pkmodprc(Till& till, const ListedLine& listed, const ChangeDialogs& ask);
+std::optional<Decimal> askNewPrice(Till& till, const ListedLine& listed, const ChangeDialogs& ask);
 
 /// Asks for another quantity and gives the line with it, at the price that this quantity earns.
-std::optional<SaleLine> pkmodcant(Till& till, const ListedLine& listed, const ChangeDialogs& ask);
+std::optional<SaleLine> askNewQuantity(Till& till, const ListedLine& listed, const ChangeDialogs& ask);
 
 /// The quantity dialog's rule. It tells the cashier why not, and has a supervisor allow a negative quantity.
 bool acceptsQuantity(Till& till, Decimal quantity);
 
 /// Asks a supervisor, and then for a new discount percentage.
-std::optional<Decimal> pcambiadto(Till& till, const DocumentKey& sale, const ListedLine& listed,
-                                  const ChangeDialogs& ask);
+std::optional<Decimal> askNewDiscount(Till& till, const DocumentKey& sale, const ListedLine& listed,
+                                      const ChangeDialogs& ask);
 
 /// Writes the price, the quantity and the discount of a stored line.
 void storeChanges(Context& context, const DocumentKey& sale, const SaleLine& line);

@@ -28,7 +28,7 @@ void undoCollection(Context& context, const DocumentKey& sale, const SaleLine& l
                              .forUpdate()
                              .first();
     if (payment) {
-        parreglaorden(context, (*payment)[KPAGO.kOpFiNro]);
+        reopenOrderOfInstrument(context, (*payment)[KPAGO.kOpFiNro]);
         context.db.remove(*payment);
     }
 }
@@ -57,12 +57,12 @@ Outcome voidLine(Context& context, const DocumentKey& sale, int lineNumber) {
 
 } // namespace
 
-std::optional<int> pkanulinea(Till& till, int authoriser, const DocumentKey& sale, int lineNumber) {
+std::optional<int> voidStoredLine(Till& till, int authoriser, const DocumentKey& sale, int lineNumber) {
     if (authoriser == 0)
         authoriser = askSupervisor(till, Permission::VoidLine).value_or(0);
     if (authoriser <= 0)
         return std::nullopt;
-    pkaudito(till, authoriser, "Anulación de linea en " + auditedDocument(sale));
+    addAuditLine(till, authoriser, "Anulación de linea en " + auditedDocument(sale));
 
     const Outcome outcome = voidLine(till, sale, lineNumber);
     if (outcome == Outcome::CollectionOutsideTicket)

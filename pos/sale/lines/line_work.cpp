@@ -17,7 +17,7 @@ LineWork::LineWork(Till& till, DocumentKey sale, int currency, ChangeDialogs dia
 }
 
 bool LineWork::changePrice(const ListedLine& listed) {
-    const auto price = mayChange(listed.line, "el precio") ? pkmodprc(till_, listed, ask_) : std::nullopt;
+    const auto price = mayChange(listed.line, "el precio") ? askNewPrice(till_, listed, ask_) : std::nullopt;
     if (!price)
         return false;
     SaleLine changed = listed.line;
@@ -30,12 +30,13 @@ bool LineWork::changeQuantity(const ListedLine& listed) {
         return false;
     if (identity_.user == 0 && !askSupervisor(till_, Permission::ChangeQuantity))
         return false;
-    const std::optional<SaleLine> changed = pkmodcant(till_, listed, ask_);
+    const std::optional<SaleLine> changed = askNewQuantity(till_, listed, ask_);
     return changed && store(listed.line, *changed);
 }
 
 bool LineWork::changeDiscount(const ListedLine& listed) {
-    const auto bonus = mayChange(listed.line, "el descuento") ? pcambiadto(till_, sale_, listed, ask_) : std::nullopt;
+    const auto bonus =
+        mayChange(listed.line, "el descuento") ? askNewDiscount(till_, sale_, listed, ask_) : std::nullopt;
     if (!bonus)
         return false;
     SaleLine changed = listed.line;
@@ -45,7 +46,7 @@ bool LineWork::changeDiscount(const ListedLine& listed) {
 
 bool LineWork::voidLine(const ListedLine& listed) {
     const bool supervised = voidsNeedSupervisor(sale_) && till_.options.voidingNeedsSupervisor();
-    if (!pkanulinea(till_, supervised ? 0 : identity_.user, sale_, listed.line.number))
+    if (!voidStoredLine(till_, supervised ? 0 : identity_.user, sale_, listed.line.number))
         return false;
     if (credit_)
         credit_->window += creditTakenBy(listed.line);
@@ -78,7 +79,7 @@ Decimal LineWork::creditTakenBy(const SaleLine& line) const {
         planned.discount = term.discount;
         planned.surcharge = term.surcharge;
     }
-    const Decimal due = pkplaprc(planned, pkplainf(till_, line.profile)).toExpire;
+    const Decimal due = priceUnderTerms(planned, profileTerms(till_, line.profile)).toExpire;
     return convertedToday(till_, due, line.currency, nationalCurrency);
 }
 

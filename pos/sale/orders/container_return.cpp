@@ -47,17 +47,17 @@ bool storeNow(Till& till, OpenDocument& document, int customer, const std::vecto
                             .vatRate = container.vatRate,
                             .profile = cashProfile,
                             .vendor = till.user};
-        if (!pikvent6(till, document, line))
+        if (!appendLine(till, document, line))
             return false;
     }
-    pikventa(till, {.key = document.key,
-                    .status = SaleStatus::OrderWaiting,
-                    .customer = customer,
-                    .session = till.session,
-                    .workstation = till.workstation,
-                    .branch = till.branch,
-                    .currency = nationalCurrency,
-                    .observation = observationOf(returned)});
+    storeHeader(till, {.key = document.key,
+                       .status = SaleStatus::OrderWaiting,
+                       .customer = customer,
+                       .session = till.session,
+                       .workstation = till.workstation,
+                       .branch = till.branch,
+                       .currency = nationalCurrency,
+                       .observation = observationOf(returned)});
     return true;
 }
 
@@ -99,7 +99,7 @@ bool recordContainerReturn(Till& till, int customer, std::vector<Container> cont
     }
     const std::optional<DocumentKey> document = store(till, customer, containers);
     if (document)
-        rkorden(till, *document);
+        printOrderSlip(till, *document);
     else
         till.person.error(numberingFailure);
     return document.has_value();

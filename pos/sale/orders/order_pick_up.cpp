@@ -58,14 +58,14 @@ public:
     bool apply(SaleLine& line) const {
         if (keepsItsPrice(line))
             return true;
-        const OrRefusal<Price> found = pkgetprc(context_, line.product, {}, list_, askPrice_);
+        const OrRefusal<Price> found = salePrice(context_, line.product, {}, list_, askPrice_);
         const Price* price = std::get_if<Price>(&found);
         if (!price || price->currency != line.currency)
             return false;
 
-        const PromotionalPrice promotion = price->promotable
-                                               ? pkgetpromo(context_, line.product, line.currency, line.quantity, now_)
-                                               : PromotionalPrice{};
+        const PromotionalPrice promotion =
+            price->promotable ? promotionalPriceOf(context_, line.product, line.currency, line.quantity, now_)
+                              : PromotionalPrice{};
         line.price = promotion.applies() ? prices::withoutVat(promotion.unitPrice, price->vatRate) : price->net;
         line.vatRate = price->vatRate;
         line.promotable = price->promotable;
@@ -120,7 +120,7 @@ PickUp claimAndStore(Context& context, const DocumentKey& order, const SaleLines
             return false;
         }
         const bool numbered =
-            std::ranges::all_of(lines, [&](const SaleLine& line) { return pikvent6(context, extended, line); });
+            std::ranges::all_of(lines, [&](const SaleLine& line) { return appendLine(context, extended, line); });
         failed = {.numberingFailed = !numbered};
         return numbered;
     });
@@ -132,7 +132,7 @@ PickUp claimAndStore(Context& context, const DocumentKey& order, const SaleLines
 
 } // namespace
 
-PickUp pksumped(Till& till, const DocumentKey& order, Sale& sale, const AskPrice& askPrice) {
+PickUp takeOrderIntoSale(Till& till, const DocumentKey& order, Sale& sale, const AskPrice& askPrice) {
     const std::optional<SaleHeader> header = headerOf(till, order);
     if (!header)
         return {.refusal = order.isCollectionOrder() ? Refusal::NoSuchOrder : Refusal::OrderNoLongerWaiting};

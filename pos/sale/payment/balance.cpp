@@ -92,7 +92,7 @@ Bill billFor(const AmountsDue& due, const DayRates& rates) {
     return bill;
 }
 
-Balance pksumpago(const PaymentRows& payments, const AmountsDue& due, const DayRates& rates) {
+Balance settleAgainstDue(const PaymentRows& payments, const AmountsDue& due, const DayRates& rates) {
     AmountsDue paid;
     AmountsDue cash;
     for (const PaymentRow& row : payments) {

@@ -47,6 +47,6 @@ struct Balance {
 };
 
 /// Sets a ticket's payments against what it is due: those in national currency first, then the dollars.
-Balance pksumpago(const PaymentRows& payments, const AmountsDue& due, const DayRates& rates);
+Balance settleAgainstDue(const PaymentRows& payments, const AmountsDue& due, const DayRates& rates);
 
 } // namespace pos

@@ -17,7 +17,7 @@ Decimal storedAmount(Till& till, const DocumentKey& ticket, const PaymentRow& ro
 void payOutPesos(Till& till, const DocumentKey& ticket, Decimal amount) {
     PaymentRow pesos = cashRow(ticket, nationalCurrency, 0, till.clock.today());
     pesos.amount = storedAmount(till, ticket, pesos) - amount;
-    pikpago(till, ticket, pesos, till.branch);
+    storePayment(till, ticket, pesos, till.branch);
 }
 
 CashOutcome recordTender(Till& till, const DocumentKey& ticket, const Tender& tender, const DayRates& rates) {
@@ -37,12 +37,12 @@ CashOutcome recordTender(Till& till, const DocumentKey& ticket, const Tender& te
         payOutPesos(till, ticket, change.amount);
     }
     row.dueDate = till.clock.today();
-    return {.change = change, .replaced = !pikpago(till, ticket, row, till.branch), .settles = row.amount >= owed};
+    return {.change = change, .replaced = !storePayment(till, ticket, row, till.branch), .settles = row.amount >= owed};
 }
 
 } // namespace
 
-CashOutcome piefec(Till& till, const DocumentKey& ticket, const Tender& tender, const DayRates& rates) {
+CashOutcome recordCashPayment(Till& till, const DocumentKey& ticket, const Tender& tender, const DayRates& rates) {
     CashOutcome outcome;
     till.db.transact([&] { outcome = recordTender(till, ticket, tender, rates); });
     return outcome;

@@ -31,6 +31,6 @@ struct CashOutcome {
 
 /// Records a cash payment and works out its change. Pesos are recorded net of it. Dollars are recorded whole, and
 /// their change is given in pesos and taken off the ticket's cash in pesos, which may fall below zero.
-CashOutcome piefec(Till& till, const DocumentKey& ticket, const Tender& tender, const DayRates& rates);
+CashOutcome recordCashPayment(Till& till, const DocumentKey& ticket, const Tender& tender, const DayRates& rates);
 
 } // namespace pos

@@ -39,18 +39,18 @@ QString openTicketFor(Till& till, const SaleHeader& order, const DocumentKey& ke
                         .price = order.amount,
                         .profile = cashProfile,
                         .source = key};
-    if (!pikvent6(till, ticket, line))
+    if (!appendLine(till, ticket, line))
         return numberingFailure;
-    pikventa(till, {.key = ticket.key,
-                    .customer = order.customer,
-                    .session = session,
-                    .workstation = till.workstation,
-                    .branch = till.branch,
-                    .currency = order.currency,
-                    .observation = order.observation,
-                    .owner = key,
-                    .amount = prices::roundedToCurrency(till, order.amount, order.currency)});
-    pkfinish2(till, ticket.key, SaleStatus::Pending);
+    storeHeader(till, {.key = ticket.key,
+                       .customer = order.customer,
+                       .session = session,
+                       .workstation = till.workstation,
+                       .branch = till.branch,
+                       .currency = order.currency,
+                       .observation = order.observation,
+                       .owner = key,
+                       .amount = prices::roundedToCurrency(till, order.amount, order.currency)});
+    finishDocument(till, ticket.key, SaleStatus::Pending);
     return {};
 }
 
@@ -85,7 +85,7 @@ std::optional<DocumentKey> openCollectionTicket(Till& till, const DocumentKey& o
     return std::nullopt;
 }
 
-std::optional<SaleHeader> pbuscaocob(Context& context, const DocumentKey& order) {
+std::optional<SaleHeader> ticketOfCollectionOrder(Context& context, const DocumentKey& order) {
     const db::Condition isLiveTicket = ticketRows() && KVENTA.kvenstatus != SaleStatus::Voided;
     std::optional<db::Row> ticket =
         context.db.from(KVENTA).where(rowsOwnedBy(order) && isLiveTicket).orderByKey().first();

@@ -10,6 +10,6 @@ struct Till;
 std::optional<DocumentKey> openCollectionTicket(Till& till, const DocumentKey& order, const QString& session);
 
 /// The ticket that took a collection order, whether alone or among other lines. Voided ones do not count.
-std::optional<SaleHeader> pbuscaocob(Context& context, const DocumentKey& order);
+std::optional<SaleHeader> ticketOfCollectionOrder(Context& context, const DocumentKey& order);
 
 } // namespace pos

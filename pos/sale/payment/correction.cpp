@@ -24,7 +24,7 @@ bool resetIfConfirmed(Context& context, const DocumentKey& ticket) {
 
 } // namespace
 
-bool pesdevolucion(Context& context, const DocumentKey& ticket) {
+bool isReturnTicket(Context& context, const DocumentKey& ticket) {
     const std::optional<SaleHeader> header = headerOf(context, ticket);
     return ticket.isTicket() && header && header->owner != ticket;
 }
@@ -36,13 +36,13 @@ bool reopenPayment(Context& context, const DocumentKey& ticket, int user) {
     };
     if (!ticket.isTicket())
         return refuse("El procedimiento espera un ticket");
-    if (pesdevolucion(context, ticket))
+    if (isReturnTicket(context, ticket))
         return refuse("No se puede corregir el pago de una devolución");
     bool reset = false;
     context.db.transact([&] {
         reset = resetIfConfirmed(context, ticket);
         if (reset)
-            pkaudito(context, user, "Corrección de pago en " + auditedDocument(ticket));
+            addAuditLine(context, user, "Corrección de pago en " + auditedDocument(ticket));
     });
     return reset || refuse("No se puede corregir el pago: la venta ya fue procesada o no está confirmada");
 }

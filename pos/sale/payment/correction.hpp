@@ -5,7 +5,7 @@
 namespace pos {
 
 /// Whether a ticket counts as a return: it belongs to a document other than itself.
-bool pesdevolucion(Context& context, const DocumentKey& ticket);
+bool isReturnTicket(Context& context, const DocumentKey& ticket);
 
 /// Makes a confirmed ticket and its fiscal documents pending again, without the payments that a till recorded, and
 /// notes in the audit trail that the user corrected its payment, in one commit. False, with nothing written, and the

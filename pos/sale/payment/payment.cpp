@@ -36,10 +36,10 @@ Payment::Payment(Till& till, DocumentKey ticket, const AmountsDue& due, AskDeliv
       bill_(billFor(due, rates_)), currency_(bill_.parts.national.isZero() ? dollarCurrency : nationalCurrency) {
     readRows();
     const Decimal net = bill_.total.national;
-    if (involvesDollars(due, rows_) && !ppuedovm1(till)) {
+    if (involvesDollars(due, rows_) && !dollarsAccepted(till)) {
         stage_ = Stage::WithoutRates;
     } else if (net < 0) {
-        pikpago(till, ticket_, cashRow(ticket_, nationalCurrency, net, till.clock.today()), till.branch);
+        storePayment(till, ticket_, cashRow(ticket_, nationalCurrency, net, till.clock.today()), till.branch);
         change_.amount = -net;
         stage_ = Stage::GivingChange;
     } else if (net.isZero()) {
@@ -64,7 +64,7 @@ void Payment::payCash(Decimal tendered) {
 }
 
 void Payment::payWith(const PaymentRow& instrument) {
-    if (pikpago(till_, ticket_, instrument, till_.branch))
+    if (storePayment(till_, ticket_, instrument, till_.branch))
         settled_ = instrument.amount >= missing_.in(instrument.currency);
     else
         till_.person.tell("Modificación de importe para ese papel de pago");
@@ -107,14 +107,14 @@ void Payment::endReview() {
 
 void Payment::readRows() {
     rows_ = paymentsOf(till_, ticket_);
-    missing_ = settled_ ? Equivalents{} : pksumpago(rows_, bill_.parts, rates_).missing;
+    missing_ = settled_ ? Equivalents{} : settleAgainstDue(rows_, bill_.parts, rates_).missing;
     missingNow_ = missing_.in(currency_).abs() < negligible.in(currency_) ? 0 : missing_.in(currency_);
 }
 
 Equivalents Payment::missingWithout(const PaymentRow& row) const {
     PaymentRows others = rows_;
     std::erase(others, row);
-    return pksumpago(others, bill_.parts, rates_).missing;
+    return settleAgainstDue(others, bill_.parts, rates_).missing;
 }
 
 void Payment::replace(const PaymentRow& old, PaymentRow edited) {
@@ -126,15 +126,15 @@ void Payment::replace(const PaymentRow& old, PaymentRow edited) {
         takeCash(edited, missing, &old);
     } else {
         till_.db.transact([&] {
-            pkdelpag(till_, ticket_, old);
-            settled_ = pikpago(till_, ticket_, edited, till_.branch) && edited.amount >= missing;
+            deletePayment(till_, ticket_, old);
+            settled_ = storePayment(till_, ticket_, edited, till_.branch) && edited.amount >= missing;
         });
     }
     readRows();
 }
 
 void Payment::remove(const PaymentRow& row) {
-    pkdelpag(till_, ticket_, row);
+    deletePayment(till_, ticket_, row);
     readRows();
 }
 
@@ -170,8 +170,8 @@ bool Payment::takeCash(const PaymentRow& row, Decimal missing, const PaymentRow*
     CashOutcome outcome;
     till_.db.transact([&] {
         if (old)
-            pkdelpag(till_, ticket_, *old);
-        outcome = piefec(till_, ticket_, tender, rates_);
+            deletePayment(till_, ticket_, *old);
+        outcome = recordCashPayment(till_, ticket_, tender, rates_);
     });
     change_ = outcome.change;
     settled_ = outcome.settles;

@@ -34,7 +34,7 @@ db::Query paymentQuery(Context& context, const DocumentKey& ticket, const Paymen
     return context.db.from(KPAGO).key(ticket.type, ticket.number, row.type, number, row.issuer);
 }
 
-bool pikpago(Context& context, const DocumentKey& ticket, const PaymentRow& row, int branch) {
+bool storePayment(Context& context, const DocumentKey& ticket, const PaymentRow& row, int branch) {
     const bool isNew = context.db.insert(KPAGO, {{KPAGO.kventip, ticket.type},
                                                  {KPAGO.kvennro, ticket.number},
                                                  {KPAGO.OpFiTipo, row.type},
@@ -49,7 +49,7 @@ bool pikpago(Context& context, const DocumentKey& ticket, const PaymentRow& row,
     return isNew;
 }
 
-void pkdelpag(Context& context, const DocumentKey& ticket, const PaymentRow& row) {
+void deletePayment(Context& context, const DocumentKey& ticket, const PaymentRow& row) {
     paymentQuery(context, ticket, row).remove();
 }
 

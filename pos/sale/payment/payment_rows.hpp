@@ -42,9 +42,9 @@ PaymentRows paymentsOf(Context& context, const DocumentKey& ticket);
 db::Query paymentQuery(Context& context, const DocumentKey& ticket, const PaymentRow& row);
 
 /// Records an instrument. False when the ticket had it already: that row then takes the new amount and currency.
-bool pikpago(Context& context, const DocumentKey& ticket, const PaymentRow& row, int branch);
+bool storePayment(Context& context, const DocumentKey& ticket, const PaymentRow& row, int branch);
 
 /// Deletes a payment row, if it is there.
-void pkdelpag(Context& context, const DocumentKey& ticket, const PaymentRow& row);
+void deletePayment(Context& context, const DocumentKey& ticket, const PaymentRow& row);
 
 } // namespace pos

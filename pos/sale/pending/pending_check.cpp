@@ -16,9 +16,9 @@ void pickUp(Till& till, const QString& session) {
     if (tickets.empty())
         till.person.tell("No hay ventas pendientes", "Levantar venta pendiente");
     else if (tickets.size() == 1)
-        pklevantar(till, tickets.front(), session);
+        resumePendingTicket(till, tickets.front(), session);
     else
-        wpend(till, session);
+        listPendingTickets(till, session);
 }
 
 void settleAll(Till& till, const QString& session) {
@@ -26,7 +26,7 @@ void settleAll(Till& till, const QString& session) {
         return;
     till.person.tell("Existen ventas pendientes sin confirmar ó anular", "Aviso");
     // Whoever insists may give the closing up: a ticket in dollars cannot be settled on a day without rates.
-    for (bool warned = false; !wpend(till, session); warned = true) {
+    for (bool warned = false; !listPendingTickets(till, session); warned = true) {
         if (warned && till.person.confirm("¿Cancela el programa? (S/N)", {}, Answer::No))
             break;
         till.desk().showOnStrip("No puede quedar ninguna venta pendiente", 0, warningPriority);
@@ -36,7 +36,7 @@ void settleAll(Till& till, const QString& session) {
 
 } // namespace
 
-bool ppend(Till& till, const QString& session, PendingCheck check) {
+bool dealWithPendingTickets(Till& till, const QString& session, PendingCheck check) {
     if (check == PendingCheck::PickUp)
         pickUp(till, session);
     else

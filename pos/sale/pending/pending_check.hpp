@@ -11,6 +11,6 @@ enum class PendingCheck {
 };
 
 /// Deals with the pending tickets of a cash session. True when none is left: only then may the session be closed.
-bool ppend(Till& till, const QString& session, PendingCheck check);
+bool dealWithPendingTickets(Till& till, const QString& session, PendingCheck check);
 
 } // namespace pos

@@ -32,7 +32,7 @@ std::vector<PendingTicket> describePending(Context& context, const QString& sess
 
 } // namespace
 
-bool wpend(Till& till, const QString& session) {
+bool listPendingTickets(Till& till, const QString& session) {
     ui::Panel panel(till, "Levanta tickets pendientes");
     ui::List<PendingTicket> list;
     const auto amountColumn = [&](int currency, Decimal AmountsDue::*part) {
@@ -51,7 +51,7 @@ bool wpend(Till& till, const QString& session) {
         return tickets;
     });
     list.onChoose([&](const PendingTicket& ticket) {
-        pklevantar(till, ticket.key, session);
+        resumePendingTicket(till, ticket.key, session);
         list.reloadKeepingRow();
     });
 

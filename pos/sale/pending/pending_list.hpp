@@ -6,6 +6,6 @@ namespace pos {
 struct Till;
 
 /// Lists the pending tickets of a session, to be picked up. True when it closed by itself because none is left.
-bool wpend(Till& till, const QString& session);
+bool listPendingTickets(Till& till, const QString& session);
 
 } // namespace pos

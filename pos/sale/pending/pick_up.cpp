@@ -17,27 +17,27 @@ constexpr int daysOfGrace = 2;
 /// What became of the ticket.
 PaymentResult takePayment(Till& till, const DocumentKey& ticket, const QString& session) {
     return settlePayment(till, ticket, session, Vouchers::Omit, [&](const std::function<void()>& meanwhile) {
-        return wkpago(till, ticket, ticketPayable(till, ticket), meanwhile);
+        return runPaymentScreen(till, ticket, ticketPayable(till, ticket), meanwhile);
     });
 }
 
 } // namespace
 
-void pklevantar(Till& till, const DocumentKey& ticket, const QString& session) {
+void resumePendingTicket(Till& till, const DocumentKey& ticket, const QString& session) {
     const bool overdue = sessionDate(session) < till.clock.today().addDays(-daysOfGrace);
     const PaymentResult result = takePayment(till, ticket, session);
     if (overdue && result != PaymentResult::LeftPending) {
         const QString deed = result == PaymentResult::Paid ? "CONFIRMA" : "ANULA";
-        pkaudito(till, 0, deed + " VENTA PENDIENTE " + auditedDocument(ticket));
+        addAuditLine(till, 0, deed + " VENTA PENDIENTE " + auditedDocument(ticket));
     }
 }
 
-void pkcorregir(Till& till, const DocumentKey& ticket, const QString& session) {
+void retakePayment(Till& till, const DocumentKey& ticket, const QString& session) {
     if (reopenPayment(till, ticket, till.user))
-        pklevantar(till, ticket, session);
+        resumePendingTicket(till, ticket, session);
 }
 
-void pcobrar(Till& till, const DocumentKey& order, const QString& session) {
+void collectOrderWithTicket(Till& till, const DocumentKey& order, const QString& session) {
     if (const std::optional<DocumentKey> ticket = openCollectionTicket(till, order, session))
         takePayment(till, *ticket, session);
 }

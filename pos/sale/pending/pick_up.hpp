@@ -8,12 +8,12 @@ struct Till;
 
 /// Resumes a pending ticket of a session, until it is paid, voided or left pending again.
 /// A ticket that is no longer pending is refused, and the person is told.
-void pklevantar(Till& till, const DocumentKey& ticket, const QString& session);
+void resumePendingTicket(Till& till, const DocumentKey& ticket, const QString& session);
 
 /// Discards the payment of a confirmed ticket that the daemon has not posted, and takes it again.
-void pkcorregir(Till& till, const DocumentKey& ticket, const QString& session);
+void retakePayment(Till& till, const DocumentKey& ticket, const QString& session);
 
 /// Collects a collection order with a ticket of its own in that session.
-void pcobrar(Till& till, const DocumentKey& order, const QString& session);
+void collectOrderWithTicket(Till& till, const DocumentKey& order, const QString& session);
 
 } // namespace pos

@@ -31,7 +31,7 @@ public:
             return false;
         addGifts();
         settleTerms();
-        if (pesnula(lines())) {
+        if (isWhollyVoided(lines())) {
             screens_.thank();
             return false;
         }
@@ -54,8 +54,8 @@ private:
 
     void completeOrder() {
         till_.db.transact([&] {
-            recordHeader(SaleStatus::Confirmed, {}, pkobsbld(till_, lines()));
-            pkfinish2(till_, sale_.key, SaleStatus::OrderWaiting);
+            recordHeader(SaleStatus::Confirmed, {}, orderObservation(till_, lines()));
+            finishDocument(till_, sale_.key, SaleStatus::OrderWaiting);
         });
         printOrderSlips();
         screens_.thank();
@@ -78,13 +78,13 @@ private:
         sale_.buyer.info += till_.mode == TillMode::MedicalService
                                 ? "MC" + text::number(service.doctor, 6) + text::number(service.patient, 8)
                                 : "PC" + text::number(service.waiter, 6) + text::number(service.table, 6);
-        sale_.buyer.info += text::number(service.minuta, 8);
+        sale_.buyer.info += text::number(service.slipNumber, 8);
     }
 
     StepResult enterLines() {
         const StepResult result = screens_.enterLines(sale_);
         if (result == StepResult::Void)
-            pkanular(till_, sale_.key, till_.session, VoidStage::Entry);
+            voidWholeSale(till_, sale_.key, till_.session, VoidStage::Entry);
         return result;
     }
 
@@ -94,25 +94,25 @@ private:
         if (!wanted)
             return;
         if (const std::optional<db::Row> list = till_.db.find(LISTA, sale_.buyer.priceList))
-            pkpromox(till_, sale_, (*list)[LISTA.Cod_moneda], till_.clock.now());
+            addGiftLines(till_, sale_, (*list)[LISTA.Cod_moneda], till_.clock.now());
     }
 
     bool isFinanced() {
         if (sale_.buyer.quickSale)
             return false;
         const SaleLines entered = lines();
-        return !pescobranza(entered) && !pesdevo2015(entered) && screens_.wantsHouseCredit();
+        return !isOnlyCollections(entered) && !isWholeReturn(entered) && screens_.wantsHouseCredit();
     }
 
     void settleTerms() {
         const bool financed = isFinanced();
         if (!financed) {
-            pksetpl2(till_, sale_.key, everyProfile, cashProfile);
+            moveGoodsToProfile(till_, sale_.key, everyProfile, cashProfile);
         } else if (screens_.agreeTerms(sale_) == StepResult::Void) {
-            pkanular(till_, sale_.key, till_.session, VoidStage::Terms);
+            voidWholeSale(till_, sale_.key, till_.session, VoidStage::Terms);
             return;
         }
-        totals_ = pktotpla(till_, sale_.key, sale_.buyer.policy, sale_.buyer.qualification, Percentages::Store);
+        totals_ = planTotals(till_, sale_.key, sale_.buyer.policy, sale_.buyer.qualification, Percentages::Store);
         financed_ = financed ? totals_.credit : 0;
     }
 
@@ -123,35 +123,36 @@ private:
     }
 
     void recordHeader(SaleStatus status, const DocumentKey& owner, const QString& observation) {
-        pikventa(till_, {.key = sale_.key,
-                         .status = status,
-                         .customer = sale_.buyer.customer,
-                         .subCustomer = sale_.buyer.subCustomer,
-                         .invoiceData = sale_.buyer.invoiceData,
-                         .session = till_.session,
-                         .workstation = till_.workstation,
-                         .branch = sale_.branch,
-                         .currency = nationalCurrency,
-                         .observation = observation,
-                         .owner = owner,
-                         .amount = totals_.payToday,
-                         .financed = financed_});
+        storeHeader(till_, {.key = sale_.key,
+                            .status = status,
+                            .customer = sale_.buyer.customer,
+                            .subCustomer = sale_.buyer.subCustomer,
+                            .invoiceData = sale_.buyer.invoiceData,
+                            .session = till_.session,
+                            .workstation = till_.workstation,
+                            .branch = sale_.branch,
+                            .currency = nationalCurrency,
+                            .observation = observation,
+                            .owner = owner,
+                            .amount = totals_.payToday,
+                            .financed = financed_});
     }
 
     bool finishTicket() {
         const auto ask = [&](const auto& known) { return screens_.askInvoiceData(known); };
-        if (pkfin2015(till_, sale_.key, ask, till_.options.PrefProdDif()))
+        if (splitIntoFiscalDocuments(till_, sale_.key, ask, till_.options.PrefProdDif()))
             return true;
         till_.db.transact([&] {
-            pkfinish2(till_, sale_.key, SaleStatus::Pending);
-            pkanula2(till_, sale_.key, till_.session);
+            finishDocument(till_, sale_.key, SaleStatus::Pending);
+            voidPendingTicket(till_, sale_.key, till_.session);
         });
         till_.person.error(numberingFailure);
         return false;
     }
 
     void drawPrizes() {
-        ppromoimp(till_, sale_.key, ppromopos(till_, sale_.key), [&] { return screens_.cancelsPrinting(); });
+        printCoupons(till_, sale_.key, enterPrizePromotions(till_, sale_.key),
+                     [&] { return screens_.cancelsPrinting(); });
     }
 
     void takePayment() {
@@ -164,10 +165,10 @@ private:
 
     void printOrderSlips() {
         if (till_.mode == TillMode::MedicalService) {
-            rkorden(till_, sale_.key);
+            printOrderSlip(till_, sale_.key);
         } else {
-            rkorden(till_, sale_.key, "CLIENTE");
-            rkorden(till_, sale_.key, "EMPAQUE");
+            printOrderSlip(till_, sale_.key, "CLIENTE");
+            printOrderSlip(till_, sale_.key, "EMPAQUE");
         }
     }
 

@@ -9,7 +9,7 @@ Decimal convertedToday(Context& context, Decimal amount, int from, int to) {
     return prices::convertCurrency(context, amount, from, to, context.clock.today(), criterion);
 }
 
-bool ppuedovm1(Context& context) {
+bool dollarsAccepted(Context& context) {
     return convertedToday(context, 1, dollarCurrency, nationalCurrency) > 0 &&
            convertedToday(context, 1, nationalCurrency, dollarCurrency) > 0;
 }

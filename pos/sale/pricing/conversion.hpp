@@ -8,6 +8,6 @@ namespace pos {
 Decimal convertedToday(Context& context, Decimal amount, int from, int to);
 
 /// Whether dollars can be taken today: both their buying and their selling rate have been entered.
-bool ppuedovm1(Context& context);
+bool dollarsAccepted(Context& context);
 
 } // namespace pos

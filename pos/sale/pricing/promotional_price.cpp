@@ -54,7 +54,8 @@ bool isOnAt(const db::Row& promotion, const QDateTime& moment) {
     return from <= until ? from <= time && time <= until : from <= time || time <= until;
 }
 
-PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity, const QDateTime& moment) {
+PromotionalPrice promotionalPriceOf(Context& context, qint64 product, int currency, Decimal quantity,
+                                    const QDateTime& moment) {
     const auto promotion = pricingPromotions(context, KPRX.kPrxProd == product, moment.date()).orderByKey().first();
     if (!promotion)
         return {quantity, 0};
@@ -68,8 +69,8 @@ PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Deci
             roundedForPrices(convertedToday(context, total, (*promotion)[KPRX.kPrxMoneda], currency) / quantity)};
 }
 
-PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity) {
-    return pkgetpromo(context, product, currency, quantity, context.clock.now());
+PromotionalPrice promotionalPriceOf(Context& context, qint64 product, int currency, Decimal quantity) {
+    return promotionalPriceOf(context, product, currency, quantity, context.clock.now());
 }
 
 } // namespace pos

@@ -19,13 +19,14 @@ struct PromotionalPrice {
 };
 
 /// The promotional price of a quantity of a product at a moment. Quantity 0 asks for the promotion's base quantity.
-PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity, const QDateTime& moment);
+PromotionalPrice promotionalPriceOf(Context& context, qint64 product, int currency, Decimal quantity,
+                                    const QDateTime& moment);
 
 /// For a statement that reads `PRODPR` rows: the row's product where a promotion that may price it is in force on the
-/// day, and 0 where none is, as for most products. `pkgetpromo` finds nothing where this is 0.
+/// day, and 0 where none is, as for most products. `promotionalPriceOf` finds nothing where this is 0.
 db::Computed<qint64> promotedProductOf(Context& context, QDate day);
 
 /// The same right now.
-PromotionalPrice pkgetpromo(Context& context, qint64 product, int currency, Decimal quantity);
+PromotionalPrice promotionalPriceOf(Context& context, qint64 product, int currency, Decimal quantity);
 
 } // namespace pos

@@ -126,8 +126,8 @@ std::optional<Price> listPrice(Context& context, qint64 product, int list, const
     return price;
 }
 
-OrRefusal<Price> pkgetprc(Context& context, qint64 product, const QString& description, int list,
-                          const AskPrice& askPrice, const std::optional<ReadWithProduct>& read) {
+OrRefusal<Price> salePrice(Context& context, qint64 product, const QString& description, int list,
+                           const AskPrice& askPrice, const std::optional<ReadWithProduct>& read) {
     const std::optional<Price> listed = listPrice(context, product, list, read);
     if (!listed)
         return Refusal::NotInSaleList;
@@ -136,7 +136,8 @@ OrRefusal<Price> pkgetprc(Context& context, qint64 product, const QString& descr
     if (price.currency == 0) // a line in no currency would count towards no amount to pay
         price.currency = nationalCurrency;
     if (price.promotable && price.promoted) {
-        if (const PromotionalPrice promotion = pkgetpromo(context, product, price.currency, 1); promotion.applies())
+        if (const PromotionalPrice promotion = promotionalPriceOf(context, product, price.currency, 1);
+            promotion.applies())
             price.net = prices::withoutVat(promotion.unitPrice, price.vatRate);
     }
     if (price.net > 0 || (TillOptions(context.settings).PrecioCero() && !price.lacksRate))

@@ -61,7 +61,7 @@ std::optional<Price> listPrice(Context& context, qint64 product, int list,
                                const std::optional<ReadWithProduct>& read = std::nullopt);
 
 /// The price at which a product is sold: that of its list, that of its promotion, or one typed for the occasion.
-OrRefusal<Price> pkgetprc(Context& context, qint64 product, const QString& description, int list,
-                          const AskPrice& askPrice, const std::optional<ReadWithProduct>& read = std::nullopt);
+OrRefusal<Price> salePrice(Context& context, qint64 product, const QString& description, int list,
+                           const AskPrice& askPrice, const std::optional<ReadWithProduct>& read = std::nullopt);
 
 } // namespace pos

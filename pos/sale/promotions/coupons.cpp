@@ -73,8 +73,8 @@ void addLinesToFillIn(Block& coupon) {
 }
 
 /// The coupon report: a page for each copy, framed for cutting out.
-report::Document rkcupon(Context& context, const SaleHeader& ticket, const Win& win, const Batch& batch,
-                         const std::function<bool()>& cancelled) {
+report::Document couponReport(Context& context, const SaleHeader& ticket, const Win& win, const Batch& batch,
+                              const std::function<bool()>& cancelled) {
     context.person.showStatus("Imprimiendo...");
     Block framed(couponWidth, plain);
     framed.framed([&](Block& coupon) {
@@ -96,8 +96,8 @@ report::Document rkcupon(Context& context, const SaleHeader& ticket, const Win& 
 
 } // namespace
 
-void ppromoimp(Till& till, const DocumentKey& ticket, const std::vector<Win>& wins,
-               const std::function<bool()>& cancelled) {
+void printCoupons(Till& till, const DocumentKey& ticket, const std::vector<Win>& wins,
+                  const std::function<bool()>& cancelled) {
     const std::optional<SaleHeader> header = wins.empty() ? std::nullopt : headerOf(till, ticket);
     if (!header)
         return;
@@ -108,7 +108,7 @@ void ppromoimp(Till& till, const DocumentKey& ticket, const std::vector<Win>& wi
     bool warned = false;
     for (const Win& win : wins) {
         for (const Batch& batch : batchesOf(win.coupons, cap)) {
-            const report::Document coupons = rkcupon(till, *header, win, batch, cancelled);
+            const report::Document coupons = couponReport(till, *header, win, batch, cancelled);
             if (warned)
                 std::ignore = till.printer.print(coupons);
             else

@@ -44,7 +44,7 @@ SaleLine giftLine(const db::Row& offer, Decimal quantity) {
 
 } // namespace
 
-void pkpromox(Context& context, OpenDocument& document, int currency, const QDateTime& moment) {
+void addGiftLines(Context& context, OpenDocument& document, int currency, const QDateTime& moment) {
     SaleLines gifts;
     for (const db::Row& offer : offersFor(context, document.key, currency, moment.date())) {
         const Decimal quantity = giftQuantity(offer);
@@ -58,7 +58,7 @@ void pkpromox(Context& context, OpenDocument& document, int currency, const QDat
     context.db.transact([&] {
         document = before;
         for (const SaleLine& gift : gifts)
-            std::ignore = pikvent6(context, document, gift); // a full document is sold without its gifts
+            std::ignore = appendLine(context, document, gift); // a full document is sold without its gifts
     });
 }
 

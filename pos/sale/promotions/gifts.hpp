@@ -5,6 +5,6 @@ namespace pos {
 
 /// Appends a free line for each gift that the document's lines earn under the product promotions of that currency.
 /// Each line earns by its own quantity, and nothing is merged.
-void pkpromox(Context& context, OpenDocument& document, int currency, const QDateTime& moment);
+void addGiftLines(Context& context, OpenDocument& document, int currency, const QDateTime& moment);
 
 } // namespace pos

@@ -43,7 +43,7 @@ public:
     }
 
     std::optional<Win> run() const {
-        const Qualifying qualifying = ptotalpromo(context_, promotion_, ticket_);
+        const Qualifying qualifying = qualifyingTotal(context_, promotion_, ticket_);
         if (kind_ == PrizeKind::Accrual)
             accrue(qualifying);
         if (!isLucky(qualifying.total))
@@ -128,7 +128,7 @@ private:
 
 } // namespace
 
-std::vector<Win> ppromopos(Context& context, const DocumentKey& ticket) {
+std::vector<Win> enterPrizePromotions(Context& context, const DocumentKey& ticket) {
     const std::optional<SaleHeader> header = headerOf(context, ticket);
     if (!header)
         return {};

@@ -16,7 +16,7 @@ struct Win {
 };
 
 /// Enters a finished ticket in the prize promotions of its branch, and stores what it is awarded. The wins are for
-/// `ppromoimp` to print. When the cashier gives up waiting for rows that another holds, the drawing ends there.
-std::vector<Win> ppromopos(Context& context, const DocumentKey& ticket);
+/// `printCoupons` to print. When the cashier gives up waiting for rows that another holds, the drawing ends there.
+std::vector<Win> enterPrizePromotions(Context& context, const DocumentKey& ticket);
 
 } // namespace pos

@@ -38,7 +38,7 @@ QString prizeKindName(PrizeKind kind) {
     }
 }
 
-PrizeTotals ptotpremios(Context& context, int promotion) {
+PrizeTotals prizeTotalsOf(Context& context, int promotion) {
     const auto prizes = db::sum(PREPOS.PromLiTot);
     const auto awarded = db::sum(PREPOS.PromLiAsig);
     const std::optional<db::Row> sums = context.db.from(PREPOS).key(promotion).select(prizes, awarded).first();

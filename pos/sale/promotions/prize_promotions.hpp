@@ -28,7 +28,7 @@ struct PrizeTotals {
 };
 
 /// The prizes of a promotion over all its lines.
-PrizeTotals ptotpremios(Context& context, int promotion);
+PrizeTotals prizeTotalsOf(Context& context, int promotion);
 
 /// What a promotion has awarded, by prize line and document, with the PREPOS row of each line that has one.
 /// A document with a number narrows it to that sale.

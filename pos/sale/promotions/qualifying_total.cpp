@@ -20,7 +20,7 @@ std::vector<db::Row> countedLines(Context& context, const DocumentKey& ticket) {
 
 } // namespace
 
-Qualifying ptotalpromo(Context& context, const db::Row& promotion, const SaleHeader& ticket) {
+Qualifying qualifyingTotal(Context& context, const db::Row& promotion, const SaleHeader& ticket) {
     if (!ticket.key.isTicket() || ticket.owner != ticket.key)
         return {};
 

@@ -11,6 +11,6 @@ struct Qualifying {
 
 /// The qualifying total of a ticket for a PROPOS row. A ticket made to collect an order has none, and a line in
 /// another currency counts 0 on a day without a selling rate.
-Qualifying ptotalpromo(Context& context, const db::Row& promotion, const SaleHeader& ticket);
+Qualifying qualifyingTotal(Context& context, const db::Row& promotion, const SaleHeader& ticket);
 
 } // namespace pos

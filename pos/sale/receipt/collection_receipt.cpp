@@ -54,10 +54,10 @@ void fillReceipt(report::Block& block, Context& context, const SaleHeader& ticke
 
 } // namespace
 
-void pkinterv2015(Context& context, const DocumentKey& ticket) {
+void printCollectionReceipts(Context& context, const DocumentKey& ticket) {
     const std::optional<SaleHeader> header = headerOf(context, ticket);
     SaleLines lines = linesOf(context, ticket);
-    std::erase_if(lines, [](const SaleLine& line) { return !pinterv2015({line}); });
+    std::erase_if(lines, [](const SaleLine& line) { return !printsCollectionReceipt({line}); });
     if (!header || lines.empty())
         return;
 

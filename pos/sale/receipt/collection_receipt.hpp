@@ -5,6 +5,6 @@
 namespace pos {
 
 /// Prints one copy of a ticket's payment receipts: one for each line that collects money or carries a reference.
-void pkinterv2015(Context& context, const DocumentKey& ticket);
+void printCollectionReceipts(Context& context, const DocumentKey& ticket);
 
 } // namespace pos

@@ -5,8 +5,8 @@
 namespace pos {
 
 void addReviewModules(Modules& modules) {
-    modules.add("wkventa", wkventa);
-    modules.add("wpend2", wpend2);
+    modules.add("wkventa", reviewDaySales);
+    modules.add("wpend2", listAllPendingTickets);
 }
 
 } // namespace pos

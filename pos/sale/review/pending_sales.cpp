@@ -9,7 +9,7 @@
 
 namespace pos {
 
-void wpend2(Till& till) {
+void listAllPendingTickets(Till& till) {
     ui::List<db::Row> list;
     list.source([&](int limit) {
         return till.db.from(KVENTA)
@@ -29,7 +29,7 @@ void wpend2(Till& till) {
     list.column("Nombre", DEUDOR.Nom_deudor).width(30).upperCase();
     list.column("Fecha", [](const db::Row& row) { return row[KSESION.ksesini].date(); });
     list.onChoose([&](const db::Row& row) {
-        pklevantar(till, {row[KVENTA.kventip], row[KVENTA.kvennro]}, row[KVENTA.ksescod]);
+        resumePendingTicket(till, {row[KVENTA.kventip], row[KVENTA.kvennro]}, row[KVENTA.ksescod]);
         list.reloadKeepingRow();
     });
 

@@ -6,9 +6,9 @@ namespace pos {
 struct Till;
 
 /// The documents of the cash sessions of one day: shows their lines and payments, resumes them and corrects payments.
-void wkventa(Till& till);
+void reviewDaySales(Till& till);
 
 /// The pending tickets of every session and branch, to be picked up here.
-void wpend2(Till& till);
+void listAllPendingTickets(Till& till);
 
 } // namespace pos

@@ -74,22 +74,23 @@ private:
         panel_.key(ui::F2, "Salir de la grilla", [this] { panel_.focus(day_); });
         panel_.key(ui::F3, [this] { till_.person.warn("Las Devoluciones deben Ordenarse desde Kav2015"); }).refusing();
         panel_.key(ui::F5, "Refrescar los datos", [this] { list_.reload(); });
-        panel_.key(ui::F6, "Ver líneas de venta", [this] { wkvervta(till_, saleOf(selected())); }).when(hasRow);
+        panel_.key(ui::F6, "Ver líneas de venta", [this] { showTicketLines(till_, saleOf(selected())); }).when(hasRow);
         panel_.key(ui::F7, "Venta pendiente", [this] { resume(selected()); }).when(hasRow);
-        panel_.key(ui::F8, "Ver papeles de pago", [this] { wkverpag(till_, saleOf(selected())); }).when(hasRow);
+        panel_.key(ui::F8, "Ver papeles de pago", [this] { showTicketPayments(till_, saleOf(selected())); })
+            .when(hasRow);
         panel_.key(ui::F9, "Corregir pago", [this] { correctPayment(selected()); }).when([this, hasRow] {
-            return till_.options.isdbf() && hasRow();
+            return till_.options.usesLocalTables() && hasRow();
         });
         panel_.hint(ui::Esc, "Salir");
         list_.onChoose([](const db::Row&) {}); // Enter stays in the list
     }
 
-    // The list may be stale by now: pklevantar and pkcorregir test the stored ticket again.
+    // The list may be stale by now: resumePendingTicket and retakePayment test the stored ticket again.
 
     void resume(const SaleHeader& document) {
         if (document.status != SaleStatus::Pending)
             return inform(till_, notPending);
-        pklevantar(till_, saleOf(document), document.session);
+        resumePendingTicket(till_, saleOf(document), document.session);
         list_.reloadKeepingRow();
     }
 
@@ -103,7 +104,7 @@ private:
             company::tillTitle(till_), Message::Tone::Question, Message::Buttons::YesNoCancel};
         if (till_.person.show(question) != Answer::Yes)
             return;
-        pkcorregir(till_, saleOf(document), document.session);
+        retakePayment(till_, saleOf(document), document.session);
         list_.reloadKeepingRow();
     }
 
@@ -118,7 +119,7 @@ private:
 
 } // namespace
 
-void wkventa(Till& till) {
+void reviewDaySales(Till& till) {
     SalesConsole(till).run();
 }
 

@@ -45,7 +45,7 @@ void addFinancingTable(Context& context, report::Composer& page, const SaleLines
                  .row(cells("Perfil", "Descripción", "Cuotas", "Importe"), bold)
                  .rule());
     for (const Financing& row : financingOf(lines)) {
-        const ProfileTerms terms = pkplainf(context, row.profile);
+        const ProfileTerms terms = profileTerms(context, row.profile);
         page.add(page.block().row(cells(QString::number(row.profile), terms.description,
                                         QString::number(terms.instalments), money(row.amount, row.currency))));
     }

@@ -128,7 +128,7 @@ private:
                 .row(labelled("Paciente", QString::number(service_.patient)))
                 .row(labelled("", patientName()))
                 .row(labelled("", header_->invoiceData.address))
-                .row(labelled("TRM", QString::number(service_.minuta)));
+                .row(labelled("TRM", QString::number(service_.slipNumber)));
         }
         const int user = openerOf(context_, header_->session);
         page_.add(block.row({label(isMedical() ? "Idoneo" : "Vendedor"),
@@ -180,7 +180,7 @@ private:
 
 } // namespace
 
-void rkorden(Context& context, const DocumentKey& document, const QString& copyLabel) {
+void printOrderSlip(Context& context, const DocumentKey& document, const QString& copyLabel) {
     printWithNotice(context, OrderSlip(context, document).compose(copyLabel));
 }
 

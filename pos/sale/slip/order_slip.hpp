@@ -5,6 +5,6 @@
 namespace pos {
 
 /// Prints one copy of the slip of an order or a container return. The label tells the copies apart.
-void rkorden(Context& context, const DocumentKey& document, const QString& copyLabel = {});
+void printOrderSlip(Context& context, const DocumentKey& document, const QString& copyLabel = {});
 
 } // namespace pos

@@ -49,7 +49,8 @@ void storePercentages(Context& context, const DocumentKey& sale, const SaleLines
 AmountsDue byCurrency(const SaleLines& lines, KnownProfiles& profiles, Decimal PlanPrice::*share) {
     AmountsDue sum;
     for (const SaleLine& line : lines)
-        (line.currency == dollarCurrency ? sum.dollars : sum.national) += pkplaprc(line, profiles[line.profile]).*share;
+        (line.currency == dollarCurrency ? sum.dollars : sum.national) +=
+            priceUnderTerms(line, profiles[line.profile]).*share;
     return {sum.national.rounded(2), sum.dollars.rounded(2)};
 }
 
@@ -85,7 +86,8 @@ Decimal inNationalCurrency(Context& context, Decimal amount, int currency) {
                                    prices::sameDaySelling);
 }
 
-PlanTotals pktotpla(Context& context, const DocumentKey& sale, int policy, int qualification, Percentages percentages) {
+PlanTotals planTotals(Context& context, const DocumentKey& sale, int policy, int qualification,
+                      Percentages percentages) {
     const Decimal dayDiscount = dayOfMonthDiscount(context, qualification);
     KnownProfiles profiles(context);
     SaleLines lines = chargedLines(context, sale);
@@ -109,14 +111,14 @@ PlanTotals storedTotals(Context& context, const DocumentKey& document) {
     return totalsOf(context, chargedLines(context, document), profiles);
 }
 
-PlanTotals pkdocinfo(Context& context, const DocumentKey& document) {
+PlanTotals documentPlanFigures(Context& context, const DocumentKey& document) {
     KnownProfiles profiles(context);
     SaleLines lines = chargedLines(context, document);
     std::erase_if(lines, [](const SaleLine& line) { return line.kind == LineKind::Omitted; });
     return totalsOf(context, lines, profiles);
 }
 
-AmountsDue pkvtainf(Context& context, const DocumentKey& ticket) {
+AmountsDue dueTodayOfTicket(Context& context, const DocumentKey& ticket) {
     KnownProfiles profiles(context);
     return byCurrency(chargedLines(context, ticket), profiles, &PlanPrice::today);
 }

@@ -41,16 +41,17 @@ enum class Percentages { Preview, Store };
 
 /// Totals a sale under a customer's policy and credit qualification.
 /// Percentages::Store also writes on each line the discount and surcharge that were applied to it.
-PlanTotals pktotpla(Context& context, const DocumentKey& sale, int policy, int qualification, Percentages percentages);
+PlanTotals planTotals(Context& context, const DocumentKey& sale, int policy, int qualification,
+                      Percentages percentages);
 
 /// The totals of a document by the percentages stored on its lines.
 PlanTotals storedTotals(Context& context, const DocumentKey& document);
 
 /// The financing figures of a document: those totals, without the lines that are marked as omitted.
-PlanTotals pkdocinfo(Context& context, const DocumentKey& document);
+PlanTotals documentPlanFigures(Context& context, const DocumentKey& document);
 
 /// What a stored ticket is to be paid today, by the percentages on its lines; rounded to cents.
-AmountsDue pkvtainf(Context& context, const DocumentKey& ticket);
+AmountsDue dueTodayOfTicket(Context& context, const DocumentKey& ticket);
 
 /// Each amount rounded by its currency's unit: what the payment screen asks for.
 AmountsDue roundedForPayment(Context& context, const AmountsDue& due);

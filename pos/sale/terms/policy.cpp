@@ -30,20 +30,20 @@ db::Query termsQuery(Context& context, int policy, const PolicyScope& scope) {
     return context.db.from(POLITE).key(policy, scope.currency, scope.family, scope.subfamily);
 }
 
-PolicyTerm pkgetsug(Context& context, int policy, const PolicyScope& scope) {
+PolicyTerm suggestedTerm(Context& context, int policy, const PolicyScope& scope) {
     return firstTerm(termsQuery(context, policy, scope).where(POLITE.PlazSug == "S").orderByKey())
         .value_or(PolicyTerm{});
 }
 
-std::optional<PolicyTerm> pkplapol(Context& context, int policy, const PolicyScope& scope, int profile) {
+std::optional<PolicyTerm> policyTermFor(Context& context, int policy, const PolicyScope& scope, int profile) {
     return firstTerm(termsQuery(context, policy, scope).where(POLITE.PlazCod == profile));
 }
 
 PolicyTerm termFor(Context& context, int policy, const SaleLine& line) {
     const PolicyScope scope = scopeOf(context, line);
-    if (const std::optional<PolicyTerm> own = pkplapol(context, policy, scope, line.profile))
+    if (const std::optional<PolicyTerm> own = policyTermFor(context, policy, scope, line.profile))
         return *own;
-    return pkplapol(context, defaultPolicy, scope, line.profile).value_or(PolicyTerm{.profile = line.profile});
+    return policyTermFor(context, defaultPolicy, scope, line.profile).value_or(PolicyTerm{.profile = line.profile});
 }
 
 } // namespace pos

@@ -33,10 +33,10 @@ struct PolicyTerm {
 };
 
 /// The profile that a policy suggests; profile 0 when it suggests none.
-PolicyTerm pkgetsug(Context& context, int policy, const PolicyScope& scope);
+PolicyTerm suggestedTerm(Context& context, int policy, const PolicyScope& scope);
 
 /// A policy's term for one profile.
-std::optional<PolicyTerm> pkplapol(Context& context, int policy, const PolicyScope& scope, int profile);
+std::optional<PolicyTerm> policyTermFor(Context& context, int policy, const PolicyScope& scope, int profile);
 
 /// The policy's term for the line's profile, else the default policy's, else no discount and no surcharge.
 PolicyTerm termFor(Context& context, int policy, const SaleLine& line);

@@ -18,20 +18,20 @@ int newProfile(Context& context, const SaleLine& line, std::optional<int> from, 
     if (from)
         return line.profile == *from && !line.isCollection() ? to : line.profile;
     if (line.isCollection())
-        return pkgetsug(context, defaultPolicy, scopeOf(context, line)).profile;
+        return suggestedTerm(context, defaultPolicy, scopeOf(context, line)).profile;
     return line.isVoided() || isTiedToEarlierDocument(line) ? line.profile : to;
 }
 
 } // namespace
 
-void pksetpl2(Context& context, const DocumentKey& sale, std::optional<int> from, int to) {
+void moveGoodsToProfile(Context& context, const DocumentKey& sale, std::optional<int> from, int to) {
     context.db.transact([&] {
         for (db::Row& row : linesQuery(context, sale).orderByKey().forUpdate().all())
             context.db.update(row.set(KVENTA1.kvenplazo, newProfile(context, saleLineFrom(row), from, to)));
     });
 }
 
-void psetplaz(Context& context, const DocumentKey& sale, int lineNumber, int profile) {
+void storeLineProfile(Context& context, const DocumentKey& sale, int lineNumber, int profile) {
     linesQuery(context, sale).where(KVENTA1.kvennrolin == lineNumber).update({{KVENTA1.kvenplazo, profile}});
 }
 

@@ -10,9 +10,9 @@ inline constexpr std::optional<int> everyProfile;
 
 /// Moves a sale's goods from one due-date profile to another. When they are moved from `everyProfile`, collection lines
 /// take the profile that the default policy suggests and lines tied to an earlier document keep theirs.
-void pksetpl2(Context& context, const DocumentKey& sale, std::optional<int> from, int to);
+void moveGoodsToProfile(Context& context, const DocumentKey& sale, std::optional<int> from, int to);
 
 /// Stores the due-date profile of one line, whatever the line and the code.
-void psetplaz(Context& context, const DocumentKey& sale, int lineNumber, int profile);
+void storeLineProfile(Context& context, const DocumentKey& sale, int lineNumber, int profile);
 
 } // namespace pos

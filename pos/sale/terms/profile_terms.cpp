@@ -30,7 +30,7 @@ PlanPrice ProfileTerms::sharesOf(Decimal total) const {
     return {.total = total, .today = today, .credit = total - today, .toExpire = total * percentToExpire / 100};
 }
 
-ProfileTerms pkplainf(Context& context, int profile) {
+ProfileTerms profileTerms(Context& context, int profile) {
     if (profile <= 0)
         return {};
     const auto row = context.db.from(PERFIL).key(profile).leftJoin(KMPAG, KMPAG.MPagCod == PERFIL.MPagCod).first();
@@ -50,10 +50,10 @@ ProfileTerms pkplainf(Context& context, int profile) {
 
 const ProfileTerms& KnownProfiles::operator[](int profile) {
     const auto known = terms_.find(profile);
-    return known != terms_.end() ? known->second : terms_[profile] = pkplainf(context_, profile);
+    return known != terms_.end() ? known->second : terms_[profile] = profileTerms(context_, profile);
 }
 
-PlanPrice pkplaprc(const SaleLine& line, const ProfileTerms& terms) {
+PlanPrice priceUnderTerms(const SaleLine& line, const ProfileTerms& terms) {
     return terms.sharesOf(line.value().amount());
 }
 

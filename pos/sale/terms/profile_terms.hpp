@@ -38,9 +38,9 @@ constexpr bool isVatRefundProfile(int profile) {
 }
 
 /// The terms of a profile. Only house credit has a schedule here: everything else is wholly paid today.
-ProfileTerms pkplainf(Context& context, int profile);
+ProfileTerms profileTerms(Context& context, int profile);
 
-/// pkplainf() for a walk over many lines: each profile is read once.
+/// profileTerms() for a walk over many lines: each profile is read once.
 class KnownProfiles {
 public:
     explicit KnownProfiles(Context& context) : context_(context) {}
@@ -53,6 +53,6 @@ private:
 };
 
 /// Prices a line, with the discount and surcharge that it carries, under a profile's terms.
-PlanPrice pkplaprc(const SaleLine& line, const ProfileTerms& terms);
+PlanPrice priceUnderTerms(const SaleLine& line, const ProfileTerms& terms);
 
 } // namespace pos

@@ -7,7 +7,7 @@
 
 namespace pos {
 
-std::optional<int> wkselsuc(Context& context) {
+std::optional<int> pickBranch(Context& context) {
     ui::List<db::Row> branches;
     branches.source(
         [&](int limit) { return context.db.from(SUCU).where(SUCU.SucuCod >= 0).orderByKey().limit(limit).all(); });
@@ -21,7 +21,7 @@ std::optional<int> wkselsuc(Context& context) {
     return chosen ? std::optional((*chosen)[SUCU.SucuCod]) : std::nullopt;
 }
 
-std::optional<Decimal> waskcaja(Context& context, TillMode mode) {
+std::optional<Decimal> askNewFloat(Context& context, TillMode mode) {
     ui::NumberField amount("Monto de inicio ( en moneda nacional)", 9, 2);
     ui::Dialog dialog(context,
                       mode == TillMode::Supervisor ? "Creación de sesión de supervisor" : "Creación de sesión de caja");
@@ -35,7 +35,7 @@ std::optional<Decimal> waskcaja(Context& context, TillMode mode) {
     return dialog.run() ? std::optional(amount.value()) : std::nullopt;
 }
 
-std::optional<int> wasksup(Till& till, Permission permission) {
+std::optional<int> askSupervisorPermission(Till& till, Permission permission) {
     const ScannerOn scanner(*till.devices);
     // The name is hidden too: it is typed in front of the cashier.
     ui::PasswordField name("Nombre de Usuario", USUARI.UsuaNom, ui::Letters::Capitals);

@@ -20,7 +20,8 @@ protected:
     ~ExportPanel() override { clerk.walksAway(); }
 
     ScriptedOperator& asks(std::optional<Format> fixed = {}) {
-        return clerk.starts([this, fixed] { chosen = backoffice::wexpxls(office, fixed); }).sees(panel);
+        return clerk.starts([this, fixed] { chosen = backoffice::askGridExportDestination(office, fixed); })
+            .sees(panel);
     }
 
     QTemporaryDir folder;

@@ -51,7 +51,7 @@ TEST_F(TermsAtTheTill, TheNextSaleIsFinancedAsTheBackOfficeSays) {
         {.customer = customer, .policy = policy, .creditWindow = 5000},
         {},
         5000};
-    cashier.starts([&] { pos::wkventa3(till, sale); }).sees("Plazos");
+    cashier.starts([&] { pos::showFinancedSale(till, sale); }).sees("Plazos");
     // 1000 and a fifth on top are 1200, and 1464 with VAT; a quarter of it falls due at each of the four dates.
     EXPECT_THAT(cashier.rows(), ElementsAre("CUATRO CUOTAS | 4 | 366,00 | 1.464,00"));
 }

@@ -12,7 +12,7 @@ const QString prompt = "Selección Tipo de Comprobante";
 
 struct DocumentTypes : CounterTest {
     ScriptedOperator& opens() {
-        return cashier.starts([this] { tvdtipo(till); }).sees(form);
+        return cashier.starts([this] { editDocumentTypes(till); }).sees(form);
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(DocumentTypes, ThePromptListsThoseOfThisBranch) {
     cashier.press(Esc).isDone();
 
     std::optional<QString> chosen;
-    cashier.starts([&] { chosen = wseltdoc(till); }).sees(prompt).picks("TICK").isDone();
+    cashier.starts([&] { chosen = pickBranchDocumentType(till); }).sees(prompt).picks("TICK").isDone();
     EXPECT_EQ(chosen, "TICK AA");
 }
 

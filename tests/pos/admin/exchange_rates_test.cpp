@@ -11,7 +11,7 @@ using testing::IsEmpty;
 
 struct ExchangeRates : CounterTest {
     ScriptedOperator& opens(int currency = dollarCurrency) {
-        return cashier.starts([this, currency] { tkdaycot(till, currency, today); }).sees("Cotización del Día");
+        return cashier.starts([this, currency] { editDayRates(till, currency, today); }).sees("Cotización del Día");
     }
 
     QString stored(int currency = dollarCurrency) {
@@ -28,12 +28,12 @@ TEST_F(ExchangeRates, OnceEnteredTheTillSellsInDollars) {
     shop.product(100, "WHISKY").inList(seed::dollarList).price(10).vat(22);
     Sale sale{{{"TICK"}, seed::mainBranch}, {.customer = 55, .priceList = seed::dollarList}};
     const auto scansTheWhisky = [&] {
-        cashier.starts([&] { wkprod2015(till, sale); }).sees("Pasar los productos 2015").scans("100");
+        cashier.starts([&] { runProductConsole(till, sale); }).sees("Pasar los productos 2015").scans("100");
     };
     scansTheWhisky();
     cashier.reads("Sólo está habilitada la venta en moneda nacional").walksAway();
 
-    cashier.starts([this] { pkdaycot(till); }).sees("Cotización del Día").reads("Insertar").reads("DÓLAR");
+    cashier.starts([this] { editTodaysDollarRates(till); }).sees("Cotización del Día").reads("Insertar").reads("DÓLAR");
     cashier.enters("-1").acknowledges("Campo Importe Cotización fuera de rango").enters("40,5").press(Enter);
     cashier.enters("42").acknowledges("No se debe dejar vacío").press(ShiftTab).types("39").press(alt('C')).isDone();
     EXPECT_EQ(stored(), "40.5 39 42");
@@ -65,7 +65,7 @@ TEST_F(ExchangeRates, AnotherCurrencyTakesOnlyTheFigureThatQuotesIt) {
     cashier.press(Enter).acknowledges("No se debe dejar vacío").enters("0,92").isDone();
     EXPECT_EQ(stored(3), "0 0.92 0");
 
-    cashier.starts([this] { tkdaycot(till, 4, today); }).acknowledges("No existe \"Moneda\"..").isDone();
+    cashier.starts([this] { editDayRates(till, 4, today); }).acknowledges("No existe \"Moneda\"..").isDone();
 }
 
 TEST_F(ExchangeRates, NothingIsLostOrAuditedWhenTheRowCannotBeHad) {
@@ -83,7 +83,7 @@ TEST_F(ExchangeRates, NothingIsLostOrAuditedWhenTheRowCannotBeHad) {
     shop.dollar().official(40);
     const auto theirs = db.reserve(COTIZA, {dollarCurrency, today});
     ASSERT_TRUE(theirs);
-    cashier.starts([this] { pkdaycot(till); }).acknowledges("Registro reservado por otro").isDone();
+    cashier.starts([this] { editTodaysDollarRates(till); }).acknowledges("Registro reservado por otro").isDone();
 }
 
 } // namespace

@@ -18,11 +18,11 @@ const char* const counting = "Declaración del efectivo";
 
 struct CashierClose : ShiftTest {
     ScriptedOperator& declares() {
-        return cashier.starts([this] { closed = wkclose(till, session); }).sees(declaration);
+        return cashier.starts([this] { closed = takeCashierDeclaration(till, session); }).sees(declaration);
     }
 
     ScriptedOperator& withdraws(const QString& key) {
-        return cashier.starts([this, key] { pkretiro(till, staff::supervisor, key); }).sees("Retiro de efectivo");
+        return cashier.starts([this, key] { takeWithdrawal(till, staff::supervisor, key); }).sees("Retiro de efectivo");
     }
 
     CashMovements movements() { return cashMovementsOf(db.findOrBlank(KSESION, session)); }
@@ -35,7 +35,7 @@ TEST_F(CashierClose, AWholeShiftClosesAsWorkedOutByHand) {
     StoredSale(till, shop.session(staff::supervisor).key()).sells(100, 1, 100).paid(paper::cash, 122).confirmed();
     sale(1).pending();
 
-    cashier.starts([&] { wkwait2015(till); }).sees(waiting).press(F8);
+    cashier.starts([&] { runWaitScreen(till); }).sees(waiting).press(F8);
     supervisorGrants(Permission::CashWithdrawal).sees("Retiro de efectivo").press(Enter).enters("500");
     cashier.sees(waiting).press(F12).acknowledges("Existen ventas pendientes");
     EXPECT_TRUE(endOf(session).isNull());
@@ -66,7 +66,7 @@ TEST_F(CashierClose, AWholeShiftClosesAsWorkedOutByHand) {
 
     const QString original = printed();
     printer.documents.clear();
-    preimpcierre(till, session);
+    reprintCloseReport(till, session);
     EXPECT_EQ(printed(), original);
 }
 
@@ -85,7 +85,7 @@ TEST_F(CashierClose, AFailureWhileStoringLeavesTheSessionOpen) {
             QString::fromUtf8(sql.data(), std::ssize(sql)).contains("KPAGO", Qt::CaseInsensitive))
             throw std::runtime_error("power cut");
     });
-    EXPECT_THROW(pkclose(till, session, {{paper::cash, nationalCurrency, 5}}), std::runtime_error);
+    EXPECT_THROW(closeWithDeclaration(till, session, {{paper::cash, nationalCurrency, 5}}), std::runtime_error);
     EXPECT_TRUE(endOf(session).isNull());
     EXPECT_FALSE(headerOf(till, {"260316", 20}));
 }
@@ -96,16 +96,16 @@ TEST_F(CashierClose, NoAmountDropsOutOfTheReportOrItsReprint) {
     sale(1).paid("BONO", 122).paid(paper::card, 0).paid(paper::cheque, 9, indexedUnit).confirmed();
     withdraw(dollarCurrency, 10);
 
-    pkclose(till, session, {{"P219", nationalCurrency, 50}});
+    closeWithDeclaration(till, session, {{"P219", nationalCurrency, 50}});
     EXPECT_THAT(printed(), HasText("Papel de pago: NO DEFINIDO / Número Emisor Mon. Importe / 1 0 $ 122,00"));
     EXPECT_THAT(printed(), HasText("Vale 219 / Mon. SubTotal Declarado Diferencia / $ 0,00 50,00 -50,00"));
     EXPECT_THAT(printed(), Not(testing::AnyOf(HasText("Tarjeta"), HasText("Cheque"))));
 
-    pkclose(till, session, {{"P219", nationalCurrency, 99}});
+    closeWithDeclaration(till, session, {{"P219", nationalCurrency, 99}});
     EXPECT_THAT(storedClose(), ElementsAre("BONO MONEDA 1 122 0", "EFEC MONEDA 2 -10 0", "P219 MONEDA 1 0 50"));
 
     db.from(OFTIP).key("P219").remove();
-    preimpcierre(till, session);
+    reprintCloseReport(till, session);
     EXPECT_THAT(printed(), HasText("NO DEFINIDO / Mon. SubTotal Declarado Diferencia / $ 0,00 50,00 -50,00"));
     EXPECT_THAT(printed(), HasText("DIF. / $ 122,00 50,00 72,00 / U$S -10,00 0,00 -10,00"));
 }
@@ -142,7 +142,7 @@ TEST_F(CashierClose, TheControlBlockSumsLinesByMediumAndCountsTickets) {
     store({line(LineKind::OutsideCollection, 1, 78, dollarCurrency)});
     sale(9).pending();
 
-    pkclose(till, session, {});
+    closeWithDeclaration(till, session, {});
     EXPECT_THAT(printed(), HasText("Información de Control / Resumen por Medios de Pago / "
                                    "Crédito / Mon. Ventas Devoluciones / $ 353,80 122,00 / U$S 0,00 0,00 / "
                                    "No existe / Mon. Ventas Devoluciones / $ 366,00 0,00 / U$S 122,00 0,00 / "

@@ -29,7 +29,7 @@ protected:
     ///     cheques  $ 1000 + 220 = 1220
     ///     cards    $ 366                              U$S 12.20
     void sellAllDay() {
-        pos::pkfondo(till, session, 1000);
+        pos::storeOpeningFloat(till, session, 1000);
         sale(2).paid(paper::cash, 244).confirmed();
         sale(5).paid(paper::cash, 20, dollarCurrency).paid(paper::cash, -170).confirmed();
         sale(10)

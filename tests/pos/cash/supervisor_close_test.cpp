@@ -21,7 +21,7 @@ struct Supervision : ShiftTest {
         withdraw(nationalCurrency, 500);
         withdraw(dollarCurrency, 5);
         logInAs(staff::supervisor, TillMode::Supervisor);
-        pkfondo(till, till.session, 3000);
+        storeOpeningFloat(till, till.session, 3000);
     }
 
     ScriptedOperator& runs(void (*module)(Till&)) {
@@ -42,12 +42,12 @@ TEST_F(Supervision, SumsTheClosesOfThePeriodIntoTheSupervisorsCash) {
     shop.session(staff::vendor).openingFloat(7777);
     shop.session(9).branch(2).openingFloat(7777).closed();
     shop.session(staff::supervisor, today, 1).openingFloat(7777).closed();
-    puksesion(till, shop.session(8, today.addDays(-1)).openingFloat(7777).key(), {today.addDays(-1), {23, 59, 59}});
+    endSession(till, shop.session(8, today.addDays(-1)).openingFloat(7777).key(), {today.addDays(-1), {23, 59, 59}});
     clock.set({today, {23, 59, 30}});
     storeClose(till, session, {{paper::cash, nationalCurrency, 1}});
     storeClose(till, old, {});
 
-    closesToday(pkcloses).isDone();
+    closesToday(printSupervisorCloseAsPages).isDone();
     EXPECT_THAT(printed(),
                 HasText("Sesión 202603160010 / Puesto CAJA1 / Emitido 16/03/26 23:59:30 / Sesiones a Cargo / "
                         "Desde 16/03/2026 00:00:00 / Hasta 16/03/2026 23:59:59 / "
@@ -61,8 +61,8 @@ TEST_F(Supervision, SumsTheClosesOfThePeriodIntoTheSupervisorsCash) {
 
 TEST_F(Supervision, WithNoSessionClosedBothLayoutsShowTheCashAsTheSupervisorsFloatAlone) {
     shop.setting("impresora", "PRN");
-    closesToday(pkcloses).isDone();
-    closesToday(pkclosesant).isDone();
+    closesToday(printSupervisorCloseAsPages).isDone();
+    closesToday(printSupervisorCloseAsText).isDone();
 
     EXPECT_THAT(printed(), HasText("Hasta 16/03/2026 23:59:59 / Ninguna / Efectivo $ 3000,00 / Fondo Inicial 3000,00 / "
                                    "Fondo de Cajas (-) 0,00 / Retiro de Cajas 0,00 / Monto en Cajas 0,00 / "
@@ -93,7 +93,7 @@ TEST_F(Supervision, ACentralCashSettlesTakesAndEndsEverySession) {
     storeCollectionOrder(till, 1234567, 42, "99.50");
     setStatus(storeCollectionOrder(till, 2, 42, 10), SaleStatus::Confirmed);
 
-    closesToday(pkcloses).acknowledges("Existen ventas pendientes");
+    closesToday(printSupervisorCloseAsPages).acknowledges("Existen ventas pendientes");
     cashier.sees("Levanta tickets pendientes")
         .press(Esc)
         .sees("Levanta tickets pendientes")
@@ -104,7 +104,7 @@ TEST_F(Supervision, ACentralCashSettlesTakesAndEndsEverySession) {
     EXPECT_TRUE(endOf(session).isNull());
     EXPECT_TRUE(endOf(till.session).isNull());
 
-    closesToday(pkcloses).acknowledges("Existen ventas pendientes");
+    closesToday(printSupervisorCloseAsPages).acknowledges("Existen ventas pendientes");
     cashier.sees("Levanta tickets pendientes").press(Enter).sees("Pago en caja").enters("122").isDone();
     EXPECT_THAT(printed(), HasText("Hasta 31/12/9999 23:59:59 / CAJERA 202603160020 / VENDEDOR 202603160030 / "
                                    "Papel de Pago Tarjeta / Número Emisor Mon Importe / 4455 7 1 366,00 / "
@@ -119,12 +119,16 @@ TEST_F(Supervision, ACentralCashSettlesTakesAndEndsEverySession) {
 
 TEST_F(Supervision, TheCentralCloseOfAnotherDayEndsNothing) {
     shop.setting("cajaSupervisor", "C");
-    runs(pkcloses).sees(dateQuestion).press(Esc).isDone();
-    runs(pkcloses).sees(dateQuestion).enters("100326").acknowledges("No existe una sesión de supervisor").isDone();
+    runs(printSupervisorCloseAsPages).sees(dateQuestion).press(Esc).isDone();
+    runs(printSupervisorCloseAsPages)
+        .sees(dateQuestion)
+        .enters("100326")
+        .acknowledges("No existe una sesión de supervisor")
+        .isDone();
     EXPECT_THAT(printer.documents, IsEmpty());
 
     clock.advance(24h);
-    runs(pkcloses).sees(dateQuestion).enters("160326").isDone();
+    runs(printSupervisorCloseAsPages).sees(dateQuestion).enters("160326").isDone();
     EXPECT_THAT(printed(), HasText("Total Pesos 4538,00"));
     EXPECT_TRUE(endOf(session).isNull());
     EXPECT_TRUE(endOf(till.session).isNull());
@@ -139,7 +143,7 @@ TEST_F(Supervision, TheTextReachesTheTicketPrinterInItsCodePage) {
     shop.put(SUCU, {{SUCU.SucuCod, seed::mainBranch}, {SUCU.SucuNom, "PEÑAROL €"}});
     storeClose(till, session, {});
 
-    closesToday(pkclosesant).isDone();
+    closesToday(printSupervisorCloseAsText).isDone();
     EXPECT_EQ(ticketPrinter.received().toStdString(),
               "\x1B\x40\x1B\x63\x30\x02Reporte de cierre de supervisor\r\n\r\n"
               "Sucursal: PE\245AROL ?\r\nSupervisor : SUPER\r\nSesi\xA2n  : 202603160010\r\nPuesto  : CAJA1\r\n"
@@ -168,7 +172,7 @@ TEST_F(Supervision, TheCentralTextListsItemsAndCutsNoDigits) {
     shop.setting("infoExtra", "S");
     storeCollectionOrder(till, 1234567, 42, "99.50");
 
-    closesToday(pkclosesant).isDone();
+    closesToday(printSupervisorCloseAsText).isDone();
     ASSERT_EQ(devices.rawJobs.size(), 1);
     const QString text = devices.rawJobs.front();
     EXPECT_TRUE(text.startsWith("Reporte"));
@@ -185,7 +189,7 @@ TEST_F(Supervision, TheCentralTextListsItemsAndCutsNoDigits) {
 TEST_F(Supervision, ThePeriodMayCrossMidnightUntilTwo) {
     std::optional<Period> period;
     const auto ask = [&]() -> ScriptedOperator& {
-        return cashier.starts([&] { period = waskper(till); }).sees(periodQuestion);
+        return cashier.starts([&] { period = askClosePeriod(till); }).sees(periodQuestion);
     };
     ask().enters("010126").enters("24").press({Enter, Enter, Enter}).acknowledges("Alguno de los datos son inválidos");
     cashier.enters("22").enters("0").enters("2").enters("1").acknowledges("Revise el período ingresado");
@@ -203,7 +207,7 @@ TEST_F(Supervision, WatchesTheCashOfACashiersTill) {
     shop.user(7, "PRECIOS").worksAs(TillMode::PriceQuery);
     shop.workstation("VISOR").boundTo(7);
 
-    runs(wkcajas).sees("Situación de las cajas");
+    runs(showTillsInUse).sees("Situación de las cajas");
     EXPECT_THAT(cashier.rows(),
                 ElementsAre("CAJA1 | SUPER | supervisor", "CAJA2 | CAJERA | cajero", "CAJA3 | VENDEDOR | vendedor"));
     cashier.press(Enter).acknowledges("Sólo se pueden arquear puestos de cajeros");
@@ -212,7 +216,7 @@ TEST_F(Supervision, WatchesTheCashOfACashiersTill) {
     cashier.reads("452,00").press({F5, F5}).reads("552,00").reads("DÓLAR | 15,00");
     EXPECT_EQ(cashier.rows().size(), 6);
 
-    puksesion(till, session, clock.now());
+    endSession(till, session, clock.now());
     cashier.press(F10).press(Enter).acknowledges("No hay ninguna sesión abierta en ese puesto").press(F10).isDone();
 }
 
@@ -220,7 +224,7 @@ TEST_F(Supervision, ListsADaysSessionsAndReprintsTheClosedOnes) {
     clock.advance(15h);
     storeClose(till, session, {{paper::cash, nationalCurrency, 450}});
 
-    runs(wsesiones).sees("Trabajar con Sesiones").press(Enter);
+    runs(listDaySessions).sees("Trabajar con Sesiones").press(Enter);
     EXPECT_EQ(cashier.status(), "No hay registros que cumplan la condición");
     cashier.press({F3, F2}).enters("160326");
     EXPECT_THAT(cashier.rows(), ElementsAre(HasText("202603160010 | SUPER | 16/03/2026 10:00:00"),

@@ -96,7 +96,7 @@ TEST_F(SerialDevices, AnUnpluggedScannerIsReportedOnce) {
 
 TEST_F(SerialDevices, ThePrinterGetsEveryByteBlankLinesIncluded) {
     AttachedDevices devices = attach();
-    devices.xoutput("Año\r\n" + QString(1200, '\n') + "\x1bi");
+    devices.sendToTicketPrinter("Año\r\n" + QString(1200, '\n') + "\x1bi");
 
     EXPECT_EQ(ticketPrinter.received(), "A\xf1o\r\n" + QByteArray(1200, '\n') + "\x1bi");
     EXPECT_THAT(person.strip, IsEmpty());
@@ -105,8 +105,8 @@ TEST_F(SerialDevices, ThePrinterGetsEveryByteBlankLinesIncluded) {
 TEST_F(SerialDevices, EveryLostTicketIsReported) {
     settings.setLocals("COM2", "/dev/no-such-port");
     AttachedDevices devices = attach();
-    devices.xoutput("uno");
-    devices.xoutput("dos");
+    devices.sendToTicketPrinter("uno");
+    devices.sendToTicketPrinter("dos");
     EXPECT_THAT(person.strip, ElementsAre(serialFailure, serialFailure));
 }
 
@@ -115,7 +115,7 @@ TEST_F(SerialDevices, ABadSettingIsNamedAndLeavesItsDeviceOut) {
     settings.setLocals("printerset", "rápido");
     AttachedDevices devices = attach();
     const ScannerOn listening(devices);
-    devices.xoutput("uno");
+    devices.sendToTicketPrinter("uno");
 
     EXPECT_THAT(person.strip, ElementsAre(HasText("scanner"), HasText("printerset")));
     EXPECT_EQ(ticketPrinter.received(), "");
@@ -127,13 +127,13 @@ TEST_F(SerialDevices, RawTextGoesToTheSpoolerAndAFailureIsReported) {
     programs.install("lp", R"({ echo "$@"; cat; } >>"$0.jobs")");
 
     AttachedDevices devices = attach();
-    devices.xPrint("uno\n", "CAJA");
-    devices.xPrint("dos\n", "otra");
+    devices.printUnformatted("uno\n", "CAJA");
+    devices.printUnformatted("dos\n", "otra");
     EXPECT_EQ(os::readWholeFile(programs.path("lp.jobs")), "-d Caja -o raw\nuno\n-o raw\ndos\n");
     EXPECT_THAT(person.strip, IsEmpty());
 
     programs.install("lp", "exit 1");
-    devices.xPrint("tres\n");
+    devices.printUnformatted("tres\n");
     EXPECT_EQ(person.strip.size(), 1);
 }
 
@@ -141,8 +141,8 @@ TEST_F(SerialDevices, RawTextGoesToTheFolderWhenDocumentsDo) {
     const QTemporaryDir folder;
     settings.setLocals("pdffolder", folder.filePath("impresos"));
     AttachedDevices devices = attach();
-    devices.xPrint("uno\n");
-    devices.xPrint("dos\n");
+    devices.printUnformatted("uno\n");
+    devices.printUnformatted("dos\n");
 
     EXPECT_THAT(
         os::listFiles(folder.filePath("impresos/*.txt")),

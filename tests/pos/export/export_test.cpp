@@ -36,7 +36,7 @@ protected:
     ~Export() override { QDir::setCurrent(usualFolder); }
 
     ScriptedOperator& asks(std::optional<Format> fixed = {}) {
-        return cashier.starts([this, fixed] { chosen = pos::wkexporta(till, fixed); }).sees(dialog);
+        return cashier.starts([this, fixed] { chosen = pos::askExportDestination(till, fixed); }).sees(dialog);
     }
 
     ScriptedOperator& fromTheMenu(const QString& entry) {

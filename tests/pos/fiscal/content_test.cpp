@@ -109,7 +109,7 @@ TEST_F(CfeContent, AnInvoiceNamesTheAccountOrElseWhatWasTyped) {
 TEST_F(CfeContent, ABuyerAbroadIsInvoicedOnlyAsAnExport) {
     shop.put(PAISES, {{PAISES.Cod_pais, 2}, {PAISES.Des_pais, "BRASIL"}, {PAISES.PaisSufijo, "BR"}});
     shop.customer(6, "SUL LTDA").rut("BR-998").address("RUA 7").set(DEUDOR.Cod_pais, 2);
-    EXPECT_TRUE(penviacfe2(till, store("FCREF", {line(rice, 1, 10)}, {.customer = 6})).has_value());
+    EXPECT_TRUE(signAndStoreCfe(till, store("FCREF", {line(rice, 1, 10)}, {.customer = 6})).has_value());
 
     for (const auto& [type, code] : {std::pair{"FCEXP", 121}, {"NCEXP", 222}}) {
         shop.documentType(type, "Exportación", code);
@@ -155,11 +155,11 @@ TEST_F(CfeContent, LookupsTakeTheNewestRowThatApplies) {
 
     shop.range("FCDOT", today.addDays(1)).numbers(1, 9).cae(2);
     shop.range("FCDOT", today.addDays(2)).series("B").cae(3);
-    EXPECT_EQ(pkgetcae(context, {"FCDOTAA", 9}, seed::mainBranch, today).number, 2);
+    EXPECT_EQ(authorisationOfDocument(context, {"FCDOTAA", 9}, seed::mainBranch, today).number, 2);
 
-    EXPECT_EQ(pgetruc(context, seed::mainBranch), "219990010019");
+    EXPECT_EQ(issuingTaxId(context, seed::mainBranch), "219990010019");
     shop.branch(seed::mainBranch).set(SUCU.SucuRuc, buyersRut);
-    EXPECT_EQ(pgetruc(context, seed::mainBranch), buyersRut);
+    EXPECT_EQ(issuingTaxId(context, seed::mainBranch), buyersRut);
 
     shop.rate(indexedUnit, QDate(2022, 10, 1)).index(5);
     clock.set(QDateTime(QDate(2022, 10, 31), QTime(23, 0)));
@@ -172,7 +172,7 @@ TEST(IdentityCard, CheckDigit) {
     const std::pair<QString, int> cases[] = {{"1234567", 2}, {" 234567", 4},   {"12345678", 3},
                                              {"1111111", 1}, {"1234567-9", 2}, {"", 0}};
     for (const auto& [number, digit] : cases)
-        EXPECT_EQ(pchdced(number), digit) << number.toStdString();
+        EXPECT_EQ(identityCardCheckDigit(number), digit) << number.toStdString();
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
     DocumentKey store(const QString& type, const SaleLines& lines, SaleHeader header = {}) {
         OpenDocument document{{type}, seed::mainBranch};
         for (const SaleLine& each : lines)
-            EXPECT_TRUE(pikvent6(context, document, each));
+            EXPECT_TRUE(appendLine(context, document, each));
         header.key = document.key;
         header.status = SaleStatus::Pending;
         header.session = till.session;
@@ -60,7 +60,7 @@ protected:
         header.customer = header.customer != 0 ? header.customer : seed::generalPublic;
         header.currency = header.currency != 0 ? header.currency : nationalCurrency;
         header.owner = header.owner.type.isEmpty() ? DocumentKey{"TICKAA", 5} : header.owner;
-        pikventa(context, header);
+        storeHeader(context, header);
         return document.key;
     }
 
@@ -79,7 +79,7 @@ protected:
     /// What a scanner reads from a picture of the printed voucher.
     QString scanned(const DocumentKey& key) {
         ensureApplication();
-        pkimpr(context, key);
+        printFiscalVoucher(context, key);
         const QString picture = os::getTempFile("png");
         report::picture(printer.documents.back().pages.back()).save(picture);
         return judges::readCode(picture);

@@ -16,7 +16,7 @@ protected:
     DocumentKey ticket() { return store("FCDOT", {line(yerba, 100, 22)}); }
 
     void expectRefused(const DocumentKey& key, Code code) {
-        const auto failure = penviacfe2(till, key);
+        const auto failure = signAndStoreCfe(till, key);
         EXPECT_TRUE(failure && failure->code == code) << key.type.toStdString() << ' ' << key.number;
         EXPECT_EQ(rowOf(key).value(KVENTA.kvenStatDG), SigningState::Unsigned);
         EXPECT_EQ(rowOf(key).value(KVENTA.kvenXML), "");
@@ -149,7 +149,7 @@ TEST_F(CfeIssue, AnUnusableCertificateSignsNothing) {
     expectRefused(key, Code::NoCertificate);
 
     shop.company().set(EMPRES.EmprCertPw, password);
-    ASSERT_TRUE(pgetcertemp(till));
+    ASSERT_TRUE(loadCompanyCertificate(till));
     clock.set(QDateTime(QDate(2050, 6, 1), QTime(10, 0)));
     expectRefused(key, Code::NoCertificate);
 
@@ -166,7 +166,7 @@ TEST_F(CfeIssue, FallsBackOnTheCertificateNamedAfterTheCompany) {
     tools::SelfSigned{"EL CEIBO", "219990010027", "ALMACENES"}.write("almacenes");
     const auto loadedRut = [&](const QString& configured) {
         shop.company().set(EMPRES.EmprCertif, configured);
-        return pgetcertemp(till) ? till.signer.credentials().value().certificate.rut() : "none";
+        return loadCompanyCertificate(till) ? till.signer.credentials().value().certificate.rut() : "none";
     };
     EXPECT_EQ(loadedRut(certificate.toUpper().replace('/', '\\')), "RUC219990010019");
     EXPECT_EQ(loadedRut(""), "RUC219990010027");

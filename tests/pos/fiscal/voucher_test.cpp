@@ -7,7 +7,7 @@ class Voucher : public FiscalTest {
 protected:
     /// The lines of the printed voucher, each run of blanks as one.
     QStringList printed(const DocumentKey& key) {
-        pkimpr(context, key);
+        printFiscalVoucher(context, key);
         QStringList lines = printer.documents.back().lines();
         for (QString& each : lines)
             each = each.simplified();
@@ -92,13 +92,13 @@ TEST_F(Voucher, ItsCfeIsSignedOnlyWhenItStatesWhatTheVoucherPrints) {
     EXPECT_EQ(voucherTotal(document), 350.13_dec);
 
     document.lines.pop_back();
-    const std::optional<CfeFailure> refused = penviacfe2(till, key, statesWhatIsPrinted(document));
+    const std::optional<CfeFailure> refused = signAndStoreCfe(till, key, statesWhatIsPrinted(document));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code, CfeFailure::Code::Disagrees);
     EXPECT_EQ(refused->reason, "El CFE dice 350.13 y su comprobante impreso 350.01");
     EXPECT_EQ(rowOf(key).value(KVENTA.kvenStatDG), SigningState::Unsigned);
 
-    EXPECT_FALSE(penviacfe2(till, key, statesWhatIsPrinted(readFiscalDocument(context, key).value())));
+    EXPECT_FALSE(signAndStoreCfe(till, key, statesWhatIsPrinted(readFiscalDocument(context, key).value())));
     EXPECT_EQ(rowOf(key).value(KVENTA.kvenStatDG), SigningState::Signed);
 }
 

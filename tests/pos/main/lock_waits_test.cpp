@@ -32,7 +32,7 @@ protected:
     ScriptedOperator& draws() {
         return cashier.starts([this] {
             ui::Panel panel(till, "Sorteo");
-            panel.key(ui::F2, "Sortear", [&] { wins = pos::ppromopos(till, ticket).size(); });
+            panel.key(ui::F2, "Sortear", [&] { wins = pos::enterPrizePromotions(till, ticket).size(); });
             panel.key(ui::F3, "Reponer", [&] { till.db.transact([&] { restock(till.db); }); });
             panel.run();
         });

@@ -58,7 +58,7 @@ TEST_F(CashSession, IsContinuedOpenedOrRefusedByMode) {
         till.mode = each.mode;
         person.shown.clear();
 
-        const pos::SessionOpening opening = pos::popensesion(till);
+        const pos::SessionOpening opening = pos::openSession(till);
         EXPECT_EQ(opening.key, each.key);
         EXPECT_EQ(opening.isNew, each.isNew);
         EXPECT_EQ(opening.toClose, QString(each.message).contains("ayer") ? openYesterday.key : "");

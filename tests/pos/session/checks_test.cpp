@@ -8,14 +8,14 @@ using testing::ElementsAre;
 
 class Checks : public TillTest {
 protected:
-    QString missingRanges() { return pos::pkerrorcaes(till, seed::mainBranch); }
+    QString missingRanges() { return pos::typesWithoutRange(till, seed::mainBranch); }
 };
 
 TEST_F(Checks, EverythingMissingIsToldInOneBoxAndNothingOtherwise) {
     shop.setting("ProdCobr", "900");
     shop.setting("PrefProdDif", "");
     shop.salesPreferences().set(PREFVE.PrefProdDi, 901);
-    pos::pkerror(till);
+    pos::warnOfMissingSetup(till);
     EXPECT_TRUE(person.shown.isEmpty());
 
     shop.priceList(1).currency(dollarCurrency);
@@ -23,7 +23,7 @@ TEST_F(Checks, EverythingMissingIsToldInOneBoxAndNothingOtherwise) {
     shop.withoutRanges("FCREF");
     shop.setting("ProdCobr", "ABC");
     shop.salesPreferences().set(PREFVE.PrefProdDi, 0);
-    pos::pkerror(till);
+    pos::warnOfMissingSetup(till);
     EXPECT_THAT(person.shown,
                 ElementsAre("Lista   1 no tiene moneda   1\n\n"
                             "Falta cotización de moneda extranjera. Sólo puede vender en moneda nacional. \n\n"

@@ -30,7 +30,7 @@ struct OneTotal : CounterTest {
         shop.product(104, "YERBA 500G").vat(10).priceWithVat(105);
         shop.promotion(103, "X").gives(1, 104, 1);
         shop.setting("Promociones", "C");
-        cashier.starts([&] { wkwait2015(till); }).sees(titles::waiting);
+        cashier.starts([&] { runWaitScreen(till); }).sees(titles::waiting);
     }
 
     QString cfe() {

@@ -38,7 +38,7 @@ struct SaleStory : CounterTest {
         shop.product(170, "MIEL").in(1, 7).price(200);
         shop.product(180, "QUESO").in(1, 8).price(300);
         shop.put(DBBANC, {{DBBANC.Bco_cod, 1}, {DBBANC.Bco_des, "BANCO DEL SUR"}});
-        cashier.starts([&] { wkwait2015(till); }).sees(waiting);
+        cashier.starts([&] { runWaitScreen(till); }).sees(waiting);
     }
 
     void consign(int subfamily, int supplier, const QString& rut) {
@@ -203,13 +203,13 @@ TEST_F(SaleStory, ItsPaymentCorrectedButNeverVoidedOnceSigned) {
     const auto signedDocument = [&] { return fiscalDocumentsQuery(till, ticket).value(KVENTA.kvenXML); };
     const QString issued = signedDocument();
 
-    cashier.press(F9).isDone().starts([&] { pkcorregir(till, ticket, till.session); });
+    cashier.press(F9).isDone().starts([&] { retakePayment(till, ticket, till.session); });
     isAskedFor("$ 122,00").press(F3);
     supervisorGrants(Permission::VoidSale).acknowledges("ya tiene comprobantes emitidos").isDone();
     EXPECT_EQ(payments(), "");
     EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1 | 1 | 100.00 | pending, signed"));
 
-    cashier.starts([&] { wkwait2015(till); }).sees(waiting).press(F7);
+    cashier.starts([&] { runWaitScreen(till); }).sees(waiting).press(F7);
     isAskedFor("$ 122,00").press(F9).sees(paperDialog).types("77").press(F10).sees(waiting);
     EXPECT_EQ(payments(), "CHEQ 1 122.00");
     EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1 | 1 | 100.00 | confirmed, signed"));

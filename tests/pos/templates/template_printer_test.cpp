@@ -96,8 +96,8 @@ protected:
     }
 
     int print(const QString& type, int number, const QString& file, const QString& output = "COM2") {
-        till.cached = *xconnect(till);
-        return xkinterp(till, type, number, file, output);
+        till.cached = *loadCachedTables(till);
+        return printFromTemplate(till, type, number, file, output);
     }
 
     QTemporaryDir folder;
@@ -178,17 +178,17 @@ TEST_F(TemplatePrinting, FieldReferencesAndBlanksDecodeAsTheyAreWritten) {
         {"ñ[12]", "\xa4<4>"},
     };
     for (const auto& [value, printed] : cases)
-        EXPECT_EQ(decoder.decod(value, false), printed) << value.toStdString();
-    EXPECT_EQ(decoder.decod(u"   (5)", true), "");
+        EXPECT_EQ(decoder.encodeValue(value, false), printed) << value.toStdString();
+    EXPECT_EQ(decoder.encodeValue(u"   (5)", true), "");
 
     templates::Decoder hiding = decoder;
     hiding.hiding = true;
-    EXPECT_EQ(hiding.decod(u"[12][5]", false), "    <3>");
-    EXPECT_EQ(templates::prncmd(u" \\27 \\64 "), "\x1b\x40");
-    EXPECT_EQ(templates::prncmd(u"\\27x E\\32"), QByteArray("\x1b"
-                                                            "E "));
-    EXPECT_EQ(templates::prncmd(u"\\255 \\256 \\99999999999999999999 A"), QByteArray("\xff"
-                                                                                     "A"));
+    EXPECT_EQ(hiding.encodeValue(u"[12][5]", false), "    <3>");
+    EXPECT_EQ(templates::printerCommandBytes(u" \\27 \\64 "), "\x1b\x40");
+    EXPECT_EQ(templates::printerCommandBytes(u"\\27x E\\32"), QByteArray("\x1b"
+                                                                         "E "));
+    EXPECT_EQ(templates::printerCommandBytes(u"\\255 \\256 \\99999999999999999999 A"), QByteArray("\xff"
+                                                                                                  "A"));
 }
 
 TEST_F(TemplatePrinting, TheLineBlockKeepsItsLinesAndOptionsApart) {
@@ -245,7 +245,7 @@ TEST_F(TemplatePrinting, OnTheSystemsPrinterADocumentMayStartOnANewLineButAPrize
     const QString plain = templateFile("plain.fmt", {"[Cabezal]", "1=Hola", "[End]"});
 
     EXPECT_EQ(print("TICKAA", 8, plain, "LPT1"), 0);
-    EXPECT_EQ(xintprom(till, "TICKAA", 8, {5, "X", 1, false}, plain, "LPT1"), 0);
+    EXPECT_EQ(printPrizesFromTemplate(till, "TICKAA", 8, {5, "X", 1, false}, plain, "LPT1"), 0);
     EXPECT_THAT(devices.rawJobs, ElementsAre("\r\nHola\r\n\f", "Hola\r\n\f"));
 }
 
@@ -283,14 +283,14 @@ TEST_F(TemplatePrinting, APromotionsPrizesPrintOncePerPrizeAndEachCouponOnItsPag
     field(32, "str(_kventotal, 6, 2)", 6);
     const QString coupons = templateFile(
         "cupon.fmt", {"[Cabezal]", "1=Cupones [30]", "[Lineas]", "1=[31]", "m=oculto", "[Pie]", "1=Fin[32]", "[End]"});
-    till.cached = *xconnect(till);
+    till.cached = *loadCachedTables(till);
 
-    EXPECT_EQ(xintprom(till, "TICKAA", 6, {5, "C", 2, false}, coupons, "COM2"), 0);
+    EXPECT_EQ(printPrizesFromTemplate(till, "TICKAA", 6, {5, "C", 2, false}, coupons, "COM2"), 0);
     const QString page = "Cupones VERANO\r\nPREMIO 1\r\nPREMIO 2\r\n\r\nFin      \r\n\f";
     EXPECT_EQ(devices.serialOutput, page + page) << "line 0 is no prize, and the document's totals are not there";
 
     devices.serialOutput.clear();
-    EXPECT_EQ(xintprom(till, "TICKAA", 6, {5, "X", 2, false}, coupons, "COM2"), 0);
+    EXPECT_EQ(printPrizesFromTemplate(till, "TICKAA", 6, {5, "X", 2, false}, coupons, "COM2"), 0);
     EXPECT_EQ(devices.serialOutput,
               "Cupones VERANO\r\nPREMIO 1\r\nPREMIO 2\r\nDESCUENTO FUTURO A LA FAMILIA\r\nFin      \r\n\f");
 }

@@ -28,7 +28,7 @@ TEST_F(TemplateScreens, AFieldDefinedAndWrittenIntoATemplatePrintsOnTheTicketPri
     db.from(VIAS).remove();
     shop.put(KVENTA, {{KVENTA.kventip, "TICKAA"}, {KVENTA.kvennro, 1}, {KVENTA.kvenmoneda, 1}});
 
-    cashier.starts([&] { tkkavdef(till); }).sees("Campos para Formato").reads("Insertar");
+    cashier.starts([&] { editTemplateFields(till); }).sees("Campos para Formato").reads("Insertar");
     cashier.enters("7").enters("NOMBRE DEL CLIENTE").enters("\"Peña\"").enters("10").enters("").reads("Insertar");
     cashier.press(Esc).isDone();
     const std::optional<db::Row> stored = db.find(KAVDEF, 7);
@@ -36,7 +36,7 @@ TEST_F(TemplateScreens, AFieldDefinedAndWrittenIntoATemplatePrintsOnTheTicketPri
     EXPECT_EQ((*stored)[KAVDEF.code_block], "\"Peña\"");
     EXPECT_EQ((*stored)[KAVDEF.largo], 10);
 
-    cashier.starts([&] { wkedit(till); }).sees("Editor de archivos de formato");
+    cashier.starts([&] { editTemplateFiles(till); }).sees("Editor de archivos de formato");
     cashier.press({Down, Down, Down, Down, End, Enter}).types("1=Señor ");
     cashier.press(F4).sees("Selección de atributo de formato").picks("NOMBRE DEL CLIENTE");
     cashier.sees("Editor de archivos de formato").press(F2).sees("Abrir/guardar archivo").enters(" ticket ");
@@ -47,8 +47,8 @@ TEST_F(TemplateScreens, AFieldDefinedAndWrittenIntoATemplatePrintsOnTheTicketPri
                                 "\r\n[End]";
     EXPECT_EQ(file("ticket.fmt"), text::toCodePage1252(QString::fromUtf8(expected)));
 
-    till.cached = *xconnect(till);
-    EXPECT_EQ(xkinterp(till, "TICKAA", 1, "TICKET.FMT", "COM2"), 0);
+    till.cached = *loadCachedTables(till);
+    EXPECT_EQ(printFromTemplate(till, "TICKAA", 1, "TICKET.FMT", "COM2"), 0);
     EXPECT_EQ(devices.serialOutput.toLatin1(), "Se\xa4or Pe\xf1"
                                                "a\r\n\r\n\f");
 }
@@ -56,22 +56,22 @@ TEST_F(TemplateScreens, AFieldDefinedAndWrittenIntoATemplatePrintsOnTheTicketPri
 TEST_F(TemplateScreens, TheFileDialogChecksTheNameBeforeItIsTaken) {
     os::writeWholeFile(folder.filePath("VIEJO.FMT"), "[Cabezal]");
     QString name = "sin usar";
-    cashier.starts([&] { name = waskfile(till, FileAction::Open); }).sees("Abrir/guardar archivo");
+    cashier.starts([&] { name = askTemplateFile(till, FileAction::Open); }).sees("Abrir/guardar archivo");
     cashier.enters(" nuevo ").acknowledges("El archivo nuevo.FMT no existe").press(Esc).isDone();
     EXPECT_EQ(name, "");
 
-    cashier.starts([&] { name = waskfile(till, FileAction::Open); }).sees("Abrir/guardar archivo");
+    cashier.starts([&] { name = askTemplateFile(till, FileAction::Open); }).sees("Abrir/guardar archivo");
     cashier.enters("viejo").isDone();
     EXPECT_EQ(name, "viejo.fmt");
 
-    cashier.starts([&] { name = waskfile(till, FileAction::Save); }).sees("Abrir/guardar archivo");
+    cashier.starts([&] { name = askTemplateFile(till, FileAction::Save); }).sees("Abrir/guardar archivo");
     const QString question = "El archivo viejo.FMT ya existe, ¿ desea sobreescribirlo ?";
     cashier.enters("viejo").answers(question, Answer::No);
     cashier.sees("Abrir/guardar archivo").enters("").answers(question, Answer::Yes).isDone();
     EXPECT_EQ(name, "viejo.fmt");
 
     ASSERT_TRUE(QFile::link(folder.filePath("falta.FMT"), folder.filePath("ENLACE.FMT")));
-    cashier.starts([&] { name = waskfile(till, FileAction::Save); }).sees("Abrir/guardar archivo");
+    cashier.starts([&] { name = askTemplateFile(till, FileAction::Save); }).sees("Abrir/guardar archivo");
     cashier.enters("enlace").answers("El archivo enlace.FMT ya existe, ¿ desea sobreescribirlo ?", Answer::No);
     cashier.sees("Abrir/guardar archivo").press(Esc).isDone();
     EXPECT_FALSE(QFile::exists(folder.filePath("falta.FMT")));
@@ -83,7 +83,7 @@ TEST_F(TemplateScreens, TheEditorLoadsAFileWholeAndReportsAWriteThatFails) {
         text += "1=" + QString(20, QChar('a' + line % 26)) + "\r\n";
     os::writeWholeFile(folder.filePath("largo.fmt"), text.toLatin1());
 
-    cashier.starts([&] { wkedit(till); }).sees("Editor de archivos de formato");
+    cashier.starts([&] { editTemplateFiles(till); }).sees("Editor de archivos de formato");
     const QString dialog = "Abrir/guardar archivo";
     cashier.press(F3).sees(dialog).enters("largo").sees("Editor de archivos de formato").reads("// Largo");
     cashier.press(F2).sees(dialog).enters("copia").press(F2).sees(dialog).enters("falta/copia");
@@ -94,7 +94,7 @@ TEST_F(TemplateScreens, TheEditorLoadsAFileWholeAndReportsAWriteThatFails) {
 
 TEST_F(TemplateScreens, TheFieldFormStoresCodeZeroOnAnEmptyTable) {
     db.from(KAVDEF).remove();
-    cashier.starts([&] { tkkavdef(till); }).sees("Campos para Formato").reads("Insertar");
+    cashier.starts([&] { editTemplateFields(till); }).sees("Campos para Formato").reads("Insertar");
     EXPECT_EQ(cashier.field("codigo"), "0");
     cashier.enters("0").enters("VACIO").enters("").enters("").enters("T").press(Esc).isDone();
     const std::optional<db::Row> stored = db.find(KAVDEF, 0);

@@ -10,9 +10,9 @@ TEST_F(StartUpTables, AFailedLoadIsTriedAgainForAsLongAsThePersonWishes) {
     });
 
     person.willAnswer(Answer::Yes).willAnswer(Answer::No);
-    EXPECT_FALSE(pos::xconnect(till));
+    EXPECT_FALSE(pos::loadCachedTables(till));
     EXPECT_THAT(person.shown, testing::Each(HasText("de preferencias de ventas, ¿desea reintentar?")));
 
     person.willAnswer(Answer::Yes);
-    EXPECT_EQ(pos::xconnect(till).value_or(pos::CachedTables()).prefve.size(), 1);
+    EXPECT_EQ(pos::loadCachedTables(till).value_or(pos::CachedTables()).prefve.size(), 1);
 }

@@ -28,7 +28,7 @@ struct Terminal final : pos::CardTerminal {
 
 TEST(CardPayment, CountsOnlyWhenApprovedAndConfirmed) {
     for (Terminal terminal : {Terminal(true, true), Terminal(true, false), Terminal(false, true)}) {
-        const bool paid = pos::xTarjeta(terminal, 1, 100, {"TICKA1", 507}).approved;
+        const bool paid = pos::payByCard(terminal, 1, 100, {"TICKA1", 507}).approved;
 
         EXPECT_EQ(paid, terminal.approves && terminal.confirms);
         EXPECT_EQ(terminal.printed, paid);
@@ -39,7 +39,7 @@ TEST(CardPayment, CountsOnlyWhenApprovedAndConfirmed) {
 TEST(CardPayment, AsksTheTerminalForItsOwnCodeOfTheCurrency) {
     for (const int currency : {1, 2}) {
         Terminal terminal(true, true);
-        EXPECT_EQ(pos::xTarjeta(terminal, currency, 100, {"TICKA1", 507}).currency, currency);
+        EXPECT_EQ(pos::payByCard(terminal, currency, 100, {"TICKA1", 507}).currency, currency);
         EXPECT_EQ(terminal.asked, currency - 1);
     }
 }

@@ -9,7 +9,7 @@ struct SettingsFile : testing::Test {
     void load(const QByteArray& lines) {
         const QString path = os::getTempFile("ini");
         os::writeWholeFile(path, lines);
-        pcargalocales(settings, path);
+        loadTillSettings(settings, path);
     }
 
     Settings settings;
@@ -21,7 +21,7 @@ struct SettingsFile : testing::Test {
 TEST_F(SettingsFile, OverridesTheDefaultsOfASharedDatabase) {
     load("intervenir=n\nCobrDeHoy=\nscanner=\npregcant=si\nultform=7\nProdCobr=123456789012345\nploginw=1\n");
 
-    EXPECT_FALSE(options.isdbf());
+    EXPECT_FALSE(options.usesLocalTables());
     EXPECT_FALSE(options.intervenir());
     EXPECT_TRUE(options.CobrDeHoy()) << "a key given empty takes the default of the storage mode";
     EXPECT_EQ(settings.getLocals("scanner"), "") << "but not a default stored before the file";
@@ -38,7 +38,7 @@ TEST_F(SettingsFile, OverridesTheDefaultsOfASharedDatabase) {
 TEST_F(SettingsFile, LocalTablesHaveDefaultsOfTheirOwn) {
     load("dbms=dbf\n");
 
-    EXPECT_TRUE(options.isdbf());
+    EXPECT_TRUE(options.usesLocalTables());
     EXPECT_FALSE(options.intervenir() || options.CobrDeHoy() || options.PermSupDisc() || options.controlPago() ||
                  options.infoExtra() || options.voidingNeedsSupervisor());
 }
@@ -56,12 +56,12 @@ using SalesPreferences = TillTest;
 
 TEST_F(SalesPreferences, AreCopiedAndOnlyTheRoundingProductOutlivesTheirRow) {
     shop.salesPreferences().set({{PREFVE.PrefPctAut, 12.5_dec}, {PREFVE.PrefEnvFam, 90}, {PREFVE.PrefProdDi, 77}});
-    pcargaglobales(till);
+    copySalesPreferences(till);
     EXPECT_EQ(till.options.prefpctaut(), 12.5_dec);
     EXPECT_EQ(till.options.prefenvfam(), 90);
 
     db.from(PREFVE).remove();
-    pcargaglobales(till);
+    copySalesPreferences(till);
     EXPECT_EQ(till.options.prefpctaut(), 0);
     EXPECT_EQ(settings.getLocals("prefmaxlin"), "5");
     EXPECT_EQ(till.options.PrefProdDif(), 77);

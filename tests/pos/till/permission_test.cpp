@@ -50,8 +50,8 @@ using Audit = TillTest;
 
 TEST_F(Audit, KeepsEveryRowOfOneSecondInOrder) {
     clock.set({today, QTime(9, 5, 7)});
-    pkaudito(till, 0, "Anula venta " + auditedDocument({"TICKAA", 42}));
-    pkaudito(till, 0, "CONFIRMA VENTA PENDIENTE " + auditedDocument({"FCDOTAA", 1234567}));
+    addAuditLine(till, 0, "Anula venta " + auditedDocument({"TICKAA", 42}));
+    addAuditLine(till, 0, "CONFIRMA VENTA PENDIENTE " + auditedDocument({"FCDOTAA", 1234567}));
 
     EXPECT_THAT(auditTrail(db), ElementsAre("Anula venta TICKAA     42", "CONFIRMA VENTA PENDIENTE FCDOTAA1234567"));
     EXPECT_EQ(db.from(KAUDTO)

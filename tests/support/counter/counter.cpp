@@ -22,7 +22,9 @@ Counter::Counter(const Context& shop, ManualClock& clock, const QString& worksta
     : desk(withApplication(clock), "Tillor", tillNumbers),
       till({shop.db, clock, shop.settings, desk, shop.printer, shop.random, workstation}, &desk),
       person(desk, clock, &shop.db) {
-    till.supervisorPrompt = [this](pos::Permission permission) { return pos::wasksup(till, permission); };
+    till.supervisorPrompt = [this](pos::Permission permission) {
+        return pos::askSupervisorPermission(till, permission);
+    };
 }
 
 ScriptedOperator& Counter::authorise(pos::Permission permission, const QString& name, const QString& password,

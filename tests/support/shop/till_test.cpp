@@ -5,7 +5,7 @@
 void logIn(pos::Till& till, int user, TillMode mode) {
     const seed::Shop shop(till);
     shop.workstation().boundTo(user);
-    pos::pcargaglobales(till);
+    pos::copySalesPreferences(till);
     till.branch = till.db.findOrBlank(LOGIN, till.workstation)[LOGIN.SucuCod];
     till.user = user;
     till.mode = mode;
@@ -36,7 +36,7 @@ std::optional<int> ScriptedSupervisor::answer(pos::Permission permission) {
     replies_.pop_front();
     if (!granted)
         return std::nullopt;
-    pos::pkaudito(till_, staff::supervisor, text);
+    pos::addAuditLine(till_, staff::supervisor, text);
     return staff::supervisor;
 }
 

@@ -38,8 +38,8 @@ struct RecordingDevices final : pos::Devices {
 
     void openScanner() override { ++scannerHolders; }
     bool closeScanner() override;
-    void xoutput(const QString& text) override { serialOutput += text; }
-    void xPrint(const QString& text, const QString& /*printer*/) override { rawJobs += text; }
+    void sendToTicketPrinter(const QString& text) override { serialOutput += text; }
+    void printUnformatted(const QString& text, const QString& /*printer*/) override { rawJobs += text; }
 
     int scannerHolders = 0;
     QString serialOutput;

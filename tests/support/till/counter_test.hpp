@@ -8,7 +8,7 @@ using namespace std::chrono_literals;
 
 /// A test of a till's screens: the cashier is logged in, with an open session, and no screen is open yet.
 ///
-///     cashier.starts([&] { pos::wkwait2015(till); }).sees("Espera por nuevo cliente").press(F8);
+///     cashier.starts([&] { pos::runWaitScreen(till); }).sees("Espera por nuevo cliente").press(F8);
 ///     supervisorGrants(pos::Permission::CashWithdrawal).sees("Retiro de efectivo");
 class CounterTest : public ShopTest {
 protected:

@@ -66,7 +66,7 @@ void reports(benchmark::State& state, tools::Engine engine) {
     for ([[maybe_unused]] auto round : state) {
         const SellingTill till(shop);
         summary.push_back(bench::milliseconds([&] {
-            if (pos::pkresdia(shop.db, today, pos::Branches::all()).empty())
+            if (pos::daySalesByMeans(shop.db, today, pos::Branches::all()).empty())
                 throw std::logic_error("the day has no sales");
         }));
         complete.push_back(bench::milliseconds([&] {

@@ -85,7 +85,7 @@ private:
 };
 
 void logIn(pos::Till& till, const QString& session) {
-    pos::pcargaglobales(till);
+    pos::copySalesPreferences(till);
     till.branch = seed::mainBranch;
     till.user = LargeShop::cashier;
     till.mode = TillMode::Cashier;
@@ -110,7 +110,7 @@ void confirm(benchmark::State& state, tools::Engine engine, bool beside) {
                     LargeShop::till);
     logIn(counter.till, shop.session);
     counter.desk.open({1024, 768});
-    counter.person.starts([&] { pos::wkwait2015(counter.till); }).sees("Espera por nuevo cliente");
+    counter.person.starts([&] { pos::runWaitScreen(counter.till); }).sees("Espera por nuevo cliente");
 
     const qsizetype vouchersBefore = vouchers.entryList({"*.pdf"}).size();
     std::optional<Backlog> backlog;

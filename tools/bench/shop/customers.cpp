@@ -12,7 +12,7 @@ namespace {
 using bench::LargeShop;
 
 double searchByName(Counter& counter, const QString& name) {
-    counter.person.starts([&] { pos::wkseldeud(counter.till, name); }).sees("Seleccionar socio");
+    counter.person.starts([&] { pos::chooseAccountByName(counter.till, name); }).sees("Seleccionar socio");
     QCoreApplication::processEvents();
     const double taken = bench::milliseconds([&] {
         counter.person.press(Enter);
@@ -33,8 +33,9 @@ void findCustomer(benchmark::State& state, tools::Engine engine) {
     int customer = 0;
     for ([[maybe_unused]] auto round : state) {
         customer = 1 + (customer + 7918) % LargeShop::customers;
-        byNumber.push_back(bench::milliseconds([&] { pos::pgetcli(counter.till, customer).value(); }));
-        byDocument.push_back(bench::milliseconds([&] { pos::pfind3(counter.till, LargeShop::documentOf(customer)); }));
+        byNumber.push_back(bench::milliseconds([&] { pos::recogniseAccount(counter.till, customer).value(); }));
+        byDocument.push_back(
+            bench::milliseconds([&] { pos::findAccountByDocument(counter.till, LargeShop::documentOf(customer)); }));
         byName.push_back(searchByName(counter, LargeShop::surnameOf(customer)));
     }
     const QString on = nameOf(engine);

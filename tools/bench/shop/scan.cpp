@@ -79,7 +79,7 @@ void scan(benchmark::State& state, tools::Engine engine) {
         Scanner scanner(desk, static_cast<int>(every.size()));
         desk.setDriver(&scanner);
         pos::Sale sale{{{"TICK"}, seed::mainBranch}, {.priceList = seed::pesoList}};
-        pos::wkprod2015(till, sale);
+        pos::runProductConsole(till, sale);
         desk.setDriver(nullptr);
 
         const std::vector<double>& times = scanner.milliseconds;

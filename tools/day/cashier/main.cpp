@@ -18,7 +18,7 @@ namespace {
 
 void work(int till, quint32 seed) {
     Settings settings;
-    pos::pcargalocales(settings, {});
+    pos::loadTillSettings(settings, {});
     db::Database database(db::Source::from(settings, {}));
     ManualClock clock(QDateTime::currentDateTime());
     report::WorkstationPrinter printer(settings, clock);

@@ -89,7 +89,7 @@ private:
         if (document_.value().isEmpty())
             return;
         lastSearch_ = &document_;
-        const DocumentMatch match = pfind3(till_, document_.value());
+        const DocumentMatch match = findAccountByDocument(till_, document_.value());
         if (!match.known)
             tell("No existe deudor con esa C.I./ RUT");
         else if (match.customer > 0)
@@ -100,7 +100,7 @@ private:
         if (name_.value().isEmpty())
             return;
         lastSearch_ = &name_;
-        if (const std::optional<int> customer = wkseldeud(till_, name_.value()))
+        if (const std::optional<int> customer = chooseAccountByName(till_, name_.value()))
             recognise(*customer);
     }
 
@@ -108,7 +108,7 @@ private:
         if (collectionNumber_.bigInteger() <= 0)
             return;
         lastSearch_ = &collectionNumber_;
-        if (const std::optional<int> customer = wseldeu2(till_, collectionNumber_.bigInteger()))
+        if (const std::optional<int> customer = chooseAccountByCollectionNumber(till_, collectionNumber_.bigInteger()))
             recognise(*customer);
     }
 
@@ -116,13 +116,14 @@ private:
         if (personCard_.integer() == 0)
             return;
         lastSearch_ = &personCard_;
-        if (const std::optional<AuthorisedPerson> person = wseldeu3(till_, personCard_.integer()))
+        if (const std::optional<AuthorisedPerson> person =
+                chooseAccountOfAuthorisedPerson(till_, personCard_.integer()))
             recognise(person->customer, person->number);
     }
 
     /// A refusal shows as a blank account, and leaves the cashier where he last searched.
     void recognise(int customer, int subCustomer = 0) {
-        const std::optional<Account> recognised = pgetcli(till_, customer, subCustomer);
+        const std::optional<Account> recognised = recogniseAccount(till_, customer, subCustomer);
         const Account account = recognised.value_or(Account{});
         outcome_ = recognised ? Outcome::Identified : Outcome::Nobody;
         buyer_ = buyerOn(account, recognised ? subCustomer : 0);
@@ -154,7 +155,7 @@ private:
     void chooseAuthorisedPerson() {
         AuthorisedPerson person;
         if (hasAuthorisedPersons_) {
-            person = wkselscli(till_, buyer_.customer).value_or(person);
+            person = chooseFromAuthorisedPersons(till_, buyer_.customer).value_or(person);
             personCard_.set(person.identityCard);
         } else {
             tell("El cliente seleccionado no tiene autorizados");
@@ -192,12 +193,12 @@ private:
 };
 
 /// The customer screen, and after it the invoice data when every sale is invoiced. Refusing those names nobody.
-BuyerAnswer wkventa2(Till& till) {
+BuyerAnswer askBuyerAndInvoiceData(Till& till) {
     BuyerAnswer answer = CustomerScreen(till).run();
     till.desk().clearStrip();
     if (answer.outcome != Outcome::Identified || !till.options.facturas() || till.mode == TillMode::Vendor)
         return answer;
-    const std::optional<InvoiceData> confirmed = waskinfo(till, answer.buyer.invoiceData);
+    const std::optional<InvoiceData> confirmed = confirmInvoiceData(till, answer.buyer.invoiceData);
     if (!confirmed)
         return {};
     answer.buyer.invoiceData = *confirmed;
@@ -206,9 +207,9 @@ BuyerAnswer wkventa2(Till& till) {
 
 } // namespace
 
-std::optional<Buyer> pkgetcli(Till& till) {
+std::optional<Buyer> askBuyer(Till& till) {
     for (;;) {
-        const BuyerAnswer answer = wkventa2(till);
+        const BuyerAnswer answer = askBuyerAndInvoiceData(till);
         if (answer.outcome == Outcome::Void)
             return std::nullopt;
         if (answer.outcome == Outcome::Identified)

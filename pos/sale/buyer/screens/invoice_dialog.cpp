@@ -5,7 +5,7 @@
 
 namespace pos {
 
-std::optional<InvoiceData> waskinfo(Context& context, const InvoiceData& proposed) {
+std::optional<InvoiceData> confirmInvoiceData(Context& context, const InvoiceData& proposed) {
     ui::TextField name("Nombre", 50);
     ui::TextField address("Dirección", 40);
     ui::TextField rut("R.U.T.", 12);

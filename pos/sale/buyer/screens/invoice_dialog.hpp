@@ -4,6 +4,6 @@
 namespace pos {
 
 /// Has the cashier confirm or correct the name, address and RUT of an invoice. Empty when he leaves instead.
-std::optional<InvoiceData> waskinfo(Context& context, const InvoiceData& proposed);
+std::optional<InvoiceData> confirmInvoiceData(Context& context, const InvoiceData& proposed);
 
 } // namespace pos

@@ -58,16 +58,16 @@ std::vector<Patient> loadPatients(Context& context, int customer) {
 
 } // namespace
 
-std::optional<Professional> wselmedco(Context& context) {
+std::optional<Professional> chooseListedDoctor(Context& context) {
     return pickFrom(context,
                     {"Seleccionar Médico", "Código", MEDICO, MEDICO.MediCod, MEDICO.MediNom, practisingDoctors});
 }
 
-std::optional<Professional> wkselmozo(Context& context) {
+std::optional<Professional> chooseListedWaiter(Context& context) {
     return pickFrom(context, {"Seleccionar Mozo", "Mozo", MOZO, MOZO.MozoCod, MOZO.MozoNom, waitersInService});
 }
 
-std::optional<RestaurantTable> wkselmesa(Context& context) {
+std::optional<RestaurantTable> chooseListedTable(Context& context) {
     ui::TextField firstCode("Código >=", MESAS.MesaObj, ui::Letters::Capitals);
     ui::TextField description("Nombre ::", MESAS.MesaDes);
     PickList dialog(context, "Seleccionar Mesa");
@@ -82,7 +82,7 @@ std::optional<RestaurantTable> wkselmesa(Context& context) {
     return row ? std::optional(restaurantTableFrom(*row)) : std::nullopt;
 }
 
-std::optional<Patient> wkselpaci(Context& context, int customer) {
+std::optional<Patient> chooseListedPatient(Context& context, int customer) {
     ui::NumberField number("Paciente", CREPMED.RepMedPaci);
     ui::TextField name("Nombre", SUBCLI.SCliNom);
     ui::List<Patient> list;

@@ -12,15 +12,15 @@ struct Professional {
 };
 
 /// Chooses a doctor who has not withdrawn.
-std::optional<Professional> wselmedco(Context& context);
+std::optional<Professional> chooseListedDoctor(Context& context);
 
 /// Chooses a waiter in service.
-std::optional<Professional> wkselmozo(Context& context);
+std::optional<Professional> chooseListedWaiter(Context& context);
 
 /// Chooses a table in use.
-std::optional<RestaurantTable> wkselmesa(Context& context);
+std::optional<RestaurantTable> chooseListedTable(Context& context);
 
 /// Chooses one of an account's patients. The cashier may type over a row, so the result is still to be checked.
-std::optional<Patient> wkselpaci(Context& context, int customer);
+std::optional<Patient> chooseListedPatient(Context& context, int customer);
 
 } // namespace pos

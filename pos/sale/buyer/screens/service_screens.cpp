@@ -60,12 +60,12 @@ public:
                               entry(card_, ui::value("Vigencia", [this] { return dates::formatLong(validity_); }))};
         if (!run(customer_, name, fields))
             return {};
-        return {.doctor = doctor_.integer(), .patient = patient_.integer(), .minuta = card_.integer()};
+        return {.doctor = doctor_.integer(), .patient = patient_.integer(), .slipNumber = card_.integer()};
     }
 
 private:
     bool checkPatient() {
-        const std::optional<AcceptedPatient> found = pvalpasm(context_, customer_, patient_.integer());
+        const std::optional<AcceptedPatient> found = checkPatientOfAccount(context_, customer_, patient_.integer());
         const AcceptedPatient shown = found.value_or(AcceptedPatient{});
         acceptedPatient_ = found ? std::optional(shown.patient.number) : std::nullopt;
         patientName_ = shown.patient.name;
@@ -75,7 +75,7 @@ private:
     }
 
     bool checkDoctor() {
-        const std::optional<QString> name = pvalmed(context_, doctor_.integer());
+        const std::optional<QString> name = doctorName(context_, doctor_.integer());
         doctorName_ = name.value_or(QString());
         return require(name.has_value(), doctor_, "Verificar médico");
     }
@@ -90,14 +90,14 @@ private:
     }
 
     void pickPatient() {
-        if (const std::optional<Patient> picked = wkselpaci(context_, customer_)) {
+        if (const std::optional<Patient> picked = chooseListedPatient(context_, customer_)) {
             patient_.set(picked->number);
             patientName_ = picked->name;
         }
     }
 
     void pickDoctor() {
-        const Professional picked = wselmedco(context_).value_or(Professional{0, doctorName_});
+        const Professional picked = chooseListedDoctor(context_).value_or(Professional{0, doctorName_});
         doctor_.set(picked.code);
         doctorName_ = picked.name;
     }
@@ -124,7 +124,7 @@ public:
     explicit RestaurantScreen(Context& context) : ServiceScreen(context, "Minuta") {
         waiter_.blankZero().rule([this] { return checkWaiter(); });
         tableCode_.rule([this] { return checkTable(); });
-        minuta_.blankZero().rule([this] { return checkMinuta(); });
+        slipNumber_.blankZero().rule([this] { return checkSlipNumber(); });
         panel_.key(ui::F8, "Mozo", [this] { pickWaiter(); });
         panel_.key(ui::F9, "Mesa", [this] { pickTable(); });
         panel_.key(ui::F10, "Continuar", [this] { finish(); });
@@ -132,15 +132,16 @@ public:
 
     Service ask(int customer, const QString& name) {
         const ui::Form fields{entry(waiter_, ui::heading([this] { return waiterName_.toUpper(); })),
-                              entry(tableCode_, ui::heading([this] { return table_.description; })), entry(minuta_)};
+                              entry(tableCode_, ui::heading([this] { return table_.description; })),
+                              entry(slipNumber_)};
         if (!run(customer, name, fields))
             return {};
-        return {.waiter = waiter_.integer(), .table = table_.number, .minuta = minuta_.integer()};
+        return {.waiter = waiter_.integer(), .table = table_.number, .slipNumber = slipNumber_.integer()};
     }
 
 private:
     bool checkWaiter() {
-        const std::optional<QString> name = pvalmozo(context_, waiter_.integer());
+        const std::optional<QString> name = waiterName(context_, waiter_.integer());
         waiterName_ = name.value_or(QString());
         return require(name.has_value(), waiter_, "Verificar mozo");
     }
@@ -148,42 +149,42 @@ private:
     bool checkTable() {
         // Looking a picked table up again could find another that shares its code.
         if (tableCode_.value() != table_.code.toUpper())
-            table_ = pvalmesa(context_, tableCode_.value()).value_or(RestaurantTable{});
+            table_ = restaurantTableByCode(context_, tableCode_.value()).value_or(RestaurantTable{});
         return require(!table_.code.isEmpty(), tableCode_, "Verificar mesa");
     }
 
-    bool checkMinuta() { return require(minuta_.integer() > 0, minuta_, "Verificar minuta"); }
+    bool checkSlipNumber() { return require(slipNumber_.integer() > 0, slipNumber_, "Verificar minuta"); }
 
     void pickWaiter() {
-        const Professional picked = wkselmozo(context_).value_or(Professional{0, waiterName_});
+        const Professional picked = chooseListedWaiter(context_).value_or(Professional{0, waiterName_});
         waiter_.set(picked.code);
         waiterName_ = picked.name;
     }
 
     void pickTable() {
-        table_ = wkselmesa(context_).value_or(RestaurantTable{.description = table_.description});
+        table_ = chooseListedTable(context_).value_or(RestaurantTable{.description = table_.description});
         tableCode_.set(table_.code);
     }
 
     void finish() {
-        if (checkWaiter() && checkTable() && checkMinuta())
+        if (checkWaiter() && checkTable() && checkSlipNumber())
             panel_.accept();
     }
 
     ui::NumberField waiter_{"Mozo :", MOZO.MozoCod};
     ui::TextField tableCode_{"Mesa :", MESAS.MesaObj, ui::Letters::Capitals};
-    ui::NumberField minuta_{"Minuta :", KVENTA1.kvenminuta};
+    ui::NumberField slipNumber_{"Minuta :", KVENTA1.kvenminuta};
     QString waiterName_;
     RestaurantTable table_; ///< the last one accepted or picked
 };
 
 } // namespace
 
-Service wkventa5(Context& context, int customer, const QString& name) {
+Service askMedicalService(Context& context, int customer, const QString& name) {
     return MedicalScreen(context, customer).ask(name);
 }
 
-Service wkventa6(Context& context, int customer, const QString& name) {
+Service askRestaurantService(Context& context, int customer, const QString& name) {
     return RestaurantScreen(context).ask(customer, name);
 }
 

@@ -5,9 +5,9 @@
 namespace pos {
 
 /// Asks for the patient, the doctor and the TRM of a sale in the medical mode.
-Service wkventa5(Context& context, int customer, const QString& name);
+Service askMedicalService(Context& context, int customer, const QString& name);
 
-/// Asks for the waiter, the table and the minuta of a sale in the restaurant mode.
-Service wkventa6(Context& context, int customer, const QString& name);
+/// Asks for the waiter, the table and the minuta (the slip number) of a sale in the restaurant mode.
+Service askRestaurantService(Context& context, int customer, const QString& name);
 
 } // namespace pos

@@ -7,7 +7,7 @@
 
 namespace pos {
 
-void wklista(Till& till) {
+void showPriceList(Till& till) {
     ui::NumberField priceList("Lista de precios", LISTA.Cod_lista);
     QString listName;
     Quoter quoter(till);

@@ -5,6 +5,6 @@ namespace pos {
 struct Till;
 
 /// Shows what the products of a price list cost right now, promotions included.
-void wklista(Till& till);
+void showPriceList(Till& till);
 
 } // namespace pos

@@ -20,7 +20,7 @@ QString listPriceText(Context& context, qint64 product, int priceList) {
 
 } // namespace
 
-std::optional<qint64> wkselpro(Till& till, int priceList) {
+std::optional<qint64> browseProducts(Till& till, int priceList) {
     ProductFinder finder;
     finder.list.source([&](int limit) { return findProducts(till, finder.filter(), limit); });
     const auto price = [&](const db::Row& row) { return listPriceText(till, row[PRODUC.Cod_prod], priceList); };
@@ -35,13 +35,13 @@ std::optional<qint64> wkselpro(Till& till, int priceList) {
     return chosen ? std::optional((*chosen)[PRODUC.Cod_prod]) : std::nullopt;
 }
 
-std::optional<qint64> waskcod(Till& till, int priceList) {
+std::optional<qint64> askInternalCode(Till& till, int priceList) {
     ui::NumberField code("Código interno del producto", PRODUC.Cod_prod);
 
     ui::Dialog dialog(till, "Pide código interno");
     dialog.setHeading("Identificación de producto por código interno");
     dialog.content(ui::Item(code).large());
-    dialog.key(ui::F4, "Seleccionar producto", [&] { code.set(wkselpro(till, priceList).value_or(0)); });
+    dialog.key(ui::F4, "Seleccionar producto", [&] { code.set(browseProducts(till, priceList).value_or(0)); });
     dialog.hintConfirmAndCancel();
     return dialog.run() && code.value() > 0 ? std::optional(code.bigInteger()) : std::nullopt;
 }

@@ -22,7 +22,7 @@ namespace {
 using namespace ui::keys;
 
 /// Asks for the reference of a bill whose barcode carries none. Blank when the dialog is left.
-QString waskref(Till& till) {
+QString askBillReference(Till& till) {
     ui::TextField reference("Indique referencia de cobro de la factura", KVENTA1.klinRef);
 
     ui::Dialog dialog(till, "Referencia de cobro");
@@ -53,7 +53,7 @@ class Console {
 public:
     Console(Till& till, Sale& sale)
         : till_(till), sale_(sale),
-          entry_(till, sale, {{priceDialog(till), [&till] { return waskref(till); }}, changeDialogs(till)}),
+          entry_(till, sale, {{priceDialog(till), [&till] { return askBillReference(till); }}, changeDialogs(till)}),
           panel_(till, "Pasar los productos 2015") {
         for (const int currency : {nationalCurrency, dollarCurrency})
             currencies_[currency] = {prices::currencySymbol(till, currency), prices::currencyName(till, currency)};
@@ -169,7 +169,7 @@ private:
     }
 
     void enterProduct() {
-        if (const std::optional<qint64> product = waskcod(till_, sale_.buyer.priceList))
+        if (const std::optional<qint64> product = askInternalCode(till_, sale_.buyer.priceList))
             entry_.enterProduct(*product);
         code_.clear();
     }
@@ -178,18 +178,18 @@ private:
         std::optional<SaleHeader> order;
         entry_.pickUpOrder(
             [&] {
-                order = waskped2015(till_, sale_.buyer.customer);
+                order = chooseWaitingOrder(till_, sale_.buyer.customer);
                 return order ? std::optional(orderCurrency(till_, *order)) : std::nullopt;
             },
-            [&] { return pksumped(till_, order->key, sale_, priceDialog(till_)); });
+            [&] { return takeOrderIntoSale(till_, order->key, sale_, priceDialog(till_)); });
         code_.clear();
         lines_.reload();
     }
 
-    void returnContainers() { sale_.buyer.customer = wkenvase(till_, sale_.buyer.customer); }
+    void returnContainers() { sale_.buyer.customer = recordContainerReturns(till_, sale_.buyer.customer); }
 
     void editLines() {
-        entry_.editLines([this] { wklineas(till_, sale_.key, entry_.subtotalCurrency()); });
+        entry_.editLines([this] { workOnLines(till_, sale_.key, entry_.subtotalCurrency()); });
         lines_.reload();
     }
 
@@ -230,7 +230,7 @@ private:
 
 } // namespace
 
-StepResult wkprod2015(Till& till, Sale& sale) {
+StepResult runProductConsole(Till& till, Sale& sale) {
     return Console(till, sale).run();
 }
 

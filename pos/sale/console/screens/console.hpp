@@ -6,6 +6,6 @@ namespace pos {
 struct Till;
 
 /// The console on which the products of a sale are scanned. The sale stays unnumbered when nothing is sold.
-StepResult wkprod2015(Till& till, Sale& sale);
+StepResult runProductConsole(Till& till, Sale& sale);
 
 } // namespace pos

@@ -46,7 +46,7 @@ std::optional<AuthorisedPerson> personOf(const std::optional<db::Row>& row) {
 
 } // namespace
 
-std::optional<int> wkseldeud(Context& context, const QString& name) {
+std::optional<int> chooseAccountByName(Context& context, const QString& name) {
     NamePanel panel(context, "kSelDeud", "Nombre >=");
     panel.name.set(name);
     panel.list.source([&](int limit) { return accountsFromName(context, panel.name.value()).limit(limit).all(); });
@@ -55,7 +55,7 @@ std::optional<int> wkseldeud(Context& context, const QString& name) {
     return accountOf(runSelection(panel, {panel.name}, panel.list, db::Row(DEUDOR), &panel.name));
 }
 
-std::optional<int> wseldeu2(Context& context, qint64 collectionNumber) {
+std::optional<int> chooseAccountByCollectionNumber(Context& context, qint64 collectionNumber) {
     NamePanel panel(context, "Selecciona por nro. de cobro", "Nombre ::");
     panel.list.source([&](int limit) {
         return accountsWithCollectionNumber(context, collectionNumber, panel.name.value()).limit(limit).all();
@@ -64,7 +64,7 @@ std::optional<int> wseldeu2(Context& context, qint64 collectionNumber) {
     return accountOf(runSelection(panel, {panel.name}, panel.list, db::Row(DEUDOR)));
 }
 
-std::optional<AuthorisedPerson> wseldeu3(Context& context, int identityCard) {
+std::optional<AuthorisedPerson> chooseAccountOfAuthorisedPerson(Context& context, int identityCard) {
     NamePanel panel(context, "Selección por ced. del autor.", "Nombre ::");
     panel.list.source([&](int limit) {
         return authorisedPersonsWithCard(context, identityCard, panel.name.value()).limit(limit).all();
@@ -74,7 +74,7 @@ std::optional<AuthorisedPerson> wseldeu3(Context& context, int identityCard) {
     return personOf(runSelection(panel, {panel.name}, panel.list, db::Row(SUBCLI)));
 }
 
-std::optional<int> wseldeu4(Context& context, const QString& document) {
+std::optional<int> chooseAccountByDocument(Context& context, const QString& document) {
     Rows list;
     list.source([&](int limit) { return accountsWithDocument(context, document).limit(limit).all(); });
     addHolderColumns(list);
@@ -86,7 +86,7 @@ std::optional<int> wseldeu4(Context& context, const QString& document) {
     return accountOf(runSelection(panel, {ui::value("Cédula =", document)}, list, db::Row(DEUDOR)));
 }
 
-std::optional<AuthorisedPerson> wkselscli(Context& context, int customer) {
+std::optional<AuthorisedPerson> chooseFromAuthorisedPersons(Context& context, int customer) {
     Rows list;
     list.source([&](int limit) { return authorisedPersonsOf(context, customer).limit(limit).all(); });
     list.column("Código", SUBCLI.SCliNro);
@@ -98,11 +98,11 @@ std::optional<AuthorisedPerson> wkselscli(Context& context, int customer) {
     return personOf(runSelection(panel, {}, list, db::Row(SUBCLI)));
 }
 
-DocumentMatch pfind3(Context& context, const QString& document) {
+DocumentMatch findAccountByDocument(Context& context, const QString& document) {
     const std::vector<int> accounts = accountsWithDocument(context, document).values(DEUDOR.Nro_deudor);
     if (accounts.empty())
         return {};
-    return {true, accounts.size() == 1 ? accounts.front() : wseldeu4(context, document).value_or(0)};
+    return {true, accounts.size() == 1 ? accounts.front() : chooseAccountByDocument(context, document).value_or(0)};
 }
 
 } // namespace pos

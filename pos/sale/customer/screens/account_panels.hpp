@@ -14,19 +14,19 @@ struct AuthorisedPerson {
 };
 
 /// Chooses an account among those whose names come from `name` on.
-std::optional<int> wkseldeud(Context& context, const QString& name);
+std::optional<int> chooseAccountByName(Context& context, const QString& name);
 
 /// Chooses one of the accounts that carry a collection number.
-std::optional<int> wseldeu2(Context& context, qint64 collectionNumber);
+std::optional<int> chooseAccountByCollectionNumber(Context& context, qint64 collectionNumber);
 
 /// Chooses one of the accounts on which the owner of an identity card is authorised.
-std::optional<AuthorisedPerson> wseldeu3(Context& context, int identityCard);
+std::optional<AuthorisedPerson> chooseAccountOfAuthorisedPerson(Context& context, int identityCard);
 
 /// Chooses one of the accounts that share a document.
-std::optional<int> wseldeu4(Context& context, const QString& document);
+std::optional<int> chooseAccountByDocument(Context& context, const QString& document);
 
 /// Chooses one of an account's authorised persons.
-std::optional<AuthorisedPerson> wkselscli(Context& context, int customer);
+std::optional<AuthorisedPerson> chooseFromAuthorisedPersons(Context& context, int customer);
 
 struct DocumentMatch {
     bool known = false; ///< some account has the document
@@ -34,6 +34,6 @@ struct DocumentMatch {
 };
 
 /// Finds the account of a C.I. or RUT, asking which when there are several.
-DocumentMatch pfind3(Context& context, const QString& document);
+DocumentMatch findAccountByDocument(Context& context, const QString& document);
 
 } // namespace pos

@@ -68,7 +68,8 @@ private:
         changes(F5, "Plazos sugeridos", [this] { plan_.replan(Criterion::Suggested); });
         changes(F6, "Mín. cant. de cuotas", [this] { plan_.replan(Criterion::FewestInstalments); });
         changes(F7, "Máx. cant. de cuotas", [this] { plan_.replan(Criterion::MostInstalments); });
-        changes(F8, "Ver líneas en plazo", [this] { wkventa4(till_, plan_.sale(), currentProfile(), plan_.policy()); });
+        changes(F8, "Ver líneas en plazo",
+                [this] { showProfileLines(till_, plan_.sale(), currentProfile(), plan_.policy()); });
         panel_.key(F10, "Continuar", [this] {
             if (plan_.mayBeAccepted())
                 panel_.accept();
@@ -107,7 +108,7 @@ private:
 
 } // namespace
 
-StepResult wkventa3(Till& till, const Sale& sale) {
+StepResult showFinancedSale(Till& till, const Sale& sale) {
     return PlanScreen(till, sale).run();
 }
 

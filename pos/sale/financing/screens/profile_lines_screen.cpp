@@ -96,7 +96,7 @@ private:
 
     void bindKeys() {
         const ProfilePrompt prompt = [this](int policy, const SaleLines& lines) {
-            return wkselpla(till_, policy, lines);
+            return askCommonProfile(till_, policy, lines);
         };
         panel_.key(F4, "Seleccionados a autorizado", [this, prompt] {
             if (moveLines(till_, sale_, marked(), policy_, prompt))
@@ -134,7 +134,7 @@ private:
 
 } // namespace
 
-void wkventa4(Till& till, const DocumentKey& sale, int profile, int policy) {
+void showProfileLines(Till& till, const DocumentKey& sale, int profile, int policy) {
     ProfileLinesScreen(till, sale, profile, policy).run();
 }
 

@@ -23,7 +23,7 @@ std::optional<int> insistOnMedium(Till& till, MediaOffered offered) {
     const QString demand = "Debe seleccionar un medio de pago";
     std::optional<int> medium;
     while (!medium && !paymentMedia(till, offered).empty()) {
-        medium = waskcli2(till, offered);
+        medium = askPreferredMedium(till, offered);
         if (!medium)
             till.desk().showOnStrip(demand, 0, 1);
     }
@@ -35,11 +35,11 @@ std::optional<int> insistOnMedium(Till& till, MediaOffered offered) {
 
 } // namespace
 
-bool waskcli1(Till& till) {
+bool askHouseFinances(Till& till) {
     return till.person.confirm("¿ Financia por la casa ?", "Financia por la casa o no");
 }
 
-std::optional<int> waskcli2(Till& till, MediaOffered offered) {
+std::optional<int> askPreferredMedium(Till& till, MediaOffered offered) {
     ui::List<db::Row> list;
     list.source([&] { return paymentMedia(till, offered); });
     list.column(" Medio de Pago ", KMPAG.MPagDesc).upperCase();
@@ -49,11 +49,11 @@ std::optional<int> waskcli2(Till& till, MediaOffered offered) {
 }
 
 MediumQuestions mediumQuestions(Till& till) {
-    return {[&till] { return waskcli1(till); },
+    return {[&till] { return askHouseFinances(till); },
             [&till](MediaOffered offered) { return insistOnMedium(till, offered); }};
 }
 
-std::optional<int> wkselpla(Till& till, int policy, const SaleLines& lines) {
+std::optional<int> askCommonProfile(Till& till, int policy, const SaleLines& lines) {
     ui::List<db::Row> list;
     list.source([&] { return commonProfiles(till, policy, lines); });
     list.column("Perfil de vencimientos", PERFIL.PlazDesc);

@@ -6,7 +6,7 @@
 
 namespace pos {
 
-std::optional<Decimal> waskcant(Till& till, const QString& description, Decimal quantity) {
+std::optional<Decimal> askLineQuantity(Till& till, const QString& description, Decimal quantity) {
     const ScannerOff scannerOff(*till.devices);
     ui::NumberField typed("Nueva cantidad", 5, 4);
     typed.set(quantity);
@@ -18,7 +18,7 @@ std::optional<Decimal> waskcant(Till& till, const QString& description, Decimal 
     return dialog.run() ? std::optional(typed.value()) : std::nullopt;
 }
 
-std::optional<Decimal> wcambiadto(Till& till, const QString& description) {
+std::optional<Decimal> askLineDiscount(Till& till, const QString& description) {
     ui::NumberField percentage("Indique el porcentaje de descuento", 2, 2);
 
     ui::Dialog dialog(till, "Cambiar descuento de línea");
@@ -34,8 +34,9 @@ std::optional<Decimal> wcambiadto(Till& till, const QString& description) {
 
 ChangeDialogs changeDialogs(Till& till) {
     return {.price = priceDialog(till),
-            .quantity = [&till](const QString& product, Decimal quantity) { return waskcant(till, product, quantity); },
-            .discount = [&till](const QString& product) { return wcambiadto(till, product); }};
+            .quantity = [&till](const QString& product,
+                                Decimal quantity) { return askLineQuantity(till, product, quantity); },
+            .discount = [&till](const QString& product) { return askLineDiscount(till, product); }};
 }
 
 } // namespace pos

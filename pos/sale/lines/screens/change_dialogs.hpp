@@ -4,10 +4,10 @@
 namespace pos {
 
 /// Asks for the new quantity of a line. Empty when the dialog is left.
-std::optional<Decimal> waskcant(Till& till, const QString& description, Decimal quantity);
+std::optional<Decimal> askLineQuantity(Till& till, const QString& description, Decimal quantity);
 
 /// Asks for the new discount percentage of a line. Empty when the dialog is left.
-std::optional<Decimal> wcambiadto(Till& till, const QString& description);
+std::optional<Decimal> askLineDiscount(Till& till, const QString& description);
 
 ChangeDialogs changeDialogs(Till& till);
 

@@ -9,8 +9,8 @@ namespace pos {
 
 using namespace ui::keys;
 
-std::optional<CreditControl> wklineas(Till& till, const DocumentKey& sale, int currency,
-                                      std::optional<CreditControl> credit) {
+std::optional<CreditControl> workOnLines(Till& till, const DocumentKey& sale, int currency,
+                                         std::optional<CreditControl> credit) {
     LineWork work(till, sale, currency, changeDialogs(till), credit);
     const QString symbol = prices::currencySymbol(till, currency);
     bool windowShown = false;

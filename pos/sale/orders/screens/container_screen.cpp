@@ -10,7 +10,7 @@
 
 namespace pos {
 
-int wkenvase(Till& till, int customer) {
+int recordContainerReturns(Till& till, int customer) {
     const int account = customer != 0 ? customer : quickSaleAccounts + till.user;
     const QString symbol = prices::currencySymbol(till, nationalCurrency);
     const auto price = [&](const Container& container) -> QString {

@@ -16,7 +16,7 @@ QString orderNumber(const SaleHeader& order) {
 
 } // namespace
 
-std::optional<SaleHeader> waskped2015(Till& till, int customer) {
+std::optional<SaleHeader> chooseWaitingOrder(Till& till, int customer) {
     ui::NumberField number("Levantar Orden", KVENTA.kvennro);
     ui::DateField since("a partir de ", ui::Year::FourDigits);
     since.set(till.clock.today());

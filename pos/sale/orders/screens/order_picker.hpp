@@ -5,7 +5,7 @@ namespace pos {
 
 struct Till;
 
-/// Has the cashier choose one of a customer's waiting orders. It changes nothing: see pksumped.
-std::optional<SaleHeader> waskped2015(Till& till, int customer);
+/// Has the cashier choose one of a customer's waiting orders. It changes nothing: see takeOrderIntoSale.
+std::optional<SaleHeader> chooseWaitingOrder(Till& till, int customer);
 
 } // namespace pos

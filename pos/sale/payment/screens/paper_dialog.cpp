@@ -80,7 +80,7 @@ private:
         for (const db::Row& bank : till_.db.from(DBBANC).orderBy(DBBANC.Bco_des).orderByKey().all())
             issuer_.add({bank[DBBANC.Bco_cod], bank[DBBANC.Bco_des]});
         currency_.add({nationalCurrency, prices::currencyName(till_, nationalCurrency)});
-        if (ppuedovm1(till_))
+        if (dollarsAccepted(till_))
             currency_.add({dollarCurrency, prices::currencyName(till_, dollarCurrency)});
     }
 
@@ -151,7 +151,7 @@ private:
 
 std::optional<PaymentRow> chargeCard(Till& till, const DocumentKey& ticket, const Equivalents& missing,
                                      PaymentRow card) {
-    const CardPayment charge = xTarjeta(*till.cardTerminal, card.currency, card.amount, ticket);
+    const CardPayment charge = payByCard(*till.cardTerminal, card.currency, card.amount, ticket);
     if (!charge.approved) {
         till.person.notify("El pago con tarjeta no fue aprobado");
         return std::nullopt;
@@ -164,7 +164,7 @@ std::optional<PaymentRow> chargeCard(Till& till, const DocumentKey& ticket, cons
 
 } // namespace
 
-std::optional<QString> wkselopf(Till& till) {
+std::optional<QString> choosePaperType(Till& till) {
     ui::List<PaperType> list;
     list.source([&] { return paperTypes(till); });
     list.column(" Papel de pago ", &PaperType::description).width(OFTIP.OpFiDesc.width()).upperCase();
@@ -179,8 +179,8 @@ std::optional<QString> wkselopf(Till& till) {
     return chosen ? std::optional(chosen->code) : std::nullopt;
 }
 
-std::optional<PaymentRow> waskpapel(Till& till, const DocumentKey& ticket, const Equivalents& missing,
-                                    PaymentRow instrument, PaperEntry entry) {
+std::optional<PaymentRow> askPaper(Till& till, const DocumentKey& ticket, const Equivalents& missing,
+                                   PaymentRow instrument, PaperEntry entry) {
     if (entry == PaperEntry::New) {
         instrument.amount = missing.in(instrument.currency);
         instrument.dueDate = till.clock.today();

@@ -35,7 +35,7 @@ void listPayments(Till& till, Payment& payment) {
         return rows;
     });
     list.onChoose([&](const PaymentRow& row) {
-        if (const auto edited = waskpapel(till, payment.ticket(), payment.missingWithout(row), row, PaperEntry::Change))
+        if (const auto edited = askPaper(till, payment.ticket(), payment.missingWithout(row), row, PaperEntry::Change))
             payment.replace(row, *edited);
         list.reload();
     });
@@ -64,7 +64,7 @@ void listPayments(Till& till, Payment& payment) {
 
 } // namespace
 
-void wkpago2(Till& till, Payment& payment) {
+void editPayments(Till& till, Payment& payment) {
     payment.beginReview();
     if (!isCovered(payment))
         listPayments(till, payment);

@@ -25,7 +25,7 @@ const QString title = QStringLiteral("Pago en caja");
 constexpr std::array paperKeys{ui::F8, ui::F9, ui::F10, ui::F11};
 
 /// Asks how much of the cash handed over in a larger delivery is recorded as paid.
-std::optional<Decimal> waskentr(Till& till, Decimal tendered) {
+std::optional<Decimal> askRecordedDelivery(Till& till, Decimal tendered) {
     ui::NumberField amount("¿Cuánto desea entregar de lo ingresado?", 9, 2);
     amount.set(tendered);
 
@@ -43,7 +43,7 @@ std::optional<Decimal> waskentr(Till& till, Decimal tendered) {
     });
     if (!dialog.run())
         return std::nullopt;
-    pkaudito(till, till.user, "Acepta entrega " + alignedAmount(amount.value()));
+    addAuditLine(till, till.user, "Acepta entrega " + alignedAmount(amount.value()));
     return amount.value();
 }
 
@@ -188,7 +188,7 @@ private:
     }
 
     void review() {
-        wkpago2(till_, payment_);
+        editPayments(till_, payment_);
         follow();
     }
 
@@ -210,14 +210,14 @@ private:
     }
 
     void payWithOtherPaper() {
-        if (const std::optional<QString> type = wkselopf(till_))
+        if (const std::optional<QString> type = choosePaperType(till_))
             payWith(*type);
     }
 
     void payWith(const QString& type) {
         const std::optional<PaymentRow> instrument =
-            waskpapel(till_, payment_.ticket(), payment_.missingInBoth(),
-                      {.type = type, .currency = payment_.currency()}, PaperEntry::New);
+            askPaper(till_, payment_.ticket(), payment_.missingInBoth(),
+                     {.type = type, .currency = payment_.currency()}, PaperEntry::New);
         if (instrument) {
             payment_.payWith(*instrument);
             follow();
@@ -252,8 +252,8 @@ private:
 
 } // namespace
 
-PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due,
-                     const std::function<void()>& meanwhile) {
+PaymentResult runPaymentScreen(Till& till, const DocumentKey& ticket, const AmountsDue& due,
+                               const std::function<void()>& meanwhile) {
     const std::optional<SaleHeader> header = headerOf(till, ticket);
     if (!header || header->status != SaleStatus::Pending) {
         till.person.warn(notPending);
@@ -261,7 +261,7 @@ PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& du
     }
     // Esc is no way out of a debt: it only starts the screen afresh.
     while (true) {
-        Payment payment(till, ticket, due, [&till](Decimal tendered) { return waskentr(till, tendered); });
+        Payment payment(till, ticket, due, [&till](Decimal tendered) { return askRecordedDelivery(till, tendered); });
         if (payment.stage() == Stage::Paid)
             return PaymentResult::Paid;
         if (payment.stage() == Stage::WithoutRates) {

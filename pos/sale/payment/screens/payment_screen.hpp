@@ -13,7 +13,7 @@ struct Till;
 /// A ticket that is not pending is left as it is, and the cashier is told. A ticket is pending while it is being paid,
 /// so another workstation finds it in its lists: the caller holds it for this one (`settlePayment`).
 /// `meanwhile` runs once the screen has been painted, while the cashier takes the payment.
-PaymentResult wkpago(Till& till, const DocumentKey& ticket, const AmountsDue& due,
-                     const std::function<void()>& meanwhile = {});
+PaymentResult runPaymentScreen(Till& till, const DocumentKey& ticket, const AmountsDue& due,
+                               const std::function<void()>& meanwhile = {});
 
 } // namespace pos

@@ -13,30 +13,30 @@
 namespace pos {
 
 StepResult DeskSaleScreens::identifyBuyer(Sale& sale) {
-    const std::optional<Buyer> buyer = pkgetcli(till_);
+    const std::optional<Buyer> buyer = askBuyer(till_);
     sale.buyer = buyer.value_or(Buyer{});
     return buyer ? StepResult::Continue : StepResult::Void;
 }
 
 void DeskSaleScreens::askService(Sale& sale) {
-    const auto screen = till_.mode == TillMode::FoodCourt ? wkventa6 : wkventa5;
+    const auto screen = till_.mode == TillMode::FoodCourt ? askRestaurantService : askMedicalService;
     sale.service = screen(till_, sale.buyer.customer, sale.buyer.invoiceData.name);
 }
 
 StepResult DeskSaleScreens::enterLines(Sale& sale) {
-    return wkprod2015(till_, sale);
+    return runProductConsole(till_, sale);
 }
 
 bool DeskSaleScreens::wantsHouseCredit() {
-    return waskcli1(till_);
+    return askHouseFinances(till_);
 }
 
 StepResult DeskSaleScreens::agreeTerms(const Sale& sale) {
-    return wkventa3(till_, sale);
+    return showFinancedSale(till_, sale);
 }
 
 std::optional<InvoiceData> DeskSaleScreens::askInvoiceData(const InvoiceData& known) {
-    return waskinfo(till_, known);
+    return confirmInvoiceData(till_, known);
 }
 
 bool DeskSaleScreens::cancelsPrinting() {
@@ -46,7 +46,7 @@ bool DeskSaleScreens::cancelsPrinting() {
 PaymentResult DeskSaleScreens::takePayment(const DocumentKey& ticket, const AmountsDue& due,
                                            const std::function<void()>& meanwhile) {
     message_.clear();
-    return wkpago(till_, ticket, due, meanwhile);
+    return runPaymentScreen(till_, ticket, due, meanwhile);
 }
 
 void DeskSaleScreens::thank() {

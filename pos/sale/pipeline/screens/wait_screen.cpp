@@ -47,7 +47,7 @@ private:
         const bool atTill = till_.mode == TillMode::Cashier;
         const bool closesOwnTill = atTill && till_.options.cajaSupervisor() == CashPolicy::PerCashier;
 
-        offer(ui::F2, "Lista de precios", [this] { wklista(till_); });
+        offer(ui::F2, "Lista de precios", [this] { showPriceList(till_); });
         offerWithValidDate(ui::F7, "Venta pendiente", &WaitScreen::pickUpPending, atTill);
         offerWithValidDate(ui::F8, "Retiro de efectivo", &WaitScreen::withdrawCash, atTill);
         offerWithValidDate(ui::F10, "Nueva venta", &WaitScreen::sell, true);
@@ -65,7 +65,7 @@ private:
 
     ui::Action withValidDate(Job job) {
         return [this, job] {
-            if (pfechavalida(till_) && job)
+            if (isDateBelievable(till_) && job)
                 (this->*job)();
         };
     }
@@ -84,7 +84,7 @@ private:
     }
 
     void sell() {
-        if (const QString missing = pkerrorcaes(till_, till_.branch); !missing.isEmpty()) {
+        if (const QString missing = typesWithoutRange(till_, till_.branch); !missing.isEmpty()) {
             till_.person.warn(missing + "\n\nImposible Continuar", "Zorvik");
             panel_.close();
             return;
@@ -101,18 +101,18 @@ private:
                                                till_.mode == TillMode::MedicalService);
     }
 
-    void pickUpPending() { ppend(till_, till_.session, PendingCheck::PickUp); }
+    void pickUpPending() { dealWithPendingTickets(till_, till_.session, PendingCheck::PickUp); }
 
     void withdrawCash() {
         if (const std::optional<int> supervisor = askSupervisor(till_, Permission::CashWithdrawal))
-            pkretiro(till_, *supervisor, till_.session);
+            takeWithdrawal(till_, *supervisor, till_.session);
     }
 
-    void collectOrders() { wcobranza(till_); }
+    void collectOrders() { listCollectionOrders(till_); }
 
     void closeTill() {
-        if (ppend(till_, till_.session, PendingCheck::BeforeClosing) && askSupervisor(till_, Permission::CloseTill) &&
-            wkclose(till_, till_.session))
+        if (dealWithPendingTickets(till_, till_.session, PendingCheck::BeforeClosing) &&
+            askSupervisor(till_, Permission::CloseTill) && takeCashierDeclaration(till_, till_.session))
             panel_.close();
     }
 
@@ -124,7 +124,7 @@ private:
 
 } // namespace
 
-void wkwait2015(Till& till) {
+void runWaitScreen(Till& till) {
     const company::Identity identity = company::currentIdentity(till);
     if (identity.branch == 0)
         till.person.warn("El puesto ha perdido la Sucursal, Imposible Continuar");

@@ -6,7 +6,7 @@
 
 namespace pos {
 
-std::optional<Decimal> wkingprc(Till& till, const QString& description, int currency) {
+std::optional<Decimal> askUnitPrice(Till& till, const QString& description, int currency) {
     const QString instruction =
         "Ingrese precio unitario en " + prices::currencyName(till, currency) + " ( IVA incluido)";
     ui::NumberField price(instruction, 8, 4);
@@ -19,7 +19,7 @@ std::optional<Decimal> wkingprc(Till& till, const QString& description, int curr
 }
 
 AskPrice priceDialog(Till& till) {
-    return [&till](const QString& description, int currency) { return wkingprc(till, description, currency); };
+    return [&till](const QString& description, int currency) { return askUnitPrice(till, description, currency); };
 }
 
 } // namespace pos

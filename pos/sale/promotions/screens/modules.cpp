@@ -5,7 +5,7 @@
 namespace pos {
 
 void addPromotionModules(Modules& modules) {
-    modules.add("wpromociones", wpromociones);
+    modules.add("wpromociones", showPrizePromotions);
 }
 
 } // namespace pos

@@ -23,7 +23,7 @@ std::vector<ListedPromotion> listPromotions(Context& context, int branch, bool i
         inForce ? promotionsInForce(context, branch, context.clock.today()) : promotionsSwitchedOff(context, branch);
     std::vector<ListedPromotion> listed;
     for (const db::Row& row : promotions.limit(limit).all()) {
-        const PrizeTotals totals = ptotpremios(context, row[PROPOS.PromNro]);
+        const PrizeTotals totals = prizeTotalsOf(context, row[PROPOS.PromNro]);
         listed.push_back({row[PROPOS.PromNro], row[PROPOS.PromDes], prizeKindName(row[PROPOS.PromTipo]), totals.prizes,
                           totals.awarded, totals.left(), inForce ? "S" : "N"});
     }
@@ -32,7 +32,7 @@ std::vector<ListedPromotion> listPromotions(Context& context, int branch, bool i
 
 } // namespace
 
-void wpromociones(Context& context) {
+void showPrizePromotions(Context& context) {
     const int branch = company::currentIdentity(context).branch;
     bool inForce = true;
 
@@ -55,7 +55,7 @@ void wpromociones(Context& context) {
         if (list.empty() || list.current()->number == 0)
             context.person.warn("Debe seleccionar una promoción");
         else
-            wpremios(context, list.current()->number);
+            listAwards(context, list.current()->number);
     };
     const auto otherList = [&] { return QString(inForce ? "Promociones inactivas" : "Promociones activas"); };
 
@@ -70,7 +70,7 @@ void wpromociones(Context& context) {
     panel.run();
 }
 
-void wpremios(Context& context, int promotion) {
+void listAwards(Context& context, int promotion) {
     ui::TextField type("Premios otorgados a la venta Tipo =", PRAPOS.PromDTip);
     ui::NumberField number("Número =", PRAPOS.PromDNro);
 

@@ -4,9 +4,9 @@
 namespace pos {
 
 /// The supervisor's console of the branch's prize promotions, with the prizes that each has left.
-void wpromociones(Context& context);
+void showPrizePromotions(Context& context);
 
 /// Lists what a promotion has awarded, at any branch.
-void wpremios(Context& context, int promotion);
+void listAwards(Context& context, int promotion);
 
 } // namespace pos

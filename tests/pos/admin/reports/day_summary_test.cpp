@@ -23,16 +23,16 @@ QStringList summaryOf(const std::vector<DaySummaryRow>& rows) {
 
 TEST_F(DaySummary, TotalsTheDaysLinesByMeansAndByTheCurrencyOfEachLine) {
     sellTheDay();
-    EXPECT_THAT(summaryOf(pkresdia(db, today, Branches::all())),
+    EXPECT_THAT(summaryOf(daySalesByMeans(db, today, Branches::all())),
                 ElementsAre("999 CONTADO 719.6 109.8 0 0", "5 tarjeta 118.218 0 36.6 24.4", "0 No existe 65 0 0 0"));
-    EXPECT_THAT(summaryOf(pkresdia(db, today, Branches::only(2))), ElementsAre("0 No existe 65 0 0 0"));
-    EXPECT_THAT(pkresdia(db, today, Branches::only(3)), IsEmpty());
-    EXPECT_THAT(pkresdia(db, today.addDays(-1), Branches::all()), IsEmpty());
+    EXPECT_THAT(summaryOf(daySalesByMeans(db, today, Branches::only(2))), ElementsAre("0 No existe 65 0 0 0"));
+    EXPECT_THAT(daySalesByMeans(db, today, Branches::only(3)), IsEmpty());
+    EXPECT_THAT(daySalesByMeans(db, today.addDays(-1), Branches::all()), IsEmpty());
 }
 
 TEST_F(DaySummary, TheScreenShowsRoundedFiguresInCodeOrderAndExportsThem) {
     sellTheDay();
-    cashier.starts([&] { wkresdia(till); }).sees("Resumen diario");
+    cashier.starts([&] { showDaySalesByMeans(till); }).sees("Resumen diario");
     EXPECT_EQ(cashier.field("Para la sucursal"), "1");
     EXPECT_THAT(cashier.rows(), ElementsAre("5 | TARJETA | 118,22 | 36,60 | 0,00 | 24,40 | 118,22 | 12,20",
                                             "999 | CONTADO | 719,60 | 0,00 | 109,80 | 0,00 | 609,80 | 0,00"));

@@ -21,7 +21,7 @@ struct Entries : DayOfSales {
 };
 
 TEST_F(Entries, AnExportAsksItsPeriodBranchAndOutputBeforeItReads) {
-    runs(pkresext).sees("Resumen del día (discriminado)").press({Enter, Enter});
+    runs(exportDiscriminatedDaySummary).sees("Resumen del día (discriminado)").press({Enter, Enter});
     cashier.sees("Indique la sucursal del reporte").reads("no se filtrará").press(Backspace).press(Enter);
     cashier.sees(exportDialog).press(Enter).enters("resumen").isDone();
     const QStringList rows = readBack("resumen.xls", "preserve");
@@ -31,15 +31,19 @@ TEST_F(Entries, AnExportAsksItsPeriodBranchAndOutputBeforeItReads) {
 
     // Each question left ends it, with nothing written.
     QFile::remove("resumen.xls");
-    runs(pkresex2).sees("Resumen del día (completo)").press(Esc).isDone();
-    runs(pkresex2).sees("Resumen del día (completo)").press({Enter, Backspace, Enter}).isDone();
-    runs(pkresex2)
+    runs(exportCompleteDaySummary).sees("Resumen del día (completo)").press(Esc).isDone();
+    runs(exportCompleteDaySummary).sees("Resumen del día (completo)").press({Enter, Backspace, Enter}).isDone();
+    runs(exportCompleteDaySummary)
         .sees("Resumen del día (completo)")
         .press({Enter, Enter})
         .sees("Pregunta por sucursal")
         .press(Esc)
         .isDone();
-    runs(pkcobr).sees("Intervenciones en puesto de ventas").press(Enter).sees("Pregunta por sucursal").press(Enter);
+    runs(exportTillInterventions)
+        .sees("Intervenciones en puesto de ventas")
+        .press(Enter)
+        .sees("Pregunta por sucursal")
+        .press(Enter);
     cashier.sees(exportDialog).press(Esc).isDone();
     EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
 }
@@ -47,7 +51,7 @@ TEST_F(Entries, AnExportAsksItsPeriodBranchAndOutputBeforeItReads) {
 TEST_F(Entries, TheBranchQuestionLooksTheBranchUpAndTellsAllBranchesFromNone) {
     std::optional<Branches> chosen;
     const auto asks = [&]() -> ScriptedOperator& {
-        return cashier.starts([&] { chosen = wasksucu(till); }).sees("Pregunta por sucursal");
+        return cashier.starts([&] { chosen = askReportBranches(till); }).sees("Pregunta por sucursal");
     };
     asks().press(Enter).isDone();
     EXPECT_EQ(chosen->first, 1);
@@ -67,28 +71,28 @@ TEST_F(Entries, TheBranchQuestionLooksTheBranchUpAndTellsAllBranchesFromNone) {
 
 TEST_F(Entries, TheRollAndDocumentQuestionsGiveBackWhatWasTyped) {
     std::optional<TypedReference> typed;
-    cashier.starts([&] { typed = waskindo(till); })
+    cashier.starts([&] { typed = askDocumentReference(till); })
         .sees("Datos del Documento")
         .enters("tickaa")
         .enters("1234567")
         .isDone();
     EXPECT_EQ(typed->series, "tickaa");
     EXPECT_EQ(typed->number, 1234567);
-    cashier.starts([&] { typed = waskinro(till); }).sees("Datos del Rollo").press({Enter, Enter}).isDone();
+    cashier.starts([&] { typed = askRollReference(till); }).sees("Datos del Rollo").press({Enter, Enter}).isDone();
     EXPECT_EQ(typed->number, 0);
 
-    runs(pkopertr).sees("Datos del Documento").press({Enter, Enter}).isDone();
-    runs(pkoperol).sees("Datos del Rollo").press(Esc).isDone();
+    runs(exportDocumentOperations).sees("Datos del Documento").press({Enter, Enter}).isDone();
+    runs(exportRollOperations).sees("Datos del Rollo").press(Esc).isDone();
     EXPECT_TRUE(QDir().entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(Entries, SalesPerUserRefuseAPeriodThatEndsBeforeItStarts) {
-    runs(pkresven).sees("Ingrese fecha inicial").press(Enter).sees("Ingrese fecha final");
+    runs(exportSalesPerUser).sees("Ingrese fecha inicial").press(Enter).sees("Ingrese fecha final");
     cashier.press(Backspace).types("150326").press(Enter).acknowledges("El período ingresado es inválido").isDone();
 }
 
 TEST_F(Entries, ALongExportLeftWithEscWritesTheRowsReadSoFar) {
-    runs(pkpap).sees("Papeles de pago").press({Enter, Enter}).sees("Pregunta por sucursal");
+    runs(exportPaymentPapers).sees("Papeles de pago").press({Enter, Enter}).sees("Pregunta por sucursal");
     cashier.press(Enter).sees(exportDialog).typesAhead({"\npapeles\n", Esc});
     cashier.answers("¿Cancela el programa?", Answer::Yes).isDone();
     EXPECT_EQ(readBack("papeles.xls", "preserve").size(), 2);

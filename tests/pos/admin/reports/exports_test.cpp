@@ -111,7 +111,7 @@ TEST_F(Exports, PreInvoicingNamesTheTicketThatTookEachOrderOver) {
                 ElementsAre("SUCURSAL|NOMBRE|FECHA|TIPO|NUMERO|STATUS|TICK|TICKNRO|PRODUCTO|DETALLE|CANTIDAD",
                             "1|CASA CENTRAL|16/03/2026|PEDIAA|1|1|TICKAA|6|100|YERBA 1KG|1.0000",
                             "1|CASA CENTRAL|16/03/2026|PEDIAA|2|0||0|777||3.0000"));
-    EXPECT_EQ(pgetasopos(db, {"PEDIAA", 2}), std::nullopt);
+    EXPECT_EQ(ticketThatTookOrder(db, {"PEDIAA", 2}), std::nullopt);
     EXPECT_THAT(only(written(preInvoicing(db, today, Branches::only(2))), {"TIPO"}), IsEmpty());
 }
 

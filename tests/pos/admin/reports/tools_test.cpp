@@ -21,7 +21,7 @@ QString nameOf(db::Database& database, int user) {
 }
 
 TEST_F(Tools, TheConsoleCommitsEachStatementAtOnceAndShowsOnlyWhatThisRunSelected) {
-    cashier.starts([&] { wksql(till); }).sees("Consulta de SQL");
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
     cashier.types("  UPDATE USUARI SET UsuaNom = 'JEFA' WHERE UsuaCod = 1  ").press(F5).sees("Consulta de SQL");
     EXPECT_EQ(nameOf(db, staff::supervisor), "JEFA") << "committed, and holding no lock";
     EXPECT_EQ(cashier.field("Sentencia a ejecutar"), "UPDATE USUARI SET UsuaNom = 'JEFA' WHERE UsuaCod = 1");
@@ -68,7 +68,7 @@ TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
         db.execSQL("CREATE VIEW claves AS SELECT UsuaCod AS quien, UsuaPwd AS p FROM USUARI");
         selects << "SELECT p FROM claves WHERE quien = 1";
     }
-    cashier.starts([&] { wksql(till); }).sees("Consulta de SQL");
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
     for (const QString& select : selects) {
         cashier.press(ctrl(character('A'))).types(select).press(F5).sees("Reporte");
         EXPECT_THAT(cashier.rows(), Each(Not(HasText(scramble)))) << select.toStdString();
@@ -86,7 +86,7 @@ TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
 
 TEST_F(Tools, AFailedStatementShowsTheServersMessageAndCodeInSpanish) {
     const bool onServer = db.dialect() == db::Dialect::PostgreSql;
-    cashier.starts([&] { wksql(till); }).sees("Consulta de SQL").types("SELECT nada FROM USUARI").press(F5);
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL").types("SELECT nada FROM USUARI").press(F5);
     cashier.sees("La base de datos rechazó la sentencia (código " + QString(onServer ? "42703" : "1"));
     cashier.reads(onServer ? "column \"nada\" does not exist" : "no such column: nada").doesNotRead("Error while");
     cashier.acknowledges("nada").sees("Consulta de SQL").press(Esc).isDone();
@@ -94,7 +94,7 @@ TEST_F(Tools, AFailedStatementShowsTheServersMessageAndCodeInSpanish) {
 
 TEST_F(Tools, ASelectThatStoresItsRowsShowsNothingOfTheRunBefore) {
     SKIP_UNLESS_ON_SERVER();
-    cashier.starts([&] { wksql(till); }).sees("Consulta de SQL").types("SELECT UsuaNom FROM USUARI").press(F5);
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL").types("SELECT UsuaNom FROM USUARI").press(F5);
     cashier.sees("Reporte").press(Esc).sees("Consulta de SQL").press(ctrl(character('A')));
     cashier.types("SELECT UsuaNom INTO copia FROM USUARI").press(F5).sees("Consulta de SQL").press(Esc).isDone();
     EXPECT_EQ(db.execSQL("SELECT COUNT(*) FROM copia").rows.at(0).at(0).number(), 3);
@@ -102,16 +102,16 @@ TEST_F(Tools, ASelectThatStoresItsRowsShowsNothingOfTheRunBefore) {
 
 TEST_F(Tools, TheConsoleNeedsTheSharedDatabase) {
     shop.setting("dbms", "DBF");
-    cashier.starts([&] { wksql(till); }).acknowledges("implementada en la versión C/S").isDone();
+    cashier.starts([&] { runStatements(till); }).acknowledges("implementada en la versión C/S").isDone();
 }
 
 TEST_F(Tools, TheBrowserOpensOnlyATableThatTheDatabaseHas) {
-    cashier.starts([&] { wkbrowse(till); })
+    cashier.starts([&] { askTableToBrowse(till); })
         .sees("Modificar un archivo ( POS)")
         .enters("nada")
         .acknowledges("No existe la tabla nada");
     cashier.isDone();
-    cashier.starts([&] { wkbrowse(till); }).sees("Modificar un archivo ( POS)").enters(" sucu ").sees("SUCU");
+    cashier.starts([&] { askTableToBrowse(till); }).sees("Modificar un archivo ( POS)").enters(" sucu ").sees("SUCU");
     EXPECT_THAT(cashier.rows(), Contains(HasText("CASA CENTRAL")));
     cashier.press(Esc).isDone();
 }
@@ -129,7 +129,7 @@ TEST_F(Tools, TheAuditTrailListsFromADayAndATimeOfEachDay) {
     audit(today, "08:00:00", "CAJA12", "Cierre de caja", 77);
     audit(today, "08:00:00", "CAJA2", "Cierre de caja", staff::supervisor);
 
-    cashier.starts([&] { wkaudito(till); }).sees("Auditoría general de POS");
+    cashier.starts([&] { browseAuditTrail(till); }).sees("Auditoría general de POS");
     EXPECT_THAT(cashier.rows(), ElementsAre("16/03/2026 | 08:00:00 | CAJA12 | Cierre de caja | "));
     cashier.press(F2).types("13032026").press(Tab).types("10:00").press({Tab, Tab}).press(F5);
     EXPECT_THAT(cashier.rows(), ElementsAre("14/03/2026 | 10:30:00 | CAJA1 | Anula venta TICKAA 4 | CAJERA"));

@@ -32,7 +32,7 @@ struct Acknowledgment : TillTest {
 
     QString printed(const DocumentKey& ticket) {
         printer.documents.clear();
-        pkpconf2015(till, ticket);
+        printAcknowledgments(till, ticket);
         return printer.documents.empty() ? QString() : printer.documents.front().text();
     }
 
@@ -99,19 +99,22 @@ TEST_F(Acknowledgment, DollarsAreAcknowledgedOnADayWithoutARate) {
 }
 
 TEST_F(Acknowledgment, TheFiguresCountEveryLineButTheOmittedOnes) {
-    const PlanTotals totals = pkdocinfo(till, sale()
-                                                  .line({.quantity = -1, .price = 1000, .profile = 3})
-                                                  .line({.quantity = 2, .price = 1000, .profile = 3})
-                                                  .line({.kind = LineKind::Omitted, .price = 7, .profile = 3})
-                                                  .line({.currency = dollarCurrency, .price = 100, .profile = 3})
-                                                  .entered());
+    const PlanTotals totals =
+        documentPlanFigures(till, sale()
+                                      .line({.quantity = -1, .price = 1000, .profile = 3})
+                                      .line({.quantity = 2, .price = 1000, .profile = 3})
+                                      .line({.kind = LineKind::Omitted, .price = 7, .profile = 3})
+                                      .line({.currency = dollarCurrency, .price = 100, .profile = 3})
+                                      .entered());
     EXPECT_THAT(std::tie(totals.payToday, totals.credit, totals.toExpire), FieldsAre(1020, 4080, 2040));
     EXPECT_THAT(totals.due, FieldsAre(200, 20));
     EXPECT_THAT(totals.financed, FieldsAre(800, 80));
 }
 
 TEST_F(Acknowledgment, AConfirmationPrintsTwoCopiesUnlessTheyAreSwitchedOff) {
-    const auto confirm = [&](Vouchers vouchers) { pkconf(till, sale().finances(100, 1, 100, 6).pending(), vouchers); };
+    const auto confirm = [&](Vouchers vouchers) {
+        confirmTicket(till, sale().finances(100, 1, 100, 6).pending(), vouchers);
+    };
     confirm(Vouchers::Print);
     EXPECT_EQ(copiesPrinted(), 2);
     confirm(Vouchers::Omit);
@@ -123,7 +126,7 @@ TEST_F(Acknowledgment, AConfirmationPrintsTwoCopiesUnlessTheyAreSwitchedOff) {
 
 TEST_F(Acknowledgment, APrinterThatFailsGivesOneWarning) {
     printer.failure = "sin papel";
-    pkpconf2015(till, sale().finances(100, 1, 100, 6).recorded(), 2);
+    printAcknowledgments(till, sale().finances(100, 1, 100, 6).recorded(), 2);
     EXPECT_THAT(person.shown, SizeIs(1));
 }
 

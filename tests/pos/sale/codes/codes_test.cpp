@@ -45,7 +45,7 @@ struct Codes : TillTest {
     /// "flag product: quantity x net price in currency at VAT rate [reference]", or the refusal.
     QString scan(const QString& code, const QString& typedReference = {}) {
         const CodeDialogs dialogs{[](const QString&, int) { return std::nullopt; }, [&] { return typedReference; }};
-        const OrRefusal<Candidate> read = pgetinf(till, BarcodeTemplates(till), code, buyer, dialogs);
+        const OrRefusal<Candidate> read = interpretCode(till, BarcodeTemplates(till), code, buyer, dialogs);
         if (const auto* refusal = std::get_if<Refusal>(&read))
             return refusalText(*refusal);
         const SaleLine& line = std::get<Candidate>(read).line;
@@ -95,7 +95,7 @@ TEST_F(Codes, PricesAScannedProductFromItsListOrElseTheAssociatedOne) {
 
     const BarcodeTemplates templates(till);
     const qint64 before = till.db.statementCount();
-    static_cast<void>(pgetinf(till, templates, "11", buyer, {}));
+    static_cast<void>(interpretCode(till, templates, "11", buyer, {}));
     EXPECT_EQ(till.db.statementCount() - before, 1) << "a product priced in its own list takes one statement";
 }
 
@@ -108,7 +108,7 @@ TEST_F(Codes, TakesQuantityOrPriceFromALabel) {
     buyer.priceList = seed::dollarList;
     EXPECT_EQ(scan("6810006100"), "V 100: 1 x 50 in 1 at 22% []");
     const CodeDialogs none{[](const QString&, int) { return std::nullopt; }, [] { return QString(); }};
-    const OrRefusal<Candidate> label = pgetinf(till, BarcodeTemplates(till), "6810006100", buyer, none);
+    const OrRefusal<Candidate> label = interpretCode(till, BarcodeTemplates(till), "6810006100", buyer, none);
     EXPECT_EQ(std::get<Candidate>(label).line.priceList, 0) << "the price is the label's, not a list's";
     EXPECT_FALSE(std::get<Candidate>(label).line.promotable);
 }

@@ -30,7 +30,7 @@ struct CollectionOrders : CounterTest {
     }
 
     ScriptedOperator& open() {
-        return cashier.starts([&] { wcobranza(till); }).sees(orders);
+        return cashier.starts([&] { listCollectionOrders(till); }).sees(orders);
     }
 
     QStringList states() const {
@@ -44,10 +44,10 @@ struct CollectionOrders : CounterTest {
 TEST_F(CollectionOrders, OneScannedIntoAVoidedSaleIsCollectedFromTheList) {
     shop.barcodeTemplate("*90&&&&&&@@@@@@@");
     const DocumentKey order{"OCOB", 7};
-    pikventa(till,
-             {.key = order, .status = SaleStatus::OrderWaiting, .customer = member, .currency = 1, .amount = 500});
+    storeHeader(till,
+                {.key = order, .status = SaleStatus::OrderWaiting, .customer = member, .currency = 1, .amount = 500});
 
-    cashier.starts([&] { wkwait2015(till); }).sees(waiting);
+    cashier.starts([&] { runWaitScreen(till); }).sees(waiting);
     startSaleTo(member).scans("909999990000007");
     EXPECT_EQ(statusOf(till, order), SaleStatus::Confirmed);
     cashier.press(F3);

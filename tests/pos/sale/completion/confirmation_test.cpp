@@ -34,9 +34,9 @@ struct Confirmation : TillTest {
 
 TEST_F(Confirmation, SignsStampsAndPrintsEachDocumentOnlyOnce) {
     const QDateTime paidAt = clock.now();
-    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
     clock.advance(std::chrono::minutes(1));
-    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
 
     expectSignedAndConfirmedAt(paidAt);
     EXPECT_EQ(printer.documents.size(), 2);
@@ -51,14 +51,14 @@ TEST_F(Confirmation, StoresTheSignaturesMadeAheadUnlessTheyAreOfAnotherDay) {
     const Signings ahead = signFiscalDocuments(till, ticket);
     EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.kvenStatDG), Each(SigningState::Unsigned));
     clock.advance(std::chrono::minutes(5));
-    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Omit, ahead));
+    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Omit, ahead));
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(signedAt(ticket), ElementsAre(early, early));
 
     const DocumentKey late = StoredSale(till, till.session).sells(100, 1, 100).pending();
     const Signings beforeMidnight = signFiscalDocuments(till, late);
     clock.set(QDateTime(clock.today().addDays(1), {0, 5}));
-    EXPECT_TRUE(pkconf(till, late, Vouchers::Omit, beforeMidnight));
+    EXPECT_TRUE(confirmTicket(till, late, Vouchers::Omit, beforeMidnight));
     EXPECT_THAT(signedAt(late), ElementsAre(dates::isoMoment(clock.now())));
     EXPECT_THAT(fiscalDocumentsQuery(till, late).values(KVENTA.kvenFirmaF), ElementsAre(clock.today()));
 }
@@ -71,7 +71,7 @@ TEST_F(Confirmation, ASignatureStoredMeanwhileStandsOverTheOneMadeAhead) {
     const QString meanwhile = fiscalDocumentsQuery(till, ticket).values(KVENTA.KvenDigest).front();
     ASSERT_NE(meanwhile, ahead.documents.front().cfe->digest);
 
-    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print, ahead));
+    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print, ahead));
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.KvenDigest),
                 ElementsAre(meanwhile, ahead.documents.back().cfe->digest));
@@ -79,11 +79,11 @@ TEST_F(Confirmation, ASignatureStoredMeanwhileStandsOverTheOneMadeAhead) {
 }
 
 TEST_F(Confirmation, PrintsTheVouchersThatTheSignedDocumentsReprint) {
-    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
     ASSERT_EQ(printer.documents.size(), 2);
     clock.advance(std::chrono::minutes(1));
     for (const db::Row& document : fiscalDocumentsQuery(till, ticket).all())
-        pkimpr(till, saleHeaderFrom(document).key);
+        printFiscalVoucher(till, saleHeaderFrom(document).key);
 
     ASSERT_EQ(printer.documents.size(), 4);
     for (int document = 0; document < 2; ++document) {
@@ -94,21 +94,21 @@ TEST_F(Confirmation, PrintsTheVouchersThatTheSignedDocumentsReprint) {
 }
 
 TEST_F(Confirmation, APickedUpTicketIsSignedThoughNothingPrints) {
-    pkconf(till, ticket, Vouchers::Omit);
+    confirmTicket(till, ticket, Vouchers::Omit);
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(printer.documents, IsEmpty());
 }
 
 TEST_F(Confirmation, AFailingPrinterIsReportedAndCostsTheSaleNothing) {
     printer.failure = "Sin papel";
-    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(person.shown, ElementsAre(HasText("Sin papel"), HasText("Sin papel")));
 }
 
 TEST_F(Confirmation, ADocumentLeftWithoutItsCfeIsNamedToTheCashierAndConfirmedAllTheSame) {
     shop.company().set(EMPRES.Ruc_empres, "");
-    EXPECT_TRUE(pkconf(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
 
     QStringList warnings;
     for (const db::Row& document : fiscalDocumentsQuery(till, ticket).all()) {
@@ -132,15 +132,15 @@ TEST_F(Confirmation, AnInvoiceTooLongForOneCfeIsIssuedAsTwo) {
         sale.sells(100, 1, 10);
     ticket = sale.pending();
 
-    pkconf(till, ticket, Vouchers::Omit);
+    confirmTicket(till, ticket, Vouchers::Omit);
 
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.kvenpagomn), ElementsAre(1000, 1010));
 }
 
 TEST_F(Confirmation, ATicketVoidedAtAnotherTillStaysVoided) {
-    pkanula2(till, ticket, till.session);
-    EXPECT_FALSE(pkconf(till, ticket, Vouchers::Print));
+    voidPendingTicket(till, ticket, till.session);
+    EXPECT_FALSE(confirmTicket(till, ticket, Vouchers::Print));
     EXPECT_EQ(statusOf(till, ticket), SaleStatus::Voided);
     EXPECT_THAT(person.shown, ElementsAre(notPending));
 }

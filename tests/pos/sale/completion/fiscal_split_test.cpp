@@ -25,7 +25,7 @@ struct FiscalSplit : ShopTest {
     StoredSale sale() { return {context, "202603160020"}; }
 
     bool split(const DocumentKey& ticket) {
-        return pkfin2015(context, ticket, [&](const InvoiceData& known) {
+        return splitIntoFiscalDocuments(context, ticket, [&](const InvoiceData& known) {
             EXPECT_FALSE(db.inTransaction());
             asked.push_back(known);
             return answers.at(asked.size() - 1);

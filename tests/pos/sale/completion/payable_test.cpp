@@ -71,14 +71,14 @@ TEST_F(Payable, IsWhatTheDocumentsStateInWholePesos) {
         for (const SaleLine& line : sale.lines)
             stored.line(line);
         const DocumentKey ticket = stored.recorded();
-        ASSERT_TRUE(pkfin2015(
+        ASSERT_TRUE(splitIntoFiscalDocuments(
             context, ticket, [](const InvoiceData&) { return std::nullopt; }, seed::roundingProduct));
         EXPECT_EQ(ticketPayable(context, ticket), sale.payable);
 
         AmountsDue stated;
         for (const db::Row& row : fiscalDocumentsQuery(context, ticket).all()) {
             const SaleHeader header = saleHeaderFrom(row);
-            const auto built = pcargacfe2(context, header.key, "2026-03-16T10:00:00-03:00");
+            const auto built = buildStoredCfe(context, header.key, "2026-03-16T10:00:00-03:00");
             ASSERT_TRUE(std::holds_alternative<cfe::Element>(built));
             const QString cfe = std::get<cfe::Element>(built).toXml();
             const Decimal payable = figure(cfe, "MntPagar");

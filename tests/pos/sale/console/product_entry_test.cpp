@@ -157,7 +157,7 @@ TEST_F(Entry, APickedOrderCountsInTheSubtotalsCurrency) {
     ProductEntry entry = open();
     entry.enterCode("2");
     const auto inPesos = [] { return nationalCurrency; };
-    entry.pickUpOrder(inPesos, [&] { return PickUp{.numberingFailed = !pikvent6(till, sale, {.price = 78})}; });
+    entry.pickUpOrder(inPesos, [&] { return PickUp{.numberingFailed = !appendLine(till, sale, {.price = 78})}; });
     entry.pickUpOrder(inPesos, [] { return PickUp{Refusal::OrderAlreadyTaken}; });
     EXPECT_EQ(entry.subtotal(), 10 + 2);
     EXPECT_THAT(person.shown, ElementsAre("La orden de cobro ya fue levantada"));
@@ -223,8 +223,8 @@ TEST_F(Entry, VoidingACollectionReopensItsOrderEvenWithoutItsPayment) {
 
 TEST_F(Entry, AVendorVoidsGoodsAloneButNoCollection) {
     sale.key.type = "PEDI";
-    ASSERT_TRUE(pikvent6(till, sale, {.kind = LineKind::OutsideCollection, .price = 5}));
-    ASSERT_TRUE(pikvent6(till, sale, {.price = 7}));
+    ASSERT_TRUE(appendLine(till, sale, {.kind = LineKind::OutsideCollection, .price = 5}));
+    ASSERT_TRUE(appendLine(till, sale, {.price = 7}));
     LineWork work(till, sale.key, nationalCurrency, changes);
     EXPECT_FALSE(work.voidLine(work.lines()[0]));
     EXPECT_TRUE(work.voidLine(work.lines()[1]));
@@ -234,7 +234,7 @@ TEST_F(Entry, AVendorVoidsGoodsAloneButNoCollection) {
 TEST_F(Entry, UnderCreditControlEachChangeMovesTheWindow) {
     shop.medium(5, "CRÉDITO", MediumType::HouseCredit, "CRED");
     shop.profile(2, "2 CUOTAS").medium(5).due(30, 50).due(60, 50);
-    ASSERT_TRUE(pikvent6(till, sale, {.product = 1, .price = 100, .vatRate = 22, .profile = 2}));
+    ASSERT_TRUE(appendLine(till, sale, {.product = 1, .price = 100, .vatRate = 22, .profile = 2}));
     supervisor.grants(Permission::VoidLine);
     LineWork work(till, sale.key, nationalCurrency, changes, CreditControl{.window = 1000});
 

@@ -28,8 +28,8 @@ struct Recognition : TillTest {
         return {.kind = kind, .product = 100, .currency = currency, .price = price, .vatRate = 22, .profile = inThree};
     }
 
-    Credit credit(int subCustomer = 0) { return pgetcli(till, ana, subCustomer).value().credit; }
-    Decimal printedWindow() { return pgetdwin(till, ana, {}, SaleStatus::Confirmed); }
+    Credit credit(int subCustomer = 0) { return recogniseAccount(till, ana, subCustomer).value().credit; }
+    Decimal printedWindow() { return printableCreditWindow(till, ana, {}, SaleStatus::Confirmed); }
 };
 
 TEST_F(Recognition, TheFlagDecidesWhoBuysAndWhoGetsCredit) {
@@ -47,19 +47,19 @@ TEST_F(Recognition, TheFlagDecidesWhoBuysAndWhoGetsCredit) {
     for (const auto& [flags, message] : refusals) {
         for (const QChar flag : flags) {
             account().set(DEUDOR.DeudSusp, flag);
-            EXPECT_FALSE(pgetcli(till, ana));
+            EXPECT_FALSE(recogniseAccount(till, ana));
             EXPECT_EQ(printedWindow(), 0);
             EXPECT_EQ(std::exchange(person.shown, {}), QStringList{message});
         }
     }
-    EXPECT_FALSE(pgetcli(till, 77));
-    EXPECT_EQ(pgetdwin(till, 77, {}, SaleStatus::Confirmed), 0);
+    EXPECT_FALSE(recogniseAccount(till, 77));
+    EXPECT_EQ(printableCreditWindow(till, 77, {}, SaleStatus::Confirmed), 0);
     EXPECT_EQ(person.shown, QStringList{"No existe el cliente indicado"});
 }
 
 TEST_F(Recognition, TheCategoryTellsWhatTheDocumentIs) {
     const auto documents = [&] {
-        const Account found = pgetcli(till, ana).value();
+        const Account found = recogniseAccount(till, ana).value();
         return found.identityCard + u'|' + found.rut;
     };
     account().identityCard("1234567");
@@ -118,21 +118,21 @@ TEST_F(Recognition, AnAuthorisedPersonSharesTheWindowUnlessHePaysCashOnly) {
 TEST_F(Recognition, QuickSaleAccountsNeverHaveCredit) {
     for (const auto& [customer, window] : {std::pair{497999, 100}, {498000, 0}, {498999, 0}, {499000, 100}}) {
         shop.customer(customer).credit(500, 100);
-        EXPECT_EQ(pgetcli(till, customer).value().credit.window, window) << customer;
-        EXPECT_EQ(pgetdwin(till, customer, {}, SaleStatus::Confirmed), window) << customer;
+        EXPECT_EQ(recogniseAccount(till, customer).value().credit.window, window) << customer;
+        EXPECT_EQ(printableCreditWindow(till, customer, {}, SaleStatus::Confirmed), window) << customer;
     }
 }
 
 TEST_F(Recognition, ThePrintedWindowCountsTheTicketInHandOnce) {
     const DocumentKey waiting = financed().pending();
-    EXPECT_EQ(pgetdwin(till, ana, waiting, SaleStatus::Pending), 9512);
-    EXPECT_EQ(pgetdwin(till, ana, waiting, SaleStatus::Recorded), 9512);
-    EXPECT_EQ(pgetdwin(till, ana, financed().confirmed(), SaleStatus::Confirmed), 9512);
+    EXPECT_EQ(printableCreditWindow(till, ana, waiting, SaleStatus::Pending), 9512);
+    EXPECT_EQ(printableCreditWindow(till, ana, waiting, SaleStatus::Recorded), 9512);
+    EXPECT_EQ(printableCreditWindow(till, ana, financed().confirmed(), SaleStatus::Confirmed), 9512);
 
     const DocumentKey foreign{"FACT A", 1};
-    pikventa(till, {.key = foreign, .status = SaleStatus::Confirmed, .customer = ana});
+    storeHeader(till, {.key = foreign, .status = SaleStatus::Confirmed, .customer = ana});
     OpenDocument lines{foreign, seed::mainBranch};
-    ASSERT_TRUE(pikvent6(till, lines, line(500, nationalCurrency)));
+    ASSERT_TRUE(appendLine(till, lines, line(500, nationalCurrency)));
     EXPECT_EQ(printedWindow(), 9268);
     EXPECT_EQ(credit().window, 9512);
 }

@@ -32,10 +32,10 @@ TEST(SaleClassification, GoesByTheKindsOfItsLines) {
                              {"vV", false, false, false, false}}) {
         SCOPED_TRACE(each.kinds);
         const SaleLines lines = linesLike(each.kinds);
-        EXPECT_EQ(pesnula(lines), each.allVoided);
-        EXPECT_EQ(pescobranza(lines), each.onlyCollections);
-        EXPECT_EQ(pesdevo2015(lines), each.isReturn);
-        EXPECT_EQ(pinterv2015(lines), each.needsReceipt);
+        EXPECT_EQ(isWhollyVoided(lines), each.allVoided);
+        EXPECT_EQ(isOnlyCollections(lines), each.onlyCollections);
+        EXPECT_EQ(isWholeReturn(lines), each.isReturn);
+        EXPECT_EQ(printsCollectionReceipt(lines), each.needsReceipt);
     }
 }
 

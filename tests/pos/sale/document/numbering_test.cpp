@@ -20,24 +20,24 @@ TEST_F(SaleNumbering, UsesUpTheOldestValidRangeAndThenStartsTheNextAtItsFirstNum
     shop.range("TICK", today.addDays(1)).series("FU");
     shop.range("TICK", today, 2);
 
-    EXPECT_EQ(pkgetnro(context, "TICK", 1), (DocumentKey{"TICKAB", 50}));
-    EXPECT_EQ(pkgetnro(context, "TICK", 1), (DocumentKey{"TICKAC", 1001}));
-    EXPECT_EQ(pkgetnro(context, "TICK", 1), std::nullopt);
+    EXPECT_EQ(drawNumber(context, "TICK", 1), (DocumentKey{"TICKAB", 50}));
+    EXPECT_EQ(drawNumber(context, "TICK", 1), (DocumentKey{"TICKAC", 1001}));
+    EXPECT_EQ(drawNumber(context, "TICK", 1), std::nullopt);
 }
 
 TEST_F(SaleNumbering, TheFirstLineNumbersTheDocumentAndWithoutANumberNothingIsStored) {
     OpenDocument ticket{{"TICK"}, 1};
-    ASSERT_TRUE(pikvent6(context, ticket, {.product = 100}));
-    ASSERT_TRUE(pikvent6(context, ticket, {.product = 200}));
+    ASSERT_TRUE(appendLine(context, ticket, {.product = 100}));
+    ASSERT_TRUE(appendLine(context, ticket, {.product = 200}));
     EXPECT_EQ(ticket.key, (DocumentKey{"TICKAA", 1}));
     EXPECT_EQ(linesOf(context, ticket.key).at(1).number, 2);
 
     ticket.lastLine = 999;
-    EXPECT_FALSE(pikvent6(context, ticket, {.product = 300}));
+    EXPECT_FALSE(appendLine(context, ticket, {.product = 300}));
 
     shop.withoutRanges("PEDI");
     OpenDocument order{{"PEDI"}, 1};
-    EXPECT_FALSE(pikvent6(context, order, {.product = 100}));
+    EXPECT_FALSE(appendLine(context, order, {.product = 100}));
     EXPECT_EQ(order.key, DocumentKey{"PEDI"});
     EXPECT_EQ(db.from(KVENTA1).count(), 2);
 }
@@ -56,7 +56,7 @@ TEST_F(SaleNumbering, EightTillsDrawingAtOnceNeverShareOrSkipANumber) {
             test.send("ready");
             test.receive();
             for (int draw = 0; draw < drawsPerTill; ++draw)
-                test.send(QString::number(pkgetnro(own, "TICK", 1).value_or(DocumentKey{}).number));
+                test.send(QString::number(drawNumber(own, "TICK", 1).value_or(DocumentKey{}).number));
         });
         ASSERT_EQ(tills.back().receive(), "ready");
     }

@@ -12,7 +12,7 @@ using testing::ElementsAre;
 struct Voiding : TillTest {
     StoredSale sale() { return {till, till.session}; }
     bool voids(const DocumentKey& key, VoidStage stage = VoidStage::Payment) {
-        return pkanular(till, key, till.session, stage);
+        return voidWholeSale(till, key, till.session, stage);
     }
 
     void award(const DocumentKey& ticket, int promotion, PrizeKind kind, int givenInAll, int count) {

@@ -42,7 +42,7 @@ struct Financing : TillTest {
     std::vector<int> plan(const SaleLines& lines, Decimal headroom, Criterion criterion,
                           PlannedLines which = PlannedLines::All) {
         const DocumentKey sale = saleOf(lines);
-        pkplazos(till, sale, {policy, headroom, criterion, which}, medium, questions);
+        assignDueDateProfiles(till, sale, {policy, headroom, criterion, which}, medium, questions);
         return profilesOf(sale);
     }
 

@@ -17,7 +17,7 @@ struct OrderPickUp : TillTest {
     StoredSale order() { return StoredSale(till, shop.session(staff::vendor).key(), "PEDI").to(member); }
 
     PickUp take(const DocumentKey& key) {
-        return pksumped(till, key, sale, [this](const QString&, int) { return whenAskedForPrice(); });
+        return takeOrderIntoSale(till, key, sale, [this](const QString&, int) { return whenAskedForPrice(); });
     }
 
     /// "product: quantity x net price, list".
@@ -164,7 +164,7 @@ TEST_F(OrderPickUp, OfTwoTillsThatBothSawItWaitingOneWins) {
     const auto race = [&](const Channel& test) {
         db::Database connection(scratch.source());
         Till own(Context{connection, clock, settings, person, printer, random, "CAJA"});
-        const PickUp outcome = pksumped(own, key, sale, [&](const QString&, int) {
+        const PickUp outcome = takeOrderIntoSale(own, key, sale, [&](const QString&, int) {
             test.send("ready");
             test.receive();
             return Decimal(122);

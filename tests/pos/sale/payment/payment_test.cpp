@@ -59,7 +59,7 @@ TEST_F(Paying, EitherCurrencyPaysEitherPartAtTheRateThatFavoursTheShop) {
     };
     const DayRates rates(till);
     for (const Case& each : cases) {
-        EXPECT_THAT(pksumpago(each.rows, {1000, 10}, rates),
+        EXPECT_THAT(settleAgainstDue(each.rows, {1000, 10}, rates),
                     FieldsAre(FieldsAre(each.national, each.dollars), each.change))
             << "case " << &each - cases.data();
     }
@@ -85,7 +85,7 @@ TEST_F(Paying, WhatIsOwedStaysExactFromOneTenderToTheNextAndIsRoundedOnlyWhenAsk
     };
     const DayRates rates(till);
     for (const Case& each : cases) {
-        EXPECT_THAT(pksumpago(each.rows, each.due, rates), FieldsAre(FieldsAre(each.national, each.dollars), 0))
+        EXPECT_THAT(settleAgainstDue(each.rows, each.due, rates), FieldsAre(FieldsAre(each.national, each.dollars), 0))
             << "case " << &each - cases.data();
     }
 }
@@ -260,7 +260,7 @@ TEST_F(Paying, WithoutTodaysRatesDollarsAreNeitherValuedNorTaken) {
     EXPECT_THAT(person.shown, ElementsAre(HasText("No puede cambiar la moneda")));
     EXPECT_EQ(payment.currency(), nationalCurrency);
 
-    pikpago(till, ticket, dollars(1), till.branch);
+    storePayment(till, ticket, dollars(1), till.branch);
     EXPECT_EQ(open(100).stage(), Stage::WithoutRates) << "a dollar paid on another day must not cover it all";
 }
 

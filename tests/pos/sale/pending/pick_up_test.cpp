@@ -49,7 +49,7 @@ TEST_F(PickUp, ClosingGoesOnOnlyOnceEveryTicketIsSettled) {
     const DocumentKey second = sale().pending();
     sale().pending();
     bool noneLeft = false;
-    cashier.starts([&] { noneLeft = ppend(till, till.session, PendingCheck::BeforeClosing); });
+    cashier.starts([&] { noneLeft = dealWithPendingTickets(till, till.session, PendingCheck::BeforeClosing); });
     cashier.acknowledges("Existen ventas pendientes").sees(pendingList).press(F10).sees(pendingList);
     EXPECT_EQ(cashier.strip(), "No puede quedar ninguna venta pendiente");
     EXPECT_EQ(cashier.currentRow(), "TICKAA | 1 | ROSA NÚÑEZ | 122,00 | 12,20");
@@ -67,7 +67,7 @@ TEST_F(PickUp, ClosingGoesOnOnlyOnceEveryTicketIsSettled) {
 TEST_F(PickUp, ClosingCanBeGivenUp) {
     sale().pending();
     bool noneLeft = true;
-    cashier.starts([&] { noneLeft = ppend(till, till.session, PendingCheck::BeforeClosing); });
+    cashier.starts([&] { noneLeft = dealWithPendingTickets(till, till.session, PendingCheck::BeforeClosing); });
     cashier.acknowledges("Existen ventas pendientes").sees(pendingList).press(Esc).sees(pendingList).press(Esc);
     cashier.answers("¿Cancela el programa?", Answer::Yes).isDone();
     EXPECT_FALSE(noneLeft);
@@ -75,10 +75,10 @@ TEST_F(PickUp, ClosingCanBeGivenUp) {
 
 TEST_F(PickUp, ATicketIsPaidAtOneWorkstationAtATime) {
     const DocumentKey ticket = sale().pending();
-    run(pklevantar, ticket).sees(payment);
+    run(resumePendingTicket, ticket).sees(payment);
 
     Counter office(context, clock, "OFICINA");
-    office.person.starts([&] { pklevantar(office.till, ticket, till.session); });
+    office.person.starts([&] { resumePendingTicket(office.till, ticket, till.session); });
     office.person.acknowledges("se está cobrando en otro puesto").isDone();
 }
 
@@ -90,7 +90,7 @@ TEST_F(PickUp, NoOtherWorkstationTakesATicketUpBeforeItsPaymentIsCarriedOut) {
         if (text.startsWith("UPDATE") || (text.startsWith("WITH") && text.contains("UPDATE")))
             heldAtEachUpdate.push_back(!db.reserve(KVENTA, {ticket.type, ticket.number}));
     });
-    run(pklevantar, ticket).sees(payment).press(Enter).isDone();
+    run(resumePendingTicket, ticket).sees(payment).press(Enter).isDone();
     db.observe({});
 
     EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
@@ -100,7 +100,7 @@ TEST_F(PickUp, NoOtherWorkstationTakesATicketUpBeforeItsPaymentIsCarriedOut) {
 TEST_F(PickUp, SettlingATicketOfMoreThanTwoDaysAgoIsAudited) {
     const auto pickUpOneOf = [&](int daysAgo) -> ScriptedOperator& {
         const QString session = shop.session(staff::cashier, today.addDays(-daysAgo)).key();
-        return run(pklevantar, StoredSale(till, session).sells(100, 1, 100).pending(), session).sees(payment);
+        return run(resumePendingTicket, StoredSale(till, session).sells(100, 1, 100).pending(), session).sees(payment);
     };
     pickUpOneOf(2).press(Enter).isDone();
     pickUpOneOf(3).press(F7).answers("Dejar la Venta Pendiente", Answer::Yes).isDone();
@@ -117,12 +117,12 @@ TEST_F(PickUp, OnlyAConfirmedTicketOfItsOwnIsCorrected) {
     const DocumentKey posted = sale().paid(paper::cash, 122).confirmed();
     const DocumentKey invoice = fiscalDocumentsOf(till, posted).front();
     setStatus(posted, SaleStatus::Posted);
-    run(pkcorregir, posted).acknowledges("la venta ya fue procesada").isDone();
-    run(pkcorregir, invoice).acknowledges("El procedimiento espera un ticket").isDone();
+    run(retakePayment, posted).acknowledges("la venta ya fue procesada").isDone();
+    run(retakePayment, invoice).acknowledges("El procedimiento espera un ticket").isDone();
 
     setStatus(posted, SaleStatus::Confirmed);
     db.from(KVENTA).key(posted.type, posted.number).update({{KVENTA.kvenafcnro, 99}});
-    run(pkcorregir, posted).acknowledges("No se puede corregir el pago de una devolución").isDone();
+    run(retakePayment, posted).acknowledges("No se puede corregir el pago de una devolución").isDone();
 
     EXPECT_EQ(storedPayments(till, posted), "EFEC 1 122.00");
     EXPECT_EQ(statusOf(till, invoice), SaleStatus::Confirmed);
@@ -134,10 +134,10 @@ TEST_F(PickUp, ACorrectionKeepsCollectionRowsAndNeedsEveryDocumentUnposted) {
         sale().sells(100, -1, 10).paid(paper::collectionOrder, 9).paid(paper::card, "100.80").confirmed();
     const std::vector<DocumentKey> documents = fiscalDocumentsOf(till, ticket);
     setStatus(documents.at(0), SaleStatus::Posted);
-    run(pkcorregir, ticket).acknowledges("la venta ya fue procesada").isDone();
+    run(retakePayment, ticket).acknowledges("la venta ya fue procesada").isDone();
 
     setStatus(documents.at(0), SaleStatus::Confirmed);
-    run(pkcorregir, ticket).sees(payment);
+    run(retakePayment, ticket).sees(payment);
     EXPECT_THAT(auditTrail(db), ElementsAre(HasText("Corrección de pago en TICKAA")));
     EXPECT_EQ(storedPayments(till, ticket), "COBR 1 9.00");
     EXPECT_EQ(statusOf(till, ticket), SaleStatus::Pending);
@@ -148,10 +148,10 @@ TEST_F(PickUp, ACorrectionKeepsCollectionRowsAndNeedsEveryDocumentUnposted) {
 TEST_F(PickUp, ACollectionOrderGetsATicketAndTwoReceipts) {
     shop.roundsToPesos();
     const DocumentKey order = storeCollectionOrder(till, 7, member, "123456.78");
-    EXPECT_FALSE(pbuscaocob(till, order));
-    run(pcobrar, order).sees(payment).press(Enter).isDone();
+    EXPECT_FALSE(ticketOfCollectionOrder(till, order));
+    run(collectOrderWithTicket, order).sees(payment).press(Enter).isDone();
 
-    const SaleHeader ticket = pbuscaocob(till, order).value();
+    const SaleHeader ticket = ticketOfCollectionOrder(till, order).value();
     EXPECT_EQ(ticket.status, SaleStatus::Confirmed);
     EXPECT_EQ(ticket.owner, order);
     EXPECT_EQ(ticket.amount, 123457);
@@ -170,7 +170,7 @@ TEST_F(PickUp, EachCollectionLineHasAReceiptEvenOneThatIsPaidBack) {
                                    .collects(storeCollectionOrder(till, 1, member, -20))
                                    .collects(storeCollectionOrder(till, 2, member, 3, dollarCurrency))
                                    .pending();
-    run(pklevantar, ticket).sees(payment).press(Enter).isDone();
+    run(resumePendingTicket, ticket).sees(payment).press(Enter).isDone();
 
     const QString receipts = printer.documents.at(0).text().simplified();
     EXPECT_EQ(receipts.count("** PAGO **"), 2);
@@ -179,28 +179,30 @@ TEST_F(PickUp, EachCollectionLineHasAReceiptEvenOneThatIsPaidBack) {
 
 TEST_F(PickUp, AVoidedCollectionGivesTheOrderBack) {
     const DocumentKey order = storeCollectionOrder(till, 7, member, 15, dollarCurrency);
-    run(pcobrar, order).sees(payment).reads("U$S 15,00").enters("5");
+    run(collectOrderWithTicket, order).sees(payment).reads("U$S 15,00").enters("5");
     voidIt();
 
     EXPECT_EQ(statusOf(till, order), SaleStatus::Recorded);
     EXPECT_EQ(statusOf(till, {"TICKAA", 1}), SaleStatus::Voided);
-    EXPECT_FALSE(pbuscaocob(till, order));
+    EXPECT_FALSE(ticketOfCollectionOrder(till, order));
     EXPECT_THAT(printer.documents, IsEmpty());
 }
 
 TEST_F(PickUp, AnOrderThatCannotBeCollectedIsLeftAsItWas) {
     const DocumentKey taken = storeCollectionOrder(till, 1, member, 10, indexedUnit);
     setStatus(taken, SaleStatus::Confirmed);
-    run(pcobrar, taken).acknowledges("ya fue levantada").isDone();
-    run(pcobrar, storeCollectionOrder(till, 2, member, 10, indexedUnit)).acknowledges("No se soportan").isDone();
-    run(pcobrar, {"OCOBAA", 99}).acknowledges("No existe la orden").isDone();
+    run(collectOrderWithTicket, taken).acknowledges("ya fue levantada").isDone();
+    run(collectOrderWithTicket, storeCollectionOrder(till, 2, member, 10, indexedUnit))
+        .acknowledges("No se soportan")
+        .isDone();
+    run(collectOrderWithTicket, {"OCOBAA", 99}).acknowledges("No existe la orden").isDone();
 
     const DocumentKey order = storeCollectionOrder(till, 3, member, 10);
     clock.set(clock.now().addDays(1));
-    run(pcobrar, order).acknowledges("debería ser de hoy").isDone();
+    run(collectOrderWithTicket, order).acknowledges("debería ser de hoy").isDone();
     shop.setting("CobrDeHoy", "N");
     shop.withoutRanges("TICK");
-    run(pcobrar, order).acknowledges("Falla de Numerador").isDone();
+    run(collectOrderWithTicket, order).acknowledges("Falla de Numerador").isDone();
 
     EXPECT_EQ(statusOf(till, order), SaleStatus::OrderWaiting);
     EXPECT_EQ(db.from(KVENTA).count(), 3);

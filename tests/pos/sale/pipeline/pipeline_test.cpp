@@ -25,12 +25,12 @@ struct Cashier final : SaleScreens {
         return take("buyer");
     }
     void askService(Sale& sale) override {
-        sale.service = {.doctor = 33, .patient = 4123456, .minuta = 77};
+        sale.service = {.doctor = 33, .patient = 4123456, .slipNumber = 77};
         take("service");
     }
     StepResult enterLines(Sale& sale) override {
         for (const SaleLine& line : lines)
-            EXPECT_TRUE(pikvent6(till, sale, line));
+            EXPECT_TRUE(appendLine(till, sale, line));
         entered = sale;
         return take("lines");
     }
@@ -75,7 +75,7 @@ struct SalePipeline : TillTest {
     SalePipeline() {
         shop.product(100, "YERBA 1KG");
         shop.roundsToPesos();
-        pcargaglobales(till);
+        copySalesPreferences(till);
     }
 
     bool sell() { return runSale(till, cashier); }

@@ -9,7 +9,7 @@ namespace {
 struct Pricing : TillTest {
     /// "net price, currency, VAT rate, list", or the refusal.
     QString sells(qint64 product, int list, std::optional<Decimal> typed = std::nullopt) {
-        const auto found = pkgetprc(till, product, "", list, [&](const QString&, int) { return typed; });
+        const auto found = salePrice(till, product, "", list, [&](const QString&, int) { return typed; });
         if (const auto* refusal = std::get_if<Refusal>(&found))
             return refusalText(*refusal);
         const auto& price = std::get<Price>(found);
@@ -19,7 +19,7 @@ struct Pricing : TillTest {
     }
 
     Decimal promotional(Decimal quantity, int currency = nationalCurrency) {
-        return pkgetpromo(till, 1, currency, quantity).unitPrice;
+        return promotionalPriceOf(till, 1, currency, quantity).unitPrice;
     }
 };
 

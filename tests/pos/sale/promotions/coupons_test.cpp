@@ -20,7 +20,7 @@ struct Coupons : TillTest {
     /// Each print job, as "pages:coupons to claim".
     QString jobsFor(const std::vector<Win>& wins, bool cancels = false) {
         printer.documents.clear();
-        ppromoimp(till, ticket, wins, [&] { return cancels; });
+        printCoupons(till, ticket, wins, [&] { return cancels; });
         QStringList jobs;
         for (const report::Document& job : printer.documents) {
             const QString claim = QRegularExpression("RECLAMAR +(\\d+)").match(job.text()).captured(1);

@@ -13,8 +13,8 @@ struct Gifts : TillTest {
     QStringList earnedBy(const SaleLines& lines, int currency = nationalCurrency) {
         ticket = {{"TICK"}, seed::mainBranch};
         for (const SaleLine& line : lines)
-            EXPECT_TRUE(pikvent6(till, ticket, line));
-        pkpromox(till, ticket, currency, clock.now());
+            EXPECT_TRUE(appendLine(till, ticket, line));
+        addGiftLines(till, ticket, currency, clock.now());
 
         QStringList gifts;
         for (const SaleLine& line : linesOf(till, ticket.key)) {

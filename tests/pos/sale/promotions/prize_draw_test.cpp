@@ -28,7 +28,7 @@ struct PrizeDraw : TillTest {
 
     std::vector<int> promotionsWonBy(const DocumentKey& ticket) {
         std::vector<int> numbers;
-        for (const Win& win : ppromopos(till, ticket))
+        for (const Win& win : enterPrizePromotions(till, ticket))
             numbers.push_back(win.promotion);
         return numbers;
     }
@@ -48,7 +48,7 @@ struct PrizeDraw : TillTest {
 
     QStringList drawFor(Decimal total) {
         const DocumentKey ticket = ticketOf(total);
-        ppromopos(till, ticket);
+        enterPrizePromotions(till, ticket);
         return awardsTo(ticket);
     }
 
@@ -74,7 +74,7 @@ TEST_F(PrizeDraw, TheQualifyingTotalIsInPesosWithVatOverTheLinesInRange) {
     int number = 0;
     const auto promotion = [&] { return shop.prizePromotion(++number, PrizeKind::Coupons); };
     const auto totalUnder = [&](const auto& /*latest*/) {
-        return ptotalpromo(till, *db.find(PROPOS, number), ticket).total;
+        return qualifyingTotal(till, *db.find(PROPOS, number), ticket).total;
     };
     EXPECT_EQ(totalUnder(promotion()), 819.0886_dec);
     EXPECT_EQ(totalUnder(promotion().only(PROPOS.PromFami, "1")), 319.1886_dec);
@@ -114,7 +114,7 @@ TEST_F(PrizeDraw, WinsAsOftenAsItsChanceSays) {
     const DocumentKey ticket = ticketOf(100);
     int wins = 0;
     for (int draw = 0; draw < 400; ++draw)
-        wins += ppromopos(till, ticket).empty() ? 0 : 1;
+        wins += enterPrizePromotions(till, ticket).empty() ? 0 : 1;
     EXPECT_NEAR(wins, 100, 25);
 }
 
@@ -124,7 +124,7 @@ TEST_F(PrizeDraw, CouponsAreCountedFromTheFloorAndTakeNoStock) {
     EXPECT_THAT(drawFor(99.99_dec), IsEmpty());
     EXPECT_THAT(drawFor(100), ElementsAre("1/0 1 100.00"));
     EXPECT_THAT(drawFor(249.99_dec), ElementsAre("1/0 3 249.99"));
-    EXPECT_THAT(ppromopos(till, ticketOf(250)), ElementsAre(FieldsAre(1, PrizeKind::Coupons, "MAYO", 4)));
+    EXPECT_THAT(enterPrizePromotions(till, ticketOf(250)), ElementsAre(FieldsAre(1, PrizeKind::Coupons, "MAYO", 4)));
     EXPECT_THAT(counters(), ElementsAre(0));
 }
 
@@ -137,9 +137,9 @@ TEST_F(PrizeDraw, PrizesComeLineByLineWhileTheStockLasts) {
         .prize("BOLSO", 1);
 
     const DocumentKey first = ticketOf(400);
-    EXPECT_THAT(ppromopos(till, first), ElementsAre(testing::Field(&Win::coupons, 1)));
+    EXPECT_THAT(enterPrizePromotions(till, first), ElementsAre(testing::Field(&Win::coupons, 1)));
     EXPECT_THAT(awardsTo(first), ElementsAre("1/1 2 0.00", "1/3 2 0.00"));
-    ppromopos(till, first);
+    enterPrizePromotions(till, first);
     EXPECT_THAT(counters(), ElementsAre(2, 0, 2, 0)) << "drawing again takes nothing more";
 
     EXPECT_THAT(drawFor(600), ElementsAre("1/3 3 0.00", "1/4 1 0.00"));
@@ -186,7 +186,7 @@ TEST_F(PrizeDraw, TillsDrawingAtOnceNeverAwardMoreThanTheStock) {
             test.send("ready");
             test.receive();
             for (const DocumentKey& ticket : tickets)
-                ppromopos(drawing, ticket);
+                enterPrizePromotions(drawing, ticket);
         });
         ASSERT_EQ(others.back().receive(), "ready");
     }

@@ -29,7 +29,7 @@ struct Review : CounterTest {
     }
 
     ScriptedOperator& openConsole() {
-        return cashier.starts([&] { wkventa(till); }).sees(console);
+        return cashier.starts([&] { reviewDaySales(till); }).sees(console);
     }
 
     void change(const DocumentKey& key, const db::Assignment& value) {
@@ -86,13 +86,13 @@ TEST_F(Review, AFiscalDocumentLeadsToItsTicketsLinesAndPayments) {
 
 TEST_F(Review, TheSaleViewerShowsACollectionTicketButNothingForNoDocument) {
     StoredSale(till, cashiers, "PEDI").sells(100, 1, 1).waiting();
-    cashier.starts([&] { wkvervta(till, {}); }).sees("Ver venta");
+    cashier.starts([&] { showTicketLines(till, {}); }).sees("Ver venta");
     EXPECT_EQ(cashier.status(), noRows);
     cashier.press(Esc).isDone();
 
     const DocumentKey ticket = StoredSale(till, cashiers).collects(storeCollectionOrder(till, 1, 1001, 50)).pending();
     change(ticket, {KVENTA.kvenafctip, "OCOBAA"});
-    cashier.starts([&] { wkvervta(till, ticket); }).sees("Ver venta").reads("$ 50,00");
+    cashier.starts([&] { showTicketLines(till, ticket); }).sees("Ver venta").reads("$ 50,00");
 }
 
 TEST_F(Review, TheConsoleResumesATicketUnlessItHasBeenPaidMeanwhile) {
@@ -148,7 +148,7 @@ TEST_F(Review, PendingTicketsOfEverySessionArePickedUpInTheirOwn) {
     sale().pending();
     change(sale().pending(), {KVENTA.ksescod, ""});
 
-    cashier.starts([&] { wpend2(till); }).sees("Ventas pendientes");
+    cashier.starts([&] { listAllPendingTickets(till); }).sees("Ventas pendientes");
     EXPECT_THAT(cashier.rows(),
                 ElementsAre("TICKAA | 1 | 77 |  | ", "TICKAA | 2 | 1.001 | ROSA NÚÑEZ | 15/03/26", HasText("| 3 |")));
     cashier.picks("ROSA").sees(payment).press(F3);

@@ -23,7 +23,7 @@ struct OrderSlip : TillTest {
     }
 
     QStringList slipOf(const DocumentKey& key, const QString& label = {}) {
-        rkorden(till, key, label);
+        printOrderSlip(till, key, label);
         return printer.documents.back().lines();
     }
 };
@@ -49,7 +49,7 @@ TEST_F(OrderSlip, ListsTheLinesAndTotalsEachCurrencyAndProfileApart) {
 
 TEST_F(OrderSlip, APrescriptionNamesDoctorAndPatientAndIsSignedInsteadOfLabelled) {
     shop.put(MEDICO, {{MEDICO.MediCod, 33}, {MEDICO.MediNom, "DRA. SOSA"}});
-    const Service prescription{.doctor = 33, .patient = 4123456, .minuta = 77};
+    const Service prescription{.doctor = 33, .patient = 4123456, .slipNumber = 77};
 
     const QStringList slip =
         slipOf(document("PEDI").line({.product = 100, .price = 50, .service = prescription}).waiting(), "CLIENTE");

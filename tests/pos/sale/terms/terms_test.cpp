@@ -26,7 +26,7 @@ struct SaleTerms : ShopTest {
 
     StoredSale sale() { return {context, "202603160020"}; }
     PlanTotals store(const DocumentKey& key, int qualification = 0) {
-        return pktotpla(context, key, policy, qualification, Percentages::Store);
+        return planTotals(context, key, policy, qualification, Percentages::Store);
     }
 
     template <class T>
@@ -52,7 +52,7 @@ TEST_F(SaleTerms, OnlyHouseCreditHasAScheduleAndItsWindowEndsOnDay31) {
                              {12, true, 100, 100, 0},
                              {13, true, 100, 100, 0},
                              {14, false, 100, 100, 0}}) {
-        const ProfileTerms terms = pkplainf(context, each.profile);
+        const ProfileTerms terms = profileTerms(context, each.profile);
         EXPECT_THAT(std::tie(terms.found, terms.percentToday, terms.percentFirstPayment, terms.percentToExpire),
                     FieldsAre(each.found, each.today, each.firstPayment, each.toExpire))
             << each.profile;
@@ -61,7 +61,8 @@ TEST_F(SaleTerms, OnlyHouseCreditHasAScheduleAndItsWindowEndsOnDay31) {
 
 TEST_F(SaleTerms, APlanPriceIsNotRounded) {
     const SaleLine line{.price = 100, .vatRate = 10, .bonus = 10, .discount = 5, .surcharge = 20};
-    EXPECT_THAT(pkplaprc(line, pkplainf(context, quarters)), FieldsAre(112.86_dec, 28.215_dec, 84.645_dec, 28.215_dec));
+    EXPECT_THAT(priceUnderTerms(line, profileTerms(context, quarters)),
+                FieldsAre(112.86_dec, 28.215_dec, 84.645_dec, 28.215_dec));
 }
 
 TEST_F(SaleTerms, TotalsGroupByProfileAndCurrencyAndValueDollarsAtTheSellingRate) {
@@ -82,14 +83,14 @@ TEST_F(SaleTerms, TotalsGroupByProfileAndCurrencyAndValueDollarsAtTheSellingRate
     EXPECT_EQ(totals.credit, 1057.5_dec);
     EXPECT_EQ(totals.toExpire, 352.5_dec);
     EXPECT_THAT(totals.due, FieldsAre(372, 2.5_dec));
-    EXPECT_EQ(pkvtainf(context, key), totals.due);
+    EXPECT_EQ(dueTodayOfTicket(context, key), totals.due);
 }
 
 TEST_F(SaleTerms, TotalsAreRoundedOnlyAtTheEndAndCountEveryGroup) {
     StoredSale many = sale();
     for (int profile = 201; profile <= 260; ++profile)
         many.finances(100, 1, "8.20", profile); // 10.004 each
-    EXPECT_EQ(pktotpla(context, many.entered(), policy, 0, Percentages::Preview).payToday, 600.24_dec);
+    EXPECT_EQ(planTotals(context, many.entered(), policy, 0, Percentages::Preview).payToday, 600.24_dec);
 }
 
 TEST_F(SaleTerms, LinesTakeTheirPolicysPercentagesElseTheDefaultOnesAndAreChargedAsStored) {
@@ -105,12 +106,12 @@ TEST_F(SaleTerms, LinesTakeTheirPolicysPercentagesElseTheDefaultOnesAndAreCharge
             .entered();
     const Decimal expected = 8765 + 110 + 100 - 80;
 
-    EXPECT_EQ(pktotpla(context, key, policy, 0, Percentages::Preview).payToday, expected);
+    EXPECT_EQ(planTotals(context, key, policy, 0, Percentages::Preview).payToday, expected);
     EXPECT_THAT(stored(KVENTA1.kvendtolin), ElementsAre(0, 0, 3, 20));
 
     EXPECT_EQ(store(key).payToday, expected);
     EXPECT_THAT(stored(KVENTA1.kvendtolin), ElementsAre(12.35_dec, 0, 0, 20));
-    EXPECT_EQ(pkvtainf(context, key).national, expected);
+    EXPECT_EQ(dueTodayOfTicket(context, key).national, expected);
 }
 
 TEST_F(SaleTerms, TheDayDiscountLowersLargeEnoughSurchargesOfHouseCreditBeforeItsDay) {
@@ -134,10 +135,10 @@ TEST_F(SaleTerms, AProfileChangeTreatsEachKindOfLineItsOwnWay) {
     for (const LineKind kind : {LineKind::Referenced, LineKind::Voided, LineKind::Gift, LineKind::OutsideCollection})
         mixed.line({.kind = kind, .product = 100, .profile = 5});
 
-    pksetpl2(context, mixed.entered(), 5, 6);
+    moveGoodsToProfile(context, mixed.entered(), 5, 6);
     EXPECT_THAT(stored(KVENTA1.kvenplazo), ElementsAre(8, 6, 6, 6, 5, 5));
 
-    pksetpl2(context, mixed.entered(), everyProfile, cashProfile);
+    moveGoodsToProfile(context, mixed.entered(), everyProfile, cashProfile);
     EXPECT_THAT(stored(KVENTA1.kvenplazo), ElementsAre(999, 6, 999, 6, 5, 3));
 }
 

@@ -38,7 +38,7 @@ struct CustomerScreen : CounterTest {
     }
 
     ScriptedOperator& open() {
-        return cashier.starts([&] { answer = pkgetcli(till); }).sees(searching);
+        return cashier.starts([&] { answer = askBuyer(till); }).sees(searching);
     }
 
     ScriptedOperator& searchBy(const QString& label, const QString& text) {
@@ -218,10 +218,12 @@ TEST_F(CustomerScreen, AnInvoicedBuyerWhoGivesARutBuysFromTheRutList) {
 TEST_F(CustomerScreen, InvoiceDataThatIsNotEditedComesBackWhole) {
     const InvoiceData proposed{"ANA", QString(80, u'x'), "12345678901234"};
     std::optional<InvoiceData> confirmed;
-    cashier.starts([&] { confirmed = waskinfo(till, proposed); }).sees(invoiceDialog).press({Enter, Tab, Enter});
+    cashier.starts([&] { confirmed = confirmInvoiceData(till, proposed); })
+        .sees(invoiceDialog)
+        .press({Enter, Tab, Enter});
     EXPECT_EQ(confirmed, proposed);
 
-    cashier.starts([&] { confirmed = waskinfo(till, proposed); }).sees(invoiceDialog).types("EVA");
+    cashier.starts([&] { confirmed = confirmInvoiceData(till, proposed); }).sees(invoiceDialog).types("EVA");
     cashier.press(ui::alt('A')).sees("Acciones").picks("Confirmar").isDone();
     EXPECT_EQ(confirmed, (InvoiceData{"EVA", proposed.address, proposed.taxId}));
 }

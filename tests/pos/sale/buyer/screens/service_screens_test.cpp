@@ -21,7 +21,7 @@ struct ServiceTest : CounterTest {
     ScriptedOperator& beginOrder(TillMode mode) {
         shop.product(100, "YERBA").price(100);
         logInAs(staff::vendor, mode);
-        cashier.starts([&] { wkwait2015(till); }).sees("Espera por nuevo cliente").press(Enter);
+        cashier.starts([&] { runWaitScreen(till); }).sees("Espera por nuevo cliente").press(Enter);
         return cashier.sees("El Cliente").enters(QString::number(account)).press(F10);
     }
 
@@ -30,7 +30,7 @@ struct ServiceTest : CounterTest {
         return saleLineFrom(db.from(KVENTA1).first().value()).service;
     }
 
-    Service service{.minuta = -1};
+    Service service{.slipNumber = -1};
 };
 
 struct MedicalScreen : ServiceTest {
@@ -53,7 +53,7 @@ struct MedicalScreen : ServiceTest {
     }
 
     ScriptedOperator& open() {
-        return cashier.starts([&] { service = wkventa5(till, account, " JUAN"); }).sees(title);
+        return cashier.starts([&] { service = askMedicalService(till, account, " JUAN"); }).sees(title);
     }
 
     const QString title = "Médico y Paciente";
@@ -64,7 +64,7 @@ TEST_F(MedicalScreen, TheLinesOfTheOrderNameDoctorPatientAndLatestCard) {
     beginOrder(TillMode::MedicalService).sees(title).enters("2345678").enters("8").reads("RETIRADO");
     EXPECT_EQ(cashier.field("Vigencia"), "02/10/2026");
     cashier.press(F10);
-    EXPECT_EQ(recordedOnALine(), (Service{.doctor = 8, .patient = 2345678, .minuta = 111}));
+    EXPECT_EQ(recordedOnALine(), (Service{.doctor = 8, .patient = 2345678, .slipNumber = 111}));
 }
 
 TEST_F(MedicalScreen, RefusesStrangersAndUnknownDoctors) {
@@ -96,12 +96,12 @@ TEST_F(MedicalScreen, APatientChangedAfterTheCheckIsCheckedAgain) {
     open().enters("2345678").enters("7").press(F8).sees("Seleccionar Paciente");
     EXPECT_EQ(cashier.rows(), (QStringList{"2345678 | JUAN", "5000001 | HIJA 1", "5000002 | HIJA 2"}));
     cashier.press({Down, Enter, Enter}).sees(title).press(F10);
-    EXPECT_EQ(answered(), (Service{.doctor = 7, .patient = 5000001, .minuta = 222}));
+    EXPECT_EQ(answered(), (Service{.doctor = 7, .patient = 5000001, .slipNumber = 222}));
 
     open().enters("2345678").enters("7").press(F8).sees("Seleccionar Paciente").enters("42").press(Enter).sees(title);
     cashier.press(F10).acknowledges("Verificar paciente").sees(title);
     cashier.enters("2345678").enters("7").types("333").press(F10);
-    EXPECT_EQ(answered().minuta, 333);
+    EXPECT_EQ(answered().slipNumber, 333);
 }
 
 TEST_F(MedicalScreen, ACancelEndsOnlyOneLoadOfThePatients) {
@@ -137,7 +137,7 @@ struct RestaurantScreen : ServiceTest {
     }
 
     ScriptedOperator& open() {
-        return cashier.starts([&] { service = wkventa6(till, account, " JUAN"); }).sees("Minuta");
+        return cashier.starts([&] { service = askRestaurantService(till, account, " JUAN"); }).sees("Minuta");
     }
 };
 
@@ -150,7 +150,7 @@ TEST_F(RestaurantScreen, TheLinesOfTheOrderNameWaiterTableAndMinuta) {
         .enters("5");
     cashier.press(Enter).acknowledges("Verificar mesa").sees("Minuta").enters("2a").reads("Terraza");
     cashier.press(F10).acknowledges("Verificar minuta").sees("Minuta").enters("77").press(F10);
-    EXPECT_EQ(recordedOnALine(), (Service{.waiter = 5, .table = 12, .minuta = 77}));
+    EXPECT_EQ(recordedOnALine(), (Service{.waiter = 5, .table = 12, .slipNumber = 77}));
 }
 
 TEST_F(RestaurantScreen, PicksAmongTheWaitersAndTablesInService) {
@@ -160,7 +160,7 @@ TEST_F(RestaurantScreen, PicksAmongTheWaitersAndTablesInService) {
     EXPECT_EQ(cashier.rows(), (QStringList{"10 | Barra", "2A | Ventana", "2A | Terraza"}));
     cashier.press({ShiftTab, ShiftTab}).enters("2").press({Enter, Enter}).sees("Minuta");
     cashier.press({Enter, Enter}).types("1").press(F10);
-    EXPECT_EQ(answered(), (Service{.waiter = 4, .table = 11, .minuta = 1}));
+    EXPECT_EQ(answered(), (Service{.waiter = 4, .table = 11, .slipNumber = 1}));
 }
 
 TEST_F(RestaurantScreen, ContinuingChecksWhatHasChangedSinceItWasAccepted) {
@@ -168,7 +168,7 @@ TEST_F(RestaurantScreen, ContinuingChecksWhatHasChangedSinceItWasAccepted) {
     cashier.press(F10).acknowledges("Verificar mozo").sees("Minuta").enters("4");
     cashier.press(F9).sees("Seleccionar Mesa").press(Esc).sees("Minuta");
     cashier.press(F10).acknowledges("Verificar mesa").sees("Minuta").enters("10").press(Up).types("30").press(F10);
-    EXPECT_EQ(answered(), (Service{.waiter = 4, .table = 14, .minuta = 1}));
+    EXPECT_EQ(answered(), (Service{.waiter = 4, .table = 14, .slipNumber = 1}));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ struct Catalogue : CounterTest {
 TEST_F(Catalogue, TheBrowserFiltersAndHandsItsChoiceToTheCodeDialog) {
     shop.priceList(seed::pesoList).fallsBackOn(seed::dollarList);
     std::optional<qint64> chosen;
-    cashier.starts([&] { chosen = waskcod(till, seed::pesoList); });
+    cashier.starts([&] { chosen = askInternalCode(till, seed::pesoList); });
     cashier.sees("Pide código interno").press(F4).sees("Selección de productos");
     EXPECT_THAT(cashier.rows(), IsEmpty());
 
@@ -39,7 +39,7 @@ TEST_F(Catalogue, TheBrowserFiltersAndHandsItsChoiceToTheCodeDialog) {
 }
 
 TEST_F(Catalogue, ThePriceQueryShowsThePromotionsOfTheMoment) {
-    cashier.starts([&] { wklista(till); }).sees("Lista de Precios").enters("1").press({Enter, Enter, Enter});
+    cashier.starts([&] { showPriceList(till); }).sees("Lista de Precios").enters("1").press({Enter, Enter, Enter});
     cashier.reads("PESOS");
     EXPECT_THAT(cashier.rows(),
                 ElementsAre("1 | ARROZ BLANCO | 111 | 1,0000 | 12,20", "2 | HARINA DE ARROZ | 222 | 3,0000 | 100,00",

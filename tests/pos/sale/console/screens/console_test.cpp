@@ -24,7 +24,7 @@ struct Console : CounterTest {
     }
 
     ScriptedOperator& opens() {
-        return cashier.starts([this] { result = wkprod2015(till, sale); }).sees(console);
+        return cashier.starts([this] { result = runProductConsole(till, sale); }).sees(console);
     }
 
     /// "flag product: quantity x net price - discount".

@@ -45,7 +45,7 @@ struct PlanScreens : CounterTest {
                        .line({.product = heater, .quantity = 2, .price = 1000, .vatRate = 22})
                        .line({.product = kettle, .currency = dollarCurrency, .price = 50, .vatRate = 22})
                        .entered();
-        return cashier.starts([&] { result = wkventa3(till, sale); });
+        return cashier.starts([&] { result = showFinancedSale(till, sale); });
     }
 
     QString shown(const QString& caption) {
@@ -140,7 +140,7 @@ TEST_F(PlanScreens, VoidingEveryLineTakesOnePermissionAndEndsTheSale) {
 struct FinancedSale : PlanScreens {
     FinancedSale() {
         shop.priceList(seed::pesoList).fallsBackOn(seed::dollarList);
-        cashier.starts([&] { wkwait2015(till); });
+        cashier.starts([&] { runWaitScreen(till); });
     }
 
     const DocumentKey ticket{"TICKAA", 1};

@@ -33,7 +33,7 @@ struct Orders : CounterTest {
     }
 
     ScriptedOperator& beginsSale() {
-        cashier.starts([&] { wkwait2015(till); }).sees(waiting);
+        cashier.starts([&] { runWaitScreen(till); }).sees(waiting);
         return startSaleTo(member).sees(console);
     }
 
@@ -91,7 +91,7 @@ TEST_F(Orders, ReturnedContainersAreRefundedOnce) {
 TEST_F(Orders, AReturnThatCannotBeStoredKeepsItsQuantities) {
     clock.set(clock.now().addDays(1)); // a day without rates
     int account = 0;
-    cashier.starts([&] { account = wkenvase(till, 0); }).sees(containers);
+    cashier.starts([&] { account = recordContainerReturns(till, 0); }).sees(containers);
     cashier.press(F10).acknowledges("No hay ningún envase para devolver");
     cashier.enters("3").press(F10).acknowledges("Sólo está habilitada la venta en moneda nacional.").reads("3,0000");
 
@@ -114,7 +114,7 @@ TEST_F(Orders, ThePickerFiltersAndRefusesWhatIsTooOld) {
     orderOfDaysAgo(0, member + 1);
 
     std::optional<SaleHeader> chosen;
-    cashier.starts([&] { chosen = waskped2015(till, member); }).sees(picker);
+    cashier.starts([&] { chosen = chooseWaitingOrder(till, member); }).sees(picker);
     EXPECT_THAT(cashier.rows(), ElementsAre(HasText("PEDIAA 0000003 | ")));
     cashier.press(Tab).enters("0").enters("01032026");
     EXPECT_THAT(cashier.rows(), ElementsAre(HasText("03 | "), HasText("02 | "), HasText("YERBA 1KG")));

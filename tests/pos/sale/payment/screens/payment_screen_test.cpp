@@ -37,16 +37,16 @@ struct PaymentScreen : CounterTest {
         shop.put(OFTIP, {{OFTIP.OpFiTipo, "TALI"}, {OFTIP.OpFiDesc, "Vale de comida"}});
         shop.put(DBBANC, {{DBBANC.Bco_cod, 1}, {DBBANC.Bco_des, "BANCO DEL SUR"}});
         shop.put(DBBANC, {{DBBANC.Bco_cod, 2}, {DBBANC.Bco_des, "BANCO DEL NORTE"}});
-        pikventa(till, {.key = ticket, .status = SaleStatus::Pending});
+        storeHeader(till, {.key = ticket, .status = SaleStatus::Pending});
     }
 
     ScriptedOperator& start(Decimal national, Decimal dollars = 0) {
-        return cashier.starts([=, this] { result = wkpago(till, ticket, {national, dollars}); });
+        return cashier.starts([=, this] { result = runPaymentScreen(till, ticket, {national, dollars}); });
     }
     ScriptedOperator& open(Decimal national, Decimal dollars = 0) { return start(national, dollars).sees(screen); }
 
     void record(const QString& type, Decimal amount, QDate dueDate = today) {
-        pikpago(till, ticket, {type, "55", 1, nationalCurrency, amount, dueDate}, till.branch);
+        storePayment(till, ticket, {type, "55", 1, nationalCurrency, amount, dueDate}, till.branch);
     }
 
     QString stored() { return storedPayments(till, ticket); }

@@ -11,7 +11,7 @@ const QString title = "Espera por nuevo cliente";
 
 struct WaitScreen : CounterTest {
     ScriptedOperator& open() {
-        return cashier.starts([&] { wkwait2015(till); });
+        return cashier.starts([&] { runWaitScreen(till); });
     }
 
     QString offeredKeys() const {

@@ -29,7 +29,7 @@ struct PromotionScreens : CounterTest {
 };
 
 TEST_F(PromotionScreens, TheConsoleListsThoseInForceOrThoseSwitchedOff) {
-    cashier.starts([&] { wpromociones(till); }).sees(console).reads("No hay registros");
+    cashier.starts([&] { showPrizePromotions(till); }).sees(console).reads("No hay registros");
     cashier.press(F6).acknowledges("Debe seleccionar una promoción");
 
     shop.prizePromotion(1, PrizeKind::Direct, "Mates").prize("A", 10, {{PREPOS.PromLiAsig, 4}}).prize("B", 5);
@@ -60,7 +60,7 @@ TEST_F(PromotionScreens, TheViewerListsCouponsTooAndFindsOneSale) {
     award(0, 8, 3, 250);
     award(1, 9, 1, 1, 2);
 
-    cashier.starts([&] { wpremios(till, 1); }).sees(viewer);
+    cashier.starts([&] { listAwards(till, 1); }).sees(viewer);
     EXPECT_THAT(cashier.rows(), ElementsAre("0 |  | 3 | TICKAA | 8 | 250,00", "1 | VALE | 1 | TICKAA | 7 | 90,00",
                                             "1 | VALE | 2 | TICKAA | 8 | 1500,50"));
     cashier.press(F2).press(Enter).enters("7").reads("No hay registros");
@@ -79,7 +79,7 @@ struct PromotionStory : CounterTest {
         shop.promotion(100, "X").gives(1, 200, 1);
         shop.prizePromotion(1, PrizeKind::Direct, "PREMIO MATERO").prize("MATE", 1);
         shop.prizePromotion(2, PrizeKind::Coupons, "VIAJE A LAS TERMAS").from(400, 400).set(PROPOS.PromFmt, "TERMAS");
-        cashier.starts([&] { wkwait2015(till); }).sees(waiting);
+        cashier.starts([&] { runWaitScreen(till); }).sees(waiting);
     }
 
     int prizesGiven() { return db.from(PREPOS).value(PREPOS.PromLiAsig); }
