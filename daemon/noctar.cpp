@@ -66,7 +66,7 @@ BackOffice backOffice(Context& context) {
     office.askPrice = [&context](const MissingPrice& question) {
         const backoffice::Modules modules = backoffice::modules();
         backoffice::Office office(context, modules);
-        return backoffice::wnewpriz(office, question);
+        return backoffice::askMissingPrice(office, question);
     };
     return office;
 }

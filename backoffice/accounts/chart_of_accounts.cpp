@@ -66,14 +66,14 @@ public:
     explicit ChartOfAccounts(Office& office) : office_(office) {
         declareCode();
         declareTerms();
-        account_.selectWith([this] { return wselrubro(office_); });
+        account_.selectWith([this] { return pickChartAccount(office_); });
         account_.usedBy("Restricción", RESTRI.Cod_rubro);
         account_.usedBy("Imputacion", IMPUTA.Cod_rubro);
         account_.usedBy("AgrRub", AGRRUB.Cod_rubro);
         // Committed by now, so the dialog sees the account as stored; a deleted one is offered nothing.
         account_.afterWrite([this](forms::Mode mode) {
             if (mode != forms::Mode::Delete && !isGroup())
-                wwalimpu(office_, code(), account_[RUBROS.Nom_rubro]);
+                offerImputationCode(office_, code(), account_[RUBROS.Nom_rubro]);
         });
     }
 
@@ -83,7 +83,7 @@ public:
         window.command({"Ver Grandes Rubros",
                         "Selecciona un rubro que agrupa a otros",
                         {F9},
-                        [this] { account_.selectBy([this] { return wverpadr(office_); }); },
+                        [this] { account_.selectBy([this] { return pickGroupAccount(office_); }); },
                         editable});
         window.edit();
     }
@@ -96,7 +96,7 @@ private:
     void declareCode() {
         account_.field<AccountField>(RUBROS.Cod_rubro, "Rubro").titled("Rubro").atLeast(lowestAccount).rule([this] {
             // A stored account is never checked again, whatever has become of its parent.
-            const MissingParent missing = isNew() ? pctrlrub(office_.db, code()) : MissingParent::None;
+            const MissingParent missing = isNew() ? missingParentOf(office_.db, code()) : MissingParent::None;
             return missing == MissingParent::None || form_.refuse(refusalFor(missing));
         });
         account_.onNew([this] {
@@ -121,7 +121,7 @@ private:
             .titled("Moneda")
             .atLeast(0)
             .require([this] { return isGroup() || account_[RUBROS.Cod_moneda] != 0; }, "Debe Especificarse Moneda")
-            .prompt([this] { return wselmone(office_); });
+            .prompt([this] { return pickCurrency(office_); });
         account_.lookup("", MONEDA.Nom_moneda, RUBROS.Cod_moneda);
         account_.choice("Dif.Cambio/Bien de uso", RUBROS.Dif_cambio, adjustments)
             .openWhen(posting)
@@ -138,7 +138,7 @@ private:
                     return type.trimmed().isEmpty() || office_.db.find(CARPTI, type);
                 },
                 forms::messages::noSuch("carp"))
-            .prompt([this] { return wselctipo(office_); });
+            .prompt([this] { return pickFolderType(office_); });
         account_.lookup("", CARPTI.CarpTipoDe, RUBROS.CarpTip);
         account_.choice("Centro de Costos Estructural", RUBROS.RubCeCoEs, yesOrNo);
     }
@@ -164,28 +164,28 @@ private:
 
 } // namespace
 
-MissingParent pctrlrub(db::Database& database, int account) {
+MissingParent missingParentOf(db::Database& database, int account) {
     const Levels levels(account);
     int parent = 0;
     MissingParent missing = MissingParent::None;
     if (levels.account != 0) {
         if (levels.subheading == 0)
-            return MissingParent::SubRubro;
+            return MissingParent::Subheading;
         parent = account - levels.account;
-        missing = MissingParent::SubRubro;
+        missing = MissingParent::Subheading;
     } else if (levels.subheading != 0) {
         if (levels.heading == 0)
-            return MissingParent::Rubro;
+            return MissingParent::Heading;
         parent = account - account % 100'000;
-        missing = MissingParent::Rubro;
+        missing = MissingParent::Heading;
     } else if (levels.heading != 0) {
         if (levels.subchapter == 0)
-            return MissingParent::SubCapitulo;
+            return MissingParent::Subchapter;
         parent = account - account % 10'000'000;
-        missing = MissingParent::SubCapitulo;
+        missing = MissingParent::Subchapter;
     } else if (levels.subchapter != 0) {
         parent = levels.chapter * 100'000'000;
-        missing = MissingParent::Capitulo;
+        missing = MissingParent::Chapter;
     } else {
         return MissingParent::None;
     }
@@ -194,20 +194,20 @@ MissingParent pctrlrub(db::Database& database, int account) {
 
 QString refusalFor(MissingParent missing) {
     switch (missing) {
-    case MissingParent::SubRubro: return "No existe SubRubro para Cuenta";
-    case MissingParent::Rubro: return "No existe Rubro para SubRubro";
-    case MissingParent::SubCapitulo: return "No existe SubCapitulo para Rubro";
-    case MissingParent::Capitulo: return "No existe Capitulo para SubCapitulo";
+    case MissingParent::Subheading: return "No existe SubRubro para Cuenta";
+    case MissingParent::Heading: return "No existe Rubro para SubRubro";
+    case MissingParent::Subchapter: return "No existe SubCapitulo para Rubro";
+    case MissingParent::Chapter: return "No existe Capitulo para SubCapitulo";
     case MissingParent::None: break;
     }
     return {};
 }
 
-void tplanct(Office& office) {
+void chartOfAccountsForm(Office& office) {
     ChartOfAccounts(office).edit();
 }
 
-bool palimpu(db::Database& database, Decimal imputation, int account) {
+bool addImputationCode(db::Database& database, Decimal imputation, int account) {
     db::Transaction transaction(database);
     const bool added =
         !database.find(IMPUTA, imputation) &&
@@ -217,7 +217,7 @@ bool palimpu(db::Database& database, Decimal imputation, int account) {
     return added;
 }
 
-void wwalimpu(Office& office, int account, const QString& name) {
+void offerImputationCode(Office& office, int account, const QString& name) {
     ui::NumberField imputation("Rubro", 4, 2);
     imputation.grouped(false);
     const QString title = "Alta Imputación desde Rubros";
@@ -230,7 +230,7 @@ void wwalimpu(Office& office, int account, const QString& name) {
     constexpr int lowestImputation = 1;
     if (imputation.value() <= lowestImputation)
         office.person.warn("Rubro Incorrecto", title);
-    else if (!palimpu(office.db, imputation.value(), account))
+    else if (!addImputationCode(office.db, imputation.value(), account))
         office.person.warn("No se puede duplicar el Rubro", title);
 }
 

@@ -51,7 +51,7 @@ void guardAgainstDeletionInUse(forms::Level& currency) {
 
 } // namespace
 
-void tpmoned(Office& office) {
+void currenciesForm(Office& office) {
     // A currency that has gone by the time it is deleted leaves nothing to say.
     forms::Form form(office, "Moneda Parametrizada", MONEDA, {.quietWhenGone = true});
     forms::Level& currency = form.top();

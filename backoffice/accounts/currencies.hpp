@@ -4,6 +4,6 @@
 namespace backoffice {
 
 /// Keeps the currencies.
-void tpmoned(Office& office);
+void currenciesForm(Office& office);
 
 } // namespace backoffice

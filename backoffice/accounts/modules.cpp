@@ -6,9 +6,9 @@ namespace backoffice {
 
 void addAccountModules(Modules& modules) {
     const QString group = "Contabilidad";
-    modules.add("tivas", tivas, {"Impuestos y Retenciones", group});
-    modules.add("tplanct", tplanct, {"Plan de cuentas", group});
-    modules.add("tpmoned", tpmoned, {"Moneda Parametrizada", group});
+    modules.add("tivas", taxCodesForm, {"Impuestos y Retenciones", group});
+    modules.add("tplanct", chartOfAccountsForm, {"Plan de cuentas", group});
+    modules.add("tpmoned", currenciesForm, {"Moneda Parametrizada", group});
 }
 
 } // namespace backoffice

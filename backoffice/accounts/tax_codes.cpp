@@ -48,7 +48,7 @@ private:
     void declareCode() {
         code_.field("Código de Tasa", IVAS.Cod_iva).withoutSign().titled("Código IVA").between(0, highestTaxCode);
         code_.field("Detalle", IVAS.Des_res_iv).beside();
-        code_.selectWith([this] { return wseliva(office_); });
+        code_.selectWith([this] { return pickTaxCode(office_); });
         code_.usedBy("Tipo de Carpeta", CARPTI.CTiCodIVA);
         code_.usedBy("Docume", DOCUME.DocuCodIva);
         code_.usedBy("Comprobante de Compra", CDOCUM.CDocuCodIv);
@@ -68,7 +68,7 @@ private:
                      forms::messages::noSuch("Rubro"))
             .titled("Imputación")
             .atLeast(1)
-            .prompt([this] { return wselimpu(office_); });
+            .prompt([this] { return pickImputationCode(office_); });
         items_
             .shown("Nombre Rubro", RUBROS.Nom_rubro,
                    [this] { return office_.db.findOrBlank(RUBROS, accountOfItem()).value(RUBROS.Nom_rubro); })
@@ -119,7 +119,7 @@ private:
 
 } // namespace
 
-void tivas(Office& office) {
+void taxCodesForm(Office& office) {
     TaxCodes(office).edit();
 }
 

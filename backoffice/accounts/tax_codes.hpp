@@ -4,6 +4,6 @@
 namespace backoffice {
 
 /// Keeps the tax codes: each with its items, which say where its tax is posted, and its rates by date.
-void tivas(Office& office);
+void taxCodesForm(Office& office);
 
 } // namespace backoffice

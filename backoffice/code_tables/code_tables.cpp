@@ -25,7 +25,7 @@ void aboveZero(forms::Entry& code) {
 
 } // namespace
 
-void tcolor(Office& office) {
+void coloursForm(Office& office) {
     forms::Form form(office, "Color", COLOR);
     forms::Level& colour = form.top();
     aboveZero(colour.field("Color", COLOR.ColrCod));
@@ -34,7 +34,7 @@ void tcolor(Office& office) {
     colour.field("Color Rojo", COLOR.ColrRed).between(0, brightest);
     colour.field("Color Azul", COLOR.ColrBlue).between(0, brightest);
     colour.field("Color Verde", COLOR.ColrGreen).between(0, brightest);
-    colour.selectWith([&] { return wselcolr(office); });
+    colour.selectWith([&] { return pickColour(office); });
     colour.usedBy("Color en Mapa", MAPCOL.ColrCod2);
     colour.usedBy("Color en Mapa", MAPCOL.ColrCod1);
     colour.usedBy("Producto", PRODUC.ColrCod);
@@ -42,37 +42,37 @@ void tcolor(Office& office) {
     forms::edit(form, "TColor");
 }
 
-void tprodgr(Office& office) {
+void productGroupsForm(Office& office) {
     forms::Form form(office, "Grupos", GRUPOS);
     forms::Level& group = form.top();
     group.field("Grupo", GRUPOS.ProdGrupCo).titled("Grupo").atLeast(0);
     group.field("Descripción", GRUPOS.ProdGrupDe);
-    group.selectWith([&] { return wselgrup(office); });
+    group.selectWith([&] { return pickProductGroup(office); });
     group.usedBy("Maestro", MASTER.ProdGrupCo);
     group.usedBy("Producto", PRODUC.ProdGrupCo);
     group.usedBy("Familia de Proveedores", FAMPRO.ProdGrupCo);
     forms::edit(form, "TProdGr");
 }
 
-void torigen(Office& office) {
+void originsForm(Office& office) {
     forms::Form form(office, "Origenes", ORIGEN);
     forms::Level& origin = form.top();
     origin.field("Número de origen", ORIGEN.OrigNro);
     origin.field("Código", ORIGEN.OrigCod);
     origin.field("Descripción", ORIGEN.OrigDes);
-    origin.selectWith([&] { return wselorig(office); });
+    origin.selectWith([&] { return pickOrigin(office); });
     origin.usedBy("Producto", PRODUC.OrigNro);
     origin.usedBy("Origen en Maestro", MASORI.OrigNro);
     forms::edit(form, "TOrigen");
 }
 
-void ttalles(Office& office) {
+void sizesForm(Office& office) {
     forms::Form form(office, "Talles", TALLES);
     forms::Level& size = form.top();
     size.field("Talle", TALLES.TalleNro).withoutSign();
     size.field("Abrv. Talle", TALLES.TalleCod);
     size.field("Desc. Talle", TALLES.TalleDes);
-    size.selectWith([&] { return wseltalle(office); });
+    size.selectWith([&] { return pickSize(office); });
     size.usedBy("Talle en Mapa", MAPTAL.TalleNro2);
     size.usedBy("Talle en Mapa", MAPTAL.TalleNro1);
     size.usedBy("Producto", PRODUC.TalleNro);
@@ -80,13 +80,13 @@ void ttalles(Office& office) {
     forms::edit(form, "TTalles");
 }
 
-void tvarian(Office& office) {
+void variantsForm(Office& office) {
     forms::Form form(office, "Variantes", VARIAN);
     forms::Level& variant = form.top();
     aboveZero(variant.field("Variante", VARIAN.VariNro));
     variant.field("Abrv. Variante", VARIAN.VariCod);
     variant.field("Descripción", VARIAN.VariDes, ui::Letters::AsTyped);
-    variant.selectWith([&] { return wselvari(office); });
+    variant.selectWith([&] { return pickVariant(office); });
     variant.usedBy("Variante en Mapa", MAPVAR.VariNro2);
     variant.usedBy("Variante en Mapa", MAPVAR.VariNro1);
     variant.usedBy("Producto", PRODUC.VariNro);
@@ -94,18 +94,18 @@ void tvarian(Office& office) {
     forms::edit(form, "TVarian");
 }
 
-void tmedida(Office& office) {
+void unitsOfMeasureForm(Office& office) {
     forms::Form form(office, "Medidas", MEDIDA);
     forms::Level& measure = form.top();
     measure.field("Medida", MEDIDA.Cod_medida).titled("Medida").atLeast(0);
     measure.field("Descripción Medida", MEDIDA.Des_medida);
-    measure.selectWith([&] { return wselmedi(office); });
+    measure.selectWith([&] { return pickUnitOfMeasure(office); });
     measure.usedBy("SubFamilia", SUBFAM.Cod_medida);
     forms::edit(form, "TMedida");
 }
 
-void telabor(Office& office) {
-    const auto choose = [&] { return wselelab(office); };
+void elaboratingSectionsForm(Office& office) {
+    const auto choose = [&] { return pickElaboratingSection(office); };
     forms::Form form(office, "Elaboración", ELABOR);
     forms::Level& section = form.top();
     section.field("Elaboración", ELABOR.ElabCod)
@@ -119,41 +119,41 @@ void telabor(Office& office) {
     forms::edit(form, "TElabor");
 }
 
-void tempaqu(Office& office) {
+void packingsForm(Office& office) {
     forms::Form form(office, "Empaque", EMPAQU);
     forms::Level& packing = form.top();
     packing.field("Empaque", EMPAQU.EmpaCod);
     packing.field("Descripción Empaque", EMPAQU.EmpaDes);
-    packing.selectWith([&] { return wselempa(office); });
+    packing.selectWith([&] { return pickPacking(office); });
     packing.usedBy("SubFamilia", SUBFAM.EmpaCod);
     forms::edit(form, "TEmpaqu");
 }
 
-void tmarcas(Office& office) {
+void brandsForm(Office& office) {
     forms::Form form(office, "Marcas", MARCAS);
     forms::Level& brand = form.top();
     brand.field("Marca", MARCAS.MarkCod);
     brand.field("Descripción", MARCAS.MarkDes, ui::Letters::AsTyped);
-    brand.selectWith([&] { return wselmark(office); });
+    brand.selectWith([&] { return pickBrand(office); });
     brand.usedBy("Modelo", COMODE.MarkCod);
     forms::edit(form, "TMarcas");
 }
 
-void tramos(Office& office, int code) {
+void linesOfBusinessForm(Office& office, int code) {
     forms::Form form(office, "Ramos", RAMOS, {.quietWhenGone = true});
     forms::Level& line = form.top();
     if (code != 0)
         line.fix({code});
     line.field("Ramo", RAMOS.Cod_ramo).titled("Ramo").atLeast(0);
     line.field("Descripción Ramo", RAMOS.Des_ramo);
-    line.selectWith([&] { return wselramo(office); });
+    line.selectWith([&] { return pickLineOfBusiness(office); });
     line.usedBy("Deudor", DEUDOR.Cod_ramo);
     line.usedBy("Acreedor", ACREED.Cod_ramo);
     line.whenMissing(forms::messages::noSuch("Ramo"));
     forms::edit(form, "TRamos");
 }
 
-forms::Mode tcarpti(Office& office, const QString& type, forms::Mode mode) {
+forms::Mode folderTypesForm(Office& office, const QString& type, forms::Mode mode) {
     forms::Form form(office, "Tipos de carpetas", CARPTI);
     form.fixMode(mode);
     forms::Level& folderType = form.top();
@@ -161,7 +161,7 @@ forms::Mode tcarpti(Office& office, const QString& type, forms::Mode mode) {
         folderType.fix({type});
     folderType.field("Tipo de carpeta", CARPTI.CarpTipo);
     folderType.field("Descripción", CARPTI.CarpTipoDe);
-    folderType.selectWith([&] { return wselctipo(office); });
+    folderType.selectWith([&] { return pickFolderType(office); });
     folderType.usedBy("Tipo de Gestoria", GETIP.GeVPTipo);
     folderType.usedBy("Rubro", RUBROS.CarpTip);
     folderType.usedBy("Carpeta", FOLDER.CarpTipo);

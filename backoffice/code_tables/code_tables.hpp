@@ -5,29 +5,29 @@
 namespace backoffice {
 
 /// Maintains the colours.
-void tcolor(Office& office);
+void coloursForm(Office& office);
 /// Maintains the product groups.
-void tprodgr(Office& office);
+void productGroupsForm(Office& office);
 /// Maintains the origins.
-void torigen(Office& office);
+void originsForm(Office& office);
 /// Maintains the sizes.
-void ttalles(Office& office);
+void sizesForm(Office& office);
 /// Maintains the variants.
-void tvarian(Office& office);
+void variantsForm(Office& office);
 /// Maintains the units of measure.
-void tmedida(Office& office);
+void unitsOfMeasureForm(Office& office);
 /// Maintains the list of elaborating sections.
-void telabor(Office& office);
+void elaboratingSectionsForm(Office& office);
 /// Maintains the packings.
-void tempaqu(Office& office);
+void packingsForm(Office& office);
 /// Maintains the brands.
-void tmarcas(Office& office);
+void brandsForm(Office& office);
 
 /// Maintains the lines of business of customers and creditors; a code other than 0 keeps the form on that one.
-void tramos(Office& office, int code);
+void linesOfBusinessForm(Office& office, int code);
 
 /// Inserts, updates, deletes or displays folder types; only `type`, unless that is blank. Gives the mode in which the
 /// form ended: Update for a deletion that was stopped.
-forms::Mode tcarpti(Office& office, const QString& type, forms::Mode mode);
+forms::Mode folderTypesForm(Office& office, const QString& type, forms::Mode mode);
 
 } // namespace backoffice

@@ -4,18 +4,19 @@ namespace backoffice {
 
 void addCodeTableModules(Modules& modules) {
     const QString group = "Tablas de códigos";
-    modules.add("tcarpti", [](Office& office) { tcarpti(office, {}, forms::Mode::Insert); },
+    modules.add("tcarpti", [](Office& office) { folderTypesForm(office, {}, forms::Mode::Insert); },
                 {"Tipos de carpetas", group});
-    modules.add("tcolor", tcolor, {"Color", group});
-    modules.add("telabor", telabor, {"Elaboración", group});
-    modules.add("tempaqu", tempaqu, {"Empaque", group});
-    modules.add("tmarcas", tmarcas, {"Marcas", group});
-    modules.add("tmedida", tmedida, {"Medidas", group});
-    modules.add("torigen", torigen, {"Origenes", group});
-    modules.add("tprodgr", tprodgr, {"Grupos", group});
-    modules.add("tramos", [](Office& office) { tramos(office, office.argument().number().toInt()); }, {"Ramos", group});
-    modules.add("ttalles", ttalles, {"Talles", group});
-    modules.add("tvarian", tvarian, {"Variantes", group});
+    modules.add("tcolor", coloursForm, {"Color", group});
+    modules.add("telabor", elaboratingSectionsForm, {"Elaboración", group});
+    modules.add("tempaqu", packingsForm, {"Empaque", group});
+    modules.add("tmarcas", brandsForm, {"Marcas", group});
+    modules.add("tmedida", unitsOfMeasureForm, {"Medidas", group});
+    modules.add("torigen", originsForm, {"Origenes", group});
+    modules.add("tprodgr", productGroupsForm, {"Grupos", group});
+    modules.add("tramos", [](Office& office) { linesOfBusinessForm(office, office.argument().number().toInt()); },
+                {"Ramos", group});
+    modules.add("ttalles", sizesForm, {"Talles", group});
+    modules.add("tvarian", variantsForm, {"Variantes", group});
 }
 
 } // namespace backoffice

@@ -5,7 +5,7 @@
 
 namespace backoffice {
 
-void paudiacr(Context& context, int creditor, const QString& note) {
+void writeCreditorCreationNote(Context& context, int creditor, const QString& note) {
     constexpr int firstLine = 1;
     db::Transaction transaction(context.db);
     std::optional<db::Row> row = context.db.findForUpdate(ACREED, creditor);

@@ -61,12 +61,12 @@ private:
         creditor_.field("Razón Social", ACREED.AcreRzSoc);
         creditor_.field("R.U.T.", ACREED.Ruc_acreed, ui::Letters::AsTyped).adjust([this] {
             // A refused number is only told: the column also holds identity cards, and the row is stored as typed.
-            if (const QString verdict = pctrlruc(creditor_[ACREED.Ruc_acreed]); !verdict.startsWith("OK"))
+            if (const QString verdict = checkTaxNumber(creditor_[ACREED.Ruc_acreed]); !verdict.startsWith("OK"))
                 office_.person.warn(verdict, form_.title());
         });
         creditor_.field("Fecha de Alta Electrónica", ACREED.ProvFAElec).readOnly();
         creditor_.field("Ramo", ACREED.Cod_ramo).refersTo(RAMOS, "Ramo").titled("Ramo").atLeast(0).prompt([this] {
-            return wselramo(office_);
+            return pickLineOfBusiness(office_);
         });
         creditor_.lookup("", RAMOS.Des_ramo, ACREED.Cod_ramo).inCapitals();
         creditor_.field("Ingresado el", ACREED.Acr_fecha_).readOnly();
@@ -76,23 +76,23 @@ private:
         form_.page("Dirección");
         creditor_.field("Dirección", ACREED.Dir_acreed, ui::Letters::AsTyped);
         creditor_.field("País", ACREED.Cod_pais).refersTo(PAISES, "Pais").titled("País").atLeast(1).prompt([this] {
-            return wselpais(office_);
+            return pickCountry(office_);
         });
         creditor_.lookup("", PAISES.Des_pais, ACREED.Cod_pais);
         creditor_.field("Depto.", ACREED.Cod_dep)
             .refersTo(DEPART, "Departamento")
             .titled("Departamento")
             .atLeast(0)
-            .prompt([this] { return wseldpto(office_); });
+            .prompt([this] { return pickDepartment(office_); });
         creditor_.lookup("", DEPART.Des_dep, ACREED.Cod_dep);
         creditor_.field("Localidad", ACREED.Cod_loc)
             .refersTo(LOCALI, "Localidad")
             .titled("Localidad")
             .atLeast(0)
-            .prompt([this] { return wselloc(office_); });
+            .prompt([this] { return pickLocality(office_); });
         creditor_.lookup("", LOCALI.Des_loc, ACREED.Cod_loc);
         creditor_.field("Cód.Postal", ACREED.Acr_cod_po, ui::Letters::AsTyped);
-        creditor_.field("Zona", ACREED.ZonaCod).refersTo(ZONAS, "Zona").prompt([this] { return wselzona(office_); });
+        creditor_.field("Zona", ACREED.ZonaCod).refersTo(ZONAS, "Zona").prompt([this] { return pickZone(office_); });
         creditor_.lookup("", ZONAS.ZonaDesc, ACREED.ZonaCod);
         creditor_.field("Teléfono", ACREED.Tel_fax_ac, ui::Letters::AsTyped);
         creditor_.field("Fax", ACREED.ProFax, ui::Letters::AsTyped);
@@ -107,7 +107,7 @@ private:
             .refersTo(PERFIL, "Perfil de Vencimientos")
             .titled("Perfil de Vencimientos")
             .atLeast(0)
-            .prompt([this] { return wselplaz(office_); });
+            .prompt([this] { return pickProfile(office_); });
         creditor_.lookup("", PERFIL.PlazDesc, ACREED.PlazCod);
         creditor_.choice("Tratamiento de  IVA", ACREED.PrTrIVA, {{0, "No Separa"}, {1, "Separa"}});
         creditor_.choice("Status de la cuenta", ACREED.ProvStat, {{0, "Activa"}, {1, "Inactiva"}});
@@ -127,7 +127,7 @@ private:
                      forms::messages::noSuch("Politica"))
             .titled("Código de Politica")
             .atLeast(0)
-            .prompt([this] { return wselpoco(office_); });
+            .prompt([this] { return pickPolicy(office_); });
         creditor_.lookup("", POLITI.PoliDes, ACREED.PoliCod);
         creditor_.onNew([this] {
             creditor_.set(ACREED.Acr_fecha_, office_.clock.today());
@@ -149,18 +149,18 @@ private:
         const auto opensLists = [this] { return creditor_[ACREED.ProvApLst]; };
         creditor_.field("Proveedor abre listas de precios", ACREED.ProvApLst).adjust([this] { offerListDeletion(); });
         creditor_.field("Lista de precios en moneda nacional", ACREED.ProvLst1).openWhen(opensLists).prompt([this] {
-            return wselcpre(office_);
+            return pickPurchaseList(office_);
         });
         creditor_.field("Lista de precios en dólares", ACREED.ProvLst2)
             .openWhen(opensLists)
-            .prompt([this] { return wselcpre(office_); })
+            .prompt([this] { return pickPurchaseList(office_); })
             .rule([this] { return checkOrCreateLists(); });
         form_.note(
             "* Si el proveedor abre listas de precio y no se le asignaron, el sistema las creará automáticamente.");
         creditor_.withWrite([this](forms::Mode mode) {
             if (mode != forms::Mode::Delete && doomedLists_) {
-                pdellist(office_, doomedLists_->national);
-                pdellist(office_, doomedLists_->dollar);
+                deletePurchaseList(office_, doomedLists_->national);
+                deletePurchaseList(office_, doomedLists_->dollar);
             }
         });
         creditor_.afterWrite([this](forms::Mode mode) {
@@ -184,7 +184,7 @@ private:
             .refersTo(CUESTT, "Status de Cuenta")
             .titled("Código de Status de Cuenta")
             .atLeast(0)
-            .prompt([this] { return wselcust(office_); });
+            .prompt([this] { return pickAccountStatus(office_); });
         status_.lookup("Detalle de Status", CUESTT.CueSDet, ACRSTT.CueSCod);
     }
 
@@ -198,7 +198,7 @@ private:
         creditor_.usedBy("Lineas de Acreedor", ACRLIN.Nro_acreed);
         creditor_.cascades("Acreedor");
         creditor_.whenMissing(forms::messages::noSuch("Acreedor"));
-        creditor_.selectWith([this] { return wselacre(office_); });
+        creditor_.selectWith([this] { return pickCreditor(office_); });
     }
 
     int number() const { return creditor_[ACREED.Nro_acreed]; }
@@ -217,7 +217,7 @@ private:
     /// with the creditor's next write, so that a creditor left unwritten still names lists that exist.
     void offerListDeletion() {
         const PurchaseLists named = lists();
-        if (creditor_[ACREED.ProvApLst] || !pprovlsn(office_, number(), named))
+        if (creditor_[ACREED.ProvApLst] || !offerToDeletePurchaseLists(office_, number(), named))
             return;
         doomedLists_ = named;
         creditor_.set(ACREED.ProvLst1, 0);
@@ -229,12 +229,12 @@ private:
             return true;
         const PurchaseLists named = lists();
         const bool someList = named.national > 0 || named.dollar > 0;
-        if (someList && named != storedLists() && !pchklstp(office_, named))
+        if (someList && named != storedLists() && !purchaseListsValid(office_, named))
             return form_.refuse("No existe alguna de las listas, ó no se corresponde con la moneda, ó no son listas "
                                 "de compras");
         if (named != PurchaseLists{})
             return true;
-        if (const std::optional<PurchaseLists> created = pprovlst(office_, number())) {
+        if (const std::optional<PurchaseLists> created = createPurchaseLists(office_, number())) {
             creditor_.set(ACREED.ProvLst1, created->national);
             creditor_.set(ACREED.ProvLst2, created->dollar);
         }
@@ -245,9 +245,9 @@ private:
         if (written_.enteredOn != office_.clock.today())
             return;
         const auto shortName = [](const QString& name) { return name.left(namesInNote).trimmed(); };
-        paudiacr(office_, written_.creditor,
-                 "Alta el " + dates::format(office_.clock.today()) + " usuario " + shortName(identity_.userName) +
-                     " puesto " + shortName(identity_.workstation));
+        writeCreditorCreationNote(office_, written_.creditor,
+                                  "Alta el " + dates::format(office_.clock.today()) + " usuario " +
+                                      shortName(identity_.userName) + " puesto " + shortName(identity_.workstation));
     }
 
     /// To the first field of the page after the one in front, or before it.
@@ -295,7 +295,7 @@ private:
 
 } // namespace
 
-void tacreed(Office& office) {
+void creditorsForm(Office& office) {
     CreditorForm(office).edit();
 }
 

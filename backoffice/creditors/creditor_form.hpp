@@ -5,6 +5,6 @@ namespace backoffice {
 
 /// Maintains the creditors: their identification, address, accounting treatment, purchase price lists and the dated
 /// history of their account status.
-void tacreed(Office& office);
+void creditorsForm(Office& office);
 
 } // namespace backoffice

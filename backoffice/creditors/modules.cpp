@@ -4,7 +4,7 @@ namespace backoffice {
 
 void addCreditorModules(Modules& modules) {
     const QString group = "Acreedores";
-    modules.add("tacreed", tacreed, {"Acreedores", group});
+    modules.add("tacreed", creditorsForm, {"Acreedores", group});
 }
 
 } // namespace backoffice

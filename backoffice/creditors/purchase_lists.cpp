@@ -34,12 +34,12 @@ std::optional<int> insertFrom(Context& context, int code, int currency, const QS
 
 } // namespace
 
-bool pchklstp(Context& context, PurchaseLists lists) {
+bool purchaseListsValid(Context& context, PurchaseLists lists) {
     return (lists.national <= 0 || isPurchaseListIn(context, lists.national, nationalCurrency)) &&
            (lists.dollar <= 0 || isPurchaseListIn(context, lists.dollar, dollarCurrency));
 }
 
-std::optional<PurchaseLists> pprovlst(Context& context, int creditor) {
+std::optional<PurchaseLists> createPurchaseLists(Context& context, int creditor) {
     const QString description = "PROV" + QString::number(creditor).rightJustified(descriptionDigits);
     const bool big = creditor >= bigCreditor;
     db::Transaction transaction(context.db);
@@ -56,7 +56,7 @@ std::optional<PurchaseLists> pprovlst(Context& context, int creditor) {
     return PurchaseLists{*national, *dollar};
 }
 
-bool pprovlsn(Context& context, int creditor, PurchaseLists lists) {
+bool offerToDeletePurchaseLists(Context& context, int creditor, PurchaseLists lists) {
     db::Query others = context.db.from(ACREED).where(ACREED.Nro_acreed != creditor);
     if (lists.national != 0 && lists.dollar != 0)
         others.where(ACREED.ProvLst1 == lists.national || ACREED.ProvLst2 == lists.dollar);

@@ -13,14 +13,14 @@ struct PurchaseLists {
 };
 
 /// Whether each code that is not 0 names a purchase list in its own currency.
-bool pchklstp(Context& context, PurchaseLists lists);
+bool purchaseListsValid(Context& context, PurchaseLists lists);
 
 /// Creates the two lists of a supplier that opens lists and has none, and commits them at once. When no free code is
 /// left below 999999 it tells so and gives nothing; a national list already created then stays.
-std::optional<PurchaseLists> pprovlst(Context& context, int creditor);
+std::optional<PurchaseLists> createPurchaseLists(Context& context, int creditor);
 
 /// Offers to delete the lists of a supplier that no longer opens them, unless another creditor has one of them. True
 /// when the operator agrees: the codes are then to be cleared, and the lists deleted with the creditor's next write.
-bool pprovlsn(Context& context, int creditor, PurchaseLists lists);
+bool offerToDeletePurchaseLists(Context& context, int creditor, PurchaseLists lists);
 
 } // namespace backoffice

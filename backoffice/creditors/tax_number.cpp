@@ -31,7 +31,7 @@ bool isDigit(QChar character) {
 
 } // namespace
 
-QString pctrlruc(QStringView number) {
+QString checkTaxNumber(QStringView number) {
     const QString text = number.left(fieldWidth).toString().leftJustified(fieldWidth, ' ');
     if (text.trimmed().isEmpty())
         return "El RUC no puede ser nulo";

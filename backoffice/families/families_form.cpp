@@ -62,7 +62,7 @@ class FamiliesForm {
 public:
     FamiliesForm(Office& office, int family, Variant variant)
         : office_(office), variant_(std::move(variant)), fixedFamily_(family),
-          consumption_(ptraimpc(office, AutomaticItem::Consumption)) {
+          consumption_(automaticImputation(office, AutomaticItem::Consumption)) {
         declareFamily();
         declareIdentity();
         declareSwitches();
@@ -92,7 +92,7 @@ private:
         if (variant_.oneFamily)
             name.readOnly();
         else
-            family_.selectWith([this] { return wselfami(office_); });
+            family_.selectWith([this] { return pickFamily(office_); });
         if (fixedFamily_ != 0 || variant_.oneFamily)
             family_.fix({fixedFamily_});
     }
@@ -103,16 +103,16 @@ private:
             .require([this] { return promotionOnFile(); }, noSuch("Promoción General"))
             .require([this] { return subfamily_.mode() != Mode::Insert || keyAboveZero(); },
                      "El Código debe ser Mayor que Cero")
-            .prompt([this] { return wselsfam(office_, subfamily_[SUBFAM.Cod_famili]); });
+            .prompt([this] { return pickSubfamily(office_, subfamily_[SUBFAM.Cod_famili]); });
         subfamily_.field("Abrev", SUBFAM.SFamAbrv, ui::Letters::AsTyped);
         subfamily_.field("Descripción", SUBFAM.SFamDesc);
         subfamily_.field("Medida", SUBFAM.Cod_medida)
             .refersTo(MEDIDA, "Medida")
             .titled("Medida")
             .atLeast(0)
-            .prompt([this] { return wselmedi(office_); });
+            .prompt([this] { return pickUnitOfMeasure(office_); });
         subfamily_.lookup("", MEDIDA.Des_medida, SUBFAM.Cod_medida).inCapitals();
-        subfamily_.selectWith([this] { return wselsfam(office_, subfamily_[SUBFAM.Cod_famili]); });
+        subfamily_.selectWith([this] { return pickSubfamily(office_, subfamily_[SUBFAM.Cod_famili]); });
     }
 
     void declareSwitches() {
@@ -142,7 +142,7 @@ private:
             .refersTo(IVAS, "prodiva")
             .titled("ProdIva")
             .between(0, highestVatCode)
-            .prompt([this] { return wseliva(office_); });
+            .prompt([this] { return pickTaxCode(office_); });
         subfamily_.field<ui::NumberField>(SUBFAM.SFamReinE, "% Reintegro Exportación", 3, 3);
         // Only what is sold has a priority; a priority typed before stays stored.
         subfamily_.field("Prioridad", SUBFAM.SFamPrior).openWhen([this] { return subfamily_[SUBFAM.VenActua]; });
@@ -162,10 +162,10 @@ private:
             .atLeast(0)
             .require([this, elaboration] { return !subfamily_[SUBFAM.PdxActua] || elaboration() != 0; },
                      "Debe Indicarse Elaboración")
-            .prompt([this] { return wselelab(office_); });
+            .prompt([this] { return pickElaboratingSection(office_); });
         subfamily_.lookup("", SECCIO.Des_seccio, SUBFAM.ElabCod).inCapitals();
         subfamily_.field("Empaque", SUBFAM.EmpaCod).refersTo(EMPAQU, "Empaque").prompt([this] {
-            return wselempa(office_);
+            return pickPacking(office_);
         });
         subfamily_.lookup("", EMPAQU.EmpaDes, SUBFAM.EmpaCod).inCapitals();
         // The list has no empty entry: a new subfamily starts as "OT", and so does a stored one without a type.
@@ -175,7 +175,7 @@ private:
                 .openWhen([this] { return subfamily_[SUBFAM.SFamTipo] == onAnotherAccount; })
                 .titled("Venta por Cuenta Ajena")
                 .atLeast(0)
-                .prompt([this] { return wselacre(office_); });
+                .prompt([this] { return pickCreditor(office_); });
     }
 
     void declareImputations() {
@@ -197,7 +197,7 @@ private:
                              noSuch(imputationEntity(line.posting)))
                     .require([this, &column] { return subfamily_[column] == 0 || subfamily_[column] >= 1; },
                              outOfRange(line.title))
-                    .prompt([this] { return wselimpu(office_); });
+                    .prompt([this] { return pickImputationCode(office_); });
             requireImputations(imputation, line.posting);
             subfamily_.shown(std::make_unique<AccountField>(""), IMPUTA.Cod_rubro,
                              [this, &column] { return postingAccount(office_.db, subfamily_[column]).account; });
@@ -318,7 +318,7 @@ private:
         const Decimal written = subfamily_[SUBFAM.Ven_Imputa];
         if (mode == Mode::Update && loadedSales_ > 0 && loadedSales_ != written) {
             const ImputationMove move{subfamily_[SUBFAM.Cod_famili], subfamily_[SUBFAM.SFamCod], loadedSales_, written};
-            pimpupr(office_, move, [this] { return ui::Desk::of(office_).cancelConfirmed(); });
+            moveSalesImputation(office_, move, [this] { return ui::Desk::of(office_).cancelConfirmed(); });
         }
         loadedSales_ = written;
     }
@@ -335,11 +335,11 @@ private:
 
 } // namespace
 
-void tfamili(Office& office, int family) {
+void familiesForm(Office& office, int family) {
     FamiliesForm(office, family, {"Familias y SubFamilias", "TFamili"}).edit();
 }
 
-void tfamipa(Office& office, int family) {
+void subfamilyCommissionsForm(Office& office, int family) {
     FamiliesForm(office, family, {"Familia Parametrizada", "TFamipa", true}).edit();
 }
 

@@ -4,9 +4,9 @@ namespace backoffice {
 
 void addFamilyModules(Modules& modules) {
     const QString group = "Familias";
-    modules.add("tfamili", [](Office& office) { tfamili(office, office.argument().number().toInt()); },
+    modules.add("tfamili", [](Office& office) { familiesForm(office, office.argument().number().toInt()); },
                 {"Familias y SubFamilias", group});
-    modules.add("tfamipa", [](Office& office) { tfamipa(office, office.argument().number().toInt()); },
+    modules.add("tfamipa", [](Office& office) { subfamilyCommissionsForm(office, office.argument().number().toInt()); },
                 {"Familia Parametrizada", group});
 }
 

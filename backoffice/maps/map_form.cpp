@@ -42,11 +42,11 @@ const std::vector<Correspondence>& correspondences() {
     static const std::vector<Correspondence> all{
         {"Talles", "Correspondencias Talle a Talle :", "    Indicación de los talles" + quantity.arg("talles") + growth,
          MAPTAL, MAPTAL.TalleNro1, MAPTAL.TalleNro2, &MAPTAL.TallePct, "% Relación con Talle", TALLES, TALLES.TalleCod,
-         "MapaTalle", true, wseltalle},
+         "MapaTalle", true, pickSize},
         {"Variantes", "Correspondencias Variante a Variante :",
          "    Indicación de las variantes" + QString(quantity).replace("los %1", "las variantes") + growth, MAPVAR,
          MAPVAR.VariNro1, MAPVAR.VariNro2, &MAPVAR.VariPct, "% Relación con Variante", VARIAN, VARIAN.VariCod,
-         "MapaVariante", true, wselvari},
+         "MapaVariante", true, pickVariant},
         {"Colores",
          "Correspondencias Color a Color :",
          "    Indicación de los colores" + quantity.arg("colores"),
@@ -59,7 +59,7 @@ const std::vector<Correspondence>& correspondences() {
          COLOR.ColrAbrv,
          "MapaColor",
          false,
-         wselcolr},
+         pickColour},
     };
     return all;
 }
@@ -91,7 +91,7 @@ private:
             .require([this] { return header_[MAPA.MapaCod] > 0; }, "Debe ingresar un código mayor que cero");
         header_.field("Descripción", MAPA.MapaDes);
         header_.choice("Tipo", MAPA.MapaTipo, kinds()).checkedOnPick().rule([this] { return mayBecomeSimple(); });
-        header_.selectWith([this] { return wselmapa(office_); });
+        header_.selectWith([this] { return pickMap(office_); });
         header_.usedBy("Producto", PRODUC.PesoMapa);
         header_.usedBy("Producto en Lista", PRODPR.PrecioMapa);
         header_.usedBy("Clases", CLASES.MapaCod);
@@ -107,7 +107,7 @@ private:
         const Answer answer = office_.person.show({QString(simpleWarning) + QString(22, ' '), "Aviso",
                                                    Message::Tone::Warning, Message::Buttons::OkCancel, 1});
         if (answer != Answer::Ok ||
-            !header_.writeAtOnce(MAPA.MapaTipo, [this] { pmapasimple(office_.db, header_[MAPA.MapaCod]); }))
+            !header_.writeAtOnce(MAPA.MapaTipo, [this] { clearCorrespondences(office_.db, header_[MAPA.MapaCod]); }))
             header_.set(MAPA.MapaTipo, header_.stored(MAPA.MapaTipo));
         return true;
     }
@@ -170,12 +170,12 @@ private:
 
 } // namespace
 
-void pmapasimple(db::Database& db, int map) {
+void clearCorrespondences(db::Database& db, int map) {
     for (const Correspondence& member : correspondences())
         db.from(member.table).where(db::hasKey(member.table, {map})).remove();
 }
 
-void tmapa(Office& office) {
+void mapsForm(Office& office) {
     MapForm(office).edit();
 }
 

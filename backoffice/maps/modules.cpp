@@ -3,7 +3,7 @@
 namespace backoffice {
 
 void addMapModules(Modules& modules) {
-    modules.add("tmapa", tmapa, {"Mapa", "Mapas"});
+    modules.add("tmapa", mapsForm, {"Mapa", "Mapas"});
 }
 
 } // namespace backoffice

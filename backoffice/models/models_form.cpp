@@ -20,9 +20,9 @@ public:
         if (!fixed.trimmed().isEmpty())
             model_.fix({fixed.toUpper()});
         model_.field("Descripción", COMODE.Des_modelo);
-        model_.field("Marca", COMODE.MarkCod).refersTo(MARCAS, "Marca").prompt([this] { return wselmark(office_); });
+        model_.field("Marca", COMODE.MarkCod).refersTo(MARCAS, "Marca").prompt([this] { return pickBrand(office_); });
         model_.lookup("", MARCAS.MarkDes, COMODE.MarkCod);
-        model_.selectWith([this] { return wselmode(office_); });
+        model_.selectWith([this] { return pickModel(office_); });
         model_.usedBy("Años de Modelo", ANIOS.Cod_modelo);
 
         years_.field("Variante", ANIOS.ModeAnio).titled("Año de Variante del Modelo").between(firstYear, lastYear);
@@ -42,7 +42,7 @@ private:
 
 } // namespace
 
-void tmodelo(Office& office, const QString& model) {
+void modelsForm(Office& office, const QString& model) {
     ModelsForm(office, model).edit();
 }
 

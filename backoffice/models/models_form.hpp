@@ -5,6 +5,6 @@ namespace backoffice {
 
 /// "Modelos": the vehicle models by brand, each with the years in which it was made. Opened on a model, it keeps to
 /// that one, so that years can be added to it.
-void tmodelo(Office& office, const QString& model);
+void modelsForm(Office& office, const QString& model);
 
 } // namespace backoffice

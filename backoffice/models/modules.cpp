@@ -5,11 +5,12 @@
 namespace backoffice {
 
 void addModelModules(Modules& modules) {
-    modules.add("tmodelo", [](Office& office) { tmodelo(office, office.argument().text()); }, {"Modelos", "Productos"});
+    modules.add("tmodelo", [](Office& office) { modelsForm(office, office.argument().text()); },
+                {"Modelos", "Productos"});
     modules.add("tprdold",
                 [](Office& office) {
                     if (const std::optional<qint64> product = productOpened(office, "   "))
-                        tprdold(office, *product);
+                        productModelsForm(office, *product);
                 },
                 {"Modelos y Cod. de Fabrica", "Productos"});
 }

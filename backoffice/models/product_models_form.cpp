@@ -35,7 +35,7 @@ private:
     /// One year per model: the year must be one of the model's, and then a plausible one.
     void declareModels() {
         models_.field("Código", PROMOD.Cod_modelo).refersTo(COMODE, "Modelo").prompt([this] {
-            return wselmode(office_);
+            return pickModel(office_);
         });
         models_.lookup("Descripción Modelos", COMODE.Des_modelo, PROMOD.Cod_modelo);
         models_.lookup("Marca", COMODE.MarkCod, PROMOD.Cod_modelo);
@@ -48,7 +48,7 @@ private:
                 noSuch("Años de Modelo"))
             .titled("Año de Variante del Modelo")
             .between(firstYear, lastYear)
-            .prompt([this] { return wselanio(office_, models_[PROMOD.Cod_modelo]); });
+            .prompt([this] { return pickModelYear(office_, models_[PROMOD.Cod_modelo]); });
         models_.beforeWrite([this] { return confirmed(); });
     }
 
@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-void tprdold(Office& office, qint64 product) {
+void productModelsForm(Office& office, qint64 product) {
     ProductModelsForm(office, product).edit();
 }
 

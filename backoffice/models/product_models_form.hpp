@@ -5,6 +5,6 @@ namespace backoffice {
 
 /// "Modelos y Cod. de Fabrica": the models and years that a stored product fits, and its factory codes. A product
 /// that is not stored is refused and nothing is written.
-void tprdold(Office& office, qint64 product);
+void productModelsForm(Office& office, qint64 product);
 
 } // namespace backoffice

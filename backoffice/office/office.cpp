@@ -23,7 +23,7 @@ void Office::open(const QString& module, const Value& argument) {
     (*run)(inner);
 }
 
-bool pvprepre(Context& context) {
+bool pricesForced(Context& context) {
     return context.db.findOrBlank(PREFVE, ownRow)[PREFVE.PrefBeHave] == "F";
 }
 

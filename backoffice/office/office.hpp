@@ -31,7 +31,7 @@ private:
 };
 
 /// Whether the sales preferences force prices, so that none may be added from a prompt.
-bool pvprepre(Context& context);
+bool pricesForced(Context& context);
 
 /// A VAT's name and today's rate, as a form shows them beside a price that is entered without it: "BASICA 22,00 %".
 QString vatCaption(Context& context, int vat);

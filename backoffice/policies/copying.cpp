@@ -8,11 +8,11 @@
 
 namespace backoffice {
 
-std::optional<FamilySubfamily> wselfsf(Office& office) {
-    const std::optional<int> family = wselfami(office);
+std::optional<FamilySubfamily> pickFamilyAndSubfamily(Office& office) {
+    const std::optional<int> family = pickFamily(office);
     if (!family)
         return std::nullopt;
-    const std::optional<int> subfamily = wselsfam(office, *family);
+    const std::optional<int> subfamily = pickSubfamily(office, *family);
     if (!subfamily)
         return std::nullopt;
     return FamilySubfamily{*family, *subfamily};
@@ -27,7 +27,7 @@ db::Condition termsOf(int policy, int currency, const FamilySubfamily& scope) {
 
 } // namespace
 
-int pcopiarp(Context& context, const TermsCopy& copy) {
+int copyMissingTerms(Context& context, const TermsCopy& copy) {
     db::Database& db = context.db;
     // A scope names a currency and a subfamily that exist, as the form's own checks would require.
     if (copy.from == copy.to || !db.find(MONEDA, copy.currency) || !db.find(SUBFAM, copy.to.family, copy.to.subfamily))

@@ -9,10 +9,10 @@ namespace backoffice {
 
 /// The form of the commercial policies: each policy, its scopes of currency, family and subfamily, and the due-date
 /// profiles that a scope allows. A policy other than 0 binds the form to that one.
-void tpoliti(Office& office, int policy = 0);
+void policiesForm(Office& office, int policy = 0);
 
 /// The form of the due-date profiles and their instalment lines. A profile other than 0 binds the form to that one.
-void tkplazo(Office& office, int profile = 0);
+void profilesForm(Office& office, int profile = 0);
 
 struct FamilySubfamily {
     int family = 0;
@@ -21,7 +21,7 @@ struct FamilySubfamily {
 };
 
 /// Picks a family and then one of its subfamilies; empty when the operator leaves either.
-std::optional<FamilySubfamily> wselfsf(Office& office);
+std::optional<FamilySubfamily> pickFamilyAndSubfamily(Office& office);
 
 struct TermsCopy {
     int policy = 0;
@@ -32,7 +32,7 @@ struct TermsCopy {
 
 /// Gives the scope `to` of the policy and currency the terms of the scope `from` that it lacks, and the scope row
 /// itself when it has none. Terms that `to` holds already keep their values. Gives the number of terms copied.
-int pcopiarp(Context& context, const TermsCopy& copy);
+int copyMissingTerms(Context& context, const TermsCopy& copy);
 
 struct InstalmentTotals {
     Decimal percent; ///< in hundredths, as stored
@@ -40,6 +40,6 @@ struct InstalmentTotals {
 };
 
 /// What the instalment lines of a profile add up to.
-InstalmentTotals psumapor(const std::vector<db::Row>& lines);
+InstalmentTotals sumInstalmentLines(const std::vector<db::Row>& lines);
 
 } // namespace backoffice

@@ -37,7 +37,7 @@ private:
         if (code != 0)
             policy_.fix({code});
         policy_.whenMissing(forms::messages::noSuch("Política"));
-        policy_.selectWith([this] { return wselpoco(office_); });
+        policy_.selectWith([this] { return pickPolicy(office_); });
         policy_.usedBy("Deudor", DEUDOR.PoliCod);
         policy_.usedBy("Acreedor", ACREED.PoliCod);
         policy_.usedBy("Subfamilia en Política", POLMSF.PoliCod);
@@ -48,13 +48,13 @@ private:
             .refersTo(MONEDA, "PoliMone")
             .titled("PoliMoneda")
             .atLeast(0)
-            .prompt([this] { return wselmone(office_); });
+            .prompt([this] { return pickCurrency(office_); });
         scope_.lookup("", MONEDA.Nom_moneda, POLMSF.PoliMoneda).inCapitals();
         scope_.field("Familia", POLMSF.Cod_famili)
             .refersTo(FAMILI, "Familia")
             .titled("Familia")
             .atLeast(0)
-            .prompt([this] { return wselfami(office_); });
+            .prompt([this] { return pickFamily(office_); });
         scope_.lookup("", FAMILI.Des_famili, POLMSF.Cod_famili).inCapitals();
         scope_.field("Sub Familia", POLMSF.SFamCod)
             .require(
@@ -62,7 +62,7 @@ private:
                     return office_.db.find(SUBFAM, scope_[POLMSF.Cod_famili], scope_[POLMSF.SFamCod]).has_value();
                 },
                 forms::messages::noSuch("SubFamilia"))
-            .prompt([this] { return wselsfam(office_, scope_[POLMSF.Cod_famili]); });
+            .prompt([this] { return pickSubfamily(office_, scope_[POLMSF.Cod_famili]); });
         scope_.lookup("", SUBFAM.SFamDesc, POLMSF.Cod_famili, POLMSF.SFamCod).inCapitals();
         scope_.cascades("Subfamilia en Política");
         scope_.positionsEachColumn();
@@ -74,7 +74,7 @@ private:
             .refersTo(PERFIL, "Perfil de Vencimientos")
             .titled("Perfil de Vencimientos")
             .atLeast(0)
-            .prompt([this] { return wselplaz(office_); });
+            .prompt([this] { return pickProfile(office_); });
         constexpr int longestTypeName = 16;
         terms_.shown(std::make_unique<ui::TextField>("Tipo", longestTypeName), PERFIL.PlazDesc, [this] {
             return termTypeName(office_.db.findOrBlank(PERFIL, terms_[POLITE.PlazCod])[PERFIL.PlazTip]);
@@ -92,13 +92,13 @@ private:
         const FamilySubfamily target{scope_[POLMSF.Cod_famili], scope_[POLMSF.SFamCod]};
         if (target.subfamily == 0)
             return;
-        if (const std::optional<FamilySubfamily> chosen = wselfsf(office_))
+        if (const std::optional<FamilySubfamily> chosen = pickFamilyAndSubfamily(office_))
             source_ = *chosen;
         if (source_.subfamily <= 0 || source_ == target) {
             form_.refuse("Debe Elegirse una familia-Subfamilia Válida para Copiar");
             return;
         }
-        pcopiarp(office_, {policy_[POLITI.PoliCod], scope_[POLMSF.PoliMoneda], source_, target});
+        copyMissingTerms(office_, {policy_[POLITI.PoliCod], scope_[POLMSF.PoliMoneda], source_, target});
         form_.reload();
     }
 
@@ -112,7 +112,7 @@ private:
 
 } // namespace
 
-void tpoliti(Office& office, int policy) {
+void policiesForm(Office& office, int policy) {
     PolicyForm(office, policy).edit();
 }
 

@@ -12,7 +12,7 @@
 
 namespace backoffice {
 
-InstalmentTotals psumapor(const std::vector<db::Row>& lines) {
+InstalmentTotals sumInstalmentLines(const std::vector<db::Row>& lines) {
     InstalmentTotals totals;
     for (const db::Row& line : lines)
         totals.percent += line[PLAZOS.PlazPorcen];
@@ -55,7 +55,7 @@ private:
             profile_.set(PERFIL.PlazDesFvs, true);
         });
         profile_.whenMissing(forms::messages::noSuch("Perfil de Vencimientos"));
-        profile_.selectWith([this] { return wselplaz(office_); });
+        profile_.selectWith([this] { return pickProfile(office_); });
         profile_.usedBy("Carpeta", FOLDER.CarpPlaCPr);
         profile_.usedBy("Carpeta", FOLDER.CarpPlaCAc);
         profile_.usedBy("Vencimiento de Compra", CVENCI.CVencPlazC);
@@ -81,7 +81,7 @@ private:
 
     void declarePaymentMode() {
         profile_.field("Modo de Pago", PERFIL.MPagCod).refersTo(KMPAG, "kMPag").prompt([this] {
-            return wselmpag(office_);
+            return pickPaymentMode(office_);
         });
         profile_.lookup("", KMPAG.MPagDesc, PERFIL.MPagCod).inCapitals();
         showOfMode("Modalidad de Pago", KMPAG.MPagTipo,
@@ -114,10 +114,10 @@ private:
         // The house's instalments are its lines, and the header counts them as they are entered.
         lines_.onRowsChanged([this] {
             if (!byThirdParty())
-                profile_.set(PERFIL.MPagCuot, psumapor(lines_.rows()).lines);
+                profile_.set(PERFIL.MPagCuot, sumInstalmentLines(lines_.rows()).lines);
         });
         lines_.onLeave([this] {
-            const InstalmentTotals totals = psumapor(lines_.rows());
+            const InstalmentTotals totals = sumInstalmentLines(lines_.rows());
             if (totals.percent != 100)
                 return form_.refuse("Los Porcentajes Deben Sumar 100");
             if (!byThirdParty())
@@ -134,7 +134,7 @@ private:
 
 } // namespace
 
-void tkplazo(Office& office, int profile) {
+void profilesForm(Office& office, int profile) {
     ProfileForm(office, profile).edit();
 }
 

@@ -21,7 +21,7 @@ Decimal netOfVat(Context& context, Decimal entered, const prices::MissingPrice& 
 }
 
 prices::UnitPrice enterInList(Office& office, const prices::MissingPrice& missing) {
-    return tnewpri(office, missing.list, missing.product, missing.date);
+    return priceListForm(office, missing.list, missing.product, missing.date);
 }
 
 /// Even a price for this once needs the product in the list, which is where its VAT code and its account come from.
@@ -31,12 +31,12 @@ prices::UnitPrice enterOnce(Office& office, const prices::MissingPrice& missing)
         if (const prices::UnitPrice price = enterInList(office, missing); !price.amount.isZero())
             return price;
     }
-    return {wingpriz(office, missing), missing.wantedCurrency};
+    return {askNetPrice(office, missing), missing.wantedCurrency};
 }
 
 } // namespace
 
-prices::UnitPrice wnewpriz(Office& office, const prices::MissingPrice& missing) {
+prices::UnitPrice askMissingPrice(Office& office, const prices::MissingPrice& missing) {
     enum Way { Once, InList };
     ui::ChoiceField way(
         "Digite", {{Once, "Para Ingresarlo Sólo para esta vez"}, {InList, "Para Ingresar en la Lista de Precios"}});
@@ -60,7 +60,7 @@ prices::UnitPrice wnewpriz(Office& office, const prices::MissingPrice& missing) 
     return answer;
 }
 
-Decimal wingpriz(Context& context, const prices::MissingPrice& missing) {
+Decimal askNetPrice(Context& context, const prices::MissingPrice& missing) {
     ui::NumberField price("Precio", 8, 4);
     QString currency;
 

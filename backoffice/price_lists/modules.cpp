@@ -7,7 +7,7 @@ void addPriceListModules(Modules& modules) {
     modules.add("tnewpri",
                 [](Office& office) {
                     constexpr int nationalList = 1;
-                    tnewpri(office, nationalList, anyProduct, office.clock.today());
+                    priceListForm(office, nationalList, anyProduct, office.clock.today());
                 },
                 {"Precios Parametrizada", group});
 }

@@ -56,7 +56,7 @@ private:
         forms::Entry& code = product_.field("Producto", PRODPR.Cod_prod).titled("Producto");
         code.refersTo(PRODUC, "Producto").atLeast(0).refersTo(IMESI, "Imesi", PRODPR.Cod_imesi);
         if (only == anyProduct)
-            code.prompt([this] { return wselprod(office_, "VEN"); });
+            code.prompt([this] { return pickProductBySearch(office_, "VEN"); });
         else
             product_.fix({only});
         product_.lookup("", PRODUC.Des_prod, PRODPR.Cod_prod).inCapitals();
@@ -70,7 +70,7 @@ private:
             .refersTo(IVAS, "pcodiva")
             .titled("Iva Ventas")
             .between(0, highestVatCode)
-            .prompt([this] { return wseliva(office_); });
+            .prompt([this] { return pickTaxCode(office_); });
         product_.shown("", SUBFAM.SFamDesc, [this] { return vatCaption(office_, product_[PRODPR.Pcod_iva]); });
         product_.field<ui::NumberField>(PRODPR.Upre_venta, "Unidad Precio Venta", 7, 4)
             .titled("Unidad de Precio")
@@ -115,7 +115,7 @@ private:
 
 } // namespace
 
-prices::UnitPrice tnewpri(Office& office, int list, qint64 product, QDate date) {
+prices::UnitPrice priceListForm(Office& office, int list, qint64 product, QDate date) {
     return PriceListForm(office, list, product, date).edit();
 }
 

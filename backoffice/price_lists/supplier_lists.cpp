@@ -5,7 +5,7 @@
 
 namespace backoffice {
 
-void pdellist(Context& context, int list) {
+void deletePurchaseList(Context& context, int list) {
     if (list == 0)
         return;
     db::Transaction transaction(context.db);

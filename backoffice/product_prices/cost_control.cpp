@@ -15,7 +15,7 @@ const Decimal tolerance = 1.02_dec;
 Decimal costIn(Context& context, qint64 product, int currency) {
     costs::StoredMovements movements(context);
     const QDate today = context.clock.today();
-    const costs::UnitCost cost = costs::pgetcosy(movements, product, costs::CostCriterion::LastPurchase, today);
+    const costs::UnitCost cost = costs::costByCriterion(movements, product, costs::CostCriterion::LastPurchase, today);
     if (currency == nationalCurrency)
         return cost.national;
     if (currency == dollarCurrency)
@@ -23,8 +23,8 @@ Decimal costIn(Context& context, qint64 product, int currency) {
     return cost.dollars * prices::convertCurrency(context, 1, dollarCurrency, currency, today);
 }
 
-void wctrpvpc(Context& context, qint64 product, const QString& description, const CostComparison& figures,
-              Decimal margin, const QString& listLabel) {
+void showCostComparison(Context& context, qint64 product, const QString& description, const CostComparison& figures,
+                        Decimal margin, const QString& listLabel) {
     forms::Window window(context, "Control Precio Venta vs Compra", "WCtrPvPc");
     window.confirmAndClose("Confirmar");
     const NumberStyle style = ui::Desk::of(context).numbers();
@@ -55,7 +55,8 @@ CostComparison compareWithCost(Decimal price, Decimal margin, Decimal cost, bool
     return figures;
 }
 
-void pctrpvpc(Context& context, int list, qint64 product, const QString& description, Decimal price, Decimal margin) {
+void warnIfOutsideCostBand(Context& context, int list, qint64 product, const QString& description, Decimal price,
+                           Decimal margin) {
     const db::Row row = context.db.findOrBlank(LISTA, list);
     const bool purchaseList = row[LISTA.ListaTipo] == PriceListKind::Purchase;
     const CostComparison figures =
@@ -63,7 +64,7 @@ void pctrpvpc(Context& context, int list, qint64 product, const QString& descrip
     if (!figures.warns)
         return;
     const QString label = row[LISTA.Des_lista].trimmed() + (purchaseList ? " - Para Compras" : " - Para Ventas");
-    wctrpvpc(context, product, description, figures, margin, label.left(25));
+    showCostComparison(context, product, description, figures, margin, label.left(25));
 }
 
 } // namespace backoffice

@@ -18,6 +18,7 @@ CostComparison compareWithCost(Decimal price, Decimal margin, Decimal cost, bool
 
 /// Compares a price of a list with the product's last purchase cost at today's date and, when it is out of the band,
 /// shows the figures until the operator closes them. It only warns: it changes and writes nothing.
-void pctrpvpc(Context& context, int list, qint64 product, const QString& description, Decimal price, Decimal margin);
+void warnIfOutsideCostBand(Context& context, int list, qint64 product, const QString& description, Decimal price,
+                           Decimal margin);
 
 } // namespace backoffice

@@ -7,7 +7,7 @@ void addProductPriceModules(Modules& modules) {
     modules.add("tprecpa",
                 [](Office& office) {
                     if (const std::optional<qint64> product = productOpened(office, "VEN"))
-                        tprecpa(office, *product);
+                        productPricesForm(office, *product);
                 },
                 {"Precios de un Producto", "Productos"});
 }

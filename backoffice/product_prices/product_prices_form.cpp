@@ -58,7 +58,7 @@ private:
     void declareList() {
         listed_.field("Lista", PRODPR.Cod_lista)
             .withoutSign()
-            .prompt([this] { return wselprec(office_); })
+            .prompt([this] { return pickPriceList(office_); })
             .refersTo(PRODUC, "Producto", PRODPR.Cod_prod)
             .refersTo(IMPUTA, "ListaImpu", PRODPR.Lista_impu)
             .refersTo(RUBROS, "ListaImpu", IMPUTA.Cod_rubro)
@@ -93,7 +93,7 @@ private:
                 dated_.set(FECHAP.Precio_lis, prices::netOfPriceWithVat(office_, entered, listed_[PRODPR.Pcod_iva],
                                                                         dated_[FECHAP.Fecha_prec]));
             else if (margin_ > 0 && entered > 0 && entered != dated_.stored(FECHAP.Precio_lis))
-                pctrpvpc(office_, listed_[PRODPR.Cod_lista], product_, description_, entered, margin_);
+                warnIfOutsideCostBand(office_, listed_[PRODPR.Cod_lista], product_, description_, entered, margin_);
         });
         dated_.withWrite(
             [this](forms::Mode) { prices::fixCurrentPrice(office_, listed_[PRODPR.Cod_lista], product_); });
@@ -113,7 +113,7 @@ private:
 
 } // namespace
 
-void tprecpa(Office& office, qint64 product) {
+void productPricesForm(Office& office, qint64 product) {
     ProductPricesForm(office, product).edit();
 }
 

@@ -4,9 +4,9 @@ namespace backoffice {
 
 void addProductModules(Modules& modules) {
     const QString group = "Productos";
-    modules.add("tprdnew", [](Office& office) { tprdnew(office, office.argument().number().toInt64()); },
+    modules.add("tprdnew", [](Office& office) { productForm(office, office.argument().number().toInt64()); },
                 {"Nuevo Producto", group});
-    modules.add("wfiltro", [](Office& office) { wfiltro(office, office.argument().number().toInt64()); },
+    modules.add("wfiltro", [](Office& office) { askReplicationFilter(office, office.argument().number().toInt64()); },
                 {"Filtrar productos...", group});
 }
 

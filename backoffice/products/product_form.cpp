@@ -78,7 +78,8 @@ private:
             .require([this] { return !isNew() || product_[PRODUC.Cod_prod] != 0; }, "El Código no puede ser Nulo");
         product_.field("Alternativo", PRODUC.ProdCodAlt).rule([this] {
             const QString alternative = product_[PRODUC.ProdCodAlt];
-            return text::isBlank(alternative) || !pfndalte(office_, product_[PRODUC.Cod_prod], alternative) ||
+            return text::isBlank(alternative) ||
+                   !alternativeCodeTaken(office_, product_[PRODUC.Cod_prod], alternative) ||
                    form_.refuse("Código Alternativo ya Utilizado");
         });
         product_.field("Detalle", PRODUC.Des_prod);
@@ -87,10 +88,10 @@ private:
             .refersTo(FAMILI, "Familia")
             .titled("Familia")
             .atLeast(0)
-            .prompt([this] { return wselfami(office_); });
+            .prompt([this] { return pickFamily(office_); });
         product_.lookup("", FAMILI.Des_famili, PRODUC.Cod_famili);
         product_.field("SubFamilia", PRODUC.SFamCod).rule([this] { return chooseSubfamily(); }).prompt([this] {
-            return wselsfam(office_, product_[PRODUC.Cod_famili]);
+            return pickSubfamily(office_, product_[PRODUC.Cod_famili]);
         });
         product_.lookup("", SUBFAM.SFamDesc, PRODUC.Cod_famili, PRODUC.SFamCod);
         product_.field("Grupo", PRODUC.ProdGrupCo)
@@ -98,10 +99,10 @@ private:
             .refersTo(GRUPOS, "Grupo")
             .titled("Grupo")
             .atLeast(0)
-            .prompt([this] { return wselgrup(office_); });
+            .prompt([this] { return pickProductGroup(office_); });
         product_.lookup("", GRUPOS.ProdGrupDe, PRODUC.ProdGrupCo);
         product_.field("Maestro", PRODUC.ProdMastCo).readOnly();
-        product_.shown("", MASTER.MastDes, [this] { return pgetmdes(office_, product_[PRODUC.ProdMastCo]); });
+        product_.shown("", MASTER.MastDes, [this] { return masterDescription(office_, product_[PRODUC.ProdMastCo]); });
         product_.field("Ingresado el", PRODUC.Prod_fecha).readOnly();
     }
 
@@ -112,17 +113,17 @@ private:
         product_.field("Propio", PRODUC.ProdIMEBA);
         const auto ofAMaster = [this] { return hasMaster(); };
         const auto ofItsOwn = [this] { return !hasMaster(); };
-        optionalCode("Peso Mapa", PRODUC.PesoMapa, MAPA, "PesoMapa", ofAMaster, [this] { return wselmapa(office_); });
+        optionalCode("Peso Mapa", PRODUC.PesoMapa, MAPA, "PesoMapa", ofAMaster, [this] { return pickMap(office_); });
         product_.lookup("", MAPA.MapaDes, PRODUC.PesoMapa).inCapitals();
-        optionalCode("Talle", PRODUC.TalleNro, TALLES, "Talle", ofItsOwn, [this] { return wseltalle(office_); });
+        optionalCode("Talle", PRODUC.TalleNro, TALLES, "Talle", ofItsOwn, [this] { return pickSize(office_); });
         product_.lookup("", TALLES.TalleCod, PRODUC.TalleNro);
         product_.lookup("", TALLES.TalleDes, PRODUC.TalleNro);
-        optionalCode("Variante", PRODUC.VariNro, VARIAN, "Variante", ofItsOwn, [this] { return wselvari(office_); });
+        optionalCode("Variante", PRODUC.VariNro, VARIAN, "Variante", ofItsOwn, [this] { return pickVariant(office_); });
         product_.lookup("", VARIAN.VariCod, PRODUC.VariNro);
         product_.lookup("", VARIAN.VariDes, PRODUC.VariNro);
-        optionalCode("Color", PRODUC.ColrCod, COLOR, "Color", ofItsOwn, [this] { return wselcolr(office_); });
+        optionalCode("Color", PRODUC.ColrCod, COLOR, "Color", ofItsOwn, [this] { return pickColour(office_); });
         product_.lookup("", COLOR.ColrDes, PRODUC.ColrCod).inCapitals();
-        optionalCode("Origen", PRODUC.OrigNro, ORIGEN, "Origen", ofItsOwn, [this] { return wselorig(office_); });
+        optionalCode("Origen", PRODUC.OrigNro, ORIGEN, "Origen", ofItsOwn, [this] { return pickOrigin(office_); });
         product_.lookup("", ORIGEN.OrigDes, PRODUC.OrigNro).inCapitals();
         product_.field("Partida", PRODUC.PartiCod).openWhen(ofItsOwn);
         // Other programs leave it blank, which shows as "No" and is stored so at the next update.
@@ -140,7 +141,7 @@ private:
             .openWhen([this] { return !hasMaster(); })
             .titled("Producto del que es Múltiplo")
             .atLeast(0)
-            .prompt([this] { return wselprod(office_, "   "); });
+            .prompt([this] { return pickProductBySearch(office_, "   "); });
         product_.field("Mínimo en Depósito", PRODUC.Stkmin_pro).openWhen(keepsStock).titled("Stock Mínimo").atLeast(0);
         product_.field("Crítico", PRODUC.ProdStkMed)
             .openWhen(keepsStock)
@@ -208,7 +209,7 @@ private:
     }
 
     void declareWork() {
-        product_.selectWith([this] { return wselprod(office_, "   "); });
+        product_.selectWith([this] { return pickProductBySearch(office_, "   "); });
         product_.refusesDeletion("No se Permite Eliminar");
         product_.onNew([this] {
             product_.set(PRODUC.Prod_fecha, office_.clock.today());
@@ -256,7 +257,7 @@ private:
     /// The code typed is a master's: the product chosen among its own takes its place, to be checked on leaving.
     void chooseOfMaster() {
         constexpr int firstList = 1;
-        if (const auto chosen = wselprdmast(office_, product_[PRODUC.Cod_prod], firstList))
+        if (const auto chosen = pickProductOfMaster(office_, product_[PRODUC.Cod_prod], firstList))
             product_.set(PRODUC.Cod_prod, *chosen);
     }
 
@@ -284,22 +285,22 @@ private:
     }
 
     void replicateWeight() {
-        const std::optional<ReplicationFilter> filter = wfiltro(office_, product_[PRODUC.ProdMastCo]);
+        const std::optional<ReplicationFilter> filter = askReplicationFilter(office_, product_[PRODUC.ProdMastCo]);
         if (!filter)
             return;
-        preplpeso(office_,
-                  {.product = product_[PRODUC.Cod_prod],
-                   .master = product_[PRODUC.ProdMastCo],
-                   .subfamily = product_[PRODUC.SFamCod],
-                   .size = product_[PRODUC.TalleNro],
-                   .variant = product_[PRODUC.VariNro],
-                   .colour = product_[PRODUC.ColrCod],
-                   .origin = product_[PRODUC.OrigNro],
-                   .batch = product_[PRODUC.PartiCod],
-                   .factor = product_[PRODUC.ProdFactor],
-                   .weight = product_[PRODUC.ProdPeso],
-                   .weightMap = product_[PRODUC.PesoMapa]},
-                  *filter);
+        replicateWeightToMaster(office_,
+                                {.product = product_[PRODUC.Cod_prod],
+                                 .master = product_[PRODUC.ProdMastCo],
+                                 .subfamily = product_[PRODUC.SFamCod],
+                                 .size = product_[PRODUC.TalleNro],
+                                 .variant = product_[PRODUC.VariNro],
+                                 .colour = product_[PRODUC.ColrCod],
+                                 .origin = product_[PRODUC.OrigNro],
+                                 .batch = product_[PRODUC.PartiCod],
+                                 .factor = product_[PRODUC.ProdFactor],
+                                 .weight = product_[PRODUC.ProdPeso],
+                                 .weightMap = product_[PRODUC.PesoMapa]},
+                                *filter);
     }
 
     /// A new product gets its depot rows and, when its subfamily sells, its rows in the sales lists and then its
@@ -307,12 +308,12 @@ private:
     void afterWrite(Mode mode) {
         const qint64 code = product_[PRODUC.Cod_prod];
         if (mode == Mode::Insert) {
-            pfildepo(office_, code);
+            addToEveryDepot(office_, code);
             if (subfamily()[SUBFAM.VenActua]) {
-                pfillist(office_, code,
-                         {.vat = subfamily()[SUBFAM.ProdIva],
-                          .unitsPerPrice = product_[PRODUC.PridUPre],
-                          .imputation = subfamily()[SUBFAM.Ven_Imputa]});
+                addToSalesLists(office_, code,
+                                {.vat = subfamily()[SUBFAM.ProdIva],
+                                 .unitsPerPrice = product_[PRODUC.PridUPre],
+                                 .imputation = subfamily()[SUBFAM.Ven_Imputa]});
                 office_.open("tprecpa", code);
             }
         }
@@ -332,11 +333,11 @@ private:
 
 } // namespace
 
-void tprdnew(Office& office, qint64 opened) {
+void productForm(Office& office, qint64 opened) {
     ProductForm(office, opened).edit();
 }
 
-std::optional<ReplicationFilter> wfiltro(Office& office, qint64 master) {
+std::optional<ReplicationFilter> askReplicationFilter(Office& office, qint64 master) {
     const std::optional<db::Row> row = office.db.find(MASTER, master);
     struct Box {
         const char* caption;

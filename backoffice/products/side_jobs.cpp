@@ -73,7 +73,7 @@ bool mapScales(db::Database& db, int map) {
 
 } // namespace
 
-void pfildepo(Context& context, qint64 product) {
+void addToEveryDepot(Context& context, qint64 product) {
     db::Transaction transaction(context.db);
     const std::optional<db::Row> stored = context.db.findForUpdate(PRODUC, product);
     if (stored) {
@@ -90,7 +90,7 @@ void pfildepo(Context& context, qint64 product) {
     transaction.commit();
 }
 
-void pfillist(Context& context, qint64 product, const ListTerms& terms) {
+void addToSalesLists(Context& context, qint64 product, const ListTerms& terms) {
     const int apart = context.db.findOrBlank(PREFVE, 0)[PREFVE.PrefLiPrID];
     db::Transaction transaction(context.db);
     const std::vector<int> lists = context.db.from(LISTA)
@@ -108,21 +108,21 @@ void pfillist(Context& context, qint64 product, const ListTerms& terms) {
     transaction.commit();
 }
 
-QString pgetmdes(Context& context, qint64 master) {
+QString masterDescription(Context& context, qint64 master) {
     return context.db.findOrBlank(MASTER, master)[MASTER.MastDes];
 }
 
-bool pfndalte(Context& context, qint64 product, const QString& alternative) {
+bool alternativeCodeTaken(Context& context, qint64 product, const QString& alternative) {
     return context.db.from(PRODUC)
         .where(PRODUC.ProdCodAlt == alternative && PRODUC.Cod_prod > 0 && PRODUC.Cod_prod != product)
         .exists();
 }
 
-QString pgetctip(Context& context, const QString& type) {
+QString folderTypeDescription(Context& context, const QString& type) {
     return context.db.findOrBlank(CARPTI, type)[CARPTI.CarpTipoDe];
 }
 
-void preplpeso(Context& context, const WeightSource& source, const ReplicationFilter& filter) {
+void replicateWeightToMaster(Context& context, const WeightSource& source, const ReplicationFilter& filter) {
     db::Database& db = context.db;
     const bool scales = mapScales(db, source.weightMap);
     std::array<Decimal, axes.size()> sourcePercent{whole, whole, whole};

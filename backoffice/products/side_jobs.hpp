@@ -6,7 +6,7 @@ namespace backoffice {
 
 /// Gives a new product a stock row in every depot, with the product's minimum, and settles its maximum stock: 0
 /// becomes 100. A depot that already has the product keeps its row. Nothing happens for a product that is not there.
-void pfildepo(Context& context, qint64 product);
+void addToEveryDepot(Context& context, qint64 product);
 
 /// What a new product's rows in the sales lists start with.
 struct ListTerms {
@@ -17,16 +17,16 @@ struct ListTerms {
 
 /// Puts a new product into every sales list, without a price yet, except the list that the sales preferences name.
 /// A list that already holds the product keeps its row.
-void pfillist(Context& context, qint64 product, const ListTerms& terms);
+void addToSalesLists(Context& context, qint64 product, const ListTerms& terms);
 
 /// The short description of a product master; blank when there is none.
-QString pgetmdes(Context& context, qint64 master);
+QString masterDescription(Context& context, qint64 master);
 
 /// Whether a product other than `product`, with a code above 0, holds the alternative code.
-bool pfndalte(Context& context, qint64 product, const QString& alternative);
+bool alternativeCodeTaken(Context& context, qint64 product, const QString& alternative);
 
 /// The description of a folder type; blank when there is none.
-QString pgetctip(Context& context, const QString& type);
+QString folderTypeDescription(Context& context, const QString& type);
 
 /// The product whose weight is copied, with the attributes on which the others may be required to agree.
 struct WeightSource {
@@ -56,6 +56,6 @@ struct ReplicationFilter {
 
 /// Copies the source's weight and weight map to the other products of its master that pass the filter, scaled by the
 /// map's percentages for their size, variant and colour against the source's. The source's own row is not touched.
-void preplpeso(Context& context, const WeightSource& source, const ReplicationFilter& filter);
+void replicateWeightToMaster(Context& context, const WeightSource& source, const ReplicationFilter& filter);
 
 } // namespace backoffice

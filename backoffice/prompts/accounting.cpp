@@ -42,7 +42,7 @@ AccountField::AccountField(QString label) : NumberField(std::move(label), RUBROS
     setWidth(static_cast<int>(accountCode(999'999'999).size()));
 }
 
-std::optional<int> wseliva(Office& office) {
+std::optional<int> pickTaxCode(Office& office) {
     Prompt prompt(office, "Seleccionar Ivas", "WSelIva", IVAS);
     prompt.from("Código >=", IVAS.Cod_iva);
     prompt.beginning("Nombre : :", IVAS.Des_res_iv);
@@ -52,7 +52,7 @@ std::optional<int> wseliva(Office& office) {
     return prompt.pick(IVAS.Cod_iva);
 }
 
-std::optional<int> wselprec(Office& office) {
+std::optional<int> pickPriceList(Office& office) {
     ui::CheckField ofSales("Listas de Ventas", true);
     Prompt prompt(office, "Seleccionar Lista de Precios", "WSelPrec", LISTA);
     prompt.query().leftJoin(MONEDA, MONEDA.Cod_moneda == LISTA.Cod_moneda);
@@ -60,7 +60,7 @@ std::optional<int> wselprec(Office& office) {
     prompt.filter(ofSales,
                   [&] { return LISTA.ListaTipo == (ofSales.value() ? PriceListKind::Sale : PriceListKind::Purchase); });
     prompt.column("Moneda", MONEDA.Simbolo_mo);
-    prompt.onAdd([&office, forced = pvprepre(office)] {
+    prompt.onAdd([&office, forced = pricesForced(office)] {
         if (forced)
             office.person.warn("No Permite Igresar Precio si es Forzado");
         return !forced;
@@ -68,7 +68,7 @@ std::optional<int> wselprec(Office& office) {
     return prompt.pick(LISTA.Cod_lista);
 }
 
-std::optional<int> wselacre(Office& office) {
+std::optional<int> pickCreditor(Office& office) {
     Prompt prompt(office, "Seleccionar Acreedores", "WSelAcre", ACREED);
     prompt.beginning("Nombre ::", ACREED.Nom_acreed);
     prompt.from("Código >=", ACREED.Nro_acreed);
@@ -81,7 +81,7 @@ std::optional<int> wselacre(Office& office) {
     return prompt.pick(ACREED.Nro_acreed);
 }
 
-std::optional<QString> wselctipo(Office& office) {
+std::optional<QString> pickFolderType(Office& office) {
     Prompt prompt(office, "Selección de Tipo de Carpeta", "WSelCTipo", CARPTI);
     prompt.beginning("Tipo de Carpeta", CARPTI.CarpTipo);
     prompt.beginning("Descripción", CARPTI.CarpTipoDe);
@@ -106,33 +106,33 @@ std::optional<int> pickAccount(Prompt& prompt, const QString& fromLabel, const Q
 
 } // namespace
 
-std::optional<int> wselrubro(Office& office) {
+std::optional<int> pickChartAccount(Office& office) {
     Prompt prompt(office, "Selección de un Rubro", "WSelRubro", RUBROS);
     prompt.addsThrough("tplanct", 0);
     prompt.openEmpty();
     return pickAccount(prompt, "Rubro >=", "Descripción ::", "Descripción Rubro");
 }
 
-std::optional<int> wverpadr(Office& office) {
+std::optional<int> pickGroupAccount(Office& office) {
     Prompt prompt(office, "Seleccionar Rubros Padres", "WVerPadr", RUBROS);
     prompt.query().where(db::remainder(RUBROS.Cod_rubro, accountsInAGroup) == 0);
     prompt.reloadsOnAdd();
     return pickAccount(prompt, "Rubro >=", "Descripción : :", "Nombre Rubro");
 }
 
-Decimal wrplan(Office& office, const AccountSearch& search) {
+Decimal pickImputationByAccount(Office& office, const AccountSearch& search) {
     Prompt prompt(office, "Seleccionar por Rubros", "WRPlan", IMPUTA);
     prompt.query().where(RUBROS.Nom_rubro != QString()).orderBy(IMPUTA.Cod_rubro);
     return pickImputation(prompt, search);
 }
 
-Decimal wiplan(Office& office, const AccountSearch& search) {
+Decimal pickImputationInOrder(Office& office, const AccountSearch& search) {
     Prompt prompt(office, "Selección por Imputación", "WIPlan", IMPUTA);
     prompt.query().where(IMPUTA.Cod_imputa >= search.fromImputation);
     return pickImputation(prompt, search);
 }
 
-std::optional<Decimal> wselimpu(Office& office) {
+std::optional<Decimal> pickImputationCode(Office& office) {
     ui::TextField name("Descripción : :", RUBROS.Nom_rubro, ui::Letters::Capitals);
     ui::NumberField imputation("Imputación >=", 4, 2);
     AccountField account("Rubro >=");
@@ -145,7 +145,8 @@ std::optional<Decimal> wselimpu(Office& office) {
 
     const AccountSearch search{account.integer(), imputation.value(), name.value()};
     const bool byImputation = search.fromAccount == 0 && search.fromImputation > 0;
-    const Decimal chosen = byImputation ? wiplan(office, search) : wrplan(office, search);
+    const Decimal chosen =
+        byImputation ? pickImputationInOrder(office, search) : pickImputationByAccount(office, search);
     return chosen.isZero() ? std::nullopt : std::optional(chosen);
 }
 
@@ -158,7 +159,7 @@ forms::Entry& imputationField(Office& office, forms::Level& level, const db::Num
                                    .refersTo(RUBROS, words.account, IMPUTA.Cod_rubro)
                                    .titled(words.title)
                                    .atLeast(1)
-                                   .prompt([&office] { return wselimpu(office); });
+                                   .prompt([&office] { return pickImputationCode(office); });
     level.shown(std::make_unique<AccountField>(""), IMPUTA.Cod_rubro, [&office, &level, &column] {
         return office.db.findOrBlank(IMPUTA, level.value(column))[IMPUTA.Cod_rubro];
     });

@@ -7,20 +7,20 @@
 namespace backoffice {
 
 /// Picks a tax code.
-std::optional<int> wseliva(Office& office);
+std::optional<int> pickTaxCode(Office& office);
 /// Picks a price list, of sales or of purchases.
-std::optional<int> wselprec(Office& office);
+std::optional<int> pickPriceList(Office& office);
 /// Picks a creditor.
-std::optional<int> wselacre(Office& office);
+std::optional<int> pickCreditor(Office& office);
 /// Picks a folder type.
-std::optional<QString> wselctipo(Office& office);
+std::optional<QString> pickFolderType(Office& office);
 /// Picks an account of the chart; the list is read once a filter has been passed.
-std::optional<int> wselrubro(Office& office);
+std::optional<int> pickChartAccount(Office& office);
 /// Picks a group account: one whose code is a multiple of 1000.
-std::optional<int> wverpadr(Office& office);
+std::optional<int> pickGroupAccount(Office& office);
 
 /// Asks where to start looking and then picks an imputation from one of the two account lists.
-std::optional<Decimal> wselimpu(Office& office);
+std::optional<Decimal> pickImputationCode(Office& office);
 
 struct AccountSearch {
     int fromAccount = 0;
@@ -29,9 +29,9 @@ struct AccountSearch {
 };
 
 /// Picks an imputation from a list in the order of the accounts; 0 when none is chosen.
-Decimal wrplan(Office& office, const AccountSearch& search);
+Decimal pickImputationByAccount(Office& office, const AccountSearch& search);
 /// Picks an imputation from a list in the order of the imputations; 0 when none is chosen.
-Decimal wiplan(Office& office, const AccountSearch& search);
+Decimal pickImputationInOrder(Office& office, const AccountSearch& search);
 
 /// An account's code with a comma after each of its levels: 1,1,01,02,003.
 QString accountCode(int account);

@@ -23,14 +23,14 @@ QString attributeLetters(const db::Row& subfamily) {
            letter(SUBFAM.PdxActua, 'P') + letter(SUBFAM.CstActua, 'T');
 }
 
-std::optional<int> wselfami(Office& office) {
+std::optional<int> pickFamily(Office& office) {
     Prompt prompt(office, "Seleccionar Familias", "WSelFami", FAMILI);
     prompt.codeAndName(FAMILI.Cod_famili, FAMILI.Des_famili);
     prompt.addsThrough("tfamili");
     return prompt.pick(FAMILI.Cod_famili);
 }
 
-std::optional<int> wselsfam(Office& office, int family) {
+std::optional<int> pickSubfamily(Office& office, int family) {
     Prompt prompt(office, "Seleccionar SubFamilia", "WSelSFam", SUBFAM);
     prompt.query().key(family);
     prompt.given("Selección de SubFamilia en Familia", QString::number(family));
@@ -44,14 +44,14 @@ std::optional<int> wselsfam(Office& office, int family) {
     return prompt.pick(SUBFAM.SFamCod);
 }
 
-std::optional<int> wselgrup(Office& office) {
+std::optional<int> pickProductGroup(Office& office) {
     Prompt prompt(office, "Seleccionar Grupos", "WSelGrup", GRUPOS);
     prompt.codeAndName(GRUPOS.ProdGrupCo, GRUPOS.ProdGrupDe);
     prompt.addsThrough("tprodgr");
     return prompt.pick(GRUPOS.ProdGrupCo);
 }
 
-std::optional<int> wselmapa(Office& office) {
+std::optional<int> pickMap(Office& office) {
     Prompt prompt(office, "SelMapa", "WSelMapa", MAPA);
     prompt.query().where(db::in(MAPA.MapaTipo, {MapKind::Simple, MapKind::Scale, MapKind::Custom}));
     prompt.from("Mapa >=", MAPA.MapaCod);
@@ -65,7 +65,7 @@ std::optional<int> wselmapa(Office& office) {
     return prompt.pick(MAPA.MapaCod);
 }
 
-std::optional<int> wselorig(Office& office) {
+std::optional<int> pickOrigin(Office& office) {
     Prompt prompt(office, "Selección de Orígenes", "WSelOrig", ORIGEN);
     prompt.from("Origen >=", ORIGEN.OrigNro);
     prompt.beginning("Descripción ::", ORIGEN.OrigDes);
@@ -77,7 +77,7 @@ std::optional<int> wselorig(Office& office) {
     return prompt.pick(ORIGEN.OrigNro);
 }
 
-std::optional<int> wseltalle(Office& office) {
+std::optional<int> pickSize(Office& office) {
     Prompt prompt(office, "Selección de Talles", "WSelTalle", TALLES);
     prompt.from("Talle >=", TALLES.TalleNro);
     prompt.beginning("Abreviación ::", TALLES.TalleCod);
@@ -89,7 +89,7 @@ std::optional<int> wseltalle(Office& office) {
     return prompt.pick(TALLES.TalleNro);
 }
 
-std::optional<int> wselvari(Office& office) {
+std::optional<int> pickVariant(Office& office) {
     Prompt prompt(office, "Selección de Variantes", "WSelVari", VARIAN);
     prompt.from("Variante >=", VARIAN.VariNro);
     prompt.beginning("Abreviación ::", VARIAN.VariCod);
@@ -101,7 +101,7 @@ std::optional<int> wselvari(Office& office) {
     return prompt.pick(VARIAN.VariNro);
 }
 
-std::optional<int> wselcolr(Office& office) {
+std::optional<int> pickColour(Office& office) {
     Prompt prompt(office, "Selección de Colores", "WSelColr", COLOR);
     prompt.from("Color >=", COLOR.ColrCod);
     prompt.beginning("Abreviación ::", COLOR.ColrAbrv);
@@ -116,21 +116,21 @@ std::optional<int> wselcolr(Office& office) {
     return prompt.pick(COLOR.ColrCod);
 }
 
-std::optional<int> wselmedi(Office& office) {
+std::optional<int> pickUnitOfMeasure(Office& office) {
     Prompt prompt(office, "Seleccionar Medidas", "WSelMedi", MEDIDA);
     prompt.codeAndName(MEDIDA.Cod_medida, MEDIDA.Des_medida);
     prompt.addsThrough("tmedida");
     return prompt.pick(MEDIDA.Cod_medida);
 }
 
-std::optional<int> wselempa(Office& office) {
+std::optional<int> pickPacking(Office& office) {
     Prompt prompt(office, "Seleccionar Empaque", "WSelEmpa", EMPAQU);
     prompt.codeAndName(EMPAQU.EmpaCod, EMPAQU.EmpaDes);
     prompt.addsThrough("tempaqu");
     return prompt.pick(EMPAQU.EmpaCod);
 }
 
-std::optional<int> wselelab(Office& office) {
+std::optional<int> pickElaboratingSection(Office& office) {
     Prompt prompt(office, "Seleccionar Elaboración", "WSelElab", ELABOR);
     prompt.query().join(SECCIO, SECCIO.Cod_seccio == ELABOR.ElabCod);
     prompt.codeAndName(ELABOR.ElabCod, SECCIO.Des_seccio);
@@ -138,7 +138,7 @@ std::optional<int> wselelab(Office& office) {
     return prompt.pick(ELABOR.ElabCod);
 }
 
-std::optional<QString> wselmark(Office& office) {
+std::optional<QString> pickBrand(Office& office) {
     Prompt prompt(office, "Seleccionar Marcas", "WSelMark", MARCAS);
     prompt.from("Código >=", MARCAS.MarkCod);
     prompt.beginning("Nombre ::", MARCAS.MarkDes, ui::Letters::AsTyped);
@@ -148,7 +148,7 @@ std::optional<QString> wselmark(Office& office) {
     return prompt.pick(MARCAS.MarkCod);
 }
 
-std::optional<QString> wselmode(Office& office) {
+std::optional<QString> pickModel(Office& office) {
     Prompt prompt(office, "Seleccionar Modelos", "WSelMode", COMODE);
     prompt.from("Código >=", COMODE.Cod_modelo);
     prompt.beginning("Nombre ::", COMODE.Des_modelo);
@@ -158,7 +158,7 @@ std::optional<QString> wselmode(Office& office) {
     return prompt.pick(COMODE.Cod_modelo);
 }
 
-std::optional<int> wselanio(Office& office, const QString& model) {
+std::optional<int> pickModelYear(Office& office, const QString& model) {
     Prompt prompt(office, "Seleccionar Año de Variante", "WSelAnio", ANIOS);
     prompt.query().key(model);
     prompt.given("", model);

@@ -8,33 +8,33 @@
 namespace backoffice {
 
 /// Picks a family.
-std::optional<int> wselfami(Office& office);
+std::optional<int> pickFamily(Office& office);
 /// Picks a subfamily of the family.
-std::optional<int> wselsfam(Office& office, int family);
+std::optional<int> pickSubfamily(Office& office, int family);
 /// Picks a product group.
-std::optional<int> wselgrup(Office& office);
+std::optional<int> pickProductGroup(Office& office);
 /// Picks a production map.
-std::optional<int> wselmapa(Office& office);
+std::optional<int> pickMap(Office& office);
 /// Picks an origin.
-std::optional<int> wselorig(Office& office);
+std::optional<int> pickOrigin(Office& office);
 /// Picks a size.
-std::optional<int> wseltalle(Office& office);
+std::optional<int> pickSize(Office& office);
 /// Picks a variant.
-std::optional<int> wselvari(Office& office);
+std::optional<int> pickVariant(Office& office);
 /// Picks a colour.
-std::optional<int> wselcolr(Office& office);
+std::optional<int> pickColour(Office& office);
 /// Picks a unit of measure.
-std::optional<int> wselmedi(Office& office);
+std::optional<int> pickUnitOfMeasure(Office& office);
 /// Picks a packing.
-std::optional<int> wselempa(Office& office);
+std::optional<int> pickPacking(Office& office);
 /// Picks an elaborating section.
-std::optional<int> wselelab(Office& office);
+std::optional<int> pickElaboratingSection(Office& office);
 /// Picks a brand.
-std::optional<QString> wselmark(Office& office);
+std::optional<QString> pickBrand(Office& office);
 /// Picks a model.
-std::optional<QString> wselmode(Office& office);
+std::optional<QString> pickModel(Office& office);
 /// Picks a year of the model.
-std::optional<int> wselanio(Office& office, const QString& model);
+std::optional<int> pickModelYear(Office& office, const QString& model);
 
 /// What a subfamily takes part in, as five letters that each keep their place: "CVSPT" for everything.
 QString attributeLetters(const db::Row& subfamily);

@@ -42,7 +42,7 @@ QString describe(const ProductSearch& search) {
 }
 
 bool addProduct(Office& office, const QString& area) {
-    if (area == "VEN" && pvprepre(office)) {
+    if (area == "VEN" && pricesForced(office)) {
         office.person.warn("No Permite Agregar Producto si Precio es Forzado");
         return false;
     }
@@ -78,14 +78,14 @@ std::optional<qint64> pickProduct(Office& office, Prompt& prompt, const ProductS
 }
 
 /// Picks a product from a list in the order of the codes.
-std::optional<qint64> wselprd2(Office& office, const ProductSearch& search) {
+std::optional<qint64> pickProductByCode(Office& office, const ProductSearch& search) {
     Prompt prompt(office, "Selecc.Producto x Código", "WSelPrd2", PRODUC);
     prompt.query().where(PRODUC.Cod_prod >= search.fromCode);
     return pickProduct(office, prompt, search);
 }
 
 /// Picks a product from a list in the order of the alternative codes.
-std::optional<qint64> wselprd3(Office& office, const ProductSearch& search) {
+std::optional<qint64> pickProductByAlternative(Office& office, const ProductSearch& search) {
     Prompt prompt(office, "Selecc.Producto x Cód.Altern.", "WSelPrd3", PRODUC);
     prompt.query().where(PRODUC.ProdCodAlt >= search.fromAlternative).orderBy(PRODUC.ProdCodAlt);
     return pickProduct(office, prompt, search);
@@ -95,11 +95,11 @@ std::optional<qint64> wselprd3(Office& office, const ProductSearch& search) {
 
 std::optional<qint64> productOpened(Office& office, const QString& area) {
     const qint64 argument = office.argument().number().toInt64();
-    const std::optional<qint64> product = argument != 0 ? argument : wselprod(office, area);
+    const std::optional<qint64> product = argument != 0 ? argument : pickProductBySearch(office, area);
     return product && *product > 0 ? product : std::nullopt;
 }
 
-std::optional<qint64> wselprod(Office& office, const QString& area) {
+std::optional<qint64> pickProductBySearch(Office& office, const QString& area) {
     ui::TextField name("Nombre ::", PRODUC.Des_prod, ui::Letters::Capitals);
     ui::NumberField code("Código >=", PRODUC.Cod_prod);
     ui::TextField alternative("Alternativo ::", PRODUC.ProdCodAlt, ui::Letters::Capitals);
@@ -111,7 +111,8 @@ std::optional<qint64> wselprod(Office& office, const QString& area) {
     window.command({"Agregar", "Ingresar Datos", {ui::F6}, [&] { addProduct(office, area); }});
     window.onConfirm([&] {
         const ProductSearch search{code.bigInteger(), alternative.value(), name.value(), area};
-        chosen = search.fromAlternative.isEmpty() ? wselprd2(office, search) : wselprd3(office, search);
+        chosen = search.fromAlternative.isEmpty() ? pickProductByCode(office, search)
+                                                  : pickProductByAlternative(office, search);
         searched = true;
         return chosen.has_value();
     });
@@ -120,7 +121,7 @@ std::optional<qint64> wselprod(Office& office, const QString& area) {
     return chosen || !searched ? chosen : noChoice;
 }
 
-std::optional<qint64> wselprdmast(Office& office, qint64 master, int list) {
+std::optional<qint64> pickProductOfMaster(Office& office, qint64 master, int list) {
     Prompt prompt(office, "Seleccionar producto de maestro", "WSelPrdMast", PRODUC);
     prompt.query().where(PRODUC.ProdMastCo == master);
     prompt.given("Productos del Maestro",
@@ -169,7 +170,7 @@ ListedPrice listedPrice(Context& context, int list, qint64 product) {
     return {(*priced)[MONEDA.Simbolo_mo], amount};
 }
 
-QString pgetprc2(Context& context, int list, qint64 product) {
+QString listedPriceText(Context& context, int list, qint64 product) {
     constexpr int symbolWidth = 5;
     constexpr int amountWidth = 12;
     const ListedPrice price = listedPrice(context, list, product);

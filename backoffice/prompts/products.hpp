@@ -5,20 +5,20 @@
 
 namespace backoffice {
 
-/// What wselprod() gives when the operator searched and then left without choosing.
+/// What pickProductBySearch() gives when the operator searched and then left without choosing.
 inline constexpr qint64 noChoice = -1;
 
 /// Asks what to look for and then picks a product from a list in the order of codes or of alternative codes.
 /// `area` says which products are listed at first: those of "VEN", "COM", "STK" or "PDX", or all when it is blank.
 /// Empty when the operator left without searching; noChoice after a search without a choice.
-std::optional<qint64> wselprod(Office& office, const QString& area);
+std::optional<qint64> pickProductBySearch(Office& office, const QString& area);
 /// The product that a form of one product was opened on or, when it was opened by itself, the one chosen with
-/// wselprod(). Empty when none was chosen.
+/// pickProductBySearch(). Empty when none was chosen.
 std::optional<qint64> productOpened(Office& office, const QString& area);
 
 /// Picks one of the products of a master, each shown with its price in `list`. Empty when the operator leaves; 0 when
 /// an empty list is confirmed.
-std::optional<qint64> wselprdmast(Office& office, qint64 master, int list);
+std::optional<qint64> pickProductOfMaster(Office& office, qint64 master, int list);
 
 /// A product's dated price in a list, the one with the latest date, future ones included, and the symbol of the list's
 /// currency. A list of 0 or less stands for the first sales list that carries the product.
@@ -29,6 +29,6 @@ struct ListedPrice {
 ListedPrice listedPrice(Context& context, int list, qint64 product);
 
 /// The same as 17 characters: the symbol in 5, then the amount with a decimal point in 12.
-QString pgetprc2(Context& context, int list, qint64 product);
+QString listedPriceText(Context& context, int list, qint64 product);
 
 } // namespace backoffice

@@ -33,7 +33,7 @@ std::optional<int> pickPlace(Office& office, const Place& place, const db::Condi
 
 } // namespace
 
-std::optional<int> wselcpre(Office& office) {
+std::optional<int> pickPurchaseList(Office& office) {
     Prompt prompt(office, "Seleccionar Lista de Precios", "WSelCPre", LISTA);
     prompt.query().where(LISTA.ListaTipo == PriceListKind::Purchase);
     prompt.codeAndName(LISTA.Cod_lista, LISTA.Des_lista);
@@ -41,37 +41,37 @@ std::optional<int> wselcpre(Office& office) {
     return prompt.pick(LISTA.Cod_lista);
 }
 
-std::optional<int> wselramo(Office& office) {
+std::optional<int> pickLineOfBusiness(Office& office) {
     Prompt prompt(office, "Selecciono Ramos", "WSelramo", RAMOS);
     prompt.codeAndName(RAMOS.Cod_ramo, RAMOS.Des_ramo, {"Código>=", "Nombre::", "Código", "Nombre"});
     prompt.addsThrough("tramos", 0);
     return prompt.pick(RAMOS.Cod_ramo);
 }
 
-std::optional<QString> wselzona(Office& office) {
+std::optional<QString> pickZone(Office& office) {
     Prompt prompt(office, "Seleccionar Zona", "WSelZona", ZONAS);
     prompt.codeAndName(ZONAS.ZonaCod, ZONAS.ZonaDesc);
     prompt.addsThrough("tzonas", 0);
     return prompt.pick(ZONAS.ZonaCod);
 }
 
-std::optional<int> wselloc(Office& office) {
+std::optional<int> pickLocality(Office& office) {
     return pickPlace(office,
                      {"Seleccionar Localidad", "WSelLoc", LOCALI.Cod_loc, LOCALI.Des_loc, LOCALI.LocMTSS, "tploc"});
 }
 
-std::optional<int> wseldpto(Office& office) {
+std::optional<int> pickDepartment(Office& office) {
     return pickPlace(office,
                      {"Seleccionar Departamentos", "WSelDpto", DEPART.Cod_dep, DEPART.Des_dep, DEPART.DepMTSS, "tpdep"},
                      DEPART.Cod_dep <= highestListedDepartment);
 }
 
-std::optional<int> wselpais(Office& office) {
+std::optional<int> pickCountry(Office& office) {
     return pickPlace(office,
                      {"Seleccionar Pais", "WSelPais", PAISES.Cod_pais, PAISES.Des_pais, PAISES.PaiMTSS, "tppais"});
 }
 
-std::optional<int> wselcust(Office& office) {
+std::optional<int> pickAccountStatus(Office& office) {
     Prompt prompt(office, "Seleccionar Status de Cuenta", "WSelCuSt", CUESTT);
     prompt.codeAndName(CUESTT.CueSCod, CUESTT.CueSDet,
                        {.nameFilter = "Detalle ::",

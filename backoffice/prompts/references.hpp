@@ -8,18 +8,18 @@
 namespace backoffice {
 
 /// Picks a supplier's purchase price list, of either currency.
-std::optional<int> wselcpre(Office& office);
+std::optional<int> pickPurchaseList(Office& office);
 /// Picks a line of business.
-std::optional<int> wselramo(Office& office);
+std::optional<int> pickLineOfBusiness(Office& office);
 /// Picks a zone.
-std::optional<QString> wselzona(Office& office);
+std::optional<QString> pickZone(Office& office);
 /// Picks a locality.
-std::optional<int> wselloc(Office& office);
+std::optional<int> pickLocality(Office& office);
 /// Picks a department among the first thirty.
-std::optional<int> wseldpto(Office& office);
+std::optional<int> pickDepartment(Office& office);
 /// Picks a country.
-std::optional<int> wselpais(Office& office);
+std::optional<int> pickCountry(Office& office);
 /// Picks an account status.
-std::optional<int> wselcust(Office& office);
+std::optional<int> pickAccountStatus(Office& office);
 
 } // namespace backoffice

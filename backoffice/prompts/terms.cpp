@@ -17,7 +17,7 @@ QString termTypeName(TermType type) {
     return {};
 }
 
-std::optional<int> wselpoco(Office& office) {
+std::optional<int> pickPolicy(Office& office) {
     Prompt prompt(office, "Seleccionar Politica Comercial", "WSelPoCo", POLITI);
     prompt.codeAndName(
         POLITI.PoliCod, POLITI.PoliDes,
@@ -26,7 +26,7 @@ std::optional<int> wselpoco(Office& office) {
     return prompt.pick(POLITI.PoliCod);
 }
 
-std::optional<int> wselplaz(Office& office) {
+std::optional<int> pickProfile(Office& office) {
     Prompt prompt(office, "Seleccionar Perfiles", "WSelPlaz", PERFIL);
     prompt.from("Código >=", PERFIL.PlazCod);
     // Descriptions keep the case in which they were typed, and the search ignores it.
@@ -38,13 +38,13 @@ std::optional<int> wselplaz(Office& office) {
     return prompt.pick(PERFIL.PlazCod);
 }
 
-std::optional<int> wselmpag(Office& office) {
+std::optional<int> pickPaymentMode(Office& office) {
     Prompt prompt(office, "Seleccionar Modos de Pago", "WSelMPag", KMPAG);
     prompt.codeAndName(KMPAG.MPagCod, KMPAG.MPagDesc);
     return prompt.pick(KMPAG.MPagCod);
 }
 
-std::optional<int> wselmone(Office& office) {
+std::optional<int> pickCurrency(Office& office) {
     Prompt prompt(office, "Seleccionar Monedas", "WSelMone", MONEDA);
     prompt.codeAndName(MONEDA.Cod_moneda, MONEDA.Nom_moneda,
                        {.nameFilter = "Nombre : :", .nameHeading = "Nombre de Moneda"});

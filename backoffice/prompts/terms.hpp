@@ -8,13 +8,13 @@
 namespace backoffice {
 
 /// Picks a commercial policy.
-std::optional<int> wselpoco(Office& office);
+std::optional<int> pickPolicy(Office& office);
 /// Picks a due-date profile.
-std::optional<int> wselplaz(Office& office);
+std::optional<int> pickProfile(Office& office);
 /// Picks a payment mode.
-std::optional<int> wselmpag(Office& office);
+std::optional<int> pickPaymentMode(Office& office);
 /// Picks a currency.
-std::optional<int> wselmone(Office& office);
+std::optional<int> pickCurrency(Office& office);
 
 /// How a profile's type reads on the screens; blank for a stored letter outside the list.
 QString termTypeName(TermType type);

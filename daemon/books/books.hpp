@@ -49,17 +49,17 @@ public:
 
     db::Database& database() override { return context.db; }
     const costs::StockPreferences& stockPreferences() override { return reference_.stockPreferences(); }
-    QString pgetcrit() { return reference_.pgetcrit(); }
+    QString costCriterionLetters() { return reference_.costCriterionLetters(); }
     bool recomputesCosts() { return reference_.recomputesCosts(); }
     const Product& product(qint64 code) { return reference_.product(code); }
     void readProducts(const std::vector<qint64>& codes) { reference_.readProducts(codes); }
     const std::vector<db::Row>& priceListsOf(qint64 product) { return reference_.priceListsOf(product); }
     void readPriceLists(const std::vector<qint64>& products) { reference_.readPriceLists(products); }
     int ownCurrency(qint64 productCode) override { return reference_.ownCurrency(productCode); }
-    int pgetmone(Decimal imputation) { return reference_.pgetmone(imputation); }
+    int imputationCurrency(Decimal imputation) { return reference_.imputationCurrency(imputation); }
     void readCurrencies(const std::vector<Decimal>& accounts) { reference_.readCurrencies(accounts); }
     AutomaticPosting automaticPosting(AutomaticItem item) { return reference_.automaticPosting(item); }
-    QDate pfecbloq() { return reference_.pfecbloq(); }
+    QDate lockDate() { return reference_.lockDate(); }
     int workstationUser() { return reference_.workstationUser(); }
     /// A row of a table that postings only read, by its whole key, as db::Database::find() gives it: every sale of a
     /// batch asks for the same preferences, branches' systems, document types and own accounts.

@@ -70,7 +70,7 @@ const costs::StockPreferences& ReferenceRows::stockPreferences() {
     return *stockPreferences_;
 }
 
-QString ReferenceRows::pgetcrit() {
+QString ReferenceRows::costCriterionLetters() {
     return stockPreferences().criterionLetters();
 }
 
@@ -131,10 +131,10 @@ void ReferenceRows::readPriceLists(const std::vector<qint64>& products) {
 }
 
 int ReferenceRows::ownCurrency(qint64 productCode) {
-    return pgetmone(product(productCode).subfamily.stockAccount);
+    return imputationCurrency(product(productCode).subfamily.stockAccount);
 }
 
-int ReferenceRows::pgetmone(Decimal imputation) {
+int ReferenceRows::imputationCurrency(Decimal imputation) {
     if (const auto known = accountCurrencies_.find(imputation); known != accountCurrencies_.end())
         return known->second;
     return accountCurrencies_[imputation] = costs::accountCurrency(context_.db, imputation);
@@ -169,7 +169,7 @@ AutomaticPosting ReferenceRows::automaticPosting(AutomaticItem item) {
     return (*automaticPostings_)[item];
 }
 
-QDate ReferenceRows::pfecbloq() {
+QDate ReferenceRows::lockDate() {
     if (!lockDate_)
         lockDate_ = context_.db.from(CONPRE).key(ownRow).value(CONPRE.DeFecAS);
     return *lockDate_;

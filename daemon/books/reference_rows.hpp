@@ -58,7 +58,7 @@ public:
 
     /// The installation's cost criterion, as its four letters.
     const costs::StockPreferences& stockPreferences();
-    QString pgetcrit();
+    QString costCriterionLetters();
     /// Whether costs are replayed from the last inventory instead of read from the movements.
     bool recomputesCosts();
 
@@ -74,13 +74,13 @@ public:
     /// The currency of the account that carries a product's stock; 0 when there is none.
     int ownCurrency(qint64 productCode);
     /// The currency of the account behind an imputation code; 0 when either is missing.
-    int pgetmone(Decimal imputation);
+    int imputationCurrency(Decimal imputation);
     /// Reads in one statement the currencies of those of the accounts that are not known yet: an entry's lines post to
     /// several, and a statement for each was a round trip on a server.
     void readCurrencies(const std::vector<Decimal>& accounts);
     AutomaticPosting automaticPosting(AutomaticItem item);
     /// Entries dated before it are locked.
-    QDate pfecbloq();
+    QDate lockDate();
     /// The user bound to this workstation; 0 when there is none.
     int workstationUser();
 

@@ -39,7 +39,7 @@ std::optional<db::Reservation> takeOffice(Context& context) {
         context.clock.sleep(1s); // lets a holder that has just started say where it is
     const std::optional<db::Row> holder = context.db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).first();
     if (office && !holder) {
-        plogin(context, daemonUser);
+        recordWorkstationUser(context, daemonUser);
         return office;
     }
     office.reset();
@@ -61,16 +61,16 @@ bool runDaemon(Context& context, Console& console, const RunMode& mode) {
     if (!office)
         return false;
     do {
-        pdem2015(context, console, mode);
+        runPostingLoop(context, console, mode);
     } while (!mode.onePass && !console.terminating() && operatorResumes(context));
 
     context.person.showStatus("El Demonio es Expulsado...");
     console.waitForKey(3s);
-    plogin(context, nobody);
+    recordWorkstationUser(context, nobody);
     return true;
 }
 
-void plogin(Context& context, int user) {
+void recordWorkstationUser(Context& context, int user) {
     db::Transaction transaction(context.db);
     const bool known = company::loginMode(context) == company::LoginMode::Workstation ? bindWorkstation(context, user)
                                                                                       : bindLogonName(context, user);

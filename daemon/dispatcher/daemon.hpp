@@ -8,6 +8,6 @@ namespace noctar {
 bool runDaemon(Context& context, Console& console, const RunMode& mode);
 
 /// Records which user works at this workstation, 0 for nobody, and registers a workstation that is new.
-void plogin(Context& context, int user);
+void recordWorkstationUser(Context& context, int user);
 
 } // namespace noctar

@@ -184,7 +184,7 @@ private:
 
     State refreshPrices() {
         context_.person.showStatus("El Demonio 6 está actualizando Precios Vigentes");
-        pdaemon6(context_, [this] {
+        refreshOvertakenPrices(context_, [this] {
             return console_.terminating() || (console_.waitForKey(0s) == Console::escape &&
                                               context_.person.confirm("¿Cancela el programa? (S/N)", {}, Answer::No));
         });
@@ -213,7 +213,7 @@ RunMode RunMode::from(const QString& daemon, const QString& timeStart) {
     return mode;
 }
 
-void pdem2015(Context& context, Console& console, const RunMode& mode) {
+void runPostingLoop(Context& context, Console& console, const RunMode& mode) {
     Dispatcher(context, console, mode).run();
 }
 

@@ -17,6 +17,6 @@ struct RunMode {
 
 /// The polling loop: posts the confirmed sales, oldest first, pass after pass, and has the prices refreshed at night.
 /// Returns when "6" is typed three times during a rest, when a one-pass run is done, or on termination.
-void pdem2015(Context& context, Console& console, const RunMode& mode);
+void runPostingLoop(Context& context, Console& console, const RunMode& mode);
 
 } // namespace noctar

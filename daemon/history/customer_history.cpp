@@ -14,7 +14,7 @@ constexpr int writtenBySystem = 2;
 
 } // namespace
 
-void paudideu(Context& context, int customer, const QString& text) {
+void appendCustomerHistory(Context& context, int customer, const QString& text) {
     const int user = company::boundUser(context);
 
     db::Transaction transaction(context.db);

@@ -43,17 +43,17 @@ int scoreOf(Books& books, const db::Row& listed, const SoldProduct& sold) {
 
 } // namespace
 
-Decimal pauxrub(Books& books, const QString& kind, int subject, int currency, Decimal usual) {
+Decimal subjectOwnAccount(Books& books, const QString& kind, int subject, int currency, Decimal usual) {
     const Decimal own = books.find(AUXRUB, kind, subject, currency).value_or(db::Row(AUXRUB))[AUXRUB.AuxRImputa];
     return own > 0 ? own : usual;
 }
 
-Folder pcarpaso(Context& context, const Folder& folder) {
+Folder associatedFolder(Context& context, const Folder& folder) {
     const db::Row row = context.db.findOrBlank(FOLDER, folder.type, folder.number);
     return {row[FOLDER.AsoCarpTip], row[FOLDER.AsoCarpNro]};
 }
 
-Decimal pgetvenimp(Books& books, qint64 product) {
+Decimal subfamilySalesAccount(Books& books, qint64 product) {
     return books.product(product).subfamily.salesAccount;
 }
 
@@ -62,7 +62,7 @@ int postingBranch(Context& context, int documentBranch) {
     return branch != 0 ? branch : firstBranch;
 }
 
-VatPosting pcargar2(Books& books, int vatCode, QDate date) {
+VatPosting vatPostingOn(Books& books, int vatCode, QDate date) {
     if (vatCode < 1 || vatCode > lastPostedVatCode)
         return {};
     // Every document of a batch posts the tax of the same few codes, whose rows the batch keeps.
@@ -71,7 +71,7 @@ VatPosting pcargar2(Books& books, int vatCode, QDate date) {
     return {defined ? (*posted)[IVAS2.Cod_imputa] : Decimal(), books.ledgerVatRate(vatCode, date)};
 }
 
-SalesAccount pgetivli(Books& books, const SoldProduct& sold) {
+SalesAccount salesAccountOf(Books& books, const SoldProduct& sold) {
     const std::vector<db::Row>& listings = books.priceListsOf(sold.product);
     const auto inSoldList = [&](const db::Row& listed) { return listed[PRODPR.Cod_lista] == sold.list; };
     if (sold.list != 0)

@@ -8,13 +8,13 @@ namespace noctar {
 inline constexpr char customerAccounts[] = "DXV";
 
 /// The account that a subject has to itself in a currency, or else `usual`.
-Decimal pauxrub(Books& books, const QString& kind, int subject, int currency, Decimal usual);
+Decimal subjectOwnAccount(Books& books, const QString& kind, int subject, int currency, Decimal usual);
 
 /// The folder associated with another; none when that one is not on record.
-Folder pcarpaso(Context& context, const Folder& folder);
+Folder associatedFolder(Context& context, const Folder& folder);
 
 /// The sales account of a product's subfamily.
-Decimal pgetvenimp(Books& books, qint64 product);
+Decimal subfamilySalesAccount(Books& books, qint64 product);
 
 /// The branch that the lines of a document carry: its own, or else this workstation's, or else the first.
 int postingBranch(Context& context, int documentBranch);
@@ -25,7 +25,7 @@ struct VatPosting {
 };
 
 /// Where and at what rate the tax of a VAT code is posted on a date.
-VatPosting pcargar2(Books& books, int vatCode, QDate date);
+VatPosting vatPostingOn(Books& books, int vatCode, QDate date);
 
 struct SoldProduct {
     qint64 product = 0;
@@ -44,6 +44,6 @@ struct SalesAccount {
 
 /// The sales account and VAT code of a sold product: those of the list that priced it, or else of the sales list that
 /// fits the sale best, or else of its subfamily.
-SalesAccount pgetivli(Books& books, const SoldProduct& sold);
+SalesAccount salesAccountOf(Books& books, const SoldProduct& sold);
 
 } // namespace noctar

@@ -36,7 +36,7 @@ std::optional<Decimal> outsideCollectionAccount(Books& books, const db::Row& doc
                           .where(KVENTA1.kvenflag == LineKind::OutsideCollection)
                           .orderByKey()
                           .first();
-    return line ? std::optional(pgetvenimp(books, (*line)[KVENTA1.Cod_prod])) : std::nullopt;
+    return line ? std::optional(subfamilySalesAccount(books, (*line)[KVENTA1.Cod_prod])) : std::nullopt;
 }
 
 std::vector<MovedInstrument> instrumentsOf(db::Database& db, const DocumentKey& document) {
@@ -94,8 +94,9 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
                        .branch = postingBranch(context, document[DOCUME.SucuCod])};
     const Side moneySide = key.isRefund() ? Side::Credit : Side::Debit;
     const Decimal total = document[DOCUME.DocuTotal];
-    const Decimal account = pauxrub(books, customerAccounts, number, common.currency,
-                                    outsideCollectionAccount(books, document).value_or(customer[DEUDOR.Cod_imputa]));
+    const Decimal account =
+        subjectOwnAccount(books, customerAccounts, number, common.currency,
+                          outsideCollectionAccount(books, document).value_or(customer[DEUDOR.Cod_imputa]));
 
     std::vector<JournalLine> lines{common.posting(account, opposite(moneySide), total)};
     Decimal paid;
@@ -123,32 +124,33 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
 
 } // namespace
 
-void pjasiven(Books& books, const DocumentKey& document, const Entry& entry) {
+void postCashDocument(Books& books, const DocumentKey& document, const Entry& entry) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
     books.forgetIssuedHeader(document);
     if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
-        pjasiven(books, document, *row, entry);
+        postCashDocument(books, document, *row, entry);
     transaction.commit();
 }
 
-void pjasiven(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry) {
+void postCashDocument(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry) {
     // The batch may still hold the movements, which it writes when it ends.
     books.writeMovements();
-    pjasiven(books, document, header, entry, instrumentsOf(books.context.db, document));
+    postCashDocument(books, document, header, entry, instrumentsOf(books.context.db, document));
 }
 
-void pjasiven(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry,
-              std::vector<MovedInstrument> instruments) {
+void postCashDocument(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry,
+                      std::vector<MovedInstrument> instruments) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
     sortByMovement(instruments);
-    pgrlinew(books, entry, linesOf(books, document, header, instruments));
+    postLines(books, entry, linesOf(books, document, header, instruments));
     db.update(header.set(DOCUME.DocuNAsie, entry.number));
     transaction.commit();
 }
 
-void pjasicuca(Books& books, const Folder& folder, Decimal amount, QDate date, const DocumentKey& document) {
+void postCapitalInstalment(Books& books, const Folder& folder, Decimal amount, QDate date,
+                           const DocumentKey& document) {
     Context& context = books.context;
     const auto found = context.db.from(FOLDER)
                            .key(folder.type, folder.number)
@@ -160,19 +162,20 @@ void pjasicuca(Books& books, const Folder& folder, Decimal amount, QDate date, c
     db::Transaction transaction(context.db);
     context.db.from(DEUDOR).key(customer).update({{DEUDOR.DeudCapInt, DEUDOR.DeudCapInt + amount}});
     if (amount < 0) {
-        paudideu(context, customer,
-                 "Devuelve capital integrado " + reference.trimmed() + " por " + amount.abs().format(2));
+        appendCustomerHistory(context, customer,
+                              "Devuelve capital integrado " + reference.trimmed() + " por " + amount.abs().format(2));
     } else if (amount > 0) {
         const JournalLine common{.rateDate = date,
                                  .caption = "cuota capital",
                                  .reference = reference,
                                  .branch = company::currentBranch(context),
                                  .folder = Folder{folder.type}};
-        pgrlinew(books, pcassis(books, Journal::Cash, date, common.branch),
-                 {common.posting(pgetvenimp(books, found ? (*found)[CARPTI.CTiPrC1] : 0), Side::Debit, amount),
-                  automaticLine(books, common, AutomaticItem::CapitalSubscribers, Side::Credit, amount),
-                  automaticLine(books, common, AutomaticItem::SubscribedCapital, Side::Debit, amount),
-                  automaticLine(books, common, AutomaticItem::IntegratedCapital, Side::Credit, amount)});
+        postLines(
+            books, entryOfDay(books, Journal::Cash, date, common.branch),
+            {common.posting(subfamilySalesAccount(books, found ? (*found)[CARPTI.CTiPrC1] : 0), Side::Debit, amount),
+             automaticLine(books, common, AutomaticItem::CapitalSubscribers, Side::Credit, amount),
+             automaticLine(books, common, AutomaticItem::SubscribedCapital, Side::Debit, amount),
+             automaticLine(books, common, AutomaticItem::IntegratedCapital, Side::Credit, amount)});
     }
     transaction.commit();
 }

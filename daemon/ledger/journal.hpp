@@ -16,7 +16,7 @@ struct Entry {
 
 /// Finds or opens the entry that gathers a journal's postings of one day, branch and user. User 0 stands for the one
 /// bound to this workstation. Throws Refusal when no entry number can be drawn.
-Entry pcassis(Books& books, Journal journal, QDate date, int branch, int user = 0);
+Entry entryOfDay(Books& books, Journal journal, QDate date, int branch, int user = 0);
 
 struct Folder {
     QString type;
@@ -54,7 +54,7 @@ inline Side opposite(Side side) {
 
 /// Posts lines to an entry, and adds them to its totals and to the monthly totals of their accounts.
 /// Throws Refusal when a foreign amount has no value in national currency.
-void pgrlinew(Books& books, const Entry& entry, const std::vector<JournalLine>& lines);
+void postLines(Books& books, const Entry& entry, const std::vector<JournalLine>& lines);
 
 /// Each line is converted and rounded by itself, so lines that balance can still differ by cents in national currency
 /// and in dollars. This is the debit that would level them in each; a credit where negative.

@@ -29,7 +29,7 @@ JournalTraits traitsOf(Journal journal) {
 }
 
 /// Inserts a header under the next free number. The counter may be behind entries that other programs wrote.
-int pgencab(db::Database& db, db::Row& header) {
+int insertNumberedHeader(db::Database& db, db::Row& header) {
     auto counter = db.findForUpdate(NUMAST, ownRow);
     if (!counter)
         throw Refusal("Sin numerador de asientos");
@@ -42,7 +42,7 @@ int pgencab(db::Database& db, db::Row& header) {
 
 } // namespace
 
-Entry pcassis(Books& books, Journal journal, QDate date, int branch, int user) {
+Entry entryOfDay(Books& books, Journal journal, QDate date, int branch, int user) {
     db::Database& db = books.context.db;
     if (user == 0)
         user = books.workstationUser() != 0 ? books.workstationUser() : fallbackUser;
@@ -92,7 +92,7 @@ Entry pcassis(Books& books, Journal journal, QDate date, int branch, int user) {
                             {CABAST.UsuaCod, user},
                             {CABAST.CSucuCod, branch},
                             {CABAST.Asto_actua, traits.status}});
-    const int number = pgencab(db, header);
+    const int number = insertNumberedHeader(db, header);
     db.insert(PIEAST, {{PIEAST.Nro_asient, number},
                        {PIEAST.Pie_asient, 1},
                        {PIEAST.Pie_concep, traits.footer + dates::format(date)}});

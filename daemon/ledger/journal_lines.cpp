@@ -55,7 +55,7 @@ std::optional<Valued> valued(Books& books, const JournalLine& line) {
     const KnownValue given = line.value.value_or(KnownValue{line.amount, 0});
     if (given.national.isZero() && given.dollars.isZero())
         return {};
-    const int ownCurrency = books.pgetmone(line.account);
+    const int ownCurrency = books.imputationCurrency(line.account);
     const Values values =
         line.value ? valuesAsKnown(books, given, line.rateDate, ownCurrency) : valuesOfAmount(books, line, ownCurrency);
     return Valued{given.national < 0 || given.dollars < 0 ? opposite(line.side) : line.side,
@@ -105,7 +105,7 @@ public:
             row = &newLine(line, side);
         row->add(LINAST.Imp_mn, values.national).add(LINAST.Imp_me, values.own).add(LINAST.Dol_ajusta, values.dollars);
 
-        if (entry_.date < books_.pfecbloq())
+        if (entry_.date < books_.lockDate())
             audit(QString("Violación de Bloqueo Asto. %1 Lin. %2").arg(entry_.number).arg((*row)[LINAST.Nro_renglo]));
         if (complete)
             addToMonth(line, side, values);
@@ -151,7 +151,7 @@ private:
     }
 
     /// Draws the next line number. The header's counter may be behind lines that other programs added.
-    int psumras() {
+    int nextLineNumber() {
         db::Row& header = open_.header;
         int last = header[CABAST.Cult_numer];
         if (!open_.numbered) {
@@ -164,7 +164,7 @@ private:
 
     db::Row& newLine(const JournalLine& line, Side side) {
         const Folder folder = line.folder.value_or(Folder{});
-        const int number = psumras();
+        const int number = nextLineNumber();
         db::Row row(LINAST, {{LINAST.Nro_asient, entry_.number},
                              {LINAST.Nro_renglo, number},
                              {LINAST.Cod_imputa, line.account},
@@ -356,7 +356,7 @@ JournalLine JournalLine::posting(Decimal onAccount, Side onSide, Decimal forAmou
     return line;
 }
 
-void pgrlinew(Books& books, const Entry& entry, const std::vector<JournalLine>& lines) {
+void postLines(Books& books, const Entry& entry, const std::vector<JournalLine>& lines) {
     if (books.openEntries) {
         books.openEntries->post(books, entry, lines);
         return;

@@ -54,10 +54,10 @@ public:
     OpenEntries(const OpenEntries&) = delete;
     OpenEntries& operator=(const OpenEntries&) = delete;
 
-    /// As pgrlinew(), in memory. Throws Refusal when a foreign amount has no value in national currency.
+    /// As postLines(), in memory. Throws Refusal when a foreign amount has no value in national currency.
     void post(Books& books, const Entry& entry, const std::vector<JournalLine>& lines);
 
-    /// The entry that pcassis() found for these in this batch.
+    /// The entry that entryOfDay() found for these in this batch.
     [[nodiscard]] std::optional<int> found(Journal journal, QDate date, int branch, int user) const;
     void remember(Journal journal, QDate date, int branch, int user, int number);
     /// The header of an entry, read and locked where it was found, for the batch to post to it without reading it

@@ -45,7 +45,7 @@ QDate accountingDate(db::Database& db, const db::Row& document) {
 
 std::optional<Folder> folderOfLines(Context& context, const Folder& folder) {
     if (folder.type == workOrderFolder)
-        return pcarpaso(context, folder);
+        return associatedFolder(context, folder);
     if (folder.type.startsWith(unnumberedFolders))
         return Folder{folder.type};
     if (folder.type.startsWith(ownAccountFolders))
@@ -76,10 +76,10 @@ Customer customerOf(Books& books, const db::Row& document) {
                     Folder{folderType, folderType == customerFolder ? number : 0}};
     }
     const int currency = document[DOCUME.DocuMoneda];
-    customer.account = pauxrub(books, customerAccounts, number, currency, customer.account);
+    customer.account = subjectOwnAccount(books, customerAccounts, number, currency, customer.account);
     if (const QString type = document[DOCUME.CarpTipo]; type.startsWith(ownAccountFolders)) {
         const int subject = context.db.from(FOLDER).key(type, document[DOCUME.CarpNro]).value(FOLDER.CarpDepo);
-        customer.account = pauxrub(books, type.mid(1), subject, currency, customer.account);
+        customer.account = subjectOwnAccount(books, type.mid(1), subject, currency, customer.account);
     }
     return customer;
 }
@@ -93,7 +93,7 @@ std::vector<qint64> productsOf(const std::vector<db::Row>& items) {
 }
 
 Entry entryOfDocument(Books& books, Journal journal, const db::Row& document) {
-    return pcassis(books, journal, document[DOCUME.DocuFchEmi], document[DOCUME.SucuCod]);
+    return entryOfDay(books, journal, document[DOCUME.DocuFchEmi], document[DOCUME.SucuCod]);
 }
 
 /// Invoices and credit notes for goods post each line, with its cost; the others their whole amount.
@@ -127,7 +127,7 @@ public:
         addCustomer();
         addVat();
         addRounding();
-        pgrlinew(books_, entry_, lines_);
+        postLines(books_, entry_, lines_);
         return entry_.number;
     }
 
@@ -157,18 +157,18 @@ private:
                 addCost(item, costLines);
         }
         if (costed)
-            pgrlinew(books_, entryOf(Journal::CostOfSales), costLines);
+            postLines(books_, entryOf(Journal::CostOfSales), costLines);
     }
 
     void addSale(const db::Row& item) {
         const qint64 product = item[DOCULI.Cod_prod];
         const QString& description = books_.product(product).description;
-        const SalesAccount sales = pgetivli(books_, {.product = product,
-                                                     .list = item[DOCULI.DLinList],
-                                                     .customerList = customer_.priceList,
-                                                     .currency = common_.currency,
-                                                     .vatRate = item[DOCULI.Por_iva],
-                                                     .date = common_.rateDate});
+        const SalesAccount sales = salesAccountOf(books_, {.product = product,
+                                                           .list = item[DOCULI.DLinList],
+                                                           .customerList = customer_.priceList,
+                                                           .currency = common_.currency,
+                                                           .vatRate = item[DOCULI.Por_iva],
+                                                           .date = common_.rateDate});
         if (sales.doubtful)
             company::recordEvent(books_.context, company::currentUser,
                                  "Impu dudosa: " + text::number(product, 15) + " en " + text::number(entry_.number, 6));
@@ -206,7 +206,7 @@ private:
     /// written by now: the stored costs of all their products are searched together.
     void searchCosts(const std::vector<db::Row>& items) {
         const costs::CostCriterion criterion =
-            costs::costCriterion(books_.pgetcrit()).value_or(costs::CostCriterion::Unknown);
+            costs::costCriterion(books_.costCriterionLetters()).value_or(costs::CostCriterion::Unknown);
         if (criterion != costs::CostCriterion::LastPurchase && criterion != costs::CostCriterion::Average)
             return;
         std::vector<qint64> products;
@@ -216,16 +216,17 @@ private:
                 std::ranges::find(products, product) == products.end())
                 products.push_back(product);
         }
-        searchedCosts_ = pgetcosy(books_, products, criterion, common_.rateDate);
+        searchedCosts_ = costByCriterion(books_, products, criterion, common_.rateDate);
     }
 
     /// A FIFO cost cannot be told again later, so the line keeps it.
     costs::UnitCost unitCostOf(db::Row& item) {
         const qint64 product = item[DOCULI.Cod_prod];
         const costs::CostCriterion criterion =
-            costs::costCriterion(books_.pgetcrit()).value_or(costs::CostCriterion::Unknown);
+            costs::costCriterion(books_.costCriterionLetters()).value_or(costs::CostCriterion::Unknown);
         if (criterion == costs::CostCriterion::Fifo) {
-            const costs::UnitCost cost = costs::pgetfifk(books_, product, common_.rateDate, item[DOCULI.DocuCantid]);
+            const costs::UnitCost cost =
+                costs::newestPurchasesCost(books_, product, common_.rateDate, item[DOCULI.DocuCantid]);
             if (cost.national > 0 && item[DOCULI.Precio2] <= 0)
                 db_.update(item.set(DOCULI.Precio2, cost.national));
             return cost;
@@ -234,7 +235,7 @@ private:
             return {.national = item[DOCULI.LogCosMN], .dollars = item[DOCULI.LogCosUS]};
         if (const auto searched = searchedCosts_.find(product); searched != searchedCosts_.end())
             return searched->second;
-        return pgetcosz(books_, {.product = product, .date = common_.rateDate, .criterion = criterion});
+        return unitCostUnder(books_, {.product = product, .date = common_.rateDate, .criterion = criterion});
     }
 
     /// Debit notes and the like, which other programs write, have an amount but no goods.
@@ -257,7 +258,7 @@ private:
 
     void addVat() {
         for (const auto& [code, base] : taxable_) {
-            const VatPosting vat = base > 0 ? pcargar2(books_, code, common_.rateDate) : VatPosting{};
+            const VatPosting vat = base > 0 ? vatPostingOn(books_, code, common_.rateDate) : VatPosting{};
             if (vat.account.isZero())
                 continue;
             JournalLine& line = addIncome(vat.account, (base * vat.rate / 100).rounded(2));
@@ -300,16 +301,16 @@ private:
 
 } // namespace
 
-void pasiven2(Books& books, const DocumentKey& document) {
+void postToSalesEntry(Books& books, const DocumentKey& document) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
     books.forgetIssuedHeader(document);
     if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
-        pasiven2(books, *row);
+        postToSalesEntry(books, *row);
     transaction.commit();
 }
 
-void pasiven2(Books& books, db::Row& header) {
+void postToSalesEntry(Books& books, db::Row& header) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
     if (header[DOCUME.DocuNAsie] > 0)

@@ -7,15 +7,15 @@ namespace noctar {
 
 /// Posts a stored invoice or credit note, once, to the day's sales entry and to its cost-of-sales entry.
 /// Throws Refusal when an amount has no value in national currency or no entry can be opened.
-void pasiven2(Books& books, const DocumentKey& document);
+void postToSalesEntry(Books& books, const DocumentKey& document);
 /// As above, with the document's header as the transaction has read it for update.
-void pasiven2(Books& books, db::Row& header);
+void postToSalesEntry(Books& books, db::Row& header);
 
 /// The number of the sales entry that a document will post to, so that its header names the entry when it is stored:
 /// writing the number afterwards was a statement for every sale.
 int salesEntryOf(Books& books, const db::Row& header);
-/// As pasiven2(), for a header just stored with the number that salesEntryOf() gave, and the lines just stored for
-/// it, when they are at hand: reading them back was another statement.
+/// As postToSalesEntry(), for a header just stored with the number that salesEntryOf() gave, and the lines just stored
+/// for it, when they are at hand: reading them back was another statement.
 void postNewDocument(Books& books, db::Row& header, std::optional<std::vector<db::Row>> lines);
 
 /// A document that the batch is about to post: its type, the day of its entries and its lines' products.

@@ -91,7 +91,7 @@ db::Row documentLine(Books& books, const ConfirmedSale& sale, int number, const 
                          {DOCULI.Precio, value.price},
                          {DOCULI.LogFecha, sale.date},
                          {DOCULI.LogCantida, value.quantity},
-                         {DOCULI.LogCriteri, books.pgetcrit()},
+                         {DOCULI.LogCriteri, books.costCriterionLetters()},
                          {DOCULI.DocuORDEN, line[KVENTA1.kvenplazo]},
                          {DOCULI.DLinVend, line[KVENTA1.kvenusuali]},
                          {DOCULI.DLinList, line[KVENTA1.kvenlista]},
@@ -150,7 +150,8 @@ bool storeRows(Books& books, LineTotals& totals, db::Row* header) {
 /// its stored line, and so is not held.
 bool holdsRows(Books& books, const ConfirmedSale& sale, const LineTotals& totals) {
     return books.defersIssuedRows && sale.key.isInvoice() && totals.creditedInvoices.empty() &&
-           books.heldDueRows(sale.key) && costs::costCriterion(books.pgetcrit()) != costs::CostCriterion::Fifo;
+           books.heldDueRows(sale.key) &&
+           costs::costCriterion(books.costCriterionLetters()) != costs::CostCriterion::Fifo;
 }
 
 StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals& totals, const DocumentKey& affected,
@@ -249,7 +250,7 @@ bool isRoundingOnly(std::span<const db::Row> lines) {
     return total <= 0.1_dec && std::ranges::none_of(lines, movesStock);
 }
 
-LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
+LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
     LineTotals totals{.stated = statedTotals(books, sale)};
     DueDatePlan plan(books, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
     books.readProducts(productsOf(lines));
@@ -272,7 +273,7 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
             totals.stated.add(asBilled);
         const DocumentKey credited = noteCredit(totals, sale, line);
         if (line[KVENTA1.kvenflag] != LineKind::ReturnedContainer) {
-            plan.pkplanif({.amount = value.amount(),
+            plan.planLine({.amount = value.amount(),
                            .profile = line[KVENTA1.kvenplazo],
                            .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
                            .credited = credited});
@@ -283,7 +284,7 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
     // The cents by which the CFE parts from the lines go with the last line of goods, as the till asked for them.
     const Decimal cents = totals.stated.payable() - totals.stated.lineAmounts().rounded(2);
     if (lastGoods && !cents.isZero()) {
-        plan.pkplanif({.amount = cents,
+        plan.planLine({.amount = cents,
                        .profile = (*lastGoods)[KVENTA1.kvenplazo],
                        .priority = books.product((*lastGoods)[KVENTA1.Cod_prod]).subfamily.priority,
                        .credited = noteCredit(totals, sale, *lastGoods)});
@@ -293,7 +294,7 @@ LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db:
     return totals;
 }
 
-StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, LineTotals& totals) {
+StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, LineTotals& totals) {
     Context& context = books.context;
     const Decimal total = totals.stated.payable();
     if (totals.creditedInvoices.empty())
@@ -304,9 +305,9 @@ StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, LineTotals& tot
     storeRows(books, totals, nullptr);
     for (const DocumentKey& invoice : totals.creditedInvoices) {
         books.forgetIssuedHeader(invoice);
-        pajust2(context, invoice);
+        recomputePending(context, invoice);
     }
-    const Decimal applied = pgetpagad(context, sale.key);
+    const Decimal applied = paidThrough(context, sale.key);
     const Decimal pending = (total - applied).rounded(1);
     StoredDocument stored = insertHeader(books, sale, totals, totals.creditedInvoices.back(), pending,
                                          pending == 0 ? DocumentStatus::Settled : DocumentStatus::Open);

@@ -31,7 +31,7 @@ struct LineTotals {
     QString cancellation;                      ///< the comment of a credit note
     /// As stored, for the journal; none when a key was taken meanwhile, and the journal reads what holds them.
     std::optional<std::vector<db::Row>> stored;
-    /// What pdaemcab() writes with the header: the stock rows, the lines and the due dates.
+    /// What storeDocument() writes with the header: the stock rows, the lines and the due dates.
     std::vector<db::Row> movements;
     std::vector<db::Row> documentLines;
     std::vector<db::Row> dueRows;
@@ -47,7 +47,7 @@ std::vector<db::Row> postableLines(Context& context, std::span<const DocumentKey
 bool isRoundingOnly(std::span<const db::Row> lines);
 
 /// Works out the document's lines, with their stock movements and due dates.
-LineTotals pdaemlin(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines);
+LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines);
 
 struct StoredDocument {
     /// As stored, for the balance and the journal to start from; or, when the key was taken meanwhile, the row that
@@ -60,6 +60,6 @@ struct StoredDocument {
 
 /// Stores the document: its lines, stock movements and due dates, and its header; and brings up to date the invoices
 /// that a credit note has been applied to.
-StoredDocument pdaemcab(Books& books, const ConfirmedSale& sale, LineTotals& totals);
+StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, LineTotals& totals);
 
 } // namespace noctar

@@ -214,7 +214,7 @@ private:
     /// They are read with their stored headers, which the batch writes first.
     std::vector<FiscalDocument> documentsRead() {
         books_.writeIssuedRows();
-        return pdaem915(context_, key_);
+        return fiscalDocumentsAgainst(context_, key_);
     }
 
     std::optional<db::Row> readHeader() {
@@ -230,8 +230,8 @@ private:
         if (key_.isFiscal())
             postDocument(sale);
         else if (isTicket(key_))
-            pdaemon9(books_, header, sale.date, std::move(payments),
-                     documents_ ? std::move(*documents_) : documentsRead());
+            settleTicket(books_, header, sale.date, std::move(payments),
+                         documents_ ? std::move(*documents_) : documentsRead());
         books_.markPosted(std::move(header));
     }
 
@@ -248,8 +248,8 @@ private:
             books_.auditTrail.recordEvent(user_, "Solo Redondeo: " + spaced(key_, auditWidth));
             return;
         }
-        LineTotals totals = pdaemlin(books_, sale, lines);
-        StoredDocument stored = pdaemcab(books_, sale, totals);
+        LineTotals totals = workOutLines(books_, sale, lines);
+        StoredDocument stored = storeDocument(books_, sale, totals);
         books_.auditTrail.recordEvent(user_, "Confirma: " + withCustomer(key_, customer_));
         // The balance and the journal both start from the header just stored, and the journal from its lines.
         if (!stored.header)
@@ -257,17 +257,17 @@ private:
         if (stored.held) {
             // The batch writes the header as it holds it, which the journal names its entry in.
             db::Row& held = *books_.issuedHeader(key_);
-            psaldos(books_, key_, held, stored.applied);
+            updateBalance(books_, key_, held, stored.applied);
             postNewDocument(books_, held, std::move(totals.stored));
             return;
         }
-        psaldos(books_, key_, *stored.header, stored.applied);
+        updateBalance(books_, key_, *stored.header, stored.applied);
         if (stored.isNew) {
             postNewDocument(books_, *stored.header, std::move(totals.stored));
             // Its ticket settles it next, which would lock and read it again.
             books_.holdIssuedHeader(std::move(*stored.header));
         } else {
-            pasiven2(books_, *stored.header);
+            postToSalesEntry(books_, *stored.header);
         }
     }
 
@@ -385,7 +385,7 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
     // here are those that it settles, unless it posts one of them now.
     // They are read with their stored headers, which the batch writes first.
     writeIssuedRows();
-    std::vector<FiscalDocument> documents = pdaem915(context_, sale);
+    std::vector<FiscalDocument> documents = fiscalDocumentsAgainst(context_, sale);
     // One that the open batch has posted reads as confirmed until the batch writes its status.
     for (FiscalDocument& document : documents)
         document.awaitsPosting = document.awaitsPosting && !(books_ && books_->isPosted(document.key));
@@ -650,7 +650,7 @@ void SalesPosting::open() {
     books_->defersIssuedRows = !alone_ && context_.db.dialect() != db::Dialect::Sqlite;
 }
 
-PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {
+PostingResult postSale(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {
     PostingResult posted = PostingResult::Refused;
     SalesPosting posting(context, askPrice, [&](const DocumentKey&, PostingResult result) { posted = result; });
     posting.expect({sale});

@@ -54,7 +54,7 @@ public:
     /// seconds: then it is left for the next pass.
     static constexpr int usualPatienceSeconds = 60;
 
-    /// `askPrice` as in pdaem2015().
+    /// `askPrice` as in postSale().
     SalesPosting(Context& context, MissingPriceSource askPrice, Report report, WaitReport waits = {});
     SalesPosting(const SalesPosting&) = delete;
     SalesPosting& operator=(const SalesPosting&) = delete;
@@ -63,7 +63,7 @@ public:
     /// The sales that post() will be given next, in their order, from the next one on: what each of them begins with
     /// is read ahead, for as many as the batch may still take. A sale given otherwise drops them.
     void expect(std::vector<DocumentKey> sales);
-    /// As pdaem2015() does, in the open batch or in a new one.
+    /// As postSale() does, in the open batch or in a new one.
     void post(const DocumentKey& sale);
     /// Commits the open batch and reports its sales.
     void finish();
@@ -141,6 +141,6 @@ private:
 /// Posts one confirmed sale, all of it or nothing. An invoice or credit note becomes a back-office document with its
 /// stock movements, due dates, balance and journal entry; a ticket is settled, after its own fiscal documents.
 /// `askPrice` may wait for a person: it is called with no transaction open, and the posting then starts again.
-PostingResult pdaem2015(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice = {});
+PostingResult postSale(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice = {});
 
 } // namespace noctar

@@ -23,7 +23,7 @@ std::set<std::pair<qint64, int>> overtakenPrices(db::Database& db, QDate today) 
 
 } // namespace
 
-void pdaemon6(Context& context, const std::function<bool()>& cancelled) {
+void refreshOvertakenPrices(Context& context, const std::function<bool()>& cancelled) {
     for (const auto& [product, list] : overtakenPrices(context.db, context.clock.today())) {
         prices::fixCurrentPrice(context, list, product);
         if (context.clock.now().time() > refreshDeadline || cancelled())

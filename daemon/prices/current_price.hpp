@@ -7,6 +7,6 @@ namespace noctar {
 
 /// The night refresh of every current price that a dated price has overtaken. Each one is committed by itself; after
 /// each the refresh ends if it is past 05:30 or `cancelled` says so.
-void pdaemon6(Context& context, const std::function<bool()>& cancelled);
+void refreshOvertakenPrices(Context& context, const std::function<bool()>& cancelled);
 
 } // namespace noctar

@@ -37,7 +37,7 @@ UnitPrice findOrAsk(Books& books, MissingPrice wanted) {
 
 } // namespace
 
-Decimal pgetpriz(Books& books, int list, qint64 product, int currency, QDate date) {
+Decimal priceOnDate(Books& books, int list, qint64 product, int currency, QDate date) {
     if (product == 0 || !books.product(product).exists)
         return 0;
     const UnitPrice price = findOrAsk(books, {list, product, date, currency});

@@ -21,9 +21,9 @@ struct Debt {
 Debt debtOf(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied) {
     const Decimal amount = header[DOCUME.DocuPend] + applied;
     if (document.isOneOf({u"FC", u"DC", u"DEV"}))
-        return {amount, pwindebe(books, header)};
+        return {amount, debitInWindow(books, header)};
     if (document.isOneOf({u"N", u"PAG", u"SEÑ", u"CCD"}))
-        return {-amount, -pwincred(books, header)};
+        return {-amount, -creditInWindow(books, header)};
     return {};
 }
 
@@ -36,20 +36,20 @@ QDate rateDate(const DocumentKey& document, const db::Row& header) {
 void noteChangeOfSign(Context& context, int customer, const DocumentKey& document, Decimal before, Decimal after) {
     if (before.sign() * after.sign() >= 0 || !context.db.find(SISIMP, ownRow, QString("POS")))
         return;
-    paudideu(context, customer,
-             QString("CAPM %1  %2  %3  (%4)")
-                 .arg(text::number(after, 12, 2), spaced(document), context.clock.now().time().toString("HH:mm:ss"),
-                      text::number(before, 12, 2)));
+    appendCustomerHistory(context, customer,
+                          QString("CAPM %1  %2  %3  (%4)")
+                              .arg(text::number(after, 12, 2), spaced(document),
+                                   context.clock.now().time().toString("HH:mm:ss"), text::number(before, 12, 2)));
 }
 
 } // namespace
 
-void psaldos(Books& books, const DocumentKey& document, Decimal applied) {
+void updateBalance(Books& books, const DocumentKey& document, Decimal applied) {
     if (const std::optional<db::Row> header = books.context.db.find(DOCUME, document.type, document.number))
-        psaldos(books, document, *header, applied);
+        updateBalance(books, document, *header, applied);
 }
 
-void psaldos(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied) {
+void updateBalance(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied) {
     Context& context = books.context;
     db::Row* locked = books.lockedCustomer(header[DOCUME.Nro_deudor]);
     if (!locked)

@@ -89,11 +89,11 @@ QDate dueDate(TermType type, QDate issued, int days, const Statement& statement)
     }
 }
 
-TermType pgetplaztip(Books& books, int profile) {
+TermType termTypeOf(Books& books, int profile) {
     return books.find(PERFIL, profile).value_or(db::Row(PERFIL))[PERFIL.PlazTip];
 }
 
-std::vector<WindowRule> pcieinfo(Context& context, int calendar, QDate reference, RuleSet set) {
+std::vector<WindowRule> windowRulesOf(Context& context, int calendar, QDate reference, RuleSet set) {
     const int first = set == RuleSet::Ordinary ? 1 : rulesPerSet + 1;
     std::vector<WindowRule> rules;
     for (const db::Row& row : context.db.from(CIEPAU)

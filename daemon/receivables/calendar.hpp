@@ -44,11 +44,11 @@ QDate closingDate(QDate month, int day);
 QDate dueDate(TermType type, QDate issued, int days, const Statement& statement = {});
 
 /// The term type of a due-date profile.
-TermType pgetplaztip(Books& books, int profile);
+TermType termTypeOf(Books& books, int profile);
 
 enum class RuleSet { Ordinary, Alternative };
 
 /// The window rules of a calendar in their order, with their dates worked out for the end of a month.
-std::vector<WindowRule> pcieinfo(Context& context, int calendar, QDate reference, RuleSet set = RuleSet::Ordinary);
+std::vector<WindowRule> windowRulesOf(Context& context, int calendar, QDate reference, RuleSet set = RuleSet::Ordinary);
 
 } // namespace noctar

@@ -28,7 +28,7 @@ public:
 
     bool goesByCalendar(const Due& due) {
         if (!termTypes_.contains(due.profile))
-            termTypes_[due.profile] = pgetplaztip(books_, due.profile);
+            termTypes_[due.profile] = termTypeOf(books_, due.profile);
         return termTypes_[due.profile] == TermType::ByClosing;
     }
 
@@ -47,7 +47,7 @@ private:
         const ClosingCalendar calendar = calendarOf(context_, customer_);
         const QDate closes = closingDate(issued_, closingDay(context_, calendar.code, issued_).value_or(0));
         const int months = calendar.monthsToPay + (issued_ <= closes ? 0 : 1);
-        return pcieinfo(context_, calendar.code, dates::lastOfMonth(issued_.addMonths(months)));
+        return windowRulesOf(context_, calendar.code, dates::lastOfMonth(issued_.addMonths(months)));
     }
 
     Books& books_;
@@ -71,7 +71,7 @@ std::vector<db::Row> applicationsOf(Books& books, const DocumentKey& credit) {
 
 } // namespace
 
-Decimal pwindebe(Books& books, const db::Row& debit) {
+Decimal debitInWindow(Books& books, const db::Row& debit) {
     Window window(books, debit);
     Decimal share;
     for (const db::Row& row : books.dueRowsOf({debit[DOCUME.DocuTip], debit[DOCUME.DocuNro]})) {
@@ -82,7 +82,7 @@ Decimal pwindebe(Books& books, const db::Row& debit) {
     return share;
 }
 
-Decimal pwincred(Books& books, const db::Row& credit) {
+Decimal creditInWindow(Books& books, const db::Row& credit) {
     const std::vector<db::Row> applications = applicationsOf(books, {credit[DOCUME.DocuTip], credit[DOCUME.DocuNro]});
     Window window(books, credit);
     // The earliest application decides by which window all of them are judged.

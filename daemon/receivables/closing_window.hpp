@@ -8,9 +8,9 @@
 namespace noctar {
 
 /// The part of a debit that falls due inside the window.
-Decimal pwindebe(Books& books, const db::Row& debit);
+Decimal debitInWindow(Books& books, const db::Row& debit);
 
 /// A credit's total, less what it pays of instalments outside the window.
-Decimal pwincred(Books& books, const db::Row& credit);
+Decimal creditInWindow(Books& books, const db::Row& credit);
 
 } // namespace noctar

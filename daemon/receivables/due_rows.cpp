@@ -20,8 +20,8 @@ void postCapitalPayment(Books& books, const db::Row& paid, const DocumentKey& pa
     if (amount <= 0 || paid[DOCUME.CarpTipo] != capitalFolder || !paying.isOneOf({u"PA", u"CC", u"DEVO"}))
         return;
     const QDate issued = books.context.db.from(DOCUME).key(paying.type, paying.number).value(DOCUME.DocuFchEmi);
-    pjasicuca(books, {capitalFolder, paid[DOCUME.CarpNro]}, paying.isRefund() ? -amount : amount,
-              issued.isValid() ? issued : books.context.clock.today(), paying);
+    postCapitalInstalment(books, {capitalFolder, paid[DOCUME.CarpNro]}, paying.isRefund() ? -amount : amount,
+                          issued.isValid() ? issued : books.context.clock.today(), paying);
 }
 
 /// The same payment seen from the other side: an invoice of a capital folder that uses up an earlier credit.
@@ -30,7 +30,8 @@ void postCapitalInvoice(Books& books, const DocumentKey& credit, const DocumentK
         return;
     const db::Row header = books.context.db.findOrBlank(DOCUME, invoice.type, invoice.number);
     if (header[DOCUME.CarpTipo] == capitalFolder)
-        pjasicuca(books, {capitalFolder, header[DOCUME.CarpNro]}, amount, books.context.clock.today(), invoice);
+        postCapitalInstalment(books, {capitalFolder, header[DOCUME.CarpNro]}, amount, books.context.clock.today(),
+                              invoice);
 }
 
 bool withholds(const db::Row& link, const QString& dueType) {
@@ -84,7 +85,7 @@ Decimal recomputedPending(Context& context, const DocumentKey& document, const d
     if (document.isOneOf({u"FC", u"DC", u"DE"}))
         return prices::roundedToCurrency(context, outstanding(rowsOf(context, document)), header[DOCUME.DocuMoneda]);
     if (document.isOneOf({u"NC", u"SE", u"PA", u"CC"}))
-        return pgetcred(context, document, context.clock.today().addYears(yearsAhead));
+        return creditLeftBy(context, document, context.clock.today().addYears(yearsAhead));
     return header[DOCUME.DocuPend];
 }
 
@@ -181,17 +182,17 @@ void accumulated(Books& books, const db::Row& row, bool inserted) {
     books.forgetAhead(ownerOf(row));
 }
 
-bool pesdeb(const QString& type) {
+bool isDebitType(const QString& type) {
     return DocumentKey{type}.isOneOf({u"FC", u"DC", u"DEVO"});
 }
 
-Decimal pvencim(Books& books, const DocumentKey& affected, const DocumentKey& applying, const Due& due,
-                Decimal amount) {
+Decimal recordDue(Books& books, const DocumentKey& affected, const DocumentKey& applying, const Due& due,
+                  Decimal amount) {
     if (!applying.isNumbered())
         return amount;
     Context& context = books.context;
     const bool ownRow = affected.type == applying.type;
-    if (!ownRow && (pesdeb(affected.type) || affected.isOrder()))
+    if (!ownRow && (isDebitType(affected.type) || affected.isOrder()))
         return applyToDebit(books, affected, applying, due, amount);
 
     if (amount > 0) {
@@ -203,16 +204,16 @@ Decimal pvencim(Books& books, const DocumentKey& affected, const DocumentKey& ap
     return amount;
 }
 
-Decimal pgetpagad(Context& context, const DocumentKey& document) {
+Decimal paidThrough(Context& context, const DocumentKey& document) {
     return rowsNaming(context, document).value(db::sum(VENCIM.DocuPagado));
 }
 
-Decimal pgetcred(Context& context, const DocumentKey& credit, QDate date) {
+Decimal creditLeftBy(Context& context, const DocumentKey& credit, QDate date) {
     return context.db.from(DOCUME).key(credit.type, credit.number).value(DOCUME.DocuTotal) -
            rowsNaming(context, credit).where(VENCIM.DocuFchVto <= date).value(db::sum(VENCIM.DocuPagado));
 }
 
-void pajust2(Context& context, const DocumentKey& document) {
+void recomputePending(Context& context, const DocumentKey& document) {
     db::Transaction transaction(context.db);
     std::optional<db::Row> header = context.db.findForUpdate(DOCUME, document.type, document.number);
     if (header && (*header)[DOCUME.DocuStatus] == DocumentStatus::Open) {

@@ -35,19 +35,20 @@ void accumulate(Books& books, db::Row row);
 void accumulated(Books& books, const db::Row& row, bool inserted);
 
 /// Whether documents of this type are owed by the customer.
-bool pesdeb(const QString& type);
+bool isDebitType(const QString& type);
 
 /// Records a document's own due date, when both keys are of one type, or else applies one document to the other.
 /// Returns the amount recorded: an application to a debit is capped at what that debit still owes.
-Decimal pvencim(Books& books, const DocumentKey& affected, const DocumentKey& applying, const Due& due, Decimal amount);
+Decimal recordDue(Books& books, const DocumentKey& affected, const DocumentKey& applying, const Due& due,
+                  Decimal amount);
 
 /// All that has been paid or credited through a document.
-Decimal pgetpagad(Context& context, const DocumentKey& document);
+Decimal paidThrough(Context& context, const DocumentKey& document);
 
 /// A credit's total less what it has paid of instalments due up to a date. It can be negative.
-Decimal pgetcred(Context& context, const DocumentKey& credit, QDate date);
+Decimal creditLeftBy(Context& context, const DocumentKey& credit, QDate date);
 
 /// Works out again the pending amount and the status of an open document from its rows.
-void pajust2(Context& context, const DocumentKey& document);
+void recomputePending(Context& context, const DocumentKey& document);
 
 } // namespace noctar

@@ -21,7 +21,7 @@ bool hadDownPayment(Context& context, const DocumentKey& invoice, const db::Row&
 } // namespace
 
 // A profile's terms are reference rows that no posting writes, and every sale of a batch asks for the same few.
-QString pgetclase(Books& books, int profile) {
+QString paymentClassOf(Books& books, int profile) {
     const std::optional<db::Row>& terms = books.find(PERFIL, profile);
     if (!terms)
         return {};
@@ -32,7 +32,7 @@ QString pgetclase(Books& books, int profile) {
 DueDatePlan::DueDatePlan(Books& books, DocumentKey document, int customer, QDate date)
     : books_(books), context_(books.context), document_(std::move(document)), customer_(customer), date_(date) {}
 
-void DueDatePlan::pkplanif(const PlannedLine& line) {
+void DueDatePlan::planLine(const PlannedLine& line) {
     if (!document_.isCreditNote() || !line.credited.isNumbered()) {
         spread(line, document_, false);
         return;
@@ -110,7 +110,7 @@ const DueDatePlan::Profile& DueDatePlan::profile(int code) {
     if (!isNew)
         return profile;
 
-    profile.paymentClass = pgetclase(books_, code);
+    profile.paymentClass = paymentClassOf(books_, code);
     // Without instalments the profile stands for one at sight, whatever its type.
     if (const std::optional<db::Row>& terms = books_.find(PERFIL, code)) {
         for (const db::Row& row : books_.findAll(PLAZOS, code)) {

@@ -21,7 +21,7 @@ public:
 
     /// Spreads a line over the instalments of its profile: as the document's own due dates, or as payments of the
     /// invoice that it credits. A line that credits more than that invoice still owes is left unplanned.
-    void pkplanif(const PlannedLine& line);
+    void planLine(const PlannedLine& line);
 
     void store();
     /// The rows that store() would write, for a caller that writes them with others and then completes each with
@@ -61,6 +61,6 @@ private:
 };
 
 /// The class letter of a profile's payment medium; blank when it has none.
-QString pgetclase(Books& books, int profile);
+QString paymentClassOf(Books& books, int profile);
 
 } // namespace noctar

@@ -61,7 +61,7 @@ Decimal payDebit(Books& books, const DocumentKey& debit, Decimal pending, const 
         rows.begin(), std::ranges::find_if(rows, [date](const db::Row& row) { return row[VENCIM.DocuFchVto] > date; }));
     Decimal limit;
     if (credit.isCreditNote() && debit.type.startsWith(u"DE")) {
-        limit = pgetcred(context, credit, date);
+        limit = creditLeftBy(context, credit, date);
     } else {
         for (const db::Row& row : payable)
             limit += owedBy(row);
@@ -181,24 +181,24 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
 
 } // namespace
 
-Decimal pdaemon3(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount) {
+Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount) {
     return settle(books, debit, credit, date, amount, nullptr);
 }
 
-Decimal pdaemon3(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
-                 db::Row& issued) {
+Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
+                    db::Row& issued) {
     return settle(books, debit, credit, date, amount, &issued);
 }
 
-Decimal pdaemon8(Books& books, const DocumentKey& collection, std::span<const DocumentKey> orders) {
+Decimal applyToOrders(Books& books, const DocumentKey& collection, std::span<const DocumentKey> orders) {
     Context& context = books.context;
     Decimal applied;
     for (const DocumentKey& order : orders) {
         for (const db::Row& listed : rowsNaming(context, order).orderByKey().all()) {
             const Decimal ordered = listed[VENCIM.VencOrden];
-            pdaemon4(books, ownerOf(listed), ordered);
-            pdaemon4(books, collection, ordered);
-            applied += pvencim(books, ownerOf(listed), collection, dueOf(listed), ordered);
+            lowerPending(books, ownerOf(listed), ordered);
+            lowerPending(books, collection, ordered);
+            applied += recordDue(books, ownerOf(listed), collection, dueOf(listed), ordered);
         }
         books.forgetIssuedHeader(order);
         context.db.from(DOCUME).key(order.type, order.number).update({{DOCUME.DocuStatus, DocumentStatus::Settled}});
@@ -206,7 +206,7 @@ Decimal pdaemon8(Books& books, const DocumentKey& collection, std::span<const Do
     return applied;
 }
 
-void pdaemon4(Books& books, const DocumentKey& document, Decimal amount) {
+void lowerPending(Books& books, const DocumentKey& document, Decimal amount) {
     Context& context = books.context;
     books.forgetIssuedHeader(document);
     std::optional<db::Row> found = context.db.findForUpdate(DOCUME, document.type, document.number);
@@ -216,8 +216,8 @@ void pdaemon4(Books& books, const DocumentKey& document, Decimal amount) {
     if (header[DOCUME.DocuStatus] == DocumentStatus::Unconfirmed) {
         books.auditTrail.recordEvent(company::currentUser,
                                      "Confirma y Cancela " + joined(document) + header[DOCUME.DocuComent]);
-        psaldos(books, document);
-        pasiven2(books, document);
+        updateBalance(books, document);
+        postToSalesEntry(books, document);
     }
     context.db.update(setPending(
         header, prices::roundedToCurrency(context, header[DOCUME.DocuPend] - amount, header[DOCUME.DocuMoneda])));

@@ -25,12 +25,13 @@ QString commentFor(const Ticket& ticket, const QString& trace, const QString& re
 
 /// A refund owes its amount until credits are applied to it.
 void recordOwnDueDate(Books& books, const DocumentKey& refund, QDate date, Decimal amount) {
-    pvencim(books, refund, refund, {date}, -amount);
+    recordDue(books, refund, refund, {date}, -amount);
 }
 
 void countAndPost(Books& books, const Ticket& ticket, const DrawnNumber& drawn) {
-    psumdnum(books, drawn.document);
-    pjasiven(books, drawn.document, pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier));
+    markNumberUsed(books, drawn.document);
+    postCashDocument(books, drawn.document,
+                     entryOfDay(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier));
 }
 
 /// The ticket's invoices for a collection, its credit notes for a refund.
@@ -168,7 +169,7 @@ Decimal unapply(Books& books, const DocumentKey& collection) {
         books.forgetDueRows();
         books.forgetIssuedHeader(paid);
         context.db.from(DOCUME).key(paid.type, paid.number).update({{DOCUME.DocuStatus, DocumentStatus::Open}});
-        pajust2(context, paid);
+        recomputePending(context, paid);
     }
     return total;
 }
@@ -177,7 +178,7 @@ Decimal unapply(Books& books, const DocumentKey& collection) {
 void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
     Context& context = books.context;
     const DocumentKey collection{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
-    const DrawnNumber drawn = pgetdnum(books, refundType, 0);
+    const DrawnNumber drawn = drawDocumentNumber(books, refundType, 0);
     const DocumentKey& refund = drawn.document;
     showProgress(context, refund, spaced(collection, 6));
 
@@ -191,24 +192,24 @@ void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
         throw NumberTaken(refund);
     recordOwnDueDate(books, refund, ticket.date, header[DOCUME.DocuTotal]);
     const Decimal owedAgain = unapply(books, collection);
-    pvencim(books, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
-    psaldos(books, refund, owedAgain);
+    recordDue(books, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
+    updateBalance(books, refund, owedAgain);
     reverseMovements(books, collection, refund);
     countAndPost(books, ticket, drawn);
 }
 
 } // namespace
 
-IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& wanted) {
+IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashDocument& wanted) {
     Context& context = books.context;
     const std::vector<DocumentKey> counterparts = counterpartsOf(ticket, wanted);
     const DocumentKey affected = counterparts.empty() ? DocumentKey() : counterparts.front();
-    const DrawnNumber drawn = pgetdnum(books, wanted.typeCode, ticket.branch);
+    const DrawnNumber drawn = drawDocumentNumber(books, wanted.typeCode, ticket.branch);
     const DocumentKey& document = drawn.document;
     showProgress(context, document, targetText(affected, wanted.request.withLines));
 
     const Decimal total = wanted.request.amount.rounded(2);
-    const Entry entry = pcassis(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
+    const Entry entry = entryOfDay(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
     Inserted inserted = insertHeader(books, ticket, wanted, headerOf(ticket, wanted, drawn, affected, entry));
     if (!inserted.header)
         throw NumberTaken(document);
@@ -229,7 +230,7 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
     for (const Payment& payment : payments)
         instruments.push_back(recordInstrument(books, ticket, payment, document, paidBy));
 
-    Decimal left = total - pdaemon8(books, document, wanted.orders);
+    Decimal left = total - applyToOrders(books, document, wanted.orders);
     // Paying the orders lowers what the document has pending, in its stored header.
     if (!wanted.orders.empty())
         header = context.db.findForUpdate(DOCUME, document.type, document.number);
@@ -238,22 +239,22 @@ IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& w
             break;
         const auto [debit, credit] =
             document.isRefund() ? std::pair(document, counterpart) : std::pair(counterpart, document);
-        left = header ? pdaemon3(books, debit, credit, ticket.date, left, *header)
-                      : pdaemon3(books, debit, credit, ticket.date, left);
+        left = header ? applyCredit(books, debit, credit, ticket.date, left, *header)
+                      : applyCredit(books, debit, credit, ticket.date, left);
     }
     if (header)
-        psaldos(books, document, *header, total - left);
+        updateBalance(books, document, *header, total - left);
     context.person.showStatus({});
     if (header)
-        psumdnum(books, *header);
+        markNumberUsed(books, *header);
     else
-        psumdnum(books, document);
+        markNumberUsed(books, document);
     if (header)
-        pjasiven(books, document, *header, entry, std::move(instruments));
+        postCashDocument(books, document, *header, entry, std::move(instruments));
     return {document, left};
 }
 
-void pdaem98(Books& books, const Ticket& ticket) {
+void refundReturnedOrders(Books& books, const Ticket& ticket) {
     Context& context = books.context;
     // A refund reads by SQL what the collections paid, and takes it back.
     books.writeIssuedRows();

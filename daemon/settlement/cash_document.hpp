@@ -21,10 +21,10 @@ struct IssuedDocument {
 
 /// Numbers and stores a collection or refund with its instruments, applies it, and posts it to the customer's balance
 /// and the cash journal.
-IssuedDocument pdaem77(Books& books, const Ticket& ticket, const CashDocument& wanted);
+IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashDocument& wanted);
 
 /// Cancels, each by a refund, the collections that paid the orders which a ticket gives back; the documents that they
 /// paid are owed again. Throws Refusal when there is no such collection.
-void pdaem98(Books& books, const Ticket& ticket);
+void refundReturnedOrders(Books& books, const Ticket& ticket);
 
 } // namespace noctar

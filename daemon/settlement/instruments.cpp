@@ -62,7 +62,7 @@ void advance(Context& context, db::Row& instrument, InstrumentStatus status) {
 }
 
 std::optional<db::Row> instrumentGivenBack(Books& books, const Payment& payment, const DocumentKey& paidBy) {
-    if (std::optional<db::Row> collected = pdaem771(books, paidBy, payment))
+    if (std::optional<db::Row> collected = collectedInstrument(books, paidBy, payment))
         return collected;
     // The namesake may be the instrument of a collection that the batch holds for its end.
     books.writeIssuedRows();
@@ -85,7 +85,7 @@ db::Row instrumentRow(Books& books, const Ticket& ticket, const Payment& payment
                    {{OPFI.OpFiTipo, payment.type},
                     {OPFI.OpFiNro, payment.number},
                     {OPFI.OpFiEmitNr, payment.issuer},
-                    {OPFI.OpFiEmitNo, status == InstrumentStatus::Cash ? QString() : pgetbcod(context, payment.issuer)},
+                    {OPFI.OpFiEmitNo, status == InstrumentStatus::Cash ? QString() : bankName(context, payment.issuer)},
                     {OPFI.OpFiImport, payment.amount.abs()},
                     {OPFI.Cod_moneda, payment.currency},
                     {OPFI.OpFiLibrad, customer ? (*customer)[DEUDOR.Nom_deudor] : QString()},
@@ -120,9 +120,9 @@ db::Row movementRow(const db::Row& instrument, const DocumentKey& document) {
 MovedInstrument moved(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
                       const db::Row& instrument, InstrumentStatus status) {
     if (const QString number = instrument[OPFI.OpFiNro]; number.startsWith(couponPrefix))
-        pfixcupo(books.context, number, payment.amount.abs(), ticket);
+        markCouponsUsed(books.context, number, payment.amount.abs(), ticket);
 
-    const Decimal account = pofstimp(books, status, payment.type, payment.currency, payment.issuer);
+    const Decimal account = instrumentAccount(books, status, payment.type, payment.currency, payment.issuer);
     books.recordMovement(movementRow(instrument, document)
                              .set({{OFMOV.OpFiMoviFe, ticket.date},
                                    {OFMOV.SisCod, systems::sales},
@@ -184,7 +184,7 @@ void reverseMovements(Books& books, const DocumentKey& collection, const Documen
     }
 }
 
-std::optional<db::Row> pdaem771(Books& books, const DocumentKey& collection, const Payment& payment) {
+std::optional<db::Row> collectedInstrument(Books& books, const DocumentKey& collection, const Payment& payment) {
     if (!collection.isNumbered())
         return std::nullopt;
     Context& context = books.context;
@@ -198,13 +198,13 @@ std::optional<db::Row> pdaem771(Books& books, const DocumentKey& collection, con
     return std::nullopt;
 }
 
-QString pgetbcod(Context& context, int bank) {
+QString bankName(Context& context, int bank) {
     return context.db.from(DBBANC).key(bank).value(DBBANC.Bco_des);
 }
 
 // The accounts of the instruments are reference rows that no posting writes.
-Decimal pofstimp(Books& books, InstrumentStatus status, const QString& type, int currency, int bank,
-                 const QString& bankAccount) {
+Decimal instrumentAccount(Books& books, InstrumentStatus status, const QString& type, int currency, int bank,
+                          const QString& bankAccount) {
     if (bank != 0 || !text::isBlank(bankAccount)) {
         const std::optional<db::Row>& own = books.find(BANTSI, bank, bankAccount, type.left(4), status);
         if (own && (*own)[BANTSI.ImpuCHEQ] != 0)
@@ -214,7 +214,7 @@ Decimal pofstimp(Books& books, InstrumentStatus status, const QString& type, int
     return byType ? (*byType)[OFSTIM.OFSt_imput] : Decimal();
 }
 
-void pfixcupo(Context& context, const QString& number, Decimal paid, const Ticket& ticket) {
+void markCouponsUsed(Context& context, const QString& number, Decimal paid, const Ticket& ticket) {
     for (db::Row& coupon : context.db.from(CUPONES)
                                .where(CUPONES.CupNro == number && CUPONES.CupStat == CouponStatus::Available)
                                .forUpdate()

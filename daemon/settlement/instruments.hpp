@@ -23,16 +23,16 @@ MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payme
 void reverseMovements(Books& books, const DocumentKey& collection, const DocumentKey& refund);
 
 /// The instrument of a collection that a refund's payment gives back.
-std::optional<db::Row> pdaem771(Books& books, const DocumentKey& collection, const Payment& payment);
+std::optional<db::Row> collectedInstrument(Books& books, const DocumentKey& collection, const Payment& payment);
 
 /// A bank's name; blank for an unknown one.
-QString pgetbcod(Context& context, int bank);
+QString bankName(Context& context, int bank);
 
 /// The account that an instrument is posted to in a status: its bank's own, else its type's, else 0.
-Decimal pofstimp(Books& books, InstrumentStatus status, const QString& type, int currency, int bank,
-                 const QString& bankAccount = {});
+Decimal instrumentAccount(Books& books, InstrumentStatus status, const QString& type, int currency, int bank,
+                          const QString& bankAccount = {});
 
 /// Marks as used by a ticket the available coupons of a number whose amount, in whole units, is the one paid.
-void pfixcupo(Context& context, const QString& number, Decimal paid, const Ticket& ticket);
+void markCouponsUsed(Context& context, const QString& number, Decimal paid, const Ticket& ticket);
 
 } // namespace noctar

@@ -94,7 +94,7 @@ int firstFree(Context& context, const QString& type, KnownNumbers& known, int nu
 NumberTaken::NumberTaken(const DocumentKey& document)
     : Refusal(QString("Clave duplicada: %1 %2").arg(document.type).arg(document.number)) {}
 
-DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch) {
+DrawnNumber drawDocumentNumber(Books& books, const QString& typeCode, int branch) {
     Context& context = books.context;
     branch = numberingBranch(context, branch);
     bool authorisationSpent = false;
@@ -135,7 +135,7 @@ void countNumber(Books& books, const DocumentKey& document, QDate day, int store
 
 } // namespace
 
-void psumdnum(Books& books, const DocumentKey& document) {
+void markNumberUsed(Books& books, const DocumentKey& document) {
     Context& context = books.context;
     db::Transaction transaction(context.db);
     const std::optional<db::Row> header =
@@ -145,7 +145,7 @@ void psumdnum(Books& books, const DocumentKey& document) {
     transaction.commit();
 }
 
-void psumdnum(Books& books, const db::Row& header) {
+void markNumberUsed(Books& books, const db::Row& header) {
     db::Transaction transaction(books.context.db);
     countNumber(books, {header[DOCUME.DocuTip], header[DOCUME.DocuNro]}, header[DOCUME.DocuFchEmi],
                 header[DOCUME.SucuCod]);

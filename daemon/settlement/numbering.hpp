@@ -29,13 +29,13 @@ struct DrawnNumber {
 };
 
 /// Draws and reserves the first free number of a type. Branch 0 is this workstation's. Throws OutOfNumbers.
-/// The range's counter stays where it is until psumdnum() is told of the stored document. The caller stores the
+/// The range's counter stays where it is until markNumberUsed() is told of the stored document. The caller stores the
 /// document under the number, or throws: in a batch the number counts as stored from here (Books::knownNumbers()).
-DrawnNumber pgetdnum(Books& books, const QString& typeCode, int branch);
+DrawnNumber drawDocumentNumber(Books& books, const QString& typeCode, int branch);
 
 /// Makes a stored document's number the last one used of the authorised ranges that contain it.
-void psumdnum(Books& books, const DocumentKey& document);
+void markNumberUsed(Books& books, const DocumentKey& document);
 /// As above, with the document's header at hand.
-void psumdnum(Books& books, const db::Row& header);
+void markNumberUsed(Books& books, const db::Row& header);
 
 } // namespace noctar

@@ -119,7 +119,7 @@ QString issue(Books& books, const Ticket& ticket, const std::vector<CashDocument
     QHash<int, DocumentKey> collections;
     QMap<int, IssuedDocument> refunds;
     for (const CashDocument& wanted : documents) {
-        const IssuedDocument issued = pdaem77(books, ticket, wanted);
+        const IssuedDocument issued = issueCashDocument(books, ticket, wanted);
         if (issued.key.isRefund())
             refunds[wanted.currency] = issued;
         else
@@ -129,7 +129,7 @@ QString issue(Books& books, const Ticket& ticket, const std::vector<CashDocument
     for (const auto& [currency, refund] : refunds.asKeyValueRange()) {
         if (refund.unapplied > 0 && collections.contains(currency)) {
             trace += currency == nationalCurrency ? "x" : "y";
-            pdaemon3(books, refund.key, collections[currency], ticket.date, refund.unapplied);
+            applyCredit(books, refund.key, collections[currency], ticket.date, refund.unapplied);
         }
     }
     return trace;
@@ -151,7 +151,7 @@ QString applyCreditNotes(Books& books, const Ticket& ticket) {
             if (credit > 0 && invoice.key.isInvoice() && invoice.currency == note.currency &&
                 pendingOf(invoice.key) > 0) {
                 trace += "{";
-                credit = pdaemon3(books, invoice.key, note.key, ticket.date, credit);
+                credit = applyCredit(books, invoice.key, note.key, ticket.date, credit);
             }
         }
     }
@@ -160,14 +160,14 @@ QString applyCreditNotes(Books& books, const Ticket& ticket) {
 
 } // namespace
 
-void pdaemon9(Books& books, db::Row& header, QDate date, std::vector<Payment> payments,
-              std::vector<FiscalDocument> fiscalDocuments) {
+void settleTicket(Books& books, db::Row& header, QDate date, std::vector<Payment> payments,
+                  std::vector<FiscalDocument> fiscalDocuments) {
     const Ticket ticket = readTicket(books, header, date, std::move(payments), std::move(fiscalDocuments));
     if (ticket.branch == 0)
         return;
     const TicketSums sums = sumsOf(books, ticket);
     if (sums.returnsCollections()) {
-        pdaem98(books, ticket);
+        refundReturnedOrders(books, ticket);
         return;
     }
 

@@ -89,7 +89,7 @@ Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<P
                                                                              : std::vector<CollectionLine>()};
 }
 
-std::vector<FiscalDocument> pdaem915(Context& context, const DocumentKey& ticket) {
+std::vector<FiscalDocument> fiscalDocumentsAgainst(Context& context, const DocumentKey& ticket) {
     std::vector<FiscalDocument> documents;
     for (const db::Row& row :
          context.db.from(KVENTA)

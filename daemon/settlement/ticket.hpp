@@ -79,6 +79,6 @@ Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<P
                   std::vector<FiscalDocument> documents);
 
 /// The fiscal documents issued against a ticket, whatever their status.
-std::vector<FiscalDocument> pdaem915(Context& context, const DocumentKey& ticket);
+std::vector<FiscalDocument> fiscalDocumentsAgainst(Context& context, const DocumentKey& ticket);
 
 } // namespace noctar

@@ -83,7 +83,7 @@ void gatherRepeatedMaterials(std::vector<BillLine>& lines) {
 
 } // namespace
 
-BillOfMaterials pcalcpr2(Context& context, qint64 product, Decimal quantity, QDate date, BillDepth depth) {
+BillOfMaterials billOfMaterialsFor(Context& context, qint64 product, Decimal quantity, QDate date, BillDepth depth) {
     BillOfMaterials bill{.version = versionInForce(context.db, product, date)};
     if (bill.version.isNull())
         return {.fault = Fault::NoProcess};

@@ -32,7 +32,7 @@ struct BillOfMaterials {
 enum class BillDepth { OneLevel, AllLevels };
 
 /// The materials that a quantity of a product takes under the process in force at a date, level by level.
-BillOfMaterials pcalcpr2(Context& context, qint64 product, Decimal quantity, QDate date, BillDepth depth);
+BillOfMaterials billOfMaterialsFor(Context& context, qint64 product, Decimal quantity, QDate date, BillDepth depth);
 
 /// How much `quantity` of a product takes of something that `reference` of it takes `amount` of.
 /// Without a reference quantity the amount is fixed.

@@ -19,7 +19,7 @@ costs::UnitCost inEachCurrency(int ownCurrency, const std::function<Decimal(int 
 
 costs::UnitCost listPrice(Books& books, const CostRequest& request) {
     return inEachCurrency(books.ownCurrency(request.product), [&](int currency) {
-        return pgetpriz(books, request.priceList, request.product, currency, request.date);
+        return priceOnDate(books, request.priceList, request.product, currency, request.date);
     });
 }
 
@@ -41,18 +41,18 @@ costs::UnitCost replacementValue(Books& books, CostRequest request) {
         request.fallback.value_or(recordedAsZero ? costs::CostCriterion::LastPurchase : costs::CostCriterion::Unknown);
     if (amount < 0 || request.criterion == costs::CostCriterion::Replacement)
         return {};
-    return pgetcosz(books, request);
+    return unitCostUnder(books, request);
 }
 
 } // namespace
 
-costs::UnitCost pgetcosz(Books& books, const CostRequest& request) {
+costs::UnitCost unitCostUnder(Books& books, const CostRequest& request) {
     switch (request.criterion) {
     case costs::CostCriterion::LastPurchase:
     case costs::CostCriterion::Average:
-    case costs::CostCriterion::Fifo: return pgetcosy(books, request.product, request.criterion, request.date);
+    case costs::CostCriterion::Fifo: return costByCriterion(books, request.product, request.criterion, request.date);
     case costs::CostCriterion::ListPrice: return listPrice(books, request);
-    case costs::CostCriterion::Production: return rprocost(books, request).value_or(costs::UnitCost{});
+    case costs::CostCriterion::Production: return productionCost(books, request).value_or(costs::UnitCost{});
     case costs::CostCriterion::Replacement: return replacementValue(books, request);
     case costs::CostCriterion::LastImport:
     case costs::CostCriterion::Unknown: break;

@@ -22,6 +22,6 @@ struct CostRequest {
 };
 
 /// What one unit of a product cost at a date under a criterion, unrounded; 0 when that gives no cost.
-costs::UnitCost pgetcosz(Books& books, const CostRequest& request);
+costs::UnitCost unitCostUnder(Books& books, const CostRequest& request);
 
 } // namespace noctar

@@ -34,7 +34,7 @@ Pay payOf(const db::Row& item) {
 
 } // namespace
 
-Decimal pvalhora(Context& context, int post) {
+Decimal hourCost(Context& context, int post) {
     const QDate first = dates::firstOfMonth(context.clock.today()).addMonths(-1);
     Pay total;
     for (const db::Row& item : context.db.from(PERSON)

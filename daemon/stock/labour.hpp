@@ -5,6 +5,6 @@
 namespace noctar {
 
 /// What an hour of a post cost in last month's payroll, in national currency; 0 when no hours were paid.
-Decimal pvalhora(Context& context, int post);
+Decimal hourCost(Context& context, int post);
 
 } // namespace noctar

@@ -72,7 +72,7 @@ void refileAtDepot(db::Database& db, const StockMovement& movement, db::Row& all
 
 } // namespace
 
-void pactlotes(Context& context, const StockMovement& movement) {
+void applyLotAllocations(Context& context, const StockMovement& movement) {
     db::Transaction transaction(context.db);
     std::vector<db::Row> allocations = pendingAllocations(context.db, movement);
     for (db::Row& allocation : allocations) {

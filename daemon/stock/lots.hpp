@@ -5,6 +5,6 @@ namespace noctar {
 
 /// Applies the pending lot and pallet allocations of a movement's line, at the movement's depot.
 /// Account 0 takes those of every account.
-void pactlotes(Context& context, const StockMovement& movement);
+void applyLotAllocations(Context& context, const StockMovement& movement);
 
 } // namespace noctar

@@ -177,7 +177,7 @@ void lendCrates(Context& context, const StockMovement& movement) {
                       .quantity = movement.quantity.abs()};
     Holder& party = movement.quantity < 0 ? transfer.destination : transfer.origin;
     party = {sale ? HolderKind::Customer : HolderKind::Provider, movement.account};
-    pstktras(context, transfer);
+    writeTransfer(context, transfer);
 }
 
 } // namespace
@@ -204,7 +204,7 @@ void DocumentMovements::post(StockMovement movement) {
     const QString orderKey = corrects ? followAffected(db, movement, rank, affected)
                                       : stemOfLines(movement.date, static_cast<int>(rank), movement.document.number) +
                                             text::number(movement.line, 3);
-    movement.cost = completedCost(books_, movement, books_.pgetmone(switches.stockAccount));
+    movement.cost = completedCost(books_, movement, books_.imputationCurrency(switches.stockAccount));
     movement.quantity = movement.quantity.rounded(STKMOV.StkMLogCan.scale());
     rows_.push_back(rowOf(movement, rank, orderKey));
     if (costs::canGiveCost(rows_.back()))
@@ -213,7 +213,7 @@ void DocumentMovements::post(StockMovement movement) {
     if (!corrects)
         noteLastPurchase(db, movement);
     if (moved.subfamily.byLots)
-        pactlotes(books_.context, movement);
+        applyLotAllocations(books_.context, movement);
     if (free && moved.subfamily.isReturnableCrate())
         lendCrates(books_.context, movement);
     transaction.commit();
@@ -230,7 +230,7 @@ void DocumentMovements::store() {
     rows_.clear();
 }
 
-void pstock2015(Books& books, StockMovement movement) {
+void postStockMovement(Books& books, StockMovement movement) {
     db::Transaction transaction(books.context.db);
     DocumentMovements movements(books);
     movements.post(std::move(movement));

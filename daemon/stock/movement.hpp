@@ -53,6 +53,6 @@ private:
 };
 
 /// Posts the movement of one line as its subfamily asks, with its lots, pallets and returnable crates.
-void pstock2015(Books& books, StockMovement movement);
+void postStockMovement(Books& books, StockMovement movement);
 
 } // namespace noctar

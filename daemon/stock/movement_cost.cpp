@@ -4,12 +4,12 @@
 
 namespace noctar {
 
-costs::UnitCost pgetcosy(Books& books, qint64 product, costs::CostCriterion criterion, QDate date) {
+costs::UnitCost costByCriterion(Books& books, qint64 product, costs::CostCriterion criterion, QDate date) {
     if (criterion != costs::CostCriterion::Fifo)
-        return costs::pgetcosy(books, product, criterion, date);
+        return costs::costByCriterion(books, product, criterion, date);
     // Counting the stock on hand reads every movement of the day, the batch's held invoices' among them.
     books.writeIssuedRows();
-    return pgetcosfifo(books, product, date);
+    return fifoCost(books, product, date);
 }
 
 void searchCostsAhead(Books& books, std::span<const qint64> products, QDate date) {
@@ -17,8 +17,8 @@ void searchCostsAhead(Books& books, std::span<const qint64> products, QDate date
         books.holdCostMovementsAhead(product, date, std::move(movements));
 }
 
-costs::UnitCost pgetcosfifo(Books& books, qint64 product, QDate date) {
-    return costs::pgetfifk(books, product, date, pstkprod(books, product, date).quantity);
+costs::UnitCost fifoCost(Books& books, qint64 product, QDate date) {
+    return costs::newestPurchasesCost(books, product, date, stockOnHand(books, product, date).quantity);
 }
 
 } // namespace noctar

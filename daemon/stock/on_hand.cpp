@@ -25,13 +25,13 @@ costs::OnHand countedIn(const std::optional<db::Row>& count) {
 }
 
 /// A depot's count in a general inventory. Without a confirmed one it held nothing.
-Count pcalcsi2015(db::Database& db, qint64 product, int depot, QDate inventory) {
+Count inventoryCount(db::Database& db, qint64 product, int depot, QDate inventory) {
     return {inventory,
             countedIn(db.from(INVFIS).key(depot, inventory, product).where(INVFIS.InvFStat == confirmedCount).first())};
 }
 
 /// A depot's own latest count, for when there is no general inventory.
-Count pcalcsi2(db::Database& db, qint64 product, int depot, QDate day) {
+Count latestDepotCount(db::Database& db, qint64 product, int depot, QDate day) {
     const auto count = db.from(INVFIS)
                            .where(INVFIS.Cod_prod == product && INVFIS.Cod_deposi == depot && INVFIS.InvFFch <= day)
                            .where(db::in(INVFIS.InvFStat, validDepotCounts))
@@ -61,22 +61,22 @@ std::vector<int> depotsIn(db::Database& db, DepotRange range) {
 
 } // namespace
 
-costs::OnHand pstkprod(Books& books, qint64 product, QDate day, DepotRange depots) {
+costs::OnHand stockOnHand(Books& books, qint64 product, QDate day, DepotRange depots) {
     Context& context = books.context;
     if (!books.product(product).exists)
         return {};
 
     // An inventory of the day itself serves only when there is no earlier one.
-    QDate inventory = costs::pgetuiff(context.db, day);
+    QDate inventory = costs::lastInventoryBefore(context.db, day);
     if (inventory.isNull())
-        inventory = costs::pgetuiff(context.db, day.addDays(1));
+        inventory = costs::lastInventoryBefore(context.db, day.addDays(1));
     if (inventory.isNull())
         context.person.showStatus(text::number(product, 15) + ' ' + books.product(product).description);
 
     costs::OnHand total;
     for (const int depot : depotsIn(context.db, depots)) {
-        const Count count = inventory.isNull() ? pcalcsi2(context.db, product, depot, day)
-                                               : pcalcsi2015(context.db, product, depot, inventory);
+        const Count count = inventory.isNull() ? latestDepotCount(context.db, product, depot, day)
+                                               : inventoryCount(context.db, product, depot, inventory);
         const costs::OnHand moved = movedSince(context.db, product, depot, count.date, day);
         total.quantity += count.stock.quantity + moved.quantity;
         total.packages += count.stock.packages + moved.packages;

@@ -10,6 +10,6 @@ struct DepotRange {
 };
 
 /// The stock of a product at the close of a day: the last physical count and the movements since.
-costs::OnHand pstkprod(Books& books, qint64 product, QDate day, DepotRange depots = {});
+costs::OnHand stockOnHand(Books& books, qint64 product, QDate day, DepotRange depots = {});
 
 } // namespace noctar

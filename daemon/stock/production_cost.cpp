@@ -34,7 +34,7 @@ Decimal labourCost(Context& context, qint64 product, QDate version) {
                                        .join(ACTIVI, ACTIVI.ActiCod == ZHORAS.ActiCod)
                                        .orderByKey()
                                        .all()) {
-        const Decimal hourValue = pvalhora(context, activity[ACTIVI.Cod_cargo]);
+        const Decimal hourValue = hourCost(context, activity[ACTIVI.Cod_cargo]);
         if (hourValue <= 0)
             continue;
         const Decimal times = scaledTo(1, activity[ZHORAS.PrPrHabCan], activity[ZHORAS.PrPrHabRef]);
@@ -46,12 +46,12 @@ Decimal labourCost(Context& context, qint64 product, QDate version) {
 
 } // namespace
 
-std::optional<costs::UnitCost> rprocost(Books& books, const CostRequest& request) {
+std::optional<costs::UnitCost> productionCost(Books& books, const CostRequest& request) {
     if (std::ranges::count(request.materialFor, request.product) > 0)
         return {};
     const bool dated = !request.formulaDate.isNull();
-    const BillOfMaterials bill =
-        pcalcpr2(books.context, request.product, 1, dated ? request.formulaDate : request.date, BillDepth::OneLevel);
+    const BillOfMaterials bill = billOfMaterialsFor(books.context, request.product, 1,
+                                                    dated ? request.formulaDate : request.date, BillDepth::OneLevel);
     if (bill.fault != BillOfMaterials::Fault::None)
         return {};
 
@@ -62,7 +62,8 @@ std::optional<costs::UnitCost> rprocost(Books& books, const CostRequest& request
     for (const BillLine& line : bill.lines) {
         if (line.consumed <= 0)
             continue;
-        const costs::UnitCost material = pgetcosz(books, requestFor(line, request, bill.version)) * line.costFactor;
+        const costs::UnitCost material =
+            unitCostUnder(books, requestFor(line, request, bill.version)) * line.costFactor;
         if (material.national > 0)
             cost = cost + material * line.consumed;
     }

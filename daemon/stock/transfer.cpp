@@ -4,7 +4,7 @@
 
 namespace noctar {
 
-void pstktras(Context& context, const Transfer& transfer) {
+void writeTransfer(Context& context, const Transfer& transfer) {
     int line = transfer.line;
     const auto storeSide = [&](const Holder& holder, Decimal quantity) {
         if (holder.kind == HolderKind::None)

@@ -23,6 +23,6 @@ struct Transfer {
 
 /// Writes a movement for each side, on consecutive lines. Only a depot's side changes stock; a customer's or a
 /// provider's counts packages alone.
-void pstktras(Context& context, const Transfer& transfer);
+void writeTransfer(Context& context, const Transfer& transfer);
 
 } // namespace noctar

@@ -80,8 +80,8 @@ private:
 
 } // namespace
 
-StockValuation pcalc2015(db::Database& db, qint64 product, QDate day) {
-    const QDate inventory = pgetuiff(db, day.addDays(1));
+StockValuation replayAverageCost(db::Database& db, qint64 product, QDate day) {
+    const QDate inventory = lastInventoryBefore(db, day.addDays(1));
     db::Query movements = db.from(STKMOV).where(STKMOV.Cod_prod == product && STKMOV.StkmOrden <= endOf(day));
     if (!inventory.isNull())
         movements.where(STKMOV.StkmOrden >= endOf(inventory));

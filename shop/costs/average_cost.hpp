@@ -23,6 +23,6 @@ struct StockValuation {
 };
 
 /// Works out the weighted average cost at the end of a day, replaying the movements since the last general inventory.
-StockValuation pcalc2015(db::Database& db, qint64 product, QDate day);
+StockValuation replayAverageCost(db::Database& db, qint64 product, QDate day);
 
 } // namespace costs

@@ -5,7 +5,7 @@
 
 namespace costs {
 
-QDate pgetuiff(db::Database& db, QDate before) {
+QDate lastInventoryBefore(db::Database& db, QDate before) {
     return db.from(INVEFI).key(allDepots).where(INVEFI.InvFFch < before).value(db::max(INVEFI.InvFFch));
 }
 

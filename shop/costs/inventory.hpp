@@ -21,6 +21,6 @@ struct OnHand {
 };
 
 /// The date of the last general inventory strictly before a date; empty when there is none.
-QDate pgetuiff(db::Database& db, QDate before);
+QDate lastInventoryBefore(db::Database& db, QDate before);
 
 } // namespace costs

@@ -238,7 +238,7 @@ void inGroups(std::span<const qint64> products, const Each& each) {
 }
 
 UnitCost recomputedCost(Source& source, qint64 product, bool lastPurchase, QDate date) {
-    const StockValuation valuation = pcalc2015(source.database(), product, date);
+    const StockValuation valuation = replayAverageCost(source.database(), product, date);
     const auto [national, dollars] = lastPurchase ? valuation.lastPurchase : valuation.average;
     const int own = source.ownCurrency(product);
     return {national, own == dollarCurrency ? dollars : source.convert(national, nationalCurrency, own, date), dollars};
@@ -251,7 +251,7 @@ bool canGiveCost(const db::Row& movement) {
            !movement[STKMOV.StkMCUSPon].isZero();
 }
 
-UnitCost pgetcosy(Source& source, qint64 product, CostCriterion criterion, QDate date) {
+UnitCost costByCriterion(Source& source, qint64 product, CostCriterion criterion, QDate date) {
     const bool lastPurchase = criterion == CostCriterion::LastPurchase || criterion == CostCriterion::LastImport;
     if (source.stockPreferences().recomputes) {
         // Replaying the average reads every movement of the day, those that the caller holds among them.
@@ -263,8 +263,8 @@ UnitCost pgetcosy(Source& source, qint64 product, CostCriterion criterion, QDate
     return StoredCostSearch(source, product, criterion).upTo(date);
 }
 
-std::map<qint64, UnitCost> pgetcosy(Source& source, std::span<const qint64> products, CostCriterion criterion,
-                                    QDate date) {
+std::map<qint64, UnitCost> costByCriterion(Source& source, std::span<const qint64> products, CostCriterion criterion,
+                                           QDate date) {
     std::map<qint64, UnitCost> costs;
     std::vector<qint64> unsearched;
     const bool together = searchedTogether(source, criterion);
@@ -291,7 +291,7 @@ std::map<qint64, UnitCost> pgetcosy(Source& source, std::span<const qint64> prod
         if (costs.contains(product))
             continue;
         const bool givesUp = together && source.searchedWithoutCost(product, date, criterion);
-        costs.emplace(product, givesUp ? UnitCost{} : pgetcosy(source, product, criterion, date));
+        costs.emplace(product, givesUp ? UnitCost{} : costByCriterion(source, product, criterion, date));
     }
     return costs;
 }
@@ -311,9 +311,9 @@ std::map<qint64, std::vector<db::Row>> costMovementsAhead(Source& source, std::s
     return ahead;
 }
 
-UnitCost pgetfifk(Source& source, qint64 product, QDate date, Decimal quantity) {
+UnitCost newestPurchasesCost(Source& source, qint64 product, QDate date, Decimal quantity) {
     if (quantity <= 0)
-        return pgetcosy(source, product, CostCriterion::LastPurchase, date);
+        return costByCriterion(source, product, CostCriterion::LastPurchase, date);
     db::Database& db = source.database();
 
     UnitCost total;

@@ -114,7 +114,7 @@ protected:
     }
 
     ScriptedOperator& start(const QString& type, Mode mode) {
-        return clerk.starts([this, type, mode] { ended = backoffice::tcarpti(office, type, mode); });
+        return clerk.starts([this, type, mode] { ended = backoffice::folderTypesForm(office, type, mode); });
     }
     QStringList types() { return stored(CARPTI, CARPTI.CarpTipo, CARPTI.CarpTipoDe, CARPTI.CTiCodIVA); }
 

@@ -120,7 +120,7 @@ TEST_F(Families, EachOpensFromTheAgregarOfItsPrompt) {
     clerk.press(Esc).sees("Seleccionar Familias").press(Esc).isDone();
     EXPECT_EQ(db.find(FAMILI, groceries).value()[FAMILI.Des_famili], "ALMACEN Y BAZAR");
 
-    clerk.starts([this] { backoffice::wselsfam(office, groceries); }).sees("Seleccionar SubFamilia");
+    clerk.starts([this] { backoffice::pickSubfamily(office, groceries); }).sees("Seleccionar SubFamilia");
     clerk.press(F6).sees("Familia Parametrizada");
     EXPECT_EQ(clerk.field("Familia"), "1");
     clerk.press(Esc).sees("Seleccionar SubFamilia").press(Esc).isDone();
@@ -358,8 +358,8 @@ TEST_F(ImputationMoves, NoLeavesThePriceRowsAndKeepsTheSubfamily) {
 TEST_F(ImputationMoves, TheWalkStopsWhenTheOperatorCancelsAndKeepsWhatItMoved) {
     int asked = 0;
     clerk.starts([&] {
-        const int moved =
-            backoffice::pimpupr(office, {groceries, yerba, 10.00_dec, 40.00_dec}, [&] { return ++asked == 1; });
+        const int moved = backoffice::moveSalesImputation(office, {groceries, yerba, 10.00_dec, 40.00_dec},
+                                                          [&] { return ++asked == 1; });
         EXPECT_EQ(moved, 1);
     });
     clerk.answers("Modifica Imputación en Listas de Precios", Answer::Yes).isDone();
@@ -387,10 +387,10 @@ TEST_F(ImputationMoves, AnUpdateFromNoSalesImputationOrANewSubfamilyAsksNothing)
 }
 
 TEST_F(Families, TheDefaultImputationOfAScreenItemIsThatOfTheConceptsInUse) {
-    EXPECT_EQ(backoffice::ptraimpc(office, AutomaticItem::Consumption), 51.02_dec);
+    EXPECT_EQ(backoffice::automaticImputation(office, AutomaticItem::Consumption), 51.02_dec);
     db.from(CONAUT).update({{CONAUT.Con_pre, 1}});
-    EXPECT_EQ(backoffice::ptraimpc(office, AutomaticItem::Consumption), 0);
-    EXPECT_EQ(backoffice::ptraimpc(office, AutomaticItem::Rounding), 0);
+    EXPECT_EQ(backoffice::automaticImputation(office, AutomaticItem::Consumption), 0);
+    EXPECT_EQ(backoffice::automaticImputation(office, AutomaticItem::Rounding), 0);
 }
 
 TEST_F(Families, AProductReadsWhatItsSubfamilyImposesAndTheFirstReferenceMissing) {

@@ -43,14 +43,14 @@ TEST_F(Prompts, SubfamiliesAndYearsAreThoseOfOneParent) {
     db.insert(SUBFAM, {{SUBFAM.Cod_famili, 2}, {SUBFAM.SFamCod, 5}, {SUBFAM.VenActua, true}, {SUBFAM.CstActua, true}});
     Value opened;
     modules.add("tfamipa", [&](backoffice::Office& inner) { opened = inner.argument(); });
-    clerk.starts([&] { EXPECT_EQ(backoffice::wselsfam(office, 2), 5); }).sees("Seleccionar SubFamilia");
+    clerk.starts([&] { EXPECT_EQ(backoffice::pickSubfamily(office, 2), 5); }).sees("Seleccionar SubFamilia");
     EXPECT_THAT(clerk.rows(), ElementsAre("5 |  |  |  V  T"));
     clerk.press({F6, Enter}).isDone();
     EXPECT_EQ(opened, Value(2));
 
     db.insert(ANIOS, {{ANIOS.Cod_modelo, "A"}, {ANIOS.ModeAnio, 1999}});
     db.insert(ANIOS, {{ANIOS.Cod_modelo, "AB"}, {ANIOS.ModeAnio, 2005}});
-    clerk.starts([&] { backoffice::wselanio(office, "A"); }).sees("Seleccionar Año de Variante");
+    clerk.starts([&] { backoffice::pickModelYear(office, "A"); }).sees("Seleccionar Año de Variante");
     EXPECT_THAT(clerk.rows(), ElementsAre("1999"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(Prompts, ImputationsAreListedByAccountUnlessOnlyAnImputationIsGiven) {
         db.insert(IMPUTA, {{IMPUTA.Cod_imputa, code}, {IMPUTA.Cod_rubro, account}});
     std::optional<Decimal> chosen;
     const auto search = [&](const QString& name, const QString& imputation, const QString& account) -> auto& {
-        clerk.starts([&] { chosen = backoffice::wselimpu(office); }).sees("Seleccionar Imputación");
+        clerk.starts([&] { chosen = backoffice::pickImputationCode(office); }).sees("Seleccionar Imputación");
         return clerk.enters(name).enters(imputation).enters(account);
     };
 
@@ -110,7 +110,7 @@ TEST_F(Prompts, ImputationsAreListedByAccountUnlessOnlyAnImputationIsGiven) {
 TEST_F(Prompts, ProfilesShowTheirTypeAndAreFoundByNameInAnyCase) {
     db.insert(PERFIL, {{PERFIL.PlazCod, 3}, {PERFIL.PlazTip, TermType::MonthEnd}, {PERFIL.PlazDesc, "Casa 3 cuotas"}});
     db.insert(PERFIL, {{PERFIL.PlazCod, 5}, {PERFIL.PlazTip, TermType::None}, {PERFIL.PlazDesc, "Tarjeta"}});
-    clerk.starts([&] { EXPECT_EQ(backoffice::wselplaz(office), 3); }).sees("Seleccionar Perfiles");
+    clerk.starts([&] { EXPECT_EQ(backoffice::pickProfile(office), 3); }).sees("Seleccionar Perfiles");
     EXPECT_THAT(clerk.rows(), ElementsAre("3 | Comercial | Casa 3 cuotas", "5 |  | Tarjeta"));
     EXPECT_THAT(clerk.press(ShiftTab).types("CASA").press(Enter).rows(), ElementsAre("3 | Comercial | Casa 3 cuotas"));
     clerk.press(Enter).isDone();
@@ -119,14 +119,14 @@ TEST_F(Prompts, ProfilesShowTheirTypeAndAreFoundByNameInAnyCase) {
 TEST_F(Prompts, AnEñeIsNoEneAndAVariantsDescriptionKeepsItsCase) {
     for (const auto& [code, name] : {std::pair{1, "ANIS"}, {2, "AÑO"}, {3, "Añejo"}})
         db.insert(GRUPOS, {{GRUPOS.ProdGrupCo, code}, {GRUPOS.ProdGrupDe, name}});
-    clerk.starts([&] { backoffice::wselgrup(office); }).sees("Seleccionar Grupos");
+    clerk.starts([&] { backoffice::pickProductGroup(office); }).sees("Seleccionar Grupos");
     EXPECT_THAT(clerk.press(ShiftTab).types("AÑ").press(Enter).rows(), ElementsAre("2 | AÑO", "3 | AÑEJO"));
     EXPECT_THAT(clerk.press(ShiftTab).types("an").press(Enter).rows(), ElementsAre("1 | ANIS"));
     clerk.press(Esc).isDone();
 
     for (const auto& [number, name] : {std::pair{1, "CLASICO"}, {2, "clásico"}, {3, "Claro"}})
         db.insert(VARIAN, {{VARIAN.VariNro, number}, {VARIAN.VariDes, name}});
-    clerk.starts([&] { backoffice::wselvari(office); }).sees("Selección de Variantes");
+    clerk.starts([&] { backoffice::pickVariant(office); }).sees("Selección de Variantes");
     EXPECT_THAT(clerk.press(ShiftTab).types("cl").press(Enter).rows(), ElementsAre("2 |  | clásico"));
     EXPECT_THAT(clerk.press(ShiftTab).types("Cl%o").press(Enter).rows(), ElementsAre("3 |  | Claro"));
     clerk.press(Esc).isDone();
@@ -139,26 +139,26 @@ TEST_F(Prompts, AgregarIsOfferedOnlyWhereAFormIsThereToAdd) {
                                      [](const ui::Sight::Target& button) { return button.caption == "Agregar"; });
     };
     modules.add("tzonas", [](backoffice::Office&) {});
-    clerk.starts([&] { backoffice::wselzona(office); }).sees("Seleccionar Zona");
+    clerk.starts([&] { backoffice::pickZone(office); }).sees("Seleccionar Zona");
     EXPECT_TRUE(clerk.isOffered(F6));
     EXPECT_EQ(addsToClickOn(), 2);
     clerk.press(Esc).isDone();
 
     // No form keeps localities.
-    clerk.starts([&] { backoffice::wselloc(office); }).sees("Seleccionar Localidad");
+    clerk.starts([&] { backoffice::pickLocality(office); }).sees("Seleccionar Localidad");
     EXPECT_FALSE(clerk.isOffered(F6));
     EXPECT_EQ(addsToClickOn(), 0);
     clerk.press(F6).press(Esc).isDone();
 
     // The Agregar of the parent accounts has no button, and F6 reads the list again; a master's products keep theirs
     // disabled, and F6 reads the list again out of the strip, where Renovar says as much.
-    clerk.starts([&] { backoffice::wverpadr(office); }).sees("Seleccionar Rubros Padres");
+    clerk.starts([&] { backoffice::pickGroupAccount(office); }).sees("Seleccionar Rubros Padres");
     EXPECT_TRUE(clerk.isOffered(F6));
     EXPECT_EQ(addsToClickOn(), 1);
     db.insert(RUBROS, {{RUBROS.Cod_rubro, 111000000}, {RUBROS.Nom_rubro, "ACTIVO"}});
     EXPECT_EQ(clerk.press(F6).rows().size(), 1);
     clerk.press(Esc).isDone();
-    clerk.starts([&] { backoffice::wselprdmast(office, 1, 1); }).sees("Seleccionar producto de maestro");
+    clerk.starts([&] { backoffice::pickProductOfMaster(office, 1, 1); }).sees("Seleccionar producto de maestro");
     EXPECT_FALSE(clerk.isOffered(F6));
     EXPECT_EQ(addsToClickOn(), 0);
     EXPECT_TRUE(clerk.sight().dimmed.contains("Agregar"));
@@ -168,7 +168,8 @@ TEST_F(Prompts, AgregarIsOfferedOnlyWhereAFormIsThereToAdd) {
 TEST_F(Prompts, PoliciesAreFilteredByCodeAndByADescriptionInCapitals) {
     for (const auto& [code, name] : {std::pair{1, "CONTADO"}, {500, "CONTADO MAYORISTA"}, {600, "CUENTA"}})
         db.insert(POLITI, {{POLITI.PoliCod, code}, {POLITI.PoliDes, name}});
-    clerk.starts([&] { EXPECT_EQ(backoffice::wselpoco(office), std::nullopt); }).sees("Seleccionar Politica Comercial");
+    clerk.starts([&] { EXPECT_EQ(backoffice::pickPolicy(office), std::nullopt); })
+        .sees("Seleccionar Politica Comercial");
     EXPECT_EQ(clerk.rows().size(), 3);
     clerk.press({ShiftTab, ShiftTab}).types("500").press(Tab).types("cont").press(Enter);
     EXPECT_THAT(clerk.rows(), ElementsAre("500 | CONTADO MAYORISTA"));

@@ -24,15 +24,15 @@ void addOpeningStock(const seed::Shop& shop) {
             if (!delivered.insert(listed[PRODPR.Cod_prod]).second)
                 continue;
             const Decimal price = listed[PRODPR.Precio_vig] / listed[PRODPR.Upre_venta];
-            noctar::pstock2015(books, {.system = systems::purchases,
-                                       .document = {"FCOM", static_cast<int>(delivered.size())},
-                                       .line = 1,
-                                       .date = shop.today().addDays(-1),
-                                       .depot = depot,
-                                       .product = listed[PRODPR.Cod_prod],
-                                       .quantity = unitsDelivered,
-                                       .unitAmount = (price * costShareOfPrice).rounded(2),
-                                       .currency = listed[LISTA.Cod_moneda]});
+            noctar::postStockMovement(books, {.system = systems::purchases,
+                                              .document = {"FCOM", static_cast<int>(delivered.size())},
+                                              .line = 1,
+                                              .date = shop.today().addDays(-1),
+                                              .depot = depot,
+                                              .product = listed[PRODPR.Cod_prod],
+                                              .quantity = unitsDelivered,
+                                              .unitAmount = (price * costShareOfPrice).rounded(2),
+                                              .currency = listed[LISTA.Cod_moneda]});
         }
     }
 }

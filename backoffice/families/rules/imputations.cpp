@@ -6,7 +6,7 @@
 
 namespace backoffice {
 
-Decimal ptraimpc(Context& context, AutomaticItem item) {
+Decimal automaticImputation(Context& context, AutomaticItem item) {
     constexpr int conceptsInUse = 0;
     return context.db.from(CONAUT)
         .where(CONAUT.Con_pre == conceptsInUse && CONAUT.ConNroPant == item)
@@ -23,7 +23,7 @@ QString progress(qint64 product, int list) {
 
 } // namespace
 
-int pimpupr(Context& context, const ImputationMove& move, const std::function<bool()>& cancelled) {
+int moveSalesImputation(Context& context, const ImputationMove& move, const std::function<bool()>& cancelled) {
     constexpr int noButton = 1;
     const Answer answer = context.person.show({"Modifica Imputación en Listas de Precios", "Modifica Imputación",
                                                Message::Tone::Warning, Message::Buttons::YesNoCancel, noButton});

@@ -8,7 +8,7 @@
 namespace backoffice {
 
 /// The imputation that the automatic concepts in use give a numbered screen item; 0 when none is set up.
-Decimal ptraimpc(Context& context, AutomaticItem item);
+Decimal automaticImputation(Context& context, AutomaticItem item);
 
 struct ImputationMove {
     int family = 0;
@@ -20,6 +20,6 @@ struct ImputationMove {
 /// After a subfamily's sales imputation changed: asks, and on Yes moves to the new imputation every price row of the
 /// subfamily's products that still holds the old one, in every list. `cancelled` is asked after each row and each
 /// product. Gives the number of price rows moved.
-int pimpupr(Context& context, const ImputationMove& move, const std::function<bool()>& cancelled);
+int moveSalesImputation(Context& context, const ImputationMove& move, const std::function<bool()>& cancelled);
 
 } // namespace backoffice

@@ -42,20 +42,20 @@ TEST_F(ChartOfAccounts, ANewCodeNeedsTheAccountOneLevelUp) {
         MissingParent missing;
     };
     const std::vector<Case> cases{
-        {300000000, MissingParent::None},        {120000000, MissingParent::None},
-        {310000000, MissingParent::Capitulo},    {110200000, MissingParent::None},
-        {120100000, MissingParent::SubCapitulo}, {100100000, MissingParent::SubCapitulo},
-        {110102000, MissingParent::None},        {110201000, MissingParent::Rubro},
-        {110001000, MissingParent::Rubro},       {110101002, MissingParent::None},
-        {110102001, MissingParent::SubRubro},    {110100001, MissingParent::SubRubro},
+        {300000000, MissingParent::None},       {120000000, MissingParent::None},
+        {310000000, MissingParent::Chapter},    {110200000, MissingParent::None},
+        {120100000, MissingParent::Subchapter}, {100100000, MissingParent::Subchapter},
+        {110102000, MissingParent::None},       {110201000, MissingParent::Heading},
+        {110001000, MissingParent::Heading},    {110101002, MissingParent::None},
+        {110102001, MissingParent::Subheading}, {110100001, MissingParent::Subheading},
     };
     db.insert(RUBROS, {{RUBROS.Cod_rubro, 110100000 - 100000}}); // 1,1,00,00,000 is there, 1,2 and 3 are not
     for (const Case& each : cases)
-        EXPECT_EQ(pctrlrub(db, each.code), each.missing) << each.code;
+        EXPECT_EQ(missingParentOf(db, each.code), each.missing) << each.code;
 
     // A posting account is judged by its own group alone, whatever has become of the levels above.
     db.from(RUBROS).where(RUBROS.Cod_rubro == 110100000).remove();
-    EXPECT_EQ(pctrlrub(db, 110101002), MissingParent::None);
+    EXPECT_EQ(missingParentOf(db, 110101002), MissingParent::None);
 }
 
 TEST_F(ChartOfAccounts, RefusesACodeOutOfTheChartOrWithoutItsParent) {

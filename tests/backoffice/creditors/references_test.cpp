@@ -27,31 +27,34 @@ TEST_F(References, EachListsItsOwnRowsAndGivesTheKeyChosen) {
         db.insert(ZONAS, {{ZONAS.ZonaCod, zone}, {ZONAS.ZonaDesc, QString("ZONA ") + zone}});
 
     // Only the first thirty departments are offered.
-    clerk.starts([&] { EXPECT_EQ(wseldpto(office), 30); }).sees("Seleccionar Departamentos");
+    clerk.starts([&] { EXPECT_EQ(pickDepartment(office), 30); }).sees("Seleccionar Departamentos");
     EXPECT_THAT(clerk.rows(), ElementsAre("7 | DEPTO 7 | 9", "30 | DEPTO 30 | 9"));
     clerk.press({Down, Enter}).isDone();
 
     // Only purchase lists, of either currency, which no form of this prompt adds to.
-    clerk.starts([&] { EXPECT_EQ(wselcpre(office), 5); }).sees("Seleccionar Lista de Precios");
+    clerk.starts([&] { EXPECT_EQ(pickPurchaseList(office), 5); }).sees("Seleccionar Lista de Precios");
     EXPECT_THAT(clerk.rows(), ElementsAre("5 | PROV 5"));
     EXPECT_FALSE(clerk.isOffered(F6));
     clerk.press(Enter).isDone();
 
     // Zones are text, and compare as text from the code typed.
-    clerk.starts([&] { EXPECT_EQ(wselzona(office), "50"); }).sees("Seleccionar Zona");
+    clerk.starts([&] { EXPECT_EQ(pickZone(office), "50"); }).sees("Seleccionar Zona");
     EXPECT_THAT(clerk.rows(), ElementsAre("10 | ZONA 10", "5 | ZONA 5", "50 | ZONA 50", "6 | ZONA 6"));
     clerk.press(ShiftTab).press(ShiftTab).enters("5").press(Tab);
     EXPECT_THAT(clerk.rows(), ElementsAre("5 | ZONA 5", "50 | ZONA 50", "6 | ZONA 6"));
     clerk.press({Down, Enter}).isDone();
 
     // Leaving gives nothing, so that the caller keeps its value; an empty list confirms the blank.
-    clerk.starts([&] { EXPECT_EQ(wselcust(office), std::nullopt); }).sees("Seleccionar Status de Cuenta");
+    clerk.starts([&] { EXPECT_EQ(pickAccountStatus(office), std::nullopt); }).sees("Seleccionar Status de Cuenta");
     clerk.press(Esc).isDone();
-    clerk.starts([&] { EXPECT_EQ(wselcust(office), 0); }).sees("Seleccionar Status de Cuenta").press(Enter).isDone();
+    clerk.starts([&] { EXPECT_EQ(pickAccountStatus(office), 0); })
+        .sees("Seleccionar Status de Cuenta")
+        .press(Enter)
+        .isDone();
 }
 
 TEST_F(References, LinesOfBusinessAreAddedFromTheirPromptAndKeptWhileInUse) {
-    clerk.starts([&] { EXPECT_EQ(wselramo(office), 4); }).sees("Selecciono Ramos").press(F6).sees("Ramos");
+    clerk.starts([&] { EXPECT_EQ(pickLineOfBusiness(office), 4); }).sees("Selecciono Ramos").press(F6).sees("Ramos");
     clerk.enters("4").reads("Insertar").enters("bebidas").enters("-1").acknowledges("Campo Ramo fuera de rango");
     clerk.enters("0").enters("").press(Esc).sees("Selecciono Ramos");
     EXPECT_THAT(clerk.rows(), ElementsAre("0 | ", "4 | BEBIDAS"));
@@ -59,9 +62,9 @@ TEST_F(References, LinesOfBusinessAreAddedFromTheirPromptAndKeptWhileInUse) {
 
     db.insert(DEUDOR, {{DEUDOR.Nro_deudor, 1}, {DEUDOR.Cod_ramo, 4}});
     db.insert(ACREED, {{ACREED.Nro_acreed, 1}, {ACREED.Cod_ramo, 0}});
-    clerk.starts([&] { tramos(office, 4); }).sees("Ramos").reads("BEBIDAS").clicks("Eliminar");
+    clerk.starts([&] { linesOfBusinessForm(office, 4); }).sees("Ramos").reads("BEBIDAS").clicks("Eliminar");
     clerk.acknowledges("Eliminación no válida, hay información en Deudor").press(Esc).isDone();
-    clerk.starts([&] { tramos(office, 0); }).sees("Ramos").clicks("Eliminar");
+    clerk.starts([&] { linesOfBusinessForm(office, 0); }).sees("Ramos").clicks("Eliminar");
     clerk.acknowledges("Eliminación no válida, hay información en Acreedor");
     db.from(ACREED).remove();
     clerk.clicks("Eliminar").answers("Realmente desea eliminar estos datos?", Answer::Yes).reads("BEBIDAS");

@@ -33,7 +33,7 @@ TEST(TaxNumber, FindsTheFirstRuleBrokenOrTheCheckDigit) {
         {" 21123456001", "En el RUC las posiciones 9a. y 10a. deben ser 00"},
     };
     for (const auto& [number, verdict] : cases)
-        EXPECT_EQ(pctrlruc(number), verdict) << '"' << number.toStdString() << '"';
+        EXPECT_EQ(checkTaxNumber(number), verdict) << '"' << number.toStdString() << '"';
 }
 
 } // namespace

@@ -189,8 +189,8 @@ TEST_F(Maps, TheMapPromptAddsThroughTheFormAndListsWhatWasAdded) {
 }
 
 TEST_F(Maps, ClearingAMapLeavesTheOthersAlone) {
-    pmapasimple(db, cloth);
-    pmapasimple(db, 99);
+    clearCorrespondences(db, cloth);
+    clearCorrespondences(db, 99);
     EXPECT_THAT(sizes(), IsEmpty());
     EXPECT_THAT(variants(), IsEmpty());
     EXPECT_THAT(colours(), ElementsAre("30 | 1 | 1 | 0 | 0"));

@@ -24,7 +24,7 @@ protected:
     ~Models() override { clerk.walksAway(); }
 
     ScriptedOperator& edits(const QString& model = " ") {
-        return clerk.starts([=, this] { tmodelo(office, model); }).sees("Modelos");
+        return clerk.starts([=, this] { modelsForm(office, model); }).sees("Modelos");
     }
     QStringList years() { return stored(ANIOS, ANIOS.Cod_modelo, ANIOS.ModeAnio); }
 

@@ -28,7 +28,7 @@ protected:
     ~ProductModels() override { clerk.walksAway(); }
 
     ScriptedOperator& edits(qint64 product = filter) {
-        return clerk.starts([=, this] { tprdold(office, product); }).sees(form);
+        return clerk.starts([=, this] { productModelsForm(office, product); }).sees(form);
     }
     QStringList models() { return stored(PROMOD, PROMOD.Cod_prod, PROMOD.Cod_modelo, PROMOD.ModeAnio); }
     QStringList factoryCodes() { return stored(CODFAB, CODFAB.Cod_fabric, CODFAB.Des_fabric); }
@@ -68,7 +68,7 @@ TEST_F(ProductModels, FactoryCodesKeepTheirCaseAndADateTheDatabasesHold) {
 }
 
 TEST_F(ProductModels, AProductNotYetStoredIsRefusedAndNothingIsWritten) {
-    clerk.starts([this] { tprdold(office, 555); }).acknowledges("No existe \"Producto\"..").isDone();
+    clerk.starts([this] { productModelsForm(office, 555); }).acknowledges("No existe \"Producto\"..").isDone();
     EXPECT_FALSE(db.find(PRODUC, 555));
 }
 

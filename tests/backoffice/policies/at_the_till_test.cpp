@@ -34,13 +34,13 @@ protected:
 };
 
 TEST_F(TermsAtTheTill, TheNextSaleIsFinancedAsTheBackOfficeSays) {
-    clerk.starts([this] { tkplazo(office); }).sees("Perfiles de Vencimientos");
+    clerk.starts([this] { profilesForm(office); }).sees("Perfiles de Vencimientos");
     clerk.enters("4").enters("CUATRO CUOTAS").press(Enter).enters("1");
     clerk.press({Enter, Enter, Enter, Enter, Enter, Enter});
     clerk.enters("0").enters("25").enters("30").enters("25").enters("60").enters("25").enters("90").enters("25");
     clerk.press({Esc, Esc}).isDone();
 
-    clerk.starts([this] { tpoliti(office); }).sees("Politicas Comerciales");
+    clerk.starts([this] { policiesForm(office); }).sees("Politicas Comerciales");
     clerk.enters(QString::number(policy)).enters("Crédito casa").enters("0");
     clerk.enters("1").enters("1").enters("1");
     clerk.enters("4").enters("S").enters("0").enters("20").enters("0").enters("0");

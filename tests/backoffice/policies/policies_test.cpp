@@ -48,7 +48,7 @@ protected:
                            {POLITE.PlazRecF, surcharge}});
     }
     ScriptedOperator& opens(int code = 0) {
-        return clerk.starts([this, code] { tpoliti(office, code); }).sees(title);
+        return clerk.starts([this, code] { policiesForm(office, code); }).sees(title);
     }
     QStringList policies() { return stored(POLITI, POLITI.PoliCod, POLITI.PoliDes, POLITI.PoliStatus); }
     QStringList scopes() {

@@ -42,7 +42,7 @@ protected:
             db.insert(PLAZOS, {{PLAZOS.PlazCod, code}, {PLAZOS.PlazDias, days}, {PLAZOS.PlazPorcen, percent}});
     }
     ScriptedOperator& opens(int code = 0) {
-        return clerk.starts([this, code] { tkplazo(office, code); }).sees(title);
+        return clerk.starts([this, code] { profilesForm(office, code); }).sees(title);
     }
     QStringList profiles() { return stored(PERFIL, PERFIL.PlazCod, PERFIL.PlazDesc, PERFIL.MPagCuot, PERFIL.MPagCod); }
     QStringList lines() { return stored(PLAZOS, PLAZOS.PlazCod, PLAZOS.PlazDias, PLAZOS.PlazPorcen); }

@@ -33,12 +33,12 @@ protected:
     ~PriceLists() override { clerk.walksAway(); }
 
     ScriptedOperator& edits(qint64 product, QDate date = today, int list = pesoList) {
-        return clerk.starts([=, this] { answer = tnewpri(office, list, product, date); }).sees(form);
+        return clerk.starts([=, this] { answer = priceListForm(office, list, product, date); }).sees(form);
     }
     ScriptedOperator& editsPricesOfYerba(QDate date = today) { return edits(yerba, date).press({Enter, alt('C')}); }
     ScriptedOperator& isAsked(qint64 product, int currency = nationalCurrency) {
         const prices::MissingPrice missing{pesoList, product, today, currency, product == yerba};
-        return clerk.starts([=, this] { answer = wnewpriz(office, missing); }).sees(question);
+        return clerk.starts([=, this] { answer = askMissingPrice(office, missing); }).sees(question);
     }
     Decimal priceAfterLeavingTheGrid() {
         clerk.press({Esc, Esc, Esc}).isDone();
@@ -102,7 +102,7 @@ TEST_F(PriceLists, ADatedPriceIsChargedAtTheTillFromItsDate) {
     EXPECT_EQ(atTheTill(), 100);
 
     clock.advance(17h);
-    noctar::pdaemon6(context, [] { return false; });
+    noctar::refreshOvertakenPrices(context, [] { return false; });
     EXPECT_EQ(atTheTill(), 110);
 }
 

@@ -32,7 +32,7 @@ protected:
     ~ProductPrices() override { clerk.walksAway(); }
 
     ScriptedOperator& edits(qint64 product = yerba) {
-        return clerk.starts([=, this] { tprecpa(office, product); }).sees(form);
+        return clerk.starts([=, this] { productPricesForm(office, product); }).sees(form);
     }
     QStringList datedPrices(int list = pesoList) {
         return stored(FECHAP, FECHAP.Cod_lista, FECHAP.Fecha_prec, FECHAP.Precio_lis)

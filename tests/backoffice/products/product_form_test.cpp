@@ -302,10 +302,10 @@ TEST_F(MasterOfShirts, APriceTextNamesTheLatestDatedPriceOfTheListOrOfTheFirstSa
     shop.priceList(2, "COMPRA").set(LISTA.ListaTipo, PriceListKind::Purchase);
     shop.product(800).inList(2).price(5).inList(7).price(70).inList(3).price(30);
     shop.product(900).inList(2).price(5);
-    EXPECT_EQ(pgetprc2(office, 0, 800), "U$S         30.00");
-    EXPECT_EQ(pgetprc2(office, 0, 900), "             0.00");
-    EXPECT_EQ(pgetprc2(office, 7, 900), "$            0.00");
-    EXPECT_EQ(pgetprc2(office, 99, 800), "             0.00");
+    EXPECT_EQ(listedPriceText(office, 0, 800), "U$S         30.00");
+    EXPECT_EQ(listedPriceText(office, 0, 900), "             0.00");
+    EXPECT_EQ(listedPriceText(office, 7, 900), "$            0.00");
+    EXPECT_EQ(listedPriceText(office, 99, 800), "             0.00");
 }
 
 TEST_F(MasterOfShirts, TheWeightOnScreenReachesTheOtherShirtsThroughTheFilterAndTheMap) {

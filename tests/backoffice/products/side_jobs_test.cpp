@@ -31,9 +31,9 @@ TEST_F(SideJobs, ANewProductGetsARowInEveryDepotAndAMaximumOfAHundredForNone) {
     product(10, {{PRODUC.Stkmin_pro, Decimal::scaled(525, 2)}});
     product(20, {{PRODUC.Stkmax_pro, 50}});
 
-    pfildepo(office, 10);
-    pfildepo(office, 20);
-    pfildepo(office, 30);
+    addToEveryDepot(office, 10);
+    addToEveryDepot(office, 20);
+    addToEveryDepot(office, 30);
     EXPECT_THAT(stored(STKDEP, STKDEP.Cod_prod, STKDEP.Cod_deposi, STKDEP.StkDMinimo, STKDEP.Stk_deposi),
                 ElementsAre("10 | 1 | 5.25 | 0", "10 | 2 | 9 | 0", "10 | 3 | 5.25 | 0", "20 | 1 | 0 | 0",
                             "20 | 2 | 0 | 0", "20 | 3 | 0 | 0"));
@@ -48,7 +48,7 @@ TEST_F(SideJobs, ANewProductGoesIntoTheSalesListsButTheOneThePreferencesKeepApar
     db.insert(PREFVE, {{PREFVE.PrefCod, 0}, {PREFVE.PrefLiPrID, 2}});
     db.insert(PRODPR, {{PRODPR.Cod_lista, 4}, {PRODPR.Cod_prod, 10}, {PRODPR.Upre_venta, 3}});
 
-    pfillist(office, 10, {.vat = 22, .unitsPerPrice = 6, .imputation = Decimal::scaled(410101, 2)});
+    addToSalesLists(office, 10, {.vat = 22, .unitsPerPrice = 6, .imputation = Decimal::scaled(410101, 2)});
     EXPECT_THAT(stored(PRODPR, PRODPR.Cod_lista, PRODPR.Cod_prod, PRODPR.Pcod_iva, PRODPR.Upre_venta, PRODPR.Lista_impu,
                        PRODPR.Precio_vig, PRODPR.VigFecha, PRODPR.PromAble),
                 ElementsAre("1 | 10 | 22 | 6 | 4101.01 | 0 |  | N", "4 | 10 | 0 | 3 | 0 | 0 |  | N"));
@@ -67,14 +67,14 @@ TEST_F(SideJobs, AnAlternativeCodeIsTakenWhenAnotherProductAboveZeroHoldsIt) {
     for (const Case& each :
          {Case{30, "NADIE", false}, Case{30, "SOLO", false}, Case{30, "779", true}, Case{99, "SOLO", true},
           Case{99, "CERO", false}, Case{10, "779", true}, Case{20, "779  ", true}})
-        EXPECT_EQ(pfndalte(office, each.product, each.code), each.taken)
+        EXPECT_EQ(alternativeCodeTaken(office, each.product, each.code), each.taken)
             << each.product << " " << each.code.toStdString();
 }
 
 TEST_F(SideJobs, AMastersDescriptionIsBlankWithoutItsRow) {
     db.insert(MASTER, {{MASTER.MastCod, 5}, {MASTER.MastDes, "REMERA"}});
-    EXPECT_EQ(pgetmdes(office, 5), "REMERA");
-    EXPECT_EQ(pgetmdes(office, 0).trimmed(), "");
+    EXPECT_EQ(masterDescription(office, 5), "REMERA");
+    EXPECT_EQ(masterDescription(office, 0).trimmed(), "");
 }
 
 /// A master of shirts in family 1 and group 2, with two subfamilies, and a map that scales by size and variant.
@@ -134,7 +134,7 @@ TEST_F(WeightReplication, ScalesByTheMapForEachSizeVariantAndColourAgainstTheSou
     shirt(4, 4, 0);
     shirt(5, 3, 1, {{PRODUC.SFamCod, 4}});
 
-    preplpeso(office, source, {});
+    replicateWeightToMaster(office, source, {});
     EXPECT_EQ(weightOf(1), "1 0");     // the source itself is never written
     EXPECT_EQ(weightOf(2), "10.45 7"); // 10 × 110 ÷ 100 × 95 ÷ 100, and no colour row of 0 counts
     EXPECT_EQ(weightOf(3), "10 7");    // without a size it takes the whole
@@ -142,7 +142,7 @@ TEST_F(WeightReplication, ScalesByTheMapForEachSizeVariantAndColourAgainstTheSou
     EXPECT_EQ(weightOf(5), "8 7");
 
     source.size = 3;
-    preplpeso(office, source, {.subfamily = true});
+    replicateWeightToMaster(office, source, {.subfamily = true});
     EXPECT_EQ(weightOf(3), "12.5 7"); // 10 × 100 ÷ 80
     EXPECT_EQ(weightOf(5), "8 7");    // another subfamily, left as it was
 }
@@ -155,7 +155,7 @@ TEST_F(WeightReplication, TouchesOnlyTheProductsOfTheMastersFamilyGroupAndSubfam
     shirt(6, 1, 1, {{PRODUC.ProdFactor, 2}});
     shirt(7, 1, 1, {{PRODUC.ProdFactor, 1}});
 
-    preplpeso(office, source, {.size = true, .origin = true, .factor = true});
+    replicateWeightToMaster(office, source, {.size = true, .origin = true, .factor = true});
     for (const qint64 untouched : {2, 3, 4, 5, 6})
         EXPECT_EQ(weightOf(untouched), "1 0") << untouched;
     EXPECT_EQ(weightOf(7), "10 7");
@@ -164,16 +164,16 @@ TEST_F(WeightReplication, TouchesOnlyTheProductsOfTheMastersFamilyGroupAndSubfam
 TEST_F(WeightReplication, AMapThatDoesNotScaleCopiesTheWeightAsItIs) {
     shirt(2, 2, 2);
     db.from(MAPA).key(map).update({{MAPA.MapaTipo, MapKind::Unscaled}});
-    preplpeso(office, source, {});
+    replicateWeightToMaster(office, source, {});
     EXPECT_EQ(weightOf(2), "10 7");
 
     source.weightMap = 0;
-    preplpeso(office, source, {});
+    replicateWeightToMaster(office, source, {});
     EXPECT_EQ(weightOf(2), "10 0");
 
     source.weightMap = 99; // no such map
     source.weight = Decimal::scaled(12345, 4);
-    preplpeso(office, source, {});
+    replicateWeightToMaster(office, source, {});
     EXPECT_EQ(weightOf(2), "1.2345 99");
 }
 

@@ -77,7 +77,7 @@ TEST_F(Daemon, PostsTheLastEightHoursOldestFirstThenPausesAndRests) {
     sold(9h);
     storeCollectionOrder(context, 1, ana, 10);
     db.from(KVENTA).key("OCOBAA").update({{KVENTA.kvenstatus, SaleStatus::Confirmed}});
-    pdem2015(context, console.idles().idles(), {});
+    runPostingLoop(context, console.idles().idles(), {});
 
     EXPECT_THAT(console.offered, ElementsAre("FC2", "TI2", "FC1", "TI1"));
     EXPECT_THAT(console.waits, ElementsAre(10, 60, 60));
@@ -86,7 +86,7 @@ TEST_F(Daemon, PostsTheLastEightHoursOldestFirstThenPausesAndRests) {
 TEST_F(Daemon, DoesNotPauseWhileItIsFallingBehind) {
     sold();
     console.afterSale = [this] { clock.advance(6s); }; // the ticket is stamped 10 s after its invoice
-    pdem2015(context, console, {});
+    runPostingLoop(context, console, {});
     EXPECT_THAT(console.waits, ElementsAre(60));
 }
 
@@ -94,7 +94,7 @@ TEST_F(Daemon, CaughtUpItLeavesEveryStockMovementInItsTable) {
     sold();
     std::vector<int> waiting;
     console.afterSale = [&] { waiting.push_back(db.recentRowCount(STKMOV)); };
-    pdem2015(context, console.idles(), {});
+    runPostingLoop(context, console.idles(), {});
 
     const bool apart = db::sql::recentPart(db.dialect(), STKMOV) != nullptr;
     EXPECT_THAT(waiting, ElementsAre(apart ? 1 : 0, apart ? 1 : 0));
@@ -106,7 +106,7 @@ TEST_F(Daemon, FindsASaleStampedLongAgoButGivesUpOnOneThatItRefused) {
     sold(3min + 40s);
     db.from(KPAGO).remove();
     sold(3min);
-    pdem2015(context, console.idles().idles().idles().idles([this] { sold(2h); }).idles(), {});
+    runPostingLoop(context, console.idles().idles().idles().idles([this] { sold(2h); }).idles(), {});
 
     EXPECT_THAT(console.offered,
                 ElementsAre("FC1", "TI1!", "FC2", "TI2", "TI1!", "TI1!", "TI1!", "FC3", "TI3", "TI1!"));
@@ -132,7 +132,7 @@ TEST_F(Daemon, AOnePassRunOfADayStopsAtItsMidnight) {
     sold(1h);
     sold(20h);
     sold(40h);
-    pdem2015(context, console.idles().idles(), {.onePass = true, .day = today.addDays(-1)});
+    runPostingLoop(context, console.idles().idles(), {.onePass = true, .day = today.addDays(-1)});
     EXPECT_THAT(console.offered, ElementsAre("FC2", "TI2"));
 }
 
@@ -140,7 +140,7 @@ TEST_F(Daemon, RefreshesPricesAfterARestThatEndsBetweenTwoAndFive) {
     const auto priceAfterRestUntil = [this](QTime time) {
         shop.product(yerba).price(100).priceFrom(today, 120);
         clock.set(QDateTime(today, time).addSecs(-60));
-        pdem2015(context, ScriptedConsole(clock).idles().idles(), {.onePass = true});
+        runPostingLoop(context, ScriptedConsole(clock).idles().idles(), {.onePass = true});
         return db.findOrBlank(PRODPR, seed::pesoList, yerba)[PRODPR.Precio_vig];
     };
     EXPECT_EQ(priceAfterRestUntil({2, 0, 0}), 100);
@@ -221,9 +221,9 @@ TEST_F(Daemon, OfTwoStartedTogetherOneRuns) {
 TEST_F(Daemon, ByLogonNameItsUserTakesThePersonsNameAndWorkstation) {
     shop.setting("ploginw", "1");
     shop.user(daemonUser, "DEMONIO");
-    plogin(context, daemonUser);
+    recordWorkstationUser(context, daemonUser);
     context.workstation = "OTRO";
-    plogin(context, daemonUser);
+    recordWorkstationUser(context, daemonUser);
 
     const db::Row user = db.findOrBlank(USUARI, daemonUser);
     EXPECT_EQ(user[USUARI.UsuaWNom], os::logonName());

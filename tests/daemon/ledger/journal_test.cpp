@@ -8,9 +8,9 @@ struct JournalEntry : LedgerTest {
     JournalEntry() { mustBalance = false; }
 
     int open(Journal journal, int branch = 1, int user = 0, QDate date = today) {
-        return pcassis(books(), journal, date, branch, user).number;
+        return entryOfDay(books(), journal, date, branch, user).number;
     }
-    void post(const std::vector<JournalLine>& lines) { pgrlinew(books(), {open(Journal::Cash), today}, lines); }
+    void post(const std::vector<JournalLine>& lines) { postLines(books(), {open(Journal::Cash), today}, lines); }
     JournalLine line(Decimal account, Decimal amount) { return common.posting(account, Side::Debit, amount); }
 
     JournalLine common{.rateDate = today, .caption = "CONCEPTO", .reference = "REF", .branch = 1};

@@ -40,15 +40,15 @@ struct SalesEntry : LedgerTest {
                                  {DOCULI.DocuNetoLi, quantity * price}});
     }
     void bought(qint64 product, Decimal quantity, Decimal cost, QDate date = today) {
-        pstock2015(books(), {.system = systems::purchases,
-                             .document = {"FCOM", db.from(STKMOV).count() + 1},
-                             .date = date,
-                             .product = product,
-                             .quantity = quantity,
-                             .unitAmount = cost,
-                             .currency = nationalCurrency});
+        postStockMovement(books(), {.system = systems::purchases,
+                                    .document = {"FCOM", db.from(STKMOV).count() + 1},
+                                    .date = date,
+                                    .product = product,
+                                    .quantity = quantity,
+                                    .unitAmount = cost,
+                                    .currency = nationalCurrency});
     }
-    void post() { pasiven2(books(), key); }
+    void post() { postToSalesEntry(books(), key); }
 
     DocumentKey key{"", 1'234'566};
 };
@@ -207,7 +207,7 @@ TEST_F(SalesEntry, KeepsAccountAndVatOfAProductThatLeftItsList) {
 TEST_F(SalesEntry, ChoosesAmongListsByTheEvidence) {
     shop.product(yerba).inList(seed::dollarList).price(3).vat(10).listed({{PRODPR.Lista_impu, 4102}});
     const auto chosen = [&](int customerList, int currency, Decimal rate) {
-        const SalesAccount found = pgetivli(books(), {yerba, 0, customerList, currency, rate, today});
+        const SalesAccount found = salesAccountOf(books(), {yerba, 0, customerList, currency, rate, today});
         return std::pair(found.account.toInt(), found.doubtful);
     };
     EXPECT_EQ(chosen(0, dollarCurrency, 10), std::pair(4102, false));

@@ -23,7 +23,7 @@ TEST_F(DemoPosting, HasAnAccountForEverythingThatCanBeSoldOrPaidWith) {
     for (const QString& paper : db.from(OFTIP).values(OFTIP.OpFiTipo))
         sale.paid(paper, 5000).paid(paper, 20, dollarCurrency);
     const DocumentKey ticket = sale.confirmed();
-    noctar::pdaem2015(context, ticket);
+    noctar::postSale(context, ticket);
 
     EXPECT_EQ(statusOf(context, ticket), SaleStatus::Posted);
     EXPECT_THAT(db.from(AUDITO).values(AUDITO.AudiTexto),

@@ -55,7 +55,7 @@ TEST_F(Posting, AFiveLineCashSaleTakesAtMost200Statements) {
     }
     const DocumentKey key = ticket.paid(paper::cash, 610).confirmed();
     const qint64 before = db.statementCount();
-    ASSERT_EQ(pdaem2015(context, key), PostingResult::Posted);
+    ASSERT_EQ(postSale(context, key), PostingResult::Posted);
     EXPECT_LE(db.statementCount() - before, 200);
 }
 
@@ -69,7 +69,7 @@ TEST_F(Posting, LinesAreRenumberedAndValuedAndTheSignedDocumentIsCopiedWhole) {
             .confirmed();
     const QString xml(95'000, u'ñ');
     db.from(KVENTA).update({{KVENTA.kvenXML, xml}, {KVENTA.kvenAdenda, "  " + QString(4000, u'a')}});
-    ASSERT_EQ(pdaem2015(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
+    ASSERT_EQ(postSale(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
 
     const db::Query lines = db.from(DOCULI).orderByKey();
     EXPECT_THAT(lines.values(DOCULI.DocuNroLin), ElementsAre(1, 2, 3));
@@ -87,7 +87,7 @@ TEST_F(Posting, TheHeaderCarriesTheFiguresOfItsCfeAndTheDueDatesAddUpToThem) {
     // 10.0049 at 22 % is 10.00 and 2.20 in the CFE, where the line alone would make 12.21.
     const DocumentKey ticket =
         sale().line({.product = yerba, .quantity = 10.0049_dec, .price = 1, .vatRate = 22}).confirmed();
-    ASSERT_EQ(pdaem2015(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
+    ASSERT_EQ(postSale(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
 
     const db::Row posted = header(firstInvoice);
     EXPECT_EQ(posted[DOCUME.DocuNeto], 10);
@@ -183,12 +183,12 @@ TEST_F(Posting, ARefusalChangesNothingButTheAuditTrail) {
     for (const Case& each : cases) {
         const DocumentKey ticket =
             sale().line(goods(300)).paid(paper::cash, 10, dollarCurrency).paid(paper::cash, -90).confirmed();
-        ASSERT_EQ(pdaem2015(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
+        ASSERT_EQ(postSale(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
         each.spoil(ticket);
         db.from(AUDITO).remove();
         const QStringList before = everything(false);
 
-        EXPECT_EQ(pdaem2015(context, ticket), each.result);
+        EXPECT_EQ(postSale(context, ticket), each.result);
         EXPECT_EQ(everything(false), before);
         EXPECT_EQ(audit().join(""), each.audited);
     }
@@ -197,10 +197,10 @@ TEST_F(Posting, ARefusalChangesNothingButTheAuditTrail) {
 
 TEST_F(Posting, ADocumentIsMadeOnlyOnce) {
     post(sale().line(goods(100)).paid(paper::cash, 100));
-    EXPECT_EQ(pdaem2015(context, firstInvoice), PostingResult::NotConfirmed);
+    EXPECT_EQ(postSale(context, firstInvoice), PostingResult::NotConfirmed);
 
     db.from(KVENTA).update({{KVENTA.kvenstatus, SaleStatus::Confirmed}});
-    EXPECT_EQ(pdaem2015(context, firstInvoice), PostingResult::Duplicate);
+    EXPECT_EQ(postSale(context, firstInvoice), PostingResult::Duplicate);
     EXPECT_EQ(audit().back(), "No se procesó FCDOTAA       1 DUPLICADO");
     EXPECT_EQ(db.from(STKMOV).count(), 1);
 }
@@ -230,7 +230,7 @@ TEST_F(Posting, ATicketWaitsForADocumentThatCannotBePosted) {
     // Its value has more digits than a document can hold.
     db.from(KVENTA1).key(firstInvoice.type).update({{KVENTA1.kvenprecio, 90'000'000}, {KVENTA1.kvencantid, 9000}});
 
-    EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Refused);
+    EXPECT_EQ(postSale(context, ticket), PostingResult::Refused);
     EXPECT_EQ(statusOf(context, ticket), SaleStatus::Confirmed);
     EXPECT_THAT(documents(), IsEmpty());
     EXPECT_THAT(audit(), ElementsAre(HasText("El Demonio NO procesó FCDOTAA      1")));
@@ -331,7 +331,7 @@ protected:
     QStringList postedEachAlone(const std::vector<DocumentKey>& sales) {
         const db::Transaction neverCommitted(db);
         for (const DocumentKey& one : sales)
-            pdaem2015(context, one);
+            postSale(context, one);
         return everything(false);
     }
 
@@ -589,7 +589,7 @@ TEST_F(ReadAhead, EachCollectionOfABatchDrawsTheNumberThatItsSalePostedAloneDraw
                 postExpected(sales);
             } else {
                 for (const DocumentKey& sale : sales)
-                    pdaem2015(context, sale);
+                    postSale(context, sale);
             }
             db.observe({});
             result.tables = everything(false);
@@ -670,7 +670,7 @@ TEST_F(Posting, ACollectionWhoseNumberIsStoredBeforeItGoesInIsRefused) {
             db.insert(DOCUME, {{DOCUME.DocuTip, "CCDO AA"}, {DOCUME.DocuNro, 1}, {DOCUME.DocuComent, "AJENO"}});
         drawing = QString::fromUtf8(sql).startsWith(R"(SELECT "docume"."docunro")", Qt::CaseInsensitive);
     });
-    const PostingResult result = pdaem2015(context, ticket);
+    const PostingResult result = postSale(context, ticket);
     db.observe({});
 
     EXPECT_EQ(result, PostingResult::Refused);
@@ -730,13 +730,13 @@ TEST_F(ReadAhead, EachDocumentTakesItsCostsOnItsOwnDayFromOneSearchForTheBatch) 
     shop.product(mate, "MATE");
     Books books(context);
     const auto bought = [&](qint64 product, Decimal cost, QDate date) {
-        pstock2015(books, {.system = systems::purchases,
-                           .document = {"FCOM", db.from(STKMOV).count() + 1},
-                           .date = date,
-                           .product = product,
-                           .quantity = 10,
-                           .unitAmount = cost,
-                           .currency = nationalCurrency});
+        postStockMovement(books, {.system = systems::purchases,
+                                  .document = {"FCOM", db.from(STKMOV).count() + 1},
+                                  .date = date,
+                                  .product = product,
+                                  .quantity = 10,
+                                  .unitAmount = cost,
+                                  .currency = nationalCurrency});
     };
     bought(yerba, 60, today.addDays(-5));
     bought(yerba, 70, today);
@@ -778,13 +778,13 @@ TEST_F(ReadAhead, TheMovementsOfTheInvoicesThatTheBatchHoldsCountTowardsTheCostS
     shop.product(mate, "MATE");
     Books books(context);
     const auto moved = [&](const char* type, Decimal quantity, Decimal cost, QDate date) {
-        pstock2015(books, {.system = systems::purchases,
-                           .document = {type, db.from(STKMOV).count() + 1},
-                           .date = date,
-                           .product = mate,
-                           .quantity = quantity,
-                           .unitAmount = cost,
-                           .currency = nationalCurrency});
+        postStockMovement(books, {.system = systems::purchases,
+                                  .document = {type, db.from(STKMOV).count() + 1},
+                                  .date = date,
+                                  .product = mate,
+                                  .quantity = quantity,
+                                  .unitAmount = cost,
+                                  .currency = nationalCurrency});
     };
     moved("FCOM", 200, 5, today.addMonths(-2));
     // The month before the sale holds as many movements as the search passes over before it gives up, but one.
@@ -934,7 +934,7 @@ TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
     const QStringList withoutTheSecond = [&] {
         const db::Transaction neverCommitted(db);
         for (const DocumentKey& ticket : {tickets[0], tickets[2]})
-            EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Posted);
+            EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
         return everything(false);
     }();
 
@@ -1034,7 +1034,7 @@ TEST_F(Posting, AMissingPriceIsAskedOnceWithNoTransactionOpen) {
         askedIn.push_back(question.wantedCurrency);
         return UnitPrice{};
     };
-    EXPECT_EQ(pdaem2015(context, ticket, declines), PostingResult::Posted);
+    EXPECT_EQ(postSale(context, ticket, declines), PostingResult::Posted);
     EXPECT_THAT(askedIn, ElementsAre(nationalCurrency, dollarCurrency));
     EXPECT_EQ(db.from(STKMOV).count(), 2);
 }
@@ -1102,7 +1102,7 @@ private:
     QStringList tablesAfterUndisturbedRun() {
         const db::Transaction neverCommitted(db);
         for (const DocumentKey& each : sales_)
-            EXPECT_EQ(pdaem2015(context, each), PostingResult::Posted) << audit().back().toStdString();
+            EXPECT_EQ(postSale(context, each), PostingResult::Posted) << audit().back().toStdString();
         return everything();
     }
 };
@@ -1114,7 +1114,7 @@ TEST_F(InterruptedPosting, StoppedAtEachStatementInTurnEndsAsIfUndisturbed) {
         for (int statement = 0;; ++statement, ++stops) {
             failAt(statement, PowerCut());
             try {
-                ASSERT_EQ(pdaem2015(context, each), PostingResult::Posted);
+                ASSERT_EQ(postSale(context, each), PostingResult::Posted);
                 break;
             } catch (const PowerCut&) {
                 continue;
@@ -1145,7 +1145,7 @@ TEST_F(InterruptedPosting, ADeadlockOrALockTimeOutRepeatsTheWholeSale) {
             failAt(25, db::Deadlock("40P01", "deadlock"));
         else
             failAt(25, db::LockTimeout("55P03", "held"));
-        EXPECT_EQ(pdaem2015(context, each), PostingResult::Posted);
+        EXPECT_EQ(postSale(context, each), PostingResult::Posted);
     }
     db.observe({});
     EXPECT_EQ(everything(false), undisturbed_.filter(QRegularExpression("^(?!AUDITO)")));

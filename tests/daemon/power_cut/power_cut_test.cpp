@@ -125,7 +125,7 @@ protected:
                     sells();
             });
         try {
-            noctar::pdem2015(daemon, console, {});
+            noctar::runPostingLoop(daemon, console, {});
         } catch (const db::Error&) {
             EXPECT_TRUE(power_cut::hasCut()) << "only the cut may fail a write";
         }
@@ -137,7 +137,7 @@ protected:
         Context daemon{database, clock, settings, person, printer, random, "NOCTAR"};
         Turns idle(
             clock, 0, [] {}, [] {});
-        noctar::pdem2015(daemon, idle, {.onePass = true});
+        noctar::runPostingLoop(daemon, idle, {.onePass = true});
     }
 
     static Posted posted(db::Database& database) {

@@ -14,7 +14,7 @@ struct DatedPrice : ShopTest {
             asked.push_back(question);
             return answer;
         });
-        return pgetpriz(books, list, product, currency, date);
+        return priceOnDate(books, list, product, currency, date);
     }
 
     std::vector<MissingPrice> asked;
@@ -86,7 +86,7 @@ TEST_F(CurrentPrice, NightRefreshCatchesUpOnNightsThatWereMissed) {
     shop.product(200).price(20).priceFrom(today.addDays(4), 22).listed({{PRODPR.VigFecha, QDate()}});
     shop.product(300).price(30).priceFrom(today.addDays(6), 33);
     wakeAt(today.addDays(5), {3, 0});
-    pdaemon6(context, [] { return false; });
+    refreshOvertakenPrices(context, [] { return false; });
     EXPECT_EQ(stored(100).first, 11);
     EXPECT_EQ(stored(200).first, 22);
     EXPECT_EQ(stored(300).first, 30);
@@ -97,7 +97,7 @@ TEST_F(CurrentPrice, NightRefreshFinishesThePriceInHandWhenCancelledOrLate) {
         for (const int product : {100, 200})
             shop.product(product).priceFrom(today, 7).listed({{PRODPR.Precio_vig, 1}});
         wakeAt(today, time);
-        pdaemon6(context, [&] { return cancelled; });
+        refreshOvertakenPrices(context, [&] { return cancelled; });
         return db.from(PRODPR).where(PRODPR.Precio_vig == 7).count();
     };
     EXPECT_EQ(refreshedAt({5, 30, 0}, false), 2);

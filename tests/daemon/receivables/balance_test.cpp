@@ -29,10 +29,10 @@ protected:
                                  {DOCUME.DocuTotal, total},
                                  {DOCUME.DocuPend, total}});
     }
-    void owes(const Due& due, Decimal amount) { pvencim(books, firstInvoice, firstInvoice, due, amount); }
+    void owes(const Due& due, Decimal amount) { recordDue(books, firstInvoice, firstInvoice, due, amount); }
     Decimal pays(const Due& due, Decimal amount) {
         Decimal paid;
-        db.transact([&] { paid = pvencim(books, firstInvoice, firstCollection, due, amount); });
+        db.transact([&] { paid = recordDue(books, firstInvoice, firstCollection, due, amount); });
         return paid;
     }
     seed::RowBuilder rule(int number) {
@@ -44,7 +44,7 @@ protected:
                           {CIEFCH.CierFDay, day.day()}});
     }
     void count(const DocumentKey& key) {
-        db.transact([&] { psaldos(books, key); });
+        db.transact([&] { updateBalance(books, key); });
     }
 
     Books books{context};
@@ -66,12 +66,12 @@ TEST_F(Receivables, WindowRulesCountTheirDatesFromTheirBase) {
     rule(120);
     for (const auto& each : cases) {
         rule(3).set({{CIEPAU.CiePHMod, each.mode}, {CIEPAU.CiePHNro, each.days}});
-        const std::vector<WindowRule> rules = pcieinfo(context, calendar, reference);
+        const std::vector<WindowRule> rules = windowRulesOf(context, calendar, reference);
         ASSERT_EQ(rules.size(), 1U);
         EXPECT_EQ(rules[0].to, each.date) << each.mode << each.days;
     }
     rule(120).set(CIEPAU.CiePDMod, "C");
-    EXPECT_FALSE(pcieinfo(context, calendar, {2026, 8, 31}, RuleSet::Alternative).at(0).from.isValid());
+    EXPECT_FALSE(windowRulesOf(context, calendar, {2026, 8, 31}, RuleSet::Alternative).at(0).from.isValid());
 }
 
 TEST_F(Receivables, ADebitCountsInTheWindowByThePlainMonthOrByTheCalendar) {
@@ -81,13 +81,13 @@ TEST_F(Receivables, ADebitCountsInTheWindowByThePlainMonthOrByTheCalendar) {
     owes({{2026, 4, 30}, "A X", byClosing}, 10);
     owes({{2026, 4, 30}, "B Y", byClosing}, 20);
     owes({{2026, 5, 31}, "A X", byClosing}, 40);
-    EXPECT_EQ(pwindebe(books, header(firstInvoice)), 1);
+    EXPECT_EQ(debitInWindow(books, header(firstInvoice)), 1);
 
     rule(1).set({{CIEPAU.CiePVTip, "???"}, {CIEPAU.CiePHMod, "U"}, {CIEPAU.CiePMone, dollarCurrency}});
     rule(2).set({{CIEPAU.CiePVTip, "??X"}, {CIEPAU.CiePHMod, "R"}});
-    EXPECT_EQ(pwindebe(books, header(firstInvoice)), 11);
+    EXPECT_EQ(debitInWindow(books, header(firstInvoice)), 11);
     closesOn({2026, 3, 15}); // so the sale belongs to the next statement
-    EXPECT_EQ(pwindebe(books, header(firstInvoice)), 51);
+    EXPECT_EQ(debitInWindow(books, header(firstInvoice)), 51);
 }
 
 TEST_F(Receivables, ACreditCountsLessAllThatItPaysBeyondTheWindow) {
@@ -95,11 +95,11 @@ TEST_F(Receivables, ACreditCountsLessAllThatItPaysBeyondTheWindow) {
     pays({{2026, 4, 16}}, 10);
     pays({{2026, 5, 16}}, 20);
     pays({{2026, 6, 16}}, 40);
-    EXPECT_EQ(pwincred(books, header(firstCollection)), 40);
+    EXPECT_EQ(creditInWindow(books, header(firstCollection)), 40);
 
     pays({{2026, 3, 31}, "A X", byClosing}, 5); // now the earliest, so the calendar judges them all
     rule(1).set({{CIEPAU.CiePTipo, "@"}, {CIEPAU.CiePVTip, "A??"}});
-    EXPECT_EQ(pwincred(books, header(firstCollection)), 30);
+    EXPECT_EQ(creditInWindow(books, header(firstCollection)), 30);
 }
 
 TEST_F(Receivables, TheWindowIsCappedAndItsChangesOfSignGoToTheHistory) {
@@ -160,7 +160,7 @@ TEST_F(Receivables, ADocumentIsSettledBelowHalfAUnitAndThenLeftAlone) {
     document(firstCollection, 1200);
     owes({today.addYears(2)}, 1000);
     const auto recomputed = [this](const DocumentKey& key) {
-        pajust2(context, key);
+        recomputePending(context, key);
         return std::pair(header(key)[DOCUME.DocuPend], header(key)[DOCUME.DocuStatus]);
     };
     pays({today.addYears(2)}, 999.5_dec);

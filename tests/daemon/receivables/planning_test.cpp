@@ -32,7 +32,7 @@ protected:
         Books books(context);
         DueDatePlan plan(books, firstInvoice, ana, today);
         for (const PlannedLine& line : lines)
-            plan.pkplanif(line);
+            plan.planLine(line);
         plan.store();
         return dueDates(firstInvoice);
     }

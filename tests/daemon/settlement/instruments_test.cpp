@@ -52,7 +52,7 @@ protected:
 
 TEST_F(RefundedCheques, EachPostedAlone) {
     for (const DocumentKey& ticket : confirmedTickets())
-        EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Posted);
+        EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
     expectTheWholeAmountAloneGivenBack();
 }
 
@@ -75,9 +75,9 @@ TEST_F(Instruments, ABanksOwnAccountGoesBeforeThatOfTheType) {
     bankAccount(5, 1150);
     bankAccount(6, 0);
     Books books(context);
-    EXPECT_EQ(pofstimp(books, InstrumentStatus::TakenIn, "CHEQDIF", 1, 5), 1150);
+    EXPECT_EQ(instrumentAccount(books, InstrumentStatus::TakenIn, "CHEQDIF", 1, 5), 1150);
     for (const int bank : {0, 6, 999'999})
-        EXPECT_EQ(pofstimp(books, InstrumentStatus::TakenIn, "CHEQ", 1, bank), seed::accounts::cheques);
+        EXPECT_EQ(instrumentAccount(books, InstrumentStatus::TakenIn, "CHEQ", 1, bank), seed::accounts::cheques);
 }
 
 TEST_F(Instruments, ACouponIsUsedWhenItsWholeAmountIsPaid) {

@@ -18,7 +18,7 @@ protected:
     DrawnNumber draw(const QString& type, int branch) {
         db::Transaction batch(db);
         Books books(context);
-        const DrawnNumber drawn = pgetdnum(books, type, branch);
+        const DrawnNumber drawn = drawDocumentNumber(books, type, branch);
         batch.commit();
         return drawn;
     }
@@ -26,7 +26,7 @@ protected:
     void count(const DocumentKey& document) {
         db::Transaction batch(db);
         Books books(context);
-        psumdnum(books, document);
+        markNumberUsed(books, document);
         batch.commit();
     }
     QString refusal() {

@@ -67,8 +67,8 @@ TEST_F(Settlement, ACreditNoteSkipsAPaidInstalmentAndRemembersWhatItHasSpent) {
     post(sale().line(goods(500, nationalCurrency, 3)).paid(paper::cash, 100));
 
     Books books(context);
-    EXPECT_EQ(pdaemon3(books, firstInvoice, firstNote, today, 250), 0);
-    EXPECT_EQ(pdaemon3(books, firstInvoice, firstNote, today, 750), 600);
+    EXPECT_EQ(applyCredit(books, firstInvoice, firstNote, today, 250), 0);
+    EXPECT_EQ(applyCredit(books, firstInvoice, firstNote, today, 750), 600);
     EXPECT_THAT(dueDates(firstInvoice),
                 ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1", "16/04/26 200", "16/04/26 -200 NCDOTAA 1",
                             "16/05/26 200", "16/05/26 -200 NCDOTAA 1"));
@@ -178,7 +178,7 @@ TEST_F(CollectionOrders, GivenBackInTheBatchThatCollectedThem) {
     const QStringList eachAlone = [&] {
         const db::Transaction neverCommitted(db);
         for (const DocumentKey& ticket : tickets)
-            EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Posted);
+            EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
         return everything(false);
     }();
 
@@ -207,7 +207,7 @@ TEST_F(CollectionOrders, OnlyACollectionCanBeGivenBack) {
     const DocumentKey ticket = sale().line(givenBack(order, 400)).paid(paper::cash, -400).confirmed();
     const QStringList before = everything(false);
 
-    EXPECT_EQ(pdaem2015(context, ticket), PostingResult::Refused);
+    EXPECT_EQ(postSale(context, ticket), PostingResult::Refused);
     EXPECT_EQ(everything(false), before);
     EXPECT_THAT(audit().back(), HasText("Sin cobranza que devolver"));
 }

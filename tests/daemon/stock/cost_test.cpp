@@ -14,8 +14,8 @@ using testing::Pair;
 
 struct Cost : StockTest {
     costs::UnitCost by(QStringView criterion, QStringView fallback = {}) {
-        return pgetcosz(books(), {yerba, today, costs::costCriterion(criterion).value(), costs::costCriterion(fallback),
-                                  seed::pesoList});
+        return unitCostUnder(books(), {yerba, today, costs::costCriterion(criterion).value(),
+                                       costs::costCriterion(fallback), seed::pesoList});
     }
     seed::RowBuilder count(int depot, QDate date, Decimal quantity, int state = 2) {
         return shop.put(INVFIS, {{INVFIS.Cod_deposi, depot},
@@ -41,7 +41,7 @@ struct Cost : StockTest {
                 post(sale(1, date));
         });
     }
-    Decimal onHand(QDate day, DepotRange depots = {}) { return pstkprod(books(), yerba, day, depots).quantity; }
+    Decimal onHand(QDate day, DepotRange depots = {}) { return stockOnHand(books(), yerba, day, depots).quantity; }
 };
 
 TEST_F(Cost, ByEveryCriterionOnOneHistory) {
@@ -79,8 +79,8 @@ TEST_F(Cost, TheStoredMovementsAloneGiveWhatTheBooksGive) {
             shop.put(SPRF, {{SPRF.SPrfCod, ownRow}, {SPRF.SPrfAbrDsc, "X"}});
         for (const costs::CostCriterion criterion : {LastPurchase, Average}) {
             costs::StoredMovements stored(context);
-            const costs::UnitCost cost = costs::pgetcosy(stored, yerba, criterion, today);
-            EXPECT_EQ(cost, pgetcosy(books(), yerba, criterion, today)) << recomputed;
+            const costs::UnitCost cost = costs::costByCriterion(stored, yerba, criterion, today);
+            EXPECT_EQ(cost, costByCriterion(books(), yerba, criterion, today)) << recomputed;
             const bool found = recomputed || criterion == LastPurchase; // our movements store no average
             EXPECT_EQ(cost.national > 0, found) << recomputed;
             EXPECT_EQ(cost.own, cost.dollars) << "the purchases are imputed to an account in dollars";
@@ -105,9 +105,9 @@ TEST_F(Cost, OfTheLastPurchasePassesOverWhatIsNone) {
     post(sale(-1, daysAgo(5)));
     EXPECT_EQ(by(u"UCOM"), pesos(14));
 
-    EXPECT_EQ(pgetcosy(books(), yerba, LastImport, today), pesos(12));
+    EXPECT_EQ(costByCriterion(books(), yerba, LastImport, today), pesos(12));
     shop.put(TRASIE, {{TRASIE.RasiTip, "TINGA"}, {TRASIE.RasiNro, 2}, {TRASIE.CarpTipo, "CIMP"}});
-    EXPECT_EQ(pgetcosy(books(), yerba, LastImport, today), pesos(14));
+    EXPECT_EQ(costByCriterion(books(), yerba, LastImport, today), pesos(14));
 }
 
 TEST_F(Cost, SearchGivesUpAfterSoManyMovements) {
@@ -127,9 +127,10 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
     post(purchase(1, 12, daysAgo(60)));
     sellMany(2000, today);
     Books first(context);
-    EXPECT_EQ(pgetcosy(first, yerba, LastPurchase, today), costs::UnitCost{}) << "it gave up among today's sales";
-    EXPECT_EQ(pgetcosy(first, yerba, LastImport, today), costs::UnitCost{});
-    EXPECT_EQ(pgetcosy(first, yerba, Average, today), costs::UnitCost{});
+    EXPECT_EQ(costByCriterion(first, yerba, LastPurchase, today), costs::UnitCost{})
+        << "it gave up among today's sales";
+    EXPECT_EQ(costByCriterion(first, yerba, LastImport, today), costs::UnitCost{});
+    EXPECT_EQ(costByCriterion(first, yerba, Average, today), costs::UnitCost{});
 
     sellMany(5, today);
     const std::vector<qint64> alone{yerba};
@@ -143,14 +144,14 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
     second.recomputesCosts(); // the preferences, which every batch reads once
     for (const costs::CostCriterion criterion : {LastPurchase, Average}) {
         EXPECT_LE(statementsOf([&] {
-                      EXPECT_THAT(pgetcosy(second, alone, criterion, today),
+                      EXPECT_THAT(costByCriterion(second, alone, criterion, today),
                                   ElementsAre(Pair(yerba, costs::UnitCost{})));
                   }),
                   1)
             << "nothing that can give a cost was written since, and the newest date that could was searched alone";
     }
     EXPECT_GT(statementsOf([&] {
-                  EXPECT_THAT(pgetcosy(second, alone, LastPurchase, today.addDays(1)),
+                  EXPECT_THAT(costByCriterion(second, alone, LastPurchase, today.addDays(1)),
                               ElementsAre(Pair(yerba, costs::UnitCost{})));
               }),
               2)
@@ -167,19 +168,19 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
 
     Books buying(context);
     buying.startFrom(second.costlessSearches(true));
-    pstock2015(buying, movement(systems::sales, "FCDOTAA", 1, 99)); // a customer's return, which is no purchase
+    postStockMovement(buying, movement(systems::sales, "FCDOTAA", 1, 99)); // a customer's return, which is no purchase
     EXPECT_TRUE(buying.searchedWithoutCost(yerba, today, lastPurchase));
-    pstock2015(buying, purchase(1, 15));
+    postStockMovement(buying, purchase(1, 15));
     EXPECT_FALSE(buying.searchedWithoutCost(yerba, today, lastPurchase));
     EXPECT_FALSE(buying.searchedWithoutCost(yerba, today.addDays(1), lastPurchase));
-    EXPECT_THAT(pgetcosy(buying, alone, LastPurchase, today), ElementsAre(Pair(yerba, pesos(15))));
+    EXPECT_THAT(costByCriterion(buying, alone, LastPurchase, today), ElementsAre(Pair(yerba, pesos(15))));
 }
 
 TEST_F(Cost, SearchOfAProductWithoutARecentPurchaseFindsAnOlderOneBeforeItGivesUp) {
     post(purchase(1, 12, daysAgo(60)));
     sellMany(100, today);
     Books& searching = books();
-    EXPECT_EQ(pgetcosy(searching, yerba, LastPurchase, today), pesos(12));
+    EXPECT_EQ(costByCriterion(searching, yerba, LastPurchase, today), pesos(12));
     EXPECT_FALSE(searching.searchedWithoutCost(yerba, today, LastPurchase));
 }
 
@@ -222,12 +223,12 @@ TEST_F(Cost, OfSeveralProductsAtOnceIsWhatEachAloneWouldGet) {
     post(of(mate, sale(1, daysAgo(2))));
 
     const std::vector<qint64> products{yerba, tea, mate, coffee};
-    EXPECT_THAT(pgetcosy(books(), products, LastPurchase, today),
+    EXPECT_THAT(costByCriterion(books(), products, LastPurchase, today),
                 ElementsAre(Pair(yerba, pesos(12)), Pair(tea, pesos(9)), Pair(mate, pesos(5)),
                             Pair(coffee, costs::UnitCost{})));
 
     db.from(STKMOV).where(STKMOV.Cod_prod == yerba).update({{STKMOV.StkMCMNPon, STKMOV.StkMNro * 10}});
-    EXPECT_THAT(pgetcosy(books(), products, Average, today),
+    EXPECT_THAT(costByCriterion(books(), products, Average, today),
                 ElementsAre(Pair(yerba, costs::UnitCost{.national = 30}), Pair(tea, costs::UnitCost{}),
                             Pair(mate, costs::UnitCost{}), Pair(coffee, costs::UnitCost{})))
         << "the return is placed before that date's purchases";
@@ -239,9 +240,9 @@ TEST_F(Cost, FifoTakesTheNewestPurchasesAndValuesTheUncoveredRestAtNothing) {
     post(purchase(20, 10, today.addMonths(-1)));
     post(sale(-7, daysAgo(3)));
     post(purchase(10, 10, daysAgo(2)));
-    EXPECT_EQ(costs::pgetfifk(books(), yerba, today, 40), pesos(9.5_dec));
-    EXPECT_EQ(costs::pgetfifk(books(), yerba, today, 100), pesos(7));
-    EXPECT_EQ(costs::pgetfifk(books(), yerba, today, -1), pesos(10));
+    EXPECT_EQ(costs::newestPurchasesCost(books(), yerba, today, 40), pesos(9.5_dec));
+    EXPECT_EQ(costs::newestPurchasesCost(books(), yerba, today, 100), pesos(7));
+    EXPECT_EQ(costs::newestPurchasesCost(books(), yerba, today, -1), pesos(10));
 }
 
 TEST_F(Cost, AverageRestartsAtTheLastPurchaseOnceStockRunsOut) {
@@ -257,7 +258,7 @@ TEST_F(Cost, AverageRestartsAtTheLastPurchaseOnceStockRunsOut) {
     const std::tuple<int, int, Decimal> expected[] = {{9, 10, 4}, {8, 20, 4.5_dec}, {7, 25, 4.5_dec},
                                                       {6, -5, 5}, {5, 5, 6},        {4, 5, 12}};
     for (const auto& [age, quantity, average] : expected) {
-        const costs::StockValuation valuation = costs::pcalc2015(db, yerba, daysAgo(age));
+        const costs::StockValuation valuation = costs::replayAverageCost(db, yerba, daysAgo(age));
         EXPECT_EQ(valuation.stock.quantity, quantity) << age;
         EXPECT_EQ(valuation.average, (costs::PesosAndDollars{average, average / 40})) << age;
     }
@@ -270,7 +271,7 @@ TEST_F(Cost, StockIsCountedFromTheLastInventory) {
     count(2, daysAgo(8), 100);
     EXPECT_EQ(onHand(today), 17) << "depot 2 is not on record";
     EXPECT_EQ(onHand(today, {2, 2}), 100);
-    EXPECT_EQ(pstkprod(books(), 555, today), costs::OnHand{});
+    EXPECT_EQ(stockOnHand(books(), 555, today), costs::OnHand{});
 
     shop.salesDepot(2);
     count(1, daysAgo(7), 15, 4);

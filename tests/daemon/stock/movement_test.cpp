@@ -109,7 +109,7 @@ TEST_F(Movement, OfFreeCratesIsCountedAgainstTheCustomer) {
 }
 
 TEST_F(Movement, BetweenDepotsTakesTwoLines) {
-    pstktras(context, {{"TMOV", 1}, 4, yerba, today, 10, {HolderKind::Depot, 1}, {HolderKind::Depot, 2}});
+    writeTransfer(context, {{"TMOV", 1}, 4, yerba, today, 10, {HolderKind::Depot, 1}, {HolderKind::Depot, 2}});
     const db::Query legs = db.from(STKMOV).orderByKey();
     EXPECT_EQ(legs.values(STKMOV.StkMLin), (std::vector{4, 5}));
     EXPECT_EQ(legs.values(STKMOV.Cod_deposi), (std::vector{1, 2}));

@@ -31,11 +31,13 @@ struct Production : StockTest {
                                {PRMP.PrPrMPCant, quantity},
                                {PRMP.PrPrMPCrit, material == flour ? "UCOM" : "PROD"}});
     }
-    BillOfMaterials bill(BillDepth depth, QDate date = today) { return pcalcpr2(context, pie, 10, date, depth); }
+    BillOfMaterials bill(BillDepth depth, QDate date = today) {
+        return billOfMaterialsFor(context, pie, 10, date, depth);
+    }
     std::optional<costs::UnitCost> cost(CostRequest request = {}) {
         request.product = pie;
         request.date = today;
-        return rprocost(books(), request);
+        return productionCost(books(), request);
     }
 
     void employ(int person, QDate left = {}) {
@@ -118,8 +120,8 @@ TEST_F(Production, HourValuePoolsLastMonthsPayroll) {
     pay(2, 2, 21, 600); // 168 hours
     employ(3, {2026, 1, 31});
     pay(3, 3, 9, 999);
-    EXPECT_EQ(pvalhora(context, 5), 5); // 2000 / 400
-    EXPECT_EQ(pvalhora(context, 6), 0);
+    EXPECT_EQ(hourCost(context, 5), 5); // 2000 / 400
+    EXPECT_EQ(hourCost(context, 6), 0);
 }
 
 TEST_F(Production, LabourIsAddedWhenAskedFor) {

@@ -46,7 +46,7 @@ struct StockTest : ShopTest {
 
     /// Gives the row that it stored, or a blank one.
     db::Row post(const StockMovement& movement) {
-        pstock2015(books(), movement);
+        postStockMovement(books(), movement);
         return db.from(STKMOV)
             .key(movement.system, movement.document.type, movement.document.number)
             .first()

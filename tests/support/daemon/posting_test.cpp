@@ -53,7 +53,7 @@ DocumentKey PostingTest::orderToCollect(const DocumentKey& debit, QDate due, Dec
 
 DocumentKey PostingTest::post(StoredSale& ticket) {
     DocumentKey key = ticket.confirmed();
-    EXPECT_EQ(noctar::pdaem2015(context, key), noctar::PostingResult::Posted) << audit().join('\n').toStdString();
+    EXPECT_EQ(noctar::postSale(context, key), noctar::PostingResult::Posted) << audit().join('\n').toStdString();
     return key;
 }
 

@@ -178,14 +178,14 @@ void LargeShop::buyBestSellers() {
     db::Transaction transaction(db);
     noctar::Books books(context);
     for (int product = 1; product <= bestSellers; ++product) {
-        noctar::pstock2015(books, {.system = systems::purchases,
-                                   .document = {"FCOM", product},
-                                   .date = clock.today().addDays(-7),
-                                   .depot = seed::mainBranch,
-                                   .product = product,
-                                   .quantity = 1000,
-                                   .unitAmount = 60,
-                                   .currency = nationalCurrency});
+        noctar::postStockMovement(books, {.system = systems::purchases,
+                                          .document = {"FCOM", product},
+                                          .date = clock.today().addDays(-7),
+                                          .depot = seed::mainBranch,
+                                          .product = product,
+                                          .quantity = 1000,
+                                          .unitAmount = 60,
+                                          .currency = nationalCurrency});
     }
     transaction.commit();
 }

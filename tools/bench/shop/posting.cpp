@@ -122,7 +122,7 @@ std::pair<double, double> startDaemon(LargeShop& shop, int documents) {
     Context daemon{shop.db, postingClock, shop.settings, shop.nobody, shop.nobody, shop.random, "SERVIDOR"};
     TimingConsole console(documents);
     const double milliseconds =
-        bench::milliseconds([&] { noctar::pdem2015(daemon, console, {.onePass = true, .start = QDateTime()}); });
+        bench::milliseconds([&] { noctar::runPostingLoop(daemon, console, {.onePass = true, .start = QDateTime()}); });
     return {static_cast<double>(documents) / 2 * 1000 / milliseconds,
             std::chrono::duration<double>(console.firstBatch).count()};
 }

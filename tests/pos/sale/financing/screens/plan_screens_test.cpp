@@ -172,7 +172,7 @@ TEST_F(FinancedSale, InTwoCurrenciesBeyondTheWindowAgreesToTheCent) {
     EXPECT_THAT(printer.documents.back().text(),
                 testing::AllOf(HasText("CONFORME por $ 1667,33"), HasText("CONFORME por U$S 61,00")));
 
-    ASSERT_EQ(noctar::pdaem2015(context, ticket), noctar::PostingResult::Posted);
+    ASSERT_EQ(noctar::postSale(context, ticket), noctar::PostingResult::Posted);
     EXPECT_THAT(db.from(DOCUME).where(DOCUME.DocuTip == "FCDOTAA").orderByKey().values(DOCUME.DocuPend),
                 ElementsAre(1362.33_dec, 45.75_dec));
 }

@@ -110,7 +110,7 @@ TEST_F(PromotionStory, ATicketWithAGiftIsPostedAndSettledWithoutIt) {
     const DocumentKey invoice = fiscalDocumentsOf(till, ticket).at(0);
     ASSERT_EQ(lineKindsOf(till, invoice), "VXR");
 
-    ASSERT_EQ(noctar::pdaem2015(context, ticket), noctar::PostingResult::Posted);
+    ASSERT_EQ(noctar::postSale(context, ticket), noctar::PostingResult::Posted);
     const db::Row posted = db.findOrBlank(DOCUME, invoice.type, invoice.number);
     EXPECT_EQ(posted[DOCUME.DocuTotal], 1232);
     EXPECT_EQ(posted[DOCUME.DocuPend], 0);
