@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -137,6 +138,7 @@ bool Desk::escapePressedWithin(Duration patience) {
             return false;
         if (driver_) {
             alarm_ = deadline;
+            const QScopedValueRollback alone(waitsForEscape_, true);
             driver_->awaitInput();
             alarm_.reset();
             continue;

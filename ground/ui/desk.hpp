@@ -112,6 +112,8 @@ public:
     Sight sight() const;
     /// By `Clock::elapsed`: when the waiting program wants to go on although nothing was typed.
     std::optional<Duration> nextAlarm() const { return alarm_; }
+    /// The waiting program waits for something else, and takes no key but Esc meanwhile.
+    bool waitsForEscapeAlone() const { return waitsForEscape_; }
 
 private:
     friend class Showing;
@@ -144,6 +146,7 @@ private:
     std::vector<Showing*> stack_;
     int showings_ = 0;
     std::optional<Duration> alarm_;
+    bool waitsForEscape_ = false;
     std::optional<Duration> stripUntil_;
     int stripPriority_ = -1;
     std::unique_ptr<Window> window_;

@@ -78,6 +78,11 @@ ScriptedOperator& ScriptedOperator::looksAgain() {
     if (running()) {
         const QScopedValueRollback turn(programsTurn_, true);
         program_->resume();
+        // Each turn of a wait tries again for up to a second before it looks for Esc.
+        while (bearsWaits_ && running() && desk_.waitsForEscapeAlone()) {
+            clock_.advance(std::max(Clock::Duration::zero(), *desk_.nextAlarm() - clock_.elapsed()));
+            program_->resume();
+        }
     }
     return *this;
 }

@@ -77,6 +77,12 @@ public:
     Self& waits(Clock::Duration duration);
     /// Lets the program take what has reached the desk by itself, as from a serial scanner.
     Self& looksAgain();
+    /// From now on, when the program waits for something else and would take only Esc, the person lets it wait until
+    /// it wants keys again, as a cashier does who is not in a hurry; each step returns only then.
+    Self& bearsWaits() {
+        bearsWaits_ = true;
+        return *this;
+    }
 
     Self& snapshot(const QString& pngFile, QSize size = {1024, 768}, Step step = {});
     /// Shows the window at that size, as a snapshot does. A panel that closes while it is shown stays in sight
@@ -129,6 +135,7 @@ private:
     std::set<int> seen_;
     quint64 keyTime_ = 0;
     bool programsTurn_ = false;
+    bool bearsWaits_ = false;
     std::function<void()> onPainted_;
 };
 

@@ -26,6 +26,7 @@ void work(int till, quint32 seed) {
     tools::Unattended nobody;
     Counter counter({database, clock, settings, nobody, printer, random, {}}, clock, day::workstationOf(till));
     counter.desk.open({1024, 768});
+    counter.person.bearsWaits();
 
     const day::Customers customers(database, seed);
     day::Cashier cashier(counter, till);
