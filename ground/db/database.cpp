@@ -139,14 +139,16 @@ int Database::moveRecentRows(const Table& table) {
     return moved;
 }
 
-void Database::transact(const std::function<void()>& work) {
-    transactIf([&] {
-        work();
-        return true;
-    });
+void Database::transact(const std::function<void()>& work, Durability durability) {
+    transactIf(
+        [&] {
+            work();
+            return true;
+        },
+        durability);
 }
 
-bool Database::transactIf(const std::function<bool()>& work) {
+bool Database::transactIf(const std::function<bool()>& work, Durability durability) {
     const bool outermost = !inTransaction();
     // A wait that made the work start again ends with the work, however it ends.
     const auto waitEnds = qScopeGuard([&] {
@@ -155,7 +157,7 @@ bool Database::transactIf(const std::function<bool()>& work) {
     });
     for (;;) {
         try {
-            Transaction transaction(*this);
+            Transaction transaction(*this, Locks::Wait, durability);
             if (outermost)
                 session_->letRestart();
             if (!work())

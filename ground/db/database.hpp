@@ -150,10 +150,10 @@ public:
 
     /// Runs `work` in a transaction, and again from the start for as long as it meets a deadlock, or a lock held
     /// for longer than an attempt waits while a Patience watches. Inside another transaction it runs once, and leaves
-    /// the repeating to the outermost.
-    void transact(const std::function<void()>& work);
+    /// the repeating to the outermost, and its durability too.
+    void transact(const std::function<void()>& work, Durability durability = Durability::Durable);
     /// As transact(), but it commits only when `work` gives true; false takes the transaction back, and is given.
-    bool transactIf(const std::function<bool()>& work);
+    bool transactIf(const std::function<bool()>& work, Durability durability = Durability::Durable);
     [[nodiscard]] bool inTransaction() const;
 
     /// Empty when somebody, this program included, holds it.

@@ -167,26 +167,23 @@ bool ProductEntry::goesOn() {
 }
 
 /// A durable commit waits for the disk, several milliseconds when the shop is busy, and the cashier waits for the
-/// scanned line: so the line is stored in a transaction that commits once the screen shows it. The line of a numbered
-/// sale is a single insert, which commits as surely on its own: it is run once the screen shows the line, and the reads
-/// of the next product meanwhile wait for no round trip that opens a transaction. The first line draws the sale's
-/// number before the painting, which must know whether the sale goes on, and is inserted after it, before the commit
-/// that keeps both: inserted before, it was a round trip more of the scan that stored it.
+/// scanned line: so the line's insert, a single statement that commits as surely on its own, is run once the screen
+/// shows the line, and the reads of the next product meanwhile wait for no round trip that opens a transaction. The
+/// first line draws the sale's number before the painting, which must know whether the sale goes on, in a transaction
+/// of its own: every till draws from the same range, and one that held it through a painting and a commit kept all the
+/// others waiting for it.
 bool ProductEntry::storeCurrentBeforeCommit() {
     if (!current_ || !commitLater_)
         return storeCurrent();
     const OpenDocument document = sale_;
     const Decimal amount = storedAmount_;
     const bool had = hasStoredLines_;
-    auto unsaved = sale_.key.isNumbered() ? nullptr : std::make_shared<db::Transaction>(till_.db);
     std::function<void()> insert;
     storeLine(&insert);
-    commitLater_([this, unsaved, insert = std::move(insert), document, amount, had] {
+    commitLater_([this, insert = std::move(insert), document, amount, had] {
         try {
             if (insert)
                 insert();
-            if (unsaved)
-                unsaved->commit();
         } catch (const db::Error&) {
             const bool stored = sale_.lastLine != document.lastLine;
             static_cast<OpenDocument&>(sale_) = document;

@@ -5,9 +5,12 @@
 
 namespace pos {
 
+/// Every till draws from the same row, which nobody can draw from again until the draw commits. On its own, the draw
+/// commits without waiting for the disk: whatever stores the number commits after it and takes it there first, and a
+/// draw that a power cut takes back left the number unused.
 std::optional<DocumentKey> drawNumber(Context& context, const QString& type, int branch) {
     std::optional<DocumentKey> drawn;
-    context.db.transact([&] {
+    const auto draw = [&] {
         drawn.reset();
         const QDate today = context.clock.today();
         for (const auto& range : numbering::validRanges(context, type, branch, today, numbering::Access::Update)) {
@@ -17,7 +20,8 @@ std::optional<DocumentKey> drawNumber(Context& context, const QString& type, int
                 return;
             }
         }
-    });
+    };
+    context.db.transact(draw, db::Durability::Redoable);
     return drawn;
 }
 

@@ -1,8 +1,12 @@
 #include "pos/main/lock_waits.hpp"
 
 #include "ground/ui/kit.hpp"
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "pos/sale/promotions/prize_draw.hpp"
+#include "schema/numbering.hpp"
 #include "schema/promotions.hpp"
+#include "schema/sales.hpp"
+#include "tests/support/counter/titles.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -14,6 +18,13 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr qint64 yerba = 100;
+
+/// What the cashier reads while Noctar holds a row of the table, from that moment on.
+QString stripOfAWait(const db::Database& db, const QString& table, const QDateTime& since) {
+    const QString held =
+        db.dialect() == db::Dialect::Sqlite ? "Base de datos reservada" : "Registro de " + table + " reservado";
+    return held + " por Noctar en SERVIDOR desde las " + since.toString("HH:mm:ss") + ". Esc abandona la espera.";
+}
 
 /// The daemon holds the first prize line of the promotion while the cashier's ticket draws: on a server that row, on
 /// SQLite the whole file.
@@ -45,12 +56,7 @@ protected:
     std::vector<int> awarded() { return db.from(PREPOS).orderByKey().values(PREPOS.PromLiAsig); }
     std::vector<int> stock() { return db.from(PREPOS).orderByKey().values(PREPOS.PromLiTot); }
 
-    [[nodiscard]] QString expectedStrip() const {
-        const QString held =
-            db.dialect() == db::Dialect::Sqlite ? "Base de datos reservada" : "Registro de PREPOS reservado";
-        return held + " por Noctar en SERVIDOR desde las " + clock.now().toString("HH:mm:ss") +
-               ". Esc abandona la espera.";
-    }
+    [[nodiscard]] QString expectedStrip() const { return stripOfAWait(db, "PREPOS", clock.now()); }
 
     db::Database daemon{scratch.source()};
     std::optional<db::Transaction> held;
@@ -103,6 +109,62 @@ TEST_F(LockWaits, EscLeavesTheCommandThatWaitedAndTheScreenGoesOn) {
     cashier.press(ui::F3);
     EXPECT_THAT(stock(), ElementsAre(32)) << "the screen takes commands again";
     cashier.press(ui::Esc).isDone();
+}
+
+/// Another program holds the tickets' number range while the cashier rings up a sale, whose first line draws the
+/// ticket's number once the next product is scanned: on a server that row, on SQLite the whole file.
+class NumberRangeWaits : public CounterTest {
+protected:
+    NumberRangeWaits() {
+        shop.product(yerba).price(100);
+        cashier.starts([&] { pos::runWaitScreen(till); }).sees(titles::waiting);
+        startQuickSale().scans("100");
+        other.introduce("Noctar en SERVIDOR");
+        held.emplace(other);
+        std::ignore = other.from(VTIPSUC).key(QString("TICK")).forUpdate().all();
+    }
+
+    [[nodiscard]] QString expectedStrip() const { return stripOfAWait(db, "VTIPSUC", clock.now()); }
+
+    std::vector<int> lastUsed() { return db.from(VTIPSUC).key(QString("TICK")).values(VTIPSUC.CAESUltNum); }
+    std::vector<qint64> storedLines() { return db.from(KVENTA1).orderByKey().values(KVENTA1.Cod_prod); }
+
+    db::Database other{scratch.source()};
+    std::optional<db::Transaction> held;
+    const pos::LockWaits waits{till};
+};
+
+TEST_F(NumberRangeWaits, TheSaleWaitsForAsLongAsTheRangeIsHeldAndGoesOnOnceItIsFree) {
+    const std::vector<int> before = lastUsed();
+    const QString told = expectedStrip();
+    cashier.scans("100");
+    EXPECT_EQ(cashier.strip(), told);
+    cashier.waits(400ms); // each turn is an attempt that waits a second
+    EXPECT_EQ(cashier.strip(), told) << "no bound ends the wait";
+
+    held.reset();
+    cashier.waits(200ms);
+    EXPECT_EQ(cashier.strip(), "");
+    cashier.sees(titles::console);
+    EXPECT_THAT(storedLines(), ElementsAre(yerba));
+    EXPECT_NE(lastUsed(), before) << "the ticket drew its number";
+}
+
+TEST_F(NumberRangeWaits, EscGivesTheLineUpAndTheSaleGoesOn) {
+    const std::vector<int> before = lastUsed();
+    const QString told = expectedStrip();
+    cashier.scans("100");
+    EXPECT_EQ(cashier.strip(), told);
+    cashier.press(ui::Esc);
+    EXPECT_EQ(cashier.strip(), "");
+    cashier.sees(titles::console);
+    held.reset();
+    EXPECT_THAT(storedLines(), IsEmpty());
+    EXPECT_EQ(lastUsed(), before) << "no number was drawn";
+
+    EXPECT_EQ(cashier.field("Sub Total"), "$ 0,00") << "the product that was being stored is given up with its line";
+    cashier.press(ui::Enter).scans("100"); // the code typed last is still in its field
+    EXPECT_THAT(storedLines(), ElementsAre(yerba));
 }
 
 } // namespace
