@@ -1,5 +1,6 @@
 #include "daemon/books/locked_customers.hpp"
 
+#include "daemon/books/kept_entries.hpp"
 #include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"
@@ -41,12 +42,7 @@ void LockedCustomers::keep() {
 // customers had not been written.
 void LockedCustomers::takeBack() {
     stampedBranches_ = std::move(kept_.stampedBranches);
-    for (auto& [number, before] : kept_.customers) {
-        if (before)
-            customers_[number] = std::move(*before);
-        else
-            customers_.erase(number);
-    }
+    restoreKept(customers_, kept_.customers);
     kept_ = {};
 }
 

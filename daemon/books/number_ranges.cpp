@@ -1,5 +1,6 @@
 #include "daemon/books/number_ranges.hpp"
 
+#include "daemon/books/kept_entries.hpp"
 #include "schema/company.hpp"
 
 namespace noctar {
@@ -90,12 +91,7 @@ void NumberRanges::takeBack() {
     lockedRanges_ = std::move(kept_.lockedRanges);
     countedRanges_ = std::move(kept_.countedRanges);
     reservation_ = std::move(kept_.reservation);
-    for (auto& [type, before] : kept_.knownNumbers) {
-        if (before)
-            knownNumbers_[type] = std::move(*before);
-        else
-            knownNumbers_.erase(type);
-    }
+    restoreKept(knownNumbers_, kept_.knownNumbers);
     kept_ = {};
 }
 

@@ -1,6 +1,7 @@
 #include "daemon/books/write_behind.hpp"
 
 #include "daemon/books/held_key.hpp"
+#include "daemon/books/kept_entries.hpp"
 #include "daemon/books/refusal.hpp"
 
 #include "schema/documents.hpp"
@@ -285,12 +286,7 @@ void WriteBehind::takeBack() {
     }
     issuedWritten_ = kept_.issuedWritten;
     // Those that it had written went back with its savepoint too.
-    for (auto& [key, before] : kept_.changedHeaders) {
-        if (before)
-            changedHeaders_.insert_or_assign(key, std::move(*before));
-        else
-            changedHeaders_.erase(key);
-    }
+    restoreKept(changedHeaders_, kept_.changedHeaders);
     kept_ = {};
 }
 
