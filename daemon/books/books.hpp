@@ -144,6 +144,7 @@ public:
     [[nodiscard]] bool holdsUnwritten(const DocumentKey& document) const {
         return writeBehind_.holdsUnwritten(document);
     }
+    [[nodiscard]] bool holdsDocumentOf(const DocumentKey& ticket) const { return writeBehind_.holdsDocumentOf(ticket); }
     [[nodiscard]] bool holdsInstrumentLike(const db::Row& instrument) const {
         return writeBehind_.holdsInstrumentLike(instrument);
     }

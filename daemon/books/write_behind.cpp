@@ -127,6 +127,14 @@ bool WriteBehind::holdsUnwritten(const DocumentKey& document) const {
                        [&key](const IssuedRows& rows) { return rows.key == key; });
 }
 
+bool WriteBehind::holdsDocumentOf(const DocumentKey& ticket) const {
+    const auto key = heldKey(ticket);
+    return std::ranges::any_of(postedSales_, [&](const db::Row& sale) {
+        return heldKey({sale[KVENTA.kvenafctip], sale[KVENTA.kvenafcnro]}) == key &&
+               holdsUnwritten({sale[KVENTA.kventip], sale[KVENTA.kvennro]});
+    });
+}
+
 bool WriteBehind::holdsInstrumentLike(const db::Row& instrument) const {
     const std::vector<Value> key = instrument.key();
     return std::ranges::any_of(issued_, [&key](const IssuedRows& rows) {

@@ -38,6 +38,9 @@ public:
                         std::vector<db::Row> instruments);
     /// Whether the batch holds the document's rows, which are not written yet.
     [[nodiscard]] bool holdsUnwritten(const DocumentKey& document) const;
+    /// Whether the batch holds the rows, not written yet, of a document whose sale names this ticket: the batch holds
+    /// those of the documents that it has posted, and no other.
+    [[nodiscard]] bool holdsDocumentOf(const DocumentKey& ticket) const;
     /// Whether an instrument that a collection of the batch holds for its end, or held and has written since, has the
     /// key of this one.
     [[nodiscard]] bool holdsInstrumentLike(const db::Row& instrument) const;

@@ -211,9 +211,10 @@ public:
     }
 
 private:
-    /// They are read with their stored headers, which the batch writes first.
+    /// They are read with their stored headers, which the batch writes first where it holds one of them.
     std::vector<FiscalDocument> documentsRead() {
-        books_.writeIssuedRows();
+        if (books_.holdsDocumentOf(key_))
+            books_.writeIssuedRows();
         return fiscalDocumentsAgainst(context_, key_);
     }
 
@@ -383,8 +384,10 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
         return postOne(sale, std::move(held));
     // A ticket settled before one of its documents is posted would never pay that document. Its documents as read
     // here are those that it settles, unless it posts one of them now.
-    // They are read with their stored headers, which the batch writes first.
-    writeIssuedRows();
+    // They are read with their stored headers, which the batch writes first where it holds one of them: a ticket
+    // whose invoice an earlier batch posted would have every ticket after it write the rows held for them alone.
+    if (books_ && books_->holdsDocumentOf(sale))
+        writeIssuedRows();
     std::vector<FiscalDocument> documents = fiscalDocumentsAgainst(context_, sale);
     // One that the open batch has posted reads as confirmed until the batch writes its status.
     for (FiscalDocument& document : documents)
