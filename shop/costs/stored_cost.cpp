@@ -37,6 +37,18 @@ bool isPurchase(const db::Row& movement) {
     return movement[STKMOV.StkMLogCan] > 0 && (movement[STKMOV.SisCod] == systems::purchases || isGoodsEntry(movement));
 }
 
+/// isPurchase() as a condition, along the index of the movements that enter stock. A product's returns enter stock too,
+/// and a best seller's are many a day, each carrying no cost for the last purchase: looking for the newest entry, the
+/// search met the day's returns and then walked every entry of the month before them.
+db::Condition purchases() {
+    return entersStock() && (STKMOV.SisCod == systems::purchases || db::startsWith(STKMOV.StkMTipo, goodsEntryType));
+}
+
+/// What the search walks the movements for: those that can give its cost.
+db::Condition givesCost(CostCriterion criterion) {
+    return criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : purchases();
+}
+
 /// Goes back through a product's movements for the newest that carries a positive national cost. It gives up after
 /// so many movements, and is then left with the last cost that it met. The movements of the invoices that the batch
 /// holds, all of them sales that carry no cost, count towards that as if they were written.
@@ -45,25 +57,28 @@ public:
     StoredCostSearch(Source& source, qint64 product, CostCriterion criterion)
         : source_(source), db_(source.database()), product_(product), criterion_(criterion) {}
 
+    /// A search that finds no cost is remembered for the day: what the day adds after it are sales and returns that
+    /// carry none, which only use up its patience sooner, and writing a movement that can give one forgets it.
     UnitCost upTo(QDate date) {
+        searchBack(date);
+        if (isCostless(cost_))
+            source_.rememberSearchWithoutCost(product_, date, criterion_);
+        return cost_;
+    }
+
+private:
+    void searchBack(QDate date) {
         const QDate monthBack = date.addMonths(-1);
         const QDate halfYearBack = date.addMonths(-6);
-        if (endsInWindow(monthBack, date, 150)) {
-            if (isCostless(cost_))
-                source_.rememberSearchWithoutCost(product_, date, criterion_);
-            return cost_;
-        }
-        if (endsInWindow(halfYearBack, monthBack, 300))
-            return cost_;
+        if (endsInWindow(monthBack, date, 150) || endsInWindow(halfYearBack, monthBack, 300))
+            return;
         constexpr int mostExamined = 451;
         // Within so many of the newest, which of them the walk meets is the database's to say.
         if (source_.unwrittenMovementsOf(product_, {}, halfYearBack) > 0)
             source_.writeIssuedRows();
         walk(newestFirst(movements(STKMOV.StkMFech <= halfYearBack)).limit(mostExamined - examined_).all());
-        return cost_;
     }
 
-private:
     db::Query movements(const db::Condition& condition) const {
         return db_.from(STKMOV).where(STKMOV.Cod_prod == product_ && condition);
     }
@@ -82,7 +97,7 @@ private:
     }
 
     void searchPurchases(const db::Condition& window, QDate from, QDate to, int countedAtMost) {
-        walkNewestFirst(window, entersStock());
+        walkNewestFirst(window, purchases());
         if (cost_.national.isZero())
             examined_ +=
                 movements(window).limit(countedAtMost).count() + source_.unwrittenMovementsOf(product_, from, to);
@@ -162,7 +177,7 @@ private:
 /// seller moves every day. Inside the subquery STKMOV is the subquery's own.
 std::map<QDate, std::vector<qint64>> newestCostDates(db::Database& db, std::span<const qint64> products,
                                                      CostCriterion criterion, QDate date) {
-    const db::Condition passes = criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : entersStock();
+    const db::Condition passes = givesCost(criterion);
     const QDate monthBack = date.addMonths(-1);
     const auto newestDate = db::valueOf(db.from(STKMOV).where(STKMOV.Cod_prod == PRODUC.Cod_prod &&
                                                               db::between(STKMOV.StkMFech, monthBack, date) && passes),
@@ -187,7 +202,7 @@ std::map<QDate, std::vector<qint64>> newestCostDates(db::Database& db, std::span
 /// without a cost goes through the whole search.
 std::map<qint64, std::vector<db::Row>> newestCostMovements(db::Database& db, std::span<const qint64> products,
                                                            CostCriterion criterion, QDate date) {
-    const db::Condition passes = criterion == CostCriterion::Average ? STKMOV.StkMCMNPon > 0 : entersStock();
+    const db::Condition passes = givesCost(criterion);
     const std::map<QDate, std::vector<qint64>> productsByDate = newestCostDates(db, products, criterion, date);
     if (productsByDate.empty())
         return {};

@@ -176,6 +176,31 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
     EXPECT_THAT(costByCriterion(buying, alone, LastPurchase, today), ElementsAre(Pair(yerba, pesos(15))));
 }
 
+TEST_F(Cost, OfABatchTakesTwoStatementsWhateverTheReturnsSinceThePurchase) {
+    post(purchase(1, 12, daysAgo(5)));
+    for (const int cost : {97, 98, 99})
+        post(movement(systems::sales, "FCDOTAA", 1, cost)); // customers' returns today, which are no purchases
+    Books searching(context);
+    searching.recomputesCosts(); // the preferences, which every batch reads once
+    const qint64 before = db.statementCount();
+    EXPECT_THAT(costByCriterion(searching, std::vector<qint64>{yerba}, LastPurchase, today),
+                ElementsAre(Pair(yerba, pesos(12))));
+    EXPECT_LE(db.statementCount() - before, 2);
+}
+
+TEST_F(Cost, SearchThatFoundNoCostAmongFewMovementsIsNotDoneAgain) {
+    sellMany(20, today);
+    const std::vector<qint64> alone{yerba};
+    Books first(context);
+    EXPECT_THAT(costByCriterion(first, alone, LastPurchase, today), ElementsAre(Pair(yerba, costs::UnitCost{})));
+    Books second(context);
+    second.startFrom(first.costlessSearches(true));
+    second.recomputesCosts();
+    const qint64 before = db.statementCount();
+    EXPECT_THAT(costByCriterion(second, alone, LastPurchase, today), ElementsAre(Pair(yerba, costs::UnitCost{})));
+    EXPECT_LE(db.statementCount() - before, 1) << "it went back through every window, and nothing since can give one";
+}
+
 TEST_F(Cost, SearchOfAProductWithoutARecentPurchaseFindsAnOlderOneBeforeItGivesUp) {
     post(purchase(1, 12, daysAgo(60)));
     sellMany(100, today);
