@@ -36,7 +36,7 @@ void DaemonKeeper::watch() {
         wake();
 }
 
-void DaemonKeeper::kill() {
+void DaemonKeeper::kill(bool behind) {
     hasPostedMore();
     // One that was started a moment ago is on its way to its first batch, and is not started again: waiting for that
     // as long as for a start, while the tills sell on, put the kills off until after them, one after another.
@@ -47,9 +47,10 @@ void DaemonKeeper::kill() {
         awaitPosting(resting ? timeToStart : firstBatch);
     }
     // Anywhere in the pass that follows: a kill that fell at once after each start's first batch let a daemon that is
-    // killed every second post one batch a start.
-    sleep_for(std::chrono::microseconds(
-        random_.between(0, static_cast<int>(std::chrono::microseconds(betweenSales).count()))));
+    // killed every second post one batch a start. A keeper that is behind does not wait for that: it put its kills
+    // off until after the tills, one after another, and the daemon's catch-up with them.
+    const auto within = behind ? std::chrono::microseconds(0) : std::chrono::microseconds(betweenSales);
+    sleep_for(std::chrono::microseconds(random_.between(0, static_cast<int>(within.count()))));
     noctar_.killNow();
     start();
 }

@@ -18,8 +18,9 @@ public:
 
     /// Takes one short look. Throws when the daemon has ended by itself.
     void watch();
-    /// Kills it in the middle of a pass, unless there is nothing to post, and starts it again.
-    void kill();
+    /// Kills it in the middle of a pass, unless there is nothing to post, and starts it again. A keeper that is
+    /// `behind` its kills, the next one due already, kills it as soon as it has posted since it started.
+    void kill(bool behind = false);
     /// Lets it post all that it will, and stops it.
     void finish();
     /// Cuts the shop's power in the middle of whatever the daemon and the tills do, its own connection gone with

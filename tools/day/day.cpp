@@ -160,16 +160,19 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         for (const int due : schedule.cuts)
             blows.emplace_back(due, true);
         std::ranges::stable_sort(blows, {}, &std::pair<int, bool>::first);
-        for (const auto& [due, isCut] : blows) {
+        for (auto blow = blows.begin(); blow != blows.end(); ++blow) {
+            const auto [due, isCut] = *blow;
             while (tally.served < due && selling())
                 watch();
             noteTillsStopped();
+            const bool behind =
+                !selling() || (std::next(blow) != blows.end() && tally.served >= std::next(blow)->first);
             if (isCut) {
                 const std::scoped_lock powered(reporter.poweredBy);
                 daemon.cutThePower([&] { outcome.writesTakenBack += power.goesOffAndOn(); });
                 ++outcome.cuts;
             } else {
-                daemon.kill();
+                daemon.kill(behind);
                 ++outcome.daemonKills;
                 ++tally.kills;
             }
