@@ -638,7 +638,7 @@ void SalesPosting::open() {
     // power loss take the batch back, they are confirmed again and the next pass posts them, so its commit need not
     // wait for the disk, which on SQLite was most of what a long history added to a round.
     batch_.emplace(context_.db, db::Locks::GiveUp, db::Durability::Redoable);
-    batchEnds_ = context_.clock.elapsed() + longestBatch;
+    batchEnds_ = context_.clock.elapsed() + longestBatch(context_.db.dialect());
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.
     books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });

@@ -370,7 +370,7 @@ TEST_F(ReadAhead, ABatchEndsOnceItHasLastedItsLongest) {
     SalesPosting posting(context, {}, [&](const DocumentKey& sale, PostingResult) { reported.push_back(sale); });
     posting.expect(sales);
     posting.post(sales[0]);
-    clock.advance(SalesPosting::longestBatch - std::chrono::milliseconds(1));
+    clock.advance(SalesPosting::longestBatch(db.dialect()) - std::chrono::milliseconds(1));
     posting.post(sales[1]);
     EXPECT_THAT(reported, IsEmpty()); // a sale is reported once its batch has committed
 
@@ -401,7 +401,7 @@ TEST_F(ReadAhead, ABatchAfterAShortOneReadsAheadInGrowingParts) {
                          [&](const DocumentKey& sale, PostingResult result) { reported.emplace_back(sale, result); });
     posting.expect(sales);
     posting.post(sales[0]);
-    clock.advance(SalesPosting::longestBatch);
+    clock.advance(SalesPosting::longestBatch(db.dialect()));
     posting.post(sales[1]);
     EXPECT_EQ(reported.size(), 2U); // the first batch ends with its first sale
     for (std::size_t next = 2; next < sales.size(); ++next)
