@@ -126,17 +126,17 @@ public:
     /// once or, in a batch that defers its new documents' rows, when it ends: into the held header when the batch
     /// holds the document's rows (holdIssuedRows()), else with the customers' rows. Each collection's new pending
     /// amount and status was a statement of its own, and nobody else sees the header before the commit. Until then
-    /// issuedHeader() gives the header as changed, and writeIssuedRows() writes the change for whoever reads it by SQL.
-    /// The header itself then counts as stored. Held where the batch holds its new documents, on a server, for the
-    /// reason that it holds them.
+    /// issuedHeader() gives the header as changed, and a statement that may read or write it has the change written
+    /// first. The header itself then counts as stored. Held where the batch holds its new documents, on a server, for
+    /// the reason that it holds them.
     void headerChanged(db::Row& header) { writeBehind_.headerChanged(header, defersIssuedRows); }
     /// Holds a new document's rows, in a batch that defers them (`defersIssuedRows`), to be written with those of
     /// every other new document of the batch when it ends, each table's rows in one statement, all of them in one
     /// where the database takes one, where each document wrote its own: an invoice's header, stock movements and
     /// lines, a collection's header and the instrument of its first payment. Its due dates are those that accumulate()
     /// gives it afterwards, as a document just issued has no others; its header is issuedHeader(), and its ticket's
-    /// settlement changes both in memory. Whatever reads or writes such rows by SQL before the end has them written
-    /// first, with writeIssuedRows().
+    /// settlement changes both in memory. A statement that may read or write such rows before the end has them all
+    /// written first (WriteBehind), and a row whose key is taken meanwhile is then refused (Refusal).
     void holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines,
                         std::vector<db::Row> instruments = {}) {
         writeBehind_.holdIssuedRows(std::move(header), std::move(movements), std::move(lines), std::move(instruments));
@@ -151,9 +151,6 @@ public:
     [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const override {
         return writeBehind_.unwrittenMovementsOf(product, from, to);
     }
-    /// A row whose key is taken meanwhile, which no single sale can be blamed for, is refused, and the batch is taken
-    /// back as when its journal cannot be written.
-    void writeIssuedRows() override { writeBehind_.writeIssuedRows(); }
     /// Records an instrument's movement in OFMOV: at once or, in a batch that keeps its held rows, when it ends,
     /// together with every other sale's. Each movement was a round trip of its own on a server, and only a refund
     /// reads them back in the batch, after writeMovements().

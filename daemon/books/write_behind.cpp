@@ -153,7 +153,32 @@ int WriteBehind::unwrittenMovementsOf(qint64 product, QDate from, QDate to) cons
     return static_cast<int>(count);
 }
 
+bool WriteBehind::holdsAny() const {
+    return issuedWritten_ < issued_.size() || !changedHeaders_.empty();
+}
+
+void WriteBehind::writeBeforeTouching(const db::Touch& touch) {
+    if (mayBeTouched(touch))
+        writeIssuedRows();
+}
+
+bool WriteBehind::mayBeTouched(const db::Touch& touch) const {
+    // Each of a document's lists holds rows of one table, which the first tells.
+    const auto anyTouched = [&touch](std::span<const db::Row> rows) {
+        return !rows.empty() && touch.mayTouchRowsOf(rows.front().table()) &&
+               std::ranges::any_of(rows, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); });
+    };
+    for (const IssuedRows& rows : std::span(issued_).subspan(issuedWritten_)) {
+        if (touch.mayTouch(rows.header, db::Held::New) || anyTouched(rows.movements) || anyTouched(rows.lines) ||
+            anyTouched(rows.dueRows) || anyTouched(rows.instruments))
+            return true;
+    }
+    return std::ranges::any_of(
+        changedHeaders_, [&touch](const auto& changed) { return touch.mayTouch(changed.second, db::Held::Changed); });
+}
+
 void WriteBehind::writeIssuedRows() {
+    const db::IgnoringUnwritten theirOwnWrites(context_.db);
     writeNewDocuments();
     writeChangedHeaders();
 }
@@ -206,6 +231,7 @@ void WriteBehind::recordMovement(db::Row movement, bool held) {
 }
 
 void WriteBehind::writeMovements() {
+    const db::IgnoringUnwritten theirOwnWrites(context_.db);
     writeNewDocuments();
     if (movementsWritten_ == movements_.size())
         return;
@@ -214,6 +240,7 @@ void WriteBehind::writeMovements() {
 }
 
 void WriteBehind::store(std::vector<db::Row*> rows, std::span<const db::Database::Update> counters) {
+    const db::IgnoringUnwritten theirOwnWrites(context_.db);
     UnwrittenRows documents = unwrittenRows();
     const std::span<db::Row> movements = std::span(movements_).subspan(movementsWritten_);
     for (db::Row& header : postedSales_)

@@ -1,6 +1,7 @@
 #pragma once
 #include "ground/core/context.hpp"
 #include "ground/db/database.hpp"
+#include "ground/db/unwritten.hpp"
 #include "schema/document_key.hpp"
 
 #include <map>
@@ -12,12 +13,21 @@ namespace noctar {
 /// The rows that a batch's postings write but hold for its end, to write them in few statements where each sale wrote
 /// its own: the sales' headers marked posted, the new documents' rows, the changes to issued headers and the
 /// instruments' movements; and the due dates in VENCIM of the documents that it touches, read once and kept as its
-/// postings change them. Whatever reads or writes the held rows by SQL before the end has them written first. They are
-/// written when the batch ends; a sale taken back to its savepoint takes back what it held, and the rows of the sales
-/// before it are held again as they were.
-class WriteBehind {
+/// postings change them. They are written when the batch ends; a sale taken back to its savepoint takes back what it
+/// held, and the rows of the sales before it are held again as they were.
+///
+/// The new documents' rows and the changes of issued headers are held until touched: a statement of the batch's
+/// connection that may read or write one of them has them all written first (db::UnwrittenRows), so that no reader
+/// finds them stale or missing.
+class WriteBehind final : public db::UnwrittenRows {
 public:
     explicit WriteBehind(Context& context) : context_(context) {}
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+    ~WriteBehind() override = default;
+
+    [[nodiscard]] bool holdsAny() const override;
+    void writeBeforeTouching(const db::Touch& touch) override;
 
     /// Marks a sale's header in KVENTA posted, with what its posting set on it besides: at once or, when `held`, when
     /// the batch ends, together with every other sale's.
@@ -29,7 +39,8 @@ public:
     /// The header as held, kept up to date by whoever writes it through here; none when the batch holds none.
     db::Row* issuedHeader(const DocumentKey& document);
     /// For a write of a document's header that does not go through issuedHeader(). The new documents' rows that the
-    /// batch holds are written first, as that write may be of one of them.
+    /// batch holds are written first, as that write may be of one of them: written later, the header would be held
+    /// again as written, and read stale.
     void forgetIssuedHeader(const DocumentKey& document);
     /// Writes what a settlement changed on an issued header at once or, when `deferred`, when the batch ends.
     void headerChanged(db::Row& header, bool deferred);
@@ -47,9 +58,6 @@ public:
     /// How many stock movements of the product the batch holds unwritten, dated from `from` (from any day, when null)
     /// to `to`.
     [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const;
-    /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers. A
-    /// row whose key is taken meanwhile is refused.
-    void writeIssuedRows();
     /// Records an instrument's movement in OFMOV at once or, when `held`, when the batch ends.
     void recordMovement(db::Row movement, bool held);
     /// Writes the movements that the batch holds, and first the new documents' rows, as a read of OFMOV finds the
@@ -112,6 +120,10 @@ private:
     [[nodiscard]] UnwrittenRows unwrittenRows() const;
     /// Once the rows have been written, with how many of each table were: a taken key refuses them all.
     void documentsWritten(const UnwrittenRows& rows, std::span<const int> written);
+    [[nodiscard]] bool mayBeTouched(const db::Touch& touch) const;
+    /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers. A
+    /// row whose key is taken meanwhile is refused.
+    void writeIssuedRows();
     /// Keeps the changed header, or that there was none, as it was for the sale being posted before it touches it.
     void keepChangedHeader(const std::pair<QString, int>& key);
     void writeChangedHeaders();
@@ -127,6 +139,7 @@ private:
         /// The changed headers that this one touched, as they were; none for one that it changed first.
         std::map<std::pair<QString, int>, std::optional<db::Row>> changedHeaders;
     } kept_;
+    db::HeldUntilTouched heldUntilTouched_{context_.db, *this};
 };
 
 } // namespace noctar

@@ -299,9 +299,7 @@ StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, LineTotals
     const Decimal total = totals.stated.payable();
     if (totals.creditedInvoices.empty())
         return insertHeader(books, sale, totals, sale.ticket, total, DocumentStatus::Open);
-    // What a credit note pays of the invoices is read from its due dates before its header is written, and it
-    // reads those that the batch holds of them once they are written.
-    books.writeIssuedRows();
+    // What a credit note pays of the invoices is read from its due dates before its header is written.
     storeRows(books, totals, nullptr);
     for (const DocumentKey& invoice : totals.creditedInvoices) {
         books.forgetIssuedHeader(invoice);

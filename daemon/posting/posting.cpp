@@ -10,6 +10,7 @@
 #include "daemon/settlement/ticket.hpp"
 #include "ground/core/text.hpp"
 #include "ground/db/database.hpp"
+#include "ground/db/unwritten.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
 #include "schema/payments.hpp"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace noctar {
@@ -77,7 +79,21 @@ db::Computed<int> dueDateCount(db::Database& db) {
 
 /// The headers of these sales, tickets all or none of them, locked: only the columns that the posting reads, as a
 /// server's driver hands over each cell at a cost of its own.
+/// A ticket's documents with their stored headers. The batch holds the rows of the documents that it has posted and
+/// of no other, so where it has posted none that names the ticket they are all written, though the statement joins
+/// DOCUME on what it reads of KVENTA, which a held row cannot tell: a ticket whose invoice an earlier batch posted, as
+/// a ticket stamped after its documents mostly is, had every ticket after it write the rows held for them alone.
+std::vector<FiscalDocument> storedDocumentsOf(Context& context, const Books* batch, const DocumentKey& ticket) {
+    std::optional<db::IgnoringUnwritten> noneHeld;
+    if (!batch || !batch->holdsDocumentOf(ticket))
+        noneHeld.emplace(context.db);
+    return fiscalDocumentsAgainst(context, ticket);
+}
+
 std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sales, bool tickets) {
+    // The documents and due dates that the batch holds unwritten are those of sales that it has posted, which read as
+    // posted through Books::isPosted() whatever the database says of their documents.
+    const db::IgnoringUnwritten postedSalesDocuments(db);
     return db.from(KVENTA)
         .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.Nro_deudor, KVENTA.ksescod, KVENTA.kvenmoneda, KVENTA.kvenafctip,
                 KVENTA.kvenafcnro, KVENTA.LogiWkSt, KVENTA.SCliNro, KVENTA.kvenstatus, KVENTA.kvenobs,
@@ -211,12 +227,7 @@ public:
     }
 
 private:
-    /// They are read with their stored headers, which the batch writes first where it holds one of them.
-    std::vector<FiscalDocument> documentsRead() {
-        if (books_.holdsDocumentOf(key_))
-            books_.writeIssuedRows();
-        return fiscalDocumentsAgainst(context_, key_);
-    }
+    std::vector<FiscalDocument> documentsRead() { return storedDocumentsOf(context_, &books_, key_); }
 
     std::optional<db::Row> readHeader() {
         std::vector<db::Row> headers = headersOf(context_.db, {&key_, 1}, isTicket(key_));
@@ -239,9 +250,6 @@ private:
     void postDocument(const ConfirmedSale& sale) {
         if (announces_)
             context_.person.showStatus("Kav Confirmando Comprobante  " + spaced(key_));
-        // A credit note reads the stock movements, lines and due dates of the invoices that it credits.
-        if (!key_.isInvoice())
-            books_.writeIssuedRows();
         const std::vector<db::Row> lines = ahead_ ? std::move(ahead_->lines) : postableLines(context_, {&key_, 1});
         if (lines.empty())
             return;
@@ -384,11 +392,7 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
         return postOne(sale, std::move(held));
     // A ticket settled before one of its documents is posted would never pay that document. Its documents as read
     // here are those that it settles, unless it posts one of them now.
-    // They are read with their stored headers, which the batch writes first where it holds one of them: a ticket
-    // whose invoice an earlier batch posted would have every ticket after it write the rows held for them alone.
-    if (books_ && books_->holdsDocumentOf(sale))
-        writeIssuedRows();
-    std::vector<FiscalDocument> documents = fiscalDocumentsAgainst(context_, sale);
+    std::vector<FiscalDocument> documents = documentsAgainst(sale);
     // One that the open batch has posted reads as confirmed until the batch writes its status.
     for (FiscalDocument& document : documents)
         document.awaitsPosting = document.awaitsPosting && !(books_ && books_->isPosted(document.key));
@@ -400,12 +404,9 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
     return documentsPosted ? postOne(sale) : PostingResult::Refused;
 }
 
-void SalesPosting::writeIssuedRows() {
-    if (!books_)
-        return;
+std::vector<FiscalDocument> SalesPosting::documentsAgainst(const DocumentKey& ticket) {
     try {
-        books_->writeIssuedRows();
-        return;
+        return storedDocumentsOf(context_, books_ ? &*books_ : nullptr, ticket);
     } catch (const Refusal&) {
     } catch (const db::OutOfRange&) {
     }

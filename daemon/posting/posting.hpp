@@ -89,10 +89,10 @@ private:
     /// since, holding the header that it issued, none waits and their figures are those that it holds. None
     /// otherwise, when the ticket reads them, a round trip on a server.
     std::optional<std::vector<FiscalDocument>> documentsHeld(const DocumentKey& ticket);
-    /// Writes the rows that the open batch holds of its new documents, between two sales: a key that another writer
-    /// took meanwhile, which no single sale can be blamed for, takes the batch back as commit() does, and the sale
-    /// starts again alone.
-    void writeIssuedRows();
+    /// A ticket's fiscal documents, read between two sales with their stored headers, which has the open batch write
+    /// the rows that it holds of them first: a key that another writer took meanwhile, which no single sale can be
+    /// blamed for, takes the batch back as commit() does, and the sale starts again alone.
+    std::vector<FiscalDocument> documentsAgainst(const DocumentKey& ticket);
     /// `documents` as Attempt takes them.
     PostingResult postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
     /// Commits, and lets a writer that waits for the batch, on SQLite, have its turn before the next one.

@@ -164,8 +164,6 @@ void accumulate(Books& books, db::Row row) {
         books.forgetAhead(owner);
         return;
     }
-    if (ownerHeld)
-        books.writeIssuedRows();
     accumulated(books, row, books.context.db.insert(row));
 }
 

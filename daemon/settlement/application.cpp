@@ -148,9 +148,6 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
                db::Row* issued) {
     Context& context = books.context;
     db::Transaction transaction(context.db);
-    // A credit note reads the lines and due dates of the invoice that it pays.
-    if (credit.isCreditNote())
-        books.writeIssuedRows();
     Decimal applied;
     // The instalment's payment and both headers' new figures go in one write, which on a server is one round trip
     // where each was its own: nothing reads them in between.

@@ -121,7 +121,6 @@ Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wa
             inserted.instrumentWritten = inserted.instrument.has_value();
             return inserted;
         }
-        books.writeIssuedRows();
     }
     std::vector<std::span<db::Row>> parts{{&header, 1}};
     if (inserted.instrument)
@@ -256,8 +255,6 @@ IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashD
 
 void refundReturnedOrders(Books& books, const Ticket& ticket) {
     Context& context = books.context;
-    // A refund reads by SQL what the collections paid, and takes it back.
-    books.writeIssuedRows();
     bool refunded = false;
     for (const DocumentKey& order : ordersGivenBack(ticket)) {
         // A collection that paid several of these orders is not found again once it has been taken back.

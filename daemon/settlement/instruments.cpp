@@ -64,8 +64,7 @@ void advance(Context& context, db::Row& instrument, InstrumentStatus status) {
 std::optional<db::Row> instrumentGivenBack(Books& books, const Payment& payment, const DocumentKey& paidBy) {
     if (std::optional<db::Row> collected = collectedInstrument(books, paidBy, payment))
         return collected;
-    // The namesake may be the instrument of a collection that the batch holds for its end.
-    books.writeIssuedRows();
+    // The namesake may be the instrument of a collection that the batch holds for its end, which it writes first.
     std::optional<db::Row> namesake =
         books.context.db.findForUpdate(OPFI, payment.type, payment.number, payment.issuer);
     return namesake && isSameSum(*namesake, payment) ? namesake : std::nullopt;
@@ -99,7 +98,6 @@ db::Row instrumentRow(Books& books, const Ticket& ticket, const Payment& payment
 /// batch's collections hold for its end too.
 void insertUnderFreeVariant(Books& books, db::Row& instrument, const Payment& payment) {
     Context& context = books.context;
-    books.writeIssuedRows();
     do
         instrument.set(OPFI.OpFiNro, freeVariant(context, payment));
     while (!context.db.insert(instrument));
@@ -148,9 +146,7 @@ MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payme
         advance(books.context, *instrument, status);
     } else {
         instrument = instrumentRow(books, ticket, payment, status);
-        // Its key must be seen taken where a collection that the batch holds has it.
-        if (books.holdsInstrumentLike(*instrument))
-            books.writeIssuedRows();
+        // Its key is seen taken where a collection that the batch holds has it, which the batch then writes first.
         if (!books.context.db.insert(*instrument))
             insertUnderFreeVariant(books, *instrument, payment);
     }

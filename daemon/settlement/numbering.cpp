@@ -38,6 +38,8 @@ int lookedBack(const numbering::Range& range, int next) {
 /// for as a range, as a list of its length would soon not fit a statement.
 std::vector<int> storedNumbers(Context& context, const QString& type, int first, int page) {
     constexpr int listed = 8;
+    // The documents that a batch holds unwritten took numbers that it drew, which it knows (KnownNumbers::drawn).
+    const db::IgnoringUnwritten drawnNumbersKnown(context.db);
     db::Query documents = context.db.from(DOCUME).key(type);
     if (page <= listed) {
         std::vector<int> numbers(page);

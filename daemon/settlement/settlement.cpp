@@ -143,8 +143,6 @@ QString applyCreditNotes(Books& books, const Ticket& ticket) {
     };
     QString trace;
     // The pending amounts are read as stored.
-    if (std::ranges::any_of(ticket.documents, [](const FiscalDocument& note) { return note.key.isCreditNote(); }))
-        books.writeIssuedRows();
     for (const FiscalDocument& note : ticket.documents) {
         Decimal credit = note.key.isCreditNote() ? pendingOf(note.key) : Decimal();
         for (const FiscalDocument& invoice : ticket.documents) {

@@ -46,6 +46,9 @@ std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket) {
 }
 
 std::vector<db::Row> paymentRowsOf(Context& context, std::span<const DocumentKey> tickets) {
+    // Whether a payment's instrument is stored only tells whether its number was free, and the instruments that a batch
+    // holds unwritten are asked about apart (Books::holdsInstrumentLike()).
+    const db::IgnoringUnwritten heldInstrumentsAskedApart(context.db);
     db::Query query = context.db.from(KPAGO);
     query
         .leftJoin(OPFI, OPFI.OpFiTipo == KPAGO.OpFiTipo && OPFI.OpFiNro == KPAGO.kOpFiNro &&

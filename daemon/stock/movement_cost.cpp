@@ -7,8 +7,8 @@ namespace noctar {
 costs::UnitCost costByCriterion(Books& books, qint64 product, costs::CostCriterion criterion, QDate date) {
     if (criterion != costs::CostCriterion::Fifo)
         return costs::costByCriterion(books, product, criterion, date);
-    // Counting the stock on hand reads every movement of the day, the batch's held invoices' among them.
-    books.writeIssuedRows();
+    // Counting the stock on hand reads every movement of the day, the batch's held invoices' among them, which the
+    // database has the batch write first.
     return fifoCost(books, product, date);
 }
 

@@ -3,6 +3,7 @@
 #include "ground/db/error.hpp"
 #include "ground/db/query.hpp"
 #include "ground/db/source.hpp"
+#include "ground/db/unwritten.hpp"
 
 #include <QStringList>
 
@@ -193,10 +194,22 @@ private:
     friend class Reservation;
     friend class Transaction;
     friend class Savepoint;
+    friend class HeldUntilTouched;
+    friend class IgnoringUnwritten;
     class Session;
+
+    /// Has the installed holders write what a statement may touch (UnwrittenRows).
+    void beforeTouching(const Touch& touch);
+    void beforeTouching(const Selection& selection, std::span<const Assignment> assignments = {});
+    void beforeInserting(std::span<const std::span<Row>> parts);
+    void beforeUpdating(std::span<Row* const> rows);
+    void beforeUpdating(std::span<const Update> updates);
+    [[nodiscard]] bool asksHolders() const;
 
     std::unique_ptr<Session> session_;
     Source source_;
+    std::vector<UnwrittenRows*> unwritten_;
+    int ignoringUnwritten_ = 0;
 };
 
 /// Makes the writes in its scope all or nothing. Transactions nest, and only the outermost really commits.

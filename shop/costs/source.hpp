@@ -43,8 +43,6 @@ public:
 
     /// How many movements of a product, dated from `from` (open when empty) to `to`, the caller holds unwritten.
     virtual int unwrittenMovementsOf(qint64 /*product*/, QDate /*from*/, QDate /*to*/) const { return 0; }
-    /// Writes what the caller holds, for a search that must read it by SQL.
-    virtual void writeIssuedRows() {}
 
     /// The movements of a product's newest date that can give its cost, as searched ahead for a day; null when they
     /// were not.

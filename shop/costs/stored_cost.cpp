@@ -73,9 +73,8 @@ private:
         if (endsInWindow(monthBack, date, 150) || endsInWindow(halfYearBack, monthBack, 300))
             return;
         constexpr int mostExamined = 451;
-        // Within so many of the newest, which of them the walk meets is the database's to say.
-        if (source_.unwrittenMovementsOf(product_, {}, halfYearBack) > 0)
-            source_.writeIssuedRows();
+        // Within so many of the newest, which of them the walk meets is the database's to say, with the movements
+        // that the caller holds written.
         walk(newestFirst(movements(STKMOV.StkMFech <= halfYearBack)).limit(mostExamined - examined_).all());
     }
 
@@ -99,8 +98,14 @@ private:
     void searchPurchases(const db::Condition& window, QDate from, QDate to, int countedAtMost) {
         walkNewestFirst(window, purchases());
         if (cost_.national.isZero())
-            examined_ +=
-                movements(window).limit(countedAtMost).count() + source_.unwrittenMovementsOf(product_, from, to);
+            examined_ += storedCount(window, countedAtMost) + source_.unwrittenMovementsOf(product_, from, to);
+    }
+
+    /// The movements of a window as stored, to which the search adds those that the caller holds: counting them does
+    /// not need them written.
+    int storedCount(const db::Condition& window, int countedAtMost) const {
+        const db::IgnoringUnwritten countedApart(db_);
+        return movements(window).limit(countedAtMost).count();
     }
 
     void searchAverages(const db::Condition& window, QDate from, QDate to, int countedAtMost) {
@@ -108,18 +113,22 @@ private:
         if (walkNewestFirst(window, STKMOV.StkMCMNPon > 0, theFirstDecides))
             return;
         const int held = source_.unwrittenMovementsOf(product_, from, to);
-        const int rows = movements(window).limit(countedAtMost).count() + held;
+        const int rows = storedCount(window, countedAtMost) + held;
         examined_ += rows;
         if (rows == 0)
             return;
-        // The oldest movement of the window gives the cost that the search is left with. One that the batch holds
-        // carries none; whether it is older than a stored one that does is left to the database, with them written.
-        std::vector<db::Row> oldest = oldestFirst(movements(window)).limit(1).all();
-        if (held > 0 && (oldest.empty() || !isCostless(oldest.front()))) {
-            source_.writeIssuedRows();
+        // The oldest movement of the window gives the cost that the search is left with. One that the caller holds
+        // carries none, so that the oldest stored one decides when it carries none either; else whether a held one is
+        // older is left to the database, which reads it again with them written.
+        std::vector<db::Row> oldest = oldestStored(window);
+        if (held > 0 && (oldest.empty() || !isCostless(oldest.front())))
             oldest = oldestFirst(movements(window)).limit(1).all();
-        }
         walk(oldest);
+    }
+
+    std::vector<db::Row> oldestStored(const db::Condition& window) const {
+        const db::IgnoringUnwritten heldCarryNoCost(db_);
+        return oldestFirst(movements(window)).limit(1).all();
     }
 
     static bool isCostless(const db::Row& movement) {
@@ -269,8 +278,8 @@ bool canGiveCost(const db::Row& movement) {
 UnitCost costByCriterion(Source& source, qint64 product, CostCriterion criterion, QDate date) {
     const bool lastPurchase = criterion == CostCriterion::LastPurchase || criterion == CostCriterion::LastImport;
     if (source.stockPreferences().recomputes) {
-        // Replaying the average reads every movement of the day, those that the caller holds among them.
-        source.writeIssuedRows();
+        // Replaying the average reads every movement of the day, those that the caller holds among them, which the
+        // database has it write first.
         return recomputedCost(source, product, lastPurchase, date);
     }
     if (!lastPurchase && criterion != CostCriterion::Average)

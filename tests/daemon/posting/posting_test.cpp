@@ -1,6 +1,7 @@
 #include "tests/support/daemon/posting_test.hpp"
 
 #include "daemon/books/document_text.hpp"
+#include "daemon/books/refusal.hpp"
 #include "daemon/stock/movement.hpp"
 #include "ground/core/dates.hpp"
 #include "ground/db/sql.hpp"
@@ -486,6 +487,52 @@ TEST_F(ReadAhead, ACreditNoteAfterItsInvoiceInOneBatchSeesTheInvoicesRows) {
     EXPECT_EQ(everything(false), eachAlone);
     EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1: 200, 50 pending", "NCDOTAA 1: 150, settled"));
     EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/04/26 200", "16/04/26 -150 NCDOTAA 1"));
+}
+
+/// What a batch holds unwritten is written before the first statement that may read or write it, whoever makes it, and
+/// only then; a key taken meanwhile refuses the statement.
+TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenBeforeAStatementThatMayTouchIt) {
+    const db::Transaction neverCommitted(db);
+    Books books(context);
+    books.defersIssuedRows = true;
+    const DocumentKey held{"FCDOTAA", 41};
+    const auto movement = [](qint64 product, int line) {
+        return db::Row(STKMOV, {{STKMOV.SisCod, "VTA"},
+                                {STKMOV.StkMTipo, "FCDOTAA"},
+                                {STKMOV.StkMNro, 41},
+                                {STKMOV.StkMLin, line},
+                                {STKMOV.Cod_prod, product},
+                                {STKMOV.StkMFech, today},
+                                {STKMOV.StkMLogCan, -1}});
+    };
+    books.holdIssuedRows(
+        db::Row(DOCUME, {{DOCUME.DocuTip, held.type}, {DOCUME.DocuNro, held.number}, {DOCUME.DocuPend, 100}}),
+        {movement(yerba, 1)}, {});
+
+    EXPECT_FALSE(db.find(DOCUME, held.type, 42));
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba + 1).count(), 0);
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech < today).count(), 0);
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMLogCan > 0).count(), 0);
+    EXPECT_TRUE(books.holdsUnwritten(held));
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech == today).count(), 1);
+    EXPECT_FALSE(books.holdsUnwritten(held));
+    EXPECT_EQ(db.from(DOCUME).key(held.type, held.number).value(DOCUME.DocuPend), 100);
+
+    // A change of a stored header is met as stored and as changed.
+    db::Row header = *books.issuedHeader(held);
+    books.headerChanged(header.set(DOCUME.DocuPend, 0));
+    EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend == 40).count(), 0);
+    EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend > 0).count(), 0);
+    EXPECT_EQ(db.from(DOCUME).key(held.type, held.number).value(DOCUME.DocuPend), 0);
+
+    const DocumentKey taken{"FCDOTAA", 43};
+    db.insert(DOCUME, {{DOCUME.DocuTip, taken.type}, {DOCUME.DocuNro, taken.number}, {DOCUME.DocuComent, "AJENO"}});
+    books.holdIssuedRows(db::Row(DOCUME, {{DOCUME.DocuTip, taken.type}, {DOCUME.DocuNro, taken.number}}), {}, {});
+    EXPECT_THROW((void)db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), Refusal);
+    {
+        const db::IgnoringUnwritten countedApart(db);
+        EXPECT_EQ(db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), "AJENO");
+    }
 }
 
 TEST_F(ReadAhead, AKeyTakenBeforeTheBatchWritesItsInvoicesTakesTheBatchBack) {
