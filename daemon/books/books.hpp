@@ -153,9 +153,8 @@ public:
     }
     /// Records an instrument's movement in OFMOV: at once or, in a batch that keeps its held rows, when it ends,
     /// together with every other sale's. Each movement was a round trip of its own on a server, and only a refund
-    /// reads them back in the batch, after writeMovements().
+    /// reads them back in the batch, which has them written first.
     void recordMovement(db::Row movement) { writeBehind_.recordMovement(std::move(movement), keepsHeldRows); }
-    void writeMovements() { writeBehind_.writeMovements(); }
     /// Writes the movements, the customers' rows, the sales' headers, the issued headers, the ranges' counters and the
     /// reservation that the batch's postings have changed, the rows in one statement where the database takes one. A
     /// write that fails then cannot be pinned on one sale, and the batch is taken back as when its journal cannot be

@@ -154,12 +154,15 @@ int WriteBehind::unwrittenMovementsOf(qint64 product, QDate from, QDate to) cons
 }
 
 bool WriteBehind::holdsAny() const {
-    return issuedWritten_ < issued_.size() || !changedHeaders_.empty();
+    return issuedWritten_ < issued_.size() || !changedHeaders_.empty() || movementsWritten_ < movements_.size();
 }
 
 void WriteBehind::writeBeforeTouching(const db::Touch& touch) {
     if (mayBeTouched(touch))
         writeIssuedRows();
+    const std::span<const db::Row> movements = std::span(movements_).subspan(movementsWritten_);
+    if (std::ranges::any_of(movements, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); }))
+        writeMovements();
 }
 
 bool WriteBehind::mayBeTouched(const db::Touch& touch) const {
@@ -232,9 +235,6 @@ void WriteBehind::recordMovement(db::Row movement, bool held) {
 
 void WriteBehind::writeMovements() {
     const db::IgnoringUnwritten theirOwnWrites(context_.db);
-    writeNewDocuments();
-    if (movementsWritten_ == movements_.size())
-        return;
     context_.db.insert(std::span(movements_).subspan(movementsWritten_));
     movementsWritten_ = movements_.size();
 }

@@ -16,9 +16,9 @@ namespace noctar {
 /// postings change them. They are written when the batch ends; a sale taken back to its savepoint takes back what it
 /// held, and the rows of the sales before it are held again as they were.
 ///
-/// The new documents' rows and the changes of issued headers are held until touched: a statement of the batch's
-/// connection that may read or write one of them has them all written first (db::UnwrittenRows), so that no reader
-/// finds them stale or missing.
+/// The new documents' rows, the changes of issued headers and the instruments' movements are held until touched: a
+/// statement of the batch's connection that may read or write one of them has them written first (db::UnwrittenRows),
+/// the documents' rows and changes all together, so that no reader finds them stale or missing.
 class WriteBehind final : public db::UnwrittenRows {
 public:
     explicit WriteBehind(Context& context) : context_(context) {}
@@ -60,9 +60,6 @@ public:
     [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const;
     /// Records an instrument's movement in OFMOV at once or, when `held`, when the batch ends.
     void recordMovement(db::Row movement, bool held);
-    /// Writes the movements that the batch holds, and first the new documents' rows, as a read of OFMOV finds the
-    /// movements' instruments in OPFI.
-    void writeMovements();
     /// Writes everything that it holds, with the changes of `rows` and the `counters`, in one statement where the
     /// database takes one.
     void store(std::vector<db::Row*> rows, std::span<const db::Database::Update> counters);
@@ -124,6 +121,8 @@ private:
     /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers. A
     /// row whose key is taken meanwhile is refused.
     void writeIssuedRows();
+    /// Writes the instruments' movements that the batch holds.
+    void writeMovements();
     /// Keeps the changed header, or that there was none, as it was for the sale being posted before it touches it.
     void keepChangedHeader(const std::pair<QString, int>& key);
     void writeChangedHeaders();

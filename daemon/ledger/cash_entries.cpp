@@ -134,8 +134,6 @@ void postCashDocument(Books& books, const DocumentKey& document, const Entry& en
 }
 
 void postCashDocument(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry) {
-    // The batch may still hold the movements, which it writes when it ends.
-    books.writeMovements();
     postCashDocument(books, document, header, entry, instrumentsOf(books.context.db, document));
 }
 

@@ -47,7 +47,6 @@ bool isSameSum(const db::Row& instrument, const Payment& payment) {
 }
 
 db::Query movementsOf(Books& books, const DocumentKey& document) {
-    books.writeMovements();
     return books.context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type &&
                                               OFMOV.OpFiAsocNr == movementKey(document));
 }
