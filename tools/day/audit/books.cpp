@@ -2,7 +2,9 @@
 
 #include <span>
 
-// Every statement runs unchanged on SQLite and on PostgreSQL. SQLite keeps amounts as text, which arithmetic turns
+// Every statement runs unchanged on SQLite and on PostgreSQL. What must not be among a large set is joined to it and
+// found missing: PostgreSQL looks a NOT IN up in a hash only where it expects the set to fit its memory, and otherwise
+// reads the whole set again for each row, which took a day of 100,000 sales longer than an hour. SQLite keeps amounts as text, which arithmetic turns
 // into binary fractions, so amounts count as equal within half a cent.
 //
 // A sale's status is -4 waiting, -3 pending, -2 voided, -1 unfinished, 0 confirmed, 1 picked up, 2 posted.
@@ -111,7 +113,7 @@ constexpr Check posting[] = {
         SELECT name, payable FROM fiscal JOIN reckoned USING (name)
         WHERE kvenstatus >= 0 AND least_kind = 'R' AND most_kind = 'R')"},
     {"it is in no journal entry", R"(
-        SELECT name FROM document WHERE DocuNAsie NOT IN (SELECT Nro_asient FROM CABAST))"},
+        SELECT name FROM document LEFT JOIN CABAST ON Nro_asient = DocuNAsie WHERE Nro_asient IS NULL)"},
 };
 
 constexpr Check payments[] = {
@@ -133,8 +135,8 @@ constexpr Check payments[] = {
                 -- What the documents' CFEs add to their lines is paid with them, unless it is financed.
                 SELECT owner, '', kvenmoneda, 0,
                        CASE WHEN kventip LIKE 'NC%' THEN -1 ELSE 1 END * (payable - reckoned.amount)
-                FROM fiscal JOIN reckoned USING (name)
-                WHERE kvenstatus >= 0 AND name NOT IN (SELECT name FROM financed_cents)) AS sides
+                FROM fiscal JOIN reckoned USING (name) LEFT JOIN financed_cents AS financed USING (name)
+                WHERE kvenstatus >= 0 AND financed.name IS NULL) AS sides
             GROUP BY name) AS balance
         WHERE CASE WHEN currencies = 1 THEN ABS(pesos) > 0.0101 ELSE
             pesos + CASE WHEN dollars_due < 0 THEN (dollars + dollars_due) * buying - dollars_due * selling
@@ -148,11 +150,12 @@ constexpr Check payments[] = {
             FROM fiscal JOIN reckoned USING (name) WHERE kvenstatus >= 0
             UNION ALL
             SELECT ticket.name, 0, amount FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus >= 0) AS sides
-        WHERE name IN (SELECT name FROM ticket WHERE kvenstatus >= 0)
-          AND name NOT IN (
-              SELECT ticket.name FROM ticket JOIN line USING (kventip, kvennro)
-              WHERE klinmoneda <> 1 OR kvenflag IN ('I', 'C', 'M') OR kvenplazo IN (SELECT * FROM house_credit))
-          AND name NOT IN (SELECT name FROM payment WHERE currency <> 1)
+        LEFT JOIN (
+            SELECT ticket.name AS passed FROM ticket JOIN line USING (kventip, kvennro)
+            WHERE klinmoneda <> 1 OR kvenflag IN ('I', 'C', 'M') OR kvenplazo IN (SELECT * FROM house_credit)
+            UNION
+            SELECT name FROM payment WHERE currency <> 1) AS others ON passed = name
+        WHERE name IN (SELECT name FROM ticket WHERE kvenstatus >= 0) AND passed IS NULL
         GROUP BY name HAVING ABS(SUM(documents) - SUM(paid)) > 0.005)"},
     {"it is not confirmed, yet holds a payment", R"(
         SELECT DISTINCT ticket.name FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus < 0)"},
