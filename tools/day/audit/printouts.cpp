@@ -16,11 +16,12 @@ namespace {
 constexpr const char* instalments = R"(,
     own_instalments AS (
         SELECT RTRIM(DocuTip) || ' ' || DocuNro AS name, SUM(DocuMonto * 1.0) AS amount FROM VENCIM
-        WHERE DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro GROUP BY DocuTip, DocuNro)
-    SELECT owner, kvenmoneda, SUM(COALESCE(own_instalments.amount, 0)), SUM(CASE WHEN name IN (
-               SELECT name FROM billed WHERE kvenflag <> 'R' AND kvenplazo NOT IN (SELECT * FROM house_credit))
-           THEN 1 ELSE 0 END)
-    FROM fiscal LEFT JOIN own_instalments USING (name)
+        WHERE DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro GROUP BY DocuTip, DocuNro),
+    paid_today AS (
+        SELECT DISTINCT name FROM billed WHERE kvenflag <> 'R' AND kvenplazo NOT IN (SELECT * FROM house_credit))
+    SELECT owner, kvenmoneda, SUM(COALESCE(own_instalments.amount, 0)),
+           SUM(CASE WHEN paid_today.name IS NULL THEN 0 ELSE 1 END)
+    FROM fiscal LEFT JOIN own_instalments USING (name) LEFT JOIN paid_today USING (name)
     WHERE kventip LIKE 'FC%' AND kvenstatus >= 0 GROUP BY owner, kvenmoneda)";
 
 struct Held {
