@@ -61,11 +61,16 @@ public:
     AutomaticPosting automaticPosting(AutomaticItem item) { return reference_.automaticPosting(item); }
     QDate lockDate() { return reference_.lockDate(); }
     int workstationUser() { return reference_.workstationUser(); }
+    int currentBranch() { return reference_.currentBranch(); }
     /// A row of a table that postings only read, by its whole key, as db::Database::find() gives it: every sale of a
     /// batch asks for the same preferences, branches' systems, document types and own accounts.
     template <class... Parts>
     const std::optional<db::Row>& find(const db::Table& table, const Parts&... key) {
         return reference_.findByKey(table, {db::toValue(key)...});
+    }
+    /// Reads such rows by their whole keys, those not known yet in one statement, for find() to give.
+    void readByKeys(const db::Table& table, std::vector<std::vector<Value>> keys) {
+        reference_.readByKeys(table, std::move(keys));
     }
     /// The rows of such a table under the first parts of its key, in the key's order: a payment profile's terms.
     template <class... Parts>
@@ -121,6 +126,12 @@ public:
     /// server. What writes the header otherwise forgets it first; a sale taken back forgets them all.
     void holdIssuedHeader(db::Row header) { writeBehind_.holdIssuedHeader(std::move(header), keepsHeldRows); }
     db::Row* issuedHeader(const DocumentKey& document) { return writeBehind_.issuedHeader(document); }
+    /// Keeps the headers, as locked, and the due dates of documents stored before the batch, which its coming tickets
+    /// settle, as it keeps those that it issues (issuedHeader(), dueRowsOf()).
+    void holdStoredDocuments(std::vector<db::Row> headers, std::vector<db::Row> dueRows) {
+        if (keepsHeldRows)
+            writeBehind_.holdStoredDocuments(std::move(headers), std::move(dueRows));
+    }
     void forgetIssuedHeader(const DocumentKey& document) { writeBehind_.forgetIssuedHeader(document); }
     /// Writes what a settlement changed on the header of the document that a ticket is issuing (its collection), at
     /// once or, in a batch that defers its new documents' rows, when it ends: into the held header when the batch

@@ -181,6 +181,32 @@ int ReferenceRows::workstationUser() {
     return *workstationUser_;
 }
 
+int ReferenceRows::currentBranch() {
+    if (!currentBranch_)
+        currentBranch_ = company::currentBranch(context_);
+    return *currentBranch_;
+}
+
+void ReferenceRows::readByKeys(const db::Table& table, std::vector<std::vector<Value>> keys) {
+    std::vector<std::vector<Value>> unknown;
+    for (std::vector<Value>& key : keys) {
+        if (!rows_.contains({&table, key}) && std::ranges::find(unknown, key) == unknown.end())
+            unknown.push_back(std::move(key));
+    }
+    if (unknown.size() < 2)
+        return; // one alone is read when it is asked for
+    db::Condition any;
+    for (const std::vector<Value>& key : unknown)
+        any = any || db::hasKey(table, key);
+    for (db::Row& found : context_.db.from(table).where(any).all()) {
+        std::vector<Value> key = found.key();
+        rows_.insert_or_assign({&table, std::move(key)}, std::move(found));
+    }
+    // A key that no row answered stays missing, without a second look.
+    for (std::vector<Value>& key : unknown)
+        rows_.try_emplace({&table, std::move(key)});
+}
+
 // The key is taken by value and moved into the map's own: a posting looks up dozens of reference rows a sale, nearly
 // all of them known, and a copy of the key for each look was a block taken and given back.
 const std::optional<db::Row>& ReferenceRows::findByKey(const db::Table& table, std::vector<Value> key) {

@@ -83,9 +83,15 @@ public:
     QDate lockDate();
     /// The user bound to this workstation; 0 when there is none.
     int workstationUser();
+    /// This workstation's branch, as company::currentBranch gives it: each sale's documents are numbered and posted
+    /// under it when they name none.
+    int currentBranch();
 
     /// A row by its whole key, as db::Database::find() gives it.
     const std::optional<db::Row>& findByKey(const db::Table& table, std::vector<Value> key);
+    /// Reads in one statement those of the rows by these whole keys that are not known yet, to be found by
+    /// findByKey(): the sales of a batch come from many tills, and each looked its own session and workstation up.
+    void readByKeys(const db::Table& table, std::vector<std::vector<Value>> keys);
     /// The rows under the first parts of a key, in the key's order.
     const std::vector<db::Row>& findAllByKey(const db::Table& table, std::vector<Value> key);
 
@@ -109,6 +115,7 @@ private:
     std::optional<std::map<AutomaticItem, AutomaticPosting>> automaticPostings_;
     std::optional<QDate> lockDate_;
     std::optional<int> workstationUser_;
+    std::optional<int> currentBranch_;
     std::map<std::pair<int, QDate>, Decimal> vatRates_;
     std::map<std::pair<int, QDate>, Decimal> ledgerVatRates_;
     std::map<QDate, prices::VatClasses> vatClasses_;

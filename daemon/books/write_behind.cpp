@@ -34,6 +34,21 @@ void WriteBehind::holdIssuedHeader(db::Row header, bool held) {
         issuedHeaders_.insert_or_assign(heldKey({header[DOCUME.DocuTip], header[DOCUME.DocuNro]}), std::move(header));
 }
 
+void WriteBehind::holdStoredDocuments(std::vector<db::Row> headers, std::vector<db::Row> dueRows) {
+    std::map<std::pair<QString, int>, std::vector<db::Row>> dueRowsByDocument;
+    for (db::Row& row : dueRows)
+        dueRowsByDocument[heldKey({row[VENCIM.DocuTip], row[VENCIM.DocuNro]})].push_back(std::move(row));
+    for (db::Row& header : headers) {
+        const DocumentKey document{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
+        if (unwritten(document))
+            continue;
+        auto key = heldKey(document);
+        dueRows_.try_emplace(key, std::move(dueRowsByDocument[key]));
+        if (!changedHeaders_.contains(key))
+            issuedHeaders_.try_emplace(std::move(key), std::move(header));
+    }
+}
+
 db::Row* WriteBehind::issuedHeader(const DocumentKey& document) {
     if (IssuedRows* rows = unwritten(document))
         return &rows->header;

@@ -38,6 +38,11 @@ public:
     void holdIssuedHeader(db::Row header, bool held);
     /// The header as held, kept up to date by whoever writes it through here; none when the batch holds none.
     db::Row* issuedHeader(const DocumentKey& document);
+    /// Keeps the headers, locked, and the due dates in VENCIM, in the order of their key, of documents stored before
+    /// the batch that its coming tickets settle, read for all of them at once, as those of the documents that it issues
+    /// are kept: each ticket whose invoice an earlier batch had posted locked its header and read its due dates, two
+    /// round trips on a server. What the batch already holds of a document stays as it holds it.
+    void holdStoredDocuments(std::vector<db::Row> headers, std::vector<db::Row> dueRows);
     /// For a write of a document's header that does not go through issuedHeader(). The new documents' rows that the
     /// batch holds are written first, as that write may be of one of them: written later, the header would be held
     /// again as written, and read stale.

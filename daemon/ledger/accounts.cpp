@@ -2,7 +2,6 @@
 
 #include "ground/db/database.hpp"
 #include "schema/prices.hpp"
-#include "shop/company/identity.hpp"
 #include "shop/prices/list_price.hpp"
 #include "shop/prices/vat.hpp"
 
@@ -48,6 +47,13 @@ Decimal subjectOwnAccount(Books& books, const QString& kind, int subject, int cu
     return own > 0 ? own : usual;
 }
 
+void readCustomersOwnAccounts(Books& books, std::span<const std::pair<int, int>> customersInCurrencies) {
+    std::vector<std::vector<Value>> keys;
+    for (const auto& [customer, currency] : customersInCurrencies)
+        keys.push_back({db::toValue(QString(customerAccounts)), db::toValue(customer), db::toValue(currency)});
+    books.readByKeys(AUXRUB, std::move(keys));
+}
+
 Folder associatedFolder(Context& context, const Folder& folder) {
     const db::Row row = context.db.findOrBlank(FOLDER, folder.type, folder.number);
     return {row[FOLDER.AsoCarpTip], row[FOLDER.AsoCarpNro]};
@@ -57,8 +63,8 @@ Decimal subfamilySalesAccount(Books& books, qint64 product) {
     return books.product(product).subfamily.salesAccount;
 }
 
-int postingBranch(Context& context, int documentBranch) {
-    const int branch = documentBranch != 0 ? documentBranch : company::currentBranch(context);
+int postingBranch(Books& books, int documentBranch) {
+    const int branch = documentBranch != 0 ? documentBranch : books.currentBranch();
     return branch != 0 ? branch : firstBranch;
 }
 

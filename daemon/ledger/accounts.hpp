@@ -1,6 +1,9 @@
 #pragma once
 #include "daemon/ledger/journal.hpp"
 
+#include <span>
+#include <utility>
+
 // Which account, folder and branch an amount is posted to.
 namespace noctar {
 
@@ -10,6 +13,10 @@ inline constexpr char customerAccounts[] = "DXV";
 /// The account that a subject has to itself in a currency, or else `usual`.
 Decimal subjectOwnAccount(Books& books, const QString& kind, int subject, int currency, Decimal usual);
 
+/// Reads at once the accounts that customers may have to themselves in the currencies of their sales, one pair each,
+/// for subjectOwnAccount() to find: a batch's sales are mostly of different customers.
+void readCustomersOwnAccounts(Books& books, std::span<const std::pair<int, int>> customersInCurrencies);
+
 /// The folder associated with another; none when that one is not on record.
 Folder associatedFolder(Context& context, const Folder& folder);
 
@@ -17,7 +24,7 @@ Folder associatedFolder(Context& context, const Folder& folder);
 Decimal subfamilySalesAccount(Books& books, qint64 product);
 
 /// The branch that the lines of a document carry: its own, or else this workstation's, or else the first.
-int postingBranch(Context& context, int documentBranch);
+int postingBranch(Books& books, int documentBranch);
 
 struct VatPosting {
     Decimal account; ///< 0 when the code's tax is not posted

@@ -11,7 +11,6 @@
 #include "schema/instruments.hpp"
 #include "schema/sales.hpp"
 #include "schema/stock.hpp"
-#include "shop/company/identity.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -82,7 +81,6 @@ AutomaticItem exchangeItem(bool loss) {
 
 std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db::Row& document,
                                  const std::vector<MovedInstrument>& instruments) {
-    Context& context = books.context;
     const int number = document[DOCUME.Nro_deudor];
     // The batch holds the customer's row, whose balance the document has just moved.
     const db::Row* held = books.lockedCustomer(number);
@@ -91,7 +89,7 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
                        .rateDate = document[DOCUME.DocuFchEmi],
                        .caption = text::number(number, 6) + ' ' + customer[DEUDOR.Nom_deudor],
                        .reference = joined(key),
-                       .branch = postingBranch(context, document[DOCUME.SucuCod])};
+                       .branch = postingBranch(books, document[DOCUME.SucuCod])};
     const Side moneySide = key.isRefund() ? Side::Credit : Side::Debit;
     const Decimal total = document[DOCUME.DocuTotal];
     const Decimal account =
@@ -166,7 +164,7 @@ void postCapitalInstalment(Books& books, const Folder& folder, Decimal amount, Q
         const JournalLine common{.rateDate = date,
                                  .caption = "cuota capital",
                                  .reference = reference,
-                                 .branch = company::currentBranch(context),
+                                 .branch = books.currentBranch(),
                                  .folder = Folder{folder.type}};
         postLines(
             books, entryOfDay(books, Journal::Cash, date, common.branch),

@@ -113,7 +113,7 @@ public:
                   .rateDate = accountingDate(db_, document),
                   .caption = customer_.name,
                   .reference = referenceTo(document, numberWidth),
-                  .branch = postingBranch(books.context, document[DOCUME.SucuCod]),
+                  .branch = postingBranch(books, document[DOCUME.SucuCod]),
                   .folder = folderOfLines(books.context, {document[DOCUME.CarpTipo], document[DOCUME.CarpNro]}),
                   .centre = {document[DOCUME.Cod_sector], document[DOCUME.Cod_seccio]},
                   .summarised = preferences_[PREFVE.PrefAsient] == u"R"} {}

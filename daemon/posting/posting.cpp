@@ -1,6 +1,7 @@
 #include "daemon/posting/posting.hpp"
 
 #include "daemon/books/document_text.hpp"
+#include "daemon/ledger/accounts.hpp"
 #include "daemon/ledger/open_entries.hpp"
 #include "daemon/ledger/sales_entry.hpp"
 #include "daemon/posting/document.hpp"
@@ -115,6 +116,45 @@ db::Condition documentOfOneOf(std::span<const DocumentKey> tickets) {
     return any;
 }
 
+/// The documents of a ticket that its settlement pays or credits.
+bool settledByTicket(const DocumentKey& document) {
+    return document.isOneOf({u"FC", u"NC", u"DC"});
+}
+
+/// The headers, locked, and the due dates of documents that the coming tickets settle, into the batch's books. Those
+/// that are not stored yet are posted by the batch, which then holds their rows.
+void readSettledDocuments(Books& books, std::span<const DocumentKey> documents) {
+    if (documents.empty() || !books.keepsHeldRows)
+        return;
+    db::Database& db = books.context.db;
+    std::vector<db::Row> headers = db.from(DOCUME).where(keyIsOneOf(DOCUME, documents)).forUpdate().all();
+    if (headers.empty())
+        return;
+    std::vector<DocumentKey> stored;
+    for (const db::Row& header : headers)
+        stored.emplace_back(header[DOCUME.DocuTip], header[DOCUME.DocuNro]);
+    books.holdStoredDocuments(std::move(headers), db.from(VENCIM).where(keyIsOneOf(VENCIM, stored)).orderByKey().all());
+}
+
+/// The reference rows that the sales' headers name, each table's in one statement: they come from many tills, and each
+/// looked its own session, workstation and customer's own accounts up.
+void readWhatTheHeadersName(Books& books, const std::map<std::pair<QString, int>, SaleRows>& sales) {
+    std::vector<std::vector<Value>> sessions;
+    std::vector<std::vector<Value>> workstations;
+    std::vector<std::pair<int, int>> customers;
+    for (const auto& [key, rows] : sales) {
+        if (!rows.header)
+            continue;
+        const db::Row& header = *rows.header;
+        sessions.push_back({db::toValue(header[KVENTA.ksescod])});
+        workstations.push_back({db::toValue(header[KVENTA.LogiWkSt])});
+        customers.emplace_back(header[KVENTA.Nro_deudor], header[KVENTA.kvenmoneda]);
+    }
+    books.readByKeys(KSESION, std::move(sessions));
+    books.readByKeys(LOGIN, std::move(workstations));
+    readCustomersOwnAccounts(books, customers);
+}
+
 /// Reads what the posting of each of these sales begins with, a few statements for all of them, into the batch's
 /// books: the headers, a document's lines and their products with their stored costs, a ticket's payments and which its
 /// documents are. On a server each statement is a round trip, and each sale made seven of its own.
@@ -139,6 +179,7 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
                 rowsOf(header, KVENTA.kventip, KVENTA.kvennro).header = std::move(header);
         }
     }
+    readWhatTheHeadersName(books, read);
     std::vector<qint64> products;
     if (!documents.empty()) {
         for (db::Row& line : postableLines(context, documents)) {
@@ -161,14 +202,18 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
     if (!tickets.empty()) {
         for (db::Row& payment : paymentRowsOf(context, tickets))
             rowsOf(payment, KPAGO.kventip, KPAGO.kvennro).payments.push_back(std::move(payment));
+        std::vector<DocumentKey> settled;
         for (const db::Row& document : context.db.from(KVENTA)
                                            .where(documentOfOneOf(tickets))
                                            .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenafctip, KVENTA.kvenafcnro)
                                            .orderByKey()
                                            .all()) {
-            rowsOf(document, KVENTA.kvenafctip, KVENTA.kvenafcnro)
-                .documents.push_back({document[KVENTA.kventip], document[KVENTA.kvennro]});
+            const DocumentKey& key = rowsOf(document, KVENTA.kvenafctip, KVENTA.kvenafcnro)
+                                         .documents.emplace_back(document[KVENTA.kventip], document[KVENTA.kvennro]);
+            if (settledByTicket(key) && !books.holdsUnwritten(key) && !books.issuedHeader(key))
+                settled.push_back(key);
         }
+        readSettledDocuments(books, settled);
     }
     for (const DocumentKey& sale : sales)
         books.holdAhead(sale, std::move(read[{text::withoutTrailingBlanks(sale.type), sale.number}]));
@@ -372,10 +417,11 @@ std::optional<std::vector<FiscalDocument>> SalesPosting::documentsHeld(const Doc
         return std::nullopt;
     std::vector<FiscalDocument> documents;
     for (const DocumentKey& key : ahead->documents) {
-        if (!key.isOneOf({u"FC", u"NC", u"DC"}))
+        if (!settledByTicket(key))
             continue;
+        // Held, its header is stored, or is to be with the batch's other rows, and so its document is posted.
         const db::Row* header = books_->issuedHeader(key);
-        if (!header || !books_->isPosted(key))
+        if (!header)
             return std::nullopt;
         documents.push_back({key, (*header)[DOCUME.DocuMoneda], (*header)[DOCUME.DocuPend], false});
     }

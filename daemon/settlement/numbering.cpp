@@ -4,7 +4,6 @@
 #include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
-#include "shop/company/identity.hpp"
 #include "shop/numbering/ranges.hpp"
 
 #include <algorithm>
@@ -15,11 +14,11 @@ namespace {
 
 constexpr int typeCodeWidth = 5;
 
-int numberingBranch(Context& context, int branch) {
+int numberingBranch(Books& books, int branch) {
     constexpr int aliasBranch = 100;
     constexpr int aliasedBranch = 99;
     if (branch <= 0)
-        return company::currentBranch(context);
+        return books.currentBranch();
     return branch == aliasBranch ? aliasedBranch : branch;
 }
 
@@ -98,7 +97,7 @@ NumberTaken::NumberTaken(const DocumentKey& document)
 
 DrawnNumber drawDocumentNumber(Books& books, const QString& typeCode, int branch) {
     Context& context = books.context;
-    branch = numberingBranch(context, branch);
+    branch = numberingBranch(books, branch);
     bool authorisationSpent = false;
     // Locked from here, as counting the number will lock them anyway: the batch reads them once.
     for (const numbering::Range& range : books.lockedRanges(typeCode, branch, context.clock.today())) {
@@ -126,8 +125,7 @@ namespace {
 
 /// The ranges are those valid on the document's day, of its branch.
 void countNumber(Books& books, const DocumentKey& document, QDate day, int storedBranch) {
-    Context& context = books.context;
-    const int branch = numberingBranch(context, storedBranch);
+    const int branch = numberingBranch(books, storedBranch);
     const QString typeCode = document.type.left(typeCodeWidth).trimmed();
     for (numbering::Range& range : books.lockedRanges(typeCode, branch, day)) {
         if (range.authorisation > 0 && range.contains(document.number))

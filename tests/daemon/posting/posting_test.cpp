@@ -365,6 +365,38 @@ TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
                             "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled", "FCDOTAA 3: 100, settled"));
 }
 
+// A ticket is stamped after its documents, and so mostly posted by a later batch than its invoice: the batch reads the
+// invoices' headers and due dates for all its tickets at once, where each ticket read its documents, locked its
+// invoice's header and read its due dates.
+TEST_F(ReadAhead, TicketsReadTheInvoicesThatAnEarlierBatchPostedAllAtOnce) {
+    const std::vector<DocumentKey> sales = cashSales(3);
+    const QStringList eachAlone = postedEachAlone(sales);
+    std::vector<DocumentKey> invoices;
+    std::vector<DocumentKey> tickets;
+    for (const DocumentKey& sale : sales)
+        (sale.isTicket() ? tickets : invoices).push_back(sale);
+    EXPECT_THAT(postExpected(invoices), Each(Pair(_, PostingResult::Posted)));
+    int documentReads = 0;
+    int headerLocks = 0;
+    int dueDateReads = 0;
+    db.observe([&](std::string_view sql) {
+        const QString statement = QString::fromUtf8(sql).toLower();
+        if (!statement.startsWith("select"))
+            return;
+        documentReads += statement.contains(R"(left join "docume")") ? 1 : 0;
+        headerLocks += statement.startsWith(R"(select "docume")") && statement.contains("for update") ? 1 : 0;
+        dueDateReads += statement.contains(R"(from "vencim")") ? 1 : 0;
+    });
+    const auto reported = postExpected(tickets);
+    db.observe({});
+
+    EXPECT_THAT(reported, Each(Pair(_, PostingResult::Posted)));
+    EXPECT_EQ(documentReads, 1); // the first ticket's, which the batch begins with before it reads ahead
+    EXPECT_EQ(headerLocks, testEngine() == tools::Engine::Sqlite ? 0 : 1); // SQLite's file is the batch's
+    EXPECT_EQ(dueDateReads, 1);
+    EXPECT_EQ(everything(false), eachAlone);
+}
+
 TEST_F(ReadAhead, ABatchEndsOnceItHasLastedItsLongest) {
     const std::vector<DocumentKey> sales = cashSales(2);
     std::vector<DocumentKey> reported;
