@@ -6,7 +6,9 @@ namespace day {
 /// One of the shop's programs, in the shop's folder and off screen. It does not outlive the thread that starts it.
 class Program : public QProcess {
 public:
-    Program(const QString& path, const QStringList& arguments, const QString& folder);
+    /// One that stands for a computer of its own, as a till does, yields the processors to those that share the
+    /// server's (`yields`).
+    Program(const QString& path, const QStringList& arguments, const QString& folder, bool yields = false);
     ~Program() override { killNow(); }
 
     /// Throws when it cannot.

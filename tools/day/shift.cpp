@@ -24,8 +24,10 @@ QString nameOf(const Job& job) {
 class TillProcess {
 public:
     TillProcess(int till, quint32 seed, const QString& folder, Mains& mains, Shift& shift, Tally& tally)
-        : program_(TILL_PROGRAM, {QString::number(till), QString::number(seed)}, folder), mains_(mains), shift_(shift),
-          tally_(tally) {
+        // In a shop each till is a computer of its own. Here, on a day of 32 tills, their drawing took two thirds of
+        // the machine, and left the server and the daemon waiting for a processor at every statement.
+        : program_(TILL_PROGRAM, {QString::number(till), QString::number(seed)}, folder, true), mains_(mains),
+          shift_(shift), tally_(tally) {
         launch();
     }
     TillProcess(const TillProcess&) = delete;
