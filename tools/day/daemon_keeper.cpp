@@ -13,6 +13,7 @@ namespace day {
 namespace {
 
 using namespace std::chrono_literals;
+using std::chrono::microseconds;
 using std::this_thread::sleep_for;
 
 constexpr auto glance = 10ms;
@@ -37,20 +38,23 @@ void DaemonKeeper::watch() {
 }
 
 void DaemonKeeper::kill(bool behind) {
-    hasPostedMore();
-    // One that was started a moment ago is on its way to its first batch, and is not started again: waiting for that
-    // as long as for a start, while the tills sell on, put the kills off until after them, one after another.
-    if (backlog() > 0 && !awaitPosting(betweenSales)) {
-        const bool resting = isResting();
-        if (resting)
-            wake();
-        awaitPosting(resting ? timeToStart : firstBatch);
+    // A keeper that is behind, its next kill due already, kills at once, wherever the daemon is: waiting for each
+    // start's first batch made a daemon's life twice as long as the kills left it, put half the kills of a day of
+    // 100,000 sales off until after the tills, and kept the daemon from catching up with them.
+    throwIfEnded();
+    if (!behind) {
+        hasPostedMore();
+        // One that was started a moment ago is on its way to its first batch, and is not started again.
+        if (backlog() > 0 && !awaitPosting(betweenSales)) {
+            const bool resting = isResting();
+            if (resting)
+                wake();
+            awaitPosting(resting ? timeToStart : firstBatch);
+        }
+        // Anywhere in the pass that follows: a kill that fell at once after each start's first batch let a daemon
+        // that is killed every second post one batch a start.
+        sleep_for(microseconds(random_.between(0, static_cast<int>(microseconds(betweenSales).count()))));
     }
-    // Anywhere in the pass that follows: a kill that fell at once after each start's first batch let a daemon that is
-    // killed every second post one batch a start. A keeper that is behind does not wait for that: it put its kills
-    // off until after the tills, one after another, and the daemon's catch-up with them.
-    const auto within = behind ? std::chrono::microseconds(0) : std::chrono::microseconds(betweenSales);
-    sleep_for(std::chrono::microseconds(random_.between(0, static_cast<int>(within.count()))));
     noctar_.killNow();
     start();
 }
@@ -59,7 +63,7 @@ void DaemonKeeper::cutThePower(const std::function<void()>& whileOff) {
     hasPostedMore();
     if (backlog() > 0)
         awaitPosting(betweenSales);
-    sleep_for(std::chrono::microseconds(random_.between(0, 20'000)));
+    sleep_for(microseconds(random_.between(0, 20'000)));
     db_.reset();
     mains_.cut(whileOff);
     noctar_.killNow();
@@ -87,9 +91,13 @@ qint64 DaemonKeeper::backlog() {
 // The daemon posts the sales in the order of their stamps, so the newest stamp among the posted ones moves with each of
 // its batches; the index of the statuses with the stamps has it at its end. Counting the posted sales instead read
 // them all, several times a second, beside the daemon.
-bool DaemonKeeper::hasPostedMore() {
+void DaemonKeeper::throwIfEnded() {
     if (noctar_.hasEnded())
         throw std::runtime_error("Noctar " + noctar_.lastWords().toStdString());
+}
+
+bool DaemonKeeper::hasPostedMore() {
+    throwIfEnded();
     const QDateTime before = std::exchange(
         newestPosted_,
         db_->from(KVENTA).where(KVENTA.kvenstatus == SaleStatus::Posted).value(db::max(KVENTA.kvenTimeSt)));

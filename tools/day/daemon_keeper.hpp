@@ -19,7 +19,7 @@ public:
     /// Takes one short look. Throws when the daemon has ended by itself.
     void watch();
     /// Kills it in the middle of a pass, unless there is nothing to post, and starts it again. A keeper that is
-    /// `behind` its kills, the next one due already, kills it as soon as it has posted since it started.
+    /// `behind` its kills, the next one due already, kills it at once.
     void kill(bool behind = false);
     /// Lets it post all that it will, and stops it.
     void finish();
@@ -31,6 +31,8 @@ public:
     qint64 backlog();
 
 private:
+    /// The daemon ends only when the keeper stops it.
+    void throwIfEnded();
     bool hasPostedMore();
     /// Between two passes for longer than a pass waits: gone to rest, where no key wakes it.
     [[nodiscard]] bool isResting() const;
