@@ -5,6 +5,7 @@
 #include "daemon/stock/movement.hpp"
 #include "ground/core/dates.hpp"
 #include "ground/db/sql.hpp"
+#include "schema/company.hpp"
 
 #include <QRegularExpression>
 
@@ -519,6 +520,29 @@ TEST_F(ReadAhead, ACreditNoteAfterItsInvoiceInOneBatchSeesTheInvoicesRows) {
     EXPECT_EQ(everything(false), eachAlone);
     EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1: 200, 50 pending", "NCDOTAA 1: 150, settled"));
     EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/04/26 200", "16/04/26 -150 NCDOTAA 1"));
+}
+
+// Read together, reference rows are found as each would be found alone: a text key with or without its trailing
+// blanks, and a key that no row answers is missing without a second look.
+TEST_F(Posting, ReferenceRowsReadTogetherAreFoundByTheirKeys) {
+    const db::Transaction neverCommitted(db);
+    db.insert(LOGIN, {{LOGIN.LogiWkSt, "CAJA7"}, {LOGIN.SucuCod, 3}});
+    db.insert(LOGIN, {{LOGIN.LogiWkSt, "CAJA8"}, {LOGIN.SucuCod, 4}});
+    Books books(context);
+    int reads = 0;
+    db.observe([&](std::string_view sql) { reads += QString::fromUtf8(sql).toLower().contains(R"(from "login")"); });
+    books.readByKeys(
+        LOGIN, {{db::toValue(QString("CAJA7  "))}, {db::toValue(QString("CAJA8"))}, {db::toValue(QString("CAJA9"))}});
+    const std::optional<db::Row> seven = books.find(LOGIN, QString("CAJA7"));
+    const std::optional<db::Row> eight = books.find(LOGIN, QString("CAJA8 "));
+    const std::optional<db::Row> nine = books.find(LOGIN, QString("CAJA9"));
+    db.observe({});
+
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(seven && eight);
+    EXPECT_EQ((*seven)[LOGIN.SucuCod], 3);
+    EXPECT_EQ((*eight)[LOGIN.SucuCod], 4);
+    EXPECT_FALSE(nine);
 }
 
 /// What a batch holds unwritten is written before the first statement that may read or write it, whoever makes it, and
