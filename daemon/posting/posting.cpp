@@ -121,8 +121,8 @@ bool settledByTicket(const DocumentKey& document) {
     return document.isOneOf({u"FC", u"NC", u"DC"});
 }
 
-/// The headers, locked, and the due dates of documents that the coming tickets settle, into the batch's books. Those
-/// that are not stored yet are posted by the batch, which then holds their rows.
+/// The headers, locked, and the due dates of documents stored before the batch that the coming tickets settle, into
+/// the batch's books.
 void readSettledDocuments(Books& books, std::span<const DocumentKey> documents) {
     if (documents.empty() || !books.keepsHeldRows)
         return;
@@ -210,7 +210,9 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
                                            .all()) {
             const DocumentKey& key = rowsOf(document, KVENTA.kvenafctip, KVENTA.kvenafcnro)
                                          .documents.emplace_back(document[KVENTA.kventip], document[KVENTA.kvennro]);
-            if (settledByTicket(key) && !books.holdsUnwritten(key) && !books.issuedHeader(key))
+            // One among these sales is stored by the batch, which then holds its rows.
+            const bool readNow = read.contains({text::withoutTrailingBlanks(key.type), key.number});
+            if (settledByTicket(key) && !readNow && !books.holdsUnwritten(key) && !books.issuedHeader(key))
                 settled.push_back(key);
         }
         readSettledDocuments(books, settled);
