@@ -132,7 +132,7 @@ void readSettledDocuments(Books& books, std::span<const DocumentKey> documents) 
         return;
     std::vector<DocumentKey> stored;
     for (const db::Row& header : headers)
-        stored.emplace_back(header[DOCUME.DocuTip], header[DOCUME.DocuNro]);
+        stored.push_back({header[DOCUME.DocuTip], header[DOCUME.DocuNro]});
     books.holdStoredDocuments(std::move(headers), db.from(VENCIM).where(keyIsOneOf(VENCIM, stored)).orderByKey().all());
 }
 
@@ -208,8 +208,9 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
                                            .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenafctip, KVENTA.kvenafcnro)
                                            .orderByKey()
                                            .all()) {
-            const DocumentKey& key = rowsOf(document, KVENTA.kvenafctip, KVENTA.kvenafcnro)
-                                         .documents.emplace_back(document[KVENTA.kventip], document[KVENTA.kvennro]);
+            const DocumentKey& key =
+                rowsOf(document, KVENTA.kvenafctip, KVENTA.kvenafcnro)
+                    .documents.emplace_back(DocumentKey{document[KVENTA.kventip], document[KVENTA.kvennro]});
             // One among these sales is stored by the batch, which then holds its rows.
             const bool readNow = read.contains({text::withoutTrailingBlanks(key.type), key.number});
             if (settledByTicket(key) && !readNow && !books.holdsUnwritten(key) && !books.issuedHeader(key))

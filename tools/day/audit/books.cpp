@@ -4,8 +4,10 @@
 
 // Every statement runs unchanged on SQLite and on PostgreSQL. What must not be among a large set is joined to it and
 // found missing: PostgreSQL looks a NOT IN up in a hash only where it expects the set to fit its memory, and otherwise
-// reads the whole set again for each row, which took a day of 100,000 sales longer than an hour. SQLite keeps amounts as text, which arithmetic turns
-// into binary fractions, so amounts count as equal within half a cent.
+// reads the whole set again for each row, which on a day of 100,000 sales had not ended after half an hour.
+//
+// SQLite keeps amounts as text, which arithmetic turns into binary fractions, so amounts count as equal within half a
+// cent.
 //
 // A sale's status is -4 waiting, -3 pending, -2 voided, -1 unfinished, 0 confirmed, 1 picked up, 2 posted.
 namespace audit {
