@@ -27,8 +27,6 @@ void addTerms(const seed::Shop& shop) {
     shop.medium(CreditCard, "TARJETA DE CRÉDITO", MediumType::ThirdParty, paper::card).set(KMPAG.MPagVenc, "S");
     shop.medium(HouseCredit, "CRÉDITO DE LA CASA", MediumType::HouseCredit);
 
-    // Paid at once, in the one instalment that the profile form counts in its one line.
-    shop.profile(cashProfile).set(PERFIL.MPagCuot, 1);
     shop.profile(Debit, "DÉBITO").medium(DebitCard).due(0, 100);
     shop.profile(CardInOne, "TARJETA 1 PAGO").medium(CreditCard).due(0, 100);
     shop.profile(CardInThree, "TARJETA 3 PAGOS").medium(CreditCard).due(0, 100).set(PERFIL.MPagCuot, 3);

@@ -70,8 +70,10 @@ void addPayment(const Shop& shop) {
     addPaper(paper::card, "Tarjeta");
     addPaper(paper::cheque, "Cheque");
 
+    // Paid at once: no instalment, which the profile form keeps as typed only under a medium of type "T", whose one
+    // line falls due at once. A fiscal document of such goods is cash, "CO".
     constexpr int cashMedium = 999; // high enough not to be offered as a way of financing
-    shop.medium(cashMedium, "CONTADO", MediumType::OpenAccount, paper::cash);
+    shop.medium(cashMedium, "CONTADO", MediumType::ThirdParty, paper::cash);
     shop.profile(cashProfile, "CONTADO").medium(cashMedium).due(0, 100).set(PERFIL.MPagCuot, 0);
     shop.policy(cashPolicy, "CONTADO").offers(cashProfile, {.suggested = true});
     shop.publicAccount(generalPublic);

@@ -4,9 +4,13 @@
 
 namespace pos {
 
-/// What a voucher's lines add up to, with VAT and unrounded; and what the document's CFE states as its taxes and
-/// its total, which is what was paid.
+/// What a voucher prints, read from the one reckoning that its CFE states: the total is what was paid, and the lines,
+/// the SubTotal less Descuentos plus Recargos and the financing table each add up to it to the cent.
 struct VoucherFigures {
+    struct Item {
+        DescribedLine line;
+        Decimal amount; ///< with VAT, to the cent
+    };
     struct Financing {
         int profile = 0;
         Decimal amount;
@@ -14,7 +18,7 @@ struct VoucherFigures {
 
     explicit VoucherFigures(const FiscalDocument& document);
 
-    std::vector<DescribedLine> lines; ///< those that are printed, by description
+    std::vector<Item> items;          ///< those that are printed, by description
     std::vector<Financing> financing; ///< one for each due-date profile, in the order of sale
     Decimal gross;
     Decimal discounts;

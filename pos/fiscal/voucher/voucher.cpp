@@ -49,7 +49,7 @@ public:
         page_.add(logo(page_).space(gap));
         page_.add(heading());
         page_.add(buyer());
-        for (const DescribedLine& line : figures_.lines)
+        for (const VoucherFigures::Item& line : figures_.items)
             page_.add(item(line));
         page_.add(totals());
         page_.add(addenda());
@@ -89,13 +89,14 @@ private:
         return page_.block().space(gap).framed(content).space(gap);
     }
 
-    Block item(const DescribedLine& line) const {
+    Block item(const VoucherFigures::Item& item) const {
+        const DescribedLine& line = item.line;
         const QString description = text::cut(line.description, descriptionLength);
         if (line.quantity == 1)
-            return page_.block().row({{description}, amountCell(line.value().amount())});
+            return page_.block().row({{description}, amountCell(item.amount)});
         const QString measure = alignedAmount(line.quantity, 8) + ' ' + text::leftAligned(line.unit, 4) + "  x " +
                                 alignedAmount(line.value().unitAmount(), 10);
-        return page_.block().text(description).row({{measure}, amountCell(line.value().amount())});
+        return page_.block().text(description).row({{measure}, amountCell(item.amount)});
     }
 
     Block totals() const {

@@ -144,7 +144,6 @@ void ProductEntry::storeLine(std::function<void()>* insertLater) {
     Candidate stored = *std::exchange(current_, std::nullopt);
     const Decimal amount = std::exchange(currentAmount_, 0);
     stored.line.service = sale_.service;
-    stored.line.price = stored.line.price.rounded(2);
 
     if (insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
                     : appendLine(till_, sale_, stored.line)) {
@@ -230,8 +229,16 @@ std::optional<Refusal> ProductEntry::admit(SaleLine& line) {
     return canBeStored(line) ? std::nullopt : std::optional(Refusal::NoProduct);
 }
 
+/// The line is shown and counted at the price that its row will hold, so that the screen, the CFE and the books read
+/// one figure whatever the scale of the price that it came from.
 void ProductEntry::valueCurrent() {
-    currentAmount_ = current_ ? shownAmount(till_, current_->line, subtotalCurrency_) : 0;
+    if (!current_) {
+        currentAmount_ = 0;
+        return;
+    }
+    SaleLine& line = current_->line;
+    line.price = line.price.rounded(KVENTA1.kvenprecio.scale());
+    currentAmount_ = shownAmount(till_, line, subtotalCurrency_);
 }
 
 /// Adds to the subtotal lines that were stored or changed by somebody else.

@@ -77,5 +77,25 @@ TEST_F(OneTotal, FromThePaymentScreenToTheQrCodeInWholePesos) {
     EXPECT_THAT(scannedCode(), HasText(",2428.00,"));
 }
 
+TEST_F(OneTotal, APriceWithVatIsOneFigureAtTheScaleThatTheLineStores) {
+    shop.product(105, "QUESO KG").priceWithVat(100);
+    startQuickSale();
+    cashier.scans("105").press(F5).sees("Modificar cantidad de producto").enters("7");
+    // 100 with VAT is 81,967... without it; a sale line holds 81,97, which is 100,0034 with VAT: 7 of them are
+    // 573,79 and 126,23 of VAT, 700,02, which the whole pesos round to 700.
+    EXPECT_EQ(cashier.field("Sub Total"), "$ 700,02");
+    cashier.press(F10).sees(titles::payment);
+    EXPECT_EQ(cashier.field("Total a pagar"), "$ 700,00");
+    cashier.press(Enter).sees(titles::waiting);
+
+    const QString xml = cfe();
+    EXPECT_EQ(figure(xml, "MntNetoIVATasaBasica"), "573.79");
+    EXPECT_EQ(figure(xml, "MntTotal"), "700.02");
+    EXPECT_EQ(figure(xml, "MontoNF"), "-0.02");
+    EXPECT_EQ(figure(xml, "MntPagar"), "700");
+    EXPECT_THAT(printer.documents.front().text(), AllOf(HasText("    7,00       x     100,00 700,02"),
+                                                        HasText("Total $ 700,00"), HasText("IVA Básico 126,23")));
+}
+
 } // namespace
 } // namespace pos

@@ -81,7 +81,8 @@ TEST_F(Entry, ABulkPriceGoesWithItsQuantityButATypedPriceStays) {
         entry.changeQuantity();
         return entry.subtotal();
     };
-    EXPECT_EQ(subtotalFor(4), 400);
+    // 100 with VAT is 81,97 as a line holds it, 100,0034.
+    EXPECT_EQ(subtotalFor(4), 400.0136_dec);
     EXPECT_EQ(subtotalFor(2), 244);
 
     subtotalFor(4);

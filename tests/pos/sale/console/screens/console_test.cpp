@@ -188,7 +188,8 @@ TEST_F(Console, WithEveryLineVoidedNoCommandRunsAndTheCurrencyIsFreeAgain) {
     opens().scans("101").press(F6).sees(lineWork).press({F8, F4, F5, F6, F8}).sees(lineWork);
     EXPECT_EQ(cashier.status(), "No hay registros que cumplan la condición");
     EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de linea en TICKAA      1"));
-    cashier.press(Esc).sees(console).press(F12).scans("101").reads("1  x  U$S 11,28");
+    // 400 pesos at 39 are U$S 10,2564, which the line holds as 10,26: 11,29 with VAT.
+    cashier.press(Esc).sees(console).press(F12).scans("101").reads("1  x  U$S 11,29");
 }
 
 TEST_F(Console, AsksForWhatACodeDoesNotSay) {

@@ -1,0 +1,49 @@
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "schema/users.hpp"
+#include "tests/support/counter/counter.hpp"
+#include "tests/support/counter/titles.hpp"
+#include "tests/support/shop/till_test.hpp"
+#include "tools/demo/demo.hpp"
+
+#include <QTemporaryDir>
+
+// The first sale that the README walks through, on the demo shop, down to the paper that the customer takes home.
+namespace pos {
+namespace {
+
+using testing::AllOf;
+using testing::Not;
+
+struct FirstSale : DatabaseTest {
+    FirstSale() {
+        demo::create(shop, folder.path());
+        logIn(counter.till, db.from(USUARI).where(USUARI.UsuaNom == "ANA").value(USUARI.UsuaCod), TillMode::Cashier);
+        cashier.starts([&] { runWaitScreen(counter.till); }).sees(titles::waiting);
+    }
+    void TearDown() override { cashier.walksAway(); }
+
+    QTemporaryDir folder;
+    const seed::Shop shop{context};
+    Counter counter{context, clock, context.workstation};
+    ScriptedOperator& cashier = counter.person;
+};
+
+TEST_F(FirstSale, IsPaidInCashAndItsETicketSaysSo) {
+    counter.startQuickSale();
+    for (const QString code : {"7739900010019", "2000101012504", "6800109004529"})
+        cashier.scans(code);
+    cashier.press(F10).sees(titles::payment);
+    EXPECT_EQ(cashier.field("Total a pagar"), "$ 760,00");
+    cashier.types("1000").press(Enter);
+    EXPECT_EQ(cashier.field("Devolver"), "$ 240,00");
+    cashier.press(Enter).sees(titles::waiting);
+
+    const db::Query today =
+        db.from(KVENTA).where(db::hasPrefix(KVENTA.kventip, "FC") && KVENTA.kvenTimeSt >= clock.now());
+    EXPECT_THAT(today.values(KVENTA.kvenRollSe), testing::ElementsAre("CO"));
+    EXPECT_THAT(printer.documents.front().text(), AllOf(HasText("CONTADO"), Not(HasText("CREDITO")),
+                                                        HasText("Total $ 760,00"), HasText("IVA Mínimo 69,07")));
+}
+
+} // namespace
+} // namespace pos
