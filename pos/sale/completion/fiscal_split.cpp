@@ -208,12 +208,27 @@ bool addRoundingLine(Context& context, const SaleHeader& ticket, int lastLine, s
     return true;
 }
 
-/// The ticket's amount to pay today is what the payment will take, as its documents' CFEs add it up with their
-/// rounding: dollars at today's selling rate.
+/// What the ticket finances is what its documents' CFEs put on house credit: what the terms of its lines ask, and the
+/// cents that go with a last line of goods on house credit.
+Decimal financed(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
+    KnownProfiles profiles(context);
+    Decimal amount = ticket.financed;
+    for (const Draft& draft : drafts) {
+        const Decimal cents =
+            financedCents(draft.lines, totalsOf(context, draft.type, draft.lines, context.clock.today()), profiles);
+        amount += inNationalCurrency(context, cents, draft.grouping.currency);
+    }
+    return amount.rounded(2);
+}
+
+/// The ticket's amounts to pay today and to finance are what the payment will take and the receivables will hold, as
+/// its documents' CFEs add them up with their rounding: dollars at today's selling rate.
 void recordAmountDue(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
     const AmountsDue due = roundedForPayment(context, dueToday(context, ticket, drafts));
     const Decimal amount = due.national + inNationalCurrency(context, due.dollars, dollarCurrency);
-    context.db.from(KVENTA).key(ticket.key.type, ticket.key.number).update({{KVENTA.kvenpagomn, amount.rounded(2)}});
+    context.db.from(KVENTA)
+        .key(ticket.key.type, ticket.key.number)
+        .update({{KVENTA.kvenpagomn, amount.rounded(2)}, {KVENTA.kvenpagous, financed(context, ticket, drafts)}});
 }
 
 /// What record() writes, or false for the caller to take it back.

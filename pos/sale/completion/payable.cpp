@@ -26,13 +26,26 @@ Decimal todayOf(const SaleLines& lines, KnownProfiles& profiles) {
 
 } // namespace
 
+namespace {
+
+bool goOnCredit(const StatedCents& cents, KnownProfiles& profiles) {
+    return cents.lastGoods && profiles[cents.lastGoods->profile].medium == MediumType::HouseCredit;
+}
+
+} // namespace
+
 void addPaidToday(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document,
                   KnownProfiles& profiles) {
     Decimal& part = partOf(due, currency);
     part += todayOf(lines, profiles).rounded(2);
     const StatedCents cents = statedCents(lines, document);
-    if (cents.lastGoods && profiles[cents.lastGoods->profile].medium != MediumType::HouseCredit)
+    if (cents.lastGoods && !goOnCredit(cents, profiles))
         part += cents.amount;
+}
+
+Decimal financedCents(const SaleLines& lines, const prices::DocumentTotals& document, KnownProfiles& profiles) {
+    const StatedCents cents = statedCents(lines, document);
+    return goOnCredit(cents, profiles) ? cents.amount : Decimal();
 }
 
 AmountsDue collectedToday(const SaleLines& ticketLines, KnownProfiles& profiles) {

@@ -14,6 +14,10 @@ namespace pos {
 void addPaidToday(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document,
                   KnownProfiles& profiles);
 
+/// What one fiscal document finances beyond what the terms of its lines ask: the cents by which its CFE parts from its
+/// lines, when its last line of goods, which they go with, is on house credit.
+Decimal financedCents(const SaleLines& lines, const prices::DocumentTotals& document, KnownProfiles& profiles);
+
 /// What the ticket's collection lines, which no fiscal document holds, ask today in each currency, to the cent.
 AmountsDue collectedToday(const SaleLines& ticketLines, KnownProfiles& profiles);
 
