@@ -24,5 +24,8 @@ QList<Finding> examineBooks(const PlainSql& sql);
 QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile);
 /// What each credit acknowledgment printed for the buyer to sign, against what his invoices' instalments hold.
 QList<Finding> examinePrintouts(const PlainSql& sql, const QString& pdfFolder);
+/// Whether every fiscal voucher in `pdfFolder` adds up: its SubTotal less Descuentos plus Recargos, and its financing
+/// table, each make its Total.
+QList<Finding> examineVouchers(const QString& pdfFolder);
 
 } // namespace audit

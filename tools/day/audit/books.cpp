@@ -303,7 +303,8 @@ QList<Finding> examineBooks(const PlainSql& sql) {
 }
 
 QList<Finding> examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder) {
-    return examineBooks(sql) + examineSignedDocuments(sql, certificateFile) + examinePrintouts(sql, pdfFolder);
+    return examineBooks(sql) + examineSignedDocuments(sql, certificateFile) + examinePrintouts(sql, pdfFolder) +
+           examineVouchers(pdfFolder);
 }
 
 } // namespace audit
