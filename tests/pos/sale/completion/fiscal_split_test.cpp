@@ -148,10 +148,8 @@ TEST_F(FiscalSplit, TheTicketFinancesWhatTheCfeStatesOnHouseCredit) {
     shop.profile(3, "TRES CUOTAS").medium(houseCredit).monthly(3);
     // 0.755 at 86.36 and 2 at 171.82 are 408.8418 at 22 %: the CFE bills 408.84 and 89.94 of VAT, 498.78, a cent
     // below the lines' 498.787 with VAT.
-    const DocumentKey ticket = sale()
-                                   .finances(ownGoods, 0.755_dec, 86.36_dec, 3)
-                                   .finances(ownGoods, 2, 171.82_dec, 3)
-                                   .recorded();
+    const DocumentKey ticket =
+        sale().finances(ownGoods, 0.755_dec, 86.36_dec, 3).finances(ownGoods, 2, 171.82_dec, 3).recorded();
     EXPECT_EQ(db.from(KVENTA).key(ticket.type, ticket.number).value(KVENTA.kvenpagous), 498.79_dec) << "its lines";
 
     ASSERT_TRUE(split(ticket));
