@@ -118,11 +118,11 @@ public:
         return {slim_ ? capWidth() + caption + px(14) : std::max(px(110), caption + px(20)), height()};
     }
 
+    /// A dialog's box keeps its caption on one line; a panel's folds it onto the two lines beneath the key's name.
     QSize minimumSizeHint() const override {
-        int widestWord = slim_ ? sizeHint().width() - px(16) : capWidth();
-        for (const QString& word : caption_.split(' '))
-            widestWord = std::max(widestWord, theme().textWidth(Type::Small, word));
-        return {widestWord + px(16), height()};
+        if (slim_)
+            return sizeHint();
+        return {std::max(capWidth(), theme().fold(Type::Small, caption_).width) + px(captionInset * 2), height()};
     }
 
     void refresh() override {
@@ -134,7 +134,8 @@ public:
     void describe(Sight& sight) const override {
         sight.texts << caption_;
         sight.boxed << keyName(command_.key);
-        if (slim_ && !theme().fits(Type::Small, caption_, rect().adjusted(capWidth() + px(8), 0, 0, 0).width()))
+        if (slim_ ? !theme().fits(Type::Small, caption_, rect().adjusted(capWidth() + px(8), 0, 0, 0).width())
+                  : width() < minimumSizeHint().width())
             sight.cut << caption_;
         if (!enabled_)
             return;
@@ -143,6 +144,9 @@ public:
     }
 
 private:
+    /// How far a panel's caption stands in from the sides of its box.
+    static constexpr int captionInset = 9;
+
     int capWidth() const { return theme().textWidth(Type::Caption, keyName(command_.key)) + px(14); }
 
     void paintEvent(QPaintEvent*) override {
@@ -156,9 +160,14 @@ private:
                          Qt::AlignHCenter);
         if (slim_)
             return theme().drawLine(painter, rect().adjusted(cap.right() + px(8), 0, 0, 0), caption_, Type::Small, ink);
-        painter.setFont(theme().font(Type::Small));
-        painter.setPen(ink);
-        painter.drawText(rect().adjusted(px(9), px(30), -px(4), 0), Qt::AlignTop | Qt::TextWordWrap, caption_);
+        const QRect lines = rect().adjusted(px(captionInset), px(30), -px(captionInset), 0);
+        const int line = theme().lineHeight(Type::Small);
+        if (theme().fits(Type::Small, caption_, lines.width()))
+            return theme().drawLine(painter, {lines.topLeft(), QSize(lines.width(), line)}, caption_, Type::Small, ink);
+        const Theme::Fold fold = theme().fold(Type::Small, caption_);
+        theme().drawLine(painter, {lines.topLeft(), QSize(lines.width(), line)}, fold.first, Type::Small, ink);
+        theme().drawLine(painter, {lines.left(), lines.top() + line, lines.width(), line}, fold.second, Type::Small,
+                         ink);
     }
 
     void mousePressEvent(QMouseEvent*) override {

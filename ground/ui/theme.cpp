@@ -483,6 +483,20 @@ bool Theme::fits(Type type, const QString& text, int width) const {
     return (type == Type::Headline ? line.width / 2 : line.width) <= width;
 }
 
+Theme::Fold Theme::fold(Type type, const QString& text) const {
+    const QString words = text.simplified();
+    Fold best{words, {}, textWidth(type, words)};
+    for (qsizetype blank = words.indexOf(' '); blank >= 0; blank = words.indexOf(' ', blank + 1)) {
+        if (!words.at(blank + 1).isLetterOrNumber())
+            continue;
+        const QString first = words.left(blank);
+        const QString second = words.mid(blank + 1);
+        if (const int width = std::max(textWidth(type, first), textWidth(type, second)); width < best.width)
+            best = {first, second, width};
+    }
+    return best;
+}
+
 void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                        Qt::Alignment alignment, QColor ground, const QRect& groundArea) const {
     if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, groundArea, true))

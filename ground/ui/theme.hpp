@@ -48,6 +48,14 @@ public:
                   const QRect& groundArea = {}) const;
     /// Whether drawLine() shows the text whole in that width, rather than cut with an ellipsis.
     bool fits(Type type, const QString& text, int width) const;
+    /// A text set on two lines: folded at the blank that leaves the wider line narrowest, where a word and not a sign
+    /// such as "/" begins the second line. A text of one word stays whole, on the first.
+    struct Fold {
+        QString first;
+        QString second;
+        int width = 0; ///< of the wider line
+    };
+    Fold fold(Type type, const QString& text) const;
     /// One line with all digits of one width, so that figures line up. It shrinks to fit: a figure is never cut.
     void drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                     Qt::Alignment alignment = Qt::AlignRight, QColor ground = Qt::transparent,

@@ -29,7 +29,9 @@ public:
         panel_.content(ui::Column{
             ui::Row{day_, firstType_, firstNumber_, ui::gap()},
             list_,
-            ui::note("Status:   -3 pendiente de pago   ·   0 confirmada   ·   1 orden levantada   ·   2 procesada"),
+            ui::note(
+                "Estado de la venta (Status):   -3 pendiente de pago   ·   0 confirmada   ·   1 orden levantada   ·   "
+                "2 procesada"),
         });
         panel_.focus(list_);
     }

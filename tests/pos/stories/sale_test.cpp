@@ -133,6 +133,32 @@ TEST_F(SaleStory, EveryStripShowsTheKeysThatWorkThereAndNoOther) {
     cashier.press(Enter).sees(waiting);
 }
 
+TEST_F(SaleStory, EveryScreenShowsItsTextsWholeAtEitherSize) {
+    QStringList cut;
+    const auto look = [&](const QString& screen) {
+        for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+            cashier.display(size);
+            for (const QString& text : cashier.sight().cut)
+                cut << QString("%1 at %2x%3: \"%4\"").arg(screen).arg(size.width()).arg(size.height()).arg(text);
+        }
+    };
+    look(waiting);
+    cashier.press(Enter).sees("El Cliente");
+    look("El Cliente");
+    cashier.press(F7).sees(titles::console);
+    cashier.scans(yerba).scans(rice);
+    look(titles::console);
+    cashier.press(F6).sees("Trabajar líneas de la venta");
+    look("Trabajar líneas de la venta");
+    cashier.press(F10).sees(titles::console).press(F10);
+    isAskedFor("$ 172,00");
+    look(payment);
+    cashier.enters("200");
+    look("Devolver");
+    cashier.press(Enter).sees(waiting);
+    EXPECT_THAT(cut, IsEmpty()) << cut.join('\n').toStdString();
+}
+
 TEST_F(SaleStory, TypedAheadOfEveryScreen) {
     ringUp({}).typesAhead({yerba + '\n', F10, "500\n\n"});
     thanks();

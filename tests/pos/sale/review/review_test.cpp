@@ -47,7 +47,7 @@ TEST_F(Review, TheConsoleListsTheLiveDocumentsOfADaysSessions) {
     sale(yesterdays).pending();
     change(StoredSale(till, cashiers, "PEDI").sells(100, 1, 1).waiting(), {KVENTA.kvenobs, "not picked up"});
 
-    openConsole();
+    openConsole().reads("Estado de la venta (Status):   -3 pendiente de pago");
     EXPECT_THAT(cashier.rows(), ElementsAre("TICKAA | 1 | TICKAA | 1 | $ | 122,00 | 0,00 | 0", HasText("FCDOTAA | 1"),
                                             HasText("0,00 | -3"), HasText("FCDOTAA | 2")));
     EXPECT_THAT(cashier.stripFaults(), testing::IsEmpty());

@@ -1,0 +1,55 @@
+#include "pos/main/tillor.hpp"
+#include "pos/session/login.hpp"
+#include "pos/session/screens/session_screens.hpp"
+#include "shop/company/identity.hpp"
+#include "tests/support/counter/counter.hpp"
+#include "tests/support/database_test.hpp"
+#include "tools/demo/demo.hpp"
+
+#include <QTemporaryDir>
+
+namespace {
+
+/// Every screen that the till starts by name, as it first shows on the demo shop to its manager, at the sizes a
+/// display may have.
+class Screens : public DatabaseTest, public testing::WithParamInterface<QSize> {
+protected:
+    Screens() {
+        demo::create(seed::Shop(context), folder.path());
+        pos::Till& till = counter.till;
+        till.branch = company::currentBranch(till);
+        till.cached = pos::loadCachedTables(till).value();
+        EXPECT_TRUE(pos::signIn(till, "ADMIN", "DEMO", TillMode::Supervisor));
+        pos::showIdentity(till);
+    }
+    ~Screens() override { manager.walksAway(); }
+
+    QTemporaryDir folder;
+    Counter counter{context, clock, "CAJA1"};
+    ScriptedOperator& manager = counter.person;
+};
+
+TEST_P(Screens, ShowEveryTextWhole) {
+    const QSize size = GetParam();
+    QStringList faulty;
+    const pos::Modules modules = pos::allModules();
+    for (const QString& module : modules.names()) {
+        manager.starts([&] { (*modules.find(module))(counter.till); });
+        for (int back = 0; back < 8 && manager.running(); ++back) {
+            manager.seesWhateverIsThere().display(size);
+            for (const QString& text : manager.sight().cut)
+                faulty << module + ": \"" + text + '"';
+            manager.press(Esc);
+        }
+        manager.walksAway();
+    }
+    faulty.removeDuplicates();
+    EXPECT_THAT(faulty, testing::IsEmpty()) << faulty.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, Screens, testing::Values(QSize(1024, 768), QSize(1920, 1080)),
+                         [](const testing::TestParamInfo<QSize>& size) {
+                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+                         });
+
+} // namespace
