@@ -96,6 +96,8 @@ public:
         db::Row& header = open_.header;
         header.add(side == Side::Debit ? CABAST.Tmn_debe : CABAST.Tmn_haber, values.national);
         header.add(side == Side::Debit ? CABAST.Tda_debe : CABAST.Tda_haber, values.dollars);
+        (side == Side::Debit ? open_.national.debit : open_.national.credit) += values.national;
+        (side == Side::Debit ? open_.dollars.debit : open_.dollars.credit) += values.dollars;
 
         const bool complete = !line.account.isZero() && line.branch != 0;
         db::Row* row = isJoinable(line) ? equalLine(line, side) : nullptr;
@@ -276,6 +278,27 @@ void OpenEntries::remember(Journal journal, QDate date, int branch, int user, in
 std::optional<int> OpenEntries::lastLine(int number) const {
     const auto open = entries_.find(number);
     return open == entries_.end() ? std::nullopt : std::optional<int>(open->second.header[CABAST.Cult_numer]);
+}
+
+void OpenEntries::refuseUnbalanced() const {
+    for (const auto& [number, open] : entries_) {
+        Sides national = open.national;
+        Sides dollars = open.dollars;
+        if (kept_) {
+            if (const auto before = kept_->entries.find(number); before != kept_->entries.end()) {
+                national = {national.debit - before->second.national.debit,
+                            national.credit - before->second.national.credit};
+                dollars = {dollars.debit - before->second.dollars.debit,
+                           dollars.credit - before->second.dollars.credit};
+            }
+        }
+        if (national.debit != national.credit || dollars.debit != dollars.credit)
+            throw Refusal(QString("El asiento %1 no balancea: debe %2 y haber %3 en pesos, debe %4 y haber %5 en "
+                                  "dólares")
+                              .arg(number)
+                              .arg(national.debit.format(cents), national.credit.format(cents),
+                                   dollars.debit.format(cents), dollars.credit.format(cents)));
+    }
 }
 
 void OpenEntries::store(db::Database& db) {

@@ -66,14 +66,25 @@ public:
     /// The entry's line counter as the batch holds it; empty when the batch has not read its header.
     [[nodiscard]] std::optional<int> lastLine(int number) const;
 
+    /// Throws Refusal, naming the entry, when what was posted to an entry since the savepoint began, or since the
+    /// entries were opened, does not balance in pesos or in dollars: a sale's lines must level where they are kept.
+    void refuseUnbalanced() const;
+
     /// Writes every row that was posted to, and forgets them. Throws Refusal when a key is taken, and db::OutOfRange
     /// when a total does not fit its column: the batch cannot go on then.
     void store(db::Database& db);
 
 private:
+    /// What the batch posted to an entry on each side.
+    struct Sides {
+        Decimal debit;
+        Decimal credit;
+    };
     struct Open {
         Entry entry;
         db::Row header;
+        Sides national;
+        Sides dollars;
         std::vector<Decimal> fetched; ///< the accounts whose stored lines have been read
         bool numbered = false;        ///< the highest of its stored line numbers has been read
     };

@@ -477,6 +477,7 @@ std::optional<PostingResult> SalesPosting::settleInOpenPart(const DocumentKey& t
         Attempt attempt(*books_, ticket, std::move(documents));
         readAhead(ticket);
         const PostingResult result = attempt.run();
+        entries_->refuseUnbalanced();
         takenBack.dismiss();
         keepOpenPart();
         return result;
@@ -626,6 +627,7 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
             if (readsAhead)
                 readAhead(key);
             const PostingResult result = attempt->run();
+            entries_->refuseUnbalanced();
             // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
             if (alone_)
                 store();

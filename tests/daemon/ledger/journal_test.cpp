@@ -1,4 +1,5 @@
 #include "daemon/books/refusal.hpp"
+#include "daemon/ledger/open_entries.hpp"
 #include "tests/daemon/ledger/ledger_test.hpp"
 
 namespace noctar {
@@ -80,6 +81,29 @@ TEST_F(JournalEntry, ALineWhoseNumberIsTakenMeanwhileLeavesNoTotalsBehind) {
     db.observe({});
     EXPECT_EQ(db.from(CABAST).value(CABAST.Tmn_debe), 0);
     EXPECT_EQ(db.from(LINAST).count() + db.from(COSAME).count(), 0);
+}
+
+TEST_F(JournalEntry, WhatASalePostsMustBalanceInPesosAndInDollars) {
+    shop.dollar(today).official(40);
+    const Entry entry{open(Journal::Cash), today};
+    db::Transaction batch(db);
+    OpenEntries entries;
+    {
+        OpenEntries::Savepoint sale(entries);
+        entries.post(books(), entry, {line(cash, 100), common.posting(cards, Side::Credit, 100)});
+        entries.refuseUnbalanced();
+        sale.commit();
+    }
+    OpenEntries::Savepoint sale(entries);
+    entries.post(books(), entry, {line(cash, 40), common.posting(cards, Side::Credit, 39.99_dec)});
+    try {
+        entries.refuseUnbalanced();
+        ADD_FAILURE() << "an entry that does not balance was kept";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.reason(), QString("El asiento %1 no balancea: debe 40.00 y haber 39.99 en pesos, debe 1.00 y "
+                                            "haber 1.00 en dólares")
+                                        .arg(entry.number));
+    }
 }
 
 TEST_F(JournalEntry, ValuesALineInThreeCurrenciesAtItsOwnDate) {
