@@ -4,6 +4,7 @@
 #include "daemon/books/kept_entries.hpp"
 #include "daemon/books/refusal.hpp"
 
+#include "ground/core/invariant.hpp"
 #include "schema/documents.hpp"
 #include "schema/receivables.hpp"
 #include "schema/sales.hpp"
@@ -269,6 +270,8 @@ void WriteBehind::store(std::vector<db::Row*> rows, std::span<const db::Database
     const std::vector<int> written = context_.db.writeTogether(inserts, rows, counters);
     if (!documents.headers.empty())
         documentsWritten(documents, written);
+    invariant(std::cmp_equal(written[inserts.size() - 1], movements.size()),
+              "every instrument's movement that the batch held is written");
     movementsWritten_ = movements_.size();
     changedHeaders_.clear();
 }
@@ -322,6 +325,12 @@ void WriteBehind::keep() {
 // and the issued headers' changes that the batch holds: its own go, and those of the sales before it are held again as
 // they were, to be written at the end.
 void WriteBehind::takeBack() {
+    invariant(kept_.postedSales <= postedSales_.size() && kept_.movementsWritten <= kept_.movements &&
+                  kept_.movements <= movements_.size() && kept_.issuedWritten <= kept_.issued &&
+                  kept_.issued <= issued_.size(),
+              "a sale takes back only what was held since it began");
+    invariant(std::ranges::all_of(kept_.touched, [&](const auto& touched) { return touched.first < kept_.issued; }),
+              "the documents that a sale changed were held before it began");
     issuedHeaders_.clear();
     forgetDueRows();
     postedSales_.erase(postedSales_.begin() + static_cast<std::ptrdiff_t>(kept_.postedSales), postedSales_.end());
