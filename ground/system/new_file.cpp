@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <tuple>
 
 namespace os {
 namespace {
@@ -57,8 +58,7 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 NewFile::NewFile(const QString& folder, const QString& stem) : folder_(folder) {
     if (!QDir().mkpath(folder) || !(startUnnamed() || startPassing(stem)))
         return;
-    if (!content_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        content_.close();
+    std::ignore = content_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
 }
 
 NewFile::~NewFile() {
