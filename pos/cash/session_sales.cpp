@@ -55,7 +55,7 @@ void countTickets(Context& context, const QString& session, SessionSales& figure
                                   .all()) {
         const DocumentKey ticket{row[KVENTA.kventip], row[KVENTA.kvennro]};
         const DocumentKey owner{row[KVENTA.kvenafctip], row[KVENTA.kvenafcnro]};
-        ++(owner == ticket || owner.isCollectionOrder() ? figures.sales : figures.returns);
+        ++(owner == ticket ? figures.sales : figures.returns);
     }
 }
 

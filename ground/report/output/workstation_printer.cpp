@@ -1,14 +1,13 @@
 #include "ground/report/output/workstation_printer.hpp"
 
 #include "ground/report/output/drawing.hpp"
+#include "ground/system/new_file.hpp"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <future>
 
@@ -29,33 +28,36 @@ std::optional<QString> printOnPaper(const Document& document, const QString& pri
     return std::nullopt;
 }
 
-/// A document is written under a passing name in the folder and takes its own only once it is whole, so that a
-/// till killed while printing leaves no empty or cut file that looks like a document. Its own name is taken without
-/// replacing anything, so two tills that share the folder never take one name.
+/// A document shows in the folder only once it is whole, so that a till killed, or a shop whose power fails, while
+/// printing leaves no empty or cut file that looks like a document. It takes its own name without replacing anything,
+/// so two tills that share the folder and print one title in the same second keep both documents.
 std::optional<QString> printToFolder(const Document& document, const QString& folder, const QString& stem) {
+    os::NewFile file(folder, stem);
+    if (!file.isOpen() || !writePdf(document, file.content()))
+        return "no se puede escribir en la carpeta " + folder;
     const QDir destination(folder);
-    QTemporaryFile file(destination.filePath("." + stem + "-XXXXXX.part"));
-    if (!QDir().mkpath(folder) || !file.open())
+    const auto nameOfCopy = [&](int copy) {
+        return destination.filePath(copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy));
+    };
+    if (!file.finish(nameOfCopy))
         return "no se puede escribir en la carpeta " + folder;
-    if (!writePdf(document, file) || !file.flush())
-        return "no se puede escribir en la carpeta " + folder;
-    // Where the system can, the file has had no name at all until now, so a kill has left nothing behind.
-    const QString passing = file.fileName();
-    for (int copy = 1;; ++copy) {
-        const QString path = destination.filePath(copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy));
-        if (QFile::rename(passing, path)) {
-            file.setAutoRemove(false);
-            return std::nullopt;
-        }
-        if (!QFileInfo::exists(path))
-            return "no se puede escribir el archivo " + path;
-    }
+    return std::nullopt;
 }
 
 } // namespace
 
 WorkstationPrinter::WorkstationPrinter(const Settings& settings, const Clock& clock)
-    : settings_(settings), clock_(clock), printer_([this] { work(); }) {}
+    : settings_(settings), clock_(clock), printer_([this] { work(); }) {
+    // A passing file that a killed printer left may be cut anywhere, and nothing prints its document again: like a
+    // sheet torn in a printer, it goes.
+    if (const QString folder = settings_.verbatim("pdffolder"); !folder.isEmpty())
+        enqueue(
+            [folder]() -> std::optional<QString> {
+                os::removeUnfinishedFiles(folder);
+                return std::nullopt;
+            },
+            [](const std::optional<QString>&) {});
+}
 
 WorkstationPrinter::~WorkstationPrinter() {
     {

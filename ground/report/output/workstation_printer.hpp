@@ -13,7 +13,8 @@
 
 namespace report {
 
-/// Prints on the system's printer or, when the setting `pdffolder` names a folder, into a new PDF file there.
+/// Prints on the system's printer or, when the setting `pdffolder` names a folder, into a new PDF file there. A file
+/// shows there only once it is whole, and on start the printer clears what printers killed while writing left.
 ///
 /// Drawing a document and writing it out take a few milliseconds of fonts and compression, which a cashier would
 /// otherwise wait for between two customers. So one thread of its own prints every document, in the order in which

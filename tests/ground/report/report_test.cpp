@@ -2,12 +2,16 @@
 #include "ground/report/output/drawing.hpp"
 #include "ground/report/output/output_file.hpp"
 #include "ground/report/output/workstation_printer.hpp"
+#include "tests/ground/report/file_faults.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/database_test.hpp"
 #include "tests/support/judge.hpp"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
+
+#include <sys/file.h>
 
 namespace {
 
@@ -95,6 +99,69 @@ TEST_F(Printing, WhatTheFolderShowsIsAlwaysAWholeDocument) {
                 ElementsAre("20260316-100000-Informe.pdf"))
         << "nothing is left of the passing name";
     EXPECT_EQ(judge("pdfinfo", {folder.filePath("20260316-100000-Informe.pdf")}).output.count("Pages:"), 1);
+}
+
+TEST_F(Printing, ATillKilledAsItNamesADocumentLeavesNoneAndTheNextOneClearsWhatItWasWriting) {
+    const QDir folder(scratch.path("printed"));
+    settings.setLocals("pdffolder", folder.path());
+    const auto listed = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    const auto killedAsItNames = [&](bool unnamedFiles) {
+        ChildProcess till([&](const Channel&) {
+            if (!unnamedFiles)
+                file_faults::refuseUnnamedFiles();
+            file_faults::killWhenNaming(".pdf");
+            WorkstationPrinter printer{settings, clock};
+            std::ignore = printer.print(slip());
+        });
+        EXPECT_FALSE(till.succeeded());
+    };
+
+    killedAsItNames(true);
+    EXPECT_THAT(listed(), testing::IsEmpty()) << "the file had no name yet";
+
+    // A shared folder may hold no file without a name: the document is written under a passing one.
+    killedAsItNames(false);
+    const QStringList left = listed();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left[0].startsWith(".20260316-100000--Retiro-12-") && left[0].endsWith(".part"))
+        << left[0].toStdString();
+    QFile writing(folder.filePath(".20260316-100000-Informe-abc123.part"));
+    ASSERT_TRUE(writing.open(QIODevice::WriteOnly));
+    ASSERT_EQ(flock(writing.handle(), LOCK_EX), 0) << "as another till does while it writes";
+
+    WorkstationPrinter startedAgain{settings, clock};
+    startedAgain.waitUntilPrinted();
+    EXPECT_THAT(listed(), ElementsAre(".20260316-100000-Informe-abc123.part"))
+        << "a document cut by a kill is never finished: nothing prints it again";
+
+    file_faults::refuseUnnamedFiles();
+    EXPECT_EQ(startedAgain.print(slip()), std::nullopt);
+    file_faults::clear();
+    EXPECT_THAT(listed(), ElementsAre(".20260316-100000-Informe-abc123.part", "20260316-100000--Retiro-12.pdf"));
+    EXPECT_THAT(judge("pdftotext", {folder.filePath("20260316-100000--Retiro-12.pdf"), "-"}).output,
+                HasText("RETIRO DE CAJA"));
+}
+
+TEST_F(Printing, TwoTillsThatNameADocumentOfOneTitleAtOneInstantKeepBoth) {
+    settings.setLocals("pdffolder", scratch.path("printed"));
+    const QDir folder(scratch.path("printed"));
+    for (const bool unnamedFiles : {true, false}) {
+        QDir(scratch.path("printed")).removeRecursively();
+        if (!unnamedFiles)
+            file_faults::refuseUnnamedFiles();
+        file_faults::anotherTakesFirst(QFile::encodeName(folder.filePath("20260316-100000--Retiro-12.pdf")),
+                                       "the other till's");
+        EXPECT_EQ(workstation.print(slip()), std::nullopt);
+        file_faults::clear();
+
+        EXPECT_THAT(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                    ElementsAre("20260316-100000--Retiro-12-2.pdf", "20260316-100000--Retiro-12.pdf"));
+        QFile others(folder.filePath("20260316-100000--Retiro-12.pdf"));
+        ASSERT_TRUE(others.open(QIODevice::ReadOnly));
+        EXPECT_EQ(others.readAll(), "the other till's") << "never written over";
+        EXPECT_THAT(judge("pdftotext", {folder.filePath("20260316-100000--Retiro-12-2.pdf"), "-"}).output,
+                    HasText("RETIRO DE CAJA"));
+    }
 }
 
 TEST_F(Printing, AnOutputFileTakesTheFormatThatIsNamed) {

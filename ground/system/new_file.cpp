@@ -1,0 +1,149 @@
+#include "ground/system/new_file.hpp"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <tuple>
+
+namespace os {
+namespace {
+
+constexpr const char* passingSuffix = ".part";
+
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool isSameFile(int descriptor, const QString& path) {
+    struct stat open {};
+    struct stat named {};
+    return fstat(descriptor, &open) == 0 && stat(nativePath(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+/// So that the name that a file was just given outlives a power cut. A file system that cannot sync a folder keeps
+/// the name as it keeps everything else.
+void syncFolder(const QString& folder) {
+    const int descriptor = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        std::ignore = fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+/// Renames without replacing, where the file system cannot link: atomically where it can, else with the narrow window
+/// between the look and the rename that nothing can close there.
+int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+    struct stat existing {};
+    if (lstat(to.constData(), &existing) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.constData(), to.constData());
+}
+
+} // namespace
+
+NewFile::NewFile(const QString& folder, const QString& stem) : folder_(folder) {
+    if (!QDir().mkpath(folder) || !(startUnnamed() || startPassing(stem)))
+        return;
+    std::ignore = content_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+}
+
+NewFile::~NewFile() {
+    content_.close();
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    if (!finished_ && !passing_.isEmpty())
+        ::unlink(nativePath(passing_).constData());
+}
+
+bool NewFile::startUnnamed() {
+    descriptor_ = ::open(nativePath(folder_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    return descriptor_ >= 0;
+}
+
+bool NewFile::startPassing(const QString& stem) {
+    const QDir folder(folder_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = folder.filePath(
+            QString(".%1-%2%3").arg(stem).arg(QRandomGenerator::system()->generate(), 0, 36).arg(passingSuffix));
+        descriptor_ = ::open(nativePath(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (descriptor_ < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        // The lock tells those who clear the folder that the writer lives. One of them may have taken the file away
+        // in the instant before it was locked.
+        if (flock(descriptor_, LOCK_EX) == 0 && !isSameFile(descriptor_, path)) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+            continue;
+        }
+        passing_ = path;
+        return true;
+    }
+    return false;
+}
+
+std::optional<QString> NewFile::finish(const std::function<QString(int copy)>& nameOfCopy) {
+    if (!isOpen() || !content_.flush() || fsync(descriptor_) != 0)
+        return std::nullopt;
+    for (int copy = 1;; ++copy) {
+        const QString path = nameOfCopy(copy);
+        switch (take(path)) {
+        case Naming::Taken:
+            finished_ = true;
+            syncFolder(folder_);
+            return path;
+        case Naming::TakenByAnother: continue;
+        case Naming::Failed: return std::nullopt;
+        }
+    }
+}
+
+NewFile::Naming NewFile::take(const QString& path) {
+    const QByteArray to = nativePath(path);
+    int result = 0;
+    if (passing_.isEmpty()) {
+        const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(descriptor_);
+        result = linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
+    } else {
+        const QByteArray from = nativePath(passing_);
+        result = ::link(from.constData(), to.constData());
+        if (result == 0)
+            ::unlink(from.constData());
+        else if (errno != EEXIST)
+            result = renameWithoutReplacing(from, to);
+    }
+    if (result == 0)
+        return Naming::Taken;
+    return errno == EEXIST ? Naming::TakenByAnother : Naming::Failed;
+}
+
+void removeUnfinishedFiles(const QString& folder) {
+    const QDir files(folder, QString(".*") + passingSuffix, QDir::Name, QDir::Files | QDir::Hidden);
+    for (const QString& name : files.entryList()) {
+        const QString path = files.filePath(name);
+        const int descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0)
+            continue;
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && isSameFile(descriptor, path))
+            ::unlink(nativePath(path).constData());
+        ::close(descriptor);
+    }
+}
+
+} // namespace os

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace os {
+
+/// A file that shows in its folder only once it is written whole and is on the disk, under a name that no file had:
+/// a process killed, or a machine stopped, while it was written leaves nothing that looks like a finished file.
+///
+/// Where the folder's file system can hold a file without a name, it has none until it is finished, and a kill leaves
+/// nothing at all. Elsewhere it is written under a hidden passing name, ".<stem>-<random>.part", locked by its writer
+/// while it lives; `removeUnfinishedFiles` takes away those whose writer has gone.
+///
+///     NewFile file(folder, "informe");
+///     if (file.isOpen() && write(file.content()))
+///         taken = file.finish([&](int copy) { return folder + "/informe-" + QString::number(copy) + ".pdf"; });
+class NewFile {
+public:
+    /// Starts a file in `folder`, which is made when missing.
+    NewFile(const QString& folder, const QString& stem);
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    /// Takes away an unfinished file's passing name.
+    ~NewFile();
+
+    [[nodiscard]] bool isOpen() const { return content_.isOpen(); }
+    /// Where what the file holds is written.
+    QIODevice& content() { return content_; }
+
+    /// Puts what was written on the disk, then gives it the first free name of `nameOfCopy(1)`, `nameOfCopy(2)`, …,
+    /// without ever taking the place of a file, not even of one that another process names at the same instant.
+    /// The path that it took; nothing when it could not be written or named.
+    [[nodiscard]] std::optional<QString> finish(const std::function<QString(int copy)>& nameOfCopy);
+
+private:
+    enum class Naming { Taken, TakenByAnother, Failed };
+
+    bool startUnnamed();
+    bool startPassing(const QString& stem);
+    Naming take(const QString& path);
+
+    QString folder_;
+    QString passing_; ///< blank while the file has no name
+    int descriptor_ = -1;
+    QFile content_;
+    bool finished_ = false;
+};
+
+/// Removes the passing files of `NewFile` that writers killed or stopped left in the folder. Those that are being
+/// written stay.
+void removeUnfinishedFiles(const QString& folder);
+
+} // namespace os

@@ -1,0 +1,113 @@
+#include "tests/ground/report/file_faults.hpp"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace file_faults {
+namespace {
+
+std::mutex armed;
+QByteArray killSuffix;
+QByteArray takenPath;
+QByteArray takenContent;
+std::atomic<bool> unnamedRefused = false;
+
+template <typename Function>
+Function* original(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+/// Runs the fault armed for a file about to be named `to`.
+void naming(const char* to) {
+    const std::scoped_lock lock(armed);
+    const QByteArray name(to);
+    if (!killSuffix.isEmpty() && name.endsWith(killSuffix))
+        raise(SIGKILL);
+    if (!takenPath.isEmpty() && name == takenPath) {
+        takenPath.clear();
+        if (FILE* file = std::fopen(to, "wx")) {
+            std::fwrite(takenContent.constData(), 1, static_cast<std::size_t>(takenContent.size()), file);
+            std::fclose(file);
+        }
+    }
+}
+
+} // namespace
+
+void killWhenNaming(const QByteArray& suffix) {
+    const std::scoped_lock lock(armed);
+    killSuffix = suffix;
+}
+
+void anotherTakesFirst(const QByteArray& path, const QByteArray& content) {
+    const std::scoped_lock lock(armed);
+    takenPath = path;
+    takenContent = content;
+}
+
+void refuseUnnamedFiles() {
+    unnamedRefused = true;
+}
+
+void clear() {
+    const std::scoped_lock lock(armed);
+    killSuffix.clear();
+    takenPath.clear();
+    unnamedRefused = false;
+}
+
+} // namespace file_faults
+
+// NOLINTBEGIN: the C library's own names and signatures, which these take over.
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && file_faults::unnamedRefused) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    static auto* const real = file_faults::original<int(const char*, int, ...)>("open");
+    return real(path, flags, mode);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    file_faults::naming(to);
+    static auto* const real = file_faults::original<int(int, const char*, int, const char*, int)>("linkat");
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+int link(const char* from, const char* to) noexcept {
+    file_faults::naming(to);
+    static auto* const real = file_faults::original<int(const char*, const char*)>("link");
+    return real(from, to);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
+    file_faults::naming(to);
+    static auto* const real = file_faults::original<int(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+int rename(const char* from, const char* to) noexcept {
+    file_faults::naming(to);
+    static auto* const real = file_faults::original<int(const char*, const char*)>("rename");
+    return real(from, to);
+}
+}
+// NOLINTEND

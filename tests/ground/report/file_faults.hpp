@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/// Faults of the file system at the instant that a program gives a file its name, for tests of what a document folder
+/// shows afterwards. The calls of the C library that name files are taken over in the test program that links this;
+/// with no fault armed they do what they always do.
+namespace file_faults {
+
+/// The process dies, as by a kill, when a file is about to be given a name that ends in `suffix`.
+void killWhenNaming(const QByteArray& suffix);
+
+/// Another process takes `path`, writing `content` into it, the instant before this one first tries to give a file
+/// that name.
+void anotherTakesFirst(const QByteArray& path, const QByteArray& content);
+
+/// The folders' file system cannot hold a file without a name, as a shared network folder may not.
+void refuseUnnamedFiles();
+
+/// Disarms every fault.
+void clear();
+
+} // namespace file_faults
