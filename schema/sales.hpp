@@ -13,6 +13,49 @@ enum class SaleStatus {
     Posted = 2,    ///< turned into back-office documents
 };
 
+/// A change of a sale document's status that the tills or the daemon make.
+struct StatusMove {
+    SaleStatus from;
+    SaleStatus to;
+
+    constexpr bool operator==(const StatusMove&) const = default;
+};
+
+/// Every move that a sale document's status may make; each is written only where the status still is `from`, so that
+/// one that another program made first is an ordinary result. A collection order is given a status outside, any below
+/// Confirmed, and goes back to it when its collection is taken back.
+inline constexpr StatusMove saleStatusMoves[] = {
+    {SaleStatus::Recorded, SaleStatus::Pending},       // a ticket finished: it and its documents wait for the payment
+    {SaleStatus::Recorded, SaleStatus::OrderWaiting},  // an order finished, by a program that records it so
+    {SaleStatus::Confirmed, SaleStatus::OrderWaiting}, // an order finished as the tills record it, or a collection
+                                                       // order given back
+    {SaleStatus::Pending, SaleStatus::Confirmed},      // a ticket and its documents paid, or a collection order taken
+    {SaleStatus::Pending, SaleStatus::Voided},         // a ticket voided before its payment
+    {SaleStatus::Confirmed, SaleStatus::Pending},      // a payment corrected, or a collection order given back
+    {SaleStatus::Confirmed, SaleStatus::Posted},       // posted by the daemon
+    {SaleStatus::OrderWaiting, SaleStatus::PickedUp},  // an order, or a collection order, taken into a sale
+    {SaleStatus::Pending, SaleStatus::PickedUp},       // a collection order taken into a sale, from each open status
+    {SaleStatus::Voided, SaleStatus::PickedUp},        //
+    {SaleStatus::Recorded, SaleStatus::PickedUp},      //
+    {SaleStatus::OrderWaiting, SaleStatus::Confirmed}, // a collection order taken to be collected
+    {SaleStatus::Voided, SaleStatus::Confirmed},       //
+    {SaleStatus::Recorded, SaleStatus::Confirmed},     //
+    {SaleStatus::Confirmed, SaleStatus::Voided},       // a collection order given back, to the status that it had
+    {SaleStatus::Confirmed, SaleStatus::Recorded},     //
+    {SaleStatus::PickedUp, SaleStatus::OrderWaiting},  //
+    {SaleStatus::PickedUp, SaleStatus::Pending},       //
+    {SaleStatus::PickedUp, SaleStatus::Voided},        //
+    {SaleStatus::PickedUp, SaleStatus::Recorded},      //
+};
+
+constexpr bool isAllowedMove(StatusMove move) {
+    for (const StatusMove allowed : saleStatusMoves) {
+        if (allowed == move)
+            return true;
+    }
+    return false;
+}
+
 enum class LineKind : char {
     Blank = ' ', ///< holds nothing but a reference
     Sale = 'V',

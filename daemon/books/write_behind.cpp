@@ -16,6 +16,8 @@
 namespace noctar {
 
 void WriteBehind::markPosted(db::Row header, bool held) {
+    // The posting read the header locked, and found it confirmed.
+    invariant(header[KVENTA.kvenstatus] == SaleStatus::Confirmed, "the daemon posts only a confirmed sale");
     header.set(KVENTA.kvenstatus, SaleStatus::Posted);
     if (held)
         postedSales_.push_back(std::move(header));

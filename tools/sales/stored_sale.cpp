@@ -92,7 +92,7 @@ DocumentKey StoredSale::recorded() {
 }
 
 DocumentKey StoredSale::waiting() {
-    pos::finishDocument(context_, recorded(), SaleStatus::OrderWaiting);
+    pos::finishDocument(context_, recorded(), {header_.status, SaleStatus::OrderWaiting});
     return document_.key;
 }
 

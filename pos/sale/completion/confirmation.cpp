@@ -11,6 +11,7 @@
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/receipt/collection_receipt.hpp"
 #include "pos/till/till.hpp"
+#include "shop/sales/status.hpp"
 
 namespace pos {
 namespace {
@@ -40,16 +41,18 @@ Confirmed confirmHeaders(Context& context, const DocumentKey& ticket, std::span<
     Confirmed confirmed{.stamp = now};
     std::vector<db::Database::Update> writes;
     std::vector<Signing*> stored;
-    const auto confirm = [&](const DocumentKey& key, const QDateTime& stamp) -> std::vector<db::Assignment>& {
-        writes.push_back({context.db.from(KVENTA).key(key.type, key.number),
-                          {{KVENTA.kvenstatus, SaleStatus::Confirmed}, {KVENTA.kvenTimeSt, stamp}}});
+    const auto confirm = [&](const db::Row& row, const QDateTime& stamp) -> std::vector<db::Assignment>& {
+        const StatusMove move{row[KVENTA.kvenstatus], SaleStatus::Confirmed};
+        writes.push_back(
+            {sales::movingStatus(context.db.from(KVENTA).key(row[KVENTA.kventip], row[KVENTA.kvennro]), move),
+             {{KVENTA.kvenstatus, move.to}, {KVENTA.kvenTimeSt, stamp}}});
         return writes.back().assignments;
     };
     for (const db::Row& row : rows) {
         const DocumentKey key = keyOf(row);
         if (key == ticket)
             continue;
-        std::vector<db::Assignment>& assignments = confirm(key, now);
+        std::vector<db::Assignment>& assignments = confirm(row, now);
         confirmed.documents.push_back(key);
         // The row is locked, so what it reads is what the conditional write of storeCfe() would find.
         const auto signing = std::ranges::find_if(
@@ -60,7 +63,7 @@ Confirmed confirmHeaders(Context& context, const DocumentKey& ticket, std::span<
         }
     }
     if (header != rows.end()) {
-        confirm(ticket, now.addSecs(ticketDelaySeconds));
+        confirm(*header, now.addSecs(ticketDelaySeconds));
         confirmed.financed = (*header)[KVENTA.kvenpagous] > 0;
     }
     context.db.updateTogether(writes);

@@ -249,7 +249,7 @@ bool recordNow(Context& context, const SaleHeader& ticket, std::vector<Draft>& d
         if (!draft.total().isZero())
             recordHeader(context, ticket, draft);
     }
-    finishDocument(context, ticket.key, SaleStatus::Pending);
+    finishDocument(context, ticket.key, {SaleStatus::Recorded, SaleStatus::Pending});
     return true;
 }
 

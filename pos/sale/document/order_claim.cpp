@@ -2,6 +2,7 @@
 
 #include "ground/core/text.hpp"
 #include "ground/db/database.hpp"
+#include "shop/sales/status.hpp"
 
 namespace pos {
 namespace {
@@ -9,6 +10,16 @@ namespace {
 /// An order can be claimed from OrderWaiting, the lowest status, up to this one.
 SaleStatus lastOpenStatus(const DocumentKey& order) {
     return order.isCollectionOrder() ? SaleStatus::Recorded : SaleStatus::OrderWaiting;
+}
+
+std::vector<SaleStatus> openStatuses(const DocumentKey& order) {
+    std::vector<SaleStatus> open;
+    for (const SaleStatus status :
+         {SaleStatus::OrderWaiting, SaleStatus::Pending, SaleStatus::Voided, SaleStatus::Recorded}) {
+        if (status <= lastOpenStatus(order))
+            open.push_back(status);
+    }
+    return open;
 }
 
 } // namespace
@@ -23,15 +34,13 @@ bool isClaimable(const DocumentKey& order, SaleStatus status) {
 }
 
 bool claimOrder(Context& context, const DocumentKey& order, SaleStatus taken) {
-    return context.db.from(KVENTA)
-               .key(order.type, order.number)
-               .where(KVENTA.kvenstatus <= lastOpenStatus(order))
-               .update({{KVENTA.kvenstatus, taken}}) == 1;
+    return sales::moveStatus(context.db.from(KVENTA).key(order.type, order.number), openStatuses(order), taken) == 1;
 }
 
 void giveOrderBack(Context& context, const DocumentKey& order, SaleStatus open) {
     if (order.isCollectionOrder())
-        context.db.from(KVENTA).key(order.type, order.number).update({{KVENTA.kvenstatus, open}});
+        sales::moveStatus(context.db.from(KVENTA).key(order.type, order.number),
+                          {SaleStatus::Confirmed, SaleStatus::PickedUp}, open);
 }
 
 } // namespace pos

@@ -2,6 +2,7 @@
 
 #include "ground/db/database.hpp"
 #include "pos/sale/document/conditions.hpp"
+#include "shop/sales/status.hpp"
 
 namespace pos {
 
@@ -61,13 +62,11 @@ db::Query fiscalDocumentsQuery(Context& context, const DocumentKey& ticket) {
     return context.db.from(KVENTA).where(fiscalDocumentRows(ticket)).orderByKey();
 }
 
-void finishDocument(Context& context, const DocumentKey& document, SaleStatus status) {
+void finishDocument(Context& context, const DocumentKey& document, StatusMove move) {
     // A pending ticket has no time of its own: its confirmation gives it its place in the daemon's queue.
-    const bool stamped = status == SaleStatus::Confirmed || document.isOrder();
+    const bool stamped = move.to == SaleStatus::Confirmed || document.isOrder();
     const QDateTime stamp = stamped ? context.clock.now().addSecs(1) : QDateTime();
-    context.db.from(KVENTA)
-        .key(document.type, document.number)
-        .update({{KVENTA.kvenstatus, status}, {KVENTA.kvenTimeSt, stamp}});
+    sales::moveStatus(context.db.from(KVENTA).key(document.type, document.number), move, {{KVENTA.kvenTimeSt, stamp}});
 }
 
 std::vector<DocumentKey> pendingTickets(Context& context, const QString& session) {

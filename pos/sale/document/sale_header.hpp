@@ -58,7 +58,7 @@ db::Condition fiscalDocumentRows(const DocumentKey& ticket);
 db::Query fiscalDocumentsQuery(Context& context, const DocumentKey& ticket);
 
 /// Finishes a recorded document: a ticket to Pending, an order to OrderWaiting.
-void finishDocument(Context& context, const DocumentKey& document, SaleStatus status);
+void finishDocument(Context& context, const DocumentKey& document, StatusMove move);
 
 /// The tickets of a cash session that wait for their payment.
 std::vector<DocumentKey> pendingTickets(Context& context, const QString& session);

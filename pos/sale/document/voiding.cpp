@@ -6,6 +6,7 @@
 #include "pos/sale/document/sale_line.hpp"
 #include "schema/promotions.hpp"
 #include "shop/company/identity.hpp"
+#include "shop/sales/status.hpp"
 
 #include <algorithm>
 
@@ -81,7 +82,8 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
         linesQuery(context, saleHeaderFrom(document).key).remove();
         context.db.remove(document);
     }
-    context.db.update(row->set({{KVENTA.kvenstatus, SaleStatus::Voided}, {KVENTA.kvenTimeSt, QDateTime()}}));
+    sales::moveStatus(context.db.from(KVENTA).key(ticket.type, ticket.number),
+                      {SaleStatus::Pending, SaleStatus::Voided}, {{KVENTA.kvenTimeSt, QDateTime()}});
     return TicketVoid::Done;
 }
 

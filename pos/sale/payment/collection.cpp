@@ -50,7 +50,7 @@ QString openTicketFor(Till& till, const SaleHeader& order, const DocumentKey& ke
                        .observation = order.observation,
                        .owner = key,
                        .amount = prices::roundedToCurrency(till, order.amount, order.currency)});
-    finishDocument(till, ticket.key, SaleStatus::Pending);
+    finishDocument(till, ticket.key, {SaleStatus::Recorded, SaleStatus::Pending});
     return {};
 }
 

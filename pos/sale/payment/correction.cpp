@@ -4,6 +4,7 @@
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/till/audit.hpp"
 #include "schema/payments.hpp"
+#include "shop/sales/status.hpp"
 
 namespace pos {
 namespace {
@@ -16,8 +17,9 @@ bool resetIfConfirmed(Context& context, const DocumentKey& ticket) {
         if (document[KVENTA.kvenstatus] != SaleStatus::Confirmed)
             return false;
     }
-    context.db.update(header->set(KVENTA.kvenstatus, SaleStatus::Pending));
-    fiscalDocumentsQuery(context, ticket).update({{KVENTA.kvenstatus, SaleStatus::Pending}});
+    constexpr StatusMove reopened{SaleStatus::Confirmed, SaleStatus::Pending};
+    sales::moveStatus(context.db.from(KVENTA).key(ticket.type, ticket.number), reopened);
+    sales::moveStatus(fiscalDocumentsQuery(context, ticket), reopened);
     context.db.from(KPAGO).key(ticket.type, ticket.number).where(KPAGO.OpFiTipo != paper::collectionOrder).remove();
     return true;
 }

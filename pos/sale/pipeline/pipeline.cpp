@@ -55,7 +55,7 @@ private:
     void completeOrder() {
         till_.db.transact([&] {
             recordHeader(SaleStatus::Confirmed, {}, orderObservation(till_, lines()));
-            finishDocument(till_, sale_.key, SaleStatus::OrderWaiting);
+            finishDocument(till_, sale_.key, {SaleStatus::Confirmed, SaleStatus::OrderWaiting});
         });
         printOrderSlips();
         screens_.thank();
@@ -143,7 +143,7 @@ private:
         if (splitIntoFiscalDocuments(till_, sale_.key, ask, till_.options.PrefProdDif()))
             return true;
         till_.db.transact([&] {
-            finishDocument(till_, sale_.key, SaleStatus::Pending);
+            finishDocument(till_, sale_.key, {SaleStatus::Recorded, SaleStatus::Pending});
             voidPendingTicket(till_, sale_.key, till_.session);
         });
         till_.person.error(numberingFailure);

@@ -1,0 +1,34 @@
+#include "shop/sales/status.hpp"
+
+#include <stdexcept>
+
+namespace sales {
+namespace {
+
+void refuseUnlessAllowed(StatusMove move) {
+    if (!isAllowedMove(move))
+        throw std::logic_error("a sale's status does not move from " + std::to_string(static_cast<int>(move.from)) +
+                               " to " + std::to_string(static_cast<int>(move.to)));
+}
+
+} // namespace
+
+db::Query movingStatus(db::Query documents, StatusMove move) {
+    refuseUnlessAllowed(move);
+    return documents.where(KVENTA.kvenstatus == move.from);
+}
+
+int moveStatus(db::Query documents, StatusMove move, std::vector<db::Assignment> also) {
+    also.insert(also.begin(), {KVENTA.kvenstatus, move.to});
+    return movingStatus(std::move(documents), move).update(also);
+}
+
+int moveStatus(db::Query documents, const std::vector<SaleStatus>& from, SaleStatus to,
+               std::vector<db::Assignment> also) {
+    for (const SaleStatus status : from)
+        refuseUnlessAllowed({status, to});
+    also.insert(also.begin(), {KVENTA.kvenstatus, to});
+    return documents.where(db::in(KVENTA.kvenstatus, from)).update(also);
+}
+
+} // namespace sales

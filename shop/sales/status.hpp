@@ -1,0 +1,22 @@
+#pragma once
+#include "ground/db/query.hpp"
+#include "schema/sales.hpp"
+
+#include <vector>
+
+namespace sales {
+
+/// Moves the status of the sale documents that `documents` selects from `from` to `to`, writing `also` beside it, on
+/// those alone whose status still is `from`: one that another till or the daemon moved first stays as it found it.
+/// Gives how many moved. Throws std::logic_error for a move that `saleStatusMoves` does not allow.
+int moveStatus(db::Query documents, StatusMove move, std::vector<db::Assignment> also = {});
+
+/// The same from whichever of several statuses each document is in, as a collection order is taken from any that is
+/// open.
+int moveStatus(db::Query documents, const std::vector<SaleStatus>& from, SaleStatus to,
+               std::vector<db::Assignment> also = {});
+
+/// The write of one move, for a caller that writes it together with others. Its condition holds the status moved from.
+db::Query movingStatus(db::Query documents, StatusMove move);
+
+} // namespace sales
