@@ -59,7 +59,8 @@ BackOffice backOffice(Context& context) {
     BackOffice office;
     office.menu = [&context] {
         std::vector<ui::MenuEntry> menu;
-        for (const backoffice::MenuChoice& choice : backoffice::menuOf(context, company::currentIdentity(context).user)) {
+        for (const backoffice::MenuChoice& choice :
+             backoffice::menuOf(context, company::currentIdentity(context).user)) {
             menu.push_back({choice.group + ": " + choice.title, [&context, module = choice.module] {
                                 const backoffice::Modules modules = backoffice::modules();
                                 backoffice::Office(context, modules).open(module);

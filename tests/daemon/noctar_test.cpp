@@ -88,8 +88,8 @@ class DemoShopNoctar : public DatabaseTest {
 protected:
     DemoShopNoctar() {
         const db::Source source = scratch.source();
-        const QString database = "datasource=" + source.name + "\ndbuser=" + source.user +
-                                 "\ndbpassword=" + source.password + '\n';
+        const QString database =
+            "datasource=" + source.name + "\ndbuser=" + source.user + "\ndbpassword=" + source.password + '\n';
         // The demo's own settings, but for the database, which is this test's.
         os::writeWholeFile(folder.filePath("kavpos.ini"), database.toUtf8());
         os::writeWholeFile(folder.filePath("noctar.ini"), (database + "workstation=SERVIDOR\n").toUtf8());

@@ -77,7 +77,11 @@ TEST_F(Profiles, ANewProfileThatWasNeverStoredIsLeftWithoutStoringIt) {
     opens().enters("5").enters("Tres pagos").press(Enter).enters("1").press(alt('C'));
     clerk.enters("30").enters("50").reads("Insertar");
     clerk.press(Esc).acknowledges("Los Porcentajes Deben Sumar 100").answers(forms::messages::discard, Answer::No);
-    clerk.reads("Insertar").press(Up).doesNotRead("Modificar").clicks("Eliminar").answers("Realmente desea eliminar estos datos?", Answer::Yes);
+    clerk.reads("Insertar")
+        .press(Up)
+        .doesNotRead("Modificar")
+        .clicks("Eliminar")
+        .answers("Realmente desea eliminar estos datos?", Answer::Yes);
     EXPECT_THAT(clerk.rows(), ElementsAre(" | "));
     clerk.reads("Insertar").doesNotRead("Modificar");
     clerk.clicks("Cerrar").acknowledges("Los Porcentajes Deben Sumar 100");
