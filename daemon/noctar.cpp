@@ -57,12 +57,17 @@ QString usage() {
 
 BackOffice backOffice(Context& context) {
     BackOffice office;
-    for (const backoffice::MenuChoice& choice : backoffice::menuOf(context, company::currentIdentity(context).user)) {
-        office.menu.push_back({choice.group + ": " + choice.title, [&context, module = choice.module] {
-                                   const backoffice::Modules modules = backoffice::modules();
-                                   backoffice::Office(context, modules).open(module);
-                               }});
-    }
+    office.menu = [&context] {
+        std::vector<ui::MenuEntry> menu;
+        for (const backoffice::MenuChoice& choice :
+             backoffice::menuOf(context, company::currentIdentity(context).user)) {
+            menu.push_back({choice.group + ": " + choice.title, [&context, module = choice.module] {
+                                const backoffice::Modules modules = backoffice::modules();
+                                backoffice::Office(context, modules).open(module);
+                            }});
+        }
+        return menu;
+    };
     office.askPrice = [&context](const MissingPrice& question) {
         const backoffice::Modules modules = backoffice::modules();
         backoffice::Office office(context, modules);

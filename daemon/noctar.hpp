@@ -7,8 +7,8 @@ namespace noctar {
 /// noctar.ini, in the working folder. Gives the exit code.
 int run(int argc, char** argv);
 
-/// The back office as the daemon's window opens it: the forms of its menu that the workstation's user holds, and the
-/// form that takes a missing price.
+/// The back office as the daemon's window opens it: the forms of its menu that the workstation's user holds once the
+/// daemon is bound to it, and the form that takes a missing price.
 BackOffice backOffice(Context& context);
 
 } // namespace noctar

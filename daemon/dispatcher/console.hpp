@@ -17,6 +17,9 @@ public:
     /// first. The wait ends early, with nothing, once terminating().
     virtual std::optional<char16_t> waitForKey(Clock::Duration limit) = 0;
 
+    /// Hears that the daemon's user now works at this workstation, before the first round.
+    virtual void bound() {}
+
     /// The system has asked the program to end.
     [[nodiscard]] virtual bool terminating() const = 0;
 

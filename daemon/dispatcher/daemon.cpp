@@ -60,6 +60,7 @@ bool runDaemon(Context& context, Console& console, const RunMode& mode) {
     const std::optional<db::Reservation> office = takeOffice(context);
     if (!office)
         return false;
+    console.bound();
     do {
         runPostingLoop(context, console, mode);
     } while (!mode.onePass && !console.terminating() && operatorResumes(context));

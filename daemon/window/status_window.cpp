@@ -9,6 +9,11 @@
 namespace noctar {
 namespace {
 
+void showIdentity(Context& context) {
+    const company::Identity identity = company::currentIdentity(context);
+    ui::Desk::of(context).setBanner({identity.title, identity.userName, identity.workstation, identity.branchName});
+}
+
 class StatusWindow final : public Console {
 public:
     StatusWindow(Context& context, const BackOffice& office, const std::function<bool()>& terminating)
@@ -29,8 +34,8 @@ public:
                                }).when([this] { return !held_.isEmpty(); }),
                                ui::gap(), ui::note("Para detenerlo, pulse 6 tres veces seguidas mientras descansa.")}
                         .stretch()});
-        if (!office_.menu.empty())
-            panel_.menu(menuCaption, menuKey, office_.menu);
+        if (office_.menu)
+            panel_.menu(menuCaption, menuKey, [this] { return menu_; });
         bool ran = false;
         panel_.onOpen([&] {
             ran = runDaemon(context_, *this, mode);
@@ -45,13 +50,20 @@ public:
         if (!key)
             return std::nullopt;
         // The daemon rests between its rounds here, so that is where its menu opens a form.
-        if (*key == menuKey && !office_.menu.empty()) {
-            ui::popUpMenu(desk_, menuCaption, office_.menu);
+        if (*key == menuKey && office_.menu) {
+            ui::popUpMenu(desk_, menuCaption, menu_);
             return u'\0';
         }
         if (*key == ui::Esc)
             return escape;
         return key->key() <= Qt::Key_AsciiTilde ? static_cast<char16_t>(key->key()) : u'\0';
+    }
+
+    /// The banner names the daemon's user, and its menu holds what that user may open.
+    void bound() override {
+        showIdentity(context_);
+        if (office_.menu)
+            menu_ = office_.menu();
     }
 
     [[nodiscard]] bool terminating() const override { return terminating_(); }
@@ -105,6 +117,7 @@ private:
     const BackOffice& office_;
     const std::function<bool()>& terminating_;
     ui::Panel panel_;
+    std::vector<ui::MenuEntry> menu_;
     int posted_ = 0;
     QString lastPosted_ = "ninguno";
     QStringList refused_; ///< the newest first
@@ -116,8 +129,7 @@ private:
 
 bool runInWindow(Context& context, const RunMode& mode, const BackOffice& office,
                  const std::function<bool()>& terminating) {
-    const company::Identity identity = company::currentIdentity(context);
-    ui::Desk::of(context).setBanner({identity.title, identity.userName, identity.workstation, identity.branchName});
+    showIdentity(context);
     return StatusWindow(context, office, terminating).run(mode);
 }
 

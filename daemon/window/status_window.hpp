@@ -6,7 +6,9 @@ namespace noctar {
 
 /// What the window opens of the back office. Noctar's start-up gives it, as the daemon knows no form.
 struct BackOffice {
-    std::vector<ui::MenuEntry> menu; ///< the forms that the window's user may open, each titled as its menu shows it
+    /// The forms that the window's user may open, each titled as its menu shows it. Asked once the daemon has bound
+    /// its user, who is whom the menu is for.
+    std::function<std::vector<ui::MenuEntry>()> menu;
     std::function<UnitPrice(const MissingPrice&)> askPrice; ///< 0 when the person gives none
 };
 

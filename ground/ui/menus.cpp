@@ -14,6 +14,8 @@ void popUpMenu(Desk& desk, const QString& name, const std::vector<MenuEntry>& en
             actions.push_back(entry.action);
         }
     }
+    if (captions.isEmpty())
+        return; // a user without rights to any of them
     const bool hasPad = !padArea(desk.window(), name).isNull();
     if (const std::optional<int> chosen = hasPad ? desk.dropDown(name, captions) : desk.choose(name, captions))
         actions[*chosen]();

@@ -66,8 +66,12 @@ void Screen::hintConfirmAndCancel() {
 }
 
 void Screen::menu(const QString& caption, Key key, std::vector<MenuEntry> entries) {
+    menu(caption, key, [entries = std::move(entries)] { return entries; });
+}
+
+void Screen::menu(const QString& caption, Key key, std::function<std::vector<MenuEntry>()> entries) {
     menus_.push_back({caption, key});
-    this->key(key, [this, caption, entries = std::move(entries)] { popUpMenu(desk_, caption, entries); });
+    this->key(key, [this, caption, entries = std::move(entries)] { popUpMenu(desk_, caption, entries()); });
 }
 
 void Screen::every(std::chrono::milliseconds period, Action action) {

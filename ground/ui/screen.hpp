@@ -74,6 +74,8 @@ public:
     void keyStripWhen(Condition condition) { keyStripShown_ = std::move(condition); }
     /// A pad of the menu bar.
     void menu(const QString& caption, Key key, std::vector<MenuEntry> entries);
+    /// A pad whose entries are known only once the screen runs: they are asked each time it opens.
+    void menu(const QString& caption, Key key, std::function<std::vector<MenuEntry>()> entries);
 
     /// Runs once the screen is up, before the first key.
     void onOpen(Action action) { onOpen_ = std::move(action); }

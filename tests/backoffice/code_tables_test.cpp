@@ -95,6 +95,16 @@ TEST_F(CodeTables, RefuseTheKeysThatTheyCannotHave) {
         opens(each[0], each[1]).enters(each[2]).acknowledges(each[3]).press(Esc).isDone();
 }
 
+// Esc closes at once from any field: what was typed and never confirmed is dropped without a question, whether it
+// changed a stored row or began a new one.
+TEST_F(CodeTables, EscClosesWithoutAskingAndWritesNothingTyped) {
+    db.insert(TALLES, {{TALLES.TalleNro, 1}, {TALLES.TalleDes, "CHICO"}});
+    opens("ttalles", "Talles").reads("Modificar").press(Enter).types("xs").press(Enter).types("muy chico").press(Esc);
+    clerk.isDone();
+    opens("ttalles", "Talles").enters("9").types("xl").press(Esc).isDone();
+    EXPECT_THAT(stored(TALLES, TALLES.TalleNro, TALLES.TalleDes), ElementsAre("1 | CHICO"));
+}
+
 TEST_F(CodeTables, SelectIsANestedPickAndAddingFromItReturnsToTheForm) {
     for (const int size : {1, 2})
         db.insert(TALLES, {{TALLES.TalleNro, size}});

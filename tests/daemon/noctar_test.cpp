@@ -1,4 +1,5 @@
 #include "backoffice/registry.hpp"
+#include "ground/system/files.hpp"
 #include "ground/ui/forms/form_window.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/company.hpp"
@@ -9,9 +10,12 @@
 #include "tests/support/daemon/posting_test.hpp"
 #include "tests/support/display/display.hpp"
 #include "tests/support/operator/scripted_operator.hpp"
+#include "tools/setup/commands.hpp"
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 using testing::HasSubstr;
 
@@ -77,6 +81,45 @@ TEST(NoctarHelp, ListsItsModulesByGroupAndRefusesWhatItDoesNotKnow) {
         EXPECT_THAT(refused.errors, HasSubstr("\n  tcolor       Color\n"));
         EXPECT_EQ(refused.out, "");
     }
+}
+
+/// The program as `./dev run` starts it: with no argument, in the folder of a demo shop that has just been made there.
+class DemoShopNoctar : public DatabaseTest {
+protected:
+    DemoShopNoctar() {
+        const db::Source source = scratch.source();
+        const QString database =
+            "datasource=" + source.name + "\ndbuser=" + source.user + "\ndbpassword=" + source.password + '\n';
+        // The demo's own settings, but for the database, which is this test's.
+        os::writeWholeFile(folder.filePath("kavpos.ini"), database.toUtf8());
+        os::writeWholeFile(folder.filePath("noctar.ini"), (database + "workstation=SERVIDOR\n").toUtf8());
+        QString said;
+        QTextStream in(&said);
+        QTextStream out(&said);
+        if (tools::runSetup({"demo", folder.path()}, {in, out, out}, clock) != 0)
+            throw std::runtime_error(said.toStdString());
+    }
+
+    QTemporaryDir folder;
+    const Display display;
+};
+
+// Its window offers the back office to the user that it works as, DEMONIO, who holds every form of it in the demo.
+TEST_F(DemoShopNoctar, OffersItsUserTheOficinaMenu) {
+    QProcess noctar;
+    noctar.setWorkingDirectory(folder.path());
+    display.start(noctar, {NOCTAR_PROGRAM});
+    ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
+    // "T" goes to the first of the code tables, the folder types, whose form then stores one.
+    ASSERT_TRUE(display.xdotool("key alt+o T Return Z Z Return p r u e b a Return Escape"));
+    for (int tries = 0; tries < 150 && !db.find(CARPTI, "ZZ"); ++tries)
+        QThread::msleep(100);
+    const std::optional<db::Row> stored = db.find(CARPTI, "ZZ");
+    ASSERT_TRUE(stored) << noctar.readAllStandardError().toStdString();
+    EXPECT_EQ((*stored)[CARPTI.CarpTipoDe], "PRUEBA");
+    EXPECT_TRUE(db.from(LOGIN).where(LOGIN.LogiWkSt == "SERVIDOR" && LOGIN.WkstUsua == daemonUser).exists());
+    noctar.terminate();
+    EXPECT_TRUE(noctar.waitForFinished(Display::patienceMs));
 }
 
 // The clerk here holds colour 10; the program, opened on the same form in a process of its own, is refused it,

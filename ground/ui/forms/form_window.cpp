@@ -76,12 +76,20 @@ private:
         return grid.title().isEmpty() ? list : ui::Column{ui::label(grid.title()).large(), list};
     }
 
+    /// A long text at the end of its line takes the rest of it, so that the fields fill the room that the window
+    /// gives the form, at any size of display.
     static ui::Item aligned(std::deque<Entry>::const_iterator entry, const std::deque<Entry>::const_iterator& end) {
+        constexpr int longText = 20;
         std::vector<ui::Item> lines;
         while (entry != end) {
             std::vector<ui::Item> line{ui::Item(entry->field())};
-            while (++entry != end && entry->standsBeside())
+            const ui::Field* last = &entry->field();
+            while (++entry != end && entry->standsBeside()) {
                 line.emplace_back(entry->field());
+                last = &entry->field();
+            }
+            if (last->kind() == ui::Field::Kind::Line && last->width() >= longText)
+                line.back() = line.back().stretch();
             lines.push_back(ui::Row(line));
         }
         return ui::Form(lines);

@@ -1,4 +1,5 @@
 #include "backoffice/policies/policies.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/customers.hpp"
 #include "schema/ledger.hpp"
@@ -56,7 +57,7 @@ TEST_F(Profiles, ANewProfileIsWrittenOnlyOnceItsLinesAddUpToAHundred) {
     clerk.enters("0").enters("0.5").acknowledges("Campo Porcentaje de Importe a Vencer fuera de rango");
     clerk.enters("101").acknowledges("Campo Porcentaje de Importe a Vencer fuera de rango").enters("40");
     clerk.enters("30").enters("30.5").press(Esc).acknowledges("Los Porcentajes Deben Sumar 100");
-    clerk.press(alt('C')).reads("Insertar");
+    clerk.answers(forms::messages::discard, Answer::No).press(alt('C')).reads("Insertar");
     EXPECT_THAT(profiles(), IsEmpty());
     EXPECT_THAT(lines(), IsEmpty());
 
@@ -69,6 +70,27 @@ TEST_F(Profiles, ANewProfileIsWrittenOnlyOnceItsLinesAddUpToAHundred) {
     EXPECT_EQ(stored[PERFIL.PlazBoniPc], 2.5_dec);
     EXPECT_EQ(stored[PERFIL.PlazGracia], 10);
     EXPECT_EQ(clerk.field("Perfil de Vencimientos"), "0");
+}
+
+// A new profile is written only with lines that add up to a hundred, but the clerk who gives it up leaves it unwritten.
+TEST_F(Profiles, ANewProfileThatWasNeverStoredIsLeftWithoutStoringIt) {
+    opens().enters("5").enters("Tres pagos").press(Enter).enters("1").press(alt('C'));
+    clerk.enters("30").enters("50").reads("Insertar");
+    clerk.press(Esc).acknowledges("Los Porcentajes Deben Sumar 100").answers(forms::messages::discard, Answer::No);
+    clerk.reads("Insertar")
+        .press(Up)
+        .doesNotRead("Modificar")
+        .clicks("Eliminar")
+        .answers("Realmente desea eliminar estos datos?", Answer::Yes);
+    EXPECT_THAT(clerk.rows(), ElementsAre(" | "));
+    clerk.reads("Insertar").doesNotRead("Modificar");
+    clerk.clicks("Cerrar").acknowledges("Los Porcentajes Deben Sumar 100");
+    clerk.answers(forms::messages::discard, Answer::Yes).reads("Insertar");
+    EXPECT_EQ(clerk.field("Perfil de Vencimientos"), "0");
+    EXPECT_EQ(clerk.field("Modo de Pago"), "0");
+    clerk.press(Esc).isDone();
+    EXPECT_THAT(profiles(), IsEmpty());
+    EXPECT_THAT(lines(), IsEmpty());
 }
 
 TEST_F(Profiles, TheHousesInstalmentsShownAreThoseOfItsLinesAsTheyAreEntered) {

@@ -40,9 +40,11 @@ TEST_F(StatusWindow, ShowsTheWorkAndStopsFromTheKeyboard) {
 TEST_F(StatusWindow, ItsMenuOffersTheFormsThatItsUserHolds) {
     constexpr int menu = backoffice::backOfficeMenu;
     shop.menu(menu, "Oficina").option("Medidas", "tmedida").option("Nada", "tnada").option("Colores", "tcolor");
-    shop.user(company::currentIdentity(server).user).right(menu, 1).right(menu, 2);
+    // The daemon's user, whom nobody but the daemon binds to its workstation, and only once it has started.
+    shop.user(daemonUser, "DEMONIO").right(menu, 1).right(menu, 2);
     keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); })
-        .sees("Demonio del Zorvik");
+        .sees("Demonio del Zorvik")
+        .reads("DEMONIO");
     keeper.press(alt('O')).sees("Oficina");
     EXPECT_THAT(keeper.rows(), testing::ElementsAre("Tablas de códigos: Medidas"));
     keeper.picks("Medidas").sees("Medidas").press(Esc).sees("Demonio del Zorvik");

@@ -17,6 +17,9 @@ bool Form::ask(const QString& question, Answer preselected) {
 }
 
 Mode Form::mode() const {
+    // Whatever is edited in a row that was never stored is inserted with it.
+    if (!fixedMode_ && holdsWrites_ && work_ == Mode::Insert)
+        return Mode::Insert;
     return fixedMode_.value_or(current_->mode());
 }
 
@@ -106,6 +109,8 @@ void Form::arriveAt(Level& level, const Entry* entered) {
 bool Form::leaveFor(const Level* target) {
     while (!target || !current_->contains(*target)) {
         if (!current_->leave()) {
+            if (dropsNewHeldRow())
+                continue;
             focus(*current_);
             return false;
         }
@@ -118,6 +123,20 @@ bool Form::leaveFor(const Level* target) {
             return false;
         }
     }
+    return true;
+}
+
+/// A row of the top level that was never stored waits, with the rows below it, for those to be valid together. The
+/// operator who would rather not put them right may give it all up, and is then back on a new row of the top level.
+bool Form::dropsNewHeldRow() {
+    if (!holdsWrites_ || work_ != Mode::Insert || !ask(messages::discard))
+        return false;
+    work_.reset();
+    for (Level* level = current_; level != &top_; level = level->parent_)
+        level->reservation_.reset();
+    current_ = &top_;
+    top_.reservation_.reset();
+    read([this] { top_.showStart(); });
     return true;
 }
 

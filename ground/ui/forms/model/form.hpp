@@ -72,6 +72,7 @@ private:
     void arriveAt(Level& level, const Entry* entered = nullptr);
     bool enter(Level& level);
     bool leaveFor(const Level* target);
+    bool dropsNewHeldRow();
     bool begin(Level& level);
     void focus(Level& level);
     void goTo(Level& level);

@@ -119,7 +119,7 @@ TEST_F(GridLevel, DeletesARowOrEverything) {
 TEST_F(GridLevel, RowsValidOnlyTogetherAreWrittenTogether) {
     requireWhole();
     start().enters("2").enters("nuevo").enters("15").enters("40").press(Esc).acknowledges("Deben sumar 100");
-    clerk.press(ctrl(End)).enters("45").enters("60");
+    clerk.answers("¿Descarta modificaciones? (S/N)", Answer::No).press(ctrl(End)).enters("45").enters("60");
     EXPECT_FALSE(db.find(PERFIL, 2));
     clerk.press(Esc);
     EXPECT_EQ(db.find(PERFIL, 2).value()[PERFIL.MPagCuot], 2);

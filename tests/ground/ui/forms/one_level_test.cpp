@@ -1,8 +1,11 @@
+#include "ground/ui/field_view.hpp"
 #include "ground/ui/forms/form_window.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/maps.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/office/office_test.hpp"
+
+#include <QWidget>
 
 using testing::ElementsAre;
 
@@ -249,5 +252,27 @@ TEST_F(OneLevel, ADropDownCheckedOnPickRunsItsRuleAtOnce) {
     clerk.press(Enter);
     EXPECT_THAT(picked, ElementsAre("S", "S"));
     EXPECT_EQ(db.find(MAPA, 1).value()[MAPA.MapaTipo], MapKind::Simple);
+    clerk.press(Esc).isDone();
+}
+
+// The window gives a form more room on a wider display than the scale of its type: a long text at the end of its line
+// takes it.
+TEST_F(OneLevel, ALongTextTakesTheRestOfItsLineAtEverySize) {
+    start();
+    const ui::Control* name = &colour.entries().at(1).field();
+    const auto widthOfName = [&] {
+        for (const QWidget* widget : desk.window().findChildren<QWidget*>()) {
+            if (const auto* view = dynamic_cast<const ui::FieldView*>(widget); view && view->control() == name)
+                return view->width();
+        }
+        return 0;
+    };
+    clerk.display({1024, 768});
+    const double narrow = widthOfName();
+    clerk.display({1920, 1080});
+    const double wide = widthOfName();
+    ASSERT_GT(narrow, 0);
+    const double typeScale = 1080.0 / 768;
+    EXPECT_GT(wide / narrow, typeScale + 0.1) << narrow << " and " << wide;
     clerk.press(Esc).isDone();
 }
