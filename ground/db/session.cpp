@@ -54,6 +54,16 @@ QString tableOfStatement(std::string_view sql) {
     return {};
 }
 
+/// A connection's name as someone who waits for it is shown it: every character that does not print (a line break,
+/// an escape, a change of writing direction) is a "?", as a server makes it of each one that it cannot show.
+QString shownName(const QString& name) {
+    QString shown = name;
+    for (QChar& character : shown)
+        if (!character.isPrint())
+            character = '?';
+    return shown;
+}
+
 } // namespace
 
 template <class Step>
@@ -710,9 +720,14 @@ void Database::Session::endWait() {
         patience_->waitEnded();
 }
 
+void Database::Session::introduce(const QString& who) {
+    driver_->introduce(shownName(who));
+}
+
+/// Cleaned again as it is read: another program may have named itself in the file.
 QString Database::Session::holderOf(const QString& table) {
     try {
-        return driver_->holderOf(table);
+        return shownName(driver_->holderOf(table));
     } catch (const Error&) {
         return {}; // a server that will not say is no reason to stop waiting
     }

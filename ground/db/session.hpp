@@ -56,7 +56,7 @@ public:
     [[nodiscard]] qint64 controlCount() const { return controlCount_; }
     void observe(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
 
-    void introduce(const QString& who) { driver_->introduce(who); }
+    void introduce(const QString& who);
     void watchWaits(Patience* patience);
     [[nodiscard]] bool watchesWaits() const { return patience_ != nullptr; }
     /// The open transaction is one that transact() can start again.

@@ -194,7 +194,7 @@ private:
     [[nodiscard]] Value cell(int column, Kind kind) const {
         sqlite3_value* value = sqlite3_column_value(handle_.get(), column);
         if (kind == Kind::Integer || kind == Kind::Serial)
-            return static_cast<qint64>(sqlite3_value_int64(value));
+            return wholeNumberFrom(column, value);
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
         const std::string_view text(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value)));
         if (text.empty())
@@ -204,6 +204,21 @@ private:
         if (kind == Kind::Date || kind == Kind::Timestamp)
             return dateFrom(kind, text);
         return fromWireText(kind, QString::fromUtf8(text.data(), std::ssize(text)));
+    }
+
+    /// SQLite keeps the text that a column was given, and would read the 12 of "12abc". A server refuses it.
+    [[nodiscard]] qint64 wholeNumberFrom(int column, sqlite3_value* value) const {
+        if (sqlite3_value_type(value) != SQLITE_TEXT)
+            return sqlite3_value_int64(value);
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const std::string_view text(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        if (text.empty())
+            return 0;
+        const std::optional<Decimal> number = Decimal::parse(text);
+        if (!number || !number->isWhole())
+            throw Error("22018",
+                        QString("%1 no contiene un número entero").arg(sqlite3_column_name(handle_.get(), column)));
+        return number->toInt64();
     }
 
     [[nodiscard]] Decimal numberFrom(int column, std::string_view text) const {

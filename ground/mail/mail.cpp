@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -20,9 +21,14 @@ QString setting(const Settings& settings, const QString& profile, const QString&
     return settings.verbatim(profile.isEmpty() ? key : profile + '_' + key);
 }
 
+const QRegularExpression& addressSeparators() {
+    static const QRegularExpression separators("[;,]");
+    return separators;
+}
+
 QStringList addressesIn(const QString& list) {
     QStringList addresses;
-    for (const QString& part : list.split(QRegularExpression("[;,]"), Qt::SkipEmptyParts)) {
+    for (const QString& part : list.split(addressSeparators(), Qt::SkipEmptyParts)) {
         QString address = part.trimmed();
         // "Ana Pérez <ana@example.com>" travels as the address between the brackets.
         if (const qsizetype opening = address.indexOf('<'); opening >= 0 && address.endsWith('>'))
@@ -33,19 +39,19 @@ QStringList addressesIn(const QString& list) {
     return addresses;
 }
 
-/// An address that could end a header or a command on the wire, or open another, is refused rather than mended.
-bool isSafeAddress(const QString& address) {
-    return !address.contains(QRegularExpression("[<>\\x00-\\x1F\\x7F]"));
-}
-
-/// The first address of the message, or of its sender, that cannot travel as it is written.
+/// The first address of the message, or of its sender, that cannot travel as it is written: one that could end a
+/// header or a command on the wire, or open another, is refused rather than mended. A control character is looked for
+/// in all that was written, the name before the brackets too, since what travels is only a piece of it.
 std::optional<QString> unsafeAddressIn(const Message& message, const QString& sender) {
-    if (sender.contains(QRegularExpression("[\\x00-\\x1F\\x7F]")))
-        return sender;
-    for (const QString& list : {message.to, message.cc, message.bcc, sender})
+    static const QRegularExpression control("[\\x00-\\x1F\\x7F]");
+    for (const QString& list : {message.to, message.cc, message.bcc, sender}) {
+        for (const QString& part : list.split(addressSeparators(), Qt::SkipEmptyParts))
+            if (part.trimmed().contains(control))
+                return part.trimmed();
         for (const QString& address : addressesIn(list))
-            if (!isSafeAddress(address))
+            if (address.contains('<') || address.contains('>'))
                 return address;
+    }
     return std::nullopt;
 }
 
@@ -101,8 +107,10 @@ Handle handleFor(const Account& account) {
         return curl;
     curl_easy_setopt(curl.get(), CURLOPT_URL, account.server.toUtf8().constData());
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    // Credentials never travel in clear: a server that offers no STARTTLS, or turns it down, gets no login.
-    const bool credentials = !account.user.isEmpty() || !account.password.isEmpty();
+    // Credentials never travel in clear: a server that offers no STARTTLS, or turns it down, gets no login. A login
+    // written into the server's address ("smtp://user:password@host") is one too.
+    const bool credentials =
+        !account.user.isEmpty() || !account.password.isEmpty() || !QUrl(account.server).userInfo().isEmpty();
     curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(credentials ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 
@@ -74,11 +75,18 @@ Apart runApart(const std::function<bool(int output)>& work, const Confinement& l
     for (std::array<char, 65536> chunk{};;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd readable{pipeEnds[0], POLLIN, 0};
-        if (limits.time.count() > 0 && (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) == 0)) {
-            apart.end = Apart::End::OutOfTime;
-            stopped = true;
-            break;
+        if (limits.time.count() > 0) {
+            pollfd readable{pipeEnds[0], POLLIN, 0};
+            const int ready = left.count() <= 0 ? 0 : poll(&readable, 1, static_cast<int>(left.count()));
+            // A signal ends the wait early with nothing ready: the deadline stands, and what is left of it is reckoned
+            // again. A read now would wait for the child for as long as it liked.
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0) {
+                apart.end = Apart::End::OutOfTime;
+                stopped = true;
+                break;
+            }
         }
         const ssize_t count = read(pipeEnds[0], chunk.data(), chunk.size());
         if (count < 0 && errno == EINTR)

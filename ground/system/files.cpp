@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
+
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace os {
 namespace {
@@ -16,6 +19,10 @@ namespace {
 QString temporaryPrefix() {
     return programName() + "-temp-";
 }
+
+/// As a file that the program creates is born: read by all, written by its owner.
+constexpr QFile::Permissions newFilePermissions =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 
 bool isTaken(const QString& path) {
     const QFileInfo file(path);
@@ -41,8 +48,18 @@ QString locate(const QString& storedPath) {
 }
 
 bool writeWholeFile(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    // Written beside its name and renamed over it: a reader never finds half of it, and a link in its place is replaced
+    // rather than written through, since it may point anywhere.
+    const QFileInfo wanted(path);
+    QTemporaryFile file(wanted.dir().filePath('.' + wanted.fileName() + ".XXXXXX"));
+    if (!file.open() || file.write(content) != content.size() || !file.flush() || fsync(file.handle()) != 0)
+        return false;
+    const bool replacesAFile = wanted.isFile() && !wanted.isSymLink();
+    file.setPermissions(replacesAFile ? wanted.permissions() : newFilePermissions);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 QByteArray readWholeFile(const QString& path) {

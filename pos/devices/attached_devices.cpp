@@ -75,18 +75,18 @@ void AttachedDevices::reportScannerDown() {
         context_.person.notify(serialFailure);
 }
 
-void AttachedDevices::sendToTicketPrinter(const QString& text) {
-    if (!printer_ || text.isEmpty())
+void AttachedDevices::sendToTicketPrinter(const PrintJob& job) {
+    if (!printer_ || job.isEmpty())
         return;
     // The port is held only while printing: a card terminal may print its vouchers through it too.
-    const bool sent = printer_->open() && printer_->send(text.toLatin1());
+    const bool sent = printer_->open() && printer_->send(job.bytes());
     printer_->close();
     if (!sent)
         context_.person.notify(serialFailure);
 }
 
-void AttachedDevices::printUnformatted(const QString& text, const QString& printer) {
-    if (!printRawBytes(context_, text.toLatin1(), printer))
+void AttachedDevices::printUnformatted(const PrintJob& job, const QString& printer) {
+    if (!printRawBytes(context_, job.bytes(), printer))
         context_.person.notify("No se pudo enviar el texto a la impresora");
 }
 

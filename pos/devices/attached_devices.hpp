@@ -22,8 +22,8 @@ public:
 
     void openScanner() override;
     bool closeScanner() override;
-    void sendToTicketPrinter(const QString& text) override;
-    void printUnformatted(const QString& text, const QString& printer = {}) override;
+    void sendToTicketPrinter(const PrintJob& job) override;
+    void printUnformatted(const PrintJob& job, const QString& printer = {}) override;
 
 private:
     std::unique_ptr<SerialLine> openSerialLine(const QString& portKey, const QString& lineKey, const QString& usualLine,

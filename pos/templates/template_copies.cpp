@@ -14,47 +14,46 @@ const QByteArray copyNameMarker(copyNameWidth, '#');
 
 } // namespace
 
-QByteArray Copies::name(int copy) const {
+PrintJob Copies::name(int copy) const {
     const QString named = copy >= 1 && copy <= std::min<int>(names.size(), maximumCopies) ? names[copy - 1] : QString();
-    return text::toCodePage1252(printable(text::leftAligned(named, copyNameWidth)));
+    return PrintJob().text(text::toCodePage1252(text::leftAligned(named, copyNameWidth)));
 }
 
-QByteArray Copies::sideBySideText(const QByteArray& text) const {
+PrintJob Copies::sideBySideText(const PrintJob& text) const {
     if (!sideBySide || count <= 1)
         return text;
-    const QList<QByteArray> lines = text.split('\n');
+    const QList<PrintJob> lines = text.lines();
     qsizetype width = halfWidth;
     if (width == 0) {
-        for (const QByteArray& line : lines)
-            width = std::max(width, std::min<qsizetype>(QByteArray(line).replace('\r', "").size(), lineWidth));
+        for (const PrintJob& line : lines)
+            width = std::max(width, std::min<qsizetype>(line.withoutCommand('\r').size(), lineWidth));
     }
     width = std::min<qsizetype>(width, halfWidthLimit);
-    QByteArray twice;
+    PrintJob twice;
     for (qsizetype at = 0; at < lines.size(); ++at) {
-        QByteArray line = lines[at];
-        line.replace('\r', "");
+        const PrintJob line = lines[at].withoutCommand('\r');
         if (at == lines.size() - 1 && line.isEmpty())
             break;
-        const QByteArray half = line.left(width).leftJustified(width, ' ');
-        twice += half + half + lineBreak;
+        const PrintJob half = line.mid(0, width).leftJustified(width);
+        twice += half + half + PrintJob().command(lineBreak);
     }
     return twice;
 }
 
-QByteArray Copies::pages(const QByteArray& page, const std::function<void(const QString&)>& notify) const {
-    const qsizetype marker = page.indexOf(copyNameMarker);
+PrintJob Copies::pages(const PrintJob& page, const std::function<void(const QString&)>& notify) const {
+    const qsizetype marker = page.indexOfText(copyNameMarker);
     if (marker < 0 && count >= 1) {
         notify("No se Encontró Descripción de Vía");
         return page.repeated(count);
     }
     if (marker >= 0 && count >= 1 && !duplicate) {
-        QByteArray all;
+        PrintJob all;
         const bool twoPerPage = sideBySide && count > 1;
         for (int copy = 1; copy <= count; copy += twoPerPage ? 2 : 1) {
-            QByteArray named = page;
-            named.replace(named.indexOf(copyNameMarker), copyNameWidth, name(copy));
+            PrintJob named = page;
+            named.replace(named.indexOfText(copyNameMarker), copyNameWidth, name(copy));
             if (twoPerPage) {
-                if (const qsizetype right = named.indexOf(copyNameMarker); right >= 0)
+                if (const qsizetype right = named.indexOfText(copyNameMarker); right >= 0)
                     named.replace(right, copyNameWidth, name(copy + 1));
             }
             all += named;
@@ -62,11 +61,11 @@ QByteArray Copies::pages(const QByteArray& page, const std::function<void(const 
         return all;
     }
     if (marker >= 0 && count == 1 && duplicate) {
-        QByteArray first = page;
+        PrintJob first = page;
         first.replace(marker, copyNameWidth, name(1));
-        QByteArray second = page;
-        second.replace(marker, copyNameWidth, QByteArray("Duplicado").leftJustified(copyNameWidth, ' '));
-        return first + formFeed + second;
+        PrintJob second = page;
+        second.replace(marker, copyNameWidth, PrintJob().text("Duplicado").leftJustified(copyNameWidth));
+        return first + PrintJob().command(formFeed) + second;
     }
     return page;
 }

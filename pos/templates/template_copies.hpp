@@ -1,5 +1,6 @@
 #pragma once
-#include <QByteArray>
+#include "pos/till/print_job.hpp"
+
 #include <QString>
 
 #include <functional>
@@ -21,11 +22,11 @@ struct Copies {
     bool duplicate = false;
 
     /// A copy's name, counted from 1, as the page prints it; blank past the last.
-    QByteArray name(int copy) const;
+    PrintJob name(int copy) const;
     /// The text with each line twice side by side, when two or more copies print that way.
-    QByteArray sideBySideText(const QByteArray& text) const;
+    PrintJob sideBySideText(const PrintJob& text) const;
     /// The page as often as it prints, each copy with its name. A page with no place for the name says so.
-    QByteArray pages(const QByteArray& page, const std::function<void(const QString&)>& notify) const;
+    PrintJob pages(const PrintJob& page, const std::function<void(const QString&)>& notify) const;
 };
 
 } // namespace pos::templates

@@ -1,6 +1,7 @@
 #include "pos/templates/template_format.hpp"
 
 #include "ground/core/code_page.hpp"
+#include "pos/till/print_job.hpp"
 
 namespace pos::templates {
 namespace {
@@ -120,14 +121,6 @@ QByteArray printerCommandBytes(QStringView value) {
     return bytes;
 }
 
-QString printable(const QString& value) {
-    QString text = value;
-    for (QChar& character : text)
-        if (character.category() == QChar::Other_Control)
-            character = ' ';
-    return text;
-}
-
 QByteArray Decoder::encodeValue(QStringView value, bool inLinesPart) const {
     QStringView text = value;
     while (text.endsWith(' '))
@@ -144,7 +137,7 @@ QByteArray Decoder::encodeValue(QStringView value, bool inLinesPart) const {
                 if (hiding && found->mayHide)
                     blanks(found->width);
                 else
-                    printed += text::toCodePage1252(printable(evaluate(*found)));
+                    printed += text::toCodePage1252(evaluate(*found));
             }
             at = text.indexOf(']', at);
         } else if (character == '(' && digitAfter(text, at)) {
@@ -164,7 +157,7 @@ QByteArray Decoder::encodeValue(QStringView value, bool inLinesPart) const {
         if (at < 0) // a reference that is never closed takes the rest of the line
             break;
     }
-    if (inLinesPart && printed.count(' ') == printed.size())
+    if (inLinesPart && PrintJob().text(printed).isBlank())
         printed.clear();
     return printed;
 }

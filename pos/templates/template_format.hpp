@@ -40,10 +40,6 @@ bool isOneCopyOnly(QStringView line);
 /// 255 is no byte, and sends nothing.
 QByteArray printerCommandBytes(QStringView value);
 
-/// A value of the data as the printer may be sent it: each control character becomes a blank, so that a name or a
-/// note cannot open the drawer or cut the paper. Only a template's own printer commands send control bytes.
-QString printable(const QString& value);
-
 /// A row of KAVDEF, as a template prints it.
 struct Field {
     QString expression;
@@ -60,8 +56,9 @@ struct Decoder {
     /// Fields that may hide print as blanks: on delivery notes, which show no amounts.
     bool hiding = false;
 
-    /// Literals go out in code page 437 and field texts, made printable, in Windows-1252, as stored templates expect.
-    /// In the lines part a text of blanks alone is empty.
+    /// Literals go out in code page 437 and field texts in Windows-1252, as stored templates expect; both are text of
+    /// the print job, whose control bytes never reach the printer (PrintJob). In the lines part a text of blanks alone,
+    /// or of what prints as blanks, is empty.
     QByteArray encodeValue(QStringView value, bool inLinesPart) const;
 };
 

@@ -7,34 +7,33 @@
 
 namespace pos::templates {
 
-void Output::send(const QByteArray& text) {
+void Output::send(const PrintJob& job) {
     if (toSerialPort(output_))
-        till_.devices->sendToTicketPrinter(QString::fromLatin1(text));
+        till_.devices->sendToTicketPrinter(job);
     else
-        till_.devices->printUnformatted(QString::fromLatin1(text));
+        till_.devices->printUnformatted(job);
 }
 
-void Output::sendDocument(const QByteArray& text) {
+void Output::sendDocument(const PrintJob& job) {
     const bool leadingBreak = !toSerialPort(output_) && till_.settings.getLocals("impresion").startsWith('?');
-    send(leadingBreak ? lineBreak + text : text);
+    send(leadingBreak ? PrintJob().command(lineBreak) + job : job);
 }
 
-void Output::sendPart(QByteArray& part) {
-    if (!part.trimmed().isEmpty())
+void Output::sendPart(PrintJob& part) {
+    if (!part.isBlank())
         send(part);
-    part.clear();
+    part = {};
 }
 
-void Output::sendInParts(const QByteArray& text) {
-    QByteArray part;
-    for (QByteArray line : text.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+void Output::sendInParts(const PrintJob& job) {
+    PrintJob part;
+    for (const PrintJob& line : job.lines()) {
         for (qsizetype from = 0; from == 0 || from < line.size(); from += lineWidth) {
-            const QByteArray piece = line.mid(from, lineWidth);
-            if (piece.startsWith('@')) {
+            const PrintJob piece = line.mid(from, lineWidth);
+            if (piece.startsWithText('@')) {
                 sendPart(part);
-                const QString message = text::fromCodePage1252(piece.sliced(1));
+                // As the printer would have printed it: the cashier's screen is given no control character either.
+                const QString message = text::fromCodePage1252(piece.mid(1).bytes());
                 if (toSerialPort(output_)) {
                     const QString company =
                         till_.cached.empres.empty() ? QString() : till_.cached.empres.front()[EMPRES.Des_empres];
@@ -43,7 +42,7 @@ void Output::sendInParts(const QByteArray& text) {
                     till_.person.show({message, "Intervención"});
                 }
             } else {
-                part += piece + lineBreak;
+                part += piece + PrintJob().command(lineBreak);
             }
         }
     }

@@ -95,7 +95,7 @@ private:
     Decoder decoder_;
     templates::Totals totals_;
     Part part_ = Part::Header;
-    QByteArray text_;
+    PrintJob text_;
 
     QString ticketType_;
     int ticketNumber_ = 0;
@@ -150,23 +150,23 @@ int TemplatePrinter::print() {
         scan(lines, header - lines.begin() + 1,
              {.takesOptions = false, .block = &TemplatePrinter::runPrizeBlock, .footer = [this] {
                   if (prizes_->kind.startsWith(u"X", Qt::CaseInsensitive))
-                      text_ += "DESCUENTO FUTURO A LA FAMILIA";
-                  text_ += lineBreak;
+                      text_.text("DESCUENTO FUTURO A LA FAMILIA");
+                  text_.command(lineBreak);
               }});
-        const QByteArray page = text_ + formFeed;
+        const PrintJob page = text_ + PrintJob().command(formFeed);
         const bool coupons = prizes_->kind.startsWith(u"C", Qt::CaseInsensitive) && prizes_->coupons >= 1;
         templates::Output(till_, output_).send(coupons ? page.repeated(prizes_->coupons) : page);
         return 0;
     }
     scan(lines, header - lines.begin() + 1,
          {.takesOptions = true, .block = &TemplatePrinter::runBlock, .footer = [this] {
-              text_ += lineBreak;
+              text_.command(lineBreak);
               totals_.closeFooter();
           }});
 
     copies_.duplicate = till_.settings.getLocals("duplica").startsWith(u"S", Qt::CaseInsensitive);
-    const QByteArray printed = copies_.pages(copies_.sideBySideText(text_) + formFeed,
-                                             [this](const QString& notice) { till_.person.notify(notice); });
+    const PrintJob printed = copies_.pages(copies_.sideBySideText(text_) + PrintJob().command(formFeed),
+                                           [this](const QString& notice) { till_.person.notify(notice); });
     templates::Output output(till_, output_);
     if (intervention_)
         output.sendInParts(printed);
@@ -231,7 +231,7 @@ qsizetype TemplatePrinter::scan(const QStringList& lines, qsizetype from, const 
         const QString key = templates::item(line);
         const bool digitKey = !key.isEmpty() && key.front().isDigit();
         if (key == u"prncmd" && part_ != Part::Lines) {
-            text_ += templates::printerCommandBytes(templates::value(line));
+            text_.command(templates::printerCommandBytes(templates::value(line)));
         } else if (templates::isLinesMarker(line)) {
             part_ = Part::Lines;
         } else if (names(line, u"pie")) {
@@ -241,7 +241,7 @@ qsizetype TemplatePrinter::scan(const QStringList& lines, qsizetype from, const 
             // taken as the option that it is
         } else if (digitKey && part_ != Part::Lines && templates::isEntry(line)) {
             if (const QByteArray printed = decoded(templates::value(line)); !printed.isEmpty())
-                text_ += printed + lineBreak;
+                text_.text(printed).command(lineBreak);
         } else if (templates::isEntry(line) &&
                    (key.startsWith('m') || (part_ == Part::Lines && (digitKey || key == u"prncmd")))) {
             at = (this->*body.block)(lines, at) - 1;
@@ -282,7 +282,7 @@ qsizetype TemplatePrinter::runBlock(const QStringList& lines, qsizetype first) {
         totals_.closeLines(totals_.firstDiscount.has_value());
         const int fixedLines = till_.cached.prefve.empty() ? 0 : till_.cached.prefve.front()[PREFVE.PrefCantMa];
         for (; fixedLength_ && totals_.printedLines < fixedLines; ++totals_.printedLines)
-            text_ += lineBreak;
+            text_.command(lineBreak);
     }
     return end;
 }
@@ -295,12 +295,12 @@ void TemplatePrinter::printBlockFor(const QStringList& lines, qsizetype first, q
         const QString key = templates::item(line);
         if (key.startsWith('m')) {
             if (const QByteArray message = decoded(templates::value(line)); message.size() > 2)
-                text_ += lineBreak + '@' + message + lineBreak;
+                text_.command(lineBreak).text('@' + message).command(lineBreak);
         } else if (key == u"prncmd") {
-            text_ += templates::printerCommandBytes(templates::value(line));
+            text_.command(templates::printerCommandBytes(templates::value(line)));
         } else if (!key.isEmpty() && key.front().isDigit()) {
             if (const QByteArray printed = decoded(templates::value(line)); printed.size() > 2) {
-                text_ += printed + lineBreak;
+                text_.text(printed).command(lineBreak);
                 ++totals_.printedLines;
             }
         }
@@ -318,10 +318,10 @@ qsizetype TemplatePrinter::runPrizeBlock(const QStringList& lines, qsizetype fir
             if (templates::isIgnored(lines[at]) || !templates::isEntry(lines[at]) || key.startsWith('m'))
                 continue;
             if (key == u"prncmd") {
-                text_ += templates::printerCommandBytes(templates::value(lines[at]));
+                text_.command(templates::printerCommandBytes(templates::value(lines[at])));
             } else if (!key.isEmpty() && key.front().isDigit()) {
                 if (const QByteArray printed = decoded(templates::value(lines[at])); printed.size() > 2)
-                    text_ += printed + lineBreak;
+                    text_.text(printed).command(lineBreak);
             }
         }
     }
@@ -431,7 +431,7 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
             return columns.at(index(1) - 1);
     }
     if (name == u"_avias" && inRange(index(0), templates::maximumCopies))
-        return text::fromCodePage1252(copies_.name(index(0)));
+        return text::fromCodePage1252(copies_.name(index(0)).bytes());
     if (name == u"_plazos" && inRange(index(0), templates::maximumPlans)) {
         const Plan& plan = totals_.plans.at(index(0) - 1);
         const std::array<Value, 3> columns{plan.code, plan.instalments, plan.amount};

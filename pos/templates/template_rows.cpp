@@ -5,6 +5,7 @@
 #include "schema/customers.hpp"
 #include "schema/numbering.hpp"
 #include "schema/promotions.hpp"
+#include "schema/secrets.hpp"
 
 #include <functional>
 #include <map>
@@ -40,8 +41,11 @@ bool loadSubcustomer(Till& till, Document& document) {
 Record recordOf(const db::Row& row) {
     Record record;
     for (const db::Column* column : row.table().columns()) {
-        if (row.has(*column))
-            record.insert(QString(column->name()).toLower(), row.value(*column));
+        if (!row.has(*column))
+            continue;
+        // A secret column reads as empty, as the secret settings do.
+        record.insert(QString(column->name()).toLower(),
+                      schema::isSecret(*column) ? Value(QString()) : row.value(*column));
     }
     return record;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "pos/till/print_job.hpp"
+
 #include <QString>
 
 namespace pos {
@@ -16,11 +18,12 @@ public:
     /// False when it was not open.
     virtual bool closeScanner() { return false; }
 
-    /// Sends text, control characters and all, to the serial ticket printer.
-    virtual void sendToTicketPrinter(const QString& /*text*/) {}
+    /// Sends the job's bytes to the serial ticket printer.
+    virtual void sendToTicketPrinter(const PrintJob& /*job*/) {}
 
-    /// Sends text unformatted, as one job, to a printer of the system: the default one unless `printer` names another.
-    virtual void printUnformatted(const QString& /*text*/, const QString& /*printer*/ = {}) {}
+    /// Sends the job's bytes unformatted, as one job, to a printer of the system: the default one unless `printer`
+    /// names another.
+    virtual void printUnformatted(const PrintJob& /*job*/, const QString& /*printer*/ = {}) {}
 };
 
 /// Lets the scanner type for as long as it lives.

@@ -3,8 +3,7 @@
 #include "ground/ui/kit.hpp"
 #include "ground/ui/viewers/browse.hpp"
 #include "schema/all_tables.hpp"
-#include "schema/company.hpp"
-#include "schema/users.hpp"
+#include "schema/secrets.hpp"
 
 #include <QRegularExpression>
 
@@ -16,29 +15,30 @@ namespace {
 
 const Value hidden("********");
 
-/// They are stored under a scramble that anybody can undo.
-const std::array<const db::Column*, 2> passwordColumns{&USUARI.UsuaPwd, &EMPRES.EmprCertPw};
-
 bool holdsPasswords(const QString& column) {
-    return std::ranges::any_of(passwordColumns, [&](const db::Column* password) {
+    return std::ranges::any_of(schema::secretColumns(), [&](const db::Column* password) {
         return column.compare(password->name(), Qt::CaseInsensitive) == 0;
     });
 }
 
 bool isPasswordColumn(const db::ColumnSource& source) {
-    return std::ranges::any_of(passwordColumns, [&](const db::Column* password) {
-        return source.table.compare(password->table().tableName(), Qt::CaseInsensitive) == 0 &&
-               source.column.compare(password->name(), Qt::CaseInsensitive) == 0;
-    });
+    return schema::isSecretColumn(source.table, source.column);
 }
 
 /// Whether the statement names, as a word of its own in any case, a password column or the table of one.
 bool readsPasswords(const QString& statement) {
     QStringList names;
-    for (const db::Column* password : passwordColumns)
+    for (const db::Column* password : schema::secretColumns())
         names << password->name() << password->table().tableName();
     const QRegularExpression named("\\b(" + names.join('|') + ")\\b", QRegularExpression::CaseInsensitiveOption);
     return statement.contains(named);
+}
+
+/// A compound select's columns are traced back by its first select alone, whatever its others read.
+bool isCompound(const QString& statement) {
+    static const QRegularExpression compound("\\b(UNION|INTERSECT|EXCEPT)\\b",
+                                             QRegularExpression::CaseInsensitiveOption);
+    return statement.contains(compound);
 }
 
 db::RawResult readTable(Context& context, const db::Table& table) {
@@ -62,11 +62,12 @@ db::RawResult readTable(Context& context, const db::Table& table) {
 
 db::RawResult withoutPasswords(db::RawResult result, const QString& statement) {
     const bool expressionsMayShowThem = readsPasswords(statement);
+    const bool everyColumnMay = expressionsMayShowThem && isCompound(statement);
     for (int index = 0; index < result.columns.size(); ++index) {
         const db::ColumnSource source = index < std::ssize(result.sources) ? result.sources[index] : db::ColumnSource{};
         // Some drivers name a worked-out value's column after its label, but none gives it a table.
         const bool workedOut = source.table.isEmpty() || source.column.isEmpty();
-        if (!isPasswordColumn(source) && !(workedOut && expressionsMayShowThem) &&
+        if (!everyColumnMay && !isPasswordColumn(source) && !(workedOut && expressionsMayShowThem) &&
             !holdsPasswords(result.columns[index]))
             continue;
         for (std::vector<Value>& row : result.rows)

@@ -9,8 +9,7 @@
 #include <QRegularExpression>
 
 #include <freexl.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 #include <zip.h>
 
 #include <unistd.h>
@@ -94,7 +93,6 @@ private:
 // An .xlsx workbook: a zip archive of XML parts.
 
 using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
-using Document = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
 std::optional<QByteArray> partOf(zip_t* archive, const QString& name) {
     zip_stat_t stat;
@@ -116,61 +114,88 @@ std::optional<QByteArray> partOf(zip_t* archive, const QString& name) {
     return bytes;
 }
 
-/// Entities are left as they are and nothing is fetched from the network.
-Document parsed(const QByteArray& xml) {
-    return {xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET),
-            xmlFreeDoc};
-}
+/// A part read as a stream of its nodes, never as a tree: a tree of a part within its bound took some thirty times its
+/// size in memory. Entities are left as they are and nothing is fetched from the network.
+class PartStream {
+public:
+    explicit PartStream(const QByteArray& xml)
+        : reader_(xmlReaderForMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET),
+                  xmlFreeTextReader) {}
 
-QString nameOf(const xmlNode* node) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(node->name));
-}
-
-QString attribute(const xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    const QString text = value ? QString::fromUtf8(reinterpret_cast<const char*>(value)) : QString();
-    xmlFree(value);
-    return text;
-}
-
-QString textOf(const xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
-    xmlFree(content);
-    return text;
-}
-
-template <class Visit>
-void eachElement(const xmlNode* node, const QString& name, const Visit& visit) {
-    for (const xmlNode* child = node ? node->children : nullptr; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE)
-            continue;
-        if (nameOf(child) == name)
-            visit(child);
-        else
-            eachElement(child, name, visit);
+    /// False at the end of the part, and where it stops being well formed.
+    bool next() {
+        outcome_ = reader_ ? xmlTextReaderRead(reader_.get()) : -1;
+        return outcome_ == 1;
     }
-}
+    /// Whether the reader stopped at the end of the part rather than at a fault.
+    [[nodiscard]] bool ended() const { return outcome_ == 0; }
 
-/// The runs of a string, without the blanks that lie between them.
-QString runsOf(const xmlNode* item) {
-    QString text;
-    eachElement(item, "t", [&](const xmlNode* run) { text += textOf(run); });
-    return text;
-}
+    [[nodiscard]] bool opens(const char* name) const { return isNamed(XML_READER_TYPE_ELEMENT, name); }
+    /// The end of an element, which an empty one is at once.
+    [[nodiscard]] bool closes(const char* name) const {
+        return isNamed(XML_READER_TYPE_END_ELEMENT, name) ||
+               (opens(name) && xmlTextReaderIsEmptyElement(reader_.get()) == 1);
+    }
+    [[nodiscard]] bool isText() const {
+        switch (xmlTextReaderNodeType(reader_.get())) {
+        case XML_READER_TYPE_TEXT:
+        case XML_READER_TYPE_CDATA:
+        case XML_READER_TYPE_WHITESPACE:
+        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: return true;
+        default: return false;
+        }
+    }
+    [[nodiscard]] QString text() const {
+        return QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader_.get())));
+    }
+    /// The attribute of the element at hand of that local name, whatever its namespace.
+    [[nodiscard]] QString attribute(const char* name) const {
+        QString found;
+        for (int more = xmlTextReaderMoveToFirstAttribute(reader_.get()); more == 1;
+             more = xmlTextReaderMoveToNextAttribute(reader_.get())) {
+            if (std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader_.get())), name) == 0) {
+                found = QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader_.get())));
+                break;
+            }
+        }
+        xmlTextReaderMoveToElement(reader_.get());
+        return found;
+    }
 
-/// The concatenated runs of each shared string.
+private:
+    [[nodiscard]] bool isNamed(int type, const char* name) const {
+        return xmlTextReaderNodeType(reader_.get()) == type &&
+               std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader_.get())), name) == 0;
+    }
+
+    std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> reader_;
+    int outcome_ = 1;
+};
+
+/// The concatenated runs of each shared string, without the blanks that lie between them.
 QStringList sharedStrings(zip_t* archive) {
     QStringList strings;
     const std::optional<QByteArray> part = partOf(archive, "xl/sharedStrings.xml");
     if (!part)
         return strings;
-    const Document document = parsed(*part);
-    eachElement(xmlDocGetRootElement(document.get()), "si", [&](const xmlNode* item) {
-        if (strings.size() == mostStrings)
-            throw Refusal{"pasa de " + counted(mostStrings) + " textos"};
-        strings.append(runsOf(item));
-    });
+    PartStream stream(*part);
+    QString* item = nullptr;
+    bool inRun = false;
+    while (stream.next()) {
+        if (stream.opens("si")) {
+            if (strings.size() == mostStrings)
+                throw Refusal{"pasa de " + counted(mostStrings) + " textos"};
+            item = &strings.emplace_back();
+        }
+        if (stream.closes("si"))
+            item = nullptr;
+        else if (item && stream.closes("t"))
+            inRun = false;
+        else if (item && stream.opens("t"))
+            inRun = true;
+        else if (inRun && stream.isText())
+            *item += stream.text();
+    }
     return strings;
 }
 
@@ -188,22 +213,25 @@ Kind kindOfFormat(int id, const QString& code) {
 
 /// What each cell style makes of a number.
 std::vector<Kind> styleKinds(zip_t* archive) {
-    std::vector<Kind> kinds;
     const std::optional<QByteArray> part = partOf(archive, "xl/styles.xml");
     if (!part)
-        return kinds;
-    const Document document = parsed(*part);
-    const xmlNode* root = xmlDocGetRootElement(document.get());
+        return {};
     QHash<int, QString> codes;
-    eachElement(root, "numFmt", [&](const xmlNode* format) {
-        codes.insert(attribute(format, "numFmtId").toInt(), attribute(format, "formatCode"));
-    });
-    eachElement(root, "cellXfs", [&](const xmlNode* styles) {
-        eachElement(styles, "xf", [&](const xmlNode* style) {
-            const int id = attribute(style, "numFmtId").toInt();
-            kinds.push_back(kindOfFormat(id, codes.value(id)));
-        });
-    });
+    std::vector<int> formats;
+    bool inCellStyles = false;
+    for (PartStream stream(*part); stream.next();) {
+        if (stream.opens("numFmt"))
+            codes.insert(stream.attribute("numFmtId").toInt(), stream.attribute("formatCode"));
+        else if (stream.closes("cellXfs"))
+            inCellStyles = false;
+        else if (stream.opens("cellXfs"))
+            inCellStyles = true;
+        else if (inCellStyles && stream.opens("xf"))
+            formats.push_back(stream.attribute("numFmtId").toInt());
+    }
+    std::vector<Kind> kinds;
+    for (const int id : formats)
+        kinds.push_back(kindOfFormat(id, codes.value(id)));
     return kinds;
 }
 
@@ -215,17 +243,15 @@ QString firstSheet(zip_t* archive) {
     if (!book || !relations)
         return fallback;
     QString id;
-    const Document bookDocument = parsed(*book);
-    eachElement(xmlDocGetRootElement(bookDocument.get()), "sheet", [&](const xmlNode* sheet) {
-        if (id.isEmpty())
-            id = attribute(sheet, "id");
-    });
+    for (PartStream stream(*book); id.isEmpty() && stream.next();) {
+        if (stream.opens("sheet"))
+            id = stream.attribute("id");
+    }
     QString target;
-    const Document relationDocument = parsed(*relations);
-    eachElement(xmlDocGetRootElement(relationDocument.get()), "Relationship", [&](const xmlNode* relation) {
-        if (attribute(relation, "Id") == id)
-            target = attribute(relation, "Target");
-    });
+    for (PartStream stream(*relations); stream.next();) {
+        if (stream.opens("Relationship") && stream.attribute("Id") == id)
+            target = stream.attribute("Target");
+    }
     if (target.isEmpty())
         return fallback;
     return target.startsWith('/') ? target.sliced(1) : "xl/" + target;
@@ -256,6 +282,33 @@ Value numberFrom(const QString& text) {
     return Decimal::parse(text).value_or(Decimal());
 }
 
+/// A cell of a sheet as it is read: its place, its type and style, and the text of its value or of its inline string.
+struct SheetCell {
+    QString place, type, style, raw;
+    bool inlineString = false;
+};
+
+void put(SheetCells& cells, const SheetCell& cell, const QStringList& strings, const std::vector<Kind>& kinds) {
+    const auto [row, column] = placeOf(cell.place);
+    if (row < 1 || row > mostRows || column < 1 || column > mostColumns)
+        return;
+    Value value;
+    if (cell.type == u"s")
+        value = strings.value(cell.raw.toInt());
+    else if (cell.type == u"str" || cell.type == u"inlineStr" || cell.inlineString)
+        value = cell.raw;
+    else if (cell.type == u"b")
+        value = cell.raw == u"1";
+    else if (cell.type == u"d")
+        value = dates::parseDateTime(cell.raw).value_or(QDateTime());
+    else if (!cell.raw.isEmpty()) {
+        const auto style = static_cast<std::size_t>(cell.style.toInt());
+        const Kind kind = style < kinds.size() ? kinds[style] : Kind::Number;
+        value = kind == Kind::Number ? numberFrom(cell.raw) : fromSerial(cell.raw.toDouble(), kind);
+    }
+    cells.put(row, column, value);
+}
+
 std::optional<Cells> readXlsx(const QString& path) {
     int error = 0;
     const Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error), zip_discard);
@@ -266,39 +319,42 @@ std::optional<Cells> readXlsx(const QString& path) {
         return std::nullopt;
     const QStringList strings = sharedStrings(archive.get());
     const std::vector<Kind> kinds = styleKinds(archive.get());
-    const Document document = parsed(*sheet);
-    if (!document)
-        return std::nullopt;
 
+    std::optional<SheetCell> cell;
+    enum class Reading { Nothing, Value, Run } reading = Reading::Nothing;
+    bool inInlineString = false;
     SheetCells cells;
-    eachElement(xmlDocGetRootElement(document.get()), "c", [&](const xmlNode* cell) {
-        const auto [row, column] = placeOf(attribute(cell, "r"));
-        if (row < 1 || row > mostRows || column < 1 || column > mostColumns)
-            return;
-        QString raw;
-        bool inline_ = false;
-        eachElement(cell, "v", [&](const xmlNode* value) { raw = textOf(value); });
-        eachElement(cell, "is", [&](const xmlNode* text) {
-            raw = runsOf(text);
-            inline_ = true;
-        });
-        const QString type = attribute(cell, "t");
-        Value value;
-        if (type == u"s")
-            value = strings.value(raw.toInt());
-        else if (type == u"str" || type == u"inlineStr" || inline_)
-            value = raw;
-        else if (type == u"b")
-            value = raw == u"1";
-        else if (type == u"d")
-            value = dates::parseDateTime(raw).value_or(QDateTime());
-        else if (!raw.isEmpty()) {
-            const auto style = static_cast<std::size_t>(attribute(cell, "s").toInt());
-            const Kind kind = style < kinds.size() ? kinds[style] : Kind::Number;
-            value = kind == Kind::Number ? numberFrom(raw) : fromSerial(raw.toDouble(), kind);
+    PartStream stream(*sheet);
+    while (stream.next()) {
+        if (!cell) {
+            if (!stream.opens("c"))
+                continue;
+            cell = SheetCell{stream.attribute("r"), stream.attribute("t"), stream.attribute("s")};
         }
-        cells.put(row, column, value);
-    });
+        if (stream.closes("c")) {
+            put(cells, *cell, strings, kinds);
+            cell.reset();
+            reading = Reading::Nothing;
+            inInlineString = false;
+        } else if (stream.opens("v")) {
+            cell->raw.clear(); // the last value of the cell counts
+            reading = stream.closes("v") ? Reading::Nothing : Reading::Value;
+        } else if (stream.opens("is")) {
+            cell->raw.clear();
+            cell->inlineString = true;
+            inInlineString = !stream.closes("is");
+        } else if (stream.closes("v") || stream.closes("t")) {
+            reading = Reading::Nothing;
+        } else if (stream.closes("is")) {
+            inInlineString = false;
+        } else if (inInlineString && stream.opens("t")) {
+            reading = stream.closes("t") ? Reading::Nothing : Reading::Run;
+        } else if (reading != Reading::Nothing && stream.isText()) {
+            cell->raw += stream.text();
+        }
+    }
+    if (!stream.ended())
+        return std::nullopt;
     return cells.take();
 }
 

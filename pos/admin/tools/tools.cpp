@@ -6,6 +6,7 @@
 #include "pos/export/export_dialog.hpp"
 #include "pos/till/till.hpp"
 #include "schema/users.hpp"
+#include "shop/viewers/sql_console.hpp"
 #include "shop/viewers/tables.hpp"
 
 #include <QRegularExpression>
@@ -137,8 +138,7 @@ void browseAuditTrail(Till& till) {
 void runStatements(Till& till) {
     if (till.options.usesLocalTables())
         return till.person.tell("La ejecución de sentencias de SQL está implementada en la versión C/S", "Kav");
-    // Its own connection, on which every statement commits at once: nothing typed here holds a till's rows.
-    const std::unique_ptr<db::Database> console = till.db.openAnother();
+    ui::SqlConsole console(till.db);
     ui::MemoField statement("Sentencia a ejecutar", 500);
     statement.useFixedPitch();
 
@@ -149,14 +149,13 @@ void runStatements(Till& till) {
             return;
         db::RawResult result;
         try {
-            result = console->execSQL(statement.value());
+            // Masked before any destination: the screen, a file and the printer get the same.
+            result = console.run(statement.value());
         } catch (const db::Error& error) {
             return till.person.warn(whyItFailed(error), panel.title());
         }
         if (!statement.value().left(4).toUpper().startsWith(u"SELE") || result.columns.isEmpty())
             return;
-        // Masked here, before any destination: the screen, a file and the printer get the same.
-        result = ui::withoutPasswords(std::move(result), statement.value());
         const std::optional<listing::Destination> destination =
             toScreen ? std::optional(listing::Destination{listing::Format::Screen}) : askExportDestination(till);
         if (destination)

@@ -25,7 +25,7 @@ class SupervisorText final : public SupervisorLayout {
 public:
     explicit SupervisorText(const SupervisorClose& close) : close_(close) {}
 
-    const QString& text() const { return text_; }
+    const PrintJob& job() const { return job_; }
 
     void header() override {
         add({"Reporte de cierre de supervisor", "", "Sucursal: " + close_.supervisor.branchName,
@@ -76,7 +76,7 @@ public:
     void pendingOrders(const std::vector<SaleHeader>& orders) override {
         add({"", "", "Información de control", ""});
         if (orders.empty()) {
-            text_ += "No hay cobranzas pendientes";
+            job_.text(text::toCodePage850(u"No hay cobranzas pendientes"));
             return;
         }
         add({"Ordenes de cobranza pendientes", "", "Número  Cliente  Mon.       Importe"});
@@ -89,7 +89,11 @@ public:
 private:
     static constexpr int figureLabelWidth = 20;
 
-    void add(const QStringList& lines) { text_ += lines.join("\r\n") + "\r\n"; }
+    /// The devices send each character as the byte of that number.
+    void add(const QStringList& lines) {
+        for (const QString& line : lines)
+            job_.text(text::toCodePage850(line)).command("\r\n");
+    }
 
     QString money(int currency, Decimal amount) const {
         return text::rightAligned(close_.tally.currencies[currency].symbol, 3) + alignedAmount(amount);
@@ -100,20 +104,20 @@ private:
     }
 
     const SupervisorClose& close_;
-    QString text_;
+    PrintJob job_;
 };
 
 } // namespace
 
 void printAsText(Till& till, const SupervisorClose& close) {
-    // The devices send each character as the byte of that number.
     SupervisorText text(close);
     describe(close, text);
-    const QString bytes = QString::fromLatin1(text::toCodePage850(text.text()));
-    if (till.options.hasSerialPrinter())
-        till.devices->sendToTicketPrinter(QString(initialise) + selectReceiptPaper + bytes + feedTenLines + cutPaper);
-    else
-        till.devices->printUnformatted(bytes);
+    if (till.options.hasSerialPrinter()) {
+        till.devices->sendToTicketPrinter(PrintJob().command(initialise).command(selectReceiptPaper) + text.job() +
+                                          PrintJob().command(feedTenLines).command(cutPaper));
+    } else {
+        till.devices->printUnformatted(text.job());
+    }
 }
 
 } // namespace pos

@@ -72,6 +72,20 @@ TEST_F(WatchedWaits, TheWatcherIsToldWhatIsHeldAndByWhomUntilItIsFree) {
     EXPECT_EQ(runs, db.dialect() == db::Dialect::Sqlite ? 1 : 3);
 }
 
+TEST_F(WatchedWaits, AHoldersNameReachesTheWatcherWithoutWhatDoesNotPrint) {
+    letGo();
+    holder.introduce(QString("Caja\r\n\x1b[2J") + QChar(0x202E) + "1");
+    held.emplace(holder);
+    holder.update(holder.findForUpdate(ARTICLE, "A")->set(ARTICLE.Price, 10));
+    watcher.answer = [&] {
+        letGo();
+        return true;
+    };
+    db.transact([&] { db.update(db.findForUpdate(ARTICLE, "A")->add(ARTICLE.Price, 5)); });
+    ASSERT_FALSE(watcher.waits.empty());
+    EXPECT_EQ(watcher.waits.front().holder, "Caja???[2J?1");
+}
+
 TEST_F(WatchedWaits, GivingUpTakesTheWorkBackWhole) {
     watcher.answer = [] { return false; };
     try {

@@ -487,6 +487,22 @@ TEST_F(Rows, RawTextGivesTypedCellsCountsAndErrors) {
     EXPECT_EQ(codes(), "A");
 }
 
+TEST_F(Rows, TextInANumberColumnIsRefusedRatherThanReadByItsFirstDigits) {
+    // A server refuses it on the way in; SQLite keeps it, and refuses it on the way out.
+    article("A", "YERBA", 12.5_dec, 7);
+    for (const QString assignment : {"Maker = '12abc'", "Price = '12abc'"}) {
+        EXPECT_THROW(
+            {
+                db.execSQL("UPDATE ARTICLE SET " + assignment);
+                (void)db.from(ARTICLE).all();
+            },
+            db::Error)
+            << assignment.toStdString();
+        db.execSQL("UPDATE ARTICLE SET Maker = 7, Price = 12.5");
+    }
+    EXPECT_THAT(db.from(ARTICLE).values(ARTICLE.Maker), ElementsAre(7));
+}
+
 TEST(Connecting, AFailureNamesTheSettingAndNoSecret) {
     const std::vector<std::pair<QString, QString>> cases{
         {"/nowhere/secret.db", "No se puede abrir el archivo"},

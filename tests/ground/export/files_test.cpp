@@ -4,6 +4,7 @@
 #include "tests/ground/export/read_back.hpp"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace listing;
@@ -78,6 +79,27 @@ TEST_F(Files, ANameMeansOneFileHoweverItIsSpelt) {
     EXPECT_THROW(write("TXT", "Datos/"), Failure);
     EXPECT_THROW(write("DBF", "ninguna/marzo"), Failure);
     EXPECT_THAT(QDir(folder.filePath("Datos")).entryList(QDir::Files | QDir::Hidden), ElementsAre("marzo.csv"));
+}
+
+TEST_F(Files, AnExportOverALinkReplacesTheLinkAndNeverWritesWhereItPoints) {
+    QTemporaryDir elsewhere;
+    const QString kept = elsewhere.filePath("kept.txt");
+    ASSERT_TRUE(os::writeWholeFile(kept, "ajeno"));
+    const QString dangling = elsewhere.filePath("made.txt");
+    ASSERT_TRUE(QFile::link(dangling, folder.filePath("ventas.csv")));
+    ASSERT_TRUE(QFile::link(kept, folder.filePath("marzo.csv")));
+
+    for (const QString name : {"ventas.csv", "marzo.csv"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = write("TXT", name);
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_TRUE(os::readWholeFile(path).startsWith("12\t"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dangling));
+    EXPECT_EQ(os::readWholeFile(kept), "ajeno");
+    EXPECT_THAT(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                ElementsAre("marzo.csv", "ventas.csv"))
+        << "nothing is left beside them";
 }
 
 TEST_F(Files, ATableFileIsReadWithoutItsDeletedRows) {

@@ -3,6 +3,7 @@
 #include "ground/export/files/data_sheet.hpp"
 #include "ground/export/files/excel.hpp"
 #include "ground/export/files/workbook.hpp"
+#include "ground/system/apart.hpp"
 #include "ground/system/files.hpp"
 #include "tests/support/database_test.hpp"
 #include "tests/support/judge.hpp"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <zip.h>
+
+#include <unistd.h>
 
 namespace listing {
 namespace {
@@ -152,6 +155,27 @@ TEST_F(SpreadsheetImport, AFileThatWouldTakeTheMachinesMemoryOrTimeIsRefusedByIt
     ASSERT_TRUE(importSheet(context, workbook("bien.xlsx", {{sheetPart, sheetOf(cell)}}, true), cursor))
         << "a small part may shrink as much as it likes";
     EXPECT_THAT(cursor.columns(), ElementsAre(testing::Field(&Column::name, "CODIGO")));
+}
+
+TEST_F(SpreadsheetImport, ASheetWithinItsBoundsIsReadInAFewTimesItsSize) {
+    // 31 MB of elements that hold no cell: as a tree, each of them took more memory than the part's whole bytes.
+    const QByteArray filler = QByteArray("<x/>").repeated(31 * 1024 * 1024 / 4);
+    const QString path =
+        workbook("relleno.xlsx",
+                 {{"xl/worksheets/sheet1.xml",
+                   sheetOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Codigo</t></is></c></row>" + filler +
+                           "<row r=\"2\"><c r=\"A2\"><v>7</v></c></row>")}},
+                 false);
+    using namespace std::chrono_literals;
+    const os::Apart read = os::runApart(
+        [&](int output) {
+            const Sheet sheet = readSheet(path);
+            const QByteArray said = sheet.cells ? (*sheet.cells)[1][0].toString().toUtf8() : sheet.failure.toUtf8();
+            return write(output, said.constData(), said.size()) == said.size();
+        },
+        {.memory = 256 * 1024 * 1024, .time = 10s, .largestOutput = 1000});
+    EXPECT_EQ(read.end, os::Apart::End::Finished);
+    EXPECT_EQ(read.output.toStdString(), "7");
 }
 
 } // namespace

@@ -72,6 +72,19 @@ TEST_F(Mail, AServerThatWillNotEncryptNeverSeesTheCredentials) {
         EXPECT_EQ(downgraded.logins(), 0);
     }
 
+    // A login written into the server's address is a login too.
+    settings.setLocals("mailuser", "");
+    settings.setLocals("mailpassword", "");
+    for (const LocalSmtpServer::Tls tls : {LocalSmtpServer::Tls::NotOffered, LocalSmtpServer::Tls::Refused}) {
+        LocalSmtpServer downgraded{"caja", "Secreta1", tls};
+        QUrl address(downgraded.url());
+        address.setUserInfo("caja:Secreta1");
+        settings.setLocals("mailserver", address.toString());
+        EXPECT_FALSE(MailConnection::connect(context, ""));
+        EXPECT_EQ(downgraded.loginsInClear(), 0);
+        EXPECT_EQ(downgraded.logins(), 0);
+    }
+
     LocalSmtpServer open{"", "", LocalSmtpServer::Tls::NotOffered};
     settings.setLocals("mailserver", open.url());
     settings.setLocals("mailuser", "");
@@ -90,9 +103,14 @@ TEST_F(Mail, AnAddressThatWouldWriteAHeaderOrACommandSendsNothing) {
              Message{"a@ceibo.com.uy>\r\nRCPT TO:<smuggled@evil.example", "", "", "Cierre", "", ""},
              Message{"gerencia@ceibo.com.uy", "Ana <ana@ceibo.com.uy\nBcc: spy@evil.example>", "", "Cierre", "", ""},
              Message{"gerencia@ceibo.com.uy", "", "a>b@evil.example", "Cierre", "", ""},
+             Message{"gerencia@ceibo.com.uy", "", "auditor@ceibo.com.uy\r\nRCPT TO:<spy@evil.example>", "Cierre", "",
+                     ""},
+             Message{"gerencia@ceibo.com.uy", "", "Auditor\r\nRCPT TO:spy@evil.example <auditor@ceibo.com.uy>",
+                     "Cierre", "", ""},
+             Message{"gerencia@ceibo.com.uy", "", "auditor@ceibo.com.uy\r\nRCPT TO:spy@evil.example", "Cierre", "", ""},
          }) {
         person.shown.clear();
-        EXPECT_FALSE(mailer->send(injected)) << injected.to.toStdString();
+        EXPECT_FALSE(mailer->send(injected)) << (injected.to + injected.cc + injected.bcc).toStdString();
         ASSERT_EQ(person.shown.size(), 1);
         EXPECT_TRUE(person.shown[0].startsWith("La dirección de correo «")) << person.shown[0].toStdString();
     }

@@ -10,9 +10,12 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <thread>
 
 using namespace os;
 using testing::ElementsAre;
@@ -79,6 +82,39 @@ TEST_F(Files, WorkRunApartCanAtWorstDieAndHoldsNothingPastItsLimits) {
         limits);
     EXPECT_EQ(spinning.end, End::OutOfTime);
     EXPECT_TRUE(spinning.output.isEmpty());
+}
+
+TEST_F(Files, WorkRunApartIsStoppedInTimeThoughSignalsKeepComing) {
+    using namespace std::chrono_literals;
+    // As Qt's handlers do, the handler has reads go on after it: only the wait for the child's output is cut short.
+    struct sigaction ignored {};
+    ignored.sa_handler = [](int) {};
+    ignored.sa_flags = SA_RESTART;
+    struct sigaction previous {};
+    sigaction(SIGUSR1, &ignored, &previous);
+    const pthread_t caller = pthread_self();
+    std::atomic<bool> waiting = true;
+    std::thread interrupter([&] {
+        while (waiting) {
+            pthread_kill(caller, SIGUSR1);
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    const Apart sleeper = runApart(
+        [](int) {
+            std::this_thread::sleep_for(8s); // waits, and uses no processor time
+            return true;
+        },
+        {.time = 1s});
+    const auto took = std::chrono::steady_clock::now() - start;
+    waiting = false;
+    interrupter.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+
+    EXPECT_EQ(sleeper.end, Apart::End::OutOfTime);
+    EXPECT_LT(took, 5s) << "a wait of the wall's two seconds";
 }
 
 TEST_F(Files, AnExtensionIsAddedOnce) {

@@ -2,6 +2,7 @@
 #include "pos/cash/screens/supervision.hpp"
 #include "pos/devices/attached_devices.hpp"
 #include "schema/company.hpp"
+#include "schema/users.hpp"
 #include "tests/pos/cash/shift_test.hpp"
 #include "tests/support/pseudo_terminal.hpp"
 
@@ -9,6 +10,7 @@ namespace pos {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 const char* const periodQuestion = "Cierre de supervisor";
@@ -164,6 +166,27 @@ TEST_F(Supervision, TheTextReachesTheTicketPrinterInItsCodePage) {
               "TOTAL              $     4538,00\r\n"
               "TOTAL            U$S       32,20\r\n\r\n\r\n"
               "Informaci\xA2n de control\r\n\r\nNo hay cobranzas pendientes\x1B\x64\x0A\x1B\x69");
+}
+
+TEST_F(Supervision, NamesFromTheDatabaseReachTheTicketPrinterWithoutControlBytes) {
+    const PseudoTerminal ticketPrinter;
+    settings.setLocals("impresora", "com2");
+    settings.setLocals("COM2", ticketPrinter.port());
+    till.devices = std::make_unique<AttachedDevices>(till, [](const QString&) {});
+    const QString drawerKick = QString("CENTRO") + QChar(0x1b) + "p0" + QChar(0x19) + QChar(0xfa);
+    const QString paperCut = QString("CAJ") + QChar(0x1d) + "V" + QChar(1) + "\r\nERA";
+    shop.put(SUCU, {{SUCU.SucuCod, seed::mainBranch}, {SUCU.SucuNom, drawerKick}});
+    db.from(USUARI).key(staff::cashier).update({{USUARI.UsuaNom, paperCut}});
+    storeClose(till, session, {});
+
+    closesToday(printSupervisorCloseAsText).isDone();
+    const QByteArray received = ticketPrinter.received();
+    EXPECT_TRUE(received.startsWith("\x1B\x40\x1B\x63\x30\x02Reporte")) << received.toStdString();
+    EXPECT_TRUE(received.endsWith("\x1B\x64\x0A\x1B\x69")) << "the report's own commands go as they are";
+    EXPECT_THAT(received.toStdString(), HasSubstr("Sucursal: CENTRO p0 \xA3\r\n"));
+    EXPECT_THAT(received.toStdString(), HasSubstr("CAJ V   ER ( 202603160020)\r\n"));
+    EXPECT_EQ(received.count('\x1B'), 4) << "no escape but the report's own";
+    EXPECT_FALSE(received.contains('\x1D'));
 }
 
 TEST_F(Supervision, TheCentralTextListsItemsAndCutsNoDigits) {

@@ -96,7 +96,7 @@ TEST_F(SerialDevices, AnUnpluggedScannerIsReportedOnce) {
 
 TEST_F(SerialDevices, ThePrinterGetsEveryByteBlankLinesIncluded) {
     AttachedDevices devices = attach();
-    devices.sendToTicketPrinter("Año\r\n" + QString(1200, '\n') + "\x1bi");
+    devices.sendToTicketPrinter(PrintJob().text("A\xf1o").command("\r\n" + QByteArray(1200, '\n') + "\x1bi"));
 
     EXPECT_EQ(ticketPrinter.received(), "A\xf1o\r\n" + QByteArray(1200, '\n') + "\x1bi");
     EXPECT_THAT(person.strip, IsEmpty());
@@ -105,8 +105,8 @@ TEST_F(SerialDevices, ThePrinterGetsEveryByteBlankLinesIncluded) {
 TEST_F(SerialDevices, EveryLostTicketIsReported) {
     settings.setLocals("COM2", "/dev/no-such-port");
     AttachedDevices devices = attach();
-    devices.sendToTicketPrinter("uno");
-    devices.sendToTicketPrinter("dos");
+    devices.sendToTicketPrinter(PrintJob().text("uno"));
+    devices.sendToTicketPrinter(PrintJob().text("dos"));
     EXPECT_THAT(person.strip, ElementsAre(serialFailure, serialFailure));
 }
 
@@ -115,7 +115,7 @@ TEST_F(SerialDevices, ABadSettingIsNamedAndLeavesItsDeviceOut) {
     settings.setLocals("printerset", "rápido");
     AttachedDevices devices = attach();
     const ScannerOn listening(devices);
-    devices.sendToTicketPrinter("uno");
+    devices.sendToTicketPrinter(PrintJob().text("uno"));
 
     EXPECT_THAT(person.strip, ElementsAre(HasText("scanner"), HasText("printerset")));
     EXPECT_EQ(ticketPrinter.received(), "");
@@ -127,13 +127,13 @@ TEST_F(SerialDevices, RawTextGoesToTheSpoolerAndAFailureIsReported) {
     programs.install("lp", R"({ echo "$@"; cat; } >>"$0.jobs")");
 
     AttachedDevices devices = attach();
-    devices.printUnformatted("uno\n", "CAJA");
-    devices.printUnformatted("dos\n", "otra");
+    devices.printUnformatted(PrintJob().text("uno").command("\n"), "CAJA");
+    devices.printUnformatted(PrintJob().text("dos").command("\n"), "otra");
     EXPECT_EQ(os::readWholeFile(programs.path("lp.jobs")), "-d Caja -o raw\nuno\n-o raw\ndos\n");
     EXPECT_THAT(person.strip, IsEmpty());
 
     programs.install("lp", "exit 1");
-    devices.printUnformatted("tres\n");
+    devices.printUnformatted(PrintJob().text("tres").command("\n"));
     EXPECT_EQ(person.strip.size(), 1);
 }
 
@@ -141,8 +141,8 @@ TEST_F(SerialDevices, RawTextGoesToTheFolderWhenDocumentsDo) {
     const QTemporaryDir folder;
     settings.setLocals("pdffolder", folder.filePath("impresos"));
     AttachedDevices devices = attach();
-    devices.printUnformatted("uno\n");
-    devices.printUnformatted("dos\n");
+    devices.printUnformatted(PrintJob().text("uno").command("\n"));
+    devices.printUnformatted(PrintJob().text("dos").command("\n"));
 
     EXPECT_THAT(
         os::listFiles(folder.filePath("impresos/*.txt")),

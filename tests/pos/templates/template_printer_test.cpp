@@ -3,6 +3,7 @@
 #include "ground/core/code_page.hpp"
 #include "pos/devices/attached_devices.hpp"
 #include "pos/templates/template_format.hpp"
+#include "schema/company.hpp"
 #include "schema/numbering.hpp"
 #include "schema/preferences.hpp"
 #include "schema/promotions.hpp"
@@ -141,18 +142,20 @@ TEST_F(TemplatePrinting, DataReachesThePrinterWithoutControlBytesOrSecrets) {
     field(30, "kventa.kvenrznsoc", 12);
     field(31, "getlocals(\"dbpassword\") + getlocals(\" Ventas_MailPassword\") + getlocals(\"cfe_clave3des\")", 3);
     field(32, "getlocals(\"sucursal\")", 6);
+    field(33, "empres.emprcertpw + empres.EmprCertPw", 20);
+    shop.company().set({{EMPRES.EmprCertPw, "GUARDADA"}});
     document("TICKAA", 3);
     const QString drawerKickAndCut =
         QString("ANA") + QChar(0x1b) + 'p' + QChar(0x19) + u'ú' + QChar(0x1d) + 'V' + QChar(1);
     db.from(KVENTA).where(KVENTA.kventip == "TICKAA").update({{KVENTA.kvenRznSoc, drawerKickAndCut}});
-    const QString ticket = templateFile(
-        "ticket.fmt", {"[Cabezal]", "prncmd=\\27 \\112 \\99999999999 \\256", "1=[30]|[31]|[32]", "[Pie]", "[End]"});
+    const QString ticket = templateFile("ticket.fmt", {"[Cabezal]", "prncmd=\\27 \\112 \\99999999999 \\256",
+                                                       "1=[30]|[31]|[32]|[33]", "[Pie]", "[End]"});
 
     EXPECT_EQ(print("TICKAA", 3, ticket), 1);
 
     const QByteArray expected = "\x1b\x70"
                                 "ANA p \xfa V |"
-                                "|CENTRO\r\n\r\n\f";
+                                "|CENTRO|\r\n\r\n\f";
     EXPECT_EQ(ticketPrinter.receives(expected.size()), expected)
         << "only the template's own command sends control bytes; no secret prints";
 }

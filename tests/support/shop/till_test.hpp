@@ -38,8 +38,10 @@ struct RecordingDevices final : pos::Devices {
 
     void openScanner() override { ++scannerHolders; }
     bool closeScanner() override;
-    void sendToTicketPrinter(const QString& text) override { serialOutput += text; }
-    void printUnformatted(const QString& text, const QString& /*printer*/) override { rawJobs += text; }
+    void sendToTicketPrinter(const pos::PrintJob& job) override { serialOutput += QString::fromLatin1(job.bytes()); }
+    void printUnformatted(const pos::PrintJob& job, const QString& /*printer*/) override {
+        rawJobs += QString::fromLatin1(job.bytes());
+    }
 
     int scannerHolders = 0;
     QString serialOutput;

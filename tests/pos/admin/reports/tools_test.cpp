@@ -60,10 +60,22 @@ TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
         "SELECT UsuaCod, UsuaPwd, usuapwd AS otra FROM USUARI WHERE UsuaCod = 1",
         "SELECT x FROM (SELECT UsuaPwd AS x FROM USUARI WHERE UsuaCod = 1) t",
         "SELECT u.* FROM USUARI u WHERE UsuaCod = 1",
+        "SELECT UsuaNom FROM USUARI WHERE UsuaCod = 2 UNION ALL SELECT UsuaPwd FROM USUARI WHERE UsuaCod = 1",
+        "SELECT UsuaNom FROM USUARI WHERE UsuaCod = 2 UNION SELECT UsuaPwd FROM USUARI WHERE UsuaCod = 1;",
     };
+    std::vector<std::pair<QString, QString>> refused;
     if (db.dialect() == db::Dialect::PostgreSql) {
         selects << "SELECT row_to_json(u) FROM usuari u WHERE usuacod = 1"
                 << "SELECT u::text FROM usuari u";
+        // The console's own role reads none of them, under any name that the server builds, and cannot be left.
+        selects << "SELECT query_to_xml('SELECT usua' || 'pwd FROM usu' || 'ari WHERE usuacod = 1', true, false, '')";
+        refused = {
+            {"SELECT query_to_xml('SELECT empr' || 'certpw FROM public.empr' || 'es', true, false, '')",
+             "permission denied"},
+            {"SELECT CAST(usuapwd AS integer) FROM public.usuari", "permission denied"},
+            {"SELECT set_config('role', current_user, true), query_to_xml('SELECT usua' || 'pwd FROM public.usu' "
+             "|| 'ari', true, false, '')",
+             "cannot set parameter \"role\""}};
     } else { // the engine follows a view's column to the table's, though the statement does not name it
         db.execSQL("CREATE VIEW claves AS SELECT UsuaCod AS quien, UsuaPwd AS p FROM USUARI");
         selects << "SELECT p FROM claves WHERE quien = 1";
@@ -74,6 +86,11 @@ TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
         EXPECT_THAT(cashier.rows(), Each(Not(HasText(scramble)))) << select.toStdString();
         EXPECT_THAT(cashier.rows(), Contains(HasText("********"))) << select.toStdString();
         cashier.press(Esc).sees("Consulta de SQL");
+    }
+    for (const auto& [select, why] : refused) {
+        cashier.press(ctrl(character('A'))).types(select).press(F5);
+        cashier.sees("La base de datos rechazó la sentencia").doesNotRead(scramble);
+        cashier.acknowledges(why).sees("Consulta de SQL");
     }
     cashier.press(ctrl(character('A'))).types("SELECT UsuaNom AS nombre FROM USUARI WHERE UsuaCod = 2").press(F5);
     EXPECT_THAT(cashier.sees("Reporte").rows(), ElementsAre("CAJERA")) << "other columns show under any name";
