@@ -51,7 +51,7 @@ void takeOverCash(SupervisorClose& close) {
 }
 
 std::optional<std::vector<SaleHeader>> pendingOrders(Till& till, QDate day) {
-    if (!till.options.infoExtra())
+    if (!till.options.closeReportsAddExtraInformation())
         return std::nullopt;
     const Period whole = wholeDay(day);
     std::vector<SaleHeader> orders;

@@ -11,7 +11,7 @@ namespace pos {
 std::optional<listing::Destination> askExportDestination(Till& till, std::optional<listing::Format> fixed) {
     using enum listing::Format;
     listing::FormatField format("Formato de salida", {Excel97, Excel5, Lotus2, Lotus1, Tabbed, Printer, Screen}, fixed);
-    format.set(till.options.formato());
+    format.set(till.options.proposedExportFormat());
     ui::TextField name("Nombre del archivo", 40);
     name.enabledWhen([&] { return format.isFile(); });
     const QString company = company::tillTitle(till);

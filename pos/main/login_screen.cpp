@@ -16,7 +16,7 @@ namespace {
 
 void askOpeningFloat(Till& till) {
     const bool keepsCash = till.mode == TillMode::Supervisor ||
-                           (till.mode == TillMode::Cashier && till.options.cajaSupervisor() == CashPolicy::PerCashier);
+                           (till.mode == TillMode::Cashier && till.options.cashPolicy() == CashPolicy::PerCashier);
     if (!keepsCash)
         return;
     if (const std::optional<Decimal> amount = askNewFloat(till, till.mode))

@@ -19,7 +19,7 @@ namespace pos {
 namespace {
 
 void startCardTerminal(Till& till) {
-    if (!till.options.Transact())
+    if (!till.options.looksForCardTerminal())
         till.cardTerminal = nullptr;
     else if (till.cardTerminal == nullptr)
         till.person.tell("No se pudo Cargar el Componente Transact", "Kav POS");

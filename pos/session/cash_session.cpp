@@ -88,7 +88,7 @@ SessionOpening openSession(Till& till) {
     const bool startsEachDay = till.mode == TillMode::Vendor || till.mode == TillMode::MedicalService;
     if (last.open && (ofToday || !startsEachDay))
         return resume(till, last.key);
-    if (till.mode == TillMode::Supervisor && till.options.cajaSupervisor() == CashPolicy::Central && ofToday)
+    if (till.mode == TillMode::Supervisor && till.options.cashPolicy() == CashPolicy::Central && ofToday)
         return {last.key};
 
     const QString next = nextSessionKey(last.key, till.user, today);

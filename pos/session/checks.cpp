@@ -46,16 +46,16 @@ QStringList misplacedPriceLists(Context& context) {
 
 void warnOfMissingSetup(Till& till) {
     QStringList complaints;
-    if (till.options.ErrorMonLista())
+    if (till.options.checksListCurrencies())
         complaints << misplacedPriceLists(till);
     if (!dollarsAccepted(till))
         complaints << "Falta cotización de moneda extranjera. Sólo puede vender en moneda nacional. ";
     if (const QString ranges = typesWithoutRange(till, till.branch); !ranges.isEmpty())
         complaints << ranges;
-    if (till.options.ProdCobr() == 0)
+    if (till.options.collectionProduct() == 0)
         complaints << "No existe Definición de Producto de Cobranza";
     // The preferences reach the settings only at a login, and nobody has logged in yet.
-    if (till.options.PrefProdDif() == 0 && till.db.findOrBlank(PREFVE, ownRow)[PREFVE.PrefProdDi] == 0)
+    if (till.options.roundingProduct() == 0 && till.db.findOrBlank(PREFVE, ownRow)[PREFVE.PrefProdDi] == 0)
         complaints << "No existe Definición de Producto de Redondeo";
     if (!complaints.isEmpty())
         till.person.warn(complaints.join(blankLine), "Control de errores de definición");

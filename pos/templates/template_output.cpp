@@ -36,7 +36,7 @@ void Output::sendInParts(const PrintJob& job) {
                 const QString message = text::fromCodePage1252(piece.mid(1).bytes());
                 if (toSerialPort(output_)) {
                     const QString company =
-                        till_.cached.empres.empty() ? QString() : till_.cached.empres.front()[EMPRES.Des_empres];
+                        till_.cached.company.empty() ? QString() : till_.cached.company.front()[EMPRES.Des_empres];
                     showUnderTitle(till_, company, message);
                 } else {
                     till_.person.show({message, "Intervención"});

@@ -136,7 +136,7 @@ int TemplatePrinter::print() {
         return 0;
     }
     decoder_.field = [this](int code) -> std::optional<templates::Field> {
-        for (const db::Row& row : till_.cached.kavdef) {
+        for (const db::Row& row : till_.cached.templateFields) {
             if (row[KAVDEF.codigo] == code) {
                 currentField_ = &row;
                 return templates::Field{row[KAVDEF.code_block], row[KAVDEF.largo], row[KAVDEF.may_hide] == u"T"};
@@ -255,7 +255,8 @@ qsizetype TemplatePrinter::runBlock(const QStringList& lines, qsizetype first) {
     const qsizetype end = blockEnd(lines, first);
     part_ = Part::Lines;
 
-    const qint64 roundingProduct = till_.cached.prefve.empty() ? 0 : till_.cached.prefve.front()[PREFVE.PrefProdDi];
+    const qint64 roundingProduct =
+        till_.cached.salesPreferences.empty() ? 0 : till_.cached.salesPreferences.front()[PREFVE.PrefProdDi];
     int lastOrder = 0;
     for (const Record& line : document_.lines) {
         const LineKind kind = templates::kindOf(line);
@@ -280,7 +281,8 @@ qsizetype TemplatePrinter::runBlock(const QStringList& lines, qsizetype first) {
     }
     if (!intervention_) {
         totals_.closeLines(totals_.firstDiscount.has_value());
-        const int fixedLines = till_.cached.prefve.empty() ? 0 : till_.cached.prefve.front()[PREFVE.PrefCantMa];
+        const int fixedLines =
+            till_.cached.salesPreferences.empty() ? 0 : till_.cached.salesPreferences.front()[PREFVE.PrefCantMa];
         for (; fixedLength_ && totals_.printedLines < fixedLines; ++totals_.printedLines)
             text_.command(lineBreak);
     }
@@ -371,7 +373,7 @@ void TemplatePrinter::setNamedValues() {
     } else {
         ratePrinted_ = QString(11, ' ');
     }
-    for (const db::Row& via : till_.cached.vias)
+    for (const db::Row& via : till_.cached.printedCopies)
         copies_.names.push_back(via[VIAS.viadesc]);
     copies_.count = static_cast<int>(copies_.names.size());
     if (!intervention_ && !document_.lines.empty()) {
@@ -457,7 +459,9 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
         {"_hide", decoder_.hiding},
         {"_ttip", ticketType_},
         {"_tnro", ticketNumber_},
-        {"_proddif", till_.cached.prefve.empty() ? Decimal() : Decimal(till_.cached.prefve.front()[PREFVE.PrefProdDi])},
+        {"_proddif", till_.cached.salesPreferences.empty()
+                         ? Decimal()
+                         : Decimal(till_.cached.salesPreferences.front()[PREFVE.PrefProdDi])},
         {"_fechactx", document_.header.value("ksesini").date()},
         {"_ctx", ratePrinted_},
         {"_totvia", copies_.count},
@@ -533,11 +537,11 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
     if (set == u"subcli")
         return document_.subcustomer.value(column);
     if (set == u"empres")
-        return cached(till_.cached.empres);
+        return cached(till_.cached.company);
     if (set == u"prefve")
-        return cached(till_.cached.prefve);
+        return cached(till_.cached.salesPreferences);
     if (set == u"vias")
-        return cached(till_.cached.vias);
+        return cached(till_.cached.printedCopies);
     return std::nullopt;
 }
 

@@ -23,10 +23,10 @@ bool load(Context& context, std::vector<db::Row>& rows, const db::Table& table, 
 
 std::optional<CachedTables> loadCachedTables(Context& context) {
     CachedTables tables;
-    const bool loaded = load(context, tables.empres, EMPRES, "de la empresa") &&
-                        load(context, tables.kavdef, KAVDEF, "del KAVDEF") &&
-                        load(context, tables.prefve, PREFVE, "de preferencias de ventas") &&
-                        load(context, tables.vias, VIAS, "de las vías de impresión");
+    const bool loaded = load(context, tables.company, EMPRES, "de la empresa") &&
+                        load(context, tables.templateFields, KAVDEF, "del KAVDEF") &&
+                        load(context, tables.salesPreferences, PREFVE, "de preferencias de ventas") &&
+                        load(context, tables.printedCopies, VIAS, "de las vías de impresión");
     return loaded ? std::optional(std::move(tables)) : std::nullopt;
 }
 

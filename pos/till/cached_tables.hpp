@@ -7,10 +7,10 @@ namespace pos {
 /// The small tables that print templates read, whole and in key order. A till loads them once, so a change reaches it
 /// when it next starts.
 struct CachedTables {
-    std::vector<db::Row> empres;
-    std::vector<db::Row> kavdef;
-    std::vector<db::Row> prefve;
-    std::vector<db::Row> vias;
+    std::vector<db::Row> company;          ///< EMPRES
+    std::vector<db::Row> templateFields;   ///< KAVDEF
+    std::vector<db::Row> salesPreferences; ///< PREFVE
+    std::vector<db::Row> printedCopies;    ///< VIAS
 };
 
 /// Loads the cached tables, offering to try again for each that fails. Empty when the person gives up.

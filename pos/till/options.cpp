@@ -54,17 +54,17 @@ constexpr auto fallbacks = std::to_array<Fallback>({
 
 } // namespace
 
-CashPolicy TillOptions::cajaSupervisor() const {
+CashPolicy TillOptions::cashPolicy() const {
     if (isOn("cajaSupervisor"))
         return CashPolicy::PerCashier;
     return store_.is("cajaSupervisor", "C") ? CashPolicy::Central : CashPolicy::Other;
 }
 
-std::optional<bool> TillOptions::volver() const {
+std::optional<bool> TillOptions::backToLoginAfterSale() const {
     return isEmpty("volver") ? std::nullopt : std::optional(isOn("volver"));
 }
 
-std::optional<int> TillOptions::TTLPedis() const {
+std::optional<int> TillOptions::orderLifeDays() const {
     constexpr int week = 7;
     const int days = smallNumber("TTLPedis");
     if (days < 0)
@@ -72,7 +72,7 @@ std::optional<int> TillOptions::TTLPedis() const {
     return days == 0 ? week : days;
 }
 
-int TillOptions::TopeCupones() const {
+int TillOptions::mostCouponsPerPrize() const {
     return std::max(1, smallNumber("TopeCupones"));
 }
 

@@ -23,36 +23,36 @@ public:
     /// Local-table behaviour, when `dbms` is not "C/S". It does not choose the database engine.
     bool usesLocalTables() const { return !store_.is("dbms", "C/S"); }
     /// Start-up checks that price lists 1 and 2 are in currencies 1 and 2.
-    bool ErrorMonLista() const { return isOn("ErrorMonLista"); }
+    bool checksListCurrencies() const { return isOn("ErrorMonLista"); }
     /// Start-up looks for a card terminal. Off by default.
-    bool Transact() const { return isOn("Transact"); }
-    CashPolicy cajaSupervisor() const;
+    bool looksForCardTerminal() const { return isOn("Transact"); }
+    CashPolicy cashPolicy() const;
     /// Each permission needs its own right; otherwise any supervisor grants all of them.
-    bool PermSupDisc() const { return isOn("PermSupDisc"); }
+    bool grantsEachPermissionApart() const { return isOn("PermSupDisc"); }
 
     // The buyer
 
     /// Back to the login screen after each sale. Empty when not set: the mode decides.
-    std::optional<bool> volver() const;
+    std::optional<bool> backToLoginAfterSale() const;
     /// Every sale is handled as an invoice. Off by default.
-    bool facturas() const { return isOn("facturas"); }
+    bool invoicesEverySale() const { return isOn("facturas"); }
     /// The price list of an invoiced buyer who gives a RUT; 0 for none.
-    int listaParaRUC() const { return smallNumber("listaParaRUC"); }
+    int priceListForRut() const { return smallNumber("listaParaRUC"); }
 
     // Lines
 
     /// The console asks for the quantity of each product. Off by default.
-    bool pregCant() const { return isOn("pregCant"); }
+    bool asksForQuantity() const { return isOn("pregCant"); }
     /// The console reads codes through the barcode templates ("A", the default).
-    bool codBarras() const { return isEmpty("codBarras") || store_.is("codBarras", "A"); }
+    bool readsThroughBarcodeTemplates() const { return isEmpty("codBarras") || store_.is("codBarras", "A"); }
     /// A scanned code loses its leading zeros.
-    bool IgnorarCeros() const { return isOn("IgnorarCeros"); }
+    bool dropsLeadingZeros() const { return isOn("IgnorarCeros"); }
     /// A scanned code loses its check digit.
-    bool IgnorarVerif() const { return isOn("IgnorarVerif"); }
+    bool dropsCheckDigit() const { return isOn("IgnorarVerif"); }
     /// A code that finds no product is looked up among the batches.
-    bool CodigoAlternativo() const { return isOn("CodigoAlternativo"); }
+    bool looksUpBatches() const { return isOn("CodigoAlternativo"); }
     /// A price of 0 counts as a price.
-    bool PrecioCero() const { return !isOff("PrecioCero"); }
+    bool acceptsZeroPrice() const { return !isOff("PrecioCero"); }
     /// Voiding a line of a ticket or invoice needs a supervisor: `seguridad` is empty.
     bool voidingNeedsSupervisor() const { return isEmpty("seguridad"); }
     /// `Promociones` "C": gift lines are added to the cashier's tickets.
@@ -60,48 +60,48 @@ public:
     /// `Promociones` "V": gift lines are added to the vendors' orders.
     bool giftsOnOrders() const { return store_.is("Promociones", "V"); }
     /// The product of collection lines; 0 for none.
-    qint64 ProdCobr() const { return wholeNumber("ProdCobr"); }
+    qint64 collectionProduct() const { return wholeNumber("ProdCobr"); }
 
     // Orders and payment
 
     /// Orders older than so many days cannot be picked up (7 when set to 0). Empty for no limit.
-    std::optional<int> TTLPedis() const;
+    std::optional<int> orderLifeDays() const;
     /// The list of collection orders does not offer collecting them.
-    bool intervenir() const { return isOn("intervenir"); }
+    bool collectionOrdersOnlyListed() const { return isOn("intervenir"); }
     /// A collection order can be collected only on the day it was issued.
-    bool CobrDeHoy() const { return isOn("CobrDeHoy"); }
+    bool collectsOnIssueDayOnly() const { return isOn("CobrDeHoy"); }
     /// A sale may be left pending.
-    bool VentaPendiente() const { return !isOff("VentaPendiente"); }
+    bool mayLeaveSalePending() const { return !isOff("VentaPendiente"); }
     /// Cash may exceed the amount due by no more than the largest banknote.
-    bool controlPago() const { return isOn("controlPago"); }
+    bool capsCashAtLargestNote() const { return isOn("controlPago"); }
     /// The issuer of scanned meal vouchers.
-    int Luncheon() const { return smallNumber("Luncheon"); }
+    int mealVoucherIssuer() const { return smallNumber("Luncheon"); }
 
     // Printing and exports
 
     /// `impresora` names a serial port.
     bool hasSerialPrinter() const { return store_.is("impresora", "COM"); }
     /// A credit sale prints its acknowledgment. On by default.
-    bool conforme() const { return !isOff("conforme"); }
+    bool printsAcknowledgment() const { return !isOff("conforme"); }
     /// A template with one copy gets a second one, marked "Duplicado". Off by default.
-    bool duplica() const { return isOn("duplica"); }
+    bool addsDuplicateCopy() const { return isOn("duplica"); }
     /// `impresion` "?": templates go to the system's printer as printed lines, not raw.
     bool printsTemplatesAsLines() const { return store_.is("impresion", "?"); }
     /// The close reports add their block of extra information.
-    bool infoExtra() const { return isOn("infoExtra"); }
+    bool closeReportsAddExtraInformation() const { return isOn("infoExtra"); }
     /// The most coupons printed for one prize; 0 counts as 1.
-    int TopeCupones() const;
+    int mostCouponsPerPrize() const;
     /// The format that the export dialog proposes.
-    QString formato() const { return store_.getLocals("formato"); }
+    QString proposedExportFormat() const { return store_.getLocals("formato"); }
 
     // The sales preferences, as of the last login
 
     /// The percentage of a buyer's credit ceiling that a supervisor may authorise beyond it.
-    Decimal prefpctaut() const { return Decimal::leading(store_.getLocals("prefpctaut")); }
+    Decimal creditExcessPercent() const { return Decimal::leading(store_.getLocals("prefpctaut")); }
     /// The family of the returnable containers.
-    int prefenvfam() const { return smallNumber("prefenvfam"); }
+    int containerFamily() const { return smallNumber("prefenvfam"); }
     /// The product of the rounding line; 0 for none.
-    qint64 PrefProdDif() const { return wholeNumber("PrefProdDif"); }
+    qint64 roundingProduct() const { return wholeNumber("PrefProdDif"); }
 
 private:
     bool isOn(const QString& key) const { return store_.is(key, "S"); }

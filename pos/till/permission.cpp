@@ -9,7 +9,7 @@ namespace pos {
 namespace {
 
 bool mayGrant(Till& till, int user, Permission permission) {
-    if (till.options.PermSupDisc())
+    if (till.options.grantsEachPermissionApart())
         return company::holdsOption(till, user, permissionsMenu, static_cast<int>(permission));
     return company::holdsOption(till, user, tillModesMenu, static_cast<int>(TillMode::Supervisor));
 }

@@ -28,7 +28,7 @@ public:
         for (const PaperTotal& paper : figures_.tally.papersInUse())
             addPaper(paper);
         addTotals();
-        if (till_.options.infoExtra())
+        if (till_.options.closeReportsAddExtraInformation())
             addControlBlock(sessionSalesFigures(till_, figures_.session));
         sheet_.rule("Cierre de Caja");
         sheet_.print(till_);

@@ -26,7 +26,7 @@ struct TimeFields {
 
 std::optional<SupervisorClose> closeDay(Till& till) {
     const QDateTime issued = till.clock.now();
-    if (till.options.cajaSupervisor() != CashPolicy::Central) {
+    if (till.options.cashPolicy() != CashPolicy::Central) {
         const std::optional<Period> period = askClosePeriod(till);
         return period ? sumCashierCloses(till, *period, issued) : std::nullopt;
     }

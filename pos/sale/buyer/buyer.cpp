@@ -23,7 +23,7 @@ void takePublicTerms(Context& context, Buyer& buyer) {
 
 /// A company's account keeps its own list.
 bool buysFromRutList(Till& till, const Buyer& buyer) {
-    if (!buyer.wantsInvoice || text::isBlank(buyer.invoiceData.taxId) || till.options.listaParaRUC() == 0)
+    if (!buyer.wantsInvoice || text::isBlank(buyer.invoiceData.taxId) || till.options.priceListForRut() == 0)
         return false;
     return buyer.generalPublic ||
            till.db.from(DEUDOR).key(buyer.customer).where(DEUDOR.CateTip != CustomerCategory::Company).exists();
@@ -76,12 +76,12 @@ int alternateList(Context& context, int priceList) {
 }
 
 Buyer settled(Till& till, Buyer buyer) {
-    buyer.wantsInvoice = till.options.facturas();
+    buyer.wantsInvoice = till.options.invoicesEverySale();
     buyer.generalPublic = buyer.quickSale || isGeneralPublic(buyer.customer);
     if (buyer.generalPublic)
         takePublicTerms(till, buyer);
     if (buysFromRutList(till, buyer))
-        buyer.priceList = till.options.listaParaRUC();
+        buyer.priceList = till.options.priceListForRut();
     buyer.info = infoText(buyer.invoiceData);
     return buyer;
 }

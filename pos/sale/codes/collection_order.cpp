@@ -23,7 +23,7 @@ std::optional<Refusal> objectionTo(Context& context, const SaleHeader& order, in
 } // namespace
 
 bool isTooOldToCollect(Context& context, QDate issued) {
-    return TillOptions(context.settings).CobrDeHoy() && issued != context.clock.today();
+    return TillOptions(context.settings).collectsOnIssueDayOnly() && issued != context.clock.today();
 }
 
 QString collectionId(const QString& reference) {

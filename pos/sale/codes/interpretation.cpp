@@ -31,9 +31,9 @@ OrRefusal<Candidate> priced(Context& context, const std::optional<Product>& prod
 
 QString asAlternativeCode(const TillOptions& options, const QString& scanned) {
     QString code = scanned.trimmed();
-    if (options.IgnorarVerif())
+    if (options.dropsCheckDigit())
         code.chop(1);
-    if (options.IgnorarCeros())
+    if (options.dropsLeadingZeros())
         code = Decimal::leading(code).truncated().toString();
     return text::cut(code, PRODUC.ProdCodAlt.width());
 }

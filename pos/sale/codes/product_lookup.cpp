@@ -43,7 +43,7 @@ std::optional<Product> productByAlternativeCode(Context& context, const QString&
     } else if (auto product = firstProductOf(byCode)) {
         return product;
     }
-    return TillOptions(context.settings).CodigoAlternativo() ? productOfBatch(context, code) : std::nullopt;
+    return TillOptions(context.settings).looksUpBatches() ? productOfBatch(context, code) : std::nullopt;
 }
 
 } // namespace pos

@@ -38,7 +38,8 @@ QString stateOf(Context& context, const SaleHeader& order) {
 class CollectionOrders {
 public:
     explicit CollectionOrders(Till& till)
-        : till_(till), mayCollect_(!till.options.intervenir()), panel_(till, "Ordenes de Cobranza Pendientes") {
+        : till_(till), mayCollect_(!till.options.collectionOrdersOnlyListed()),
+          panel_(till, "Ordenes de Cobranza Pendientes") {
         since_.set(till.clock.today());
         declareList();
         declareCommands();

@@ -111,7 +111,7 @@ void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, st
         document.header.stamp = confirmed.stamp;
         printFiscalVoucher(till, document);
     }
-    if (confirmed.financed && till.options.conforme())
+    if (confirmed.financed && till.options.printsAcknowledgment())
         printAcknowledgments(till, ticket, acknowledgmentCopies);
 }
 

@@ -31,7 +31,7 @@ ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
         sale.lastLine = 0;
         till.person.warn("Error solucionado, se quiso tomar venta anterior");
     }
-    if (till.options.codBarras())
+    if (till.options.readsThroughBarcodeTemplates())
         templates_.emplace(till);
 }
 
@@ -211,7 +211,7 @@ void ProductEntry::charge(const OrRefusal<Candidate>& read) {
         subtotalCurrency_ = candidate.line.currency;
     current_ = candidate;
     valueCurrent();
-    if (candidate.line.kind == LineKind::Sale && till_.options.pregCant())
+    if (candidate.line.kind == LineKind::Sale && till_.options.asksForQuantity())
         changeQuantity();
 }
 

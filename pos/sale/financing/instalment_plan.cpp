@@ -85,7 +85,7 @@ QString InstalmentPlan::refusal() const {
         return "El Cliente o el SubCliente no tiene Crédito";
     if (globalBalance() < 0)
         return "Se ha excedido el crédito Global del Cliente";
-    const Decimal limit = authorisableOverdraft(account_.credit, till_.options.prefpctaut());
+    const Decimal limit = authorisableOverdraft(account_.credit, till_.options.creditExcessPercent());
     if (isOverdrawn() && -monthlyBalance() > limit)
         return "No se puede autorizar el saldo negativo";
     return {};

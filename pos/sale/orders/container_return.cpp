@@ -70,7 +70,7 @@ std::optional<DocumentKey> store(Till& till, int customer, const std::vector<Con
 } // namespace
 
 std::vector<Container> returnableContainers(Till& till) {
-    const int family = till.options.prefenvfam();
+    const int family = till.options.containerFamily();
     if (family == 0)
         return {};
     const auto products = till.db.from(PRODUC)

@@ -28,7 +28,7 @@ Contribution collectionOf(const Till& till, const SaleHeader& order) {
     // The programs that issue these orders write a foreign amount in either column.
     const bool inForeignColumn = order.currency != nationalCurrency && !order.financed.isZero();
     return {.lines = {{.kind = LineKind::OrderCollection,
-                       .product = till.options.ProdCobr(),
+                       .product = till.options.collectionProduct(),
                        .currency = order.currency,
                        .price = inForeignColumn ? order.financed : order.amount,
                        .profile = cashProfile,

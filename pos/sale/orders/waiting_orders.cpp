@@ -49,7 +49,7 @@ int orderCurrency(Context& context, const SaleHeader& order) {
 }
 
 bool isTooOldToPickUp(const Till& till, const SaleHeader& order) {
-    const std::optional<int> days = till.options.TTLPedis();
+    const std::optional<int> days = till.options.orderLifeDays();
     return days && order.stamp.date() < till.clock.today().addDays(-*days);
 }
 

@@ -34,7 +34,7 @@ QString openTicketFor(Till& till, const SaleHeader& order, const DocumentKey& ke
         return alreadyCollected;
 
     const SaleLine line{.kind = LineKind::OrderCollection,
-                        .product = till.options.ProdCobr(),
+                        .product = till.options.collectionProduct(),
                         .currency = order.currency,
                         .price = order.amount,
                         .profile = cashProfile,

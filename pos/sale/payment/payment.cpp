@@ -149,7 +149,7 @@ void Payment::acknowledgeChange() {
 
 bool Payment::refusesAsExcessive(Decimal tendered) {
     const Decimal excess = tendered - cashTaken() - missingNow_;
-    if (!till_.options.controlPago() || excess <= 0)
+    if (!till_.options.capsCashAtLargestNote() || excess <= 0)
         return false;
     const std::optional<Equivalents> notes = largestBanknotes(till_);
     if (!notes || excess <= notes->in(currency_))

@@ -65,7 +65,7 @@ private:
         const StepResult result = screens_.identifyBuyer(sale_);
         if (till_.mode == TillMode::MedicalService || till_.mode == TillMode::FoodCourt)
             askService();
-        const Decimal allowancePercent = isTicket() ? till_.options.prefpctaut() : 0;
+        const Decimal allowancePercent = isTicket() ? till_.options.creditExcessPercent() : 0;
         sale_.creditAvailable = sale_.buyer.creditWindow + sale_.buyer.windowCeiling * allowancePercent / 100;
         return result;
     }
@@ -117,7 +117,7 @@ private:
     }
 
     QString ticketObservation() const {
-        if (sale_.buyer.wantsInvoice || till_.options.facturas())
+        if (sale_.buyer.wantsInvoice || till_.options.invoicesEverySale())
             return sale_.buyer.info;
         return till_.db.from(VTSUC).key(QString("TICK"), sale_.branch).value(VTSUC.VDTiMsg);
     }
@@ -140,7 +140,7 @@ private:
 
     bool finishTicket() {
         const auto ask = [&](const auto& known) { return screens_.askInvoiceData(known); };
-        if (splitIntoFiscalDocuments(till_, sale_.key, ask, till_.options.PrefProdDif()))
+        if (splitIntoFiscalDocuments(till_, sale_.key, ask, till_.options.roundingProduct()))
             return true;
         till_.db.transact([&] {
             finishDocument(till_, sale_.key, {SaleStatus::Recorded, SaleStatus::Pending});

@@ -51,7 +51,7 @@ std::optional<Price> inList(Context& context, qint64 product, int list) {
 std::optional<Price> inListOrAssociated(Context& context, qint64 product, int list,
                                         const std::optional<ReadWithProduct>& read) {
     const std::optional<Price> own = read ? read->price : inList(context, product, list);
-    if (own && (!own->net.isZero() || TillOptions(context.settings).PrecioCero()))
+    if (own && (!own->net.isZero() || TillOptions(context.settings).acceptsZeroPrice()))
         return own;
 
     const int otherList = prices::associatedList(context, list);
@@ -140,7 +140,7 @@ OrRefusal<Price> salePrice(Context& context, qint64 product, const QString& desc
             promotion.applies())
             price.net = prices::withoutVat(promotion.unitPrice, price.vatRate);
     }
-    if (price.net > 0 || (TillOptions(context.settings).PrecioCero() && !price.lacksRate))
+    if (price.net > 0 || (TillOptions(context.settings).acceptsZeroPrice() && !price.lacksRate))
         return price;
 
     const std::optional<Decimal> typed = askPrice(description, nationalCurrency);

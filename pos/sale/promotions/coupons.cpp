@@ -103,7 +103,7 @@ void printCoupons(Till& till, const DocumentKey& ticket, const std::vector<Win>&
         return;
 
     till.person.showStatus("KAVPOS Impresión de promociones de " + ticket.type + ' ' + text::number(ticket.number, 6));
-    const int cap = till.options.TopeCupones();
+    const int cap = till.options.mostCouponsPerPrize();
     till.person.showStatus("Imprimiendo promociones...por favor espere");
     bool warned = false;
     for (const Win& win : wins) {

@@ -31,7 +31,7 @@ struct Supervision : ShiftTest {
     }
 
     ScriptedOperator& closesToday(void (*module)(Till&)) {
-        if (till.options.cajaSupervisor() == CashPolicy::Central)
+        if (till.options.cashPolicy() == CashPolicy::Central)
             return runs(module).sees(dateQuestion).press(Enter);
         return runs(module).sees(periodQuestion).press({Enter, Enter, Enter, Enter, Enter});
     }

@@ -14,5 +14,5 @@ TEST_F(StartUpTables, AFailedLoadIsTriedAgainForAsLongAsThePersonWishes) {
     EXPECT_THAT(person.shown, testing::Each(HasText("de preferencias de ventas, ¿desea reintentar?")));
 
     person.willAnswer(Answer::Yes);
-    EXPECT_EQ(pos::loadCachedTables(till).value_or(pos::CachedTables()).prefve.size(), 1);
+    EXPECT_EQ(pos::loadCachedTables(till).value_or(pos::CachedTables()).salesPreferences.size(), 1);
 }

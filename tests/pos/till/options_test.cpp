@@ -22,15 +22,15 @@ TEST_F(SettingsFile, OverridesTheDefaultsOfASharedDatabase) {
     load("intervenir=n\nCobrDeHoy=\nscanner=\npregcant=si\nultform=7\nProdCobr=123456789012345\nploginw=1\n");
 
     EXPECT_FALSE(options.usesLocalTables());
-    EXPECT_FALSE(options.intervenir());
-    EXPECT_TRUE(options.CobrDeHoy()) << "a key given empty takes the default of the storage mode";
+    EXPECT_FALSE(options.collectionOrdersOnlyListed());
+    EXPECT_TRUE(options.collectsOnIssueDayOnly()) << "a key given empty takes the default of the storage mode";
     EXPECT_EQ(settings.getLocals("scanner"), "") << "but not a default stored before the file";
-    EXPECT_TRUE(options.pregCant() && options.PermSupDisc() && options.controlPago() &&
+    EXPECT_TRUE(options.asksForQuantity() && options.grantsEachPermissionApart() && options.capsCashAtLargestNote() &&
                 options.voidingNeedsSupervisor());
-    EXPECT_EQ(options.ProdCobr(), 123456789012345);
-    EXPECT_EQ(options.TopeCupones(), 10);
-    EXPECT_EQ(options.TTLPedis(), std::nullopt);
-    EXPECT_EQ(options.cajaSupervisor(), CashPolicy::PerCashier);
+    EXPECT_EQ(options.collectionProduct(), 123456789012345);
+    EXPECT_EQ(options.mostCouponsPerPrize(), 10);
+    EXPECT_EQ(options.orderLifeDays(), std::nullopt);
+    EXPECT_EQ(options.cashPolicy(), CashPolicy::PerCashier);
     EXPECT_EQ(settings.getLocals("ultform"), "0");
     EXPECT_EQ(settings.getLocals("ploginw"), "0");
 }
@@ -39,17 +39,19 @@ TEST_F(SettingsFile, LocalTablesHaveDefaultsOfTheirOwn) {
     load("dbms=dbf\n");
 
     EXPECT_TRUE(options.usesLocalTables());
-    EXPECT_FALSE(options.intervenir() || options.CobrDeHoy() || options.PermSupDisc() || options.controlPago() ||
-                 options.infoExtra() || options.voidingNeedsSupervisor());
+    EXPECT_FALSE(options.collectionOrdersOnlyListed() || options.collectsOnIssueDayOnly() ||
+                 options.grantsEachPermissionApart() || options.capsCashAtLargestNote() ||
+                 options.closeReportsAddExtraInformation() || options.voidingNeedsSupervisor());
 }
 
 TEST_F(SettingsFile, NumbersCountAsFarAsTheyGo) {
     load("TTLPedis=0\nTopeCupones=abc\nlistaParaRUC=3ra\nLuncheon=12345678901\n");
 
-    EXPECT_EQ(options.TTLPedis(), 7);
-    EXPECT_EQ(options.TopeCupones(), 1);
-    EXPECT_EQ(options.listaParaRUC(), 3);
-    EXPECT_THAT([&] { options.Luncheon(); }, testing::ThrowsMessage<Settings::Error>(testing::HasSubstr("Luncheon")));
+    EXPECT_EQ(options.orderLifeDays(), 7);
+    EXPECT_EQ(options.mostCouponsPerPrize(), 1);
+    EXPECT_EQ(options.priceListForRut(), 3);
+    EXPECT_THAT([&] { options.mealVoucherIssuer(); },
+                testing::ThrowsMessage<Settings::Error>(testing::HasSubstr("Luncheon")));
 }
 
 using SalesPreferences = TillTest;
@@ -57,12 +59,12 @@ using SalesPreferences = TillTest;
 TEST_F(SalesPreferences, AreCopiedAndOnlyTheRoundingProductOutlivesTheirRow) {
     shop.salesPreferences().set({{PREFVE.PrefPctAut, 12.5_dec}, {PREFVE.PrefEnvFam, 90}, {PREFVE.PrefProdDi, 77}});
     copySalesPreferences(till);
-    EXPECT_EQ(till.options.prefpctaut(), 12.5_dec);
-    EXPECT_EQ(till.options.prefenvfam(), 90);
+    EXPECT_EQ(till.options.creditExcessPercent(), 12.5_dec);
+    EXPECT_EQ(till.options.containerFamily(), 90);
 
     db.from(PREFVE).remove();
     copySalesPreferences(till);
-    EXPECT_EQ(till.options.prefpctaut(), 0);
+    EXPECT_EQ(till.options.creditExcessPercent(), 0);
     EXPECT_EQ(settings.getLocals("prefmaxlin"), "5");
-    EXPECT_EQ(till.options.PrefProdDif(), 77);
+    EXPECT_EQ(till.options.roundingProduct(), 77);
 }

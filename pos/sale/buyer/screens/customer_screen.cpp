@@ -196,7 +196,7 @@ private:
 BuyerAnswer askBuyerAndInvoiceData(Till& till) {
     BuyerAnswer answer = CustomerScreen(till).run();
     till.desk().clearStrip();
-    if (answer.outcome != Outcome::Identified || !till.options.facturas() || till.mode == TillMode::Vendor)
+    if (answer.outcome != Outcome::Identified || !till.options.invoicesEverySale() || till.mode == TillMode::Vendor)
         return answer;
     const std::optional<InvoiceData> confirmed = confirmInvoiceData(till, answer.buyer.invoiceData);
     if (!confirmed)

@@ -100,7 +100,7 @@ private:
         if (!voucher)
             return;
         number_.set(voucher->number);
-        showIssuer(till_.options.Luncheon());
+        showIssuer(till_.options.mealVoucherIssuer());
         currency_.set(nationalCurrency);
         currency_.enable(false);
         amount_.set(voucher->amount);

@@ -141,7 +141,7 @@ private:
         command(ui::F3, "Anular la venta", [this] { voidSale(); });
         command(ui::F4, "Ver todo el pago", [this] { review(); });
         command(ui::F6, deliveryCaption, [this] { payment_.toggleLargerDelivery(); });
-        if (till_.options.VentaPendiente())
+        if (till_.options.mayLeaveSalePending())
             command(ui::F7, "Venta pendiente", [this] { leavePending(); });
         else
             panel_.key(ui::F7, [this] { till_.person.warn("No se Permite Dejar la Venta Pendiente", title); })

@@ -45,7 +45,7 @@ public:
 private:
     void addCommands() {
         const bool atTill = till_.mode == TillMode::Cashier;
-        const bool closesOwnTill = atTill && till_.options.cajaSupervisor() == CashPolicy::PerCashier;
+        const bool closesOwnTill = atTill && till_.options.cashPolicy() == CashPolicy::PerCashier;
 
         offer(ui::F2, "Lista de precios", [this] { showPriceList(till_); });
         offerWithValidDate(ui::F7, "Venta pendiente", &WaitScreen::pickUpPending, atTill);
@@ -97,8 +97,8 @@ private:
     }
 
     bool leavesAfterEachSale() const {
-        return till_.options.volver().value_or(till_.mode == TillMode::Vendor ||
-                                               till_.mode == TillMode::MedicalService);
+        return till_.options.backToLoginAfterSale().value_or(till_.mode == TillMode::Vendor ||
+                                                             till_.mode == TillMode::MedicalService);
     }
 
     void pickUpPending() { dealWithPendingTickets(till_, till_.session, PendingCheck::PickUp); }

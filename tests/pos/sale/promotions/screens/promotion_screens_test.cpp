@@ -115,7 +115,7 @@ TEST_F(PromotionStory, ATicketWithAGiftIsPostedAndSettledWithoutIt) {
     EXPECT_EQ(posted[DOCUME.DocuTotal], 1232);
     EXPECT_EQ(posted[DOCUME.DocuPend], 0);
     EXPECT_THAT(db.from(DOCULI).key(invoice.type, invoice.number).orderByKey().values(DOCULI.Cod_prod),
-                ElementsAre(100, till.options.PrefProdDif()));
+                ElementsAre(100, till.options.roundingProduct()));
 }
 
 TEST_F(PromotionStory, EscapeCutsTheCouponsShortAndTheSettingKeepsGiftsForOrders) {
