@@ -37,9 +37,8 @@ public:
     /// Where a batch of sales keeps its journal entries until it ends; without it each posting writes them at once.
     OpenEntries* openEntries = nullptr;
 
-    /// Set by a batch that writes its customers' balances, its ranges' counters and its reservation when it ends:
-    /// every sale of a batch for the same customer moved them with a statement of its own, which wrote over what the
-    /// sale before had written.
+    /// Set by a batch that writes its customers' balances, its ranges' counters and its reservation when it ends,
+    /// once for all its sales, as each would write over what the sale before it had written.
     bool keepsHeldRows = false;
     /// Set by a batch that writes its new documents' rows when it ends (holdIssuedRows()); a sale posted alone writes
     /// them at once, so that a taken key falls on it as it always has.
@@ -100,11 +99,11 @@ public:
     void balanceMoved(db::Row& customer) { customers_.balanceMoved(customer, keepsHeldRows); }
 
     /// Makes a number the last one used of a range that lockedRanges() gave, at once or, in a batch that keeps its held
-    /// rows, when it ends: each collection wrote its range's counter, over what the sale before had written.
+    /// rows, when it ends.
     void countNumber(numbering::Range& range, int number) { ranges_.countNumber(range, number, keepsHeldRows); }
     /// Records on this workstation's row in LOGIN the number that it is issuing, so that the draws of others pass over
-    /// it; in a batch that keeps its held rows, the last one once, when it ends. Inside the batch's transaction nobody
-    /// else sees the reservation before the document itself, so each sale's write of it was seen by none.
+    /// it; in a batch that keeps its held rows, the last one once, when it ends, as nobody else sees it before the
+    /// batch's documents anyway.
     void reserveNumber(const DocumentKey& document) { ranges_.reserveNumber(document, keepsHeldRows); }
     /// The number ranges of a document type at a branch that are valid on a day, locked, with their counters as the
     /// batch's postings have left them: a collection's number is drawn from them and then counted in them.
@@ -116,14 +115,13 @@ public:
     KnownNumbers* knownNumbers(const QString& type) { return keepsHeldRows ? &ranges_.knownNumbers(type) : nullptr; }
 
     /// Marks a sale's header in KVENTA posted, with what its posting set on it besides (a ticket's observation): at
-    /// once or, in a batch that keeps its held rows, when it ends, together with every other sale's. On a server each
-    /// sale's status was a round trip of its own, and nothing in the batch reads a status that its own posting wrote
-    /// but through isPosted().
+    /// once or, in a batch that keeps its held rows, when it ends, together with every other sale's. Inside the batch a
+    /// posted status is read through isPosted() alone.
     void markPosted(db::Row header) { writeBehind_.markPosted(std::move(header), keepsHeldRows); }
     [[nodiscard]] bool isPosted(const DocumentKey& sale) const { return writeBehind_.isPosted(sale); }
     /// Keeps the header of a document that the batch's posting has just stored in DOCUME, which nobody else can see
-    /// before the batch ends: settling it against its ticket's collection locked and read it again, a round trip on a
-    /// server. What writes the header otherwise forgets it first; a sale taken back forgets them all.
+    /// before the batch ends, for its ticket's settlement. What writes the header otherwise forgets it first; a sale
+    /// taken back forgets them all.
     void holdIssuedHeader(db::Row header) { writeBehind_.holdIssuedHeader(std::move(header), keepsHeldRows); }
     db::Row* issuedHeader(const DocumentKey& document) { return writeBehind_.issuedHeader(document); }
     /// Keeps the headers, as locked, and the due dates of documents stored before the batch, which its coming tickets
@@ -135,16 +133,16 @@ public:
     void forgetIssuedHeader(const DocumentKey& document) { writeBehind_.forgetIssuedHeader(document); }
     /// Writes what a settlement changed on the header of the document that a ticket is issuing (its collection), at
     /// once or, in a batch that defers its new documents' rows, when it ends: into the held header when the batch
-    /// holds the document's rows (holdIssuedRows()), else with the customers' rows. Each collection's new pending
-    /// amount and status was a statement of its own, and nobody else sees the header before the commit. Until then
+    /// holds the document's rows (holdIssuedRows()), else with the customers' rows, as nobody else sees the header
+    /// before the commit. Until then
     /// issuedHeader() gives the header as changed, and a statement that may read or write it has the change written
     /// first. The header itself then counts as stored. Held where the batch holds its new documents, on a server, for
     /// the reason that it holds them.
     void headerChanged(db::Row& header) { writeBehind_.headerChanged(header, defersIssuedRows); }
     /// Holds a new document's rows, in a batch that defers them (`defersIssuedRows`), to be written with those of
     /// every other new document of the batch when it ends, each table's rows in one statement, all of them in one
-    /// where the database takes one, where each document wrote its own: an invoice's header, stock movements and
-    /// lines, a collection's header and the instrument of its first payment. Its due dates are those that accumulate()
+    /// where the database takes one: an invoice's header, stock movements and lines, a collection's header and the
+    /// instrument of its first payment. Its due dates are those that accumulate()
     /// gives it afterwards, as a document just issued has no others; its header is issuedHeader(), and its ticket's
     /// settlement changes both in memory. A statement that may read or write such rows before the end has them all
     /// written first (WriteBehind), and a row whose key is taken meanwhile is then refused (Refusal).
@@ -163,8 +161,7 @@ public:
         return writeBehind_.unwrittenMovementsOf(product, from, to);
     }
     /// Records an instrument's movement in OFMOV: at once or, in a batch that keeps its held rows, when it ends,
-    /// together with every other sale's. Each movement was a round trip of its own on a server, and only a refund
-    /// reads them back in the batch, which has them written first.
+    /// together with every other sale's. Only a refund reads them back in the batch, which has them written first.
     void recordMovement(db::Row movement) { writeBehind_.recordMovement(std::move(movement), keepsHeldRows); }
     /// Writes the movements, the customers' rows, the sales' headers, the issued headers, the ranges' counters and the
     /// reservation that the batch's postings have changed, the rows in one statement where the database takes one. A

@@ -19,10 +19,10 @@ struct SaleRows {
     std::vector<DocumentKey> documents;
 };
 
-/// What a batch reads for several of the sales that it is about to post at once: the rows that each sale begins with,
-/// and the movements among which a product's stored cost is searched first. Each sale began with five statements of its
-/// own, and on a server each is a round trip. Each sale takes its rows once; they belong to the savepoint that read
-/// them, and are dropped with it or with the batch. Besides, the searches for a stored cost that found none, which
+/// What a batch reads for several of the sales that it is about to post at once, in a few statements for all of them
+/// where each sale would make its own: the rows that each sale begins with, and the movements among which a product's
+/// stored cost is searched first. Each sale takes its rows once; they belong to the savepoint that read them, and are
+/// dropped with it or with the batch. Besides, the searches for a stored cost that found none, which
 /// outlive the batch.
 class ReadAhead {
 public:

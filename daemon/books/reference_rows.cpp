@@ -208,7 +208,7 @@ void ReferenceRows::readByKeys(const db::Table& table, std::vector<std::vector<V
 }
 
 // The key is taken by value and moved into the map's own: a posting looks up dozens of reference rows a sale, nearly
-// all of them known, and a copy of the key for each look was a block taken and given back.
+// all of them known, and each look needs no copy of it.
 const std::optional<db::Row>& ReferenceRows::findByKey(const db::Table& table, std::vector<Value> key) {
     const auto [known, isNew] = rows_.try_emplace({&table, std::move(key)});
     if (isNew)

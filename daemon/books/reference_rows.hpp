@@ -75,8 +75,8 @@ public:
     int ownCurrency(qint64 productCode);
     /// The currency of the account behind an imputation code; 0 when either is missing.
     int imputationCurrency(Decimal imputation);
-    /// Reads in one statement the currencies of those of the accounts that are not known yet: an entry's lines post to
-    /// several, and a statement for each was a round trip on a server.
+    /// Reads in one statement the currencies of those of the accounts that are not known yet, which an entry's lines
+    /// post to several of.
     void readCurrencies(const std::vector<Decimal>& accounts);
     AutomaticPosting automaticPosting(AutomaticItem item);
     /// Entries dated before it are locked.

@@ -265,8 +265,7 @@ void WriteBehind::store(std::vector<db::Row*> rows, std::span<const db::Database
         rows.push_back(&header);
     for (auto& [key, header] : changedHeaders_)
         rows.push_back(&header);
-    // All of them in one statement on a server, or in two when their values are too many for one, where the new
-    // documents, the instruments' movements, the rows, the counters and the reservation were five statements at least.
+    // All of them in one statement on a server, or in two when their values are too many for one: each is a round trip.
     const std::vector<std::span<db::Row>> inserts{documents.movements, documents.lines,       documents.dueRows,
                                                   documents.headers,   documents.instruments, movements};
     const std::vector<int> written = context_.db.writeTogether(inserts, rows, counters);

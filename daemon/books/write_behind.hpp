@@ -40,8 +40,8 @@ public:
     db::Row* issuedHeader(const DocumentKey& document);
     /// Keeps the headers, locked, and the due dates in VENCIM, in the order of their key, of documents stored before
     /// the batch that its coming tickets settle, read for all of them at once, as those of the documents that it issues
-    /// are kept: each ticket whose invoice an earlier batch had posted locked its header and read its due dates, two
-    /// round trips on a server. What the batch already holds of a document stays as it holds it.
+    /// are kept, so that no ticket locks and reads them on its own. What the batch already holds of a document stays as
+    /// it holds it.
     void holdStoredDocuments(std::vector<db::Row> headers, std::vector<db::Row> dueRows);
     /// For a write of a document's header that does not go through issuedHeader(). The new documents' rows that the
     /// batch holds are written first, as that write may be of one of them: written later, the header would be held

@@ -318,7 +318,7 @@ void OpenEntries::store(db::Database& db) {
     for (auto& [number, open] : entries_)
         updated.push_back(&open.header);
     // The lines and headers, and the months' sums added to what is stored, in one statement on a server, where each
-    // row was a round trip of its own and the two kinds were a statement each; a month that has no row yet gets one.
+    // statement is a round trip; a month that has no row yet gets one.
     std::vector<MonthWrite> months;
     std::vector<db::Database::Update> increases;
     for (const auto& [key, sums] : months_) {

@@ -11,8 +11,8 @@ void postToSalesEntry(Books& books, const DocumentKey& document);
 /// As above, with the document's header as the transaction has read it for update.
 void postToSalesEntry(Books& books, db::Row& header);
 
-/// The number of the sales entry that a document will post to, so that its header names the entry when it is stored:
-/// writing the number afterwards was a statement for every sale.
+/// The number of the sales entry that a document will post to, so that its header names the entry when it is stored,
+/// and no statement writes it afterwards.
 int salesEntryOf(Books& books, const db::Row& header);
 /// As postToSalesEntry(), for a header just stored with the number that salesEntryOf() gave, and the lines just stored
 /// for it, when they are at hand: reading them back was another statement.

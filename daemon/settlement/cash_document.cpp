@@ -104,8 +104,8 @@ Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wa
     Inserted inserted;
     if (!document.isRefund() && !wanted.payments.empty())
         inserted.instrument = newInstrument(books, ticket, wanted.payments.front(), document);
-    // On a server a collection's rows wait for the batch's end with its new invoices', where they were a round trip of
-    // their own; a number that another writer takes meanwhile fails that write, and the batch is posted again sale by
+    // On a server a collection's rows wait for the batch's end with its new invoices', to save their round trip; a
+    // number that another writer takes meanwhile fails that write, and the batch is posted again sale by
     // sale, which writes them here. An instrument whose number was taken when its payment was read, or that an earlier
     // collection of the batch has, goes in here, once that one is written, under the next free variant of the number,
     // as it would have.
