@@ -1,0 +1,110 @@
+#include "daemon/posting/attempt.hpp"
+
+#include "daemon/books/document_text.hpp"
+#include "daemon/ledger/sales_entry.hpp"
+#include "daemon/posting/document.hpp"
+#include "daemon/posting/read_ahead.hpp"
+#include "daemon/receivables/balance.hpp"
+#include "daemon/settlement/settlement.hpp"
+#include "ground/core/text.hpp"
+#include "ground/db/database.hpp"
+#include "schema/sales.hpp"
+#include "schema/users.hpp"
+
+namespace noctar {
+namespace {
+
+constexpr int auditWidth = 6;
+
+QString withCustomer(const DocumentKey& sale, int customer) {
+    return spaced(sale, auditWidth) + ' ' + text::number(customer, auditWidth);
+}
+
+} // namespace
+
+Attempt::Attempt(Books& books, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents)
+    : context_(books.context), books_(books), key_(key), documents_(std::move(documents)) {}
+
+PostingResult Attempt::run() {
+    rows_ = rowsOf(books_, key_);
+    const db::Computed<QString> stored = storedDocument(context_.db);
+    const db::Computed<int> dueDates = dueDateCount(context_.db);
+    std::optional<db::Row>& header = rows_.header;
+    if (!header)
+        return PostingResult::Posted;
+    // Posted earlier in the batch, it reads as confirmed until the batch writes its status.
+    if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed || books_.isPosted(key_))
+        return PostingResult::NotConfirmed;
+    if (!key_.isTicket() && !(*header)[stored].isEmpty()) {
+        books_.auditTrail.recordEvent(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
+        return PostingResult::Duplicate;
+    }
+    // A document that no due date names yet has those that its posting writes, which spares reading them back.
+    // (A credit note posted before the invoice that it credits writes some.)
+    if (key_.isFiscal() && (*header)[dueDates] == 0)
+        books_.holdDueRows(key_);
+    if ((*header)[KVENTA.kvensucu] == 0)
+        return PostingResult::NoBranch;
+
+    const ConfirmedSale sale = describeSale(books_, *header);
+    user_ = sale.user;
+    customer_ = sale.header[KVENTA.Nro_deudor];
+    // A ticket's payments are read once: to see that it has some, and to settle it.
+    std::vector<Payment> payments = isTicket(key_) ? paymentsFrom(rows_.payments) : std::vector<Payment>{};
+    if (key_.isTicket() && sale.header[KVENTA.kvenpagomn] > 0 && payments.empty()) {
+        auditRefusal("Sin KPAGO");
+        return PostingResult::NoPayments;
+    }
+    post(sale, *header, std::move(payments));
+    return PostingResult::Posted;
+}
+
+void Attempt::auditRefusal(const QString& reason) {
+    books_.auditTrail.recordEvent(user_, "El Demonio NO procesó " + withCustomer(key_, customer_) + ' ' + reason);
+}
+
+void Attempt::post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments) {
+    // Stamping first also locks the branch, so postings for one branch take their turns.
+    books_.stampBranch(sale.stampedBranch);
+    if (key_.isFiscal())
+        postDocument(sale);
+    else if (isTicket(key_))
+        settleTicket(books_, header, sale.date, std::move(payments),
+                     documents_ ? std::move(*documents_) : storedDocumentsOf(context_, &books_, key_));
+    books_.markPosted(std::move(header));
+}
+
+void Attempt::postDocument(const ConfirmedSale& sale) {
+    if (announces_)
+        context_.person.showStatus("Kav Confirmando Comprobante  " + spaced(key_));
+    const std::vector<db::Row>& lines = rows_.lines;
+    if (lines.empty())
+        return;
+    if (isRoundingOnly(lines)) {
+        books_.auditTrail.recordEvent(user_, "Solo Redondeo: " + spaced(key_, auditWidth));
+        return;
+    }
+    LineTotals totals = workOutLines(books_, sale, lines);
+    StoredDocument stored = storeDocument(books_, sale, totals);
+    books_.auditTrail.recordEvent(user_, "Confirma: " + withCustomer(key_, customer_));
+    // The balance and the journal both start from the header just stored, and the journal from its lines.
+    if (!stored.header)
+        return;
+    if (stored.held) {
+        // The batch writes the header as it holds it, which the journal names its entry in.
+        db::Row& held = *books_.issuedHeader(key_);
+        updateBalance(books_, key_, held, stored.applied);
+        postNewDocument(books_, held, std::move(totals.stored));
+        return;
+    }
+    updateBalance(books_, key_, *stored.header, stored.applied);
+    if (stored.isNew) {
+        postNewDocument(books_, *stored.header, std::move(totals.stored));
+        // Its ticket settles it next, which would lock and read it again.
+        books_.holdIssuedHeader(std::move(*stored.header));
+    } else {
+        postToSalesEntry(books_, *stored.header);
+    }
+}
+
+} // namespace noctar

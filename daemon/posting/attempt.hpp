@@ -1,0 +1,45 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "daemon/posting/posting.hpp"
+#include "daemon/settlement/ticket.hpp"
+#include "schema/document_key.hpp"
+
+#include <optional>
+#include <vector>
+
+namespace noctar {
+
+struct ConfirmedSale;
+
+/// One try at posting one sale, inside a savepoint of the batch's transaction.
+class Attempt {
+public:
+    /// `documents`, when given, are a ticket's fiscal documents as read before it was offered: none of them was
+    /// posted since.
+    Attempt(Books& books, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents);
+
+    /// Once the sale has waited for a held row, the status line says that, and not again which sale is posted.
+    void afterAWait() { announces_ = false; }
+
+    PostingResult run();
+
+    /// Written in the batch once the attempt's own writes have been taken back.
+    void auditRefusal(const QString& reason);
+
+private:
+    /// A ticket's settlement sets its observation on the header, which is then stored with its status in one write.
+    /// `sale` refers to `header`, which is handed on once the sale is posted.
+    void post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments);
+    void postDocument(const ConfirmedSale& sale);
+
+    Context& context_;
+    Books& books_;
+    const DocumentKey& key_;
+    std::optional<std::vector<FiscalDocument>> documents_;
+    SaleRows rows_; ///< what the sale begins with, as the batch read it ahead or as it is read now
+    bool announces_ = true;
+    int user_ = company::currentUser;
+    int customer_ = 0;
+};
+
+} // namespace noctar

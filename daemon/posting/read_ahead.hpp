@@ -1,0 +1,38 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "daemon/books/read_ahead.hpp"
+#include "daemon/settlement/ticket.hpp"
+#include "ground/db/query.hpp"
+#include "schema/document_key.hpp"
+
+#include <span>
+#include <vector>
+
+// What the posting of a sale begins with, read for several sales at once into the batch's books (daemon/books/
+// read_ahead.hpp holds them there).
+namespace noctar {
+
+/// Whether a sale is a ticket, which is settled, rather than a document, which is posted.
+bool isTicket(const DocumentKey& sale);
+/// The documents of a ticket that its settlement pays or credits.
+bool settledByTicket(const DocumentKey& document);
+
+/// Read with a sale's header: the key of its back-office document, blank when it has none yet.
+db::Computed<QString> storedDocument(db::Database& db);
+/// Read with a document's header: how many due dates name it.
+db::Computed<int> dueDateCount(db::Database& db);
+
+/// The headers of these sales, tickets all or none of them, locked, with what the posting reads with them.
+std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sales, bool tickets);
+/// A ticket's fiscal documents with their stored headers; `batch` is the open batch's books, if any.
+std::vector<FiscalDocument> storedDocumentsOf(Context& context, const Books* batch, const DocumentKey& ticket);
+
+/// Reads what the posting of each of these sales begins with, a few statements for all of them, into the batch's
+/// books: the headers, a document's lines and their products with their stored costs, a ticket's payments and which its
+/// documents are, and what the headers name.
+void readAhead(Books& books, std::span<const DocumentKey> sales);
+/// What a sale begins with: as the batch read it ahead, or read now as the batch reads it ahead. Either way it is the
+/// sale's to take once.
+SaleRows rowsOf(Books& books, const DocumentKey& sale);
+
+} // namespace noctar
