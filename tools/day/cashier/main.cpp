@@ -5,9 +5,11 @@
 #include "tools/shop/unattended.hpp"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 // day_till TILL SEED, in the folder of a furnished shop. It reads one job after another, each a line
 //
@@ -21,10 +23,13 @@ void work(int till, quint32 seed) {
     pos::loadTillSettings(settings, {});
     db::Database database(db::Source::from(settings, {}));
     ManualClock clock(QDateTime::currentDateTime());
-    report::WorkstationPrinter printer(settings, clock);
+    std::optional<report::WorkstationPrinter> printer(std::in_place, settings, clock);
     Random random(seed + till);
     tools::Unattended nobody;
-    Counter counter({database, clock, settings, nobody, printer, random, {}}, clock, day::workstationOf(till));
+    Counter counter({database, clock, settings, nobody, *printer, random, {}}, clock, day::workstationOf(till));
+    // What the printer has still to tell, as it ends, it tells the counter's desk: it ends first, however the work
+    // ends.
+    const auto printerEndsFirst = qScopeGuard([&printer] { printer.reset(); });
     counter.desk.open({1024, 768});
     counter.person.bearsWaits();
 
