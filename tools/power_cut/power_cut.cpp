@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ namespace power_cut {
 namespace {
 
 constexpr const char* journalSuffix = "-unsynced";
+/// Beside the watched files, while the disk is full or failing: a name that no database takes.
+constexpr const char* diskFullMarker = "disk-is-full";
+constexpr const char* diskFailingMarker = "disk-is-failing";
 
 struct Record {
     std::int64_t order = 0; ///< the machine's monotonic clock, in nanoseconds: the same in every process
@@ -138,6 +142,17 @@ bool hasCutNow() {
     return state().cut;
 }
 
+/// What the disk answers a write or a sync instead of taking it, when it is full or failing: the markers are looked for
+/// at each one, so that another process may fill the disk and free it again.
+std::optional<int> diskRefusal(int failing) {
+    const std::string& folder = state().folder;
+    if (::access((folder + diskFullMarker).c_str(), F_OK) == 0)
+        return SQLITE_FULL;
+    if (::access((folder + diskFailingMarker).c_str(), F_OK) == 0)
+        return failing;
+    return std::nullopt;
+}
+
 std::int64_t sizeOf(sqlite3_file* real) {
     sqlite3_int64 size = 0;
     real->pMethods->xFileSize(real, &size);
@@ -159,6 +174,8 @@ int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
         return own.real->pMethods->xWrite(own.real, data, amount, offset);
     if (hasCutNow())
         return SQLITE_IOERR_WRITE;
+    if (const std::optional<int> refusal = diskRefusal(SQLITE_IOERR_WRITE))
+        return *refusal;
     const JournalLock lock(own.journal);
     const std::int64_t size = sizeOf(own.real);
     append(own.journal, {now(), offset, size, bytesAt(own.real, offset, amount, size),
@@ -182,6 +199,9 @@ int sync(sqlite3_file* file, int flags) {
     File& own = fileOf(file);
     if (own.journal < 0)
         return own.real->pMethods->xSync(own.real, flags);
+    // A full disk refuses what is to be written; what it took already it syncs.
+    if (const std::optional<int> refusal = diskRefusal(SQLITE_IOERR_FSYNC); refusal && *refusal != SQLITE_FULL)
+        return *refusal;
     {
         const std::scoped_lock lock(state().mutex);
         if (state().cut)
@@ -275,6 +295,17 @@ void install(const QString& folder, bool asDefault) {
     layer.beneath = sqlite3_vfs_find(nullptr);
     layer.layer = db::layerOver(layer.beneath, layerName, ownSize, open, remove);
     sqlite3_vfs_register(&layer.layer, asDefault ? 1 : 0);
+}
+
+void makeTheDisk(const QString& folder, Disk disk) {
+    const QDir watched(folder);
+    for (const char* marker : {diskFullMarker, diskFailingMarker})
+        QFile::remove(watched.filePath(marker));
+    if (disk == Disk::Sound)
+        return;
+    QFile marker(watched.filePath(disk == Disk::Full ? diskFullMarker : diskFailingMarker));
+    if (!marker.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the disk of a power cut cannot be marked");
 }
 
 void cutAtSync(std::int64_t count) {

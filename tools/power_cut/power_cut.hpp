@@ -25,6 +25,13 @@ void cutAtSync(std::int64_t count);
 [[nodiscard]] std::int64_t syncs();
 [[nodiscard]] bool hasCut();
 
+/// How the disk below the watched folder takes the writes of the files there, in every process that writes through the
+/// layer, from now until it is told otherwise: as a sound disk; as one that is full, which answers each write with
+/// SQLITE_FULL; or as one that fails, which answers each write and sync with SQLITE_IOERR. A program may meet it at
+/// any statement; once the disk is sound again, it may go on.
+enum class Disk { Sound, Full, Failing };
+void makeTheDisk(const QString& folder, Disk disk);
+
 /// Once every connection to the files below `folder` is closed, in this process and in every other: takes back each
 /// write that no sync followed, and forgets the shared index, which the first connection after it makes again. With
 /// `tearLastWrite`, the first half of the last write taken back stays on the disk, as a write that the power stopped
