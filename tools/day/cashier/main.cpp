@@ -16,12 +16,15 @@
 //     open|serve|close CUSTOMER FUSE
 //
 // and answers with its takings and the line "done". A fuse above 0 is the database statement before which it dies.
+// An error of the database ends it as it ends Tillor, with the standard message on standard error, and the status
+// day::endedOnADatabaseError.
 namespace {
 
 void work(int till, quint32 seed) {
     Settings settings;
     pos::loadTillSettings(settings, {});
     db::Database database(db::Source::from(settings, {}));
+    database.introduce("Tillor en " + day::workstationOf(till));
     ManualClock clock(QDateTime::currentDateTime());
     std::optional<report::WorkstationPrinter> printer(std::in_place, settings, clock);
     Random random(seed + till);
@@ -66,6 +69,10 @@ int main(int argc, char** argv) {
     }
     try {
         work(QByteArray(argv[1]).toInt(), QByteArray(argv[2]).toUInt());
+    } catch (const db::Error& error) {
+        std::cerr << "Tillor: Error " << error.number().toStdString() << " de la base de datos "
+                  << error.text().simplified().toStdString() << '\n';
+        return day::endedOnADatabaseError;
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;
