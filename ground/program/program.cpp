@@ -41,8 +41,10 @@ private:
 void reportFatal(ui::Desk& desk, const QString& text, bool unattended) {
     std::cerr << desk.program().toStdString() << ": " << text.simplified().toStdString() << std::endl;
     Message message{text, {}, Message::Tone::Error};
-    if (unattended)
+    if (unattended) {
         message.closesAfter = Message::unattended;
+        message.text += QString("\n\nEl programa termina en %1 segundos.").arg(Message::unattended.count());
+    }
     desk.show(message);
 }
 
