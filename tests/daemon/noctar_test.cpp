@@ -62,6 +62,7 @@ protected:
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert("LD_PRELOAD", POWER_CUT_LIBRARY);
             environment.insert("POWER_CUT_FOLDER", scratch.path({}));
+            environment.insert("POWER_CUT_DISK_ONLY", "1");
             noctar.setProcessEnvironment(environment);
         }
         noctar.setReadChannel(QProcess::StandardError);

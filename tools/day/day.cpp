@@ -49,11 +49,15 @@ Power powerOf(const Plan& plan, const tools::ScratchDatabase& shop, db::Source& 
     if (plan.cuts == 0 && (plan.fullDisks == 0 || !source.isFile()))
         return {};
     if (source.isFile()) {
-        power_cut::install(shop.path(), false);
+        // A disk that only fills needs no journals, which would slow every write.
+        const bool records = plan.cuts > 0;
+        power_cut::install(shop.path(), false, records);
         source.files.beneath = power_cut::layerName;
         QProcessEnvironment programs;
         programs.insert("LD_PRELOAD", POWER_CUT_LIBRARY);
         programs.insert("POWER_CUT_FOLDER", shop.path());
+        if (!records)
+            programs.insert("POWER_CUT_DISK_ONLY", "1");
         auto cuts = std::make_shared<int>(0);
         // Every second cut tears the last write that it takes back.
         return {programs,

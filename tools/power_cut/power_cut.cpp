@@ -93,7 +93,8 @@ std::vector<Record> recordsOf(const QString& journal) {
 struct File {
     sqlite3_file base;
     sqlite3_file* real;
-    int journal; ///< of a watched file, else -1
+    bool watched;
+    int journal; ///< of a watched file whose writes are recorded, else -1
 };
 
 constexpr int alignedUp(int size) {
@@ -114,6 +115,7 @@ struct State {
     std::int64_t syncs = 0;
     std::int64_t cutAt = 0;
     bool cut = false;
+    bool records = true;
 
     [[nodiscard]] bool watches(const char* path) const {
         return path != nullptr && !folder.empty() && std::string_view(path).substr(0, folder.size()) == folder;
@@ -170,12 +172,14 @@ std::string bytesAt(sqlite3_file* real, std::int64_t offset, std::int64_t amount
 
 int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     File& own = fileOf(file);
+    if (!own.watched)
+        return own.real->pMethods->xWrite(own.real, data, amount, offset);
+    if (const std::optional<int> refusal = diskRefusal(SQLITE_IOERR_WRITE))
+        return *refusal;
     if (own.journal < 0)
         return own.real->pMethods->xWrite(own.real, data, amount, offset);
     if (hasCutNow())
         return SQLITE_IOERR_WRITE;
-    if (const std::optional<int> refusal = diskRefusal(SQLITE_IOERR_WRITE))
-        return *refusal;
     const JournalLock lock(own.journal);
     const std::int64_t size = sizeOf(own.real);
     append(own.journal, {now(), offset, size, bytesAt(own.real, offset, amount, size),
@@ -197,11 +201,13 @@ int truncate(sqlite3_file* file, sqlite3_int64 size) {
 
 int sync(sqlite3_file* file, int flags) {
     File& own = fileOf(file);
-    if (own.journal < 0)
+    if (!own.watched)
         return own.real->pMethods->xSync(own.real, flags);
     // A full disk refuses what is to be written; what it took already it syncs.
     if (const std::optional<int> refusal = diskRefusal(SQLITE_IOERR_FSYNC); refusal && *refusal != SQLITE_FULL)
         return *refusal;
+    if (own.journal < 0)
+        return own.real->pMethods->xSync(own.real, flags);
     {
         const std::scoped_lock lock(state().mutex);
         if (state().cut)
@@ -244,6 +250,7 @@ int open(sqlite3_vfs*, sqlite3_filename path, sqlite3_file* file, int flags, int
     own.base.pMethods = nullptr;
     own.real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + ownSize);
     own.real->pMethods = nullptr;
+    own.watched = false;
     own.journal = -1;
     const int outcome = beneath->xOpen(beneath, path, own.real, flags, flagsOut);
     if (outcome != SQLITE_OK) {
@@ -251,7 +258,8 @@ int open(sqlite3_vfs*, sqlite3_filename path, sqlite3_file* file, int flags, int
             own.real->pMethods->xClose(own.real);
         return outcome;
     }
-    if (state().watches(path)) {
+    own.watched = state().watches(path);
+    if (own.watched && state().records) {
         own.journal =
             ::open((std::string(path) + journalSuffix).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (own.journal < 0) {
@@ -281,10 +289,11 @@ void writeAt(int descriptor, std::int64_t offset, const std::string& bytes) {
 
 } // namespace
 
-void install(const QString& folder, bool asDefault) {
+void install(const QString& folder, bool asDefault, bool records) {
     State& layer = state();
     const std::scoped_lock lock(layer.mutex);
     layer.folder = QFile::encodeName(QDir(folder).absolutePath() + '/').toStdString();
+    layer.records = records;
     if (layer.beneath != nullptr)
         return;
     // Installing the layer starts the library, and the program's own settings of it must come first: they are made

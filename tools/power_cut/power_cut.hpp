@@ -16,8 +16,9 @@ inline constexpr const char* layerName = "power-cut";
 
 /// Registers the layer with SQLite, once, by layerName; as the default with `asDefault`, so that every connection
 /// opened after it, the program's own file layer included, writes through it. Watches the files below `folder`.
-/// Comes before the process's first connection.
-void install(const QString& folder, bool asDefault);
+/// Comes before the process's first connection. Without `records` it keeps no journals, and serves only to fill the
+/// disk (makeTheDisk), which then costs the writes nothing: no power can be cut.
+void install(const QString& folder, bool asDefault, bool records = true);
 
 /// The `count`th sync in this process from now cuts the power; 0 never does. Forgets an earlier cut.
 void cutAtSync(std::int64_t count);
