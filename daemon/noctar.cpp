@@ -8,33 +8,18 @@
 #include "schema/all_tables.hpp"
 #include "shop/company/identity.hpp"
 
-#include <QTimer>
-
-#include <csignal>
 #include <iostream>
 #include <map>
 
 namespace noctar {
 namespace {
 
-volatile std::sig_atomic_t terminating = 0;
-
 bool serve(Context& context) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        std::signal(signal, [](int) { terminating = 1; });
-    // A handler may do no more than set the flag. This ends whatever wait or box the daemon is in when it does.
-    QTimer watch;
-    watch.callOnTimeout([&context] {
-        if (terminating)
-            ui::Desk::of(context).pressNext(ui::Esc);
-    });
-    watch.start(std::chrono::milliseconds(200));
-
     // A shop's database keeps the tables that an earlier version made; what the posting searches by is added once.
     schema::upgrade(context.db);
     backoffice::offerGridExport(context);
     const RunMode mode = RunMode::from(qEnvironmentVariable("DAEMON"), qEnvironmentVariable("TIMESTART"));
-    return runInWindow(context, mode, backOffice(context), [] { return terminating != 0; });
+    return runInWindow(context, mode, backOffice(context), program::terminationAsked);
 }
 
 /// The modules under the headings of their groups, each with its title.
@@ -94,6 +79,8 @@ int run(int argc, char** argv) {
         argc, argv,
         {.name = "Demonio",
          .dataSource = "kavsql",
+         // A form that it opens by name has a clerk at it; the daemon nobody.
+         .unattended = module.isEmpty(),
          .tables = schema::allTables(),
          .usage = usage(),
          .loadSettings = [](Settings& settings, const QString&) { return settings.loadLocals("noctar.ini"); },

@@ -31,20 +31,33 @@ bool bindLogonName(Context& context, int user) {
     return false;
 }
 
-/// Binds the daemon's user unless a daemon is running, or was killed and left it bound. The reservation is what keeps
-/// two that start together from both finding nobody there.
+/// Binds the daemon's user unless a daemon is running, or left it bound elsewhere. The reservation is what keeps two
+/// that start together from both finding nobody there, and what tells that none runs: a daemon of this workstation
+/// that was killed, or ended on an error, left the user bound here, and the next one takes its place. The server may
+/// take a moment to notice that its connection, and with it the reservation, is gone.
 std::optional<db::Reservation> takeOffice(Context& context) {
+    constexpr int looksForALeftover = 10;
     std::optional<db::Reservation> office = context.db.reserve("Noctar");
     if (!office)
         context.clock.sleep(1s); // lets a holder that has just started say where it is
-    const std::optional<db::Row> holder = context.db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).first();
-    if (office && !holder) {
+    std::optional<db::Row> holder = context.db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).first();
+    const auto isOwn = [&context](const db::Row& row) {
+        return text::withoutTrailingBlanks(row[LOGIN.LogiWkSt]) == text::withoutTrailingBlanks(context.workstation);
+    };
+    for (int look = 1; !office && holder && isOwn(*holder) && look < looksForALeftover; ++look) {
+        context.clock.sleep(1s);
+        office = context.db.reserve("Noctar");
+    }
+    if (office && (!holder || isOwn(*holder))) {
         recordWorkstationUser(context, daemonUser);
         return office;
     }
     office.reset();
-    context.person.error("El demonio ha sido detectado en Puesto " + (holder ? (*holder)[LOGIN.LogiWkSt] : QString()),
-                         title);
+    Message refusal{"El demonio ha sido detectado en Puesto " + (holder ? (*holder)[LOGIN.LogiWkSt] : QString()), title,
+                    Message::Tone::Error};
+    // Started by a service manager, it tries again later; nobody need be there to close the box.
+    refusal.closesAfter = Message::unattended;
+    context.person.show(refusal);
     return std::nullopt;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 enum class Answer { Ok, Cancel, Yes, No };
 
@@ -16,6 +18,13 @@ struct Message {
     Tone tone = Tone::Information;
     Buttons buttons = Buttons::Ok;
     int preselected = 0; ///< the button that Enter presses, counted from 0
+    /// For a program that nobody may be watching: after that long, by the context's clock, the box closes as Esc
+    /// would close it, with the last reply.
+    std::optional<std::chrono::milliseconds> closesAfter = {};
+
+    /// What a program that nobody watches gives a box that ends it before it closes by itself: long enough to be read
+    /// by someone passing by, short enough for a service manager to start it again soon.
+    static constexpr std::chrono::seconds unattended{10};
 };
 
 /// The person at the workstation, as rules see them. Nobody may be shown a box while a transaction is open.

@@ -175,7 +175,8 @@ public:
     /// From now on, until it is taken away with nullptr, every wait of this connection's Locks::Wait work that outlasts
     /// one attempt goes to `patience`. A statement outside a transaction is tried again in place; inside a transaction
     /// that transact() opened, the transaction is taken back and started again; inside another, which cannot be, the
-    /// wait throws Abandoned, not chosen. Without one, such a wait goes on for as long as the rows are held.
+    /// wait throws Abandoned, not chosen. Without one, such a wait goes on for as long as the rows are held. Taking it
+    /// away never throws, so that a destructor may: on a connection that is gone there is nothing to take away.
     void watchWaits(Patience* patience);
 
     /// Whether another connection is waiting, at this moment, for this one's transaction to end before it can write.

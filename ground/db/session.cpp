@@ -701,7 +701,16 @@ void Database::Session::rollBackToSavepoint() noexcept {
 }
 
 void Database::Session::watchWaits(Patience* patience) {
-    driver_->boundWaits(patience != nullptr);
+    if (patience != nullptr) {
+        driver_->boundWaits(true);
+    } else {
+        try {
+            driver_->boundWaits(false);
+        } catch (const Error&) {
+            // The connection is gone, and its waits with it: the next statement, if any, will say so. Taken away in
+            // a destructor, often while an error unwinds, it must not throw.
+        }
+    }
     patience_ = patience;
     waiting_ = false;
 }

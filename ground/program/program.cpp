@@ -8,16 +8,44 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QSysInfo>
+#include <QTimer>
 #include <QTranslator>
+
+#include <csignal>
 #include <iostream>
 #include <optional>
 
 namespace program {
 namespace {
 
-void reportFatal(ui::Desk& desk, const QString& text) {
-    std::cerr << desk.program().toStdString() << ": " << text.simplified().toStdString() << '\n';
-    desk.error(text);
+volatile std::sig_atomic_t terminating = 0;
+
+/// A handler may do no more than set the flag. The watch then presses Esc on the desk until the program ends, which
+/// closes whatever box or wait it is in, and the body, told so, ends its work.
+class TerminationWatch {
+public:
+    explicit TerminationWatch(ui::Desk& desk) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signal, [](int) { terminating = 1; });
+        watch_.callOnTimeout([&desk] {
+            if (terminating)
+                desk.pressNext(ui::Esc);
+        });
+        watch_.start(std::chrono::milliseconds(200));
+    }
+
+private:
+    QTimer watch_;
+};
+
+void reportFatal(ui::Desk& desk, const QString& text, bool unattended) {
+    std::cerr << desk.program().toStdString() << ": " << text.simplified().toStdString() << std::endl;
+    Message message{text, {}, Message::Tone::Error};
+    if (unattended) {
+        message.closesAfter = Message::unattended;
+        message.text += QString("\n\nEl programa termina en %1 segundos.").arg(Message::unattended.count());
+    }
+    desk.show(message);
 }
 
 /// Names what the database lacks, a dozen lines at most, or is empty when it has everything.
@@ -43,7 +71,7 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     const QString lacking = whatIsLacking(database, definition.tables);
     desk.showStatus({});
     if (!lacking.isEmpty()) {
-        reportFatal(desk, lacking);
+        reportFatal(desk, lacking, definition.unattended);
         return false;
     }
 
@@ -92,6 +120,9 @@ int run(int argc, char** argv, const Definition& definition) {
         desk.openFullScreen();
     else
         desk.open({1024, 768});
+    std::optional<TerminationWatch> watch;
+    if (definition.unattended)
+        watch.emplace(desk);
     return runAt(desk, definition, QApplication::arguments().value(1)) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
@@ -99,13 +130,17 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
     try {
         return connectAndRun(desk, definition, settingsFile);
     } catch (const db::ConnectionError& error) {
-        reportFatal(desk, connectionFailed + ("\n\n" + error.text()));
+        reportFatal(desk, connectionFailed + ("\n\n" + error.text()), definition.unattended);
     } catch (const db::Error& error) {
-        reportFatal(desk, "Error " + error.number() + " de la base de datos\n\n" + error.text());
+        reportFatal(desk, "Error " + error.number() + " de la base de datos\n\n" + error.text(), definition.unattended);
     } catch (const std::exception& error) {
-        reportFatal(desk, QString("El programa no puede continuar\n\n") + error.what());
+        reportFatal(desk, QString("El programa no puede continuar\n\n") + error.what(), definition.unattended);
     }
     return false;
+}
+
+bool terminationAsked() {
+    return terminating != 0;
 }
 
 QString workstationName(const Settings& settings) {

@@ -11,6 +11,10 @@ struct Definition {
     QString name;
     QString dataSource; ///< unless the setting `datasource` names another
     bool fullScreen = false;
+    /// Runs with nobody at it, as a service: SIGTERM, SIGINT and SIGHUP end it whatever it shows or waits for (the
+    /// body hears it from terminationAsked()), and the error that ends it closes by itself once it has been shown for
+    /// Message::unattended; standard error says it too, for the log.
+    bool unattended = false;
     /// What the program reads and writes: it refuses to start on a database that lacks any of their columns.
     std::span<const db::Table* const> tables;
     /// What `--help` prints.
@@ -28,6 +32,9 @@ int run(int argc, char** argv, const Definition& definition);
 /// Loads the settings, connects and runs the body. An error that nobody handled is shown, after its transaction has
 /// been rolled back, and ends the program. False when it ended so, or the body failed.
 bool runAt(ui::Desk& desk, const Definition& definition, const QString& settingsFile);
+
+/// Whether the system has asked an unattended program to end.
+[[nodiscard]] bool terminationAsked();
 
 /// The machine's network name, cut to the width that `LOGIN` gives it. The setting `workstation` overrides it, so
 /// that several programs can share a machine.

@@ -129,6 +129,9 @@ Answer Desk::show(const Message& message) {
         return true;
     });
 
+    if (message.closesAfter)
+        box.every(*message.closesAfter, [&box] { box.close(); });
+
     // Esc gives the last reply, which is always the cautious one.
     const Answer answer = replies[box.run() ? chosen : count - 1].answer;
     for (auto stroke = scans.held().rbegin(); stroke != scans.held().rend(); ++stroke)

@@ -10,14 +10,17 @@
 #include "tests/support/daemon/posting_test.hpp"
 #include "tests/support/display/display.hpp"
 #include "tests/support/operator/scripted_operator.hpp"
+#include "tools/power_cut/power_cut.hpp"
 #include "tools/setup/commands.hpp"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 using testing::HasSubstr;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -54,6 +57,53 @@ protected:
         const DocumentKey ticket = StoredSale(till, session).line(goods(100)).paid(paper::cash, 100).confirmed();
         EXPECT_EQ(statusOf(till, ticket), SaleStatus::Confirmed);
     }
+
+    /// The daemon itself, as a service manager starts it. On SQLite it writes through the file layer whose disk a test
+    /// may fill.
+    void startsTheDaemon(QProcess& noctar) const {
+        if (testEngine() == tools::Engine::Sqlite) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("LD_PRELOAD", POWER_CUT_LIBRARY);
+            environment.insert("POWER_CUT_FOLDER", scratch.path({}));
+            environment.insert("POWER_CUT_DISK_ONLY", "1");
+            noctar.setProcessEnvironment(environment);
+        }
+        noctar.setReadChannel(QProcess::StandardError);
+        start(noctar, {});
+        ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
+    }
+    /// A till with a connection of its own sells a yerba now, by the clock that the daemon reads.
+    DocumentKey aTillSellsNow() {
+        clock.set(QDateTime::currentDateTime());
+        db::Database tillsOwn(scratch.source());
+        Context till{tillsOwn, clock, settings, person, printer, random, "CAJA1"};
+        return StoredSale(till, session).line(goods(100)).paid(paper::cash, 100).confirmed();
+    }
+    bool isPostedWithin(const DocumentKey& ticket, std::chrono::milliseconds limit) {
+        for (const QDeadlineTimer deadline(limit); !deadline.hasExpired(); QThread::msleep(100)) {
+            if (statusOf(context, ticket) == SaleStatus::Posted)
+                return true;
+        }
+        return false;
+    }
+    /// What a shop meets besides a kill, as the daemon meets it at its next statement: on a server its connection is
+    /// dropped, on SQLite the disk is full. It rests meanwhile, and a key wakes it.
+    void theDatabaseFails() {
+        if (testEngine() == tools::Engine::Sqlite)
+            power_cut::makeTheDisk(scratch.path({}), power_cut::Disk::Full);
+        else
+            db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Demonio en "
+                       "OFICINA2'");
+        ASSERT_TRUE(display.xdotool("key x"));
+    }
+    /// Its standard error, up to the line of the error that ends it, or all of it by the time it ends.
+    static QString saysWhyItEnds(QProcess& noctar) {
+        QByteArray errors;
+        while (!errors.contains("de la base de datos") && noctar.waitForReadyRead(Display::patienceMs))
+            errors += noctar.readAllStandardError();
+        return QString::fromUtf8(errors);
+    }
+    int daemonsBound() { return db.from(LOGIN).where(LOGIN.WkstUsua == daemonUser).count(); }
 
     const Display display;
     ui::Desk desk{(ensureApplication(), clock), "Noctar", tillNumbers};
@@ -171,6 +221,50 @@ TEST_F(Noctar, RefusesAProductThatAnotherProcessHoldsWhileATillSellsIt) {
     EXPECT_NE(db.find(PRODUC, yerba).value()[PRODUC.Des_prod], "TARDE");
 
     clerk.press(Esc).isDone();
+}
+
+// A passing fault of the database ends the daemon by itself, once its window and its log have said which; started
+// again, as a service manager would, it takes its workstation back and posts what waited.
+TEST_F(Noctar, ADatabaseErrorEndsTheDaemonByItselfAndStartedAgainItPostsWhatWaited) {
+    const DocumentKey first = aTillSellsNow();
+    QProcess noctar;
+    startsTheDaemon(noctar);
+    ASSERT_TRUE(isPostedWithin(first, 30s));
+    const DocumentKey waiting = aTillSellsNow();
+    theDatabaseFails();
+    const QString said = saysWhyItEnds(noctar);
+    EXPECT_THAT(said.toStdString(), HasSubstr(testEngine() == tools::Engine::Sqlite
+                                                  ? "Demonio: Error 13 de la base de datos database or disk is full"
+                                                  : "de la base de datos"));
+    ASSERT_TRUE(noctar.waitForFinished(30'000)) << "it waits for somebody to close its box";
+    EXPECT_EQ(noctar.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(noctar.exitCode(), 1);
+    EXPECT_EQ(daemonsBound(), 1) << "it left its user bound";
+    EXPECT_EQ(statusOf(context, waiting), SaleStatus::Confirmed);
+
+    power_cut::makeTheDisk(scratch.path({}), power_cut::Disk::Sound);
+    QProcess again;
+    startsTheDaemon(again);
+    EXPECT_TRUE(isPostedWithin(waiting, 30s));
+    again.terminate();
+    endsWell(again);
+    EXPECT_EQ(daemonsBound(), 0);
+}
+
+// SIGTERM ends it while it shows the error, long before the box would close by itself.
+TEST_F(Noctar, SigtermEndsTheDaemonAtTheBoxOfAnError) {
+    const DocumentKey first = aTillSellsNow();
+    QProcess noctar;
+    startsTheDaemon(noctar);
+    ASSERT_TRUE(isPostedWithin(first, 30s));
+    aTillSellsNow();
+    theDatabaseFails();
+    EXPECT_THAT(saysWhyItEnds(noctar).toStdString(), HasSubstr("de la base de datos"));
+    QThread::msleep(500); // the box is up
+    noctar.terminate();
+    ASSERT_TRUE(noctar.waitForFinished(3000)) << "SIGTERM does not end it at its box";
+    EXPECT_EQ(noctar.exitCode(), 1) << "it ended on the error";
+    power_cut::makeTheDisk(scratch.path({}), power_cut::Disk::Sound);
 }
 
 // Started on a database that lacks a column, the daemon names it and ends before it posts anything.

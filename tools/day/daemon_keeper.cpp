@@ -1,8 +1,8 @@
 #include "tools/day/daemon_keeper.hpp"
 
-#include "schema/company.hpp"
 #include "schema/sales.hpp"
 #include "tools/day/premises/premises.hpp"
+#include "tools/power_cut/power_cut.hpp"
 
 #include <QDeadlineTimer>
 
@@ -27,7 +27,8 @@ constexpr auto firstBatch = 3s; ///< after a start, under a load that slows it
 } // namespace
 
 DaemonKeeper::DaemonKeeper(const db::Source& source, const QString& folder, quint32 seed, Mains& mains)
-    : source_(source), db_(std::in_place, source), noctar_(NOCTAR_PROGRAM, {}, folder), mains_(mains), random_(seed) {
+    : source_(source), db_(std::in_place, source), noctar_(NOCTAR_PROGRAM, {}, folder), mains_(mains), random_(seed),
+      folder_(folder) {
     start();
 }
 
@@ -92,8 +93,41 @@ qint64 DaemonKeeper::backlog() {
 // its batches; the index of the statuses with the stamps has it at its end. Counting the posted sales instead read
 // them all, several times a second, beside the daemon.
 void DaemonKeeper::throwIfEnded() {
-    if (noctar_.hasEnded())
-        throw std::runtime_error("Noctar " + noctar_.lastWords().toStdString());
+    if (!noctar_.hasEnded())
+        return;
+    const QString words = noctar_.lastWords();
+    if (!endedOnADatabaseError(words))
+        throw std::runtime_error("Noctar " + words.toStdString());
+    start();
+}
+
+bool DaemonKeeper::endedOnADatabaseError(const QString& words) {
+    if (noctar_.exitStatus() != QProcess::NormalExit || noctar_.exitCode() != 1 ||
+        !words.contains("de la base de datos"))
+        return false;
+    lastWordsOnErrors << words;
+    return true;
+}
+
+void DaemonKeeper::dropConnection(const QString& workstation) {
+    const QString program = workstation.isEmpty() ? QString("Demonio en ") + server : "Tillor en " + workstation;
+    db_->execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" + program + "'");
+    if (workstation.isEmpty())
+        measureFrom("drop of its connection");
+}
+
+void DaemonKeeper::fillTheDisk(std::chrono::milliseconds length) {
+    measureFrom("full disk");
+    power_cut::makeTheDisk(folder_, power_cut::Disk::Full);
+    for (const QDeadlineTimer deadline(length); !deadline.hasExpired();)
+        watch();
+    power_cut::makeTheDisk(folder_, power_cut::Disk::Sound);
+}
+
+void DaemonKeeper::measureFrom(const QString& fault) {
+    QElapsedTimer since;
+    since.start();
+    unmeasured_.emplace_back(fault, since);
 }
 
 bool DaemonKeeper::hasPostedMore() {
@@ -101,9 +135,12 @@ bool DaemonKeeper::hasPostedMore() {
     const QDateTime before = std::exchange(
         newestPosted_,
         db_->from(KVENTA).where(KVENTA.kvenstatus == SaleStatus::Posted).value(db::max(KVENTA.kvenTimeSt)));
-    if (newestPosted_ != before)
-        idle_.start();
-    return newestPosted_ != before;
+    if (newestPosted_ == before)
+        return false;
+    idle_.start();
+    for (const auto& [fault, since] : std::exchange(unmeasured_, {}))
+        postedAgainAfter[fault].emplace_back(since.elapsed());
+    return true;
 }
 
 bool DaemonKeeper::isResting() const {
@@ -124,19 +161,24 @@ void DaemonKeeper::wake() {
 }
 
 void DaemonKeeper::stop() {
-    noctar_.terminate();
-    if (!noctar_.waitForFinished())
-        throw std::runtime_error("Noctar does not stop when it is asked to");
-    // The signal ends a daemon that has not yet begun to listen for it.
-    if (noctar_.exitCode() != (noctar_.exitStatus() == QProcess::NormalExit ? 0 : SIGTERM))
-        throw std::runtime_error("Noctar " + noctar_.lastWords().toStdString());
+    // One that an error ended a moment ago has nothing left to be asked.
+    if (!noctar_.hasEnded()) {
+        noctar_.terminate();
+        if (!noctar_.waitForFinished())
+            throw std::runtime_error("Noctar does not stop when it is asked to");
+    }
+    // The signal ends a daemon that has not yet begun to listen for it, and one that shows the error that ends it.
+    if (noctar_.exitCode() == (noctar_.exitStatus() == QProcess::NormalExit ? 0 : SIGTERM))
+        return;
+    if (const QString words = noctar_.lastWords(); !endedOnADatabaseError(words))
+        throw std::runtime_error("Noctar " + words.toStdString());
 }
 
-/// A daemon that was killed leaves its workstation bound, and a server takes a moment to notice that it is gone.
+/// A daemon that was killed, or that an error ended, leaves its workstation bound, which the next one takes over; a
+/// server takes a moment to notice that it is gone, as a service manager waits a moment before it starts it again.
 void DaemonKeeper::start() {
     while (!db_->reserve("Noctar"))
         sleep_for(glance);
-    db_->from(LOGIN).key(QString(server)).update({{LOGIN.WkstUsua, 0}});
     mains_.launch(noctar_);
     idle_.start();
 }

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <map>
+
 namespace day {
 
 /// Looks after the real Noctar as its operator would. Between passes the daemon waits for up to a minute, and no key
@@ -27,12 +29,27 @@ public:
     /// them, runs `whileOff` and starts the daemon again once the power is back.
     void cutThePower(const std::function<void()>& whileOff);
 
+    /// The server drops the connection of the daemon, or of the till at that workstation.
+    void dropConnection(const QString& workstation = {});
+    /// Fills the disk of every program for that long, on SQLite.
+    void fillTheDisk(std::chrono::milliseconds length);
+
     /// The tickets that wait for it.
     qint64 backlog();
 
+    /// How long the daemon took to post again after each fault of a kind, from the moment it fell, where there was
+    /// something to post.
+    std::map<QString, std::vector<std::chrono::milliseconds>> postedAgainAfter;
+    /// What the daemon said each time that an error of the database ended it, as its log has it.
+    QStringList lastWordsOnErrors;
+
 private:
-    /// The daemon ends only when the keeper stops it.
+    /// The daemon ends by itself only on an error of the database, which it has said, and is then started again, as a
+    /// service manager starts it; it ends otherwise only when the keeper stops it.
     void throwIfEnded();
+    /// As its standard error, in `words`, says.
+    bool endedOnADatabaseError(const QString& words);
+    void measureFrom(const QString& fault);
     bool hasPostedMore();
     /// Between two passes for longer than a pass waits: gone to rest, where no key wakes it.
     [[nodiscard]] bool isResting() const;
@@ -48,6 +65,8 @@ private:
     Random random_;
     QDateTime newestPosted_;
     QElapsedTimer idle_;
+    QString folder_;
+    std::vector<std::pair<QString, QElapsedTimer>> unmeasured_; ///< faults after which it has not posted yet
 };
 
 } // namespace day

@@ -46,14 +46,18 @@ struct Power {
 };
 
 Power powerOf(const Plan& plan, const tools::ScratchDatabase& shop, db::Source& source) {
-    if (plan.cuts == 0)
+    if (plan.cuts == 0 && (plan.fullDisks == 0 || !source.isFile()))
         return {};
     if (source.isFile()) {
-        power_cut::install(shop.path(), false);
+        // A disk that only fills needs no journals, which would slow every write.
+        const bool records = plan.cuts > 0;
+        power_cut::install(shop.path(), false, records);
         source.files.beneath = power_cut::layerName;
         QProcessEnvironment programs;
         programs.insert("LD_PRELOAD", POWER_CUT_LIBRARY);
         programs.insert("POWER_CUT_FOLDER", shop.path());
+        if (!records)
+            programs.insert("POWER_CUT_DISK_ONLY", "1");
         auto cuts = std::make_shared<int>(0);
         // Every second cut tears the last write that it takes back.
         return {programs,
@@ -153,28 +157,48 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
             catchingUp.start();
         };
         const auto watch = [&] { daemon.watch(); };
-        // The daemon's kills and the cuts, in the order in which they are due.
-        std::vector<std::pair<int, bool>> blows;
+        // The daemon's kills, the cuts and the other faults, in the order in which they are due.
+        enum class Kind { Kill, Cut, Drop, FullDisk };
+        struct Blow {
+            int due;
+            Kind kind;
+            Fault fault;
+        };
+        std::vector<Blow> blows;
         for (const int due : schedule.daemonKills)
-            blows.emplace_back(due, false);
+            blows.push_back({due, Kind::Kill, {}});
         for (const int due : schedule.cuts)
-            blows.emplace_back(due, true);
-        std::ranges::stable_sort(blows, {}, &std::pair<int, bool>::first);
+            blows.push_back({due, Kind::Cut, {}});
+        for (const Fault& drop : schedule.drops)
+            blows.push_back({drop.due, Kind::Drop, drop});
+        for (const Fault& full : schedule.fullDisks)
+            blows.push_back({full.due, Kind::FullDisk, full});
+        std::ranges::stable_sort(blows, {}, &Blow::due);
         for (auto blow = blows.begin(); blow != blows.end(); ++blow) {
-            const auto [due, isCut] = *blow;
-            while (tally.served < due && selling())
+            while (tally.served < blow->due && selling())
                 watch();
             noteTillsStopped();
-            const bool behind =
-                !selling() || (std::next(blow) != blows.end() && tally.served >= std::next(blow)->first);
-            if (isCut) {
+            const bool behind = !selling() || (std::next(blow) != blows.end() && tally.served >= std::next(blow)->due);
+            switch (blow->kind) {
+            case Kind::Cut: {
                 const std::scoped_lock powered(reporter.poweredBy);
                 daemon.cutThePower([&] { outcome.writesTakenBack += power.goesOffAndOn(); });
                 ++outcome.cuts;
-            } else {
+                break;
+            }
+            case Kind::Kill:
                 daemon.kill(behind);
                 ++outcome.daemonKills;
                 ++tally.kills;
+                break;
+            case Kind::Drop:
+                daemon.dropConnection(blow->fault.till == 0 ? QString() : workstationOf(blow->fault.till));
+                ++(blow->fault.till == 0 ? outcome.daemonDrops : outcome.tillDrops);
+                break;
+            case Kind::FullDisk:
+                daemon.fillTheDisk(blow->fault.length);
+                ++outcome.fullDisks;
+                break;
             }
         }
         while (selling())
@@ -182,6 +206,8 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         noteTillsStopped();
         daemon.finish();
         outcome.catchingUp = std::chrono::milliseconds(catchingUp.elapsed());
+        outcome.daemonPostedAgainAfter = daemon.postedAgainAfter;
+        outcome.daemonsLastWords = daemon.lastWordsOnErrors;
     } catch (const std::exception& error) {
         outcome.failures << error.what();
     }

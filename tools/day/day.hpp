@@ -3,6 +3,8 @@
 #include "tools/day/shift.hpp"
 #include "tools/scratch/scratch_database.hpp"
 
+#include <map>
+
 /// A day in the shop: tills that sell through their screens, the daemon that posts, and power cuts.
 namespace day {
 
@@ -14,6 +16,12 @@ struct Outcome {
     qint64 waitingWhenTillsStopped = 0;     ///< tickets
     std::chrono::milliseconds catchingUp{}; ///< from then until the daemon had posted them
     QStringList failures;                   ///< of programs that did not get to the end
+    int tillDrops = 0;                      ///< of a till's connection, by the server
+    int daemonDrops = 0;
+    int fullDisks = 0;
+    /// From each fault of a kind, where there was something to post, until the daemon had posted again.
+    std::map<QString, std::vector<std::chrono::milliseconds>> daemonPostedAgainAfter;
+    QStringList daemonsLastWords; ///< each time that an error of the database ended it
 };
 
 /// Where the day tells how it goes, a line every 10 seconds.

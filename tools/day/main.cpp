@@ -55,13 +55,38 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
                                  ? QString("took back %1 writes not yet synced").arg(outcome.writesTakenBack)
                                  : QString("stopped the server at once");
     say(QString("seconds: %1\nkills: %2 of tills, %3 of the daemon\npower cuts: %4, which %5; tills started again "
-                "after them %6 times")
+                "after cuts and errors of the database %6 times")
             .arg(timer.elapsed() / 1000)
             .arg(tillKills)
             .arg(outcome.daemonKills)
             .arg(outcome.cuts)
             .arg(cutsTook)
             .arg(restarts));
+    if (plan.drops > 0 || plan.fullDisks > 0) {
+        QStringList databaseErrors = outcome.daemonsLastWords;
+        for (const day::Shift& shift : outcome.shifts)
+            databaseErrors += shift.databaseErrors;
+        say(QString("dropped connections: %1 of tills, %2 of the daemon; full disks: %3; programs that an error of the "
+                    "database ended: %4")
+                .arg(outcome.tillDrops)
+                .arg(outcome.daemonDrops)
+                .arg(outcome.fullDisks)
+                .arg(databaseErrors.size()));
+        databaseErrors.removeDuplicates();
+        for (const QString& words : databaseErrors.mid(0, 6))
+            say("  " + words.simplified());
+        for (const auto& [fault, spans] : outcome.daemonPostedAgainAfter) {
+            const auto longest = std::ranges::max(spans);
+            qint64 sum = 0;
+            for (const std::chrono::milliseconds span : spans)
+                sum += span.count();
+            say(QString("the daemon posted again after a %1 in %2 s on average, %3 s at most (%4 times)")
+                    .arg(fault)
+                    .arg(static_cast<double>(sum) / 1000 / static_cast<double>(spans.size()), 0, 'f', 1)
+                    .arg(static_cast<double>(longest.count()) / 1000, 0, 'f', 1)
+                    .arg(spans.size()));
+        }
+    }
     const double catchingUp = static_cast<double>(outcome.catchingUp.count()) / 1000;
     say(QString("waiting when the tills stopped: %1 tickets, posted in %2 s%3")
             .arg(outcome.waitingWhenTillsStopped)
@@ -88,13 +113,16 @@ int main(int argc, char** argv) {
     QCommandLineParser line;
     line.setApplicationDescription("A day in a fresh demo shop, and its audit.");
     line.addHelpOption();
-    line.addOptions({{"db", "sqlite or postgres.", "ENGINE", "sqlite"},
-                     {"tills", "Tills that sell at once.", "N", "4"},
-                     {"sales", "Customers, at all the tills together.", "N", "200"},
-                     {"seed", "Decides what they buy and where the kills fall.", "N", "1"},
-                     {"kills", "SIGKILLs for the tills and the daemon; no more than the sales.", "N", "0"},
-                     {"cuts", "Power cuts, which stop every program at once; no more than the sales.", "N", "0"},
-                     {"out", "Gets printed/ and, on SQLite, shop.db.", "DIR"}});
+    line.addOptions(
+        {{"db", "sqlite or postgres.", "ENGINE", "sqlite"},
+         {"tills", "Tills that sell at once.", "N", "4"},
+         {"sales", "Customers, at all the tills together.", "N", "200"},
+         {"seed", "Decides what they buy and where the kills fall.", "N", "1"},
+         {"kills", "SIGKILLs for the tills and the daemon; no more than the sales.", "N", "0"},
+         {"cuts", "Power cuts, which stop every program at once; no more than the sales.", "N", "0"},
+         {"drops", "On PostgreSQL, connections of tills and of the daemon that the server drops.", "N", "0"},
+         {"full-disks", "On SQLite, moments at which the disk is full for a few seconds.", "N", "0"},
+         {"out", "Gets printed/ and, on SQLite, shop.db.", "DIR"}});
     line.process(application);
 
     const auto number = [&](const char* option, int least, int most = std::numeric_limits<int>::max()) {
@@ -113,7 +141,9 @@ int main(int argc, char** argv) {
                              .sales = sales,
                              .seed = static_cast<quint32>(number("seed", 0)),
                              .kills = number("kills", 0, sales),
-                             .cuts = number("cuts", 0, sales)};
+                             .cuts = number("cuts", 0, sales),
+                             .drops = number("drops", 0, engine == "postgres" ? sales : 0),
+                             .fullDisks = number("full-disks", 0, engine == "sqlite" ? sales : 0)};
         return runDay(plan, engine == "sqlite" ? tools::Engine::Sqlite : tools::Engine::Postgres, line.value("out"))
                    ? 0
                    : 1;

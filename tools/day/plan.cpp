@@ -51,6 +51,23 @@ Schedule scheduleOf(const Plan& plan) {
     for (int cut = 0; cut < plan.cuts; ++cut)
         schedule.cuts.push_back(cuts.between(1, plan.sales));
     std::ranges::sort(schedule.cuts);
+    // Apart again, so that the kills and the cuts of a seed stay where they were.
+    constexpr int shortestFullDisk = 2000;
+    constexpr int longestFullDisk = 6000;
+    Random faults(plan.seed ^ 0xd15cf011U);
+    for (int drop = 0; drop < plan.drops; ++drop) {
+        // One in four drops the daemon's, as one kill in four kills it.
+        const int due = faults.between(1, plan.sales);
+        const int till = faults.between(1, 4) == 1 ? 0 : faults.between(1, plan.tills);
+        schedule.drops.push_back({.due = due, .till = till});
+    }
+    for (int full = 0; full < plan.fullDisks; ++full) {
+        schedule.fullDisks.push_back(
+            {.due = faults.between(1, plan.sales),
+             .length = std::chrono::milliseconds(faults.between(shortestFullDisk, longestFullDisk))});
+    }
+    for (std::vector<Fault>* kind : {&schedule.drops, &schedule.fullDisks})
+        std::ranges::stable_sort(*kind, {}, &Fault::due);
     return schedule;
 }
 

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <span>
+#include <thread>
 #include <unistd.h>
 
 namespace day {
@@ -16,6 +17,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto patience = 3min;
+constexpr auto betweenStarts = 200ms;
+
+/// What a till that the database failed says, as Tillor says it.
+struct EndedOnADatabaseError : std::runtime_error {
+    EndedOnADatabaseError() : std::runtime_error("an error of the database ended it") {}
+};
 
 QString nameOf(const Job& job) {
     return job.kind == Job::Kind::Open ? "open" : job.kind == Job::Kind::Serve ? "serve" : "close";
@@ -34,23 +41,27 @@ public:
     TillProcess& operator=(const TillProcess&) = delete;
     ~TillProcess() { mains_.forget(program_); }
 
-    /// A customer whose sale a kill or a cut cut short is not served again: the till has it pending, or it never was.
-    /// After a cut the cashier starts the till again and settles what is pending, as after a kill.
+    /// A customer whose sale a kill, a cut or an error of the database cut short is not served again: the till has it
+    /// pending, or it never was. After a cut or an error the cashier starts the till again and settles what is
+    /// pending, as after a kill; a disk that is still full ends it again at once, and he tries again a moment later.
     void carryOut(const Job& job) {
         try {
-            carryOutAsPlanned(job);
+            return carryOutAsPlanned(job);
         } catch (const PowerWentOff&) {
-            for (;;) {
-                try {
-                    ++shift_.restarts;
-                    launch();
-                    complete(open);
-                    if (job.kind == Job::Kind::Close)
-                        complete(job);
-                    return;
-                } catch (const PowerWentOff&) {
-                    continue;
-                }
+        } catch (const EndedOnADatabaseError&) {
+        }
+        for (;;) {
+            try {
+                ++shift_.restarts;
+                launch();
+                complete(open);
+                if (job.kind == Job::Kind::Close)
+                    complete(job);
+                return;
+            } catch (const EndedOnADatabaseError&) {
+                std::this_thread::sleep_for(betweenStarts);
+            } catch (const PowerWentOff&) {
+                continue;
             }
         }
     }
@@ -85,13 +96,27 @@ private:
         if (!ask(job, 0, QDeadlineTimer(patience))) {
             if (mains_.cuts() != cutsAtLaunch_ && program_.hasEnded())
                 throw PowerWentOff();
+            throwIfEndedOnADatabaseError();
             fail();
+        }
+    }
+
+    /// A till that the server dropped, or that met a full disk, has ended as Tillor ends then.
+    void throwIfEndedOnADatabaseError() {
+        constexpr int timeToEnd = 2000;
+        if (program_.hasEnded() || program_.waitForFinished(timeToEnd)) {
+            if (program_.exitStatus() == QProcess::NormalExit && program_.exitCode() == endedOnADatabaseError) {
+                shift_.databaseErrors << QString::fromUtf8(program_.readAllStandardError()).trimmed();
+                throw EndedOnADatabaseError();
+            }
         }
     }
 
     void interrupt(const Job& job, const Kill& kill) {
         const bool timed = kill.statement == 0;
         const bool done = ask(job, kill.statement, timed ? QDeadlineTimer(kill.millisecond) : QDeadlineTimer(patience));
+        if (!done && program_.hasEnded())
+            throwIfEndedOnADatabaseError();
         if (!done && !timed && !program_.hasEnded())
             fail();
         program_.killNow();

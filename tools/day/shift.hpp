@@ -10,7 +10,8 @@ namespace day {
 struct Shift {
     QStringList takings; ///< as `Paying::takings` gives them
     int kills = 0;
-    int restarts = 0;              ///< after the power came back
+    int restarts = 0;              ///< after the power came back, or after an error of the database
+    QStringList databaseErrors;    ///< what the till said as each ended it
     std::vector<double> megabytes; ///< resident, after each customer
     QString failure;               ///< why it could not finish; blank when it did
 };

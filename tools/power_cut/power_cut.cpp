@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ namespace power_cut {
 namespace {
 
 constexpr const char* journalSuffix = "-unsynced";
+/// Beside the watched files, while the disk is full or failing: a name that no database takes.
+constexpr const char* diskFullMarker = "disk-is-full";
+constexpr const char* diskFailingMarker = "disk-is-failing";
 
 struct Record {
     std::int64_t order = 0; ///< the machine's monotonic clock, in nanoseconds: the same in every process
@@ -89,7 +93,8 @@ std::vector<Record> recordsOf(const QString& journal) {
 struct File {
     sqlite3_file base;
     sqlite3_file* real;
-    int journal; ///< of a watched file, else -1
+    bool watched;
+    int journal; ///< of a watched file whose writes are recorded, else -1
 };
 
 constexpr int alignedUp(int size) {
@@ -110,6 +115,7 @@ struct State {
     std::int64_t syncs = 0;
     std::int64_t cutAt = 0;
     bool cut = false;
+    bool records = true;
 
     [[nodiscard]] bool watches(const char* path) const {
         return path != nullptr && !folder.empty() && std::string_view(path).substr(0, folder.size()) == folder;
@@ -138,6 +144,17 @@ bool hasCutNow() {
     return state().cut;
 }
 
+/// What the disk answers a write or a sync instead of taking it, when it is full or failing: the markers are looked for
+/// at each one, so that another process may fill the disk and free it again.
+std::optional<int> diskRefusal(int failing) {
+    const std::string& folder = state().folder;
+    if (::access((folder + diskFullMarker).c_str(), F_OK) == 0)
+        return SQLITE_FULL;
+    if (::access((folder + diskFailingMarker).c_str(), F_OK) == 0)
+        return failing;
+    return std::nullopt;
+}
+
 std::int64_t sizeOf(sqlite3_file* real) {
     sqlite3_int64 size = 0;
     real->pMethods->xFileSize(real, &size);
@@ -155,6 +172,10 @@ std::string bytesAt(sqlite3_file* real, std::int64_t offset, std::int64_t amount
 
 int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     File& own = fileOf(file);
+    if (!own.watched)
+        return own.real->pMethods->xWrite(own.real, data, amount, offset);
+    if (const std::optional<int> refusal = diskRefusal(SQLITE_IOERR_WRITE))
+        return *refusal;
     if (own.journal < 0)
         return own.real->pMethods->xWrite(own.real, data, amount, offset);
     if (hasCutNow())
@@ -180,6 +201,11 @@ int truncate(sqlite3_file* file, sqlite3_int64 size) {
 
 int sync(sqlite3_file* file, int flags) {
     File& own = fileOf(file);
+    if (!own.watched)
+        return own.real->pMethods->xSync(own.real, flags);
+    // A full disk refuses what is to be written; what it took already it syncs.
+    if (const std::optional<int> refusal = diskRefusal(SQLITE_IOERR_FSYNC); refusal && *refusal != SQLITE_FULL)
+        return *refusal;
     if (own.journal < 0)
         return own.real->pMethods->xSync(own.real, flags);
     {
@@ -224,6 +250,7 @@ int open(sqlite3_vfs*, sqlite3_filename path, sqlite3_file* file, int flags, int
     own.base.pMethods = nullptr;
     own.real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + ownSize);
     own.real->pMethods = nullptr;
+    own.watched = false;
     own.journal = -1;
     const int outcome = beneath->xOpen(beneath, path, own.real, flags, flagsOut);
     if (outcome != SQLITE_OK) {
@@ -231,7 +258,8 @@ int open(sqlite3_vfs*, sqlite3_filename path, sqlite3_file* file, int flags, int
             own.real->pMethods->xClose(own.real);
         return outcome;
     }
-    if (state().watches(path)) {
+    own.watched = state().watches(path);
+    if (own.watched && state().records) {
         own.journal =
             ::open((std::string(path) + journalSuffix).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (own.journal < 0) {
@@ -261,10 +289,11 @@ void writeAt(int descriptor, std::int64_t offset, const std::string& bytes) {
 
 } // namespace
 
-void install(const QString& folder, bool asDefault) {
+void install(const QString& folder, bool asDefault, bool records) {
     State& layer = state();
     const std::scoped_lock lock(layer.mutex);
     layer.folder = QFile::encodeName(QDir(folder).absolutePath() + '/').toStdString();
+    layer.records = records;
     if (layer.beneath != nullptr)
         return;
     // Installing the layer starts the library, and the program's own settings of it must come first: they are made
@@ -275,6 +304,17 @@ void install(const QString& folder, bool asDefault) {
     layer.beneath = sqlite3_vfs_find(nullptr);
     layer.layer = db::layerOver(layer.beneath, layerName, ownSize, open, remove);
     sqlite3_vfs_register(&layer.layer, asDefault ? 1 : 0);
+}
+
+void makeTheDisk(const QString& folder, Disk disk) {
+    const QDir watched(folder);
+    for (const char* marker : {diskFullMarker, diskFailingMarker})
+        QFile::remove(watched.filePath(marker));
+    if (disk == Disk::Sound)
+        return;
+    QFile marker(watched.filePath(disk == Disk::Full ? diskFullMarker : diskFailingMarker));
+    if (!marker.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the disk of a power cut cannot be marked");
 }
 
 void cutAtSync(std::int64_t count) {

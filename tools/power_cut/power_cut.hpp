@@ -16,14 +16,22 @@ inline constexpr const char* layerName = "power-cut";
 
 /// Registers the layer with SQLite, once, by layerName; as the default with `asDefault`, so that every connection
 /// opened after it, the program's own file layer included, writes through it. Watches the files below `folder`.
-/// Comes before the process's first connection.
-void install(const QString& folder, bool asDefault);
+/// Comes before the process's first connection. Without `records` it keeps no journals, and serves only to fill the
+/// disk (makeTheDisk), which then costs the writes nothing: no power can be cut.
+void install(const QString& folder, bool asDefault, bool records = true);
 
 /// The `count`th sync in this process from now cuts the power; 0 never does. Forgets an earlier cut.
 void cutAtSync(std::int64_t count);
 /// Syncs of watched files in this process since install() or the last restore, the one that cut included.
 [[nodiscard]] std::int64_t syncs();
 [[nodiscard]] bool hasCut();
+
+/// How the disk below the watched folder takes the writes of the files there, in every process that writes through the
+/// layer, from now until it is told otherwise: as a sound disk; as one that is full, which answers each write with
+/// SQLITE_FULL; or as one that fails, which answers each write and sync with SQLITE_IOERR. A program may meet it at
+/// any statement; once the disk is sound again, it may go on.
+enum class Disk { Sound, Full, Failing };
+void makeTheDisk(const QString& folder, Disk disk);
 
 /// Once every connection to the files below `folder` is closed, in this process and in every other: takes back each
 /// write that no sync followed, and forgets the shared index, which the first connection after it makes again. With

@@ -195,6 +195,23 @@ TEST_F(Daemon, RefusesToStartWhileItsUserIsBoundAnywhere) {
     EXPECT_EQ(everything(), before);
 }
 
+// One that was killed, or ended on an error, left its user bound here; nobody holds the reservation of a running one.
+TEST_F(Daemon, TakesThePlaceOfOneOfThisWorkstationThatEndedWithoutUnbindingButNotOfOneThatRuns) {
+    context.workstation = "SERVIDOR";
+    shop.workstation("SERVIDOR").boundTo(daemonUser);
+    EXPECT_TRUE(runDaemon(context, console, {}));
+    EXPECT_THAT(person.shown, IsEmpty());
+    EXPECT_EQ(boundUser("SERVIDOR"), 0);
+
+    shop.workstation("SERVIDOR").boundTo(daemonUser);
+    db::Database running(scratch.source());
+    const std::optional<db::Reservation> office = running.reserve("Noctar");
+    ASSERT_TRUE(office);
+    EXPECT_FALSE(runDaemon(context, console, {}));
+    EXPECT_THAT(person.shown, ElementsAre("El demonio ha sido detectado en Puesto SERVIDOR"));
+    EXPECT_EQ(boundUser("SERVIDOR"), daemonUser);
+}
+
 TEST_F(Daemon, OfTwoStartedTogetherOneRuns) {
     // The other is held between finding nobody and binding itself: the worst moment for this one to arrive.
     ChildProcess other([&](const Channel& test) {

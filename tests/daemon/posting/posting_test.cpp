@@ -101,6 +101,7 @@ TEST_F(Posting, TheHeaderCarriesTheFiguresOfItsCfeAndTheDueDatesAddUpToThem) {
 TEST_F(Posting, ASaleTakesTheDayAndUserOfItsSessionOrElseItsOwn) {
     clock.set({today.addDays(1), QTime(0, 30)});
     post(sale().line(goods(100)).paid(paper::cash, 100));
+    EXPECT_EQ(header(firstInvoice)[DOCUME.DocuFchEmi], today) << "the day on which its session opened";
     EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1"));
     EXPECT_EQ(header(firstInvoice)[DOCUME.DocuCorr], staff::cashier);
 

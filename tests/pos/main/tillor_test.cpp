@@ -158,6 +158,25 @@ TEST_F(Tillor, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
     EXPECT_FALSE(ranToItsEnd);
 }
 
+// The server drops the till's connection while a sale is in hand: the cashier is told what the server said, and the
+// till ends as after any error of the database, without a destructor that throws on the dead connection.
+TEST_F(Tillor, ADroppedConnectionEndsItWithTheServersTextAndNoCrash) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server's connection drops";
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n").toUtf8());
+    file.close();
+    ranToItsEnd = true;
+    user.starts([&] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), file.fileName()); });
+    identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+    counter.startQuickSale().scans("100");
+    db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
+    user.scans("100").acknowledges("de la base de datos").isDone();
+    EXPECT_FALSE(ranToItsEnd);
+}
+
 TEST_F(Tillor, YesterdaysOpenSessionIsSettledAndDeclaredBeforeTheCashierWorks) {
     const QString yesterdays = shop.session(staff::cashier, today.addDays(-1)).key();
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);

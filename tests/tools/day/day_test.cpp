@@ -12,10 +12,18 @@ using testing::IsEmpty;
 struct ShortDay : testing::Test {
     static void SetUpTestSuite() {
         shop = std::make_unique<tools::ScratchDatabase>(testEngine());
-        // A server's power is the server's own, which the day stops only where ./dev day tells it how.
-        const int cuts = testEngine() == tools::Engine::Sqlite ? 3 : 0;
-        outcome = day::live(
-            {.tills = 3, .sales = 60, .seed = 1, .kills = 16, .cuts = cuts, .pdfFolder = shop->path("printed")}, *shop);
+        // A server's power is the server's own, which the day stops only where ./dev day tells it how. A server drops
+        // connections, and a file's disk fills.
+        const bool onFile = testEngine() == tools::Engine::Sqlite;
+        outcome = day::live({.tills = 3,
+                             .sales = 60,
+                             .seed = 1,
+                             .kills = 16,
+                             .cuts = onFile ? 3 : 0,
+                             .drops = onFile ? 0 : 4,
+                             .fullDisks = onFile ? 2 : 0,
+                             .pdfFolder = shop->path("printed")},
+                            *shop);
     }
     static void TearDownTestSuite() { shop.reset(); }
 
@@ -40,6 +48,8 @@ TEST_F(ShortDay, SurvivesItsKillsAndPassesTheAudit) {
         kills += shift.kills;
     EXPECT_EQ(kills, 16);
     EXPECT_EQ(outcome.cuts, testEngine() == tools::Engine::Sqlite ? 3 : 0);
+    EXPECT_EQ(outcome.tillDrops + outcome.daemonDrops, testEngine() == tools::Engine::Sqlite ? 0 : 4);
+    EXPECT_EQ(outcome.fullDisks, testEngine() == tools::Engine::Sqlite ? 2 : 0);
     const int posted = sql("SELECT COUNT(*) FROM KVENTA WHERE kventip LIKE 'TICK%' AND kvenstatus = 2")[0][0].toInt();
     EXPECT_GE(posted, 40);
     EXPECT_GE(QDir(shop->path("printed")).entryList({"*.pdf"}).size(), 30);

@@ -5,26 +5,34 @@
 #include "tools/shop/unattended.hpp"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 // day_till TILL SEED, in the folder of a furnished shop. It reads one job after another, each a line
 //
 //     open|serve|close CUSTOMER FUSE
 //
 // and answers with its takings and the line "done". A fuse above 0 is the database statement before which it dies.
+// An error of the database ends it as it ends Tillor, with the standard message on standard error, and the status
+// day::endedOnADatabaseError.
 namespace {
 
 void work(int till, quint32 seed) {
     Settings settings;
     pos::loadTillSettings(settings, {});
     db::Database database(db::Source::from(settings, {}));
+    database.introduce("Tillor en " + day::workstationOf(till));
     ManualClock clock(QDateTime::currentDateTime());
-    report::WorkstationPrinter printer(settings, clock);
+    std::optional<report::WorkstationPrinter> printer(std::in_place, settings, clock);
     Random random(seed + till);
     tools::Unattended nobody;
-    Counter counter({database, clock, settings, nobody, printer, random, {}}, clock, day::workstationOf(till));
+    Counter counter({database, clock, settings, nobody, *printer, random, {}}, clock, day::workstationOf(till));
+    // What the printer has still to tell, as it ends, it tells the counter's desk: it ends first, however the work
+    // ends.
+    const auto printerEndsFirst = qScopeGuard([&printer] { printer.reset(); });
     counter.desk.open({1024, 768});
     counter.person.bearsWaits();
 
@@ -61,6 +69,10 @@ int main(int argc, char** argv) {
     }
     try {
         work(QByteArray(argv[1]).toInt(), QByteArray(argv[2]).toUInt());
+    } catch (const db::Error& error) {
+        std::cerr << "Tillor: Error " << error.number().toStdString() << " de la base de datos "
+                  << error.text().simplified().toStdString() << '\n';
+        return day::endedOnADatabaseError;
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;

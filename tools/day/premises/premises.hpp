@@ -10,6 +10,8 @@ inline constexpr const char* password = "DEMO";
 inline constexpr const char* supervisor = "MARTA";
 inline constexpr const char* server = "SERVIDOR";
 inline constexpr int mostTills = 200;
+/// The exit status of a day's till that an error of the database ended, as it ends Tillor.
+inline constexpr int endedOnADatabaseError = 3;
 
 // Tills are numbered from 1. Each has its workstation, a cashier and a vendor.
 QString workstationOf(int till);
