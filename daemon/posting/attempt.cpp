@@ -70,7 +70,7 @@ void Attempt::post(const ConfirmedSale& sale, db::Row& header, std::vector<Payme
         postDocument(sale);
     else if (isTicket(key_))
         settleTicket(books_, header, sale.date, std::move(payments),
-                     documents_ ? std::move(*documents_) : storedDocumentsOf(context_, &books_, key_));
+                     documents_ ? std::move(*documents_) : documentsOf(context_, &books_, key_));
     books_.markPosted(std::move(header));
 }
 
@@ -87,24 +87,18 @@ void Attempt::postDocument(const ConfirmedSale& sale) {
     LineTotals totals = workOutLines(books_, sale, lines);
     StoredDocument stored = storeDocument(books_, sale, totals);
     books_.auditTrail.recordEvent(user_, "Confirma: " + withCustomer(key_, customer_));
-    // The balance and the journal both start from the header just stored, and the journal from its lines.
+    // The balance and the journal both start from the header just stored, and the journal from its lines: as the batch
+    // holds it, when it writes it at its end, for the journal names its entry in it.
     if (!stored.header)
         return;
-    if (stored.held) {
-        // The batch writes the header as it holds it, which the journal names its entry in.
-        db::Row& held = *books_.issuedHeader(key_);
-        updateBalance(books_, key_, held, stored.applied);
-        postNewDocument(books_, held, std::move(totals.stored));
-        return;
-    }
-    updateBalance(books_, key_, *stored.header, stored.applied);
-    if (stored.isNew) {
-        postNewDocument(books_, *stored.header, std::move(totals.stored));
-        // Its ticket settles it next, which would lock and read it again.
-        books_.holdIssuedHeader(std::move(*stored.header));
-    } else {
-        postToSalesEntry(books_, *stored.header);
-    }
+    db::Row& header = stored.held ? *books_.issuedHeader(key_) : *stored.header;
+    updateBalance(books_, key_, header, stored.applied);
+    if (!stored.isNew)
+        return postToSalesEntry(books_, header);
+    postNewDocument(books_, header, std::move(totals.stored));
+    // Its ticket settles it next, which would lock and read it again.
+    if (!stored.held)
+        books_.holdIssuedHeader(std::move(header));
 }
 
 } // namespace noctar

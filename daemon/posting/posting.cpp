@@ -132,32 +132,13 @@ void SalesPosting::post(const DocumentKey& sale) {
     endBatch(writerWaits);
 }
 
-std::optional<std::vector<FiscalDocument>> SalesPosting::documentsHeld(const DocumentKey& ticket) {
-    const SaleRows* ahead = books_ ? books_->ahead(ticket) : nullptr;
-    if (!ahead)
-        return std::nullopt;
-    std::vector<FiscalDocument> documents;
-    for (const DocumentKey& key : ahead->documents) {
-        if (!settledByTicket(key))
-            continue;
-        // Held, its header is stored, or is to be with the batch's other rows, and so its document is posted.
-        const db::Row* header = books_->issuedHeader(key);
-        if (!header)
-            return std::nullopt;
-        documents.push_back({key, (*header)[DOCUME.DocuMoneda], (*header)[DOCUME.DocuPend], false});
-    }
-    return documents;
-}
-
 PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
     if (std::optional<PostingResult> settled = settleInOpenPart(sale))
         return *settled;
     keepOpenPart();
     if (!isTicket(sale))
         return postOne(sale);
-    if (std::optional<std::vector<FiscalDocument>> held = documentsHeld(sale))
-        return postOne(sale, std::move(held));
-    // A ticket settled before one of its documents is posted would never pay that document. Its documents as read
+    // A ticket settled before one of its documents is posted would never pay that document. Its documents as found
     // here are those that it settles, unless it posts one of them now.
     std::vector<FiscalDocument> documents = documentsAgainst(sale);
     // One that the open batch has posted reads as confirmed until the batch writes its status.
@@ -173,7 +154,7 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
 
 std::vector<FiscalDocument> SalesPosting::documentsAgainst(const DocumentKey& ticket) {
     try {
-        return storedDocumentsOf(context_, books_ ? &*books_ : nullptr, ticket);
+        return documentsOf(context_, books_ ? &*books_ : nullptr, ticket);
     } catch (const Refusal&) {
     } catch (const db::OutOfRange&) {
     }
@@ -185,7 +166,7 @@ std::optional<PostingResult> SalesPosting::settleInOpenPart(const DocumentKey& t
     // The part must have begun with the sale reported last, which can be taken back from the report and posted again.
     if (!openPart_ || !isTicket(ticket) || reported_.empty() || reported_.back().first != openPart_->sale)
         return std::nullopt;
-    std::optional<std::vector<FiscalDocument>> documents = documentsHeld(ticket);
+    std::optional<std::vector<FiscalDocument>> documents = heldDocumentsOf(*books_, ticket);
     if (!documents || std::ranges::none_of(
                           *documents, [&](const FiscalDocument& document) { return document.key == openPart_->sale; }))
         return std::nullopt;

@@ -85,13 +85,9 @@ private:
     std::optional<PostingResult> settleInOpenPart(const DocumentKey& ticket);
     /// Keeps what the open part has posted, if a part is open.
     void keepOpenPart();
-    /// A ticket's documents as the open batch holds them: when it has read ahead which they are and posted each one
-    /// since, holding the header that it issued, none waits and their figures are those that it holds. None
-    /// otherwise, when the ticket reads them, a round trip on a server.
-    std::optional<std::vector<FiscalDocument>> documentsHeld(const DocumentKey& ticket);
-    /// A ticket's fiscal documents, read between two sales with their stored headers, which has the open batch write
-    /// the rows that it holds of them first: a key that another writer took meanwhile, which no single sale can be
-    /// blamed for, takes the batch back as commit() does, and the sale starts again alone.
+    /// A ticket's fiscal documents between two sales, as the open batch holds them or with their stored headers, which
+    /// has the open batch write the rows that it holds of them first: a key that another writer took meanwhile, which
+    /// no single sale can be blamed for, takes the batch back as commit() does, and the sale starts again alone.
     std::vector<FiscalDocument> documentsAgainst(const DocumentKey& ticket);
     /// `documents` as Attempt takes them.
     PostingResult postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});

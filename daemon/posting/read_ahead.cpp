@@ -37,16 +37,6 @@ db::Computed<int> dueDateCount(db::Database& db) {
                        db::count());
 }
 
-// The batch holds the rows of the documents that it has posted and of no other, so where it has posted none that names
-// the ticket they are all written, though the statement joins DOCUME on what it reads of KVENTA, which a held row
-// cannot tell: so the ticket does not have the batch write the rows that it holds for the sales before it.
-std::vector<FiscalDocument> storedDocumentsOf(Context& context, const Books* batch, const DocumentKey& ticket) {
-    std::optional<db::IgnoringUnwritten> noneHeld;
-    if (!batch || !batch->holdsDocumentOf(ticket))
-        noneHeld.emplace(context.db);
-    return fiscalDocumentsAgainst(context, ticket);
-}
-
 // Only the columns that the posting reads, as a server's driver hands over each cell at a cost of its own.
 std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sales, bool tickets) {
     // The documents and due dates that the batch holds unwritten are those of sales that it has posted, which read as
@@ -176,6 +166,37 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
     }
     for (const DocumentKey& sale : sales)
         books.holdAhead(sale, std::move(read[{text::withoutTrailingBlanks(sale.type), sale.number}]));
+}
+
+std::optional<std::vector<FiscalDocument>> heldDocumentsOf(Books& batch, const DocumentKey& ticket) {
+    const SaleRows* ahead = batch.ahead(ticket);
+    if (!ahead)
+        return std::nullopt;
+    std::vector<FiscalDocument> documents;
+    for (const DocumentKey& key : ahead->documents) {
+        if (!settledByTicket(key))
+            continue;
+        // Held, its header is stored, or is to be with the batch's other rows, and so its document is posted.
+        const db::Row* header = batch.issuedHeader(key);
+        if (!header)
+            return std::nullopt;
+        documents.push_back({key, (*header)[DOCUME.DocuMoneda], (*header)[DOCUME.DocuPend], false});
+    }
+    return documents;
+}
+
+// The batch holds the rows of the documents that it has posted and of no other, so where it has posted none that names
+// the ticket they are all written, though the statement joins DOCUME on what it reads of KVENTA, which a held row
+// cannot tell: so the ticket does not have the batch write the rows that it holds for the sales before it.
+std::vector<FiscalDocument> documentsOf(Context& context, Books* batch, const DocumentKey& ticket) {
+    if (batch) {
+        if (std::optional<std::vector<FiscalDocument>> held = heldDocumentsOf(*batch, ticket))
+            return std::move(*held);
+    }
+    std::optional<db::IgnoringUnwritten> noneHeld;
+    if (!batch || !batch->holdsDocumentOf(ticket))
+        noneHeld.emplace(context.db);
+    return fiscalDocumentsAgainst(context, ticket);
 }
 
 SaleRows rowsOf(Books& books, const DocumentKey& sale) {
