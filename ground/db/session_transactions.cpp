@@ -1,0 +1,165 @@
+#include "ground/db/session.hpp"
+#include "ground/db/session_steps.hpp"
+
+// A session's transactions, which nest: the outermost commits, and each part within it is a savepoint, sent only when
+// a statement runs under it.
+namespace db {
+
+void Database::Session::begin(Locks locks, Durability durability) {
+    if (depth_ == 0) {
+        locks_ = locks;
+        try {
+            patiently([&] {
+                driver_->begin(locks, durability);
+                return true;
+            });
+        } catch (...) {
+            locks_ = Locks::Wait;
+            throw;
+        }
+        opening_ = driver_->opening(locks, durability);
+    }
+    ++depth_;
+}
+
+void Database::Session::commit() {
+    if (doomed_)
+        throw std::logic_error("a transaction cannot commit after a part of it failed or was abandoned");
+    if (depth_ == 1) {
+        driver_->commit();
+        locks_ = Locks::Wait;
+        restarts_ = false;
+        opening_ = {};
+        releaseDue_ = false;
+    }
+    if (--depth_ == 0)
+        finishReleases();
+}
+
+void Database::Session::abandon(qint64 writesBefore) noexcept {
+    if (--depth_ > 0) {
+        doomed_ = doomed_ || writes_ != writesBefore;
+        return;
+    }
+    doomed_ = false;
+    locks_ = Locks::Wait;
+    restarts_ = false;
+    opening_ = {};
+    releaseDue_ = false;
+    try {
+        driver_->rollback();
+    } catch (const Error&) {
+        // The connection is gone, and the server has rolled back by itself. The next statement will say so.
+    }
+    finishReleases();
+}
+
+void Database::Session::setSavepoint() {
+    if (!inTransaction())
+        throw std::logic_error("a savepoint outside a transaction");
+    if (doomed_)
+        throw std::logic_error("a savepoint in a transaction of which a part failed or was abandoned");
+    // Sent with the next statement, if any runs before the part ends: a part under which nothing runs, a sale whose
+    // rows the batch holds, changes nothing to take back, and on a server its savepoint would be a round trip.
+    savepoints_.push_back(depth_);
+}
+
+/// Whether the innermost part's savepoint has not been sent, nothing having run under it: it ends with nothing to say.
+bool Database::Session::endUnsent() {
+    if (savepointsSent_ == savepoints_.size())
+        return false;
+    savepoints_.pop_back();
+    return true;
+}
+
+void Database::Session::releaseSavepoint() {
+    if (doomed_)
+        throw std::logic_error("a savepoint cannot be kept after a part of it failed or was abandoned");
+    if (endUnsent())
+        return;
+    // SQL Server keeps its savepoints until the transaction ends, and knows no release.
+    if (dialect() == Dialect::SqlServer) {
+        savepoints_.pop_back();
+        --savepointsSent_;
+        return;
+    }
+    // Each statement to the server is a round trip. A part that is not inside another is released with the next
+    // part's start, or by the end of the transaction, so that a batch of sales in parts of their own takes one trip
+    // between two parts instead of two. Until then what runs between them runs in the kept part, which changes
+    // nothing: a failure there dooms the transaction as it would outside, and no other part is open to go back to.
+    if (dialect() == Dialect::PostgreSql && savepoints_.size() == 1) {
+        savepoints_.pop_back();
+        --savepointsSent_;
+        releaseDue_ = true;
+        return;
+    }
+    // Forgotten only once released: a release that fails, with the connection, leaves the part to be taken back.
+    control("RELEASE SAVEPOINT part");
+    savepoints_.pop_back();
+    --savepointsSent_;
+}
+
+void Database::Session::rollBackToSavepoint() noexcept {
+    // The inner transactions have been left by now, each of them abandoned.
+    depth_ = savepoints_.back();
+    if (endUnsent())
+        return;
+    savepoints_.pop_back();
+    --savepointsSent_;
+    try {
+        if (dialect() == Dialect::SqlServer)
+            control("ROLLBACK TRANSACTION part");
+        else if (dialect() == Dialect::PostgreSql)
+            control("ROLLBACK TO SAVEPOINT part; RELEASE SAVEPOINT part");
+        else {
+            control("ROLLBACK TO SAVEPOINT part");
+            control("RELEASE SAVEPOINT part");
+        }
+        // Whatever failed inside the part has been taken back with it, and the servers let the transaction go on.
+        doomed_ = false;
+    } catch (const Error&) {
+        // The connection is gone; the transaction cannot commit, and the next statement will say why.
+        doomed_ = true;
+    }
+}
+
+/// What the open transaction and its parts have yet to send before a statement of theirs: its opening, and the
+/// savepoints of the parts set since the last statement, outermost first.
+void Database::Session::sendPending() {
+    for (; savepointsSent_ < savepoints_.size(); ++savepointsSent_) {
+        if (dialect() == Dialect::SqlServer) {
+            sendOpening();
+            send("SAVE TRANSACTION part");
+        } else if (std::exchange(releaseDue_, false)) {
+            send("RELEASE SAVEPOINT part; SAVEPOINT part");
+        } else if (!opening_.empty()) {
+            // Before a prepared statement the ODBC driver starts the transaction with a message and a round trip of
+            // its own, but it puts the start in the same message as a text of several statements. The opening goes
+            // before the savepoint, so that taking the part back keeps what the opening set.
+            send(std::string(opening_) + "; SAVEPOINT part");
+            opening_ = {};
+        } else {
+            send("SAVEPOINT part");
+        }
+    }
+    sendOpening();
+}
+
+void Database::Session::sendOpening() {
+    if (!opening_.empty()) {
+        send(opening_);
+        opening_ = {}; // only once it has run
+    }
+}
+
+/// A sale sets and releases a savepoint or more. Run as text, each would be parsed again and, through ODBC, given a
+/// statement handle of its own, which the driver manager finds among all the others to free.
+void Database::Session::send(std::string_view control) {
+    auto found = controls_.find(control);
+    if (found == controls_.end())
+        found = controls_.emplace(std::string(control), driver_->prepare(std::string(control))).first;
+    ++controlCount_;
+    found->second->write({});
+}
+
+} // namespace db
