@@ -1,6 +1,8 @@
 #include "ground/db/driver.hpp"
+#include "ground/db/sqlite_checkpointer.hpp"
 #include "ground/db/sqlite_files.hpp"
 #include "ground/db/sqlite_functions.hpp"
+#include "ground/db/sqlite_writers_turns.hpp"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +31,9 @@
 
 namespace db {
 namespace {
+
+using sqlite::Checkpointer;
+using sqlite::WritersTurns;
 
 using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
 using Handle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
@@ -265,198 +270,6 @@ void configureLibrary() {
                                      sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, journalAlwaysInMemory)};
     static_cast<void>(settings);
 }
-
-/// Copies the write-ahead log back into the database file on a thread of its own, on a connection of its own.
-///
-/// Left to itself, SQLite does that in the commit that finds the log long enough, and whoever makes that commit waits
-/// for pages spread over the whole file to be written and synced: a cashier's scan or confirmation, or a batch of the
-/// daemon's that a till is waiting for, took several times as long as its neighbours. A checkpoint here never takes a
-/// writer's lock, so a commit goes on while it runs; one that cannot copy everything, because a reader still needs
-/// old pages, leaves the rest for the next.
-class Checkpointer {
-public:
-    /// SQLite's own threshold: a log of about 4 MB.
-    static constexpr int pagesBeforeCheckpoint = 1000;
-
-    /// Through the layer `files`, null for the system's own.
-    Checkpointer(QByteArray path, const char* files) : path_(std::move(path)), files_(files) {}
-    Checkpointer(const Checkpointer&) = delete;
-    Checkpointer& operator=(const Checkpointer&) = delete;
-
-    ~Checkpointer() {
-        if (!thread_.joinable())
-            return;
-        {
-            const std::scoped_lock lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-
-    /// Takes over from SQLite's own checkpoints on the connection.
-    void watch(sqlite3* connection) { sqlite3_wal_hook(connection, &Checkpointer::committed, this); }
-
-private:
-    static int committed(void* self, sqlite3* connection, const char* database, int pagesInLog) {
-        // Without a connection of its own the log is copied by the commit, as SQLite does when left alone.
-        if (pagesInLog >= pagesBeforeCheckpoint && !static_cast<Checkpointer*>(self)->request())
-            sqlite3_wal_checkpoint(connection, database);
-        return SQLITE_OK;
-    }
-
-    bool request() {
-        {
-            const std::scoped_lock lock(mutex_);
-            if (failed_)
-                return false;
-            requested_ = true;
-            // Most connections, those of tests and short tasks among them, never write that much.
-            if (!thread_.joinable())
-                thread_ = std::thread([this] { run(); });
-        }
-        wake_.notify_one();
-        return true;
-    }
-
-    void run() {
-        sqlite3* opened = nullptr;
-        const int outcome =
-            sqlite3_open_v2(path_.constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, files_);
-        const Connection connection(opened, sqlite3_close_v2);
-        if (outcome != SQLITE_OK) {
-            const std::scoped_lock lock(mutex_);
-            failed_ = true;
-            return;
-        }
-        sqlite3_exec(opened, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return requested_ || stopping_; });
-            if (stopping_)
-                return;
-            requested_ = false;
-            lock.unlock();
-            // A checkpoint that fails, for a full disk or a lock, leaves the log as it was, for the next one.
-            sqlite3_wal_checkpoint_v2(opened, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            lock.lock();
-        }
-    }
-
-    QByteArray path_;
-    const char* files_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool requested_ = false;
-    bool stopping_ = false;
-    bool failed_ = false;
-    std::thread thread_;
-};
-
-/// A count, in the first bytes of the reservations file, of the write transactions that have ended on the database,
-/// shared by every program that opens it: a writer that waits for the file sleeps on it until the transaction that
-/// holds the file ends, and is woken the moment it does. Where the file cannot be mapped, a writer that waits looks
-/// again after a while, as every writer does for a holder that ends without a word. After the count, the writer that
-/// holds the file names itself there, for those who wait.
-class WritersTurns {
-public:
-    WritersTurns() = default;
-    WritersTurns(const WritersTurns&) = delete;
-    WritersTurns& operator=(const WritersTurns&) = delete;
-    ~WritersTurns() {
-        if (shared_ != nullptr)
-            munmap(shared_, mapped);
-    }
-
-    /// Of the reservations file, once.
-    void map(int file) {
-        if (shared_ != nullptr || tried_)
-            return;
-        tried_ = true;
-        struct stat status {};
-        // Nothing is ever written in the file, and whoever makes it long enough first does it for all.
-        if (fstat(file, &status) != 0 || (status.st_size < static_cast<off_t>(mapped) && ftruncate(file, mapped) != 0))
-            return;
-        void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-        if (map != MAP_FAILED)
-            shared_ = static_cast<Shared*>(map);
-    }
-
-    [[nodiscard]] std::uint32_t ended() const {
-        return shared_ != nullptr ? std::atomic_ref(shared_->ended).load(std::memory_order_acquire) : 0;
-    }
-
-    /// Counts a transaction that has ended, and wakes whoever waits for one.
-    void next() {
-        if (shared_ == nullptr)
-            return;
-        std::atomic_ref(shared_->ended).fetch_add(1, std::memory_order_release);
-        syscall(SYS_futex, &shared_->ended, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-    }
-
-    /// Until a transaction ends after the `seen`th, or for `longest`.
-    void awaitAfter(std::uint32_t seen, std::chrono::nanoseconds longest) const {
-        if (shared_ == nullptr) {
-            std::this_thread::sleep_for(longest);
-            return;
-        }
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(longest);
-        const timespec timeout{seconds.count(), (longest - seconds).count()};
-        syscall(SYS_futex, &shared_->ended, FUTEX_WAIT, seen, &timeout, nullptr, 0);
-    }
-
-    /// The writer `tag` holds the file: only one does at a time, so nobody else writes the name meanwhile.
-    void claim(std::uint64_t tag, const QByteArray& name) {
-        if (shared_ == nullptr)
-            return;
-        std::atomic_ref(shared_->writer).store(0, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-        const auto length = std::min(static_cast<std::size_t>(name.size()), shared_->name.size() - 1);
-        std::memcpy(shared_->name.data(), name.constData(), length);
-        shared_->name.at(length) = '\0';
-        std::atomic_ref(shared_->writer).store(tag, std::memory_order_release);
-    }
-
-    /// The writer `tag` has let go of the file; the next one may have named itself already.
-    void leave(std::uint64_t tag) {
-        if (shared_ == nullptr)
-            return;
-        std::atomic_ref(shared_->writer).compare_exchange_strong(tag, 0, std::memory_order_relaxed);
-    }
-
-    /// The name of the writer that holds the file, if it named itself and is still alive.
-    [[nodiscard]] QString writer() const {
-        if (shared_ == nullptr)
-            return {};
-        const std::uint64_t tag = std::atomic_ref(shared_->writer).load(std::memory_order_acquire);
-        std::array<char, nameLength> name{};
-        std::memcpy(name.data(), shared_->name.data(), name.size());
-        std::atomic_thread_fence(std::memory_order_acquire);
-        const auto process = static_cast<pid_t>(tag >> 32);
-        if (tag == 0 || std::atomic_ref(shared_->writer).load(std::memory_order_relaxed) != tag ||
-            (kill(process, 0) != 0 && errno != EPERM))
-            return {};
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(strnlen(name.data(), name.size())));
-    }
-
-    /// Tells one connection of every program from all the others: its process in the upper half.
-    static std::uint64_t tagOfNewConnection() {
-        static std::atomic<std::uint32_t> connections{0};
-        return (static_cast<std::uint64_t>(getpid()) << 32) | ++connections;
-    }
-
-private:
-    static constexpr std::size_t nameLength = 112;
-    struct Shared {
-        std::uint32_t ended;
-        std::uint32_t unused;
-        std::uint64_t writer; ///< the tag of the writer that has named itself, or 0
-        std::array<char, nameLength> name;
-    };
-    static constexpr std::size_t mapped = sizeof(Shared);
-    Shared* shared_ = nullptr;
-    bool tried_ = false;
-};
 
 class SqliteDriver final : public Driver {
 public:
