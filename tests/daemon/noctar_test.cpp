@@ -8,8 +8,8 @@
 #include "schema/users.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/daemon/posting_test.hpp"
-#include "tests/support/display/display.hpp"
-#include "tests/support/operator/scripted_operator.hpp"
+#include "tools/harness/display/display.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 #include "tools/power_cut/power_cut.hpp"
 #include "tools/setup/commands.hpp"
 

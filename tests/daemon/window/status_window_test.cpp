@@ -2,7 +2,7 @@
 #include "daemon/noctar.hpp"
 #include "shop/company/identity.hpp"
 #include "tests/support/daemon/posting_test.hpp"
-#include "tests/support/operator/scripted_operator.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "ground/ui/kit.hpp"
-#include "tests/support/operator/scripted_operator.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 #include "tests/support/printers.hpp"
 
 #include <gmock/gmock.h>

@@ -3,7 +3,7 @@
 #include "pos/cash/screens/withdrawal.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "tests/pos/cash/shift_test.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 
 namespace pos {
 namespace {

@@ -10,7 +10,7 @@
 #include "schema/creditors.hpp"
 #include "tests/support/fiscal/certificate.hpp"
 #include "tests/support/fiscal/judges.hpp"
-#include "tests/support/operator/scripted_operator.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 #include "tests/support/shop/till_test.hpp"
 
 namespace pos {

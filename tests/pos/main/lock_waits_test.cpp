@@ -6,7 +6,7 @@
 #include "schema/numbering.hpp"
 #include "schema/promotions.hpp"
 #include "schema/sales.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 

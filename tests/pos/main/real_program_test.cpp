@@ -1,6 +1,6 @@
 #include "schema/sales.hpp"
 #include "tests/support/child_process.hpp"
-#include "tests/support/display/display.hpp"
+#include "tools/harness/display/display.hpp"
 #include "tests/support/shop/till_test.hpp"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "schema/users.hpp"
-#include "tests/support/counter/counter.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/counter.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/demo/demo.hpp"
 

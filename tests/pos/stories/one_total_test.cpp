@@ -3,7 +3,7 @@
 #include "ground/system/files.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tests/support/fiscal/judges.hpp"
 #include "tests/support/payment/stored_payments.hpp"
 #include "tests/support/till/counter_test.hpp"

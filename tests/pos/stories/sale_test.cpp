@@ -1,7 +1,7 @@
 #include "pos/sale/pending/pick_up.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "schema/creditors.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tests/support/payment/stored_payments.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/sales/stored_sale.hpp"

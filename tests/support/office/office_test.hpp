@@ -2,7 +2,7 @@
 #include "backoffice/registry.hpp"
 #include "ground/ui/kit.hpp"
 #include "tests/support/database_test.hpp"
-#include "tests/support/operator/scripted_operator.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 
 /// An empty database and a clerk at the back office's desk.
 class OfficeTest : public DatabaseTest {

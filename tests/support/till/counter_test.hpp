@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/support/counter/counter.hpp"
+#include "tools/harness/counter/counter.hpp"
 #include "tests/support/shop/till_test.hpp"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "ground/ui/desk.hpp"
 #include "pos/sale/console/screens/console.hpp"
 #include "pos/till/till.hpp"
-#include "tests/support/operator/scripted_operator.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/bench/large_shop/large_shop.hpp"
 

@@ -1,5 +1,5 @@
 #include "ground/system/files.hpp"
-#include "tests/support/display/display.hpp"
+#include "tools/harness/display/display.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/bench/large_shop/large_shop.hpp"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/support/counter/counter.hpp"
+#include "tools/harness/counter/counter.hpp"
 #include "tools/day/cashier/visit.hpp"
 
 namespace day {

@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/support/operator/scripted_operator.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 #include "tools/day/cashier/visit.hpp"
 
 #include <map>

@@ -1,5 +1,5 @@
 #include "pos/sale/collections/collection_orders.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "tests/support/till/counter_test.hpp"

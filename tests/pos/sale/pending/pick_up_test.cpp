@@ -1,5 +1,5 @@
 #include "pos/sale/pending/pick_up.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 
 #include "pos/sale/payment/collection.hpp"
 #include "pos/sale/pending/pending_check.hpp"

@@ -1,5 +1,5 @@
 #include "pos/sale/review/review.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 
 #include "pos/admin/viewers/viewers.hpp"
 #include "pos/sale/completion/confirmation.hpp"

@@ -1,5 +1,5 @@
 #include "pos/sale/console/screens/console.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tests/support/till/counter_test.hpp"
 
 #include <QDir>

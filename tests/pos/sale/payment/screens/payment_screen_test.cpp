@@ -1,5 +1,5 @@
 #include "pos/sale/payment/screens/payment_screen.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/payment/payment_rows.hpp"

@@ -1,5 +1,5 @@
 #include "pos/sale/promotions/screens/promotion_screens.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 
 #include "daemon/posting/posting.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"

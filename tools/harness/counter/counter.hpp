@@ -1,6 +1,6 @@
 #pragma once
 #include "pos/till/till.hpp"
-#include "tests/support/operator/scripted_operator.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 
 /// A till with its screens and somebody at it. It needs no test framework, and a shop may have any number of them.
 struct Counter {

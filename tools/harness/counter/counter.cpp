@@ -1,7 +1,7 @@
-#include "tests/support/counter/counter.hpp"
+#include "tools/harness/counter/counter.hpp"
 
 #include "pos/session/screens/session_screens.hpp"
-#include "tests/support/counter/titles.hpp"
+#include "tools/harness/counter/titles.hpp"
 
 namespace {
 

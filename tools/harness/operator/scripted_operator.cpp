@@ -1,8 +1,8 @@
-#include "tests/support/operator/scripted_operator.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 
 #include "ground/db/database.hpp"
 #include "ground/ui/screen.hpp"
-#include "tests/support/operator/fiber.hpp"
+#include "tools/harness/operator/fiber.hpp"
 
 #include <QApplication>
 #include <QKeyEvent>

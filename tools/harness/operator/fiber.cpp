@@ -1,4 +1,4 @@
-#include "tests/support/operator/fiber.hpp"
+#include "tools/harness/operator/fiber.hpp"
 
 #include <cstdint>
 #include <cxxabi.h>

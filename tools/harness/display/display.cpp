@@ -1,4 +1,4 @@
-#include "tests/support/display/display.hpp"
+#include "tools/harness/display/display.hpp"
 
 #include <stdexcept>
 
