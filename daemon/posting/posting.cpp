@@ -41,8 +41,8 @@ constexpr std::chrono::milliseconds tillsTurn{10};
 constexpr std::chrono::milliseconds longestWaitForTill{50};
 constexpr std::chrono::microseconds lookAgain{250};
 /// On SQLite the batches' stock movements wait apart, in a table whose few pages they share, and go among the rest
-/// this many at a time, sorted by product (db::sql::recentPart()): a thousand hold the file for 3 to 7 ms, about as
-/// long as a batch does.
+/// this many at a time, sorted by product (db::sql::recentPart()), so that moving them holds the file about as long as
+/// a batch does.
 constexpr int movementsMovedTogether = 1000;
 
 /// Unwinds the posting's transaction so that the question can be put.
@@ -286,8 +286,8 @@ void SalesPosting::readAhead(const DocumentKey& sale) {
     // This one and those after it, as many as the batch may still take besides those that it has reported.
     const std::size_t from = nextExpected_ - 1;
     const auto room = static_cast<std::size_t>(mostSalesInBatch - std::ssize(reported_));
-    // A batch that ends early, beside a till that waits for SQLite's file, posted one sale of the fifty read ahead,
-    // and reading them made its first sale ten times as long as the next, which the till waited for.
+    // A batch may end early, beside a till that waits for SQLite's file: the reading grows with what the batches post,
+    // so that a till does not wait for rows read for sales that a later batch reads again.
     const std::size_t sales = std::min({room, readsAheadFor_, expected_.size() - from});
     readsAheadFor_ = std::min(2 * readsAheadFor_, std::size_t{mostSalesInBatch});
     noctar::readAhead(*books_, std::span(expected_).subspan(from, sales));

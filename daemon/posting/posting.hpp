@@ -47,9 +47,8 @@ public:
     /// are read once for all its sales. A till that must write meanwhile waits on a server only for a row that it
     /// shares with the batch, which is rare, and on SQLite, where one writer holds the whole file, for the rest of the
     /// sale in progress: the batch ends as soon as a writer waits, and the next one begins once that writer has had its
-    /// turn. On a server a batch lasts longer: beside 32 tills a sale takes a dozen statements, mostly its ticket's,
-    /// and 100 ms held eight sales, each batch reading its reference rows and writing its entries for that few. See
-    /// docs/posting.md.
+    /// turn. On a server a batch lasts longer, so that beside many tills it holds enough sales to share its reference
+    /// rows and its entries among. See docs/posting.md.
     static constexpr std::chrono::milliseconds longestBatch(db::Dialect dialect) {
         return std::chrono::milliseconds(dialect == db::Dialect::Sqlite ? 100 : 300);
     }
