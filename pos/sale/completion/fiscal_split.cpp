@@ -179,13 +179,22 @@ Draft& roundingDraftOf(std::vector<Draft>& drafts, const Grouping& own, bool buy
     return found != drafts.end() ? *found : drafts.emplace_back(Draft{own, fiscalType(own, buyerHasRut)});
 }
 
-/// What is paid today in each currency, as the documents' CFEs will add it up.
-AmountsDue dueToday(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
+/// What the documents' CFEs will add up to for the ticket: what is paid today in each currency, and what they finance
+/// beyond the credit of the lines' terms, in national currency at today's selling rate.
+struct Due {
+    AmountsDue today;
+    Decimal financedCents;
+};
+
+Due dueOf(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
     KnownProfiles profiles(context);
-    AmountsDue due = collectedToday(linesOf(context, ticket.key), profiles);
-    for (const Draft& draft : drafts)
-        addPaidToday(due, draft.grouping.currency, draft.lines,
-                     totalsOf(context, draft.type, draft.lines, context.clock.today()), profiles);
+    Due due{collectedToday(linesOf(context, ticket.key), profiles), {}};
+    for (const Draft& draft : drafts) {
+        const prices::DocumentTotals totals = totalsOf(context, draft.type, draft.lines, context.clock.today());
+        addPaidToday(due.today, draft.grouping.currency, draft.lines, totals, profiles);
+        if (const Decimal cents = financedCents(draft.lines, totals, profiles); !cents.isZero())
+            due.financedCents += inNationalCurrency(context, cents, draft.grouping.currency);
+    }
     return due;
 }
 
@@ -208,27 +217,17 @@ bool addRoundingLine(Context& context, const SaleHeader& ticket, int lastLine, s
     return true;
 }
 
-/// What the ticket finances is what its documents' CFEs put on house credit: what the terms of its lines ask, and the
-/// cents that go with a last line of goods on house credit.
-Decimal financed(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
-    KnownProfiles profiles(context);
-    Decimal amount = ticket.financed;
-    for (const Draft& draft : drafts) {
-        const Decimal cents =
-            financedCents(draft.lines, totalsOf(context, draft.type, draft.lines, context.clock.today()), profiles);
-        amount += inNationalCurrency(context, cents, draft.grouping.currency);
-    }
-    return amount.rounded(2);
-}
-
 /// The ticket's amounts to pay today and to finance are what the payment will take and the receivables will hold, as
-/// its documents' CFEs add them up with their rounding: dollars at today's selling rate.
+/// its documents' CFEs add them up with their rounding: dollars at today's selling rate. What it finances is what the
+/// terms of its lines ask, and the cents that go with a last line of goods on house credit.
 void recordAmountDue(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
-    const AmountsDue due = roundedForPayment(context, dueToday(context, ticket, drafts));
-    const Decimal amount = due.national + inNationalCurrency(context, due.dollars, dollarCurrency);
+    const Due due = dueOf(context, ticket, drafts);
+    const AmountsDue today = roundedForPayment(context, due.today);
+    const Decimal amount = today.national + inNationalCurrency(context, today.dollars, dollarCurrency);
     context.db.from(KVENTA)
         .key(ticket.key.type, ticket.key.number)
-        .update({{KVENTA.kvenpagomn, amount.rounded(2)}, {KVENTA.kvenpagous, financed(context, ticket, drafts)}});
+        .update({{KVENTA.kvenpagomn, amount.rounded(2)},
+                 {KVENTA.kvenpagous, (ticket.financed + due.financedCents).rounded(2)}});
 }
 
 /// What record() writes, or false for the caller to take it back.
@@ -237,7 +236,7 @@ bool recordNow(Context& context, const SaleHeader& ticket, std::vector<Draft>& d
     const int lastLine = lines.empty() ? 0 : lines.back().number;
     if (roundingProduct > 0 && !isOnlyCollections(lines) &&
         !addRoundingLine(context, ticket, lastLine, drafts, roundingProduct,
-                         dueToday(context, ticket, drafts).national))
+                         dueOf(context, ticket, drafts).today.national))
         return false;
     recordAmountDue(context, ticket, drafts);
     if (!drawNumbers(context, drafts, ticket.branch))
