@@ -7,8 +7,8 @@
 #include "pos/session/login.hpp"
 #include "pos/session/screens/session_screens.hpp"
 #include "shop/company/identity.hpp"
-#include "tools/harness/counter/counter.hpp"
 #include "tools/demo/demo.hpp"
+#include "tools/harness/counter/counter.hpp"
 #include "tools/scratch/scratch_database.hpp"
 #include "tools/shop/unattended.hpp"
 

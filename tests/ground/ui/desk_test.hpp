@@ -1,7 +1,7 @@
 #pragma once
 #include "ground/ui/kit.hpp"
-#include "tools/harness/operator/scripted_operator.hpp"
 #include "tests/support/printers.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 
 #include <gmock/gmock.h>
 

@@ -2,9 +2,9 @@
 #include "pos/session/login.hpp"
 #include "pos/session/screens/session_screens.hpp"
 #include "shop/company/identity.hpp"
-#include "tools/harness/counter/counter.hpp"
 #include "tests/support/database_test.hpp"
 #include "tools/demo/demo.hpp"
+#include "tools/harness/counter/counter.hpp"
 
 #include <QTemporaryDir>
 

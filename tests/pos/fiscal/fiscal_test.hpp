@@ -10,8 +10,8 @@
 #include "schema/creditors.hpp"
 #include "tests/support/fiscal/certificate.hpp"
 #include "tests/support/fiscal/judges.hpp"
-#include "tools/harness/operator/scripted_operator.hpp"
 #include "tests/support/shop/till_test.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 
 namespace pos {
 

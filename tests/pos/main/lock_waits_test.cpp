@@ -6,8 +6,8 @@
 #include "schema/numbering.hpp"
 #include "schema/promotions.hpp"
 #include "schema/sales.hpp"
-#include "tools/harness/counter/titles.hpp"
 #include "tests/support/till/counter_test.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 #include <optional>

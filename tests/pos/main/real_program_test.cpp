@@ -1,7 +1,7 @@
 #include "schema/sales.hpp"
 #include "tests/support/child_process.hpp"
-#include "tools/harness/display/display.hpp"
 #include "tests/support/shop/till_test.hpp"
+#include "tools/harness/display/display.hpp"
 
 #include <QFile>
 #include <QProcess>

@@ -1,9 +1,9 @@
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "schema/users.hpp"
-#include "tools/harness/counter/counter.hpp"
-#include "tools/harness/counter/titles.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/demo/demo.hpp"
+#include "tools/harness/counter/counter.hpp"
+#include "tools/harness/counter/titles.hpp"
 
 #include <QTemporaryDir>
 

@@ -3,10 +3,10 @@
 #include "ground/system/files.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
-#include "tools/harness/counter/titles.hpp"
 #include "tests/support/fiscal/judges.hpp"
 #include "tests/support/payment/stored_payments.hpp"
 #include "tests/support/till/counter_test.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 // A sale whose lines share a rate, sold through the screens: the CFE reckons each rate once, and every figure from the

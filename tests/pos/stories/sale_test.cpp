@@ -1,9 +1,9 @@
 #include "pos/sale/pending/pick_up.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "schema/creditors.hpp"
-#include "tools/harness/counter/titles.hpp"
 #include "tests/support/payment/stored_payments.hpp"
 #include "tests/support/till/counter_test.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 // Whole sales, through the screens that a cashier sees. The dollar buys at 39 and sells at 41.

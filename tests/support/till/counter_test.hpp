@@ -1,6 +1,6 @@
 #pragma once
-#include "tools/harness/counter/counter.hpp"
 #include "tests/support/shop/till_test.hpp"
+#include "tools/harness/counter/counter.hpp"
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
 #include "daemon/posting/posting.hpp"
 #include "ground/report/output/workstation_printer.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
-#include "tools/harness/counter/counter.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/bench/large_shop/large_shop.hpp"
+#include "tools/harness/counter/counter.hpp"
 
 #include <QCoreApplication>
 #include <QDir>

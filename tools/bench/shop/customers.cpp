@@ -1,8 +1,8 @@
 #include "pos/sale/customer/recognition.hpp"
 #include "pos/sale/customer/screens/account_panels.hpp"
-#include "tools/harness/counter/counter.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/bench/large_shop/large_shop.hpp"
+#include "tools/harness/counter/counter.hpp"
 
 #include <QCoreApplication>
 

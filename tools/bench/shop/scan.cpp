@@ -1,9 +1,9 @@
 #include "ground/ui/desk.hpp"
 #include "pos/sale/console/screens/console.hpp"
 #include "pos/till/till.hpp"
-#include "tools/harness/operator/scripted_operator.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/bench/large_shop/large_shop.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "ground/system/files.hpp"
-#include "tools/harness/display/display.hpp"
 #include "tools/bench/bench.hpp"
 #include "tools/bench/large_shop/large_shop.hpp"
+#include "tools/harness/display/display.hpp"
 
 #include <QDeadlineTimer>
 

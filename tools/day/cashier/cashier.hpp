@@ -1,6 +1,6 @@
 #pragma once
-#include "tools/harness/counter/counter.hpp"
 #include "tools/day/cashier/visit.hpp"
+#include "tools/harness/counter/counter.hpp"
 
 namespace day {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "tools/harness/operator/scripted_operator.hpp"
 #include "tools/day/cashier/visit.hpp"
+#include "tools/harness/operator/scripted_operator.hpp"
 
 #include <map>
 

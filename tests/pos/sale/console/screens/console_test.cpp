@@ -1,6 +1,6 @@
 #include "pos/sale/console/screens/console.hpp"
-#include "tools/harness/counter/titles.hpp"
 #include "tests/support/till/counter_test.hpp"
+#include "tools/harness/counter/titles.hpp"
 
 #include <QDir>
 #include <QFile>

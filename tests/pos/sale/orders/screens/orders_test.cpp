@@ -1,8 +1,8 @@
 #include "pos/sale/orders/screens/container_screen.hpp"
 #include "pos/sale/orders/screens/order_picker.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
-#include "tools/harness/counter/titles.hpp"
 #include "tests/support/till/counter_test.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 namespace pos {
