@@ -1,3 +1,4 @@
+#include "tests/support/display_sizes.hpp"
 #include "tests/support/office/office_test.hpp"
 #include "tools/demo/demo.hpp"
 
@@ -46,9 +47,6 @@ TEST_P(Screens, ShowEveryTextWholeAndOfferOnlyWhatCanBeDone) {
     EXPECT_THAT(faulty, testing::IsEmpty()) << faulty.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, Screens, testing::Values(QSize(1024, 768), QSize(1920, 1080)),
-                         [](const testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+INSTANTIATE_TEST_SUITE_P(Displays, Screens, displaySizes(), displayName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "pos/session/screens/session_screens.hpp"
 #include "shop/company/identity.hpp"
 #include "tests/support/database_test.hpp"
+#include "tests/support/display_sizes.hpp"
 #include "tools/demo/demo.hpp"
 #include "tools/harness/counter/counter.hpp"
 
@@ -47,9 +48,6 @@ TEST_P(Screens, ShowEveryTextWhole) {
     EXPECT_THAT(faulty, testing::IsEmpty()) << faulty.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, Screens, testing::Values(QSize(1024, 768), QSize(1920, 1080)),
-                         [](const testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
-                         });
+INSTANTIATE_TEST_SUITE_P(Displays, Screens, displaySizes(), displayName);
 
 } // namespace

@@ -16,6 +16,12 @@ protected:
             each = each.simplified();
         return lines;
     }
+
+    /// The voucher of a document once it is issued, its lines joined, for what it must say in a row.
+    std::string issuedVoucher(const DocumentKey& key) {
+        issued(key);
+        return printed(key).join('\n').toStdString();
+    }
 };
 
 TEST_F(Voucher, ShowsTheWholeDocument) {
@@ -125,11 +131,10 @@ TEST_F(Voucher, WithoutACfeItEndsAtTheFinancingTable) {
 TEST_F(Voucher, AddsUpToTheTotalThatItsCfeStates) {
     const DocumentKey key = store("FCDOT", {line(yerba, 33.61_dec, 22), line(rice, 44.55_dec, 10, 0.982_dec),
                                             line(milk, 84.43_dec, 22), rounding(-0.14_dec)});
-    issued(key);
     // The lines are 41,0042, 48,12291 and 103,0046 with VAT. The CFE bills 43,75 and 4,38 at 10 % and 118,04 and
     // 25,97 at 22 %: 192,14, which the rounding makes 192,00, two cents above the lines' 191,98 to the cent. They go to
     // the two lines that rounding had taken most from.
-    EXPECT_THAT(printed(key).join('\n').toStdString(),
+    EXPECT_THAT(issuedVoucher(key),
                 AllOf(HasSubstr("ARROZ\n0,98 x 49,01 48,12\n"), HasSubstr("LECHE 103,01\nREDONDEO -0,14\n"),
                       HasSubstr("YERBA \"ÑANDÚ\" <1KG> & MÁS 41,01\nTotal $ 192,00\nSubTotal 192,00\n"
                                 "Descuentos 0,00\nRecargos 0,00\nIVA Mínimo 4,38\nIVA Básico 25,97\n"),
@@ -143,11 +148,10 @@ TEST_F(Voucher, ItsDiscountsAndSurchargesMakeTheTotalFromItsSubTotal) {
     financed.profile = 3;
     financed.surcharge = 7;
     const DocumentKey key = store("FCDOT", {line(yerba, 10.01_dec, 10), financed});
-    issued(key);
     // 11,011 at 10 %, and 99,99 less 10 % and 7 % more, 96,29037, at 22 %: the CFE bills 10,01 and 1,00 and 96,29 and
     // 21,18, 128,48. The goods were 11,011 and 121,9878 before 12,19878 off and 7,6852314 on, which print as 12,20 and
     // 7,69: so the SubTotal that makes the total is 132,99, where the goods alone would say 133,00.
-    EXPECT_THAT(printed(key).join('\n').toStdString(),
+    EXPECT_THAT(issuedVoucher(key),
                 AllOf(HasSubstr("ARROZ\n3,00 x 39,16 117,47\n"), HasSubstr("YERBA \"ÑANDÚ\" <1KG> & MÁS 11,01\n"),
                       HasSubstr("Total $ 128,48\nSubTotal 132,99\nDescuentos 12,20\nRecargos 7,69\n"
                                 "IVA Mínimo 1,00\nIVA Básico 21,18\n"),

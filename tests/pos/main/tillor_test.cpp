@@ -32,9 +32,20 @@ protected:
 
     int boundAt(const QString& workstation) { return db.findOrBlank(LOGIN, workstation)[LOGIN.WkstUsua]; }
 
+    /// The program as a shop starts it, on a settings file of these lines.
+    ScriptedOperator& startsOn(const QByteArray& settings) {
+        if (!settingsFile.open() || settingsFile.write(settings) != settings.size() || !settingsFile.flush())
+            throw std::runtime_error("the settings cannot be written");
+        settingsFile.close();
+        ranToItsEnd = true;
+        return user.starts(
+            [this] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), settingsFile.fileName()); });
+    }
+
     bool ranToItsEnd = false;
     Counter counter{context, clock, "CAJA1"};
     ScriptedOperator& user = counter.person;
+    QTemporaryFile settingsFile;
 };
 
 TEST_F(Tillor, ASupervisorLogsInGivesTheFloatOnceAndLeaves) {
@@ -131,12 +142,7 @@ TEST_F(Tillor, AKeyWhosePasswordAnybodyCouldGuessIsToldOfAtStartUp) {
 }
 
 TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    file.write("datasource=ninguna\ndbuser=caja\ndbpassword=Secreta9\n");
-    file.close();
-    ranToItsEnd = true;
-    user.starts([&] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), file.fileName()); });
+    startsOn("datasource=ninguna\ndbuser=caja\ndbpassword=Secreta9\n");
     user.doesNotRead("Secreta9")
         .acknowledges("La conexión con el servidor ha fallado, es imposible continuar")
         .isDone();
@@ -145,12 +151,7 @@ TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
 
 TEST_F(Tillor, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
     const MissingColumn missing(db, KPAGO.kOpFiImpor);
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    file.write(("datasource=" + scratch.source().name + '\n').toUtf8());
-    file.close();
-    ranToItsEnd = true;
-    user.starts([&] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), file.fileName()); });
+    startsOn(("datasource=" + scratch.source().name + '\n').toUtf8());
     user.sees("La base de datos no tiene lo que el programa necesita")
         .reads("falta la columna KPAGO.kOpFiImpor")
         .press(Enter)
@@ -164,12 +165,7 @@ TEST_F(Tillor, ADroppedConnectionEndsItWithTheServersTextAndNoCrash) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server's connection drops";
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    file.write(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n").toUtf8());
-    file.close();
-    ranToItsEnd = true;
-    user.starts([&] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), file.fileName()); });
+    startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n").toUtf8());
     identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
     counter.startQuickSale().scans("100");
     db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");

@@ -29,10 +29,7 @@ struct FirstSale : DatabaseTest {
 };
 
 TEST_F(FirstSale, IsPaidInCashAndItsETicketSaysSo) {
-    counter.startQuickSale();
-    for (const QString code : {"7739900010019", "2000101012504", "6800109004529"})
-        cashier.scans(code);
-    cashier.press(F10).sees(titles::payment);
+    counter.ringsUpForPayment({"7739900010019", "2000101012504", "6800109004529"});
     EXPECT_EQ(cashier.field("Total a pagar"), "$ 760,00");
     cashier.types("1000").press(Enter);
     EXPECT_EQ(cashier.field("Devolver"), "$ 240,00");

@@ -51,10 +51,7 @@ struct OneTotal : CounterTest {
 };
 
 TEST_F(OneTotal, FromThePaymentScreenToTheQrCodeInWholePesos) {
-    startQuickSale();
-    for (const QString code : {"100", "100", "100", "2000101012504", "6800102004529", "103"})
-        cashier.scans(code);
-    cashier.press(F10).sees(titles::payment);
+    counter.ringsUpForPayment({"100", "100", "100", "2000101012504", "6800102004529", "103"});
     // At 10 %: 171.82 three times, 1.250 kg at 86.36 is 107.95, the label's 452 is 410.91: 1,034.32 and 103.43 of VAT.
     // At 22 %: 1,057.38 and 232.62 of VAT. The CFE's total is 2,427.75; the lines alone would make 2,427.76.
     EXPECT_EQ(cashier.field("Total a pagar"), "$ 2.428,00");

@@ -15,6 +15,7 @@ ScriptedOperator& askWhoBuys(ScriptedOperator& person, Step step) {
 }
 
 using titles::console;
+using titles::payment;
 
 } // namespace
 
@@ -35,6 +36,13 @@ ScriptedOperator& Counter::authorise(pos::Permission permission, const QString& 
 
 ScriptedOperator& Counter::startQuickSale(Step step) {
     return askWhoBuys(person, step).press(F7, step).sees(console, step);
+}
+
+ScriptedOperator& Counter::ringsUpForPayment(std::initializer_list<QString> codes, Step step) {
+    startQuickSale(step);
+    for (const QString& code : codes)
+        person.scans(code, step);
+    return person.press(F10, step).sees(payment, step);
 }
 
 ScriptedOperator& Counter::startSaleTo(int customer, Step step) {

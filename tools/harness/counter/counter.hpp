@@ -14,6 +14,8 @@ struct Counter {
     /// From the wait screen to the console: a quick sale, and a sale on an account.
     ScriptedOperator& startQuickSale(Step step = {});
     ScriptedOperator& startSaleTo(int customer, Step step = {});
+    /// A quick sale of these codes, scanned one after another, up to its payment screen.
+    ScriptedOperator& ringsUpForPayment(std::initializer_list<QString> codes, Step step = {});
 
     ui::Desk desk;
     pos::Till till;
