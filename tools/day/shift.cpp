@@ -44,25 +44,32 @@ public:
     /// A customer whose sale a kill, a cut or an error of the database cut short is not served again: the till has it
     /// pending, or it never was. After a cut or an error the cashier starts the till again and settles what is
     /// pending, as after a kill; a disk that is still full ends it again at once, and he tries again a moment later.
+    /// The kills that the job had still to meet fall on those restarts, so that a day makes every kill it was asked.
     void carryOut(const Job& job) {
-        try {
-            return carryOutAsPlanned(job);
-        } catch (const PowerWentOff&) {
-        } catch (const EndedOnADatabaseError&) {
-        }
+        std::span<const Kill> kills = job.kills;
+        bool restarting = false;
         for (;;) {
             try {
-                ++shift_.restarts;
-                launch();
+                if (restarting) {
+                    ++shift_.restarts;
+                    launch();
+                } else if (kills.empty()) {
+                    return complete(job);
+                }
+                for (; !kills.empty(); kills = kills.subspan(1)) {
+                    interrupt(restarting || kills.data() != job.kills.data() ? open : job, kills.front());
+                    launch();
+                }
                 complete(open);
                 if (job.kind == Job::Kind::Close)
                     complete(job);
                 return;
             } catch (const EndedOnADatabaseError&) {
-                std::this_thread::sleep_for(betweenStarts);
+                if (restarting)
+                    std::this_thread::sleep_for(betweenStarts);
             } catch (const PowerWentOff&) {
-                continue;
             }
+            restarting = true;
         }
     }
 
@@ -74,18 +81,6 @@ public:
 
 private:
     static inline const Job open{Job::Kind::Open};
-
-    void carryOutAsPlanned(const Job& job) {
-        if (job.kills.empty())
-            return complete(job);
-        for (const Kill& kill : job.kills) {
-            interrupt(&kill == &job.kills.front() ? job : open, kill);
-            launch();
-        }
-        complete(open);
-        if (job.kind == Job::Kind::Close)
-            complete(job);
-    }
 
     void launch() {
         mains_.launch(program_);
