@@ -37,26 +37,23 @@ prices::LineValue valueOf(const db::Row& line) {
     return value;
 }
 
-/// Reckoned as the till reckoned the document's CFE.
-prices::DocumentTotals statedTotals(Books& books, const ConfirmedSale& sale) {
-    constexpr int typeCodeLength = 5;
-    const int cfeType =
-        books.find(VDTIPO, sale.key.type.left(typeCodeLength).trimmed()).value_or(db::Row(VDTIPO))[VDTIPO.VDocuDGI];
-    return prices::DocumentTotals(
-        books.vatClasses(cfe::statedDay(sale.header[KVENTA.kvenXML], sale.header[KVENTA.kvenTimeSt].date())),
-        cfe::kindOf(cfeType) == cfe::CfeKind::Export);
-}
-
-prices::BilledLine billed(const db::Row& line, const prices::LineValue& value) {
-    return {.kind = line[KVENTA1.kvenflag], .product = line[KVENTA1.Cod_prod], .value = value};
-}
-
 std::vector<qint64> productsOf(std::span<const db::Row> lines) {
     std::vector<qint64> products;
     products.reserve(lines.size());
     for (const db::Row& line : lines)
         products.push_back(line[KVENTA1.Cod_prod]);
     return products;
+}
+
+/// What the document reads of the reference tables, before any of its lines.
+DocumentReference referenceOf(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
+    constexpr int typeCodeLength = 5;
+    const QDate statedDay = cfe::statedDay(sale.header[KVENTA.kvenXML], sale.header[KVENTA.kvenTimeSt].date());
+    return books.documentReference(sale.key.type.left(typeCodeLength).trimmed(), statedDay, productsOf(lines));
+}
+
+prices::BilledLine billed(const db::Row& line, const prices::LineValue& value) {
+    return {.kind = line[KVENTA1.kvenflag], .product = line[KVENTA1.Cod_prod], .value = value};
 }
 
 /// A session's key holds its user after the date.
@@ -78,7 +75,7 @@ void moveStock(DocumentMovements& movements, const ConfirmedSale& sale, int numb
                     .cost = {}});
 }
 
-db::Row documentLine(Books& books, const ConfirmedSale& sale, int number, const db::Row& line,
+db::Row documentLine(const DocumentReference& reference, const ConfirmedSale& sale, int number, const db::Row& line,
                      const prices::LineValue& value) {
     db::Row row(DOCULI, {{DOCULI.DocuTip, sale.key.type},
                          {DOCULI.DocuNro, sale.key.number},
@@ -91,7 +88,7 @@ db::Row documentLine(Books& books, const ConfirmedSale& sale, int number, const 
                          {DOCULI.Precio, value.price},
                          {DOCULI.LogFecha, sale.date},
                          {DOCULI.LogCantida, value.quantity},
-                         {DOCULI.LogCriteri, books.costCriterionLetters()},
+                         {DOCULI.LogCriteri, reference.costCriterion},
                          {DOCULI.DocuORDEN, line[KVENTA1.kvenplazo]},
                          {DOCULI.DLinVend, line[KVENTA1.kvenusuali]},
                          {DOCULI.DLinList, line[KVENTA1.kvenlista]},
@@ -251,9 +248,11 @@ bool isRoundingOnly(std::span<const db::Row> lines) {
 }
 
 LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
-    LineTotals totals{.stated = statedTotals(books, sale)};
+    const DocumentReference reference = referenceOf(books, sale, lines);
+    // Reckoned as the till reckoned the document's CFE.
+    LineTotals totals{
+        .stated = prices::DocumentTotals(reference.vatClasses, cfe::kindOf(reference.cfeType) == cfe::CfeKind::Export)};
     DueDatePlan plan(books, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
-    books.readProducts(productsOf(lines));
     // The document's lines, stock rows and due dates are written with its header, once every line is known.
     DocumentMovements movements(books);
     std::vector<db::Row>& documentLines = totals.documentLines;
@@ -265,7 +264,7 @@ LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const
         const prices::LineValue value = valueOf(line);
         if (movesStock(line))
             moveStock(movements, sale, number, line, value);
-        documentLines.push_back(documentLine(books, sale, number, line, value));
+        documentLines.push_back(documentLine(reference, sale, number, line, value));
 
         const prices::BilledLine asBilled = billed(line, value);
         const bool listed = prices::isBilled(asBilled);
