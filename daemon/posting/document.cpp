@@ -252,44 +252,42 @@ LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const
     // Reckoned as the till reckoned the document's CFE.
     LineTotals totals{
         .stated = prices::DocumentTotals(reference.vatClasses, cfe::kindOf(reference.cfeType) == cfe::CfeKind::Export)};
-    DueDatePlan plan(books, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
     // The document's lines, stock rows and due dates are written with its header, once every line is known.
     DocumentMovements movements(books);
-    std::vector<db::Row>& documentLines = totals.documentLines;
-    documentLines.reserve(lines.size());
+    std::vector<PlannedLine> dueDates;
+    totals.documentLines.reserve(lines.size());
     const db::Row* lastGoods = nullptr;
     for (const db::Row& line : lines) {
         const int number = ++totals.lines;
         // Read from the line's cells once: each step below worked it out again, six times a line.
         const prices::LineValue value = valueOf(line);
-        if (movesStock(line))
-            moveStock(movements, sale, number, line, value);
-        documentLines.push_back(documentLine(reference, sale, number, line, value));
-
+        totals.documentLines.push_back(documentLine(reference, sale, number, line, value));
         const prices::BilledLine asBilled = billed(line, value);
         const bool listed = prices::isBilled(asBilled);
         if (listed)
             totals.stated.add(asBilled);
         const DocumentKey credited = noteCredit(totals, sale, line);
         if (line[KVENTA1.kvenflag] != LineKind::ReturnedContainer) {
-            plan.planLine({.amount = value.amount(),
-                           .profile = line[KVENTA1.kvenplazo],
-                           .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
-                           .credited = credited});
+            dueDates.push_back({.amount = value.amount(),
+                                .profile = line[KVENTA1.kvenplazo],
+                                .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
+                                .credited = credited});
             if (!isRounding(line) && listed)
                 lastGoods = &line;
         }
+        if (movesStock(line))
+            moveStock(movements, sale, number, line, value);
     }
     // The cents by which the CFE parts from the lines go with the last line of goods, as the till asked for them.
     const Decimal cents = totals.stated.payable() - totals.stated.lineAmounts().rounded(2);
     if (lastGoods && !cents.isZero()) {
-        plan.planLine({.amount = cents,
-                       .profile = (*lastGoods)[KVENTA1.kvenplazo],
-                       .priority = books.product((*lastGoods)[KVENTA1.Cod_prod]).subfamily.priority,
-                       .credited = noteCredit(totals, sale, *lastGoods)});
+        dueDates.push_back({.amount = cents,
+                            .profile = (*lastGoods)[KVENTA1.kvenplazo],
+                            .priority = books.product((*lastGoods)[KVENTA1.Cod_prod]).subfamily.priority,
+                            .credited = noteCredit(totals, sale, *lastGoods)});
     }
     totals.movements = movements.taken();
-    totals.dueRows = plan.rows();
+    totals.dueRows = planDueDates(books, {sale.key, sale.header[KVENTA.Nro_deudor], sale.date}, dueDates);
     return totals;
 }
 
