@@ -112,7 +112,7 @@ DocumentKey noteCredit(LineTotals& totals, const ConfirmedSale& sale, const db::
         return {};
     DocumentKey source{line[KVENTA1.kvenasotip], line[KVENTA1.kvenasonro]};
     if (!isRounding(line))
-        totals.cancellation = cancellationText(source, sale.ticket);
+        totals.cancels = source;
     // A line picked up from an order or a container return names that, which owes nothing.
     if (!source.isInvoice() || !source.isNumbered())
         return {};
@@ -154,41 +154,41 @@ bool holdsRows(Books& books, const ConfirmedSale& sale, const LineTotals& totals
 StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals& totals, const DocumentKey& affected,
                             Decimal pending, DocumentStatus status) {
     const db::Row& from = sale.header;
-    db::Row header(DOCUME,
-                   {{DOCUME.DocuTip, sale.key.type},
-                    {DOCUME.DocuNro, sale.key.number},
-                    {DOCUME.DocuStatus, status},
-                    {DOCUME.DocuFchEmi, sale.date},
-                    {DOCUME.DocuAfcTip, affected.type},
-                    {DOCUME.DocuAfcNro, affected.number},
-                    {DOCUME.DocuAfcFch, sale.date},
-                    {DOCUME.DocuMoneda, from[KVENTA.kvenmoneda]},
-                    {DOCUME.Nro_deudor, from[KVENTA.Nro_deudor]},
-                    {DOCUME.DocuDeposi, sale.depot},
-                    {DOCUME.DocuUltLin, totals.lines},
-                    {DOCUME.DocuNeto, totals.stated.net()},
-                    {DOCUME.DocuIva, totals.stated.vat()},
-                    {DOCUME.DocuMerca, totals.stated.net()},
-                    {DOCUME.DocuComent, totals.cancellation.isEmpty() ? from[KVENTA.kvenobs] : totals.cancellation},
-                    {DOCUME.DocuPend, pending},
-                    {DOCUME.DocuTotal, totals.stated.payable()},
-                    {DOCUME.SucuCod, from[KVENTA.kvensucu]},
-                    {DOCUME.DocuCorr, sale.user},
-                    {DOCUME.DocuSCli, from[KVENTA.SCliNro]},
-                    {DOCUME.Cod_sector, sale.sector},
-                    {DOCUME.Cod_seccio, sale.section},
-                    {DOCUME.DocuCedula, from[KVENTA.kvenCedula]},
-                    {DOCUME.DocuStatDG, static_cast<int>(from[KVENTA.kvenStatDG])},
-                    {DOCUME.DocuFirmaT, from[KVENTA.kvenFirmaT]},
-                    {DOCUME.DocuFirmaF, from[KVENTA.kvenFirmaF]},
-                    {DOCUME.DocuIdResp, from[KVENTA.kvenIdResp]},
-                    {DOCUME.DocuEntrDi, from[KVENTA.kvenDir]},
-                    {DOCUME.DocuCotiza, from[KVENTA.kvenCotiza]},
-                    {DOCUME.DocuAdenda, from[KVENTA.kvenAdenda].trimmed()},
-                    {DOCUME.DocuSobre, from[KVENTA.kvenSobre]},
-                    {DOCUME.DocuProvee, from[KVENTA.kvenProvee]},
-                    {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
-                    {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
+    db::Row header(DOCUME, {{DOCUME.DocuTip, sale.key.type},
+                            {DOCUME.DocuNro, sale.key.number},
+                            {DOCUME.DocuStatus, status},
+                            {DOCUME.DocuFchEmi, sale.date},
+                            {DOCUME.DocuAfcTip, affected.type},
+                            {DOCUME.DocuAfcNro, affected.number},
+                            {DOCUME.DocuAfcFch, sale.date},
+                            {DOCUME.DocuMoneda, from[KVENTA.kvenmoneda]},
+                            {DOCUME.Nro_deudor, from[KVENTA.Nro_deudor]},
+                            {DOCUME.DocuDeposi, sale.depot},
+                            {DOCUME.DocuUltLin, totals.lines},
+                            {DOCUME.DocuNeto, totals.stated.net()},
+                            {DOCUME.DocuIva, totals.stated.vat()},
+                            {DOCUME.DocuMerca, totals.stated.net()},
+                            {DOCUME.DocuComent,
+                             totals.cancels ? cancellationText(*totals.cancels, sale.ticket) : from[KVENTA.kvenobs]},
+                            {DOCUME.DocuPend, pending},
+                            {DOCUME.DocuTotal, totals.stated.payable()},
+                            {DOCUME.SucuCod, from[KVENTA.kvensucu]},
+                            {DOCUME.DocuCorr, sale.user},
+                            {DOCUME.DocuSCli, from[KVENTA.SCliNro]},
+                            {DOCUME.Cod_sector, sale.sector},
+                            {DOCUME.Cod_seccio, sale.section},
+                            {DOCUME.DocuCedula, from[KVENTA.kvenCedula]},
+                            {DOCUME.DocuStatDG, static_cast<int>(from[KVENTA.kvenStatDG])},
+                            {DOCUME.DocuFirmaT, from[KVENTA.kvenFirmaT]},
+                            {DOCUME.DocuFirmaF, from[KVENTA.kvenFirmaF]},
+                            {DOCUME.DocuIdResp, from[KVENTA.kvenIdResp]},
+                            {DOCUME.DocuEntrDi, from[KVENTA.kvenDir]},
+                            {DOCUME.DocuCotiza, from[KVENTA.kvenCotiza]},
+                            {DOCUME.DocuAdenda, from[KVENTA.kvenAdenda].trimmed()},
+                            {DOCUME.DocuSobre, from[KVENTA.kvenSobre]},
+                            {DOCUME.DocuProvee, from[KVENTA.kvenProvee]},
+                            {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
+                            {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
     header.set(DOCUME.DocuNAsie, salesEntryOf(books, header));
     if (holdsRows(books, sale, totals)) {
         books.holdIssuedRows(header, std::move(totals.movements), totals.documentLines);
