@@ -61,6 +61,9 @@ public:
     QDate lockDate() { return reference_.lockDate(); }
     int workstationUser() { return reference_.workstationUser(); }
     int currentBranch() { return reference_.currentBranch(); }
+    DocumentReference documentReference(const QString& type, QDate statedDay, const std::vector<qint64>& products) {
+        return reference_.documentReference(type, statedDay, products);
+    }
     /// A row of a table that postings only read, by its whole key, as db::Database::find() gives it: every sale of a
     /// batch asks for the same preferences, branches' systems, document types and own accounts.
     template <class... Parts>

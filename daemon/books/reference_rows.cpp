@@ -2,6 +2,7 @@
 
 #include "ground/db/database.hpp"
 #include "schema/company.hpp"
+#include "schema/numbering.hpp"
 #include "schema/preferences.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
@@ -185,6 +186,16 @@ int ReferenceRows::currentBranch() {
     if (!currentBranch_)
         currentBranch_ = company::currentBranch(context_);
     return *currentBranch_;
+}
+
+DocumentReference ReferenceRows::documentReference(const QString& type, QDate statedDay,
+                                                   const std::vector<qint64>& products) {
+    const std::optional<db::Row>& typeRow = findByKey(VDTIPO, {db::toValue(type)});
+    const prices::VatClasses& rates = vatClasses(statedDay);
+    readProducts(products);
+    return {.cfeType = typeRow ? (*typeRow)[VDTIPO.VDocuDGI] : 0,
+            .vatClasses = rates,
+            .costCriterion = costCriterionLetters()};
 }
 
 void ReferenceRows::readByKeys(const db::Table& table, std::vector<std::vector<Value>> keys) {

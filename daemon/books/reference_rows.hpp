@@ -43,6 +43,13 @@ struct CostCentre {
     int section = 0;
 };
 
+/// What the lines of a document of the tills read of the reference tables, all of them alike.
+struct DocumentReference {
+    int cfeType = 0;               ///< the tax authority's type of the document's CFE; 0 when its type is missing
+    prices::VatClasses vatClasses; ///< the rates in force on the day that its CFE states
+    QString costCriterion;         ///< the installation's, as its four letters, which each line records
+};
+
 struct AutomaticPosting {
     Decimal account; ///< 0 when the item is not set up
     CostCentre centre;
@@ -86,6 +93,10 @@ public:
     /// This workstation's branch, as company::currentBranch gives it: each sale's documents are numbered and posted
     /// under it when they name none.
     int currentBranch();
+
+    /// What a document of a type, whose CFE states a day, reads before its lines are worked out: read together, with
+    /// the products that its lines name (readProducts()), as its lines would each ask for them again.
+    DocumentReference documentReference(const QString& type, QDate statedDay, const std::vector<qint64>& products);
 
     /// A row by its whole key, as db::Database::find() gives it.
     const std::optional<db::Row>& findByKey(const db::Table& table, std::vector<Value> key);

@@ -37,26 +37,23 @@ prices::LineValue valueOf(const db::Row& line) {
     return value;
 }
 
-/// Reckoned as the till reckoned the document's CFE.
-prices::DocumentTotals statedTotals(Books& books, const ConfirmedSale& sale) {
-    constexpr int typeCodeLength = 5;
-    const int cfeType =
-        books.find(VDTIPO, sale.key.type.left(typeCodeLength).trimmed()).value_or(db::Row(VDTIPO))[VDTIPO.VDocuDGI];
-    return prices::DocumentTotals(
-        books.vatClasses(cfe::statedDay(sale.header[KVENTA.kvenXML], sale.header[KVENTA.kvenTimeSt].date())),
-        cfe::kindOf(cfeType) == cfe::CfeKind::Export);
-}
-
-prices::BilledLine billed(const db::Row& line, const prices::LineValue& value) {
-    return {.kind = line[KVENTA1.kvenflag], .product = line[KVENTA1.Cod_prod], .value = value};
-}
-
 std::vector<qint64> productsOf(std::span<const db::Row> lines) {
     std::vector<qint64> products;
     products.reserve(lines.size());
     for (const db::Row& line : lines)
         products.push_back(line[KVENTA1.Cod_prod]);
     return products;
+}
+
+/// What the document reads of the reference tables, before any of its lines.
+DocumentReference referenceOf(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
+    constexpr int typeCodeLength = 5;
+    const QDate statedDay = cfe::statedDay(sale.header[KVENTA.kvenXML], sale.header[KVENTA.kvenTimeSt].date());
+    return books.documentReference(sale.key.type.left(typeCodeLength).trimmed(), statedDay, productsOf(lines));
+}
+
+prices::BilledLine billed(const db::Row& line, const prices::LineValue& value) {
+    return {.kind = line[KVENTA1.kvenflag], .product = line[KVENTA1.Cod_prod], .value = value};
 }
 
 /// A session's key holds its user after the date.
@@ -78,7 +75,7 @@ void moveStock(DocumentMovements& movements, const ConfirmedSale& sale, int numb
                     .cost = {}});
 }
 
-db::Row documentLine(Books& books, const ConfirmedSale& sale, int number, const db::Row& line,
+db::Row documentLine(const DocumentReference& reference, const ConfirmedSale& sale, int number, const db::Row& line,
                      const prices::LineValue& value) {
     db::Row row(DOCULI, {{DOCULI.DocuTip, sale.key.type},
                          {DOCULI.DocuNro, sale.key.number},
@@ -91,7 +88,7 @@ db::Row documentLine(Books& books, const ConfirmedSale& sale, int number, const 
                          {DOCULI.Precio, value.price},
                          {DOCULI.LogFecha, sale.date},
                          {DOCULI.LogCantida, value.quantity},
-                         {DOCULI.LogCriteri, books.costCriterionLetters()},
+                         {DOCULI.LogCriteri, reference.costCriterion},
                          {DOCULI.DocuORDEN, line[KVENTA1.kvenplazo]},
                          {DOCULI.DLinVend, line[KVENTA1.kvenusuali]},
                          {DOCULI.DLinList, line[KVENTA1.kvenlista]},
@@ -115,7 +112,7 @@ DocumentKey noteCredit(LineTotals& totals, const ConfirmedSale& sale, const db::
         return {};
     DocumentKey source{line[KVENTA1.kvenasotip], line[KVENTA1.kvenasonro]};
     if (!isRounding(line))
-        totals.cancellation = cancellationText(source, sale.ticket);
+        totals.cancels = source;
     // A line picked up from an order or a container return names that, which owes nothing.
     if (!source.isInvoice() || !source.isNumbered())
         return {};
@@ -157,41 +154,41 @@ bool holdsRows(Books& books, const ConfirmedSale& sale, const LineTotals& totals
 StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals& totals, const DocumentKey& affected,
                             Decimal pending, DocumentStatus status) {
     const db::Row& from = sale.header;
-    db::Row header(DOCUME,
-                   {{DOCUME.DocuTip, sale.key.type},
-                    {DOCUME.DocuNro, sale.key.number},
-                    {DOCUME.DocuStatus, status},
-                    {DOCUME.DocuFchEmi, sale.date},
-                    {DOCUME.DocuAfcTip, affected.type},
-                    {DOCUME.DocuAfcNro, affected.number},
-                    {DOCUME.DocuAfcFch, sale.date},
-                    {DOCUME.DocuMoneda, from[KVENTA.kvenmoneda]},
-                    {DOCUME.Nro_deudor, from[KVENTA.Nro_deudor]},
-                    {DOCUME.DocuDeposi, sale.depot},
-                    {DOCUME.DocuUltLin, totals.lines},
-                    {DOCUME.DocuNeto, totals.stated.net()},
-                    {DOCUME.DocuIva, totals.stated.vat()},
-                    {DOCUME.DocuMerca, totals.stated.net()},
-                    {DOCUME.DocuComent, totals.cancellation.isEmpty() ? from[KVENTA.kvenobs] : totals.cancellation},
-                    {DOCUME.DocuPend, pending},
-                    {DOCUME.DocuTotal, totals.stated.payable()},
-                    {DOCUME.SucuCod, from[KVENTA.kvensucu]},
-                    {DOCUME.DocuCorr, sale.user},
-                    {DOCUME.DocuSCli, from[KVENTA.SCliNro]},
-                    {DOCUME.Cod_sector, sale.sector},
-                    {DOCUME.Cod_seccio, sale.section},
-                    {DOCUME.DocuCedula, from[KVENTA.kvenCedula]},
-                    {DOCUME.DocuStatDG, static_cast<int>(from[KVENTA.kvenStatDG])},
-                    {DOCUME.DocuFirmaT, from[KVENTA.kvenFirmaT]},
-                    {DOCUME.DocuFirmaF, from[KVENTA.kvenFirmaF]},
-                    {DOCUME.DocuIdResp, from[KVENTA.kvenIdResp]},
-                    {DOCUME.DocuEntrDi, from[KVENTA.kvenDir]},
-                    {DOCUME.DocuCotiza, from[KVENTA.kvenCotiza]},
-                    {DOCUME.DocuAdenda, from[KVENTA.kvenAdenda].trimmed()},
-                    {DOCUME.DocuSobre, from[KVENTA.kvenSobre]},
-                    {DOCUME.DocuProvee, from[KVENTA.kvenProvee]},
-                    {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
-                    {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
+    db::Row header(DOCUME, {{DOCUME.DocuTip, sale.key.type},
+                            {DOCUME.DocuNro, sale.key.number},
+                            {DOCUME.DocuStatus, status},
+                            {DOCUME.DocuFchEmi, sale.date},
+                            {DOCUME.DocuAfcTip, affected.type},
+                            {DOCUME.DocuAfcNro, affected.number},
+                            {DOCUME.DocuAfcFch, sale.date},
+                            {DOCUME.DocuMoneda, from[KVENTA.kvenmoneda]},
+                            {DOCUME.Nro_deudor, from[KVENTA.Nro_deudor]},
+                            {DOCUME.DocuDeposi, sale.depot},
+                            {DOCUME.DocuUltLin, totals.lines},
+                            {DOCUME.DocuNeto, totals.stated.net()},
+                            {DOCUME.DocuIva, totals.stated.vat()},
+                            {DOCUME.DocuMerca, totals.stated.net()},
+                            {DOCUME.DocuComent,
+                             totals.cancels ? cancellationText(*totals.cancels, sale.ticket) : from[KVENTA.kvenobs]},
+                            {DOCUME.DocuPend, pending},
+                            {DOCUME.DocuTotal, totals.stated.payable()},
+                            {DOCUME.SucuCod, from[KVENTA.kvensucu]},
+                            {DOCUME.DocuCorr, sale.user},
+                            {DOCUME.DocuSCli, from[KVENTA.SCliNro]},
+                            {DOCUME.Cod_sector, sale.sector},
+                            {DOCUME.Cod_seccio, sale.section},
+                            {DOCUME.DocuCedula, from[KVENTA.kvenCedula]},
+                            {DOCUME.DocuStatDG, static_cast<int>(from[KVENTA.kvenStatDG])},
+                            {DOCUME.DocuFirmaT, from[KVENTA.kvenFirmaT]},
+                            {DOCUME.DocuFirmaF, from[KVENTA.kvenFirmaF]},
+                            {DOCUME.DocuIdResp, from[KVENTA.kvenIdResp]},
+                            {DOCUME.DocuEntrDi, from[KVENTA.kvenDir]},
+                            {DOCUME.DocuCotiza, from[KVENTA.kvenCotiza]},
+                            {DOCUME.DocuAdenda, from[KVENTA.kvenAdenda].trimmed()},
+                            {DOCUME.DocuSobre, from[KVENTA.kvenSobre]},
+                            {DOCUME.DocuProvee, from[KVENTA.kvenProvee]},
+                            {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
+                            {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
     header.set(DOCUME.DocuNAsie, salesEntryOf(books, header));
     if (holdsRows(books, sale, totals)) {
         books.holdIssuedRows(header, std::move(totals.movements), totals.documentLines);
@@ -251,46 +248,46 @@ bool isRoundingOnly(std::span<const db::Row> lines) {
 }
 
 LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
-    LineTotals totals{.stated = statedTotals(books, sale)};
-    DueDatePlan plan(books, sale.key, sale.header[KVENTA.Nro_deudor], sale.date);
-    books.readProducts(productsOf(lines));
+    const DocumentReference reference = referenceOf(books, sale, lines);
+    // Reckoned as the till reckoned the document's CFE.
+    LineTotals totals{
+        .stated = prices::DocumentTotals(reference.vatClasses, cfe::kindOf(reference.cfeType) == cfe::CfeKind::Export)};
     // The document's lines, stock rows and due dates are written with its header, once every line is known.
     DocumentMovements movements(books);
-    std::vector<db::Row>& documentLines = totals.documentLines;
-    documentLines.reserve(lines.size());
+    std::vector<PlannedLine> dueDates;
+    totals.documentLines.reserve(lines.size());
     const db::Row* lastGoods = nullptr;
     for (const db::Row& line : lines) {
         const int number = ++totals.lines;
         // Read from the line's cells once: each step below worked it out again, six times a line.
         const prices::LineValue value = valueOf(line);
-        if (movesStock(line))
-            moveStock(movements, sale, number, line, value);
-        documentLines.push_back(documentLine(books, sale, number, line, value));
-
+        totals.documentLines.push_back(documentLine(reference, sale, number, line, value));
         const prices::BilledLine asBilled = billed(line, value);
         const bool listed = prices::isBilled(asBilled);
         if (listed)
             totals.stated.add(asBilled);
         const DocumentKey credited = noteCredit(totals, sale, line);
         if (line[KVENTA1.kvenflag] != LineKind::ReturnedContainer) {
-            plan.planLine({.amount = value.amount(),
-                           .profile = line[KVENTA1.kvenplazo],
-                           .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
-                           .credited = credited});
+            dueDates.push_back({.amount = value.amount(),
+                                .profile = line[KVENTA1.kvenplazo],
+                                .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
+                                .credited = credited});
             if (!isRounding(line) && listed)
                 lastGoods = &line;
         }
+        if (movesStock(line))
+            moveStock(movements, sale, number, line, value);
     }
     // The cents by which the CFE parts from the lines go with the last line of goods, as the till asked for them.
     const Decimal cents = totals.stated.payable() - totals.stated.lineAmounts().rounded(2);
     if (lastGoods && !cents.isZero()) {
-        plan.planLine({.amount = cents,
-                       .profile = (*lastGoods)[KVENTA1.kvenplazo],
-                       .priority = books.product((*lastGoods)[KVENTA1.Cod_prod]).subfamily.priority,
-                       .credited = noteCredit(totals, sale, *lastGoods)});
+        dueDates.push_back({.amount = cents,
+                            .profile = (*lastGoods)[KVENTA1.kvenplazo],
+                            .priority = books.product((*lastGoods)[KVENTA1.Cod_prod]).subfamily.priority,
+                            .credited = noteCredit(totals, sale, *lastGoods)});
     }
     totals.movements = movements.taken();
-    totals.dueRows = plan.rows();
+    totals.dueRows = planDueDates(books, {sale.key, sale.header[KVENTA.Nro_deudor], sale.date}, dueDates);
     return totals;
 }
 

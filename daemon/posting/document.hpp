@@ -28,7 +28,8 @@ struct LineTotals {
     /// which these part from the lines'.
     prices::DocumentTotals stated;
     std::vector<DocumentKey> creditedInvoices; ///< each once, ending with the one named last
-    QString cancellation;                      ///< the comment of a credit note
+    /// On a credit note, what its last line that is no rounding refers to, which its comment names.
+    std::optional<DocumentKey> cancels;
     /// As stored, for the journal; none when a key was taken meanwhile, and the journal reads what holds them.
     std::optional<std::vector<db::Row>> stored;
     /// What storeDocument() writes with the header: the stock rows, the lines and the due dates.

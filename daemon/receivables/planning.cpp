@@ -5,8 +5,19 @@
 #include "schema/payments.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace noctar {
+
+// A profile's terms are reference rows that no posting writes, and every sale of a batch asks for the same few.
+QString paymentClassOf(Books& books, int profile) {
+    const std::optional<db::Row>& terms = books.find(PERFIL, profile);
+    if (!terms)
+        return {};
+    const std::optional<db::Row>& medium = books.find(KMPAG, (*terms)[PERFIL.MPagCod]);
+    return medium ? (*medium)[KMPAG.MPagClase] : QString();
+}
+
 namespace {
 
 /// Whether part of an invoice was paid on the day of its issue under a profile.
@@ -18,26 +29,72 @@ bool hadDownPayment(Context& context, const DocumentKey& invoice, const db::Row&
                .exists();
 }
 
-} // namespace
+/// The due dates of one document, gathered line by line and turned into rows together, so that each is rounded once.
+class DueDatePlan {
+public:
+    DueDatePlan(Books& books, const PlannedDocument& document)
+        : books_(books), context_(books.context), document_(document) {}
 
-// A profile's terms are reference rows that no posting writes, and every sale of a batch asks for the same few.
-QString paymentClassOf(Books& books, int profile) {
-    const std::optional<db::Row>& terms = books.find(PERFIL, profile);
-    if (!terms)
-        return {};
-    const std::optional<db::Row>& medium = books.find(KMPAG, (*terms)[PERFIL.MPagCod]);
-    return medium ? (*medium)[KMPAG.MPagClase] : QString();
+    /// The headers of the invoices that the lines credit, each read once: every line of a credit note usually credits
+    /// the same one, and nothing that plans them writes it.
+    void readCreditedInvoices(std::span<const PlannedLine> lines);
+    void planLine(const PlannedLine& line);
+    std::vector<db::Row> rows();
+
+private:
+    struct Instalment {
+        int days = 0;
+        Decimal percentage;
+    };
+    struct Profile {
+        TermType type = TermType::None;
+        QString paymentClass;
+        std::vector<Instalment> instalments;
+    };
+    struct Share {
+        DocumentKey owner;
+        Due due;
+        Decimal amount;
+    };
+
+    const Profile& profile(int code);
+    const Statement& statement();
+    [[nodiscard]] Decimal plannedUnder(const DocumentKey& owner) const;
+    void spread(const PlannedLine& line, const DocumentKey& owner, bool skipDownPayment);
+    void add(const Share& share);
+
+    struct CreditedInvoice {
+        DocumentKey key;
+        std::optional<db::Row> header;
+    };
+
+    Books& books_;
+    Context& context_;
+    const PlannedDocument& document_;
+    std::vector<CreditedInvoice> invoices_;
+    std::map<int, Profile> profiles_;
+    std::optional<Statement> statement_;
+    std::vector<Share> shares_;
+};
+
+void DueDatePlan::readCreditedInvoices(std::span<const PlannedLine> lines) {
+    if (!document_.key.isCreditNote())
+        return;
+    for (const PlannedLine& line : lines) {
+        const DocumentKey& invoice = line.credited;
+        if (invoice.isNumbered() && std::ranges::find(invoices_, invoice, &CreditedInvoice::key) == invoices_.end())
+            invoices_.push_back({invoice, context_.db.find(DOCUME, invoice.type, invoice.number)});
+    }
 }
 
-DueDatePlan::DueDatePlan(Books& books, DocumentKey document, int customer, QDate date)
-    : books_(books), context_(books.context), document_(std::move(document)), customer_(customer), date_(date) {}
-
+// A line is planned against what the lines before it left the invoice owing, so whether the invoice had a down payment
+// is asked only of a line that it can take.
 void DueDatePlan::planLine(const PlannedLine& line) {
-    if (!document_.isCreditNote() || !line.credited.isNumbered()) {
-        spread(line, document_, false);
+    if (!document_.key.isCreditNote() || !line.credited.isNumbered()) {
+        spread(line, document_.key, false);
         return;
     }
-    const std::optional<db::Row> invoice = context_.db.find(DOCUME, line.credited.type, line.credited.number);
+    const std::optional<db::Row>& invoice = std::ranges::find(invoices_, line.credited, &CreditedInvoice::key)->header;
     if (invoice) {
         const Decimal owed = (*invoice)[DOCUME.DocuPend] - plannedUnder(line.credited);
         if (owed.rounded(1) + 1 < line.amount.rounded(1))
@@ -63,8 +120,8 @@ void DueDatePlan::spread(const PlannedLine& line, const DocumentKey& owner, bool
         const Decimal amount =
             takesTheRest ? line.amount - planned : (line.amount * instalment.percentage / 100).rounded(2);
         planned += amount;
-        const QDate date =
-            dueDate(terms.type, date_, instalment.days, terms.type == TermType::ByClosing ? statement() : Statement());
+        const QDate date = dueDate(terms.type, document_.date, instalment.days,
+                                   terms.type == TermType::ByClosing ? statement() : Statement());
         add({owner, {date, dueType, line.profile}, amount});
     }
 }
@@ -88,17 +145,12 @@ Decimal DueDatePlan::plannedUnder(const DocumentKey& owner) const {
     return total;
 }
 
-void DueDatePlan::store() {
-    for (db::Row& row : rows())
-        accumulate(books_, std::move(row));
-}
-
 std::vector<db::Row> DueDatePlan::rows() {
     std::vector<db::Row> rows;
     rows.reserve(shares_.size());
     for (const Share& share : shares_) {
-        const db::Number& column = share.owner == document_ ? VENCIM.DocuMonto : VENCIM.DocuPagado;
-        rows.push_back(dueRow(share.owner, document_, share.due).set(column, share.amount));
+        const db::Number& column = share.owner == document_.key ? VENCIM.DocuMonto : VENCIM.DocuPagado;
+        rows.push_back(dueRow(share.owner, document_.key, share.due).set(column, share.amount));
     }
     shares_.clear();
     return rows;
@@ -125,12 +177,22 @@ const DueDatePlan::Profile& DueDatePlan::profile(int code) {
 
 const Statement& DueDatePlan::statement() {
     if (!statement_) {
-        const ClosingCalendar calendar = calendarOf(context_, customer_);
-        const std::optional<int> day = closingDay(context_, calendar.code, date_);
+        const ClosingCalendar calendar = calendarOf(context_, document_.customer);
+        const std::optional<int> day = closingDay(context_, calendar.code, document_.date);
         // A month that the calendar does not list takes its default day, and no months to pay.
-        statement_ = {closingDate(date_, day.value_or(calendar.defaultDay)), day ? calendar.monthsToPay : 0};
+        statement_ = {closingDate(document_.date, day.value_or(calendar.defaultDay)), day ? calendar.monthsToPay : 0};
     }
     return *statement_;
+}
+
+} // namespace
+
+std::vector<db::Row> planDueDates(Books& books, const PlannedDocument& document, std::span<const PlannedLine> lines) {
+    DueDatePlan plan(books, document);
+    plan.readCreditedInvoices(lines);
+    for (const PlannedLine& line : lines)
+        plan.planLine(line);
+    return plan.rows();
 }
 
 } // namespace noctar

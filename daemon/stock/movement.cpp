@@ -165,21 +165,6 @@ void noteLastPurchase(db::Database& db, const StockMovement& movement) {
             .update({{PRODUC.ProdUCOMFe, movement.date}});
 }
 
-/// Crates that change hands for nothing are on loan, and are counted against the customer or provider.
-void lendCrates(Context& context, const StockMovement& movement) {
-    const bool sale = movement.system == systems::sales;
-    if ((!sale && movement.system != systems::purchases) || movement.account <= 0 || movement.quantity.isZero())
-        return;
-    Transfer transfer{.document = movement.document,
-                      .line = movement.line,
-                      .product = movement.product,
-                      .date = movement.date,
-                      .quantity = movement.quantity.abs()};
-    Holder& party = movement.quantity < 0 ? transfer.destination : transfer.origin;
-    party = {sale ? HolderKind::Customer : HolderKind::Provider, movement.account};
-    writeTransfer(context, transfer);
-}
-
 } // namespace
 
 void DocumentMovements::post(StockMovement movement) {

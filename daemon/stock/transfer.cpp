@@ -28,4 +28,18 @@ void writeTransfer(Context& context, const Transfer& transfer) {
     transaction.commit();
 }
 
+void lendCrates(Context& context, const StockMovement& movement) {
+    const bool sale = movement.system == systems::sales;
+    if ((!sale && movement.system != systems::purchases) || movement.account <= 0 || movement.quantity.isZero())
+        return;
+    Transfer transfer{.document = movement.document,
+                      .line = movement.line,
+                      .product = movement.product,
+                      .date = movement.date,
+                      .quantity = movement.quantity.abs()};
+    Holder& party = movement.quantity < 0 ? transfer.destination : transfer.origin;
+    party = {sale ? HolderKind::Customer : HolderKind::Provider, movement.account};
+    writeTransfer(context, transfer);
+}
+
 } // namespace noctar

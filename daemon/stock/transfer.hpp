@@ -1,7 +1,5 @@
 #pragma once
-#include "ground/core/context.hpp"
-#include "schema/document_key.hpp"
-#include "schema/stock.hpp"
+#include "daemon/stock/movement.hpp"
 
 namespace noctar {
 
@@ -24,5 +22,9 @@ struct Transfer {
 /// Writes a movement for each side, on consecutive lines. Only a depot's side changes stock; a customer's or a
 /// provider's counts packages alone.
 void writeTransfer(Context& context, const Transfer& transfer);
+
+/// Crates that change hands for nothing are on loan: the crates of a sale's or a purchase's movement are counted
+/// against its customer or provider.
+void lendCrates(Context& context, const StockMovement& movement);
 
 } // namespace noctar

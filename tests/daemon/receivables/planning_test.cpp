@@ -30,10 +30,8 @@ protected:
     QStringList planned(std::initializer_list<PlannedLine> lines) {
         db.from(VENCIM).remove();
         Books books(context);
-        DueDatePlan plan(books, firstInvoice, ana, today);
-        for (const PlannedLine& line : lines)
-            plan.planLine(line);
-        plan.store();
+        for (db::Row& row : planDueDates(books, {firstInvoice, ana, today}, std::vector<PlannedLine>(lines)))
+            accumulate(books, std::move(row));
         return dueDates(firstInvoice);
     }
 };
