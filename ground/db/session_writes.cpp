@@ -270,6 +270,10 @@ std::vector<Database::Session::UpdateGroup> Database::Session::groupsOf(std::spa
         if (byColumns)
             groupOfForm.emplace(groups.back().keys.front().text, groups.size() - 1);
     }
+    // By columns the server plans a statement afresh at each run, as it cannot tell how many rows the arrays hold; one
+    // update alone goes as written, and keeps its plan.
+    for (UpdateGroup& group : groups)
+        group.byColumns = group.byColumns && group.updates.size() > 1;
     return groups;
 }
 

@@ -348,7 +348,7 @@ TEST_F(Rows, ChangesOfSeveralRowsGoTogether) {
 
 // Updates that add to what is stored go together too, each counting the rows that it wrote: a total is added to once,
 // and a key with no row yet is told by its 0, so that its caller can make the row. On a server the updates of one form
-// go as one, so that the statement is the same however many there are of each.
+// go as one, so that the statement is the same however many there are of each, from two on.
 TEST_F(Rows, UpdatesOfSeveralQueriesGoTogetherAndEachCountsItsRows) {
     article("A", "ONE", 1_dec);
     article("B", "TWO", 2_dec);
