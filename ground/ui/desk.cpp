@@ -1,16 +1,36 @@
 #include "ground/ui/desk.hpp"
 
+#include "ground/ui/frame.hpp"
 #include "ground/ui/showing.hpp"
 #include "ground/ui/window.hpp"
 
+#include <QBackingStore>
 #include <QCoreApplication>
-#include <QLabel>
+#include <QImage>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace ui {
+namespace {
+
+/// What a panel that closed showed, stretched should the window change its size meanwhile.
+class Picture final : public QWidget {
+public:
+    Picture(QWidget* parent, QImage image) : QWidget(parent), image_(std::move(image)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+private:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(rect(), image_); }
+
+    QImage image_;
+};
+
+} // namespace
 
 Desk::Desk(Clock& clock, QString program, NumberStyle numbers)
     : clock_(clock), program_(std::move(program)), numbers_(numbers),
@@ -219,21 +239,34 @@ void Desk::runAfterPainting() {
         work();
 }
 
-void Desk::keepInSight(QWidget& frame, const QString& title) {
+void Desk::keepInSight(Frame& frame, const QString& title) {
     backdrop_.reset();
     if (!window_->isVisible())
         return;
-    // Nested layouts settle one level to a pass.
-    for (int pass = 0; pass < 4; ++pass)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    auto picture = std::make_unique<QLabel>(window_.get());
-    picture->setPixmap(frame.grab());
-    picture->setScaledContents(true); // should the window change its size meanwhile
-    picture->setGeometry(frame.geometry());
-    picture->show();
-    backdrop_ = std::move(picture);
+    backdrop_ = std::make_unique<Picture>(window_.get(), pictureOf(frame));
+    backdrop_->setGeometry(frame.geometry());
+    backdrop_->show();
     backdropSerial_ = showings_;
     backdropTitle_ = title;
+}
+
+QImage Desk::pictureOf(Frame& frame) const {
+    // What the window shows of the frame, where it paints into an image: a copy costs a fraction of painting the frame
+    // again, which the cashier would wait for at the key that closed it.
+    const QPaintDevice* const painted = window_->backingStore() ? window_->backingStore()->paintDevice() : nullptr;
+    if (painted && painted->devType() == QInternal::Image && window_->windowHandle()->isExposed()) {
+        const auto& image = *static_cast<const QImage*>(painted);
+        const qreal ratio = image.devicePixelRatio();
+        QImage picture = image.copy(
+            QRectF(QPointF(frame.mapTo(window_.get(), QPoint())) * ratio, QSizeF(frame.size()) * ratio).toRect());
+        picture.setDevicePixelRatio(ratio);
+        return picture;
+    }
+    // Else it is painted again, without its cursor, once its nested layouts have settled, one level to a pass.
+    frame.refresh(false);
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return frame.grab().toImage();
 }
 
 void Desk::frontWaits(int serial) {

@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 
+class QImage;
 class QWidget;
 
 namespace ui {
 
+class Frame;
 class ListModel;
 class Screen;
 class Showing;
@@ -131,7 +133,8 @@ private:
     void catchUp();
     void runAfterPainting();
     /// Keeps a picture of a panel that closes in sight, so that what its program asks next appears over it.
-    void keepInSight(QWidget& frame, const QString& title);
+    void keepInSight(Frame& frame, const QString& title);
+    QImage pictureOf(Frame& frame) const;
     /// The picture gives way once a screen that it covers waits for keys again, or when a panel opens.
     void frontWaits(int serial);
 

@@ -106,10 +106,8 @@ void Showing::run() {
     }
     desk_.runAfterPainting();
     // Only a screen that closed by itself: one left by an exception may have lost its fields already.
-    if (screen_.shape() == Screen::Shape::Panel && desk_.window_->isVisible()) {
-        frame_->refresh(false);
+    if (screen_.shape() == Screen::Shape::Panel && desk_.window_->isVisible())
         desk_.keepInSight(*frame_, screen_.title());
-    }
 }
 
 void Showing::settle() {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -127,6 +128,36 @@ TEST_F(DeskTest, WhatChangesIsPaintedAgainWithoutATraceOfWhatItReplaced) {
         person.display({1024, 768});
         EXPECT_TRUE(person.seesWhatAFreshPaintingShows()) << "after " << now.toStdString();
     }
+}
+
+// While the program asks a question after a panel has closed, the panel stays as the window last showed it, so that
+// nothing flashes between the two.
+TEST_F(DeskTest, APanelThatClosedStaysInSightAsItWasPaintedWhileItsProgramAsksMore) {
+    ui::Screen screen = panel("Venta");
+    screen.content(ui::Column{ui::headline("YERBA MATE CAÑADA SUAVE 1KG"), ui::total("Sub Total", "$ 1.234,00")});
+    screen.key(F10, "Continuar", [&] { screen.accept(); });
+    person.starts([&] {
+        screen.run();
+        desk.confirm("¿Imprime la boleta?", "", Answer::No);
+    });
+    person.sees("Venta");
+    person.display({1024, 768});
+    QWidget& window = desk.window();
+    const QImage before = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    person.press(F10).sees("¿Imprime la boleta?");
+    EXPECT_EQ(person.sight().behind, "Venta");
+    person.display({1024, 768});
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The box dims what lies under it evenly: above and below the box, each colour of the panel comes out as one.
+    std::map<QRgb, QRgb> dimmed;
+    for (const int y : {80, 140, 200, 260, 520, 720}) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb under = before.pixel(x, y);
+            ASSERT_EQ(dimmed.try_emplace(under, shown.pixel(x, y)).first->second, shown.pixel(x, y)) << x << ',' << y;
+        }
+    }
+    EXPECT_GT(dimmed.size(), 10); // the texts' edges, besides the card and the ground
+    person.press(Enter).isDone();
 }
 
 TEST_F(DeskTest, AFieldOnACardIsPaintedAgainWithoutATraceOfWhatItShowedOrOfItsFocus) {
