@@ -111,6 +111,8 @@ private:
     static bool changesUniqueColumn(const Update& update);
     /// The updates at those places, those of one form together where the dialect takes them by columns.
     std::vector<UpdateGroup> groupsOf(std::span<const Update> updates, std::span<const std::size_t> places);
+    /// The groups as they are, unless each holds one update: then they go as written, as nothing goes by columns.
+    static std::vector<UpdateGroup> asWrittenWhenAlone(std::vector<UpdateGroup> groups);
     /// Writes the inserts and the groups' updates, in as few statements as their parameters fit in. The counts go to
     /// `inserted` by the inserts' parts and to `updated` by the updates' places.
     void writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,

@@ -240,7 +240,7 @@ std::vector<int> Database::Session::updateTogether(std::span<const Update> updat
             together.push_back(at);
     }
     std::vector<int> inserted;
-    writeTogether({}, updates, groupsOf(updates, together), written, inserted);
+    writeTogether({}, updates, asWrittenWhenAlone(groupsOf(updates, together)), written, inserted);
     return written;
 }
 
@@ -270,10 +270,16 @@ std::vector<Database::Session::UpdateGroup> Database::Session::groupsOf(std::spa
         if (byColumns)
             groupOfForm.emplace(groups.back().keys.front().text, groups.size() - 1);
     }
-    // By columns the server plans a statement afresh at each run, as it cannot tell how many rows the arrays hold; one
-    // update alone goes as written, and keeps its plan.
-    for (UpdateGroup& group : groups)
-        group.byColumns = group.byColumns && group.updates.size() > 1;
+    return groups;
+}
+
+std::vector<Database::Session::UpdateGroup> Database::Session::asWrittenWhenAlone(std::vector<UpdateGroup> groups) {
+    // By columns the server plans a statement afresh at each run, as it cannot tell how many rows the arrays hold, and
+    // planning a confirmation's two updates cost it more than writing them. As written, a statement keeps its plan.
+    if (std::ranges::all_of(groups, [](const UpdateGroup& group) { return group.updates.size() == 1; })) {
+        for (UpdateGroup& group : groups)
+            group.byColumns = false;
+    }
     return groups;
 }
 
@@ -289,7 +295,10 @@ std::vector<int> Database::Session::writeTogether(std::span<const std::span<cons
     std::iota(places.begin(), places.end(), 0);
     std::vector<int> written(inserts.size() + updates.size());
     std::vector<int> updated(updates.size());
-    writeTogether(inserts, updates, groupsOf(updates, places), updated, written);
+    std::vector<UpdateGroup> groups = groupsOf(updates, places);
+    if (std::ranges::all_of(inserts, [](std::span<const Row> rows) { return rows.empty(); }))
+        groups = asWrittenWhenAlone(std::move(groups));
+    writeTogether(inserts, updates, groups, updated, written);
     std::ranges::copy(updated, written.begin() + static_cast<std::ptrdiff_t>(inserts.size()));
     return written;
 }

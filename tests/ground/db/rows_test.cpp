@@ -348,7 +348,8 @@ TEST_F(Rows, ChangesOfSeveralRowsGoTogether) {
 
 // Updates that add to what is stored go together too, each counting the rows that it wrote: a total is added to once,
 // and a key with no row yet is told by its 0, so that its caller can make the row. On a server the updates of one form
-// go as one, so that the statement is the same however many there are of each, from two on.
+// go as one, so that the statement is the same however many there are of each; only updates that are each alone in
+// their form go as written.
 TEST_F(Rows, UpdatesOfSeveralQueriesGoTogetherAndEachCountsItsRows) {
     article("A", "ONE", 1_dec);
     article("B", "TWO", 2_dec);
@@ -380,7 +381,13 @@ TEST_F(Rows, UpdatesOfSeveralQueriesGoTogetherAndEachCountsItsRows) {
         ASSERT_EQ(statements.size(), 2);
         EXPECT_EQ(statements[0], statements[1]);
     }
+    const std::vector<db::Database::Update> alone{{db.from(ARTICLE).key("C"), {{ARTICLE.Name, "TRES"}}},
+                                                  dearer("NADA", 1_dec)};
+    const qint64 beforeAlone = db.statementCount();
+    EXPECT_THAT(db.updateTogether(alone), ElementsAre(1, 0));
+    EXPECT_EQ(db.statementCount() - beforeAlone, testEngine() == tools::Engine::Sqlite ? 2 : 1);
     transaction.commit();
+    EXPECT_EQ((*db.find(ARTICLE, "C"))[ARTICLE.Name], "TRES");
     EXPECT_EQ(priceOf("A"), 12.25_dec);
     EXPECT_EQ(priceOf("B"), 3.5_dec);
     EXPECT_EQ(priceOf("C"), 3.01_dec);
