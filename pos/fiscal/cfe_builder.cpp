@@ -22,6 +22,7 @@ constexpr int rutLength = 12;
 // The authority's codes, in the order of their elements: MntBruto, FmaPago, ModVenta, ViaTransp and IndGlobal.
 constexpr int pricesIncludeVat = 1;
 constexpr int paidInCash = 1;
+constexpr int onCredit = 2;
 constexpr int generalRegime = 1;
 constexpr int transportNotApplicable = 8;
 constexpr int globalReference = 1;
@@ -102,7 +103,8 @@ private:
 
     void fillIdentification(cfe::Element& id) const {
         id.set("TipoCFE", cfeType_).set("Serie", document_.authorisation.series).set("Nro", header_.key.number);
-        id.set("FchEmis", cfeDate(document_.issued)).set("FmaPago", paidInCash);
+        // What its voucher is headed, CONTADO or CREDITO.
+        id.set("FchEmis", cfeDate(document_.issued)).set("FmaPago", document_.onCredit ? onCredit : paidInCash);
         id.set("InfoAdicionalDoc", alignedName(header_.key) + text::number(header_.customer, 7) + " [ " +
                                        os::programName().toUpper() + ' ' + os::programVersion() + " ] Kav Consultores");
         if (kind_ == CfeKind::Ticket) {

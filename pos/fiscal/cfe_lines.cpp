@@ -7,9 +7,6 @@
 namespace pos {
 namespace {
 
-/// Marks at or above this, in the place of a VAT rate, say that a line is not billed.
-constexpr Decimal lowestMark = 99;
-
 /// Shorter codes are the shop's own shorthand, and stay out of the CFE.
 constexpr int highestShortCode = 1'000'000;
 
@@ -23,7 +20,8 @@ void addCodes(cfe::Element& item, const DescribedLine& line) {
 } // namespace
 
 CfeLines::CfeLines(const FiscalDocument& document, CfeKind kind)
-    : kind_(kind), lines_(billedLines(document)), totals_(totalsOf(document, kind)) {}
+    : kind_(kind), lines_(billedLines(document)), totals_(totalsOf(document, kind)),
+      cents_(kind == CfeKind::Ticket ? statedCents({lines_.begin(), lines_.end()}, totals_) : StatedCents{}) {}
 
 QString CfeLines::objection() const {
     if (lines_.empty())
@@ -60,17 +58,30 @@ void CfeLines::fillDetail(cfe::Element& detail) const {
         fillItem(detail.add("Item"), line);
 }
 
+CfeLines::ItemFigures CfeLines::figuresOf(const DescribedLine& line) const {
+    const prices::LineValue value = line.value();
+    // A rounding states its sign by its IndFact.
+    const Decimal sign = line.kind == LineKind::Rounding && value.price < 0 ? -1 : 1;
+    if (kind_ != CfeKind::Ticket || line.vatRate >= prices::lowestNotBilledMark)
+        return {sign * roundedForPrices(value.unitNet()), {}, sign * value.net().rounded(2)};
+    const Decimal cents = cents_.lastGoods && cents_.lastGoods->number == line.number ? cents_.amount : Decimal();
+    return {sign * value.unitAmount(), cents, sign * value.amount() + cents};
+}
+
 void CfeLines::fillItem(cfe::Element& item, const DescribedLine& line) const {
     const prices::Billing billing = totals_.billingOf(line.billed());
-    Decimal price = line.kind == LineKind::Rounding ? line.value().unitNet().abs() : line.value().unitNet();
-    if (kind_ == CfeKind::Ticket && line.vatRate < lowestMark)
-        price = roundedForPrices(price * (1 + line.vatRate / 100));
+    const ItemFigures figures = figuresOf(line);
     item.set("NroLinDet", line.number).set("IndFact", static_cast<int>(billing));
     item.set("NomItem", without(u"\"&'ªº", line.description));
     item.set("UniMed", line.unit.isEmpty() ? "N/A" : line.unit);
     // The schema gives a quantity three decimals, and lets it, but not a price, be negative.
-    item.set("Cantidad", (price < 0 ? -line.quantity : line.quantity).rounded(3));
-    item.set("PrecioUnitario", roundedForPrices(price).abs()).set("MontoItem", (price * line.quantity).rounded(2));
+    item.set("Cantidad", (figures.unitPrice < 0 ? -line.quantity : line.quantity).rounded(3));
+    item.set("PrecioUnitario", figures.unitPrice.abs());
+    if (figures.cents < 0)
+        item.set("DescuentoMonto", -figures.cents);
+    else if (figures.cents > 0)
+        item.set("RecargoMnt", figures.cents);
+    item.set("MontoItem", figures.amount);
     addCodes(item, line);
 }
 

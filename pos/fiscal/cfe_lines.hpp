@@ -20,12 +20,24 @@ public:
     void fillTotals(cfe::Element& totals) const;
     void fillDetail(cfe::Element& detail) const;
 
+    /// What one line's item states: its unit price and its amount, with the sign of the amount. On an e-Ticket, whose
+    /// prices include VAT, they are the line's own figures, and its last line of goods also takes the cents by which
+    /// the totals of each rate part from what the lines add up to, as a surcharge or a discount, so that the items add
+    /// up to `MntTotal` and the voucher can print each line as its item.
+    struct ItemFigures {
+        Decimal unitPrice;
+        Decimal cents; ///< beyond the quantity times the unit price
+        Decimal amount;
+    };
+    ItemFigures figuresOf(const DescribedLine& line) const;
+
 private:
     void fillItem(cfe::Element& item, const DescribedLine& line) const;
 
     CfeKind kind_;
     std::vector<DescribedLine> lines_;
     prices::DocumentTotals totals_;
+    StatedCents cents_;
 };
 
 } // namespace pos

@@ -6,12 +6,20 @@
 
 namespace prices {
 
-Decimal LineValue::unitNet() const {
-    return price * (1 - bonus / 100) * (1 - discount / 100) * (1 + surcharge / 100);
+Decimal LineValue::listedUnitAmount() const {
+    return withVat(price, taxRate()).rounded(2);
 }
 
 Decimal LineValue::unitAmount() const {
-    return withVat(unitNet(), vatRate);
+    return roundedForPrices(listedUnitAmount() * (1 - bonus / 100) * (1 - discount / 100) * (1 + surcharge / 100));
+}
+
+Decimal LineValue::unitNet() const {
+    return withoutVat(unitAmount(), taxRate());
+}
+
+Decimal LineValue::net() const {
+    return withoutVat(amount(), taxRate());
 }
 
 LineValue lineValueOf(const db::Row& line) {

@@ -9,7 +9,7 @@ namespace pos {
 struct VoucherFigures {
     struct Item {
         DescribedLine line;
-        Decimal amount; ///< with VAT, to the cent
+        Decimal amount; ///< with VAT, to the cent, as its CFE item states it on an e-Ticket
     };
     struct Financing {
         int profile = 0;

@@ -98,7 +98,8 @@ bool tellFailures(Till& till, const Signings& signings) {
 
 /// A document signed here is printed as it was read to be signed, now with the stamp of its confirmation; any other
 /// is read again, as its date may be the confirmation's.
-void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings) {
+void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings,
+           Printing printing) {
     for (const DocumentKey& key : confirmed.documents) {
         const auto reading = std::ranges::find_if(
             signings, [&key](const Signing& signing) { return signing.document && signing.key == key; });
@@ -111,16 +112,16 @@ void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, st
         document.header.stamp = confirmed.stamp;
         printFiscalVoucher(till, document);
     }
-    if (confirmed.financed && till.options.printsAcknowledgment())
+    if (printing == Printing::VouchersAndAcknowledgment && confirmed.financed && till.options.printsAcknowledgment())
         printAcknowledgments(till, ticket, acknowledgmentCopies);
 }
 
 /// Does with a pending ticket what its payment came to. False when it did nothing.
-bool conclude(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result, Vouchers vouchers,
+bool conclude(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result, Printing printing,
               std::optional<Signings> signedAhead) {
     if (result == PaymentResult::Void)
         return voidWholeSale(till, ticket, session, VoidStage::Payment);
-    if (result == PaymentResult::LeftPending || !confirmTicket(till, ticket, vouchers, std::move(signedAhead)))
+    if (result == PaymentResult::LeftPending || !confirmTicket(till, ticket, printing, std::move(signedAhead)))
         return false;
     // After the vouchers, as the printer takes them in turn.
     till.person.afterPainting([&till, ticket] {
@@ -163,7 +164,7 @@ Signings signFiscalDocuments(Till& till, const DocumentKey& ticket) {
     return signings;
 }
 
-bool confirmTicket(Till& till, const DocumentKey& ticket, Vouchers vouchers, std::optional<Signings> signedAhead) {
+bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std::optional<Signings> signedAhead) {
     // A CFE states values of the day on which it is signed, such as the threshold above which a buyer is named.
     Signings signings = signedAhead && signedAhead->day == till.clock.today() ? *std::move(signedAhead)
                                                                               : signFiscalDocuments(till, ticket);
@@ -179,15 +180,15 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Vouchers vouchers, std
     }
     // The cashier sees the sale end before its vouchers are made up: it is stored by now, and the printer is a queue
     // that the till does not wait for.
-    if (vouchers == Vouchers::Print) {
-        till.person.afterPainting([&till, ticket, confirmed, documents = std::move(signings.documents)] {
-            print(till, ticket, confirmed, documents);
+    if (printing != Printing::Nothing) {
+        till.person.afterPainting([&till, ticket, confirmed, printing, documents = std::move(signings.documents)] {
+            print(till, ticket, confirmed, documents, printing);
         });
     }
     return true;
 }
 
-PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Vouchers vouchers,
+PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Printing printing,
                             const std::function<PaymentResult(const std::function<void()>& meanwhile)>& pay) {
     std::optional<db::Reservation> hold = till.db.reserve(KVENTA, {ticket.type, ticket.number});
     if (!hold) {
@@ -201,7 +202,7 @@ PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString
         if (!signedAhead)
             signedAhead = signFiscalDocuments(till, ticket);
     });
-    const bool concluded = conclude(till, ticket, session, result, vouchers, std::move(signedAhead));
+    const bool concluded = conclude(till, ticket, session, result, printing, std::move(signedAhead));
     // Let go once the screen that follows is painted, as on a server that is one more round trip before it: by then
     // every commit is made, and another workstation finds the ticket as this one left it.
     till.person.afterPainting(

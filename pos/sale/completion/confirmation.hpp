@@ -22,7 +22,10 @@ struct Confirmed {
 /// Whatever is confirmed already is left alone.
 Confirmed handOver(Context& context, const DocumentKey& ticket);
 
-enum class Vouchers { Print, Omit };
+/// What a confirmation prints besides the collection receipts. A sale that ends at the till prints its vouchers and
+/// the acknowledgment of its credit; a pending one picked up later prints its vouchers alone; one whose payment is
+/// taken again prints neither, as its vouchers were printed when it was first confirmed.
+enum class Printing { VouchersAndAcknowledgment, VouchersOnly, Nothing };
 
 /// A fiscal document read to be signed, with its signature until that is stored, or why it has none.
 struct Signing {
@@ -44,14 +47,14 @@ Signings signFiscalDocuments(Till& till, const DocumentKey& ticket);
 /// Signs the fiscal documents of a paid ticket, unless they were signed today ahead of it, hands it over to the daemon
 /// with their signatures in one commit, and prints once the screen that follows has been painted.
 /// False, and the cashier is told, when another till has voided the ticket meanwhile or a document's figures disagree.
-bool confirmTicket(Till& till, const DocumentKey& ticket, Vouchers vouchers, std::optional<Signings> signedAhead = {});
+bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std::optional<Signings> signedAhead = {});
 
 /// Takes the payment of a pending ticket of a session with `pay`, then does what it came to: confirms the ticket and
 /// prints its collection receipts, or voids it. The ticket is held for this workstation from the first payment to the
 /// last commit, so that no other one pays it or voids it in between. Gives what became of the ticket: LeftPending also
 /// when another workstation holds it, and the cashier has been told, or when it could be neither confirmed nor voided.
 /// `pay` is handed work to do while the cashier is taking the payment: the ticket's documents are signed meanwhile.
-PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Vouchers vouchers,
+PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Printing printing,
                             const std::function<PaymentResult(const std::function<void()>& meanwhile)>& pay);
 
 /// Moves a ticket and its fiscal documents, as far as they are not confirmed, to another cash session.

@@ -19,14 +19,23 @@ std::vector<ListedLine> listedLines(Context& context, const DocumentKey& sale) {
     return lines;
 }
 
+namespace {
+
+bool isOtherCurrency(const SaleLine& line, int currency) {
+    return (line.currency == nationalCurrency && currency == dollarCurrency) ||
+           (line.currency == dollarCurrency && currency == nationalCurrency);
+}
+
+} // namespace
+
 Decimal shownPrice(Context& context, const SaleLine& line, int currency) {
-    const bool isOtherCurrency = (line.currency == nationalCurrency && currency == dollarCurrency) ||
-                                 (line.currency == dollarCurrency && currency == nationalCurrency);
     const Decimal price = line.value().unitAmount();
-    return isOtherCurrency ? convertedToday(context, price, line.currency, currency) : price;
+    return isOtherCurrency(line, currency) ? convertedToday(context, price, line.currency, currency) : price;
 }
 
 Decimal shownAmount(Context& context, const SaleLine& line, int currency) {
+    if (!isOtherCurrency(line, currency))
+        return line.value().amount();
     return roundedForPrices(shownPrice(context, line, currency)) * line.quantity;
 }
 

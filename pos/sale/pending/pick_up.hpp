@@ -1,12 +1,12 @@
 #pragma once
 #include "schema/document_key.hpp"
 
-// The ways to the payment screen other than finishing a sale. None prints fiscal vouchers.
+// The ways to the payment screen other than finishing a sale. None prints the acknowledgment of a credit.
 namespace pos {
 
 struct Till;
 
-/// Resumes a pending ticket of a session, until it is paid, voided or left pending again.
+/// Resumes a pending ticket of a session, until it is paid, voided or left pending again; paid, its vouchers print.
 /// A ticket that is no longer pending is refused, and the person is told.
 void resumePendingTicket(Till& till, const DocumentKey& ticket, const QString& session);
 

@@ -157,7 +157,7 @@ private:
 
     void takePayment() {
         const PaymentResult result = settlePayment(
-            till_, sale_.key, till_.session, Vouchers::Print,
+            till_, sale_.key, till_.session, Printing::VouchersAndAcknowledgment,
             [&](const std::function<void()>& meanwhile) { return screens_.takePayment(sale_.key, due_, meanwhile); });
         if (result == PaymentResult::Paid)
             screens_.thank();

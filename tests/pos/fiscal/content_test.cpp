@@ -39,6 +39,14 @@ TEST_F(CfeContent, ATicketPricesWithVatAndAnInvoiceWithout) {
     EXPECT_EQ(valuesOf(invoice, "Totales"), valuesOf(ticket, "Totales"));
 }
 
+TEST_F(CfeContent, ADocumentStoredOnCreditIsDeclaredOnCredit) {
+    for (const auto& [stored, declared] : {std::pair{"CO", "FmaPago=1"}, {"CR", "FmaPago=2"}}) {
+        const DocumentKey key = store("FCDOT", {line(rice, 100, 10)});
+        rowOf(key).update({{KVENTA.kvenRollSe, stored}});
+        EXPECT_THAT(valuesOf(issued(key), "IdDoc"), HasText(declared)) << stored;
+    }
+}
+
 TEST_F(CfeContent, EveryListedLineReachesOneTotal) {
     const QString xml = issued(store("FCREF",
                                      {

@@ -40,9 +40,10 @@ TEST_F(CfeIssue, EveryTypeInBothCurrenciesPassesTheOutsideJudges) {
             EXPECT_EQ(xml.contains("<Compl_Fiscal_Data>"), type.endsWith('J'));
             EXPECT_TRUE(judges::signatureHolds(xml, certificate));
             EXPECT_FALSE(judges::signatureHolds(xml.replace("ARROZ", "ARROS"), certificate));
-            // 245.91 + 54.10 at 22 %, 15.16 + 1.52 at 10 %, 43 exempt, less the rounding of 0.32: the CFE's MntPagar.
+            // 3 x 100 with VAT is 245.90 + 54.10 at 22 %, 0.3335 x 50 is 16.68, 15.16 + 1.52 at 10 %, and 43 exempt,
+            // less the rounding of 0.32: the CFE's MntPagar.
             EXPECT_EQ(scanned(key).section('?', 1),
-                      QString("219990010019,%1,AA,%2,359.37,16/03/26,%3").arg(code).arg(key.number).arg(digestOf(key)));
+                      QString("219990010019,%1,AA,%2,359.36,16/03/26,%3").arg(code).arg(key.number).arg(digestOf(key)));
         }
     }
     if (judges::cfeSchema().isEmpty())

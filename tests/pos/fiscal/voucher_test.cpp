@@ -97,14 +97,14 @@ TEST_F(Voucher, ItsCfeIsSignedOnlyWhenItStatesWhatTheVoucherPrints) {
     const DocumentKey key =
         store("FCDOT", {line(yerba, 81.97_dec, 22, 3), line(rice, 45.45_dec, 10), rounding(0.12_dec)});
     FiscalDocument document = readFiscalDocument(context, key).value();
-    // 245.91 + 54.10 + 45.45 + 4.55, and 0.12 not billed.
-    EXPECT_EQ(voucherTotal(document), 350.13_dec);
+    // 3 x 100 with VAT is 245.90 + 54.10, 50 with VAT is 45.45 + 4.55, and 0.12 is not billed.
+    EXPECT_EQ(voucherTotal(document), 350.12_dec);
 
     document.lines.pop_back();
     const std::optional<CfeFailure> refused = signAndStoreCfe(till, key, statesWhatIsPrinted(document));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code, CfeFailure::Code::Disagrees);
-    EXPECT_EQ(refused->reason, "El CFE dice 350.13 y su comprobante impreso 350.01");
+    EXPECT_EQ(refused->reason, "El CFE dice 350.12 y su comprobante impreso 350.00");
     EXPECT_EQ(rowOf(key).value(KVENTA.kvenStatDG), SigningState::Unsigned);
 
     EXPECT_FALSE(signAndStoreCfe(till, key, statesWhatIsPrinted(readFiscalDocument(context, key).value())));
@@ -128,17 +128,27 @@ TEST_F(Voucher, WithoutACfeItEndsAtTheFinancingTable) {
     EXPECT_EQ(lines.back(), "55 0 22,00");
 }
 
-TEST_F(Voucher, AddsUpToTheTotalThatItsCfeStates) {
-    const DocumentKey key = store("FCDOT", {line(yerba, 33.61_dec, 22), line(rice, 44.55_dec, 10, 0.982_dec),
-                                            line(milk, 84.43_dec, 22), rounding(-0.14_dec)});
-    // The lines are 41,0042, 48,12291 and 103,0046 with VAT. The CFE bills 43,75 and 4,38 at 10 % and 118,04 and
-    // 25,97 at 22 %: 192,14, which the rounding makes 192,00, two cents above the lines' 191,98 to the cent. They go to
-    // the two lines that rounding had taken most from.
-    EXPECT_THAT(issuedVoucher(key),
-                AllOf(HasSubstr("ARROZ\n0,98 x 49,01 48,12\n"), HasSubstr("LECHE 103,01\nREDONDEO -0,14\n"),
-                      HasSubstr("YERBA \"ÑANDÚ\" <1KG> & MÁS 41,01\nTotal $ 192,00\nSubTotal 192,00\n"
-                                "Descuentos 0,00\nRecargos 0,00\nIVA Mínimo 4,38\nIVA Básico 25,97\n"),
-                      HasSubstr("999 CONTADO 0 192,00\n")));
+TEST_F(Voucher, PrintsEachLineAsItsCfeItemAndTheCentWhereTheRatesPartOnce) {
+    // Prices set with VAT included, kept as nets of two decimals: 100 as 81,97, 49,90 at 10 % as 45,36 and 10,07 as
+    // 8,25. The lines are 7 x 100 = 700,00, 3 x 49,90 = 149,70 and 10,07, which make 859,77. The CFE bills 710,07 at
+    // 22 % as 582,02 and 128,04, 710,06, and 149,70 at 10 % as 136,09 and 13,61: 859,76. The cent goes with the last
+    // line of goods, as a discount on the voucher and in the CFE alike.
+    const DocumentKey key =
+        store("FCDOT", {line(yerba, 81.97_dec, 22, 7), line(rice, 45.36_dec, 10, 3), line(milk, 8.25_dec, 22)});
+    const std::string voucher = issuedVoucher(key);
+    EXPECT_THAT(voucher, HasSubstr("ARROZ\n3,00 x 49,90 149,70\nLECHE 10,06\nYERBA \"ÑANDÚ\" <1KG> & MÁS\n"
+                                   "7,00 x 100,00 700,00\nTotal $ 859,76\nSubTotal 859,77\nDescuentos 0,01\n"
+                                   "Recargos 0,00\nIVA Mínimo 13,61\nIVA Básico 128,04\n"));
+    EXPECT_THAT(voucher, HasSubstr("999 CONTADO 0 859,76\n"));
+
+    const QString cfe = rowOf(key).value(KVENTA.kvenXML);
+    EXPECT_THAT(valuesOf(cfe, "Item", 1), HasText("Cantidad=7 UniMed=N/A PrecioUnitario=100 MontoItem=700"));
+    EXPECT_THAT(valuesOf(cfe, "Item", 2), HasText("Cantidad=3 UniMed=N/A PrecioUnitario=49.9 MontoItem=149.7"));
+    EXPECT_THAT(valuesOf(cfe, "Item", 3),
+                HasText("Cantidad=1 UniMed=N/A PrecioUnitario=10.07 DescuentoMonto=0.01 MontoItem=10.06"));
+    EXPECT_THAT(valuesOf(cfe, "Totales"), HasText("MntNetoIvaTasaMin=136.09 MntNetoIVATasaBasica=582.02 IVATasaMin=10 "
+                                                  "IVATasaBasica=22 MntIVATasaMin=13.61 MntIVATasaBasica=128.04 "
+                                                  "MntTotal=859.76"));
 }
 
 TEST_F(Voucher, ItsDiscountsAndSurchargesMakeTheTotalFromItsSubTotal) {
@@ -148,12 +158,12 @@ TEST_F(Voucher, ItsDiscountsAndSurchargesMakeTheTotalFromItsSubTotal) {
     financed.profile = 3;
     financed.surcharge = 7;
     const DocumentKey key = store("FCDOT", {line(yerba, 10.01_dec, 10), financed});
-    // 11,011 at 10 %, and 99,99 less 10 % and 7 % more, 96,29037, at 22 %: the CFE bills 10,01 and 1,00 and 96,29 and
-    // 21,18, 128,48. The goods were 11,011 and 121,9878 before 12,19878 off and 7,6852314 on, which print as 12,20 and
-    // 7,69: so the SubTotal that makes the total is 132,99, where the goods alone would say 133,00.
+    // 11,01 at 10 %, and 3 x 40,66 less 10 % and 7 % more, 3 x 39,1556 = 117,47, at 22 %: the CFE bills 10,01 and
+    // 1,00 and 96,29 and 21,18, 128,48. The goods were 11,01 and 121,98 before 12,198 off and 7,68474 on, which print
+    // as 12,20 and 7,68: so the SubTotal that makes the total is 133,00.
     EXPECT_THAT(issuedVoucher(key),
                 AllOf(HasSubstr("ARROZ\n3,00 x 39,16 117,47\n"), HasSubstr("YERBA \"ÑANDÚ\" <1KG> & MÁS 11,01\n"),
-                      HasSubstr("Total $ 128,48\nSubTotal 132,99\nDescuentos 12,20\nRecargos 7,69\n"
+                      HasSubstr("Total $ 128,48\nSubTotal 133,00\nDescuentos 12,20\nRecargos 7,68\n"
                                 "IVA Mínimo 1,00\nIVA Básico 21,18\n"),
                       HasSubstr("999 CONTADO 0 11,01\n3 TRES CUOTAS 3 117,47\n")));
 }

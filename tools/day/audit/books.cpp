@@ -18,11 +18,18 @@ constexpr const char* views = R"(WITH
     fiscal AS (
         SELECT RTRIM(kventip) || ' ' || kvennro AS name, RTRIM(kvenafctip) || ' ' || kvenafcnro AS owner, KVENTA.*
         FROM KVENTA WHERE kventip LIKE 'FC%' OR kventip LIKE 'NC%'),
-    line AS (
+    -- A line is its quantity times the price that the customer is told: the unit price with VAT to the cent, less
+    -- bonus and discount and plus surcharge to four decimals. Its amount is rounded to the cent, and its net is what
+    -- that amount holds without VAT.
+    priced AS (
         SELECT RTRIM(kventip) || ' ' || kvennro AS name, KVENTA1.*,
-               kvencantid * kvenprecio * (100.0 - kvenbonili) * (100.0 - kvendtolin) * (100.0 + kvenreclin)
-                   * (100.0 + kPor_iva) / 1e8 AS amount
+               ROUND(ROUND(kvenprecio * (100.0 + kPor_iva) / 100 + SIGN(kvenprecio) * 1e-9, 2)
+                         * (100.0 - kvenbonili) * (100.0 - kvendtolin) * (100.0 + kvenreclin) / 1e6
+                     + SIGN(kvenprecio) * 1e-9, 4) AS unit_amount
         FROM KVENTA1 WHERE kvenflag <> 'A'),
+    line AS (
+        SELECT priced.*, ROUND(kvencantid * unit_amount + SIGN(kvencantid * unit_amount) * 1e-9, 2) AS amount
+        FROM priced),
     payment AS (
         SELECT RTRIM(kventip) || ' ' || kvennro AS name, RTRIM(OpFiTipo) AS paper, kCod_moned AS currency,
                kOpFiImpor * 1.0 AS amount, kventip, kvennro
@@ -34,8 +41,7 @@ constexpr const char* views = R"(WITH
     -- A CFE bills the goods by rate: the net of each rate rounded to the cent, and its VAT worked out on that net. What
     -- is not billed, a rounding above all, is added as it is. Halves round away from zero.
     billed AS (
-        SELECT line.*, kvencantid * kvenprecio * (100.0 - kvenbonili) * (100.0 - kvendtolin) * (100.0 + kvenreclin)
-                   / 1e6 AS net
+        SELECT line.*, amount * 100 / (100.0 + kPor_iva) AS net
         FROM line WHERE kvenflag IN ('V', 'C', 'M', 'E', 'R') AND kvenprecio <> 0 AND Cod_prod > 0 AND kvencantid <> 0),
     by_rate AS (
         SELECT name, kPor_iva AS rate, ROUND(SUM(net) + CASE WHEN SUM(net) < 0 THEN -1e-9 ELSE 1e-9 END, 2) AS net

@@ -112,14 +112,14 @@ TEST_F(Acknowledgment, TheFiguresCountEveryLineButTheOmittedOnes) {
 }
 
 TEST_F(Acknowledgment, AConfirmationPrintsTwoCopiesUnlessTheyAreSwitchedOff) {
-    const auto confirm = [&](Vouchers vouchers) {
-        confirmTicket(till, sale().finances(100, 1, 100, 6).pending(), vouchers);
+    const auto confirm = [&](Printing printing) {
+        confirmTicket(till, sale().finances(100, 1, 100, 6).pending(), printing);
     };
-    confirm(Vouchers::Print);
+    confirm(Printing::VouchersAndAcknowledgment);
     EXPECT_EQ(copiesPrinted(), 2);
-    confirm(Vouchers::Omit);
+    confirm(Printing::VouchersOnly);
     shop.setting("conforme", "N");
-    confirm(Vouchers::Print);
+    confirm(Printing::VouchersAndAcknowledgment);
     EXPECT_EQ(copiesPrinted(), 2);
     EXPECT_THAT(person.shown, IsEmpty());
 }

@@ -34,9 +34,9 @@ struct Confirmation : TillTest {
 
 TEST_F(Confirmation, SignsStampsAndPrintsEachDocumentOnlyOnce) {
     const QDateTime paidAt = clock.now();
-    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
     clock.advance(std::chrono::minutes(1));
-    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
 
     expectSignedAndConfirmedAt(paidAt);
     EXPECT_EQ(printer.documents.size(), 2);
@@ -51,14 +51,14 @@ TEST_F(Confirmation, StoresTheSignaturesMadeAheadUnlessTheyAreOfAnotherDay) {
     const Signings ahead = signFiscalDocuments(till, ticket);
     EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.kvenStatDG), Each(SigningState::Unsigned));
     clock.advance(std::chrono::minutes(5));
-    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Omit, ahead));
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::Nothing, ahead));
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(signedAt(ticket), ElementsAre(early, early));
 
     const DocumentKey late = StoredSale(till, till.session).sells(100, 1, 100).pending();
     const Signings beforeMidnight = signFiscalDocuments(till, late);
     clock.set(QDateTime(clock.today().addDays(1), {0, 5}));
-    EXPECT_TRUE(confirmTicket(till, late, Vouchers::Omit, beforeMidnight));
+    EXPECT_TRUE(confirmTicket(till, late, Printing::Nothing, beforeMidnight));
     EXPECT_THAT(signedAt(late), ElementsAre(dates::isoMoment(clock.now())));
     EXPECT_THAT(fiscalDocumentsQuery(till, late).values(KVENTA.kvenFirmaF), ElementsAre(clock.today()));
 }
@@ -71,7 +71,7 @@ TEST_F(Confirmation, ASignatureStoredMeanwhileStandsOverTheOneMadeAhead) {
     const QString meanwhile = fiscalDocumentsQuery(till, ticket).values(KVENTA.KvenDigest).front();
     ASSERT_NE(meanwhile, ahead.documents.front().cfe->digest);
 
-    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print, ahead));
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment, ahead));
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.KvenDigest),
                 ElementsAre(meanwhile, ahead.documents.back().cfe->digest));
@@ -79,7 +79,7 @@ TEST_F(Confirmation, ASignatureStoredMeanwhileStandsOverTheOneMadeAhead) {
 }
 
 TEST_F(Confirmation, PrintsTheVouchersThatTheSignedDocumentsReprint) {
-    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
     ASSERT_EQ(printer.documents.size(), 2);
     clock.advance(std::chrono::minutes(1));
     for (const db::Row& document : fiscalDocumentsQuery(till, ticket).all())
@@ -94,21 +94,21 @@ TEST_F(Confirmation, PrintsTheVouchersThatTheSignedDocumentsReprint) {
 }
 
 TEST_F(Confirmation, APickedUpTicketIsSignedThoughNothingPrints) {
-    confirmTicket(till, ticket, Vouchers::Omit);
+    confirmTicket(till, ticket, Printing::Nothing);
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(printer.documents, IsEmpty());
 }
 
 TEST_F(Confirmation, AFailingPrinterIsReportedAndCostsTheSaleNothing) {
     printer.failure = "Sin papel";
-    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(person.shown, ElementsAre(HasText("Sin papel"), HasText("Sin papel")));
 }
 
 TEST_F(Confirmation, ADocumentLeftWithoutItsCfeIsNamedToTheCashierAndConfirmedAllTheSame) {
     shop.company().set(EMPRES.Ruc_empres, "");
-    EXPECT_TRUE(confirmTicket(till, ticket, Vouchers::Print));
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
 
     QStringList warnings;
     for (const db::Row& document : fiscalDocumentsQuery(till, ticket).all()) {
@@ -132,7 +132,7 @@ TEST_F(Confirmation, AnInvoiceTooLongForOneCfeIsIssuedAsTwo) {
         sale.sells(100, 1, 10);
     ticket = sale.pending();
 
-    confirmTicket(till, ticket, Vouchers::Omit);
+    confirmTicket(till, ticket, Printing::Nothing);
 
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.kvenpagomn), ElementsAre(1000, 1010));
@@ -140,7 +140,7 @@ TEST_F(Confirmation, AnInvoiceTooLongForOneCfeIsIssuedAsTwo) {
 
 TEST_F(Confirmation, ATicketVoidedAtAnotherTillStaysVoided) {
     voidPendingTicket(till, ticket, till.session);
-    EXPECT_FALSE(confirmTicket(till, ticket, Vouchers::Print));
+    EXPECT_FALSE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
     EXPECT_EQ(statusOf(till, ticket), SaleStatus::Voided);
     EXPECT_THAT(person.shown, ElementsAre(notPending));
 }
