@@ -97,14 +97,15 @@ bool tellFailures(Till& till, const Signings& signings) {
 }
 
 /// A document signed here is printed as it was read to be signed, now with the stamp of its confirmation; any other
-/// is read again, as its date may be the confirmation's.
+/// is read again, as its date may be the confirmation's, unless its voucher was printed before.
 void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings,
            Printing printing) {
     for (const DocumentKey& key : confirmed.documents) {
         const auto reading = std::ranges::find_if(
             signings, [&key](const Signing& signing) { return signing.document && signing.key == key; });
         if (reading == signings.end()) {
-            printFiscalVoucher(till, key);
+            if (printing == Printing::VouchersAndAcknowledgment)
+                printFiscalVoucher(till, key);
             continue;
         }
         FiscalDocument& document = *reading->document;
@@ -180,11 +181,9 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
     }
     // The cashier sees the sale end before its vouchers are made up: it is stored by now, and the printer is a queue
     // that the till does not wait for.
-    if (printing != Printing::Nothing) {
-        till.person.afterPainting([&till, ticket, confirmed, printing, documents = std::move(signings.documents)] {
-            print(till, ticket, confirmed, documents, printing);
-        });
-    }
+    till.person.afterPainting([&till, ticket, confirmed, printing, documents = std::move(signings.documents)] {
+        print(till, ticket, confirmed, documents, printing);
+    });
     return true;
 }
 

@@ -23,9 +23,9 @@ struct Confirmed {
 Confirmed handOver(Context& context, const DocumentKey& ticket);
 
 /// What a confirmation prints besides the collection receipts. A sale that ends at the till prints its vouchers and
-/// the acknowledgment of its credit; a pending one picked up later prints its vouchers alone; one whose payment is
-/// taken again prints neither, as its vouchers were printed when it was first confirmed.
-enum class Printing { VouchersAndAcknowledgment, VouchersOnly, Nothing };
+/// the acknowledgment of its credit. A pending ticket picked up later prints no acknowledgment, and the vouchers of the
+/// documents that it signs: one signed before was printed when it was first confirmed.
+enum class Printing { VouchersAndAcknowledgment, UnprintedVouchers };
 
 /// A fiscal document read to be signed, with its signature until that is stored, or why it has none.
 struct Signing {

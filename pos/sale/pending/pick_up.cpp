@@ -15,36 +15,32 @@ namespace {
 constexpr int daysOfGrace = 2;
 
 /// What became of the ticket.
-PaymentResult takePayment(Till& till, const DocumentKey& ticket, const QString& session, Printing printing) {
-    return settlePayment(till, ticket, session, printing, [&](const std::function<void()>& meanwhile) {
-        return runPaymentScreen(till, ticket, ticketPayable(till, ticket), meanwhile);
-    });
+PaymentResult takePayment(Till& till, const DocumentKey& ticket, const QString& session) {
+    return settlePayment(till, ticket, session, Printing::UnprintedVouchers,
+                         [&](const std::function<void()>& meanwhile) {
+                             return runPaymentScreen(till, ticket, ticketPayable(till, ticket), meanwhile);
+                         });
 }
 
-void resume(Till& till, const DocumentKey& ticket, const QString& session, Printing printing) {
+} // namespace
+
+void resumePendingTicket(Till& till, const DocumentKey& ticket, const QString& session) {
     const bool overdue = sessionDate(session) < till.clock.today().addDays(-daysOfGrace);
-    const PaymentResult result = takePayment(till, ticket, session, printing);
+    const PaymentResult result = takePayment(till, ticket, session);
     if (overdue && result != PaymentResult::LeftPending) {
         const QString deed = result == PaymentResult::Paid ? "CONFIRMA" : "ANULA";
         addAuditLine(till, 0, deed + " VENTA PENDIENTE " + auditedDocument(ticket));
     }
 }
 
-} // namespace
-
-// Its fiscal documents are signed only now, so the customer gets their vouchers now or never.
-void resumePendingTicket(Till& till, const DocumentKey& ticket, const QString& session) {
-    resume(till, ticket, session, Printing::VouchersOnly);
-}
-
 void retakePayment(Till& till, const DocumentKey& ticket, const QString& session) {
     if (reopenPayment(till, ticket, till.user))
-        resume(till, ticket, session, Printing::Nothing);
+        resumePendingTicket(till, ticket, session);
 }
 
 void collectOrderWithTicket(Till& till, const DocumentKey& order, const QString& session) {
     if (const std::optional<DocumentKey> ticket = openCollectionTicket(till, order, session))
-        takePayment(till, *ticket, session, Printing::Nothing);
+        takePayment(till, *ticket, session);
 }
 
 } // namespace pos

@@ -15,6 +15,7 @@ namespace pos {
 namespace {
 
 using testing::AllOf;
+using testing::Not;
 
 const DocumentKey ticket{"TICKAA", 1};
 
@@ -78,20 +79,23 @@ TEST_F(OneTotal, APriceWithVatIsOneFigureAtTheScaleThatTheLineStores) {
     shop.product(105, "QUESO KG").priceWithVat(100);
     startQuickSale();
     cashier.scans("105").press(F5).sees("Modificar cantidad de producto").enters("7");
-    // 100 with VAT is 81,967... without it; a sale line holds 81,97, which is 100,0034 with VAT: 7 of them are
-    // 573,79 and 126,23 of VAT, 700,02, which the whole pesos round to 700.
-    EXPECT_EQ(cashier.field("Sub Total"), "$ 700,02");
+    // 100 with VAT is 81,967... without it, and a sale line holds 81,97: that stands for 100 with VAT, so 7 of them
+    // are 700, whose net is 573,77 and VAT 126,23, with no rounding to make.
+    EXPECT_EQ(cashier.field("Sub Total"), "$ 700,00");
     cashier.press(F10).sees(titles::payment);
     EXPECT_EQ(cashier.field("Total a pagar"), "$ 700,00");
     cashier.press(Enter).sees(titles::waiting);
 
     const QString xml = cfe();
-    EXPECT_EQ(figure(xml, "MntNetoIVATasaBasica"), "573.79");
-    EXPECT_EQ(figure(xml, "MntTotal"), "700.02");
-    EXPECT_EQ(figure(xml, "MontoNF"), "-0.02");
+    EXPECT_EQ(figure(xml, "PrecioUnitario"), "100");
+    EXPECT_EQ(figure(xml, "MontoItem"), "700");
+    EXPECT_EQ(figure(xml, "MntNetoIVATasaBasica"), "573.77");
+    EXPECT_EQ(figure(xml, "MntTotal"), "700");
+    EXPECT_EQ(figure(xml, "MontoNF"), "");
     EXPECT_EQ(figure(xml, "MntPagar"), "700");
-    EXPECT_THAT(printer.documents.front().text(), AllOf(HasText("    7,00       x     100,00 700,02"),
-                                                        HasText("Total $ 700,00"), HasText("IVA Básico 126,23")));
+    EXPECT_THAT(printer.documents.front().text(),
+                AllOf(HasText("    7,00       x     100,00 700,00"), Not(HasText("REDONDEO")), HasText("Total $ 700,00"),
+                      HasText("IVA Básico 126,23")));
 }
 
 } // namespace

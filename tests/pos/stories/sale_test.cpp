@@ -220,7 +220,8 @@ TEST_F(SaleStory, LeftPendingAndPickedUpForTheSameAmount) {
     EXPECT_EQ(payments(), "CHEQ 1 1000.00, EFEC 1 172.00");
     EXPECT_THAT(documents(),
                 ElementsAre("FCDOTAA 1 | 1 | 145.46 | confirmed, signed", "FCDOTAA 2 | 2 | 20.00 | confirmed, signed"));
-    EXPECT_THAT(printed(), IsEmpty());
+    // Signed only now, they are printed now.
+    EXPECT_THAT(printed(), ElementsAre(HasText("e-Ticket Serie AA Nro. 1"), HasText("e-Ticket Serie AA Nro. 2")));
 }
 
 TEST_F(SaleStory, ItsPaymentCorrectedButNeverVoidedOnceSigned) {

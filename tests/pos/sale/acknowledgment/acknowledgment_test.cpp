@@ -64,14 +64,15 @@ TEST_F(Acknowledgment, NamesEachCurrencysDebtAndItsProfilesInLineOrder) {
 }
 
 TEST_F(Acknowledgment, IsWhatTheInvoiceStatesAndItsInstalmentsHold) {
-    // 65.2018 and 343.64 at 10 % are 408.84 with 40.88 of VAT: 449.72, where the lines make 449.73.
+    // 0.755 x 95.00 = 71.73 and 2 x 189.00 = 378.00 at 10 % make 449.73, which the invoice states as 408.85 with 40.89
+    // of VAT: 449.74.
     const QString text =
         printed(sale()
                     .line({.product = 100, .quantity = 0.755_dec, .price = 86.36_dec, .vatRate = 10, .profile = 6})
                     .line({.product = 100, .quantity = 2, .price = 171.82_dec, .vatRate = 10, .profile = 6})
                     .pending());
-    EXPECT_THAT(text, HasText("CONFORME por $ 449,72\n"));
-    EXPECT_THAT(text, HasText("Importe\n6 6 CUOTAS 6 449,72"));
+    EXPECT_THAT(text, HasText("CONFORME por $ 449,74\n"));
+    EXPECT_THAT(text, HasText("Importe\n6 6 CUOTAS 6 449,74"));
 }
 
 TEST_F(Acknowledgment, AnAuthorisedPersonGivesHisOwnDataAndTheSessionsOwnerIsTheCashier) {
@@ -117,7 +118,7 @@ TEST_F(Acknowledgment, AConfirmationPrintsTwoCopiesUnlessTheyAreSwitchedOff) {
     };
     confirm(Printing::VouchersAndAcknowledgment);
     EXPECT_EQ(copiesPrinted(), 2);
-    confirm(Printing::VouchersOnly);
+    confirm(Printing::UnprintedVouchers);
     shop.setting("conforme", "N");
     confirm(Printing::VouchersAndAcknowledgment);
     EXPECT_EQ(copiesPrinted(), 2);

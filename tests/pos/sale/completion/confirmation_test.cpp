@@ -3,6 +3,7 @@
 #include "ground/core/dates.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/document/voiding.hpp"
+#include "pos/sale/payment/correction.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -10,6 +11,7 @@ namespace pos {
 namespace {
 
 using testing::Each;
+using testing::Field;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -51,14 +53,14 @@ TEST_F(Confirmation, StoresTheSignaturesMadeAheadUnlessTheyAreOfAnotherDay) {
     const Signings ahead = signFiscalDocuments(till, ticket);
     EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.kvenStatDG), Each(SigningState::Unsigned));
     clock.advance(std::chrono::minutes(5));
-    EXPECT_TRUE(confirmTicket(till, ticket, Printing::Nothing, ahead));
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::UnprintedVouchers, ahead));
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(signedAt(ticket), ElementsAre(early, early));
 
     const DocumentKey late = StoredSale(till, till.session).sells(100, 1, 100).pending();
     const Signings beforeMidnight = signFiscalDocuments(till, late);
     clock.set(QDateTime(clock.today().addDays(1), {0, 5}));
-    EXPECT_TRUE(confirmTicket(till, late, Printing::Nothing, beforeMidnight));
+    EXPECT_TRUE(confirmTicket(till, late, Printing::UnprintedVouchers, beforeMidnight));
     EXPECT_THAT(signedAt(late), ElementsAre(dates::isoMoment(clock.now())));
     EXPECT_THAT(fiscalDocumentsQuery(till, late).values(KVENTA.kvenFirmaF), ElementsAre(clock.today()));
 }
@@ -93,10 +95,16 @@ TEST_F(Confirmation, PrintsTheVouchersThatTheSignedDocumentsReprint) {
     }
 }
 
-TEST_F(Confirmation, APickedUpTicketIsSignedThoughNothingPrints) {
-    confirmTicket(till, ticket, Printing::Nothing);
+TEST_F(Confirmation, APickedUpTicketPrintsTheVouchersOfWhatItSignsAlone) {
+    confirmTicket(till, ticket, Printing::UnprintedVouchers);
     expectSignedAndConfirmedAt(clock.now());
-    EXPECT_THAT(printer.documents, IsEmpty());
+    ASSERT_EQ(printer.documents.size(), 2);
+    EXPECT_THAT(printer.documents, Each(Field(&report::Document::title, "Imprime Comprobante 2015")));
+
+    // Its payment taken again, its documents are signed already, and their vouchers were printed.
+    ASSERT_TRUE(reopenPayment(till, ticket, 0));
+    confirmTicket(till, ticket, Printing::UnprintedVouchers);
+    EXPECT_EQ(printer.documents.size(), 2);
 }
 
 TEST_F(Confirmation, AFailingPrinterIsReportedAndCostsTheSaleNothing) {
@@ -132,7 +140,7 @@ TEST_F(Confirmation, AnInvoiceTooLongForOneCfeIsIssuedAsTwo) {
         sale.sells(100, 1, 10);
     ticket = sale.pending();
 
-    confirmTicket(till, ticket, Printing::Nothing);
+    confirmTicket(till, ticket, Printing::UnprintedVouchers);
 
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(fiscalDocumentsQuery(till, ticket).values(KVENTA.kvenpagomn), ElementsAre(1000, 1010));

@@ -81,8 +81,8 @@ TEST_F(Entry, ABulkPriceGoesWithItsQuantityButATypedPriceStays) {
         entry.changeQuantity();
         return entry.subtotal();
     };
-    // 100 with VAT is 81,97 as a line holds it, 100,0034.
-    EXPECT_EQ(subtotalFor(4), 400.0136_dec);
+    // 100 with VAT is 81,97 as a line holds it, which stands for 100 to the cent.
+    EXPECT_EQ(subtotalFor(4), 400);
     EXPECT_EQ(subtotalFor(2), 244);
 
     subtotalFor(4);

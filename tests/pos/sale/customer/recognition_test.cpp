@@ -75,16 +75,17 @@ TEST_F(Recognition, UnpostedSalesInBothCurrenciesComeOffTheWindow) {
     discounted.quantity = 3;
     discounted.bonus = 10;
     discounted.surcharge = 5;
-    // 333.33 x 3 x 0.90 x 1.05 x 1.22 x 40 % = 461.1553884, and 100.50 x 1.22 x 41 x 40 % = 2010.804.
+    // 333.33 with VAT is 406.66, which less 10 % and with 5 % more is 384.2937: 3 of them are 1152.88, and 40 % of
+    // that is 461.152. 100.50 x 1.22 x 41 x 40 % = 2010.804.
     sale().line(discounted).line(line(100.50_dec, dollarCurrency)).sells(100, 1, 500).confirmed();
     financed().confirmed();
-    EXPECT_EQ(credit(), (Credit{50000, 7040.0406116_dec, 10000}));
-    EXPECT_EQ(printedWindow(), 7040.0406116_dec);
+    EXPECT_EQ(credit(), (Credit{50000, 7040.044_dec, 10000}));
+    EXPECT_EQ(printedWindow(), 7040.044_dec);
 
     account().set(DEUDOR.DeudWindow, 900);
     shop.dollar().selling(0);
     shop.dollar(today.addDays(-1)).selling(41);
-    EXPECT_EQ(credit().window, -49.1553884_dec) << "dollars count only at the day's own rate";
+    EXPECT_EQ(credit().window, -49.152_dec) << "dollars count only at the day's own rate";
 }
 
 TEST_F(Recognition, OnlyLiveLinesOfTicketsThatTheDaemonHasNotCountedComeOff) {

@@ -172,7 +172,11 @@ TEST_F(PickUp, EachCollectionLineHasAReceiptEvenOneThatIsPaidBack) {
                                    .pending();
     run(resumePendingTicket, ticket).sees(payment).press(Enter).isDone();
 
-    const QString receipts = printer.documents.at(0).text().simplified();
+    // Its goods' e-Ticket is signed only now, and printed before the receipts.
+    ASSERT_GE(printer.documents.size(), 2);
+    EXPECT_EQ(printer.documents.at(0).title, "Imprime Comprobante 2015");
+    EXPECT_THAT(printer.documents.at(0).text().simplified(), HasText("e-Ticket Serie AA Nro. 1"));
+    const QString receipts = printer.documents.at(1).text().simplified();
     EXPECT_EQ(receipts.count("** PAGO **"), 2);
     EXPECT_THAT(receipts, testing::AllOf(HasText("veinte con"), HasText("$ -20,00 ** PAGO"), HasText("U$S 3,00")));
 }

@@ -23,12 +23,14 @@ struct Pricing : TillTest {
     }
 };
 
-TEST(LineValue, AppliesEveryPercentageWithoutRounding) {
+TEST(LineValue, TakesItsNetAndVatFromItsAmountToTheCent) {
     const prices::LineValue line{
         .price = 100, .quantity = -3, .vatRate = 22, .bonus = 10, .discount = 5, .surcharge = 1};
+    // 122 less 10 % and 5 %, and 1 % more.
     EXPECT_EQ(line.unitAmount(), 105.3531_dec);
-    EXPECT_EQ(line.net(), -259.065_dec);
-    EXPECT_EQ(line.vat(), -56.9943_dec);
+    EXPECT_EQ(line.amount(), -316.06_dec);
+    EXPECT_EQ(line.net().rounded(6), -259.065574_dec);
+    EXPECT_EQ(line.vat().rounded(6), -56.994426_dec);
 }
 
 TEST_F(Pricing, FallsBackOnTheAssociatedListOneStepOnly) {

@@ -56,7 +56,7 @@ struct PrizeDraw : TillTest {
 };
 
 TEST_F(PrizeDraw, TheQualifyingTotalIsInPesosWithVatOverTheLinesInRange) {
-    // 319.1886
+    // 122 less 10 % and 5 %, and 2 % more, is 106.3962 a unit: 3 of them are 319.19
     const SaleLine discounted{.product = yerba,
                               .quantity = 3,
                               .price = 100,
@@ -76,15 +76,15 @@ TEST_F(PrizeDraw, TheQualifyingTotalIsInPesosWithVatOverTheLinesInRange) {
     const auto totalUnder = [&](const auto& /*latest*/) {
         return qualifyingTotal(till, *db.find(PROPOS, number), ticket).total;
     };
-    EXPECT_EQ(totalUnder(promotion()), 819.0886_dec);
-    EXPECT_EQ(totalUnder(promotion().only(PROPOS.PromFami, "1")), 319.1886_dec);
+    EXPECT_EQ(totalUnder(promotion()), 819.09_dec);
+    EXPECT_EQ(totalUnder(promotion().only(PROPOS.PromFami, "1")), 319.19_dec);
     EXPECT_EQ(totalUnder(promotion().only(PROPOS.PromSFam, "2-5")), 500.2_dec);
     EXPECT_EQ(totalUnder(promotion().only(PROPOS.PromProd, "7,200")), 500.2_dec);
-    EXPECT_EQ(totalUnder(promotion().only(PROPOS.PromPlaz, "1-998")), 319.1886_dec);
+    EXPECT_EQ(totalUnder(promotion().only(PROPOS.PromPlaz, "1-998")), 319.19_dec);
     EXPECT_EQ(totalUnder(promotion().set(PROPOS.PromFami, "NADIE")), 0);
 
     db.from(COTIZA).update({{COTIZA.MoneIndice, Decimal(0)}});
-    EXPECT_EQ(totalUnder(promotion()), 318.8886_dec) << "no selling rate today";
+    EXPECT_EQ(totalUnder(promotion()), 318.89_dec) << "no selling rate today";
     ticket.owner = {"OCOB", 5};
     EXPECT_EQ(totalUnder(promotion()), 0);
 }

@@ -86,11 +86,11 @@ TEST_F(SaleTerms, TotalsGroupByProfileAndCurrencyAndValueDollarsAtTheSellingRate
     EXPECT_EQ(dueTodayOfTicket(context, key), totals.due);
 }
 
-TEST_F(SaleTerms, TotalsAreRoundedOnlyAtTheEndAndCountEveryGroup) {
+TEST_F(SaleTerms, TotalsCountEveryGroupAndEachLineToTheCent) {
     StoredSale many = sale();
     for (int profile = 201; profile <= 260; ++profile)
-        many.finances(100, 1, "8.20", profile); // 10.004 each
-    EXPECT_EQ(planTotals(context, many.entered(), policy, 0, Percentages::Preview).payToday, 600.24_dec);
+        many.finances(100, 1, "8.20", profile); // 10.004 with VAT, which is 10.00 to the cent
+    EXPECT_EQ(planTotals(context, many.entered(), policy, 0, Percentages::Preview).payToday, 600);
 }
 
 TEST_F(SaleTerms, LinesTakeTheirPolicysPercentagesElseTheDefaultOnesAndAreChargedAsStored) {
