@@ -183,6 +183,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
             case Kind::Cut: {
                 const std::scoped_lock powered(reporter.poweredBy);
                 daemon.cutThePower([&] { outcome.writesTakenBack += power.goesOffAndOn(); });
+                outcome.interruptions.push_back({0, QDateTime::currentDateTime()});
                 ++outcome.cuts;
                 break;
             }
@@ -196,6 +197,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
                 ++(blow->fault.till == 0 ? outcome.daemonDrops : outcome.tillDrops);
                 break;
             case Kind::FullDisk:
+                outcome.interruptions.push_back({0, QDateTime::currentDateTime()});
                 daemon.fillTheDisk(blow->fault.length);
                 ++outcome.fullDisks;
                 break;
@@ -211,8 +213,13 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
     } catch (const std::exception& error) {
         outcome.failures << error.what();
     }
-    for (std::future<Shift>& shift : shifts)
-        outcome.failures << outcome.shifts.emplace_back(shift.get()).failure;
+    for (std::future<Shift>& shift : shifts) {
+        const Shift& done = outcome.shifts.emplace_back(shift.get());
+        outcome.failures << done.failure;
+        const int till = static_cast<int>(outcome.shifts.size());
+        for (const QDateTime& stop : done.stops)
+            outcome.interruptions.push_back({cashierCodeOf(till), stop});
+    }
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);
     return outcome;

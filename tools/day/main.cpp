@@ -98,8 +98,11 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
         say(row.front());
 
     QStringList faults = outcome.failures;
-    for (const audit::Finding& finding : audit::examine(sql, day::certificateOf(shop), plan.pdfFolder))
+    const audit::Verdict verdict = audit::examine(sql, day::certificateOf(shop), plan.pdfFolder, outcome.interruptions);
+    for (const audit::Finding& finding : verdict.findings)
         faults << finding.text();
+    say(QString("signed documents without a voucher, whose till a kill, a cut or a fault stopped: %1")
+            .arg(verdict.unprintedByInterruptions));
     for (const QString& fault : faults)
         std::cerr << "seed " << plan.seed << ": " << fault.toStdString() << '\n';
     say(faults.isEmpty() ? "The audit is clean." : QString("The day of seed %1 FAILED.").arg(plan.seed));

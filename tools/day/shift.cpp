@@ -65,9 +65,11 @@ public:
                     complete(job);
                 return;
             } catch (const EndedOnADatabaseError&) {
+                shift_.stops.push_back(QDateTime::currentDateTime());
                 if (restarting)
                     std::this_thread::sleep_for(betweenStarts);
             } catch (const PowerWentOff&) {
+                shift_.stops.push_back(QDateTime::currentDateTime());
             }
             restarting = true;
         }
@@ -115,6 +117,7 @@ private:
         if (!done && !timed && !program_.hasEnded())
             fail();
         program_.killNow();
+        shift_.stops.push_back(QDateTime::currentDateTime());
         if (program_.exitStatus() != QProcess::CrashExit || program_.exitCode() != SIGKILL)
             fail();
         ++shift_.kills;

@@ -2,6 +2,8 @@
 #include "tools/day/mains.hpp"
 #include "tools/day/plan.hpp"
 
+#include <QDateTime>
+
 #include <atomic>
 
 namespace day {
@@ -11,6 +13,7 @@ struct Shift {
     QStringList takings; ///< as `Paying::takings` gives them
     int kills = 0;
     int restarts = 0;              ///< after the power came back, or after an error of the database
+    std::vector<QDateTime> stops;  ///< when a kill, a cut or an error of the database ended it
     QStringList databaseErrors;    ///< what the till said as each ended it
     std::vector<double> megabytes; ///< resident, after each customer
     QString failure;               ///< why it could not finish; blank when it did

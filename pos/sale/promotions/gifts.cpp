@@ -2,17 +2,27 @@
 
 #include "ground/db/database.hpp"
 #include "pos/sale/pricing/promotional_price.hpp"
+#include "schema/prices.hpp"
 #include "schema/promotions.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace pos {
 namespace {
 
-/// Each promotable line of the document, once with every gift row that is in force for its product on that day.
+/// The VAT rate of a gift in the list of the line that earned it, as selling it there would give it.
+db::Computed<Decimal> giftRate(Context& context, QDate day) {
+    return prices::vatRateOf(context, PRODPR.Pcod_iva, day);
+}
+
+/// Each promotable line of the document, once with every gift row that is in force for its product on that day, and
+/// the gift's own entry in the line's list where it has one.
 std::vector<db::Row> offersFor(Context& context, const DocumentKey& document, int currency, QDate day) {
     return linesQuery(context, document)
         .join(KPRX, KPRX.kPrxProd == KVENTA1.Cod_prod)
         .join(KPRX1,
               KPRX1.kPrxProd == KPRX.kPrxProd && KPRX1.kPrxTipo == KPRX.kPrxTipo && KPRX1.kPrxInicio == KPRX.kPrxInicio)
+        .leftJoin(PRODPR, PRODPR.Cod_lista == KVENTA1.kvenlista && PRODPR.Cod_prod == KPRX1.kPrxMatP)
+        .with(PRODPR.Cod_prod, giftRate(context, day))
         .where(db::in(KVENTA1.kvenflag, {LineKind::Sale, LineKind::Referenced}) && KVENTA1.kPrxFlag != "N")
         .where(KPRX.kPrxMoneda == currency && KPRX.kPrxInicio <= day && KPRX.kPrxFinal >= day)
         .orderBy(KVENTA1.kvennrolin, KPRX.kPrxTipo, KPRX.kPrxInicio, KPRX1.kPrxMatP, KPRX1.kPrxMPRpis)
@@ -27,13 +37,15 @@ Decimal giftQuantity(const db::Row& offer) {
     return offer[KPRX1.kPrxMPCant] * (sold / batch).truncated();
 }
 
-SaleLine giftLine(const db::Row& offer, Decimal quantity) {
+/// A gift bears its own product's VAT, and that of the line that earned it where the list does not hold it.
+SaleLine giftLine(Context& context, const db::Row& offer, Decimal quantity, QDate day) {
     const SaleLine earner = saleLineFrom(offer);
+    const bool listed = offer[PRODPR.Cod_prod] != 0;
     return {.kind = LineKind::Gift,
             .product = offer[KPRX1.kPrxMatP],
             .quantity = quantity,
             .currency = earner.currency,
-            .vatRate = earner.vatRate,
+            .vatRate = listed ? offer[giftRate(context, day)] : earner.vatRate,
             .profile = cashProfile,
             .promotable = earner.promotable,
             .priceList = earner.priceList,
@@ -49,7 +61,7 @@ void addGiftLines(Context& context, OpenDocument& document, int currency, const 
     for (const db::Row& offer : offersFor(context, document.key, currency, moment.date())) {
         const Decimal quantity = giftQuantity(offer);
         if (quantity > 0 && KVENTA1.kvencantid.holds(quantity) && isOnAt(offer, moment))
-            gifts.push_back(giftLine(offer, quantity));
+            gifts.push_back(giftLine(context, offer, quantity, moment.date()));
     }
     if (gifts.empty())
         return;

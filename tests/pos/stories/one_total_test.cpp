@@ -94,8 +94,8 @@ TEST_F(OneTotal, APriceWithVatIsOneFigureAtTheScaleThatTheLineStores) {
     EXPECT_EQ(figure(xml, "MontoNF"), "");
     EXPECT_EQ(figure(xml, "MntPagar"), "700");
     EXPECT_THAT(printer.documents.front().text(),
-                AllOf(HasText("    7,00       x     100,00 700,00"), Not(HasText("REDONDEO")), HasText("Total $ 700,00"),
-                      HasText("IVA Básico 126,23")));
+                AllOf(HasText("    7,00       x     100,00 700,00"), Not(HasText("REDONDEO")),
+                      HasText("Total $ 700,00"), HasText("IVA Básico 126,23")));
 }
 
 } // namespace

@@ -27,9 +27,13 @@ struct ShortDay : testing::Test {
     }
     static void TearDownTestSuite() { shop.reset(); }
 
-    QStringList findings() const {
+    /// Those that the day's interruptions excuse are left out, unless `unforgiving`.
+    QStringList findings(bool unforgiving = false) const {
         QStringList texts;
-        for (const audit::Finding& finding : audit::examine(sql, day::certificateOf(*shop), shop->path("printed")))
+        const audit::Verdict verdict =
+            audit::examine(sql, day::certificateOf(*shop), shop->path("printed"),
+                           unforgiving ? std::vector<audit::Interruption>() : outcome.interruptions);
+        for (const audit::Finding& finding : verdict.findings)
             texts << finding.text();
         return texts;
     }
@@ -132,11 +136,14 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
          "", "acknowledgment is not its instalments"},
         {"UPDATE KSESION SET ksesfin = '1753-01-01'" + ofSession, session, "never closed"},
         {"UPDATE KSESION SET kSesRetMN = kSesRetMN + 0.01" + ofSession, session, "stored close is not its payments"},
+        {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<MontoItem>', '<MontoItem>1')" + ofInvoice, invoice,
+         "its voucher's lines are"},
+        {"UPDATE VDTIPO SET VDTiDes = 'OTRO' WHERE VDTiTip = 'FCDOT'", invoice, "its voucher was never printed"},
     };
     for (const Damage& damage : damages) {
         sql("BEGIN");
         sql(damage.statement);
-        EXPECT_THAT(findings(), Contains(AllOf(HasText(damage.culprit + ':'), HasText(damage.complaint))))
+        EXPECT_THAT(findings(true), Contains(AllOf(HasText(damage.culprit + ':'), HasText(damage.complaint))))
             << damage.statement.toStdString();
         sql("ROLLBACK");
     }

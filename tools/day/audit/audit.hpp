@@ -1,6 +1,10 @@
 #pragma once
 #include "tools/day/audit/plain_sql.hpp"
 
+#include <QDateTime>
+
+#include <vector>
+
 /// Judges a finished day from its rows alone. It shares no code with the programs, not even their names for the tables.
 namespace audit {
 
@@ -11,9 +15,21 @@ struct Finding {
     QString text() const { return document + ": " + complaint; }
 };
 
-/// Everything that is wrong. `certificateFile` is the company's, and the only one trusted; `pdfFolder` holds what the
-/// programs printed.
-QList<Finding> examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder);
+/// A moment at which the till of a cashier (his user code), or every till (0), was stopped short: by a kill, a cut of
+/// the power or a fault of the database. A voucher of a sale confirmed just before may never have been written.
+struct Interruption {
+    int user = 0;
+    QDateTime moment;
+};
+
+struct Verdict {
+    QList<Finding> findings;          ///< everything that is wrong
+    int unprintedByInterruptions = 0; ///< signed documents without a voucher, whose till an interruption stopped
+};
+
+/// `certificateFile` is the company's, and the only one trusted; `pdfFolder` holds what the programs printed.
+Verdict examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder,
+                const std::vector<Interruption>& interruptions = {});
 
 /// A query that may read the views of every check: the rows of tickets, fiscal documents, their lines and payments,
 /// and each fiscal document's money as its CFE must reckon it.
@@ -24,8 +40,17 @@ QList<Finding> examineBooks(const PlainSql& sql);
 QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile);
 /// What each credit acknowledgment printed for the buyer to sign, against what his invoices' instalments hold.
 QList<Finding> examinePrintouts(const PlainSql& sql, const QString& pdfFolder);
-/// Whether every fiscal voucher in `pdfFolder` adds up: its SubTotal less Descuentos plus Recargos, and its financing
-/// table, each make its Total.
-QList<Finding> examineVouchers(const QString& pdfFolder);
+/// Whether every fiscal voucher in `pdfFolder` adds up (its SubTotal less Descuentos plus Recargos, and its financing
+/// table, each make its Total), prints each line as its CFE's item where prices include VAT, and whether every signed
+/// document has one. Those that have none because an interruption stopped their till are only counted.
+struct VoucherAudit {
+    QList<Finding> findings;
+    int interrupted = 0;
+};
+VoucherAudit examineVouchers(const PlainSql& sql, const QString& pdfFolder,
+                             const std::vector<Interruption>& interruptions);
+
+/// What `pdftotext` reads of a PDF file, laid out. Throws std::runtime_error.
+QString pdfText(const QString& pdf);
 
 } // namespace audit

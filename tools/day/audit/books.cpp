@@ -308,9 +308,12 @@ QList<Finding> examineBooks(const PlainSql& sql) {
     return findings;
 }
 
-QList<Finding> examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder) {
-    return examineBooks(sql) + examineSignedDocuments(sql, certificateFile) + examinePrintouts(sql, pdfFolder) +
-           examineVouchers(pdfFolder);
+Verdict examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder,
+                const std::vector<Interruption>& interruptions) {
+    const VoucherAudit vouchers = examineVouchers(sql, pdfFolder, interruptions);
+    return {examineBooks(sql) + examineSignedDocuments(sql, certificateFile) + examinePrintouts(sql, pdfFolder) +
+                vouchers.findings,
+            vouchers.interrupted};
 }
 
 } // namespace audit

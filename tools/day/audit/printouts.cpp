@@ -29,68 +29,12 @@ struct Held {
     bool wholly = false;
 };
 
-QString textOf(const QString& pdf) {
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
-    if (!pdftotext.waitForFinished(-1) || pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
-        throw std::runtime_error("cannot read " + pdf.toStdString() + " with pdftotext");
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
 /// "1.250,50" as a number.
 double amountOf(QString printed) {
     return printed.remove('.').replace(',', '.').toDouble();
 }
 
-/// "-1250,50" as a number of cents, as the voucher prints an amount.
-qint64 centsOf(const QString& printed) {
-    QString digits = printed;
-    return digits.remove(',').toLongLong();
-}
-
-QString asAmount(qint64 cents) {
-    return QString::number(cents / 100.0, 'f', 2);
-}
-
-/// A voucher's SubTotal less Descuentos plus Recargos is its Total, and so are its financing table's rows together.
-QList<Finding> examineVoucher(const QString& text) {
-    static const QRegularExpression name(R"(Transacci\S+\s+(\S+\s+\d+))");
-    static const QRegularExpression figures(R"((?<!Sub)Total\s+\S+\s+(-?\d+,\d\d)\s+SubTotal\s+(-?\d+,\d\d)\s+)"
-                                            R"(Descuentos\s+(-?\d+,\d\d)\s+Recargos\s+(-?\d+,\d\d))");
-    static const QRegularExpression financing(
-        R"(Perfil\s+Descripci\S+\s+Cuotas\s+Importe\s*\n([\s\S]*?)(C\S+digo de Seguridad|$))");
-    static const QRegularExpression row(R"(^\s*\d+\s.*\s(-?\d+,\d\d)\s*$)", QRegularExpression::MultilineOption);
-
-    const QString document = name.match(text).captured(1).simplified();
-    const QRegularExpressionMatch totals = figures.match(text);
-    const QRegularExpressionMatch table = financing.match(text);
-    if (!totals.hasMatch() || !table.hasMatch())
-        return {{document, "its voucher has no totals or no financing table"}};
-    const qint64 total = centsOf(totals.captured(1));
-    const qint64 made = centsOf(totals.captured(2)) - centsOf(totals.captured(3)) + centsOf(totals.captured(4));
-    qint64 financed = 0;
-    for (const QRegularExpressionMatch& each : row.globalMatch(table.captured(1)))
-        financed += centsOf(each.captured(1));
-
-    QList<Finding> findings;
-    if (made != total)
-        findings.push_back(
-            {document, QString("its voucher's SubTotal, Descuentos and Recargos make %1, not its Total %2")
-                           .arg(asAmount(made), asAmount(total))});
-    if (financed != total)
-        findings.push_back({document, QString("its voucher's financing table adds up to %1, not its Total %2")
-                                          .arg(asAmount(financed), asAmount(total))});
-    return findings;
-}
-
 } // namespace
-
-QList<Finding> examineVouchers(const QString& pdfFolder) {
-    QList<Finding> findings;
-    for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Comprobante*.pdf"}, QDir::Files, QDir::Name))
-        findings += examineVoucher(textOf(file.absoluteFilePath()));
-    return findings;
-}
 
 QList<Finding> examinePrintouts(const PlainSql& sql, const QString& pdfFolder) {
     QHash<QString, Held> held;
@@ -101,7 +45,7 @@ QList<Finding> examinePrintouts(const PlainSql& sql, const QString& pdfFolder) {
         R"(CONFORME Venta en [^\n]*\n\s*(\S+)\s+(\d+)[\s\S]*?CONFORME por (\S+) ([\d.]+,\d\d))");
     QList<Finding> findings;
     for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Conforme*.pdf"}, QDir::Files, QDir::Name)) {
-        for (const QRegularExpressionMatch& match : form.globalMatch(textOf(file.absoluteFilePath()))) {
+        for (const QRegularExpressionMatch& match : form.globalMatch(pdfText(file.absoluteFilePath()))) {
             const QString ticket = match.captured(1) + ' ' + match.captured(2);
             const QString currency = match.captured(3) == "$" ? "1" : "2";
             const double printed = amountOf(match.captured(4));

@@ -8,12 +8,13 @@
 namespace day {
 namespace {
 
+constexpr int cashiers = 100;
+
 void addTills(const seed::Shop& shop, int tills) {
-    constexpr int cashiers = 100;
     constexpr int vendors = cashiers + mostTills;
     for (int till = 1; till <= tills; ++till) {
         shop.workstation(workstationOf(till));
-        shop.user(cashiers + till, cashierOf(till)).password(password).worksAs(TillMode::Cashier);
+        shop.user(cashierCodeOf(till), cashierOf(till)).password(password).worksAs(TillMode::Cashier);
         shop.user(vendors + till, vendorOf(till)).password(password).worksAs(TillMode::Vendor);
     }
 }
@@ -53,6 +54,10 @@ QString workstationOf(int till) {
 
 QString cashierOf(int till) {
     return "CAJERO" + QString::number(till);
+}
+
+int cashierCodeOf(int till) {
+    return cashiers + till;
 }
 
 QString vendorOf(int till) {

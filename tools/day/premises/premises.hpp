@@ -16,6 +16,7 @@ inline constexpr int endedOnADatabaseError = 3;
 // Tills are numbered from 1. Each has its workstation, a cashier and a vendor.
 QString workstationOf(int till);
 QString cashierOf(int till);
+int cashierCodeOf(int till);
 QString vendorOf(int till);
 
 /// Fills an empty database, and writes the settings files and the certificate into `folder`.

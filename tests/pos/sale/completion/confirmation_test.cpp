@@ -11,8 +11,8 @@ namespace pos {
 namespace {
 
 using testing::Each;
-using testing::Field;
 using testing::ElementsAre;
+using testing::Field;
 using testing::IsEmpty;
 
 struct Confirmation : TillTest {

@@ -74,5 +74,21 @@ TEST_F(Gifts, AreFreeCashLinesThatTakeAfterTheLineThatEarnedThem) {
     EXPECT_TRUE(gift.source == earner.source && gift.service == earner.service);
 }
 
+TEST_F(Gifts, BearTheirOwnVatInTheEarnersListElseTheEarnersRate) {
+    shop.product(200).inList(seed::pesoList).price(5).vat(10);
+    shop.promotion(100).gives(1, 200, 1).gives(1, 201, 1);
+    SaleLine earner = yerba(1);
+    earner.vatRate = 22;
+    earner.priceList = seed::pesoList;
+
+    earnedBy({earner});
+
+    const SaleLines lines = linesOf(till, ticket.key);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1].product, 200);
+    EXPECT_EQ(lines[1].vatRate, 10);
+    EXPECT_EQ(lines[2].vatRate, 22) << "not in the list";
+}
+
 } // namespace
 } // namespace pos

@@ -1,0 +1,203 @@
+#include "tools/day/audit/audit.hpp"
+
+#include <QDir>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace audit {
+namespace {
+
+// Each confirmed fiscal document with its CFE: the ticket that owns it, the name of its type as its voucher heads it,
+// when it was confirmed, and by whom.
+constexpr const char* confirmedDocuments = R"(
+    SELECT fiscal.name, owner, COALESCE(VDTiDes, ''), kvenXML, kvenStatDG, kvenTimeSt, SUBSTR(ksescod, 9, 3)
+    FROM fiscal LEFT JOIN VDTIPO ON RTRIM(VDTiTip) = SUBSTR(kventip, 1, 5)
+    WHERE kvenstatus >= 0 ORDER BY kventip, kvennro)";
+
+/// "-1250,50" as a number of cents, as the voucher prints an amount.
+qint64 centsOf(const QString& printed) {
+    QString digits = printed;
+    return digits.remove(',').remove('.').toLongLong();
+}
+
+QString asAmount(qint64 cents) {
+    return QString::number(static_cast<double>(cents) / 100, 'f', 2);
+}
+
+/// What one printed voucher says of itself.
+struct Voucher {
+    QString key;           ///< its ticket, the name of its type, its series and its number
+    QList<qint64> lines;   ///< the amount of each line, in cents, as printed
+    QList<Finding> faults; ///< of its own sums
+};
+
+QString keyOf(const QString& ticket, const QString& type, const QString& series, const QString& number) {
+    return QStringList{ticket.simplified(), type.simplified(), series, number}.join('|');
+}
+
+/// A voucher's SubTotal less Descuentos plus Recargos is its Total, and so are its financing table's rows together.
+Voucher readVoucher(const QString& text) {
+    static const QRegularExpression name(R"(Transacci\S+\s+(\S+\s+\d+))");
+    static const QRegularExpression heading(R"(^\s*(\S.*?)\s+Serie\s+(\S+)\s+Nro\.\s+(\d+)\s*$)",
+                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression body(R"(\n[^\n]*Moneda[^\n]*\n([\s\S]*?)\n[^\n]*(?<!Sub)Total\s)");
+    static const QRegularExpression figures(R"((?<!Sub)Total\s+\S+\s+(-?\d+,\d\d)\s+SubTotal\s+(-?\d+,\d\d)\s+)"
+                                            R"(Descuentos\s+(-?\d+,\d\d)\s+Recargos\s+(-?\d+,\d\d))");
+    static const QRegularExpression financing(
+        R"(Perfil\s+Descripci\S+\s+Cuotas\s+Importe\s*\n([\s\S]*?)(C\S+digo de Seguridad|$))");
+    static const QRegularExpression row(R"(^\s*\d+\s.*\s(-?\d+,\d\d)\s*$)", QRegularExpression::MultilineOption);
+    static const QRegularExpression amount(R"(\s(-?\d+,\d\d)\s*$)", QRegularExpression::MultilineOption);
+
+    const QString document = name.match(text).captured(1).simplified();
+    const QRegularExpressionMatch head = heading.match(text);
+    Voucher voucher{keyOf(document, head.captured(1), head.captured(2), head.captured(3)), {}, {}};
+    for (const QRegularExpressionMatch& line : amount.globalMatch(body.match(text).captured(1)))
+        voucher.lines << centsOf(line.captured(1));
+
+    const QRegularExpressionMatch totals = figures.match(text);
+    const QRegularExpressionMatch table = financing.match(text);
+    if (!totals.hasMatch() || !table.hasMatch()) {
+        voucher.faults.push_back({document, "its voucher has no totals or no financing table"});
+        return voucher;
+    }
+    const qint64 total = centsOf(totals.captured(1));
+    const qint64 made = centsOf(totals.captured(2)) - centsOf(totals.captured(3)) + centsOf(totals.captured(4));
+    qint64 financed = 0;
+    for (const QRegularExpressionMatch& each : row.globalMatch(table.captured(1)))
+        financed += centsOf(each.captured(1));
+    if (made != total)
+        voucher.faults.push_back(
+            {document, QString("its voucher's SubTotal, Descuentos and Recargos make %1, not its Total %2")
+                           .arg(asAmount(made), asAmount(total))});
+    if (financed != total)
+        voucher.faults.push_back({document, QString("its voucher's financing table adds up to %1, not its Total %2")
+                                                .arg(asAmount(financed), asAmount(total))});
+    return voucher;
+}
+
+/// The vouchers in the folder, each read by `pdftotext` on as many processors as there are.
+std::vector<Voucher> readVouchers(const QString& pdfFolder) {
+    const QFileInfoList files = QDir(pdfFolder).entryInfoList({"*Comprobante*.pdf"}, QDir::Files, QDir::Name);
+    std::vector<Voucher> vouchers(files.size());
+    std::atomic<qsizetype> next = 0;
+    std::exception_ptr failure;
+    std::mutex failing;
+    const auto work = [&] {
+        try {
+            for (qsizetype file = next++; file < files.size(); file = next++)
+                vouchers[file] = readVoucher(pdfText(files[file].absoluteFilePath()));
+        } catch (...) {
+            const std::scoped_lock lock(failing);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::jthread> readers;
+    for (unsigned reader = 0; reader < std::max(1U, std::thread::hardware_concurrency()); ++reader)
+        readers.emplace_back(work);
+    readers.clear();
+    if (failure)
+        std::rethrow_exception(failure);
+    return vouchers;
+}
+
+QString element(const QString& xml, const QString& name) {
+    return QRegularExpression("[<:]" + name + ">([^<]+)<").match(xml).captured(1);
+}
+
+/// The amount of each of a CFE's items, in cents, without its sign: a rounding states its sign by its IndFact.
+QList<qint64> itemsOf(const QString& xml) {
+    static const QRegularExpression item(R"([<:]MontoItem>-?(\d+)(?:\.(\d{1,2}))?<)");
+    QList<qint64> items;
+    for (const QRegularExpressionMatch& each : item.globalMatch(xml))
+        items << each.captured(1).toLongLong() * 100 + each.captured(2).leftJustified(2, '0').toLongLong();
+    return items;
+}
+
+/// The printed lines that stand for items, without their signs: a gift prints at 0,00, and is no item.
+QList<qint64> billedLinesOf(const Voucher& voucher) {
+    QList<qint64> lines;
+    for (const qint64 line : voucher.lines) {
+        if (line != 0)
+            lines << std::abs(line);
+    }
+    return lines;
+}
+
+QString amounts(QList<qint64> cents) {
+    std::ranges::sort(cents);
+    QStringList texts;
+    for (const qint64 each : cents)
+        texts << asAmount(each);
+    return texts.join(' ');
+}
+
+QDateTime momentOf(const QString& stored) {
+    return QDateTime::fromString(QString(stored).replace(' ', 'T').left(19), Qt::ISODate);
+}
+
+/// Whether a stop of the till of `user`, or of every till, fell while the job that confirmed the document went on
+/// and its voucher waited its turn to be written. A till stamps what it confirms with the moment that its job began.
+bool wasInterrupted(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
+    constexpr int printingSeconds = 15;
+    return std::ranges::any_of(interruptions, [&](const Interruption& stop) {
+        return (stop.user == 0 || stop.user == user) && stop.moment >= confirmed.addSecs(-1) &&
+               stop.moment <= confirmed.addSecs(printingSeconds);
+    });
+}
+
+} // namespace
+
+QString pdfText(const QString& pdf) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    if (!pdftotext.waitForFinished(-1) || pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
+        throw std::runtime_error("cannot read " + pdf.toStdString() + " with pdftotext");
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+VoucherAudit examineVouchers(const PlainSql& sql, const QString& pdfFolder,
+                             const std::vector<Interruption>& interruptions) {
+    VoucherAudit audit;
+    QHash<QString, const Voucher*> printed;
+    const std::vector<Voucher> vouchers = readVouchers(pdfFolder);
+    for (const Voucher& voucher : vouchers) {
+        audit.findings += voucher.faults;
+        printed.insert(voucher.key, &voucher);
+    }
+    for (const QStringList& row : sql(withViews(confirmedDocuments))) {
+        const auto& [name, ticket, type, xml, signing] = std::tie(row[0], row[1], row[2], row[3], row[4]);
+        if (xml.isEmpty())
+            continue;
+        const Voucher* voucher =
+            printed.value(keyOf(ticket, type, element(xml, "Serie"), element(xml, "Nro")), nullptr);
+        if (!voucher) {
+            if (signing.toInt() != 1)
+                continue;
+            if (wasInterrupted(interruptions, row[6].toInt(), momentOf(row[5])))
+                ++audit.interrupted;
+            else
+                audit.findings.push_back({name, "it is signed and its voucher was never printed"});
+            continue;
+        }
+        // Where prices include VAT, each line prints as its item.
+        if (element(xml, "MntBruto") != "1")
+            continue;
+        QList<qint64> lines = billedLinesOf(*voucher);
+        QList<qint64> items = itemsOf(xml);
+        std::ranges::sort(lines);
+        std::ranges::sort(items);
+        if (lines != items)
+            audit.findings.push_back(
+                {name, "its voucher's lines are " + amounts(lines) + " where its CFE's items are " + amounts(items)});
+    }
+    return audit;
+}
+
+} // namespace audit
