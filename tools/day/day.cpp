@@ -183,7 +183,6 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
             case Kind::Cut: {
                 const std::scoped_lock powered(reporter.poweredBy);
                 daemon.cutThePower([&] { outcome.writesTakenBack += power.goesOffAndOn(); });
-                outcome.interruptions.push_back({0, QDateTime::currentDateTime()});
                 ++outcome.cuts;
                 break;
             }
@@ -196,11 +195,15 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
                 daemon.dropConnection(blow->fault.till == 0 ? QString() : workstationOf(blow->fault.till));
                 ++(blow->fault.till == 0 ? outcome.daemonDrops : outcome.tillDrops);
                 break;
-            case Kind::FullDisk:
-                outcome.interruptions.push_back({0, QDateTime::currentDateTime()});
+            case Kind::FullDisk: {
+                // No voucher can be written meanwhile, nor those of the jobs that were under way.
+                constexpr int longestJobSeconds = 15;
+                const QDateTime filled = QDateTime::currentDateTime();
                 daemon.fillTheDisk(blow->fault.length);
+                outcome.interruptions.push_back({0, filled.addSecs(-longestJobSeconds), QDateTime::currentDateTime()});
                 ++outcome.fullDisks;
                 break;
+            }
             }
         }
         while (selling())
@@ -217,8 +220,8 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         const Shift& done = outcome.shifts.emplace_back(shift.get());
         outcome.failures << done.failure;
         const int till = static_cast<int>(outcome.shifts.size());
-        for (const QDateTime& stop : done.stops)
-            outcome.interruptions.push_back({cashierCodeOf(till), stop});
+        for (const auto& [from, to] : done.stops)
+            outcome.interruptions.push_back({cashierCodeOf(till), from, to});
     }
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);

@@ -65,14 +65,26 @@ public:
                     complete(job);
                 return;
             } catch (const EndedOnADatabaseError&) {
-                shift_.stops.push_back(QDateTime::currentDateTime());
+                noteStop();
                 if (restarting)
                     std::this_thread::sleep_for(betweenStarts);
             } catch (const PowerWentOff&) {
-                shift_.stops.push_back(QDateTime::currentDateTime());
+                noteStop();
             }
             restarting = true;
         }
+    }
+
+    /// Lets the till end as a cashier ends Tillor, which writes first what it still has to print. A cut of the power
+    /// may end it sooner.
+    void finish() {
+        constexpr int timeToEnd = 60'000;
+        program_.closeWriteChannel();
+        const bool ended = program_.waitForFinished(timeToEnd);
+        if (ended && mains_.cuts() != cutsAtLaunch_)
+            return noteStop();
+        if (!ended || program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
+            fail();
     }
 
     double megabytes() const {
@@ -117,15 +129,18 @@ private:
         if (!done && !timed && !program_.hasEnded())
             fail();
         program_.killNow();
-        shift_.stops.push_back(QDateTime::currentDateTime());
+        noteStop();
         if (program_.exitStatus() != QProcess::CrashExit || program_.exitCode() != SIGKILL)
             fail();
         ++shift_.kills;
         ++tally_.kills;
     }
 
+    void noteStop() { shift_.stops.emplace_back(sentBefore_, QDateTime::currentDateTime()); }
+
     /// True when the job is done in time.
     bool ask(const Job& job, int fuse, QDeadlineTimer deadline) {
+        sentBefore_ = std::exchange(sent_, QDateTime::currentDateTime());
         program_.write(QString("%1 %2 %3\n").arg(nameOf(job)).arg(job.customer).arg(fuse).toUtf8());
         while (program_.canReadLine() || program_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
             const QString line = program_.canReadLine() ? program_.readLine().trimmed() : QString();
@@ -148,6 +163,8 @@ private:
     int cutsAtLaunch_ = 0;
     Shift& shift_;
     Tally& tally_;
+    QDateTime sent_;       ///< the job in hand
+    QDateTime sentBefore_; ///< the one before it
 };
 
 } // namespace
@@ -166,6 +183,8 @@ Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QStr
                 ++tally.served;
             }
         }
+        doing = "end";
+        process.finish();
     } catch (const std::exception& error) {
         shift.failure = workstationOf(till) + ", " + doing + ": " + error.what();
     }

@@ -12,8 +12,10 @@ namespace day {
 struct Shift {
     QStringList takings; ///< as `Paying::takings` gives them
     int kills = 0;
-    int restarts = 0;              ///< after the power came back, or after an error of the database
-    std::vector<QDateTime> stops;  ///< when a kill, a cut or an error of the database ended it
+    int restarts = 0; ///< after the power came back, or after an error of the database
+    /// Each time that a kill, a cut or an error of the database ended it: from when the job before the one that it
+    /// ended was sent, as that job's vouchers may still have been waiting to be written, until it ended.
+    std::vector<std::pair<QDateTime, QDateTime>> stops;
     QStringList databaseErrors;    ///< what the till said as each ended it
     std::vector<double> megabytes; ///< resident, after each customer
     QString failure;               ///< why it could not finish; blank when it did

@@ -4,17 +4,12 @@
 #include "schema/credit_terms.hpp"
 #include "schema/payments.hpp"
 #include "schema/sales.hpp"
+#include "shop/prices/line_value.hpp"
 
 #include <memory>
 
 namespace pos {
 namespace {
-
-const Decimal hundred(100);
-
-Decimal percent(Decimal rate) {
-    return rate / hundred;
-}
 
 /// Reads each profile once per report.
 MeansOf cached(std::function<Means(int profile)> read) {
@@ -38,12 +33,11 @@ db::Condition within(const db::Integer& branch, Branches branches) {
 }
 
 Decimal lineNet(const db::Row& line) {
-    return line[KVENTA1.kvenprecio] * (1 - percent(line[KVENTA1.kvenbonili])) *
-           (1 - percent(line[KVENTA1.kvendtolin])) * (1 + percent(line[KVENTA1.kvenreclin])) * line[KVENTA1.kvencantid];
+    return prices::lineValueOf(line).net();
 }
 
 Decimal lineAmount(const db::Row& line) {
-    return lineNet(line) * (1 + percent(line[KVENTA1.kPor_iva]));
+    return prices::lineValueOf(line).amount();
 }
 
 db::Condition confirmedSaleRows() {

@@ -17,10 +17,10 @@ namespace pos {
 db::Condition within(const db::Timestamp& stamp, Days days);
 db::Condition within(const db::Integer& branch, Branches branches);
 
-/// The price less the bonus and the discount, plus the surcharge, times the quantity; unrounded. A line of KVENTA1.
-Decimal lineNet(const db::Row& line);
-/// The net with the line's VAT.
+/// What a line of KVENTA1 comes to with VAT, to the cent, as its sale reckons it.
 Decimal lineAmount(const db::Row& line);
+/// What that amount holds without VAT; unrounded.
+Decimal lineNet(const db::Row& line);
 
 /// Reads of the lines only what their value and their totals need, and the terms named.
 template <class... Terms>

@@ -15,11 +15,13 @@ struct Finding {
     QString text() const { return document + ": " + complaint; }
 };
 
-/// A moment at which the till of a cashier (his user code), or every till (0), was stopped short: by a kill, a cut of
-/// the power or a fault of the database. A voucher of a sale confirmed just before may never have been written.
+/// A stretch of time at whose end the till of a cashier (his user code) was stopped short, by a kill, a cut of the
+/// power or a fault of the database, or in which the disk of every till (0) was full. A voucher of a sale that it
+/// confirmed within it may never have been written.
 struct Interruption {
     int user = 0;
-    QDateTime moment;
+    QDateTime from;
+    QDateTime to;
 };
 
 struct Verdict {

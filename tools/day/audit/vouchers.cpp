@@ -142,14 +142,24 @@ QDateTime momentOf(const QString& stored) {
     return QDateTime::fromString(QString(stored).replace(' ', 'T').left(19), Qt::ISODate);
 }
 
-/// Whether a stop of the till of `user`, or of every till, fell while the job that confirmed the document went on
-/// and its voucher waited its turn to be written. A till stamps what it confirms with the moment that its job began.
+/// Whether the till of `user` was stopped while the document's voucher may have waited its turn to be written. A
+/// till stamps what it confirms with the moment that its job began, to the second.
 bool wasInterrupted(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
-    constexpr int printingSeconds = 15;
     return std::ranges::any_of(interruptions, [&](const Interruption& stop) {
-        return (stop.user == 0 || stop.user == user) && stop.moment >= confirmed.addSecs(-1) &&
-               stop.moment <= confirmed.addSecs(printingSeconds);
+        return (stop.user == 0 || stop.user == user) && confirmed >= stop.from.addSecs(-1) && confirmed <= stop.to;
     });
+}
+
+/// When its till, confirming at `confirmed`, was next stopped, as the finding of a voucher never printed tells it.
+QString nextStop(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
+    const Interruption* next = nullptr;
+    for (const Interruption& stop : interruptions) {
+        if ((stop.user == 0 || stop.user == user) && stop.to >= confirmed && (!next || stop.to < next->to))
+            next = &stop;
+    }
+    const auto time = [](const QDateTime& moment) { return moment.toString("HH:mm:ss.zzz"); };
+    return next ? QString("; its till was next stopped from %1 to %2").arg(time(next->from), time(next->to))
+                : QString();
 }
 
 } // namespace
@@ -180,10 +190,14 @@ VoucherAudit examineVouchers(const PlainSql& sql, const QString& pdfFolder,
         if (!voucher) {
             if (signing.toInt() != 1)
                 continue;
-            if (wasInterrupted(interruptions, row[6].toInt(), momentOf(row[5])))
+            const int user = row[6].toInt();
+            const QDateTime confirmed = momentOf(row[5]);
+            if (wasInterrupted(interruptions, user, confirmed))
                 ++audit.interrupted;
             else
-                audit.findings.push_back({name, "it is signed and its voucher was never printed"});
+                audit.findings.push_back({name, "it is signed and its voucher was never printed: confirmed at " +
+                                                    confirmed.toString("HH:mm:ss") +
+                                                    nextStop(interruptions, user, confirmed)});
             continue;
         }
         // Where prices include VAT, each line prints as its item.

@@ -24,7 +24,7 @@ QStringList summaryOf(const std::vector<DaySummaryRow>& rows) {
 TEST_F(DaySummary, TotalsTheDaysLinesByMeansAndByTheCurrencyOfEachLine) {
     sellTheDay();
     EXPECT_THAT(summaryOf(daySalesByMeans(db, today, Branches::all())),
-                ElementsAre("999 CONTADO 719.6 109.8 0 0", "5 tarjeta 118.218 0 36.6 24.4", "0 No existe 65 0 0 0"));
+                ElementsAre("999 CONTADO 719.6 109.8 0 0", "5 tarjeta 118.22 0 36.6 24.4", "0 No existe 65 0 0 0"));
     EXPECT_THAT(summaryOf(daySalesByMeans(db, today, Branches::only(2))), ElementsAre("0 No existe 65 0 0 0"));
     EXPECT_THAT(daySalesByMeans(db, today, Branches::only(3)), IsEmpty());
     EXPECT_THAT(daySalesByMeans(db, today.addDays(-1), Branches::all()), IsEmpty());
