@@ -497,7 +497,9 @@ TEST_F(Rows, RawTextGivesTypedCellsCountsAndErrors) {
 TEST_F(Rows, TextInANumberColumnIsRefusedRatherThanReadByItsFirstDigits) {
     // A server refuses it on the way in; SQLite keeps it, and refuses it on the way out.
     article("A", "YERBA", 12.5_dec, 7);
-    for (const QString assignment : {"Maker = '12abc'", "Price = '12abc'"}) {
+    for (const QString assignment :
+         {"Maker = '12abc'", "Price = '12abc'", "Maker = '12.5'", "Maker = '12,0'", "Maker = '99999999999999999999,0'",
+          "Maker = '99999999999999999999.0'", "Maker = 1e30", "Maker = '1e30'"}) {
         EXPECT_THROW(
             {
                 db.execSQL("UPDATE ARTICLE SET " + assignment);
