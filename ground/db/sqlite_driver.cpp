@@ -246,7 +246,8 @@ private:
     [[nodiscard]] Kind kindOf(int column) const {
         const QLatin1String declared(sqlite3_column_decltype(handle_.get(), column));
         const int storage = sqlite3_column_type(handle_.get(), column);
-        if (storage == SQLITE_INTEGER)
+        // A whole column's cell is read by the rule of whole numbers, whatever SQLite kept in it.
+        if (storage == SQLITE_INTEGER || declared == u"INTEGER")
             return Kind::Integer;
         if (declared.startsWith(u"DECIMAL"))
             return Kind::Number;

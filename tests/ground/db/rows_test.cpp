@@ -507,6 +507,13 @@ TEST_F(Rows, TextInANumberColumnIsRefusedRatherThanReadByItsFirstDigits) {
             },
             db::Error)
             << assignment.toStdString();
+        EXPECT_THROW(
+            {
+                db.execSQL("UPDATE ARTICLE SET " + assignment);
+                (void)db.execSQL("SELECT Maker, Price FROM ARTICLE");
+            },
+            db::Error)
+            << assignment.toStdString() << ", as the console reads it";
         db.execSQL("UPDATE ARTICLE SET Maker = 7, Price = 12.5");
     }
     EXPECT_THAT(db.from(ARTICLE).values(ARTICLE.Maker), ElementsAre(7));
