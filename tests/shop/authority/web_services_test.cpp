@@ -186,6 +186,12 @@ TEST_F(Services, ASlowHugeOrRedirectingServerCannotHoldTheCallOrTakeTheEnvelope)
         EXPECT_EQ(answer.failure, "La respuesta del servicio web pasa de 8 MB");
     }
 
+    // An answer compressed unasked, which could inflate past any bound, is not inflated.
+    server.compresses(QByteArray(64 * 1024 * 1024, ' '));
+    const ServiceAnswer inflated = transport.callService(endpoint, "accion", "<sobre/>");
+    EXPECT_FALSE(inflated.body);
+    EXPECT_EQ(inflated.failure, "No se pudo comunicar con el servicio web: su respuesta no se entiende");
+
     // The head is bounded as the body is, however it is made to never end.
     for (const LocalHttpsServer::Endless part :
          {LocalHttpsServer::Endless::StatusLine, LocalHttpsServer::Endless::HeaderValue,

@@ -49,6 +49,7 @@ void LocalHttpsServer::answers(QByteArray body, int status) {
     flood_ = 0;
     endless_.reset();
     chunk_ = 0;
+    compressed_ = false;
 }
 
 namespace {
@@ -98,6 +99,8 @@ void LocalHttpsServer::answer(QSslSocket* socket) const {
         head += "Content-Length: " + QByteArray::number(flood_ > 0 ? flood_ : body_.size()) + "\r\n";
     if (!location_.isEmpty())
         head += "Location: " + location_.toEncoded() + "\r\n";
+    if (compressed_)
+        head += "Content-Encoding: deflate\r\n";
     socket->write(head + "\r\n");
     if (flood_ > 0) {
         static constexpr qint64 chunk = 64 * 1024;

@@ -39,6 +39,8 @@ public:
     /// The part of an answer that a hostile server never ends, sending a gigabyte of it as fast as it is taken.
     enum class Endless { StatusLine, HeaderValue, Headers, ChunkSize };
     void neverEnds(Endless part) { answers({}), endless_ = part; }
+    /// Sends the body compressed, though nobody asked for it: a small answer that inflates to a huge one.
+    void compresses(QByteArray body) { answers(qCompress(body).sliced(4)), compressed_ = true; }
     /// Sends the body in chunks of that size.
     void answersInChunks(QByteArray body, qsizetype size) { answers(std::move(body)), chunk_ = size; }
 
@@ -59,4 +61,5 @@ private:
     bool floodAnnounced_ = true;
     std::optional<Endless> endless_;
     qsizetype chunk_ = 0;
+    bool compressed_ = false;
 };
