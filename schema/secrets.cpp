@@ -3,6 +3,8 @@
 #include "schema/company.hpp"
 #include "schema/users.hpp"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 
@@ -22,6 +24,14 @@ bool isSecretColumn(QStringView table, QStringView column) {
         return table.compare(QLatin1StringView(secret->table().tableName()), Qt::CaseInsensitive) == 0 &&
                column.compare(QLatin1StringView(secret->name()), Qt::CaseInsensitive) == 0;
     });
+}
+
+bool isSecretSetting(QStringView name) {
+    static const QStringList secrets{"datasource", "dbuser",        "dbpassword",
+                                     "scramble",   "cfe_clave3des", "cfe_vector3des"};
+    const QString key = name.trimmed().toString().toLower();
+    return secrets.contains(key) || key.endsWith(u"mailuser") || key.endsWith(u"mailserver") ||
+           key.contains(u"password");
 }
 
 } // namespace schema

@@ -38,6 +38,9 @@ using sqlite::WritersTurns;
 using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
 using Handle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
+/// Every whole number of that many digits fits a server's widest whole column.
+constexpr int bigintDigits = 18;
+
 [[noreturn]] void fail(sqlite3* connection) {
     const int code = sqlite3_extended_errcode(connection);
     const QString number = QString::number(code);
@@ -211,32 +214,40 @@ private:
         return fromWireText(kind, QString::fromUtf8(text.data(), std::ssize(text)));
     }
 
-    /// SQLite keeps the text that a column was given, and would read the 12 of "12abc". A server refuses it.
+    /// SQLite keeps what a column was given, where a server refuses it on the way in: a text ("12abc", of which it
+    /// would read the 12), a fraction (12.5, read as 12) or a number past the range of a whole one (1e30, read as the
+    /// largest that it has). Each is refused here, on the way out, as a database's error.
     [[nodiscard]] qint64 wholeNumberFrom(int column, sqlite3_value* value) const {
-        if (sqlite3_value_type(value) != SQLITE_TEXT)
+        if (sqlite3_value_type(value) == SQLITE_INTEGER || sqlite3_value_type(value) == SQLITE_NULL)
             return sqlite3_value_int64(value);
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
         const std::string_view text(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value)));
         if (text.empty())
             return 0;
-        const std::optional<Decimal> number = Decimal::parse(text);
+        // A server's whole number has no decimal sign but a point, which SQLite writes too.
+        const std::optional<Decimal> number =
+            text.find(',') == std::string_view::npos ? Decimal::parse(text) : std::nullopt;
         if (!number || !number->isWhole())
-            throw Error("22018",
-                        QString("%1 no contiene un número entero").arg(sqlite3_column_name(handle_.get(), column)));
+            throw Error("22018", QString("%1 no contiene un número entero").arg(nameOf(column)));
+        if (!number->fitsDigits(bigintDigits))
+            throw OutOfRange("22003", QString("El valor %1 no cabe en %2").arg(number->toString(), nameOf(column)));
         return number->toInt64();
     }
 
     [[nodiscard]] Decimal numberFrom(int column, std::string_view text) const {
         if (const std::optional<Decimal> number = Decimal::parse(text))
             return *number;
-        throw Error("22018", QString("%1 no contiene un número").arg(sqlite3_column_name(handle_.get(), column)));
+        throw Error("22018", QString("%1 no contiene un número").arg(nameOf(column)));
     }
+
+    [[nodiscard]] QString nameOf(int column) const { return sqlite3_column_name(handle_.get(), column); }
 
     /// For a statement that we did not build: by the declared type of the column, else by the value at hand.
     [[nodiscard]] Kind kindOf(int column) const {
         const QLatin1String declared(sqlite3_column_decltype(handle_.get(), column));
         const int storage = sqlite3_column_type(handle_.get(), column);
-        if (storage == SQLITE_INTEGER)
+        // A whole column's cell is read by the rule of whole numbers, whatever SQLite kept in it.
+        if (storage == SQLITE_INTEGER || declared == u"INTEGER")
             return Kind::Integer;
         if (declared.startsWith(u"DECIMAL"))
             return Kind::Number;

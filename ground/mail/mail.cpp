@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -100,25 +99,68 @@ struct Upload {
 
 using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using List = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using Address = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+/// Where the mail goes, and as whom, once the server's address is read.
+struct Endpoint {
+    QByteArray url; ///< with no login in it
+    QString user;
+    QString password;
+};
+
+std::optional<QString> partOf(CURLU* address, CURLUPart which) {
+    char* part = nullptr;
+    if (curl_url_get(address, which, &part, CURLU_URLDECODE) != CURLUE_OK)
+        return std::nullopt;
+    QString text = QString::fromUtf8(part);
+    curl_free(part);
+    return text;
+}
+
+/// The server's address read once, by libcurl's own reading, the scheme guessed from the host where none is written
+/// as libcurl guesses it: what is checked here is then what travels, and a login written into the address ("caja:clave@
+/// smtp.host") is handed to libcurl apart, as the settings' own is. Empty for what that reading cannot make an smtp or
+/// smtps address of.
+std::optional<Endpoint> endpointOf(const Account& account) {
+    const Address address(curl_url(), curl_url_cleanup);
+    if (!address || curl_url_set(address.get(), CURLUPART_URL, account.server.trimmed().toUtf8().constData(),
+                                 CURLU_GUESS_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    const QString scheme = partOf(address.get(), CURLUPART_SCHEME).value_or(QString()).toLower();
+    if (scheme != u"smtp" && scheme != u"smtps")
+        return std::nullopt;
+    Endpoint endpoint{{}, account.user, account.password};
+    if (endpoint.user.isEmpty() && endpoint.password.isEmpty()) {
+        endpoint.user = partOf(address.get(), CURLUPART_USER).value_or(QString());
+        endpoint.password = partOf(address.get(), CURLUPART_PASSWORD).value_or(QString());
+    }
+    char* url = nullptr;
+    if (curl_url_set(address.get(), CURLUPART_USER, nullptr, 0) != CURLUE_OK ||
+        curl_url_set(address.get(), CURLUPART_PASSWORD, nullptr, 0) != CURLUE_OK ||
+        curl_url_get(address.get(), CURLUPART_URL, &url, 0) != CURLUE_OK)
+        return std::nullopt;
+    endpoint.url = url;
+    curl_free(url);
+    return endpoint;
+}
 
 Handle handleFor(const Account& account) {
-    Handle curl(curl_easy_init(), curl_easy_cleanup);
+    const std::optional<Endpoint> endpoint = endpointOf(account);
+    Handle curl(endpoint ? curl_easy_init() : nullptr, curl_easy_cleanup);
     if (!curl)
         return curl;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, account.server.toUtf8().constData());
+    curl_easy_setopt(curl.get(), CURLOPT_URL, endpoint->url.constData());
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    // Credentials never travel in clear: a server that offers no STARTTLS, or turns it down, gets no login. A login
-    // written into the server's address ("smtp://user:password@host") is one too.
-    const bool credentials =
-        !account.user.isEmpty() || !account.password.isEmpty() || !QUrl(account.server).userInfo().isEmpty();
+    // Credentials never travel in clear: a server that offers no STARTTLS, or turns it down, gets no login.
+    const bool credentials = !endpoint->user.isEmpty() || !endpoint->password.isEmpty();
     curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(credentials ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
     if (!account.certificates.isEmpty())
         curl_easy_setopt(curl.get(), CURLOPT_CAINFO, QFile::encodeName(account.certificates).constData());
-    if (!account.user.isEmpty()) {
-        curl_easy_setopt(curl.get(), CURLOPT_USERNAME, account.user.toUtf8().constData());
-        curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, account.password.toUtf8().constData());
+    if (credentials) {
+        curl_easy_setopt(curl.get(), CURLOPT_USERNAME, endpoint->user.toUtf8().constData());
+        curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, endpoint->password.toUtf8().constData());
     }
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, secondsToWait);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 4 * secondsToWait);
@@ -182,6 +224,12 @@ std::unique_ptr<MailConnection> MailConnection::connect(Context& context, const 
     std::unique_ptr<MailConnection> mailer(new MailConnection(context, accountOf(context.settings, profile)));
     if (mailer->account_.server.isEmpty())
         return nullptr;
+    if (!endpointOf(mailer->account_)) {
+        // Not shown: it may hold a login.
+        context.person.warn("No se entiende la dirección del servidor de correo: escríbala como smtp://servidor:puerto "
+                            "o smtps://servidor");
+        return nullptr;
+    }
     const Handle curl = handleFor(mailer->account_);
     if (!curl)
         return nullptr;

@@ -13,8 +13,9 @@ namespace mail {
 /// `mailfrom` and `mailca`, each prefixed with the profile and "_" ("ventas_mailserver"). A profile without a server of
 /// its own uses the settings without a prefix.
 struct Account {
-    /// "smtp://host:587", which turns to TLS with STARTTLS, or "smtps://host". With a login the turn is required: a
-    /// server that does not offer it, or turns it down, is not sent the credentials.
+    /// "smtp://host:587", which turns to TLS with STARTTLS, or "smtps://host". With a login, the settings' or one
+    /// written into the address, the turn is required: a server that does not offer it, or turns it down, is not sent
+    /// the credentials. An address that is not read as one of those two sends nothing.
     QString server;
     QString user; ///< empty when the server takes mail without a login
     QString password;

@@ -79,7 +79,7 @@ void AttachedDevices::sendToTicketPrinter(const PrintJob& job) {
     if (!printer_ || job.isEmpty())
         return;
     // The port is held only while printing: a card terminal may print its vouchers through it too.
-    const bool sent = printer_->open() && printer_->send(job.bytes());
+    const bool sent = printer_->open() && printer_->send(job.bytes(printer_->dataBits()));
     printer_->close();
     if (!sent)
         context_.person.notify(serialFailure);

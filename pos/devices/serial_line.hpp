@@ -30,6 +30,7 @@ public:
     bool open();
     void close() { port_.close(); }
     bool isOpen() const { return port_.isOpen(); }
+    int dataBits() const { return port_.dataBits(); }
 
     /// Sends the bytes no faster than the device takes them. False when it fails or stops taking them.
     bool send(const QByteArray& bytes);

@@ -13,6 +13,7 @@
 #include "pos/templates/template_totals.hpp"
 #include "schema/preferences.hpp"
 #include "schema/products.hpp"
+#include "schema/secrets.hpp"
 #include "shop/prices/currency.hpp"
 
 #include <QFile>
@@ -32,15 +33,6 @@ using templates::numberIn;
 using templates::Plan;
 using templates::Record;
 using templates::textIn;
-
-/// The settings that a template may not print: the database's and the mail account's credentials, the keys that seal
-/// the fiscal complement and the scramble of stored passwords. Mail accounts have a profile before the name.
-bool isSecretSetting(const QString& key) {
-    static const QStringList secrets{"datasource", "dbuser",        "dbpassword",
-                                     "scramble",   "cfe_clave3des", "cfe_vector3des"};
-    const QString name = key.trimmed().toLower();
-    return secrets.contains(name) || name.endsWith(u"mailuser") || name.contains(u"password");
-}
 
 enum class Part { Header, Lines, Footer };
 
@@ -397,7 +389,7 @@ QString TemplatePrinter::evaluate(const templates::Field& field) const {
 std::optional<Value> TemplatePrinter::helper(const QString& name, expression::Arguments arguments) const {
     const auto argument = [&](std::size_t at) { return at < arguments.size() ? arguments[at] : Value(); };
     if (name == u"getlocals") // a setting that holds a secret reads as one never set
-        return isSecretSetting(argument(0).text()) ? QString() : till_.settings.getLocals(argument(0).text());
+        return schema::isSecretSetting(argument(0).text()) ? QString() : till_.settings.getLocals(argument(0).text());
     if (name == u"locali" || name == u"departa")
         return QString(30, ' ');
     if (name == u"docudes") {

@@ -1,5 +1,7 @@
 #include "pos/till/print_job.hpp"
 
+#include <algorithm>
+
 namespace pos {
 
 PrintJob& PrintJob::command(QByteArrayView bytes) {
@@ -20,10 +22,11 @@ PrintJob& PrintJob::operator+=(const PrintJob& other) {
     return *this;
 }
 
-QByteArray PrintJob::bytes() const {
+QByteArray PrintJob::bytes(int dataBits) const {
+    const unsigned arrives = dataBits < 8 ? (1U << std::max(dataBits, 0)) - 1 : 0xffU;
     QByteArray printed = bytes_;
     for (qsizetype at = 0; at < printed.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(printed[at]);
+        const unsigned byte = static_cast<unsigned char>(printed[at]) & arrives;
         if (!commands_[at] && (byte < 0x20 || byte == 0x7f))
             printed[at] = ' ';
     }

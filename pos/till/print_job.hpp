@@ -15,8 +15,9 @@ public:
     PrintJob& operator+=(const PrintJob& other);
     friend PrintJob operator+(PrintJob job, const PrintJob& other) { return job += other; }
 
-    /// The bytes that the printer is sent.
-    [[nodiscard]] QByteArray bytes() const;
+    /// The bytes that the printer is sent, over a line of that many data bits. A line of fewer than 8 drops the high
+    /// bits, so that there a text byte whose low bits are a control (0x9B, which arrives as ESC) is a blank too.
+    [[nodiscard]] QByteArray bytes(int dataBits = 8) const;
 
     // What a page's layout asks of its text.
     [[nodiscard]] qsizetype size() const { return bytes_.size(); }

@@ -1,8 +1,8 @@
 #include "shop/authority/transport.hpp"
 
+#include "shop/authority/http_answer.hpp"
+
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -14,7 +14,22 @@ namespace {
 constexpr int httpOk = 200;
 /// The authority's answers are a few kilobytes, and a provider's inbox a few documents: far past that is a fault or an
 /// attack, and is not held in memory.
-constexpr qint64 largestAnswer = 8 * 1024 * 1024;
+constexpr qsizetype largestAnswer = 8 * 1024 * 1024;
+/// A status line and headers are a few hundred bytes; the head is bounded as the body is.
+constexpr qsizetype largestHead = 64 * 1024;
+/// What the socket holds for us between two reads.
+constexpr qint64 socketBuffer = 64 * 1024;
+
+/// The request, which asks for no compression: an answer is read as it comes, and only so is its size the bound.
+QByteArray requestFor(const QUrl& endpoint, const QByteArray& soapAction, const QByteArray& envelope) {
+    QByteArray target = endpoint.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty())
+        target = "/";
+    return "POST " + target +
+           " HTTP/1.1\r\nHost: " + endpoint.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+           "\r\nContent-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" + soapAction +
+           "\"\r\nContent-Length: " + QByteArray::number(envelope.size()) + "\r\nConnection: close\r\n\r\n" + envelope;
+}
 
 /// The text of a SOAP fault, when the answer is one.
 QString faultIn(const QByteArray& body) {
@@ -43,72 +58,79 @@ ServiceAnswer HttpsTransport::callService(const QUrl& endpoint, const QByteArray
     if (endpoint.scheme() != u"https" || endpoint.host().isEmpty())
         return {std::nullopt, "La dirección del servicio web no es segura (https): " + endpoint.toDisplayString()};
 
-    QNetworkRequest request(endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml; charset=utf-8");
-    request.setRawHeader("SOAPAction", '"' + soapAction + '"');
-    request.setTransferTimeout(static_cast<int>(timeout_.count()));
+    if (soapAction.contains('\r') || soapAction.contains('\n') || soapAction.contains('\0'))
+        return {std::nullopt, "La acción del servicio web no es válida"};
+
+    QSslSocket socket;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!authoritiesFile_.isEmpty())
         tls.setCaCertificates(QSslCertificate::fromPath(authoritiesFile_));
-    request.setSslConfiguration(tls);
+    socket.setSslConfiguration(tls);
+    socket.setReadBufferSize(socketBuffer);
 
-    // A redirect would carry the signed envelope to whoever it names.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-    QNetworkAccessManager network;
-    QNetworkReply* reply = network.post(request, envelope);
-    QByteArray body;
-    bool tooLarge = false;
+    // A redirect is not followed: it would carry the signed envelope to whoever it names.
+    HttpAnswer answer(largestHead, largestAnswer);
+    HttpAnswer::Progress progress = HttpAnswer::Progress::Reading;
+    QString failure;
     bool late = false;
+    bool over = false;
     QEventLoop waiting;
-    QObject::connect(reply, &QNetworkReply::finished, &waiting, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &waiting, [&] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestAnswer) {
-            tooLarge = true;
-            reply->abort();
-        }
+    const auto end = [&] {
+        over = true;
+        waiting.quit();
+    };
+    QObject::connect(&socket, &QSslSocket::encrypted, &waiting,
+                     [&] { socket.write(requestFor(endpoint, soapAction, envelope)); });
+    QObject::connect(&socket, &QSslSocket::readyRead, &waiting, [&] {
+        if ((progress = answer.read(socket.readAll())) != HttpAnswer::Progress::Reading)
+            end();
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, &waiting, [&] {
-        body += reply->readAll();
-        if (body.size() > largestAnswer) {
-            tooLarge = true;
-            body.clear();
-            reply->abort();
-        }
+    QObject::connect(&socket, &QSslSocket::disconnected, &waiting, [&] {
+        answer.read(socket.readAll());
+        progress = answer.closed();
+        end();
     });
-    // The transfer's own time-out counts only silence: a server that sends a byte now and then would hold the call.
+    QObject::connect(&socket, &QSslSocket::errorOccurred, &waiting, [&](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            return; // the answer may be whole: the disconnection says
+        failure = socket.errorString();
+        end();
+    });
+    // The call ends by its deadline, however the server paces its answer: a byte now and then would hold it.
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &waiting, [&] {
         late = true;
-        reply->abort();
+        end();
     });
     deadline.start(timeout_);
-    waiting.exec();
+    socket.connectToHostEncrypted(endpoint.host(), static_cast<quint16>(endpoint.port(443)));
+    if (!over)
+        waiting.exec();
+    socket.abort();
 
-    if (!tooLarge && reply->isOpen())
-        body += reply->readAll();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QUrl redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    reply->deleteLater();
-
-    if (tooLarge)
+    const QByteArray& body = answer.body();
+    const int status = answer.status();
+    if (progress == HttpAnswer::Progress::BodyTooLarge)
         return {std::nullopt, QString("La respuesta del servicio web pasa de %1 MB").arg(largestAnswer / 1024 / 1024)};
+    if (progress == HttpAnswer::Progress::HeadTooLarge)
+        return {std::nullopt,
+                QString("La cabecera de la respuesta del servicio web pasa de %1 KB").arg(largestHead / 1024)};
     if (late)
         return {std::nullopt, "El servicio web no respondió a tiempo"};
+    if (!failure.isEmpty())
+        return {std::nullopt, "No se pudo comunicar con el servicio web: " + failure};
+    if (progress != HttpAnswer::Progress::Done)
+        return {std::nullopt, "No se pudo comunicar con el servicio web: su respuesta no se entiende"};
     if (status >= 300 && status < 400)
         return {std::nullopt, "El servicio web quiso redirigir la llamada a " +
-                                  endpoint.resolved(redirect).toDisplayString() +
+                                  endpoint.resolved(QUrl(QString::fromLatin1(answer.location()))).toDisplayString() +
                                   "; no se envía el documento a otra dirección"};
     if (const QString fault = faultIn(body); !fault.isEmpty())
         return {std::nullopt, "El servicio web respondió con un error: " + fault};
-    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-        return {std::nullopt, "El servicio web no respondió a tiempo"};
-    if (error != QNetworkReply::NoError || status != httpOk)
-        return {std::nullopt, "No se pudo comunicar con el servicio web: " + errorText};
+    if (status != httpOk)
+        return {std::nullopt, QString("No se pudo comunicar con el servicio web: respondió %1").arg(status)};
     return {body, {}};
 }
 

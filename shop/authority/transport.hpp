@@ -27,10 +27,11 @@ public:
                                       const QByteArray& envelope) = 0;
 };
 
-/// SOAP 1.1 over HTTPS, with Qt Network. The server must show a certificate that the system's authorities, or those of
-/// the file given, vouch for, for the host that the endpoint names. An address that is not HTTPS is refused. The whole
-/// call ends by `timeout`, however the server paces its answer; an answer past 8 MB is refused, and so is a redirect,
-/// which would carry the envelope to another address.
+/// SOAP 1.1 over HTTPS, HTTP/1.1 on Qt Network's TLS socket. The server must show a certificate that the system's
+/// authorities, or those of the file given, vouch for, for the host that the endpoint names. An address that is not
+/// HTTPS is refused. The whole call ends by `timeout`, however the server paces its answer; an answer past 8 MB, or
+/// whose head passes 64 KB, is refused as it arrives, and so is a redirect, which would carry the envelope to another
+/// address.
 class HttpsTransport final : public SoapTransport {
 public:
     explicit HttpsTransport(QString authoritiesFile = {}, std::chrono::milliseconds timeout = std::chrono::seconds(30))

@@ -27,15 +27,23 @@ QString dollarQuoted(const QString& text) {
 } // namespace
 
 db::RawResult SqlConsole::run(const QString& statement) {
-    if (connection_->dialect() == db::Dialect::PostgreSql && isSelect(statement))
-        return withoutPasswords(selectAsTheRole(statement), statement);
-    db::RawResult result = connection_->execSQL(statement);
-    return isSelect(statement) ? withoutPasswords(std::move(result), statement) : result;
+    try {
+        if (connection_->dialect() == db::Dialect::PostgreSql && isSelect(statement))
+            return withoutPasswords(selectAsTheRole(statement), statement);
+        db::RawResult result = connection_->execSQL(statement);
+        return isSelect(statement) ? withoutPasswords(std::move(result), statement) : result;
+    } catch (const db::Error& error) {
+        // The server quotes in its message what it could not take, which may be what a password column held.
+        throw withoutPasswords(error, statement);
+    }
 }
 
 /// The select runs as the role inside a function that only the role may be, where nothing can change who runs it; its
-/// rows are all read there, into the cursor, so that none is worked out later as the console's own user. A select that
-/// stores its rows (SELECT ... INTO) cannot be a cursor's.
+/// rows are all read there, into the cursor, so that none is worked out later as the console's own user. The server's
+/// own parser first tells whether the text is one select whose rows a cursor can hold: only then does it go inside the
+/// cursor's statement, where, its parentheses balanced, nothing in it can end the subquery and write the outer query.
+/// What is anything else is refused there, as the role, except one select that stores its rows (SELECT ... INTO),
+/// which no cursor can hold and which runs as the console's own user, like any statement that is not a select.
 db::RawResult SqlConsole::selectAsTheRole(const QString& statement) {
     if (!rolePrepared_) {
         prepareTheRole();
@@ -45,20 +53,19 @@ db::RawResult SqlConsole::selectAsTheRole(const QString& statement) {
     QString select = statement.trimmed();
     while (select.endsWith(';'))
         select = select.chopped(1).trimmed();
-    try {
-        db::Transaction transaction(*connection_);
-        connection_->execSQL("SELECT pg_temp.consola_abrir(" + dollarQuoted(select) + ")");
-        db::RawResult result = connection_->execSQL("FETCH ALL FROM consola_filas");
+    db::Transaction transaction(*connection_);
+    const bool opened =
+        connection_->execSQL("SELECT pg_temp.consola_abrir(" + dollarQuoted(select) + ")").rows.at(0).at(0).number() ==
+        1;
+    if (!opened) {
         transaction.commit();
-        return result;
-    } catch (const db::Error& error) {
-        if (!error.number().startsWith(u"42601"))
-            throw;
+        // Its rows go to a table, which is no more than any other statement may do; and it shows none of them.
+        connection_->execSQL(statement);
+        return {};
     }
-    // Its rows go to a table, as the console's own user, which is no more than any other statement may do; and it shows
-    // none of them.
-    connection_->execSQL(statement);
-    return {};
+    db::RawResult result = connection_->execSQL("FETCH ALL FROM consola_filas");
+    transaction.commit();
+    return result;
 }
 
 /// The role reads every table of the shop, and of those that hold passwords every other column. A select that it runs
@@ -113,14 +120,25 @@ END $$)")
     // Made by the role, so that they run as the role: a function that runs as its owner may not change who runs it.
     connection_->execSQL("SET ROLE " + consoleRole);
     const auto asThemselves = qScopeGuard([&] { connection_->execSQL("RESET ROLE"); });
-    connection_->execSQL(QString(R"(CREATE OR REPLACE FUNCTION pg_temp.consola_abrir(statement text) RETURNS void
+    connection_->execSQL(QString(R"(CREATE OR REPLACE FUNCTION pg_temp.consola_abrir(statement text) RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1, public AS $$
 DECLARE
+    alone refcursor := 'consola_sola';
     result refcursor := 'consola_filas';
 BEGIN
-    OPEN result SCROLL FOR EXECUTE 'WITH consulta AS MATERIALIZED (' || statement || ') SELECT * FROM consulta';
+    BEGIN
+        OPEN alone FOR EXECUTE statement;
+    EXCEPTION WHEN invalid_cursor_definition THEN
+        IF SQLERRM LIKE '%SELECT INTO%' THEN
+            RETURN 0;
+        END IF;
+        RAISE;
+    END;
+    CLOSE alone;
+    OPEN result SCROLL FOR EXECUTE 'WITH consulta AS MATERIALIZED (' || statement || E'\n) SELECT * FROM consulta';
     MOVE LAST IN result;
     MOVE ABSOLUTE 0 IN result;
+    RETURN 1;
 END $$)")
                              .arg(consoleRole));
 }

@@ -76,6 +76,27 @@ db::RawResult withoutPasswords(db::RawResult result, const QString& statement) {
     return result;
 }
 
+db::Error withoutPasswords(const db::Error& error, const QString& statement) {
+    if (!readsPasswords(statement))
+        return error;
+    // A server quotes what it could not take between double quotes, and the values of a key after its columns. What
+    // the statement itself says (a name, a literal) is no secret, and tells why it failed.
+    static const QRegularExpression quoted(R"re("([^"]*)"|\)=\(([^)]*)\))re");
+    QString text = error.text();
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch found = quoted.match(text, from);
+        if (!found.hasMatch())
+            break;
+        const int part = found.capturedStart(1) >= 0 ? 1 : 2;
+        const QString value = found.captured(part);
+        const bool isOwn = statement.contains(value, Qt::CaseInsensitive);
+        if (!isOwn)
+            text.replace(found.capturedStart(part), value.size(), hidden.text());
+        from = found.capturedEnd() + (isOwn ? 0 : hidden.text().size() - value.size());
+    }
+    return {error.number(), text};
+}
+
 void browseTable(Context& context, const QString& table) {
     const QString name = table.trimmed();
     for (const db::Table* declared : schema::allTables()) {

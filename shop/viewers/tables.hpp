@@ -11,6 +11,9 @@ namespace ui {
 /// as easy to read, and the server's whole-row values read them without naming them; every column of a compound select
 /// that names one, since the database traces a compound's columns by its first select alone; and a column named as one.
 db::RawResult withoutPasswords(db::RawResult result, const QString& statement);
+/// The database's refusal of the statement, with every value that its text quotes turned to asterisks when the
+/// statement names a table or a column that holds passwords, as the columns of its result would be.
+db::Error withoutPasswords(const db::Error& error, const QString& statement);
 
 /// Shows every column of a table, its passwords behind asterisks. The name reaches the database only as a quoted
 /// identifier.

@@ -1,9 +1,11 @@
 #include "ground/report/output/drawing.hpp"
 
+#include "ground/system/files.hpp"
+
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cstring>
 #include <map>
@@ -183,8 +185,10 @@ bool writePdf(const Document& document, QIODevice& device) {
 }
 
 std::optional<QString> writePdf(const Document& document, const QString& path) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && writePdf(document, file) && file.commit())
+    // Written whole beside its name and renamed over it, so that a link in its place is replaced, never written
+    // through.
+    QBuffer content;
+    if (content.open(QIODevice::WriteOnly) && writePdf(document, content) && os::writeWholeFile(path, content.data()))
         return std::nullopt;
     return "no se puede escribir el archivo " + path;
 }

@@ -35,7 +35,8 @@ bool draw(const Document& document, QPagedPaintDevice& device);
 /// Writes the document as a PDF into an open device. False when drawing fails.
 bool writePdf(const Document& document, QIODevice& device);
 
-/// Empty when the file was written; else what went wrong, and a file that was there is left as it was.
+/// Empty when the file was written whole; else what went wrong, and a file that was there is left as it was. A link in
+/// its place is replaced, not written through.
 [[nodiscard]] std::optional<QString> writePdf(const Document& document, const QString& path);
 
 } // namespace report

@@ -55,7 +55,11 @@ void ProductEntry::changePrice() {
     if (!current_ || !mayChangeCurrent("No puede cambiar el precio a una factura a cobrar"))
         return;
     if (const auto price = askNewPrice(till_, *current_, ask_.change)) {
-        current_->line.price = *price;
+        SaleLine changed = current_->line;
+        changed.price = *price;
+        if (!canHold(changed))
+            return refuse(Refusal::AmountTooLarge);
+        current_->line = changed;
         valueCurrent();
     }
 }
@@ -64,6 +68,8 @@ void ProductEntry::changeQuantity() {
     if (!current_ || !mayChangeCurrent("No puede cambiar la cantidad de una factura a cobrar"))
         return;
     if (const auto changed = askNewQuantity(till_, *current_, ask_.change)) {
+        if (!canHold(*changed))
+            return refuse(Refusal::AmountTooLarge);
         current_->line = *changed;
         valueCurrent();
     }
@@ -201,7 +207,10 @@ void ProductEntry::charge(const OrRefusal<Candidate>& read) {
     if (const auto* refusal = std::get_if<Refusal>(&read))
         return refuse(*refusal);
     Candidate candidate = std::get<Candidate>(read);
-    if (const std::optional<Refusal> refusal = admit(candidate.line)) {
+    std::optional<Refusal> refusal = admit(candidate.line);
+    if (!refusal && !canHold(candidate.line))
+        refusal = Refusal::AmountTooLarge;
+    if (refusal) {
         if (candidate.order)
             putBack(till_, *candidate.order);
         return refuse(*refusal);
@@ -249,6 +258,14 @@ void ProductEntry::countLinesAfter(int lineNumber) {
             hasStoredLines_ = true;
         }
     }
+}
+
+/// Whether the sale can take the line in place of the current one.
+bool ProductEntry::canHold(const SaleLine& line) {
+    const Decimal others = subtotalCurrency_ == dollarCurrency
+                               ? convertedToday(till_, storedAmount_, dollarCurrency, nationalCurrency)
+                               : storedAmount_;
+    return saleCanHold(till_, line, others);
 }
 
 bool ProductEntry::sellsIn(int currency) {

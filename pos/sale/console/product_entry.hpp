@@ -64,6 +64,7 @@ private:
     std::optional<Refusal> admit(SaleLine& line);
     void valueCurrent();
     void countLinesAfter(int lineNumber);
+    bool canHold(const SaleLine& line);
     bool sellsIn(int currency);
     bool mayChangeCurrent(const QString& refusal);
     void refuse(Refusal refusal);

@@ -6,6 +6,7 @@
 #include "pos/sale/terms/profile_terms.hpp"
 #include "pos/till/permission.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 
 namespace pos {
 
@@ -63,6 +64,14 @@ bool LineWork::mayChange(const SaleLine& line, const QString& what) {
 }
 
 bool LineWork::store(const SaleLine& before, const SaleLine& after) {
+    Decimal others;
+    for (const ListedLine& listed : listedLines(till_, sale_))
+        if (listed.line.number != before.number)
+            others += shownAmount(till_, listed.line, nationalCurrency);
+    if (!saleCanHold(till_, after, others)) {
+        inform(till_, refusalText(Refusal::AmountTooLarge));
+        return false;
+    }
     storeChanges(till_, sale_, after);
     if (credit_)
         credit_->window += creditTakenBy(before) - creditTakenBy(after);

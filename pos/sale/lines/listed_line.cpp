@@ -39,4 +39,11 @@ Decimal shownAmount(Context& context, const SaleLine& line, int currency) {
     return roundedForPrices(shownPrice(context, line, currency)) * line.quantity;
 }
 
+bool saleCanHold(Context& context, const SaleLine& line, Decimal others) {
+    SaleLine stored = line;
+    stored.price = stored.price.rounded(KVENTA1.kvenprecio.scale());
+    const Decimal amount = shownAmount(context, stored, nationalCurrency);
+    return KVENTA.kvenpagomn.holds(amount) && KVENTA.kvenpagomn.holds(others + amount);
+}
+
 } // namespace pos

@@ -18,4 +18,10 @@ Decimal shownPrice(Context& context, const SaleLine& line, int currency);
 /// What a line adds to a subtotal. Subtotals are only shown: what is paid comes from the stored lines.
 Decimal shownAmount(Context& context, const SaleLine& line, int currency);
 
+/// Whether a sale whose other lines come to `others`, in national currency, can take the line: its amount and the
+/// sale's with it must fit the columns that a sale's totals are written to, as wide as those of the payments and the
+/// documents that follow. A line that they cannot hold would end the sale when its totals are written, long after the
+/// line was entered, so it is refused when it is entered or changed.
+bool saleCanHold(Context& context, const SaleLine& line, Decimal others);
+
 } // namespace pos

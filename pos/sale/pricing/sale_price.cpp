@@ -94,6 +94,8 @@ QString refusalText(Refusal refusal) {
     case Refusal::NationalCurrencyOnly: return "Sólo está habilitada la venta en moneda nacional.";
     case Refusal::OrderNoLongerWaiting: return "La orden ya fue levantada en otra caja";
     case Refusal::OrderTooLong: return "La orden tiene más líneas de las que caben en esta venta";
+    case Refusal::AmountTooLarge:
+        return "El importe de la línea, o el total de la venta con ella, pasa del máximo que se puede registrar";
     }
     return {};
 }

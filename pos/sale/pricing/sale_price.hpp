@@ -23,6 +23,7 @@ enum class Refusal {
     NationalCurrencyOnly,
     OrderNoLongerWaiting,
     OrderTooLong,
+    AmountTooLarge,
 };
 
 /// What the cashier is told.

@@ -497,7 +497,9 @@ TEST_F(Rows, RawTextGivesTypedCellsCountsAndErrors) {
 TEST_F(Rows, TextInANumberColumnIsRefusedRatherThanReadByItsFirstDigits) {
     // A server refuses it on the way in; SQLite keeps it, and refuses it on the way out.
     article("A", "YERBA", 12.5_dec, 7);
-    for (const QString assignment : {"Maker = '12abc'", "Price = '12abc'"}) {
+    for (const QString assignment :
+         {"Maker = '12abc'", "Price = '12abc'", "Maker = '12.5'", "Maker = '12,0'", "Maker = '99999999999999999999,0'",
+          "Maker = '99999999999999999999.0'", "Maker = 1e30", "Maker = '1e30'"}) {
         EXPECT_THROW(
             {
                 db.execSQL("UPDATE ARTICLE SET " + assignment);
@@ -505,6 +507,13 @@ TEST_F(Rows, TextInANumberColumnIsRefusedRatherThanReadByItsFirstDigits) {
             },
             db::Error)
             << assignment.toStdString();
+        EXPECT_THROW(
+            {
+                db.execSQL("UPDATE ARTICLE SET " + assignment);
+                (void)db.execSQL("SELECT Maker, Price FROM ARTICLE");
+            },
+            db::Error)
+            << assignment.toStdString() << ", as the console reads it";
         db.execSQL("UPDATE ARTICLE SET Maker = 7, Price = 12.5");
     }
     EXPECT_THAT(db.from(ARTICLE).values(ARTICLE.Maker), ElementsAre(7));

@@ -72,17 +72,21 @@ TEST_F(Mail, AServerThatWillNotEncryptNeverSeesTheCredentials) {
         EXPECT_EQ(downgraded.logins(), 0);
     }
 
-    // A login written into the server's address is a login too.
+    // A login written into the server's address is a login too, however the address is written.
     settings.setLocals("mailuser", "");
     settings.setLocals("mailpassword", "");
     for (const LocalSmtpServer::Tls tls : {LocalSmtpServer::Tls::NotOffered, LocalSmtpServer::Tls::Refused}) {
         LocalSmtpServer downgraded{"caja", "Secreta1", tls};
         QUrl address(downgraded.url());
         address.setUserInfo("caja:Secreta1");
-        settings.setLocals("mailserver", address.toString());
-        EXPECT_FALSE(MailConnection::connect(context, ""));
-        EXPECT_EQ(downgraded.loginsInClear(), 0);
-        EXPECT_EQ(downgraded.logins(), 0);
+        const QString port = QString::number(address.port());
+        for (const QString& written :
+             {address.toString(), "caja:Secreta1@smtp.localhost:" + port, "smtp:/caja:Secreta1@127.0.0.1:" + port}) {
+            settings.setLocals("mailserver", written);
+            EXPECT_FALSE(MailConnection::connect(context, "")) << written.toStdString();
+            EXPECT_EQ(downgraded.loginsInClear(), 0) << written.toStdString();
+            EXPECT_EQ(downgraded.logins(), 0) << written.toStdString();
+        }
     }
 
     LocalSmtpServer open{"", "", LocalSmtpServer::Tls::NotOffered};
@@ -93,6 +97,33 @@ TEST_F(Mail, AServerThatWillNotEncryptNeverSeesTheCredentials) {
     ASSERT_TRUE(mailer) << "a server that asks for no login may stay in clear";
     EXPECT_TRUE(mailer->send({"gerencia@ceibo.com.uy", "", "", "Cierre", "Sin adjunto", ""}));
     EXPECT_EQ(open.mails().size(), 1U);
+}
+
+TEST_F(Mail, ALoginInTheServersAddressTravelsApartAndInsideTls) {
+    settings.setLocals("mailuser", "");
+    settings.setLocals("mailpassword", "");
+    QUrl address(server.url());
+    address.setUserInfo("caja:Secreta1");
+    settings.setLocals("mailserver", address.toString());
+    const std::unique_ptr<MailConnection> mailer = MailConnection::connect(context, "");
+    ASSERT_TRUE(mailer);
+    EXPECT_TRUE(mailer->send({"gerencia@ceibo.com.uy", "", "", "Cierre", "Sin adjunto", ""}));
+    const int logins = server.logins();
+    EXPECT_GE(logins, 1);
+    EXPECT_EQ(server.loginsInClear(), 0);
+
+    // What cannot be read as a mail server's address is refused, and the refusal does not show it.
+    for (const QString& unreadable : {"caja://caja:Secreta1@127.0.0.1:" + QString::number(address.port()),
+                                      "http://caja:Secreta1@127.0.0.1:" + QString::number(address.port()),
+                                      QString("smtp://caja:Secreta1@[127.0.0.1")}) {
+        person.shown.clear();
+        settings.setLocals("mailserver", unreadable);
+        EXPECT_FALSE(MailConnection::connect(context, "")) << unreadable.toStdString();
+        ASSERT_EQ(person.shown.size(), 1) << unreadable.toStdString();
+        EXPECT_TRUE(person.shown[0].startsWith("No se entiende la dirección del servidor de correo"));
+        EXPECT_FALSE(person.shown[0].contains("Secreta1"));
+    }
+    EXPECT_EQ(server.logins(), logins) << "only the good address logged in";
 }
 
 TEST_F(Mail, AnAddressThatWouldWriteAHeaderOrACommandSendsNothing) {

@@ -178,6 +178,31 @@ TEST_F(Printing, AnOutputFileTakesTheFormatThatIsNamed) {
     EXPECT_THAT(outputFileFor("/dev/null/retiro", "RTF").print(document).value(), HasText("retiro.rtf"));
 }
 
+TEST_F(Printing, AnOutputFileReplacesALinkInItsPlaceAndWritesNothingThroughIt) {
+    QFile target(scratch.path("ajeno.txt"));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("de otro");
+    target.close();
+    for (const OutputFile::Format format : {OutputFile::Format::Pdf, OutputFile::Format::Rtf}) {
+        const QString extension = format == OutputFile::Format::Pdf ? "pdf" : "rtf";
+        const QString overFile = scratch.path("informe." + extension);
+        const QString overNothing = scratch.path("suelto." + extension);
+        ASSERT_TRUE(QFile::link(target.fileName(), overFile));
+        ASSERT_TRUE(QFile::link(scratch.path("falta." + extension), overNothing));
+        for (const QString& path : {overFile, overNothing}) {
+            ASSERT_EQ(OutputFile(path, format).print(slip()), std::nullopt) << path.toStdString();
+            EXPECT_FALSE(QFileInfo(path).isSymLink()) << path.toStdString();
+            EXPECT_THAT(judge(format == OutputFile::Format::Pdf ? "pdftotext" : "unrtf",
+                              format == OutputFile::Format::Pdf ? QStringList{path, "-"} : QStringList{"--text", path})
+                            .output,
+                        HasText("RETIRO DE CAJA"));
+        }
+        EXPECT_FALSE(QFile::exists(scratch.path("falta." + extension))) << "nothing made where a link pointed";
+    }
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "de otro");
+}
+
 TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {
     EXPECT_THAT(workstation.print(slip(), "ninguna").value(), HasText("ninguna"));
     settings.setLocals("pdffolder", "/dev/null/printed");

@@ -102,6 +102,16 @@ TEST_F(SerialDevices, ThePrinterGetsEveryByteBlankLinesIncluded) {
     EXPECT_THAT(person.strip, IsEmpty());
 }
 
+TEST_F(SerialDevices, OnASevenBitLineNoTextByteArrivesAsAControl) {
+    settings.setLocals("printerset", "9600,e,7,1");
+    AttachedDevices devices = attach();
+    // A 7-bit printer reads 9B 70 30 as ESC p 0, which opens the drawer, 8C as FF and 8A as LF.
+    devices.sendToTicketPrinter(PrintJob().text("ANA\x9bp0dd\x8c\x8a\xff\xe1").command("\x1bp0\r\n"));
+
+    EXPECT_EQ(ticketPrinter.received(), "ANA p0dd   \xe1\x1bp0\r\n") << "only the commands keep their controls";
+    EXPECT_THAT(person.strip, IsEmpty());
+}
+
 TEST_F(SerialDevices, EveryLostTicketIsReported) {
     settings.setLocals("COM2", "/dev/no-such-port");
     AttachedDevices devices = attach();

@@ -137,10 +137,15 @@ TEST_F(TemplatePrinting, DataReachesThePrinterWithoutControlBytesOrSecrets) {
     settings.setLocals("dbpassword", "Clave1");
     settings.setLocals("ventas_mailpassword", "Clave2");
     settings.setLocals("cfe_clave3des", "0123456789ABCDEF");
+    settings.setLocals("mailserver", "smtps://caja:Secreta1@smtp.ceibo.com.uy");
+    settings.setLocals("Ventas_MailServer", "smtps://ventas:Secreta2@smtp.ceibo.com.uy");
     settings.setLocals("sucursal", "CENTRO");
     copies({"ORIGINAL"});
     field(30, "kventa.kvenrznsoc", 12);
-    field(31, "getlocals(\"dbpassword\") + getlocals(\" Ventas_MailPassword\") + getlocals(\"cfe_clave3des\")", 3);
+    field(31,
+          "getlocals(\"dbpassword\") + getlocals(\" Ventas_MailPassword\") + getlocals(\"cfe_clave3des\") + "
+          "getlocals(\"mailserver\") + getlocals(\"Ventas_MailServer\")",
+          3);
     field(32, "getlocals(\"sucursal\")", 6);
     field(33, "empres.emprcertpw + empres.EmprCertPw", 20);
     shop.company().set({{EMPRES.EmprCertPw, "GUARDADA"}});

@@ -186,6 +186,23 @@ TEST_F(Services, ASlowHugeOrRedirectingServerCannotHoldTheCallOrTakeTheEnvelope)
         EXPECT_EQ(answer.failure, "La respuesta del servicio web pasa de 8 MB");
     }
 
+    // An answer compressed unasked, which could inflate past any bound, is not inflated.
+    server.compresses(QByteArray(64 * 1024 * 1024, ' '));
+    const ServiceAnswer inflated = transport.callService(endpoint, "accion", "<sobre/>");
+    EXPECT_FALSE(inflated.body);
+    EXPECT_EQ(inflated.failure, "No se pudo comunicar con el servicio web: su respuesta no se entiende");
+
+    // The head is bounded as the body is, however it is made to never end.
+    for (const LocalHttpsServer::Endless part :
+         {LocalHttpsServer::Endless::StatusLine, LocalHttpsServer::Endless::HeaderValue,
+          LocalHttpsServer::Endless::Headers, LocalHttpsServer::Endless::ChunkSize}) {
+        server.neverEnds(part);
+        const ServiceAnswer answer = transport.callService(endpoint, "accion", "<sobre/>");
+        EXPECT_FALSE(answer.body) << static_cast<int>(part);
+        EXPECT_EQ(answer.failure, "La cabecera de la respuesta del servicio web pasa de 64 KB")
+            << static_cast<int>(part);
+    }
+
     LocalHttpsServer elsewhere;
     server.redirectsTo(elsewhere.url("/robado"));
     const ServiceAnswer answer = transport.callService(endpoint, "accion", "<sobre firmado/>");
@@ -194,6 +211,14 @@ TEST_F(Services, ASlowHugeOrRedirectingServerCannotHoldTheCallOrTakeTheEnvelope)
         << answer.failure.toStdString();
     QCoreApplication::processEvents();
     EXPECT_TRUE(elsewhere.requests.empty()) << "the envelope goes to no other host";
+}
+
+TEST_F(Services, AnAnswerInChunksComesWhole) {
+    const QByteArray answer = soapAnswer("<Ackconsultaestadocfe><Estado>AE</Estado></Ackconsultaestadocfe>");
+    server.answersInChunks(answer, 7);
+    const ServiceAnswer received = transport.callService(server.url("/ws_consultas"), "accion", "<sobre/>");
+    EXPECT_EQ(received.failure, "");
+    EXPECT_EQ(received.body, answer);
 }
 
 TEST_F(Services, EachFaultIsToldAndGivesTheFailureValue) {

@@ -47,15 +47,60 @@ void LocalHttpsServer::answers(QByteArray body, int status) {
     location_.clear();
     pause_ = std::chrono::milliseconds(0);
     flood_ = 0;
+    endless_.reset();
+    chunk_ = 0;
+    compressed_ = false;
 }
 
+namespace {
+
+/// Writes the text over and over, a gigabyte in all, as fast as the client takes it.
+void flood(QSslSocket* socket, const QByteArray& unit) {
+    static constexpr qint64 chunk = 64 * 1024;
+    const QByteArray piece = unit.repeated(std::max<qsizetype>(chunk / unit.size(), 1));
+    auto left = std::make_shared<qint64>(qint64(1) << 30);
+    const auto more = [socket, left, piece] {
+        while (*left > 0 && socket->encryptedBytesToWrite() + socket->bytesToWrite() < 4 * chunk) {
+            socket->write(piece);
+            *left -= piece.size();
+        }
+    };
+    QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+    more();
+}
+
+} // namespace
+
 void LocalHttpsServer::answer(QSslSocket* socket) const {
+    if (endless_) {
+        switch (*endless_) {
+        case Endless::StatusLine: socket->write("HTTP/1.1 200 "); return flood(socket, "A");
+        case Endless::HeaderValue: socket->write("HTTP/1.1 200 OK\r\nX-Relleno: "); return flood(socket, "A");
+        case Endless::Headers: socket->write("HTTP/1.1 200 OK\r\n"); return flood(socket, "X-Relleno: A\r\n");
+        case Endless::ChunkSize:
+            socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+            return flood(socket, "0");
+        }
+    }
+    if (chunk_ > 0) {
+        QByteArray chunked =
+            "HTTP/1.1 " + QByteArray::number(status_) +
+            " Respuesta\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < body_.size(); at += chunk_) {
+            const QByteArray piece = body_.mid(at, chunk_);
+            chunked += QByteArray::number(piece.size(), 16) + ";relleno=si\r\n" + piece + "\r\n";
+        }
+        socket->write(chunked + "0\r\nX-Fin: si\r\n\r\n");
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status_) +
                       " Respuesta\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
     if (flood_ == 0 || floodAnnounced_)
         head += "Content-Length: " + QByteArray::number(flood_ > 0 ? flood_ : body_.size()) + "\r\n";
     if (!location_.isEmpty())
         head += "Location: " + location_.toEncoded() + "\r\n";
+    if (compressed_)
+        head += "Content-Encoding: deflate\r\n";
     socket->write(head + "\r\n");
     if (flood_ > 0) {
         static constexpr qint64 chunk = 64 * 1024;

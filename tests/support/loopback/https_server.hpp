@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 class QSslSocket;
@@ -35,6 +36,14 @@ public:
     /// Sends an answer of that many bytes, as fast as the client takes it, with its length announced or not.
     void floods(qint64 size, bool announced) { answers({}), flood_ = size, floodAnnounced_ = announced; }
 
+    /// The part of an answer that a hostile server never ends, sending a gigabyte of it as fast as it is taken.
+    enum class Endless { StatusLine, HeaderValue, Headers, ChunkSize };
+    void neverEnds(Endless part) { answers({}), endless_ = part; }
+    /// Sends the body compressed, though nobody asked for it: a small answer that inflates to a huge one.
+    void compresses(QByteArray body) { answers(qCompress(body).sliced(4)), compressed_ = true; }
+    /// Sends the body in chunks of that size.
+    void answersInChunks(QByteArray body, qsizetype size) { answers(std::move(body)), chunk_ = size; }
+
     std::vector<Request> requests;
 
 protected:
@@ -50,4 +59,7 @@ private:
     std::chrono::milliseconds pause_{0};
     qint64 flood_ = 0;
     bool floodAnnounced_ = true;
+    std::optional<Endless> endless_;
+    qsizetype chunk_ = 0;
+    bool compressed_ = false;
 };

@@ -75,7 +75,16 @@ TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
             {"SELECT CAST(usuapwd AS integer) FROM public.usuari", "permission denied"},
             {"SELECT set_config('role', current_user, true), query_to_xml('SELECT usua' || 'pwd FROM public.usu' "
              "|| 'ari', true, false, '')",
-             "cannot set parameter \"role\""}};
+             "cannot set parameter \"role\""},
+            // The role holds for all that the statement runs, however it is written, and nothing falls back to the
+            // program's own user.
+            {"SELECT 1 AS uno) SELECT CASE WHEN current_user = 'consola_sql' THEN NULL ELSE query_to_xml('SELECT usua' "
+             "|| 'pwd FROM public.usua' || 'ri', true, false, '')::text END AS filas FROM consulta --",
+             "syntax error"},
+            {"SELECT 1; SELECT CAST(UsuaPwd AS integer) FROM public.usuari WHERE UsuaCod = 1", "multi-query"},
+            // A select that stores its rows runs as the program's own user, and the message masks what it quotes.
+            {"SELECT CAST(UsuaPwd || 'x' AS integer) AS n INTO robada FROM USUARI WHERE UsuaCod = 1",
+             "invalid input syntax for type integer: \"********\""}};
     } else { // the engine follows a view's column to the table's, though the statement does not name it
         db.execSQL("CREATE VIEW claves AS SELECT UsuaCod AS quien, UsuaPwd AS p FROM USUARI");
         selects << "SELECT p FROM claves WHERE quien = 1";
@@ -94,6 +103,9 @@ TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
     }
     cashier.press(ctrl(character('A'))).types("SELECT UsuaNom AS nombre FROM USUARI WHERE UsuaCod = 2").press(F5);
     EXPECT_THAT(cashier.sees("Reporte").rows(), ElementsAre("CAJERA")) << "other columns show under any name";
+    cashier.press(Esc).sees("Consulta de SQL");
+    cashier.press(ctrl(character('A'))).types("SELECT UsuaNom FROM USUARI WHERE UsuaCod = 2 -- la cajera").press(F5);
+    EXPECT_THAT(cashier.sees("Reporte").rows(), ElementsAre("CAJERA")) << "a select may end in a comment";
     cashier.press(Esc).sees("Consulta de SQL");
 
     cashier.press(ctrl(character('A'))).types("SELECT UsuaCod, usuapwd FROM USUARI WHERE UsuaCod = 1").press(F8);

@@ -154,6 +154,51 @@ TEST_F(Entry, RefusesAnAmountThatNoLineCanHold) {
     EXPECT_THAT(person.shown, ElementsAre("No existe el producto"));
 }
 
+TEST_F(Entry, RefusesALineThatTheSalesTotalCouldNotHoldAndGoesOn) {
+    // A sale's total is written to twelve figures with two decimals: at most 9.999.999.999,99.
+    shop.product(3, "CAVIAR").price(900'000'000).vat(0);
+    shop.product(4, "CASA").price(9'999'999).vat(0);
+    shop.product(5, "YATE").inList(seed::dollarList).price(250'000'000).vat(0);
+    const QString tooLarge =
+        "El importe de la línea, o el total de la venta con ella, pasa del máximo que se puede registrar";
+    struct Case {
+        const char* what;
+        QString code;
+        Decimal quantity; ///< typed for the line; 0 for none
+        Decimal subtotal; ///< what the sale comes to after it
+    };
+    for (const Case& attempt : {
+             Case{"a quantity of 12 of 900.000.000", "3", 12, 900'000'000},
+             Case{"9.999.999 times 9.999", "4", 9'999, 9'999'999},
+             Case{"a line whose dollars are more pesos than a total holds", "5", 0, 0},
+         }) {
+        sale = Sale{{{"TICK"}, seed::mainBranch}, {.priceList = seed::pesoList}, {.waiter = 4}};
+        person.shown.clear();
+        ProductEntry entry = open();
+        entry.enterCode(attempt.code);
+        if (!attempt.quantity.isZero()) {
+            typed = attempt.quantity;
+            entry.changeQuantity();
+        }
+        EXPECT_THAT(person.shown, ElementsAre(tooLarge)) << attempt.what;
+        EXPECT_EQ(entry.subtotal(), attempt.subtotal) << attempt.what;
+        entry.enterCode("1");
+        EXPECT_EQ(entry.finish(), StepResult::Continue) << attempt.what;
+        EXPECT_EQ(entry.subtotal(), attempt.subtotal + 122) << attempt.what << ": the sale goes on";
+    }
+
+    // Lines that each fit, until the sale's total would not.
+    sale = Sale{{{"TICK"}, seed::mainBranch}, {.priceList = seed::pesoList}, {.waiter = 4}};
+    person.shown.clear();
+    ProductEntry entry = open();
+    for (int scans = 0; scans < 12; ++scans)
+        entry.enterCode("3");
+    entry.enterCode(" ");
+    EXPECT_THAT(person.shown, ElementsAre(tooLarge));
+    EXPECT_EQ(entry.subtotal(), Decimal(9'900'000'000));
+    EXPECT_EQ(stored().size(), 11);
+}
+
 TEST_F(Entry, APickedOrderCountsInTheSubtotalsCurrency) {
     ProductEntry entry = open();
     entry.enterCode("2");

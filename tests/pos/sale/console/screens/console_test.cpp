@@ -75,6 +75,20 @@ TEST_F(Console, ScansEveryKindOfCodeAndCorrectsTheLines) {
                             "Anulación de línea en venta", "Anulación de linea en TICKAA      1"));
 }
 
+TEST_F(Console, ALineThatNoTotalCouldHoldIsRefusedAndTheSaleGoesOn) {
+    shop.product(102, "CAVIAR").price(900'000'000).vat(0);
+    const QString tooLarge = "pasa del máximo que se puede registrar";
+    opens().scans("102").press(F5).sees("Modificar cantidad de producto").enters("12");
+    cashier.acknowledges(tooLarge).sees(console).reads("1  x  $ 900.000.000,00");
+    cashier.scans("102").scans("101");
+    cashier.press(F6).sees(lineWork).press(F5).sees("Modificar cantidad de producto").enters("11");
+    cashier.acknowledges(tooLarge).sees(lineWork).press(F10).sees(console);
+    EXPECT_EQ(cashier.field("Sub Total"), "$ 1.800.000.440,00");
+    cashier.press(F10).isDone();
+    EXPECT_EQ(result, StepResult::Continue);
+    EXPECT_THAT(stored(), ElementsAre("V 102: 1 x 900000000 - 0", "V 102: 1 x 900000000 - 0", "V 101: 1 x 400 - 0"));
+}
+
 TEST_F(Console, TakesTheCommaOrThePointAsTheDecimalSignOfAQuantityAndAPrice) {
     opens();
     for (const char* typed : {"1,5", "1.5"}) {
