@@ -68,10 +68,10 @@ TEST_F(Review, AFiscalDocumentShowsWhatItAsksWithVatAndItsCreditAsCredit) {
     StoredSale(till, cashiers).line(onCredit).confirmed();
 
     openConsole();
-    // 3 × 100 with 22 % is 366: a fifth of it, 73,20, today, and 292,80 on credit. The ticket keeps what it stored.
+    // 3 × 100 with 22 % is 366: a fifth of it, 73,20, today, and 292,80 on credit, as the ticket has it too.
     EXPECT_THAT(cashier.rows(), ElementsAre(HasText("TICKAA | 1 | TICKAA | 1 | $ | 122,00 | 0,00"),
                                             HasText("FCDOTAA | 1 | TICKAA | 1 | $ | 122,00 | 0,00"),
-                                            HasText("TICKAA | 2 | TICKAA | 2 | $"),
+                                            HasText("TICKAA | 2 | TICKAA | 2 | $ | 73,20 | 292,80"),
                                             HasText("FCDOTAA | 2 | TICKAA | 2 | $ | 73,20 | 292,80")));
 }
 
