@@ -77,8 +77,15 @@ const std::vector<Ticket> tickets{
      {{paper::card, 1647, nationalCurrency, "4509-0099", 3}, {paper::cash, 1000.4_dec}}},
 };
 
+/// A cashier's session at the main branch, where the demo's tills stand, is still open. One at the other branch was
+/// closed when its morning ended: a cashier may have only one session open, and the till refuses to open another
+/// while one of another branch is.
 QString sessionOf(const seed::Shop& shop, int user, int branch) {
-    return shop.session(user, shop.today(), branch).branch(branch).key();
+    seed::SessionBuilder session = shop.session(user, shop.today(), branch).branch(branch);
+    if (branch != seed::mainBranch)
+        session.set({{KSESION.ksesini, QDateTime(shop.today(), QTime(8, 0))},
+                     {KSESION.ksesfin, QDateTime(shop.today(), QTime(12, 0))}});
+    return session.key();
 }
 
 } // namespace

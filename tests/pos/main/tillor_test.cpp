@@ -3,9 +3,11 @@
 #include "schema/company.hpp"
 #include "schema/sales.hpp"
 #include "tests/support/till/counter_test.hpp"
+#include "tools/demo/demo.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 namespace {
@@ -184,6 +186,42 @@ TEST_F(Tillor, YesterdaysOpenSessionIsSettledAndDeclaredBeforeTheCashierWorks) {
     EXPECT_EQ(db.from(KPAGO).key("260315", 20).value(KPAGO.kOpFiImpor), 122);
     EXPECT_EQ(db.findOrBlank(KSESION, yesterdays)[KSESION.ksesfin], clock.now());
     identifies(counter, "CAJERA").press(Enter).sees("Creación de sesión de caja");
+}
+
+/// The demo shop with its morning, as a newcomer meets it at CAJA1.
+class DemoTillor : public DatabaseTest {
+protected:
+    DemoTillor() {
+        demo::create(shop, folder.path());
+        demo::addSalesHistory(shop);
+    }
+    ~DemoTillor() override { cashier.walksAway(); }
+
+    const QTemporaryDir folder;
+    const seed::Shop shop{context};
+    Counter counter{context, clock, "CAJA1"};
+    ScriptedOperator& cashier = counter.person;
+};
+
+// Each cashier's session at the main branch is still open, and those of the other branch were closed with its
+// morning, so that after her close ANA opens another here.
+TEST_F(DemoTillor, AfterHerCloseACashierOpensANewSessionAtTheSameTill) {
+    cashier.starts([&] { pos::runTill(counter.till); }).sees(login);
+    cashier.enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
+    const int ana = db.from(USUARI).where(USUARI.UsuaNom == "ANA").value(USUARI.UsuaCod);
+    const auto openSessions = [&] {
+        return db.from(KSESION).where(KSESION.UsuaCod == ana && KSESION.ksesfin == QDateTime()).all();
+    };
+    ASSERT_EQ(openSessions().size(), 1);
+    const db::Row morning = openSessions().front();
+    EXPECT_EQ(morning[KSESION.SucuCod], seed::mainBranch);
+
+    db.from(KSESION).key(morning[KSESION.ksescod]).update({{KSESION.ksesfin, clock.now()}}); // her close
+    cashier.press(F9).sees(login).press(Up).enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
+    ASSERT_EQ(openSessions().size(), 1);
+    EXPECT_NE(openSessions().front()[KSESION.ksescod], morning[KSESION.ksescod]);
+    EXPECT_EQ(openSessions().front()[KSESION.SucuCod], seed::mainBranch);
+    cashier.press(F9).sees(login);
 }
 
 } // namespace
