@@ -1,8 +1,8 @@
 #include "backoffice/product_prices/product_prices_form.hpp"
 
 #include "backoffice/product_prices/cost_control.hpp"
-#include "backoffice/prompts/products.hpp"
 #include "backoffice/prompts/accounting.hpp"
+#include "backoffice/prompts/products.hpp"
 #include "ground/ui/forms/form_window.hpp"
 #include "ground/ui/forms/model/messages.hpp"
 #include "schema/ledger.hpp"
@@ -94,8 +94,7 @@ private:
             .adjust([this] {
                 const Decimal entered = dated_[FECHAP.Precio_lis];
                 if (margin_ > 0 && entered > 0 && entered != dated_.stored(FECHAP.Precio_lis))
-                    warnIfOutsideCostBand(office_, listed_[PRODPR.Cod_lista], product_, description_, entered,
-                                          margin_);
+                    warnIfOutsideCostBand(office_, listed_[PRODPR.Cod_lista], product_, description_, entered, margin_);
             });
         dated_.withWrite(
             [this](forms::Mode) { prices::fixCurrentPrice(office_, listed_[PRODPR.Cod_lista], product_); });

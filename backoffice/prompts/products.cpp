@@ -2,11 +2,11 @@
 
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/prompt.hpp"
+#include "ground/ui/forms/model/form.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/money.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
-#include "ground/ui/forms/model/form.hpp"
 #include "shop/prices/vat.hpp"
 
 #include <map>

@@ -32,7 +32,8 @@ std::optional<Decimal> vatRateFrom(Context& context, int vatCode, QDate from);
 std::optional<Decimal> netOfDatedPriceWithVat(Context& context, Decimal entered, int vatCode, QDate from);
 
 /// Why a dated price entered with VAT is refused.
-inline constexpr auto noRateForPriceWithVat = "El código de IVA no tiene tasa vigente a esa fecha: ingrese el precio sin IVA";
+inline constexpr auto noRateForPriceWithVat =
+    "El código de IVA no tiene tasa vigente a esa fecha: ingrese el precio sin IVA";
 
 struct VatClass {
     int code = 0;
