@@ -1,6 +1,7 @@
 #include "pos/main/tillor.hpp"
 
 #include "schema/company.hpp"
+#include "schema/money.hpp"
 #include "schema/sales.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/demo/demo.hpp"
@@ -222,6 +223,17 @@ TEST_F(DemoTillor, AfterHerCloseACashierOpensANewSessionAtTheSameTill) {
     EXPECT_NE(openSessions().front()[KSESION.ksescod], morning[KSESION.ksescod]);
     EXPECT_EQ(openSessions().front()[KSESION.SucuCod], seed::mainBranch);
     cashier.press(F9).sees(login);
+}
+
+// The morning was paid in cash and by card, and the sales console shows what each ticket stored: all it was paid, in
+// pesos, and nothing on house credit.
+TEST_F(DemoTillor, TheMorningsTicketsHoldInPesosWhatTheyWerePaid) {
+    EXPECT_EQ(db.from(KVENTA).where(db::hasPrefix(KVENTA.kventip, "TICK") && KVENTA.kvenpagous != 0).count(), 0);
+    const Decimal selling = db.findOrBlank(COTIZA, dollarCurrency, today)[COTIZA.MoneIndice];
+    ASSERT_GT(selling, 0);
+    EXPECT_EQ(db.findOrBlank(KVENTA, "TICKAA", 1)[KVENTA.kvenpagomn], 538.02_dec);
+    EXPECT_EQ(db.findOrBlank(KVENTA, "TICKAA", 3)[KVENTA.kvenpagomn], (14.64_dec * selling).rounded(2))
+        << "U$S 14,64 in cash, at the day's selling rate";
 }
 
 } // namespace
