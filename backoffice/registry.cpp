@@ -24,6 +24,9 @@ void runModule(Context& context, const QString& module) {
     ui::Desk::of(context).setBanner({identity.title, identity.userName, identity.workstation, identity.branchName});
     offerGridExport(context);
     const Modules all = modules();
+    // Opened by name, the form is the whole program: its window is known by the form's title.
+    if (const QString title = all.about(module).title; !title.isEmpty())
+        ui::Desk::of(context).setWindowTitle(title);
     Office(context, all).open(module);
 }
 

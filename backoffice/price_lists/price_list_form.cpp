@@ -83,10 +83,8 @@ private:
             if (dated_.mode() == forms::Mode::Insert)
                 dated_.set(FECHAP.Fecha_prec, date_);
         });
-        dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4).adjust([this] {
-            if (const Decimal entered = dated_[FECHAP.Precio_lis]; entered < 0)
-                dated_.set(FECHAP.Precio_lis, prices::netOfPriceWithVat(office_, entered, product_[PRODPR.Pcod_iva],
-                                                                        dated_[FECHAP.Fecha_prec]));
+        dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4).rule([this] {
+            return takesPriceWithVat(office_, dated_, product_[PRODPR.Pcod_iva]);
         });
         dated_.withWrite([this](forms::Mode) { prices::fixCurrentPrice(office_, code_, product_[PRODPR.Cod_prod]); });
         dated_.afterWrite([this](forms::Mode) {

@@ -2,6 +2,7 @@
 
 #include "backoffice/product_prices/cost_control.hpp"
 #include "backoffice/prompts/accounting.hpp"
+#include "backoffice/prompts/products.hpp"
 #include "ground/ui/forms/form_window.hpp"
 #include "ground/ui/forms/model/messages.hpp"
 #include "schema/ledger.hpp"
@@ -83,18 +84,18 @@ private:
         listed_.refusesDeletion([this] { return isPurchaseList(); }, purchaseListRefusal);
     }
 
-    /// A price typed with a minus sign includes VAT and is stored net, at the rate of its own date. A changed positive
-    /// price of a product with a margin is first compared with its cost, which only warns.
+    /// A price typed with a minus sign includes VAT and is stored net, at the rate from its own date on (today's for
+    /// the empty date), or refused where there is none. A changed positive price of a product with a margin is first
+    /// compared with its cost, which only warns.
     void declareDatedPrices() {
         dated_.field("Vigencia", FECHAP.Fecha_prec).titled("Fecha precio lista");
-        dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4).adjust([this] {
-            const Decimal entered = dated_[FECHAP.Precio_lis];
-            if (entered < 0)
-                dated_.set(FECHAP.Precio_lis, prices::netOfPriceWithVat(office_, entered, listed_[PRODPR.Pcod_iva],
-                                                                        dated_[FECHAP.Fecha_prec]));
-            else if (margin_ > 0 && entered > 0 && entered != dated_.stored(FECHAP.Precio_lis))
-                warnIfOutsideCostBand(office_, listed_[PRODPR.Cod_lista], product_, description_, entered, margin_);
-        });
+        dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4)
+            .rule([this] { return takesPriceWithVat(office_, dated_, listed_[PRODPR.Pcod_iva]); })
+            .adjust([this] {
+                const Decimal entered = dated_[FECHAP.Precio_lis];
+                if (margin_ > 0 && entered > 0 && entered != dated_.stored(FECHAP.Precio_lis))
+                    warnIfOutsideCostBand(office_, listed_[PRODPR.Cod_lista], product_, description_, entered, margin_);
+            });
         dated_.withWrite(
             [this](forms::Mode) { prices::fixCurrentPrice(office_, listed_[PRODPR.Cod_lista], product_); });
     }

@@ -2,10 +2,12 @@
 
 #include "backoffice/prompts/catalogue.hpp"
 #include "backoffice/prompts/prompt.hpp"
+#include "ground/ui/forms/model/form.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/money.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
+#include "shop/prices/vat.hpp"
 
 #include <map>
 
@@ -175,6 +177,18 @@ QString listedPriceText(Context& context, int list, qint64 product) {
     constexpr int amountWidth = 12;
     const ListedPrice price = listedPrice(context, list, product);
     return price.symbol.leftJustified(symbolWidth, ' ', true) + price.amount.format(2).rightJustified(amountWidth);
+}
+
+bool takesPriceWithVat(Office& office, forms::Grid& dated, int vatCode) {
+    const Decimal entered = dated[FECHAP.Precio_lis];
+    if (entered >= 0)
+        return true;
+    const std::optional<Decimal> net =
+        prices::netOfDatedPriceWithVat(office, entered, vatCode, dated[FECHAP.Fecha_prec]);
+    if (!net)
+        return dated.form().refuse(prices::noRateForPriceWithVat);
+    dated.set(FECHAP.Precio_lis, *net);
+    return true;
 }
 
 } // namespace backoffice

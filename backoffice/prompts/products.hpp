@@ -1,5 +1,6 @@
 #pragma once
 #include "backoffice/office/office.hpp"
+#include "ground/ui/forms/model/grid.hpp"
 
 #include <optional>
 
@@ -30,5 +31,10 @@ ListedPrice listedPrice(Context& context, int list, qint64 product);
 
 /// The same as 17 characters: the symbol in 5, then the amount with a decimal point in 12.
 QString listedPriceText(Context& context, int list, qint64 product);
+
+/// The rule of the price of a grid of dated prices: one typed with a minus sign includes VAT and becomes its net, at
+/// the rate from the price's date on (`prices::vatRateFrom`); where the code has no rate then, it is refused, since it
+/// could only be stored with its VAT in it.
+bool takesPriceWithVat(Office& office, forms::Grid& dated, int vatCode);
 
 } // namespace backoffice

@@ -59,6 +59,10 @@ void Desk::open(QSize size) {
     catchUp();
 }
 
+void Desk::setWindowTitle(const QString& title) {
+    window_->setWindowTitle(title);
+}
+
 QWidget& Desk::window() const {
     return *window_;
 }

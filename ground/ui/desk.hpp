@@ -65,6 +65,8 @@ public:
     void setBanner(Banner banner) { banner_ = std::move(banner); }
     const Banner& banner() const { return banner_; }
     const QString& program() const { return program_; }
+    /// What the desktop calls the window, the program's name until then.
+    void setWindowTitle(const QString& title);
     NumberStyle numbers() const { return numbers_; }
     Clock& clock() const { return clock_; }
 

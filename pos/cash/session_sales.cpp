@@ -55,7 +55,8 @@ void countTickets(Context& context, const QString& session, SessionSales& figure
                                   .all()) {
         const DocumentKey ticket{row[KVENTA.kventip], row[KVENTA.kvennro]};
         const DocumentKey owner{row[KVENTA.kvenafctip], row[KVENTA.kvenafcnro]};
-        ++(owner == ticket ? figures.sales : figures.returns);
+        // A ticket that collects an order belongs to the order, but it is a collection, as the count's label says.
+        ++(owner == ticket || owner.isCollectionOrder() ? figures.sales : figures.returns);
     }
 }
 

@@ -20,8 +20,8 @@ struct SessionSales {
     std::vector<MediumTurnover> byMedium; ///< in the order in which they were first used
     Turnover orderCollections;
     Turnover outsideCollections;
-    int sales = 0;   ///< tickets that are their own document
-    int returns = 0; ///< tickets that belong to another document: a sale that they take back, or an order they collect
+    int sales = 0;   ///< the report's "Ventas/Cobranzas": tickets that are their own document, or collect an order
+    int returns = 0; ///< tickets that take back a sale, which they belong to
 };
 
 /// The figures of the control block of a session's close report.

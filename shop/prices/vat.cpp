@@ -71,4 +71,13 @@ Decimal netOfPriceWithVat(Context& context, Decimal entered, int vatCode, QDate 
     return withoutVat(-entered, vatRate(context, vatCode, date));
 }
 
+std::optional<Decimal> vatRateFrom(Context& context, int vatCode, QDate from) {
+    return rateInForce(context, vatCode, from.isNull() ? context.clock.today() : from);
+}
+
+std::optional<Decimal> netOfDatedPriceWithVat(Context& context, Decimal entered, int vatCode, QDate from) {
+    const std::optional<Decimal> rate = vatRateFrom(context, vatCode, from);
+    return rate ? std::optional(withoutVat(-entered, *rate)) : std::nullopt;
+}
+
 } // namespace prices

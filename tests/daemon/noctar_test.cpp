@@ -42,9 +42,10 @@ protected:
     }
 
     /// Starts the module in a process of its own and waits for its window.
-    void opensBeside(QProcess& noctar, const QString& module) const {
+    /// Its window is titled after the form.
+    void opensBeside(QProcess& noctar, const QString& module, const QString& title) const {
         start(noctar, {module});
-        ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
+        ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name ^" + QString(title).replace(' ', '.') + '$'));
     }
     static void endsWell(QProcess& noctar) {
         ASSERT_TRUE(noctar.waitForFinished(Display::patienceMs));
@@ -183,7 +184,7 @@ TEST_F(Noctar, OpensOneFormBesideAnotherProcessThatHoldsTheRecordWhileATillSells
     clerk.starts([&] { forms::edit(form, "TColor"); }).sees("Color").enters("10").reads("Modificar");
 
     QProcess noctar;
-    opensBeside(noctar, "tcolor");
+    opensBeside(noctar, "tcolor", "Color");
     // Were colour 10 not refused, the second Enter would pass its description and "20" would land in a field of it.
     ASSERT_TRUE(display.xdotool("key Return Return BackSpace BackSpace BackSpace 2 0 Return"));
 
@@ -210,7 +211,7 @@ TEST_F(Noctar, RefusesAProductThatAnotherProcessHoldsWhileATillSellsIt) {
     clerk.starts([&] { office.open("tprdnew"); }).sees("Nuevo Producto").enters(QString::number(yerba));
 
     QProcess noctar;
-    opensBeside(noctar, "tprdnew");
+    opensBeside(noctar, "tprdnew", "Nuevo Producto");
     ASSERT_TRUE(display.xdotool("key Return Return BackSpace BackSpace BackSpace 2 0 0 Return"));
 
     aTillSells();

@@ -3,6 +3,7 @@
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
+#include "shop/prices/currency.hpp"
 #include "tools/demo/demo.hpp"
 
 namespace demo {
@@ -77,8 +78,15 @@ const std::vector<Ticket> tickets{
      {{paper::card, 1647, nationalCurrency, "4509-0099", 3}, {paper::cash, 1000.4_dec}}},
 };
 
+/// A cashier's session at the main branch, where the demo's tills stand, is still open. One at the other branch was
+/// closed when its morning ended: a cashier may have only one session open, and the till refuses to open another
+/// while one of another branch is.
 QString sessionOf(const seed::Shop& shop, int user, int branch) {
-    return shop.session(user, shop.today(), branch).branch(branch).key();
+    seed::SessionBuilder session = shop.session(user, shop.today(), branch).branch(branch);
+    if (branch != seed::mainBranch)
+        session.set({{KSESION.ksesini, QDateTime(shop.today(), QTime(8, 0))},
+                     {KSESION.ksesfin, QDateTime(shop.today(), QTime(12, 0))}});
+    return session.key();
 }
 
 } // namespace
@@ -90,10 +98,14 @@ void addSalesHistory(const seed::Shop& shop) {
     int number = db.from(KVENTA).key(type).value(db::max(KVENTA.kvennro));
     for (const Ticket& ticket : tickets) {
         const QDateTime stamp(shop.today(), QTime(8, 0).addSecs(ticket.minutes * 60));
+        // As a till leaves it: all that the papers paid, its dollars in pesos at the day's selling rate, and nothing
+        // on house credit, which none of the morning's papers is.
         Decimal paidInPesos;
-        Decimal paidInDollars;
         for (const SoldPaper& paper : ticket.papers)
-            (paper.currency == nationalCurrency ? paidInPesos : paidInDollars) += paper.amount;
+            paidInPesos += paper.currency == nationalCurrency
+                               ? paper.amount
+                               : prices::convertCurrency(shop.context(), paper.amount, paper.currency, nationalCurrency,
+                                                         shop.today(), prices::latestSelling);
         shop.put(KVENTA, {{KVENTA.kventip, type},
                           {KVENTA.kvennro, ++number},
                           {KVENTA.kvenstatus, SaleStatus::Posted},
@@ -107,8 +119,8 @@ void addSalesHistory(const seed::Shop& shop) {
                           {KVENTA.LogiWkSt, ticket.branch == seed::mainBranch ? "CAJA1" : "CAJA3"},
                           {KVENTA.kvenRollSe, "A"},
                           {KVENTA.kvenRollNr, ticket.branch},
-                          {KVENTA.kvenpagomn, paidInPesos},
-                          {KVENTA.kvenpagous, paidInDollars}});
+                          {KVENTA.kvenpagomn, paidInPesos.rounded(2)},
+                          {KVENTA.kvenpagous, 0}});
         int line = 0;
         for (const SoldLine& sold : ticket.lines) {
             shop.put(KVENTA1, {{KVENTA1.kventip, type},

@@ -4,7 +4,6 @@
 #include "ground/core/text.hpp"
 #include "ground/db/table.hpp"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace ui {
@@ -37,6 +36,75 @@ std::optional<QString> admitGroups(const QString& text, QStringView separators, 
 
 std::optional<QString> admitGroups(const QString& text, QChar separator, const std::vector<int>& widths) {
     return admitGroups(text, QString(static_cast<qsizetype>(widths.size()) - 1, separator), widths);
+}
+
+/// A number as it is typed: its sign, its integer digits and its decimals, and whether it is still open to being read
+/// with its points between thousands.
+struct TypedNumber {
+    enum class Points { None, Decimal, Thousands, Undecided };
+
+    bool negative = false;
+    QString integer;
+    QString decimals;
+    bool hasDecimalSign = false;
+    Points points = Points::None;
+};
+
+bool isDigits(QStringView text) {
+    return std::ranges::all_of(text, [](QChar symbol) { return symbol >= '0' && symbol <= '9'; });
+}
+
+/// Digits in groups of three after a first of one to three, each group after a point. The last may be incomplete
+/// when `open`.
+bool isGrouped(QStringView text, bool open) {
+    const QList<QStringView> groups = text.split(u'.');
+    if (groups.size() < 2 || groups.front().isEmpty() || groups.front().size() > 3)
+        return false;
+    for (qsizetype index = 0; index < groups.size(); ++index) {
+        const bool last = index == groups.size() - 1;
+        if (!isDigits(groups[index]) || (index > 0 && groups[index].size() != 3 && !(last && open)) ||
+            groups[index].size() > 3)
+            return false;
+    }
+    return true;
+}
+
+QString withoutPoints(QStringView text) {
+    return text.toString().remove(u'.');
+}
+
+/// How a typed text reads with `decimals` decimals; nothing when no number could be made of it by typing on.
+std::optional<TypedNumber> readTyped(const QString& text, int decimals) {
+    using Points = TypedNumber::Points;
+    TypedNumber number{.negative = text.startsWith(u'-')};
+    const QStringView body = QStringView(text).mid(number.negative ? 1 : 0);
+    const qsizetype comma = body.indexOf(u',');
+    const qsizetype points = body.count(u'.');
+    if (comma >= 0) {
+        const QStringView whole = body.left(comma);
+        const QStringView fraction = body.mid(comma + 1);
+        if (!isDigits(fraction) || (!isDigits(whole) && !isGrouped(whole, false)))
+            return std::nullopt;
+        return TypedNumber{number.negative, withoutPoints(whole), fraction.toString(), true,
+                           points > 0 ? Points::Thousands : Points::None};
+    }
+    if (points == 0)
+        return isDigits(body) ? std::optional(TypedNumber{number.negative, body.toString()}) : std::nullopt;
+    const qsizetype point = body.indexOf(u'.');
+    const bool mayBeDecimal = points == 1 && isDigits(body.left(point)) && isDigits(body.mid(point + 1)) &&
+                              body.size() - point - 1 <= decimals;
+    const bool mayBeThousands = isGrouped(body, true);
+    if (!mayBeDecimal && !mayBeThousands)
+        return std::nullopt;
+    if (mayBeDecimal)
+        return TypedNumber{number.negative, body.left(point).toString(), body.mid(point + 1).toString(), true,
+                           mayBeThousands ? Points::Undecided : Points::Decimal};
+    return TypedNumber{number.negative, withoutPoints(body), {}, false, Points::Thousands};
+}
+
+/// Whether the points of a text stand between complete groups of thousands.
+bool hasWholeThousands(const QString& text) {
+    return isGrouped(QStringView(text).mid(text.startsWith(u'-') ? 1 : 0), false);
 }
 
 } // namespace
@@ -114,7 +182,12 @@ qint64 NumberField::bigInteger() const {
 
 void NumberField::set(Decimal value) {
     value_ = value.rounded(format_.decimals);
+    unreadable_.clear();
     wasSet();
+}
+
+QString NumberField::flaw() const {
+    return unreadable_.isEmpty() ? QString() : "Número inválido: escriba los decimales después de una coma";
 }
 
 NumberField& NumberField::grouped(bool grouped) {
@@ -138,29 +211,44 @@ void NumberField::setCell(const Value& value) {
 }
 
 QString NumberField::shownText(NumberStyle style) const {
-    return format_(value_, style);
+    return unreadable_.isEmpty() ? format_(value_, style) : unreadable_;
 }
 
 QString NumberField::editText(NumberStyle style) const {
-    return format_(value_, style.ungrouped());
+    return unreadable_.isEmpty() ? format_(value_, style.ungrouped()) : unreadable_;
 }
 
 std::optional<QString> NumberField::admit(const QString& text, NumberStyle style) const {
-    static const QRegularExpression shape(R"(\A(-?[0-9]*)(?:([.,])([0-9]*))?\z)");
-    const QRegularExpressionMatch parts = shape.match(text);
-    const bool hasSign = parts.capturedLength(2) > 0;
-    if (!parts.hasMatch() || parts.capturedLength(1) > integerDigits_ || parts.capturedLength(3) > format_.decimals ||
-        (hasSign && format_.decimals == 0) || (!signed_ && text.startsWith('-')))
+    using Points = TypedNumber::Points;
+    if (text.contains(u' ') || (!signed_ && text.startsWith(u'-')) ||
+        (format_.decimals == 0 && (text.contains(u',') || text.contains(u'.'))))
         return std::nullopt;
-    return hasSign ? parts.captured(1) + style.decimalSign + parts.captured(3) : text;
+    const std::optional<TypedNumber> number = readTyped(text, format_.decimals);
+    if (!number || number->decimals.size() > format_.decimals ||
+        number->integer.size() + (number->negative ? 1 : 0) > integerDigits_)
+        return std::nullopt;
+    // A point that may yet turn out to separate thousands stays as typed, and so does one that can only.
+    if (number->points == Points::Undecided || (number->points == Points::Thousands && !number->hasDecimalSign))
+        return text;
+    const QString sign = number->negative ? "-" : "";
+    return number->hasDecimalSign ? sign + number->integer + style.decimalSign + number->decimals
+                                  : sign + number->integer;
 }
 
 void NumberField::read(const QString& text) {
+    using Points = TypedNumber::Points;
+    const std::optional<TypedNumber> number = readTyped(text, format_.decimals);
+    const bool open = number && number->points == Points::Thousands && !number->hasDecimalSign &&
+                      (!hasWholeThousands(text) || text.count(u'.') == 1);
+    if (!number || open) {
+        value_ = 0;
+        unreadable_ = text;
+        return;
+    }
+    unreadable_.clear();
     // The zeros complete what is only half typed, such as "-", "5," or ",5".
-    const bool negative = text.startsWith('-');
-    const bool fraction = text.contains(',') || text.contains('.');
-    const Decimal size = Decimal::parse("0" + text.mid(negative ? 1 : 0) + (fraction ? "0" : "")).value_or(0);
-    value_ = negative ? -size : size;
+    const Decimal size = Decimal::parse("0" + number->integer + "." + number->decimals + "0").value_or(0);
+    value_ = number->negative ? -size : size;
 }
 
 DateField::DateField(QString label, Year year) : Field(std::move(label), 10), year_(year) {}

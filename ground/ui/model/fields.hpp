@@ -118,7 +118,11 @@ private:
     int cursor_ = 0;
 };
 
-/// A minus sign takes one of the integer digits. The comma and the point both type the decimal separator.
+/// A minus sign takes one of the integer digits. The comma and the point both type the decimal separator, but a point
+/// that stands before three digits and a comma, as in 1.250,50, separates thousands: so does every point of a number
+/// that has two. Until the comma comes, a point that could be either stays as typed; one that could only separate
+/// thousands of a number left without its comma, such as 1.250 where two decimals are allowed, makes the number a
+/// flaw, never another amount.
 class NumberField : public Field {
 public:
     NumberField(QString label, int integerDigits, int decimals = 0);
@@ -135,6 +139,7 @@ public:
     NumberField& blankZero();
     NumberField& withoutSign();
 
+    QString flaw() const override;
     Value cell() const override { return value_; }
     void setCell(const Value& value) override;
     Kind kind() const override { return Kind::Figure; }
@@ -145,6 +150,7 @@ public:
 private:
     void read(const QString& text) override;
     Decimal value_;
+    QString unreadable_; ///< what was typed, while it is no number
     int integerDigits_;
     CellFormat format_;
     bool signed_ = true;

@@ -48,6 +48,15 @@ Decimal financedCents(const SaleLines& lines, const prices::DocumentTotals& docu
     return goOnCredit(cents, profiles) ? cents.amount : Decimal();
 }
 
+DocumentPayable fiscalDocumentPayable(Context& context, const SaleHeader& document, KnownProfiles& profiles) {
+    const SaleLines lines = linesOf(context, document.key);
+    const prices::DocumentTotals totals = totalsOf(context, document.key.type, lines, document.stamp.date());
+    AmountsDue due;
+    addPaidToday(due, document.currency, lines, totals, profiles);
+    const Decimal today = partOf(due, document.currency);
+    return {today, totals.payable() - today};
+}
+
 AmountsDue collectedToday(const SaleLines& ticketLines, KnownProfiles& profiles) {
     SaleLines collections;
     std::ranges::copy_if(ticketLines, std::back_inserter(collections), &SaleLine::isCollection);

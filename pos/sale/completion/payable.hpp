@@ -1,4 +1,5 @@
 #pragma once
+#include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/plan_totals.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
@@ -17,6 +18,14 @@ void addPaidToday(AmountsDue& due, int currency, const SaleLines& lines, const p
 /// What one fiscal document finances beyond what the terms of its lines ask: the cents by which its CFE parts from its
 /// lines, when its last line of goods, which they go with, is on house credit.
 Decimal financedCents(const SaleLines& lines, const prices::DocumentTotals& document, KnownProfiles& profiles);
+
+/// A fiscal document's payable as its CFE states it, with VAT, in its own currency: what of it is paid today, as
+/// addPaidToday() has it, and the rest, which goes on house credit.
+struct DocumentPayable {
+    Decimal today;
+    Decimal onCredit;
+};
+DocumentPayable fiscalDocumentPayable(Context& context, const SaleHeader& document, KnownProfiles& profiles);
 
 /// What the ticket's collection lines, which no fiscal document holds, ask today in each currency, to the cent.
 AmountsDue collectedToday(const SaleLines& ticketLines, KnownProfiles& profiles);

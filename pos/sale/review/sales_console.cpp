@@ -2,6 +2,7 @@
 #include "ground/db/database.hpp"
 #include "ground/ui/kit.hpp"
 #include "pos/admin/viewers/viewers.hpp"
+#include "pos/sale/completion/payable.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/pending/pick_up.hpp"
@@ -62,13 +63,28 @@ private:
         list_.column("Tipo asoc.", KVENTA.kvenafctip);
         list_.column("Nro. asoc.", KVENTA.kvenafcnro);
         list_.column("Moneda", MONEDA.Simbolo_mo).alignRight();
-        list_.column("Contado", KVENTA.kvenpagomn).width(12).grouped(false);
-        list_.column("Crédito", KVENTA.kvenpagous).width(12).grouped(false);
+        list_.column("Contado", [this](const db::Row& row) { return payable(row).today; })
+            .width(12)
+            .decimals(2)
+            .grouped(false);
+        list_.column("Crédito", [this](const db::Row& row) { return payable(row).onCredit; })
+            .width(12)
+            .decimals(2)
+            .grouped(false);
         list_.column("Status", KVENTA.kvenstatus);
         list_.toneBy([](const db::Row& row) {
             return row[KVENTA.kvenstatus] == SaleStatus::Pending ? ui::Tone::Alert : ui::Tone::Normal;
         });
         list_.filters({&day_, &firstType_, &firstNumber_});
+    }
+
+    /// A ticket's amounts are stored as its payment took them. A fiscal document stores its net, so what it asks,
+    /// with VAT, today and on credit, is worked out as its CFE states it.
+    DocumentPayable payable(const db::Row& row) const {
+        const SaleHeader document = saleHeaderFrom(row);
+        if (!document.key.isFiscal())
+            return {row[KVENTA.kvenpagomn], row[KVENTA.kvenpagous]};
+        return fiscalDocumentPayable(till_, document, profiles_);
     }
 
     void declareCommands() {
@@ -117,6 +133,7 @@ private:
     ui::NumberField firstNumber_{"Número >=", KVENTA.kvennro};
     ui::List<db::Row> list_;
     ui::Panel panel_;
+    mutable KnownProfiles profiles_{till_};
 };
 
 } // namespace

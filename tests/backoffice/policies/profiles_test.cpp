@@ -85,10 +85,7 @@ TEST_F(Profiles, ANewProfileThatWasNeverStoredIsLeftWithoutStoringIt) {
     EXPECT_THAT(clerk.rows(), ElementsAre(" | "));
     clerk.reads("Insertar").doesNotRead("Modificar");
     clerk.clicks("Cerrar").acknowledges("Los Porcentajes Deben Sumar 100");
-    clerk.answers(forms::messages::discard, Answer::Yes).reads("Insertar");
-    EXPECT_EQ(clerk.field("Perfil de Vencimientos"), "0");
-    EXPECT_EQ(clerk.field("Modo de Pago"), "0");
-    clerk.press(Esc).isDone();
+    clerk.answers(forms::messages::discard, Answer::Yes).isDone(); // given up, it leaves nothing to go back to
     EXPECT_THAT(profiles(), IsEmpty());
     EXPECT_THAT(lines(), IsEmpty());
 }

@@ -2,6 +2,7 @@
 #include "backoffice/product_prices/product_prices_form.hpp"
 #include "pos/sale/pricing/sale_price.hpp"
 #include "schema/users.hpp"
+#include "shop/prices/vat.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/office/office_test.hpp"
 #include "tools/shop/shop.hpp"
@@ -61,9 +62,20 @@ TEST_F(ProductPrices, APriceTypedHereIsTheOneTheNextScanFinds) {
     EXPECT_EQ(db.find(FECHAP, pesoList, yerba, today.addDays(3)).value()[FECHAP.Precio_lis], 100)
         << "taken as including VAT at 22 %";
 
-    clerk.press(Enter).enters("-50");
-    EXPECT_EQ(db.find(FECHAP, pesoList, yerba, QDate()).value()[FECHAP.Precio_lis], 50)
-        << "no rate is in force on the empty date";
+    clerk.press(Enter).enters("-49,90");
+    EXPECT_EQ(db.find(FECHAP, pesoList, yerba, QDate()).value()[FECHAP.Precio_lis], 40.9016_dec)
+        << "a price of the empty date is in force now, and so is taken off today's 22 %";
+    clerk.press(Esc).press(Esc).isDone();
+}
+
+TEST_F(ProductPrices, APriceWithVatIsRefusedOnADayItsCodeHasNoRate) {
+    shop.vat(7, "BASICA NUEVA", 22, today.addDays(10));
+    db.from(PRODPR).key(pesoList, yerba).update({{PRODPR.Pcod_iva, 7}});
+    edits().press(Enter).enters(typed(today)).enters("-122");
+    clerk.acknowledges(prices::noRateForPriceWithVat);
+    EXPECT_FALSE(db.find(FECHAP, pesoList, yerba, today)) << "taking it whole would store its VAT as net";
+    clerk.types("100").press(Enter);
+    EXPECT_EQ(db.find(FECHAP, pesoList, yerba, today).value()[FECHAP.Precio_lis], 100);
     clerk.press(Esc).press(Esc).isDone();
 }
 

@@ -1,5 +1,6 @@
 #include "backoffice/registry.hpp"
 #include "daemon/noctar.hpp"
+#include "schema/credit_terms.hpp"
 #include "shop/company/identity.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 #include "tools/harness/operator/scripted_operator.hpp"
@@ -48,6 +49,34 @@ TEST_F(StatusWindow, ItsMenuOffersTheFormsThatItsUserHolds) {
     keeper.press(alt('O')).sees("Oficina");
     EXPECT_THAT(keeper.rows(), testing::ElementsAre("Tablas de códigos: Medidas"));
     keeper.picks("Medidas").sees("Medidas").press(Esc).sees("Demonio del Zorvik");
+    keeper.types("666").answers("Este Programa no debe ser Detenido", Answer::No).waits(3s).isDone();
+}
+
+// Inside the daemon's window as anywhere, a new due-date profile whose lines do not add up is left with one press of
+// Cerrar and one question, whose first answer, taken by Enter, is to keep it. Esc from its header leaves what was never
+// confirmed at once.
+TEST_F(StatusWindow, ANewProfileIsLeftWithOnePressAndOneQuestion) {
+    constexpr int menu = backoffice::backOfficeMenu;
+    const QString form = "Perfiles de Vencimientos";
+    const QString discard = "¿Descarta modificaciones? (S/N)";
+    shop.menu(menu, "Oficina").option("Perfiles", "tkplazo");
+    shop.user(daemonUser, "DEMONIO").right(menu, 1);
+    keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); })
+        .sees("Demonio del Zorvik");
+    const auto opensTheForm = [&]() -> ScriptedOperator& {
+        return keeper.press(alt('O')).sees("Oficina").picks("Condiciones de venta: " + form).sees(form);
+    };
+
+    opensTheForm().enters("5").enters("Tres pagos").press(Enter).enters("1").press(alt('C'));
+    keeper.enters("30").enters("50").clicks("Cerrar").acknowledges("Los Porcentajes Deben Sumar 100");
+    keeper.sees(discard).press(Enter).sees(form);
+    EXPECT_EQ(keeper.field("Perfil de Vencimientos"), "5");
+    keeper.clicks("Cerrar").acknowledges("Los Porcentajes Deben Sumar 100");
+    keeper.answers(discard, Answer::Yes).sees("Demonio del Zorvik");
+
+    opensTheForm().enters("6").enters("Dos pagos").press(Esc).sees("Demonio del Zorvik");
+    EXPECT_FALSE(db.find(PERFIL, 5));
+    EXPECT_FALSE(db.find(PERFIL, 6));
     keeper.types("666").answers("Este Programa no debe ser Detenido", Answer::No).waits(3s).isDone();
 }
 

@@ -36,6 +36,47 @@ TEST_F(Fields, MasksTakeWhatFitsAndRefuseTheRest) {
     EXPECT_EQ(date.value(), QDate(2024, 2, 1));
 }
 
+// Numbers are typed as they are shown, 1.250,50, and a lone point is still the decimal sign. Where a point could only
+// separate thousands of a number whose comma is missing, the number is refused, never read as another.
+TEST_F(Fields, APointBeforeThreeDigitsAndACommaSeparatesThousands) {
+    ui::NumberField amount("Importe", 9, 2);
+    ui::NumberField price("Precio", 8, 4);
+    const struct {
+        ui::NumberField& field;
+        const char* typed;
+        const char* shown;
+        std::optional<Decimal> read; ///< nothing for a number that holds the focus
+    } cases[] = {
+        {amount, "1.250,50", "1.250,50", 1250.50_dec},
+        {amount, "-1.250,5", "-1.250,50", -1250.50_dec},
+        {amount, "12.345.678,9", "12.345.678,90", 12345678.90_dec},
+        {amount, "1.250.000", "1.250.000,00", 1250000_dec},
+        {amount, "12.5", "12,50", 12.5_dec},
+        {amount, "1.", "1,00", 1_dec},
+        {amount, "1.250", "1.250", std::nullopt},
+        {amount, "1.250.00", "1.250.00", std::nullopt},
+        {amount, "1.25,5", "1.255", std::nullopt},       // the comma after two digits is refused
+        {amount, "1234.567,8", "1.234,56", 1234.56_dec}, // a point after four digits is the decimal sign
+        {price, "1.250", "1,2500", 1.25_dec},
+        {price, "1.250,5", "1.250,5000", 1250.5_dec},
+        {price, "-49,90", "-49,9000", -49.9_dec},
+    };
+    for (const auto& entry : cases) {
+        ui::Screen screen = dialog("Campo");
+        screen.content(entry.field);
+        opens(screen).types(entry.typed);
+        EXPECT_EQ(person.field(entry.field.label()), entry.shown) << entry.typed;
+        person.press(Enter);
+        if (entry.read) {
+            person.isDone();
+            EXPECT_EQ(entry.field.value(), *entry.read) << entry.typed;
+        } else {
+            EXPECT_THAT(person.strip(), HasText("Número inválido")) << entry.typed;
+            person.press(Esc).isDone();
+        }
+    }
+}
+
 TEST_F(Fields, TypingReplacesTheTextEvenAfterTheWindowIsActivated) {
     ui::TextField name("Nombre", 10);
     name.set("ROOT");

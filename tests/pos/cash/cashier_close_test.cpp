@@ -148,8 +148,8 @@ TEST_F(CashierClose, TheControlBlockSumsLinesByMediumAndCountsTickets) {
                                    "No existe / Mon. Ventas Devoluciones / $ 366,00 0,00 / U$S 122,00 0,00 / "
                                    "Cobranza interna / Mon. Cobrado Devoluciones / $ 366,00 0,00 / U$S 0,00 0,00 / "
                                    "Cobranza de entes / Mon. Cobrado Devoluciones / $ 0,00 0,00 / U$S 122,00 0,00 / "
-                                   "Ventas/Cobranzas 2 / Devoluciones 2"))
-        << "a ticket that collects an order belongs to the order, as one that takes a sale back belongs to the sale";
+                                   "Ventas/Cobranzas 3 / Devoluciones 1"))
+        << "a ticket that collects an order is a collection; only one that takes a sale back is a return";
 }
 
 TEST_F(CashierClose, CountsOutliveARebuildButNotACancel) {

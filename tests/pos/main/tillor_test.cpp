@@ -1,11 +1,14 @@
 #include "pos/main/tillor.hpp"
 
 #include "schema/company.hpp"
+#include "schema/money.hpp"
 #include "schema/sales.hpp"
 #include "tests/support/till/counter_test.hpp"
+#include "tools/demo/demo.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 namespace {
@@ -184,6 +187,53 @@ TEST_F(Tillor, YesterdaysOpenSessionIsSettledAndDeclaredBeforeTheCashierWorks) {
     EXPECT_EQ(db.from(KPAGO).key("260315", 20).value(KPAGO.kOpFiImpor), 122);
     EXPECT_EQ(db.findOrBlank(KSESION, yesterdays)[KSESION.ksesfin], clock.now());
     identifies(counter, "CAJERA").press(Enter).sees("Creación de sesión de caja");
+}
+
+/// The demo shop with its morning, as a newcomer meets it at CAJA1.
+class DemoTillor : public DatabaseTest {
+protected:
+    DemoTillor() {
+        demo::create(shop, folder.path());
+        demo::addSalesHistory(shop);
+    }
+    ~DemoTillor() override { cashier.walksAway(); }
+
+    const QTemporaryDir folder;
+    const seed::Shop shop{context};
+    Counter counter{context, clock, "CAJA1"};
+    ScriptedOperator& cashier = counter.person;
+};
+
+// Each cashier's session at the main branch is still open, and those of the other branch were closed with its
+// morning, so that after her close ANA opens another here.
+TEST_F(DemoTillor, AfterHerCloseACashierOpensANewSessionAtTheSameTill) {
+    cashier.starts([&] { pos::runTill(counter.till); }).sees(login);
+    cashier.enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
+    const int ana = db.from(USUARI).where(USUARI.UsuaNom == "ANA").value(USUARI.UsuaCod);
+    const auto openSessions = [&] {
+        return db.from(KSESION).where(KSESION.UsuaCod == ana && KSESION.ksesfin == QDateTime()).all();
+    };
+    ASSERT_EQ(openSessions().size(), 1);
+    const db::Row morning = openSessions().front();
+    EXPECT_EQ(morning[KSESION.SucuCod], seed::mainBranch);
+
+    db.from(KSESION).key(morning[KSESION.ksescod]).update({{KSESION.ksesfin, clock.now()}}); // her close
+    cashier.press(F9).sees(login).press(Up).enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
+    ASSERT_EQ(openSessions().size(), 1);
+    EXPECT_NE(openSessions().front()[KSESION.ksescod], morning[KSESION.ksescod]);
+    EXPECT_EQ(openSessions().front()[KSESION.SucuCod], seed::mainBranch);
+    cashier.press(F9).sees(login);
+}
+
+// The morning was paid in cash and by card, and the sales console shows what each ticket stored: all it was paid, in
+// pesos, and nothing on house credit.
+TEST_F(DemoTillor, TheMorningsTicketsHoldInPesosWhatTheyWerePaid) {
+    EXPECT_EQ(db.from(KVENTA).where(db::hasPrefix(KVENTA.kventip, "TICK") && KVENTA.kvenpagous != 0).count(), 0);
+    const Decimal selling = db.findOrBlank(COTIZA, dollarCurrency, today)[COTIZA.MoneIndice];
+    ASSERT_GT(selling, 0);
+    EXPECT_EQ(db.findOrBlank(KVENTA, "TICKAA", 1)[KVENTA.kvenpagomn], 538.02_dec);
+    EXPECT_EQ(db.findOrBlank(KVENTA, "TICKAA", 3)[KVENTA.kvenpagomn], (14.64_dec * selling).rounded(2))
+        << "U$S 14,64 in cash, at the day's selling rate";
 }
 
 } // namespace

@@ -131,6 +131,7 @@ bool Form::leaveFor(const Level* target) {
 bool Form::dropsNewHeldRow() {
     if (!holdsWrites_ || work_ != Mode::Insert || !ask(messages::discard))
         return false;
+    gaveUpNewRow_ = true;
     work_.reset();
     for (Level* level = current_; level != &top_; level = level->parent_)
         level->reservation_.reset();
@@ -220,6 +221,7 @@ void Form::passedEnd() {
 }
 
 void Form::back() {
+    gaveUpNewRow_ = false;
     if (const Level* parent = current_->parent_) {
         const auto& siblings = parent->children_;
         auto next = std::ranges::find(siblings, current_, &std::unique_ptr<Level>::get);
@@ -228,8 +230,12 @@ void Form::back() {
             return goTo(**next);
     }
     for (Level* above = current_->parent_; above; above = above->parent_) {
-        if (above->firstControl())
-            return goTo(*above);
+        if (above->firstControl()) {
+            goTo(*above);
+            if (gaveUpNewRow_ && !closed_)
+                close();
+            return;
+        }
     }
     close();
 }

@@ -40,9 +40,10 @@ public:
     void confirm();
     /// To be called when the focus has passed the last control of the chain.
     void passedEnd();
-    /// To the next grid, to the level above, or out of the form.
+    /// To the next grid, to the level above, or out of the form. A new row held with its grids that the operator gives
+    /// up on the way, when its level refuses to be left, leaves nothing to go back to: the form closes.
     void back();
-    /// Out of the form from any level, unless one refuses to be left.
+    /// Out of the form from any level, unless one refuses to be left. What was typed and not written is dropped.
     void close();
     void move(Move move);
     void select();
@@ -96,6 +97,7 @@ private:
     std::optional<Mode> work_; ///< the mode of the top level's write, from then until its work is over
     bool holdsWrites_ = false;
     bool closed_ = false;
+    bool gaveUpNewRow_ = false; ///< since the last move back
 };
 
 } // namespace forms

@@ -159,6 +159,8 @@ private:
     }
 
     void enter() {
+        if (collecting_() && !cash_.flaw().isEmpty())
+            return till_.desk().notify(cash_.flaw());
         if (!collecting_())
             payment_.acknowledgeChange();
         else if (const std::optional<Decimal> cash = wholeCash(cash_.value()))

@@ -131,6 +131,16 @@ TEST_F(GridLevel, RowsValidOnlyTogetherAreWrittenTogether) {
     EXPECT_THAT(storedLines(), ElementsAre("1 | 30 | 20", "1 | 60 | 80", "2 | 15 | 40", "2 | 45 | 60"));
 }
 
+// Going back with a new held row that the grid will not let go, the operator who gives it up has nothing left to go
+// back to: one press and one question take him out.
+TEST_F(GridLevel, ANewHeldRowGivenUpOnTheWayBackClosesTheForm) {
+    requireWhole();
+    start().enters("2").enters("nuevo").enters("15").enters("40").press(Esc).acknowledges("Deben sumar 100");
+    clerk.answers("¿Descarta modificaciones? (S/N)", Answer::Yes).isDone();
+    EXPECT_FALSE(db.find(PERFIL, 2));
+    EXPECT_THAT(storedLines(), ElementsAre("1 | 30 | 50", "1 | 60 | 50"));
+}
+
 TEST_F(GridLevel, WhenOneHeldRowFailsNoneIsWritten) {
     requireWhole();
     start().press(Enter).enters("otro").press(Enter).enters("40").enters("90").enters("10");

@@ -60,6 +60,21 @@ TEST_F(Review, TheConsoleListsTheLiveDocumentsOfADaysSessions) {
     EXPECT_EQ(cashier.status(), noRows);
 }
 
+TEST_F(Review, AFiscalDocumentShowsWhatItAsksWithVatAndItsCreditAsCredit) {
+    shop.medium(8, "Crédito", MediumType::HouseCredit);
+    shop.profile(5, "ENTREGA Y CUOTA").medium(8).due(0, 20).due(30, 80);
+    const SaleLine onCredit{.product = 100, .quantity = 3, .price = 100, .vatRate = 22, .profile = 5};
+    sale().confirmed();
+    StoredSale(till, cashiers).line(onCredit).confirmed();
+
+    openConsole();
+    // 3 × 100 with 22 % is 366: a fifth of it, 73,20, today, and 292,80 on credit, as the ticket has it too.
+    EXPECT_THAT(cashier.rows(), ElementsAre(HasText("TICKAA | 1 | TICKAA | 1 | $ | 122,00 | 0,00"),
+                                            HasText("FCDOTAA | 1 | TICKAA | 1 | $ | 122,00 | 0,00"),
+                                            HasText("TICKAA | 2 | TICKAA | 2 | $ | 73,20 | 292,80"),
+                                            HasText("FCDOTAA | 2 | TICKAA | 2 | $ | 73,20 | 292,80")));
+}
+
 TEST_F(Review, AFiscalDocumentLeadsToItsTicketsLinesAndPayments) {
     const SaleLine goods{.product = 100,
                          .quantity = 2,

@@ -69,6 +69,18 @@ TEST_F(PaymentScreen, ShowsTheTotalInEitherCurrencyAndProposesWhatIsMissing) {
     EXPECT_EQ(stored(), "EFEC 1 400.00, EFEC 2 25.38");
 }
 
+// As the cashier's page writes numbers: a point before three digits and a comma separates thousands, and one that
+// could only separate them, with the comma still missing, is refused rather than read as 1,25.
+TEST_F(PaymentScreen, CashTypedWithItsThousandsIsReadWholeOrNotAtAll) {
+    open(1000).types("1.250").press(Enter);
+    EXPECT_THAT(cashier.strip(), HasText("Número inválido"));
+    EXPECT_EQ(stored(), "");
+    cashier.types(",50").press(Enter);
+    EXPECT_EQ(cashier.field("Devolver"), "$ 250,50");
+    cashier.press(Enter).isDone();
+    EXPECT_EQ(stored(), "EFEC 1 1000.00");
+}
+
 TEST_F(PaymentScreen, EscStartsAfreshWithoutForgettingWhatWasPaid) {
     open(100).enters("60").reads("Ya hay $ 60,00").press(F6);
     supervisorGrants(Permission::LargerPayment).reads("Entrega justa");
