@@ -246,8 +246,8 @@ std::unique_ptr<Database> Database::openAnother() const {
 void Database::reconnect() {
     if (inTransaction())
         throw std::logic_error("a connection cannot be replaced inside a transaction");
-    auto session = std::make_unique<Session>(source_.isFile() ? openSqlite(source_, Opening::Existing)
-                                                              : openOdbc(source_));
+    auto session =
+        std::make_unique<Session>(source_.isFile() ? openSqlite(source_, Opening::Existing) : openOdbc(source_));
     if (!introducedAs_.isEmpty())
         session->introduce(introducedAs_);
     if (patience_ != nullptr)

@@ -17,10 +17,12 @@ constexpr SQLINTEGER sqlServerDuplicateKey = 2627;
 /// The drivers say so with the class of connection errors, with the server's shutting down of the connection, or
 /// with a general error whose text alone tells.
 bool meansConnectionLost(const QString& state, const QString& text) {
-    static const std::array lostTexts{"connection has been lost", "server closed the connection", "no connection to the server",
-                                      "could not send data to server", "could not receive data from server"};
+    static const std::array lostTexts{"connection has been lost", "server closed the connection",
+                                      "no connection to the server", "could not send data to server",
+                                      "could not receive data from server"};
     return state.startsWith("08") || state.startsWith("57P0") ||
-           std::ranges::any_of(lostTexts, [&text](const char* lost) { return text.contains(lost, Qt::CaseInsensitive); });
+           std::ranges::any_of(lostTexts,
+                               [&text](const char* lost) { return text.contains(lost, Qt::CaseInsensitive); });
 }
 
 [[noreturn]] void raise(const QString& state, SQLINTEGER native, const QString& text) {

@@ -131,6 +131,14 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
         return connectAndRun(desk, definition, settingsFile);
     } catch (const db::ConnectionError& error) {
         reportFatal(desk, connectionFailed + ("\n\n" + error.text()), definition.unattended);
+    } catch (const db::ConnectionLost& lost) {
+        const QString aftermath =
+            lost.aftermath().isEmpty() ? "Lo que estaba a medio guardar se deshizo." : lost.aftermath();
+        reportFatal(desk,
+                    QString("Se perdió la conexión con la base de datos.\n\n%1\n\nInicie el programa de nuevo."
+                            "\n\nPara el técnico: error %2 de la base de datos\n%3")
+                        .arg(aftermath, lost.number(), lost.text()),
+                    definition.unattended);
     } catch (const db::Error& error) {
         reportFatal(desk, "Error " + error.number() + " de la base de datos\n\n" + error.text(), definition.unattended);
     } catch (const std::exception& error) {

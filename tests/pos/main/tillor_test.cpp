@@ -163,9 +163,10 @@ TEST_F(Tillor, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
     EXPECT_FALSE(ranToItsEnd);
 }
 
-// The server drops the till's connection while a sale is in hand: the cashier is told what the server said, and the
-// till ends as after any error of the database, without a destructor that throws on the dead connection.
-TEST_F(Tillor, ADroppedConnectionEndsItWithTheServersTextAndNoCrash) {
+// The server drops the till's connection while a sale is in hand: the cashier reads in Spanish what became of the sale
+// and what to do, with the server's text beneath for the technician, and the till ends as after any error of the
+// database, without a destructor that throws on the dead connection.
+TEST_F(Tillor, ADroppedConnectionSaysWhatBecameOfTheSaleAndEndsWithoutACrash) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server's connection drops";
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
@@ -173,8 +174,30 @@ TEST_F(Tillor, ADroppedConnectionEndsItWithTheServersTextAndNoCrash) {
     identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
     counter.startQuickSale().scans("100");
     db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
-    user.scans("100").acknowledges("de la base de datos").isDone();
+    user.scans("100")
+        .sees("Se perdió la conexión con la base de datos")
+        .reads("La venta en curso no quedó terminada: al volver, pase sus artículos de nuevo")
+        .reads("Para el técnico: error")
+        .press(Enter)
+        .isDone();
     EXPECT_FALSE(ranToItsEnd);
+}
+
+TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server's connection drops";
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n").toUtf8());
+    identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
+    db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
+    user.enters("50")
+        .sees("Se perdió la conexión con la base de datos")
+        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("Para el técnico")
+        .press(Enter)
+        .isDone();
+    EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
 }
 
 /// A till on the server, whose vouchers go to a folder, with a cashier who has opened her session and sold a product
@@ -199,7 +222,8 @@ protected:
 
     /// Ends the till's backend, from a connection of the caller's own.
     void terminateTheTill(db::Database& from) {
-        from.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
+        from.execSQL(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
     }
 
     QTemporaryDir vouchers;
@@ -239,8 +263,9 @@ TEST_F(LostConfirmation, AConfirmationLostBeforeItsCommitLeavesTheSalePendingAnd
     auto terminating = std::async(std::launch::async, [&] {
         db::Database watcher(scratch.source());
         for (int tries = 0; tries < 500; ++tries) {
-            if (!watcher.execSQL("SELECT 1 FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1' AND "
-                                 "wait_event_type = 'Lock'")
+            if (!watcher
+                     .execSQL("SELECT 1 FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1' AND "
+                              "wait_event_type = 'Lock'")
                      .rows.empty())
                 break;
             std::this_thread::sleep_for(10ms);
