@@ -130,8 +130,8 @@ std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ti
         till.db.reconnect();
         reconnected = true;
     } catch (const db::ConnectionError&) {
-        lost.tellAftermath(sale + " quizás quedó confirmada: antes de cobrarla otra vez, inicie la caja de nuevo y "
-                                  "busque la venta con F7; si no está pendiente, quedó confirmada y cobrada.");
+        lost.tellAftermath(sale + " quizás quedó confirmada, sin imprimir sus comprobantes: no la cobre otra vez sin "
+                                  "buscarla antes con F7. Si no está pendiente, quedó confirmada y cobrada.");
     }
     if (!reconnected)
         throw lost;

@@ -71,7 +71,9 @@ void CommitAnswerLosing::accept() {
         if (::poll(&waiting, 1, 100) <= 0)
             continue;
         const int client = ::accept(listener_, nullptr, nullptr);
-        if (client >= 0)
+        if (client >= 0 && lostOne_ && refusesAfterLoss_)
+            ::close(client);
+        else if (client >= 0)
             relays_.emplace_back([this, client] { relay(client); });
     }
 }

@@ -24,6 +24,8 @@ public:
     /// Loses the answer to the first commit sent after a message that holds `marker`, and then runs `lost`, on the
     /// thread that passes the connection's messages on.
     void loseCommitAfter(const QByteArray& marker, std::function<void()> lost);
+    /// From the lost answer on, every new connection is closed as soon as it is made, as by a server that is gone.
+    void refuseAfterTheLoss() { refusesAfterLoss_ = true; }
     [[nodiscard]] bool lostOne() const { return lostOne_; }
 
 private:
@@ -35,6 +37,7 @@ private:
     int serverPort_;
     std::atomic<bool> stopping_ = false;
     std::atomic<bool> lostOne_ = false;
+    std::atomic<bool> refusesAfterLoss_ = false;
     std::mutex mutex_;
     QByteArray marker_;
     std::function<void()> lost_;

@@ -252,6 +252,27 @@ TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostIsFoundKeptAndItsVoucherPrinte
     EXPECT_EQ(vouchersPrinted(), 1);
 }
 
+// The same, and the server cannot be reached again: the till ends saying that the sale may have been kept, and that F7
+// tells, so that the cashier does not charge it twice unseen.
+TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostWithNoServerToAskEndsSayingItMayBeKept) {
+    const QString source = scratch.source().name;
+    CommitAnswerLosing proxy(source.section("Port=", 1).section(';', 0, 0).toInt());
+    sellsOn(onPort(source, proxy.port()));
+    proxy.refuseAfterTheLoss();
+    proxy.loseCommitAfter("\"kventimest\" = ", [&] {
+        db::Database other(scratch.source());
+        terminateTheTill(other);
+    });
+    user.enters("122")
+        .sees("Se perdió la conexión con la base de datos")
+        .reads("La venta TICKAA 1 quizás quedó confirmada, sin imprimir sus comprobantes")
+        .reads("F7")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+    EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
+}
+
 // The backend is terminated while the confirmation waits for the ticket's row, which another holds: nothing was
 // kept, and the cashier reads that the sale stays pending, to be picked up with F7 and paid.
 TEST_F(LostConfirmation, AConfirmationLostBeforeItsCommitLeavesTheSalePendingAndSaysSo) {
