@@ -184,8 +184,12 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
     } catch (const db::ConnectionError& error) {
         reportFatal(desk, connectionFailed + ("\n\n" + error.text()), definition.unattended);
     } catch (const db::ConnectionLost& lost) {
-        const QString aftermath =
-            lost.aftermath().isEmpty() ? "Lo que estaba a medio guardar se deshizo." : lost.aftermath();
+        const bool unanswered = dynamic_cast<const db::CommitUnanswered*>(&lost) != nullptr;
+        const QString aftermath = !lost.aftermath().isEmpty() ? lost.aftermath()
+                                  : unanswered
+                                      ? "Lo último que se guardaba quizás quedó guardado: al volver, el programa "
+                                        "sigue desde lo que encuentre."
+                                      : "Lo que estaba a medio guardar se deshizo.";
         reportFatal(desk,
                     QString("Se perdió la conexión con la base de datos: inicie el programa de nuevo.\n\n%1"
                             "\n\nPara el técnico: error %2 de la base de datos\n%3")
