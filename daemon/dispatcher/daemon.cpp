@@ -61,9 +61,13 @@ std::optional<db::Reservation> takeOffice(Context& context) {
     return std::nullopt;
 }
 
+/// A stray key may have asked it, and nobody be there to answer: unanswered, the posting goes on.
 bool operatorResumes(Context& context) {
-    return context.person.show({"Este Programa no debe ser Detenido\nContinuar ?", title, Message::Tone::Warning,
-                                Message::Buttons::YesNo}) == Answer::Yes;
+    Message question{"Este Programa no debe ser Detenido\nContinuar ?", title, Message::Tone::Warning,
+                     Message::Buttons::YesNo};
+    question.closesAfter = Message::unattended;
+    question.unansweredReply = 0;
+    return context.person.show(question) == Answer::Yes;
 }
 
 } // namespace

@@ -19,8 +19,10 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     int preselected = 0; ///< the button that Enter presses, counted from 0
     /// For a program that nobody may be watching: after that long, by the context's clock, the box closes as Esc
-    /// would close it, with the last reply.
+    /// would close it, with the last reply, unless `unansweredReply` names another.
     std::optional<std::chrono::milliseconds> closesAfter = {};
+    /// The button, counted from 0, that a box which closes by itself gives when nobody answered it.
+    std::optional<int> unansweredReply = {};
 
     /// What a program that nobody watches gives a box that ends it before it closes by itself: long enough to be read
     /// by someone passing by, short enough for a service manager to start it again soon.

@@ -243,12 +243,26 @@ std::unique_ptr<Database> Database::openAnother() const {
     return std::make_unique<Database>(source_);
 }
 
+void Database::reconnect() {
+    if (inTransaction())
+        throw std::logic_error("a connection cannot be replaced inside a transaction");
+    auto session =
+        std::make_unique<Session>(source_.isFile() ? openSqlite(source_, Opening::Existing) : openOdbc(source_));
+    if (!introducedAs_.isEmpty())
+        session->introduce(introducedAs_);
+    if (patience_ != nullptr)
+        session->watchWaits(patience_);
+    session_ = std::move(session);
+}
+
 void Database::introduce(const QString& who) {
     session_->introduce(who);
+    introducedAs_ = who;
 }
 
 void Database::watchWaits(Patience* patience) {
     session_->watchWaits(patience);
+    patience_ = patience;
 }
 
 bool Database::keepsAWriterWaiting() const {

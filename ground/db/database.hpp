@@ -170,6 +170,10 @@ public:
     /// Another connection to the same database, with transactions of its own: what a person types runs there, so
     /// that it never joins or holds up the program's own work.
     [[nodiscard]] std::unique_ptr<Database> openAnother() const;
+    /// Puts a new connection in the place of this one, which was lost (ConnectionLost): from now on every statement
+    /// goes there, introduced and watched as before. What the lost one held went with it, its reservations included.
+    /// Only outside a transaction. Throws ConnectionError, and leaves the lost one in place.
+    void reconnect();
     /// Who this connection is, for those who wait for what it holds: a program and its workstation.
     void introduce(const QString& who);
     /// From now on, until it is taken away with nullptr, every wait of this connection's Locks::Wait work that outlasts
@@ -209,6 +213,8 @@ private:
 
     std::unique_ptr<Session> session_;
     Source source_;
+    QString introducedAs_;
+    Patience* patience_ = nullptr;
     std::vector<UnwrittenRows*> unwritten_;
     int ignoringUnwritten_ = 0;
 };

@@ -27,6 +27,30 @@ struct ConnectionError : Error {
     using Error::Error;
 };
 
+/// The connection to the server is gone: what its open transaction wrote has been taken back, and this connection can
+/// do no more. The work that the loss stopped may say what became of it (aftermath()), for the person to read on the
+/// way out.
+class ConnectionLost : public Error {
+public:
+    using Error::Error;
+
+    [[nodiscard]] const QString& aftermath() const { return aftermath_; }
+    /// Said by the work that knows, as the loss passes through it; the innermost work says it first and is kept.
+    void tellAftermath(const QString& aftermath) {
+        if (aftermath_.isEmpty())
+            aftermath_ = aftermath;
+    }
+
+private:
+    QString aftermath_;
+};
+
+/// The commit was sent and the connection was lost before its answer came: the server may have kept the transaction
+/// or not, and only another connection can find out which.
+struct CommitUnanswered : ConnectionLost {
+    explicit CommitUnanswered(const ConnectionLost& cause) : ConnectionLost(cause.number(), cause.text()) {}
+};
+
 /// A number or a date does not fit its column. The text names the column.
 struct OutOfRange : Error {
     using Error::Error;

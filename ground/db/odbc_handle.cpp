@@ -2,6 +2,7 @@
 
 #include "ground/db/driver.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace db {
@@ -12,6 +13,17 @@ constexpr SQLINTEGER sqlServerDeadlock = 1205;
 constexpr SQLINTEGER sqlServerLockTimeout = 1222;
 constexpr SQLINTEGER sqlServerDuplicateInIndex = 2601;
 constexpr SQLINTEGER sqlServerDuplicateKey = 2627;
+
+/// The drivers say so with the class of connection errors, with the server's shutting down of the connection, or
+/// with a general error whose text alone tells.
+bool meansConnectionLost(const QString& state, const QString& text) {
+    static const std::array lostTexts{"connection has been lost", "server closed the connection",
+                                      "no connection to the server", "could not send data to server",
+                                      "could not receive data from server"};
+    return state.startsWith("08") || state.startsWith("57P0") ||
+           std::ranges::any_of(lostTexts,
+                               [&text](const char* lost) { return text.contains(lost, Qt::CaseInsensitive); });
+}
 
 [[noreturn]] void raise(const QString& state, SQLINTEGER native, const QString& text) {
     const QString number = native > 1 ? QString("%1 (%2)").arg(state).arg(native) : state;
@@ -25,6 +37,8 @@ constexpr SQLINTEGER sqlServerDuplicateKey = 2627;
         throw MissingTable(number, text);
     if (state == "22003")
         throw OutOfRange(number, text);
+    if (meansConnectionLost(state, text))
+        throw ConnectionLost(number, text);
     throw Error(number, text);
 }
 

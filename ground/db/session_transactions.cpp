@@ -26,7 +26,11 @@ void Database::Session::commit() {
     if (doomed_)
         throw std::logic_error("a transaction cannot commit after a part of it failed or was abandoned");
     if (depth_ == 1) {
-        driver_->commit();
+        try {
+            driver_->commit();
+        } catch (const ConnectionLost& lost) {
+            throw CommitUnanswered(lost);
+        }
         locks_ = Locks::Wait;
         restarts_ = false;
         opening_ = {};

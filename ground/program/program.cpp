@@ -11,31 +11,80 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <iostream>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace program {
 namespace {
 
 volatile std::sig_atomic_t terminating = 0;
+int signalPipe[2] = {-1, -1};
 
-/// A handler may do no more than set the flag. The watch then presses Esc on the desk until the program ends, which
-/// closes whatever box or wait it is in, and the body, told so, ends its work.
+/// What a program that the system asked to end is given to end by itself, before it is ended where it stands: a
+/// statement to a server that hangs may never return.
+constexpr std::chrono::milliseconds endingGrace{1500};
+
+/// A handler may do no more than set the flag and write a byte. The watch then presses Esc on the desk until the
+/// program ends, which closes whatever box or wait it is in, and the body, told so, ends its work. Should the body be
+/// held in a call that does not return, such as a statement to a server that has stopped, a thread of the watch ends
+/// the program after a grace, with the status of an asked end: whatever its open transaction wrote is taken back by
+/// the database, as after a power cut.
 class TerminationWatch {
 public:
     explicit TerminationWatch(ui::Desk& desk) {
-        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-            std::signal(signal, [](int) { terminating = 1; });
+        if (::pipe(signalPipe) != 0)
+            throw std::runtime_error("the program cannot watch for its end");
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            std::signal(signal, [](int) {
+                terminating = 1;
+                const char byte = 1;
+                [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+            });
+        }
         watch_.callOnTimeout([&desk] {
             if (terminating)
                 desk.pressNext(ui::Esc);
         });
         watch_.start(std::chrono::milliseconds(200));
+        ender_ = std::thread([this] { endIfHeld(); });
+    }
+    TerminationWatch(const TerminationWatch&) = delete;
+    TerminationWatch& operator=(const TerminationWatch&) = delete;
+    ~TerminationWatch() {
+        {
+            const std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        endedChanged_.notify_all();
+        const char byte = 0;
+        [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+        ender_.join();
     }
 
 private:
+    void endIfHeld() {
+        char byte = 0;
+        while (::read(signalPipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        std::unique_lock lock(mutex_);
+        if (!endedChanged_.wait_for(lock, endingGrace, [this] { return ended_; })) {
+            std::cerr << "El programa termina sin esperar a la base de datos, que no responde." << std::endl;
+            std::_Exit(EXIT_SUCCESS);
+        }
+    }
+
     QTimer watch_;
+    std::mutex mutex_;
+    std::condition_variable endedChanged_;
+    bool ended_ = false;
+    std::thread ender_;
 };
 
 void reportFatal(ui::Desk& desk, const QString& text, bool unattended) {
@@ -119,11 +168,14 @@ int run(int argc, char** argv, const Definition& definition) {
     if (definition.fullScreen)
         desk.openFullScreen();
     else
-        desk.open({1024, 768});
+        desk.open({1024, 768}, !definition.unattended);
     std::optional<TerminationWatch> watch;
     if (definition.unattended)
         watch.emplace(desk);
-    return runAt(desk, definition, QApplication::arguments().value(1)) ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bool worked = runAt(desk, definition, QApplication::arguments().value(1));
+    // An end that the system asked for is a good end, whatever it interrupted: a service manager must not take it
+    // for a failure.
+    return worked || terminationAsked() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 bool runAt(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
@@ -131,6 +183,18 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
         return connectAndRun(desk, definition, settingsFile);
     } catch (const db::ConnectionError& error) {
         reportFatal(desk, connectionFailed + ("\n\n" + error.text()), definition.unattended);
+    } catch (const db::ConnectionLost& lost) {
+        const bool unanswered = dynamic_cast<const db::CommitUnanswered*>(&lost) != nullptr;
+        const QString aftermath = !lost.aftermath().isEmpty() ? lost.aftermath()
+                                  : unanswered
+                                      ? "Lo último que se guardaba quizás quedó guardado: al volver, el programa "
+                                        "sigue desde lo que encuentre."
+                                      : "Lo que estaba a medio guardar se deshizo.";
+        reportFatal(desk,
+                    QString("Se perdió la conexión con la base de datos: inicie el programa de nuevo.\n\n%1"
+                            "\n\nPara el técnico: error %2 de la base de datos\n%3")
+                        .arg(aftermath, lost.number(), lost.text()),
+                    definition.unattended);
     } catch (const db::Error& error) {
         reportFatal(desk, "Error " + error.number() + " de la base de datos\n\n" + error.text(), definition.unattended);
     } catch (const std::exception& error) {

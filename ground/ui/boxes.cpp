@@ -129,8 +129,14 @@ Answer Desk::show(const Message& message) {
         return true;
     });
 
-    if (message.closesAfter)
-        box.every(*message.closesAfter, [&box] { box.close(); });
+    if (message.closesAfter) {
+        box.every(*message.closesAfter, [&] {
+            if (message.unansweredReply)
+                reply(std::clamp(*message.unansweredReply, 0, count - 1));
+            else
+                box.close();
+        });
+    }
 
     // Esc gives the last reply, which is always the cautious one.
     const Answer answer = replies[box.run() ? chosen : count - 1].answer;

@@ -52,10 +52,12 @@ void Desk::openFullScreen() {
     window_->activateWindow();
 }
 
-void Desk::open(QSize size) {
+void Desk::open(QSize size, bool takesFocus) {
     window_->resize(size);
+    window_->setAttribute(Qt::WA_ShowWithoutActivating, !takesFocus);
     window_->show();
-    window_->activateWindow();
+    if (takesFocus)
+        window_->activateWindow();
     catchUp();
 }
 
@@ -131,6 +133,8 @@ void Desk::pressNext(Key key) {
 
 std::optional<Key> Desk::waitForKey(Duration patience) {
     const Duration deadline = clock_.elapsed() + patience;
+    // What closed over the screen in front is no longer so, as it waits for the key.
+    frontWaits(frontSerial());
     paintNow();
     while (const std::optional<Input> input = take(deadline)) {
         if (!input->click)

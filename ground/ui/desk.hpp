@@ -59,7 +59,9 @@ public:
     static Desk& of(Context& context);
 
     void openFullScreen();
-    void open(QSize size);
+    /// Unless `takesFocus`, the window is shown without taking the keyboard from the window that has it: a program
+    /// that starts by itself on a display that a till shares must never receive the cashier's keys.
+    void open(QSize size, bool takesFocus = true);
 
     /// Screens that are open change at once.
     void setBanner(Banner banner) { banner_ = std::move(banner); }

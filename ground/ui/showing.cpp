@@ -104,7 +104,10 @@ void Showing::run() {
                 desk_.warn(abandoned.wait().described(), screen_.title());
         }
     }
-    desk_.runAfterPainting();
+    // Work left for after the painting waits for what follows to be painted, as the last key's effect may not be yet:
+    // a box that it shows must stand over what is true by then. The last screen runs it on its way out.
+    if (desk_.stack_.size() == 1)
+        desk_.runAfterPainting();
     // Only a screen that closed by itself: one left by an exception may have lost its fields already.
     if (screen_.shape() == Screen::Shape::Panel && desk_.window_->isVisible())
         desk_.keepInSight(*frame_, screen_.title());

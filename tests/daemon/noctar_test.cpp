@@ -264,8 +264,51 @@ TEST_F(Noctar, SigtermEndsTheDaemonAtTheBoxOfAnError) {
     QThread::msleep(500); // the box is up
     noctar.terminate();
     ASSERT_TRUE(noctar.waitForFinished(3000)) << "SIGTERM does not end it at its box";
-    EXPECT_EQ(noctar.exitCode(), 1) << "it ended on the error";
+    EXPECT_EQ(noctar.exitCode(), 0) << "an end that the system asked for is no failure, whatever it interrupted";
     power_cut::makeTheDisk(scratch.path({}), power_cut::Disk::Sound);
+}
+
+// The server stops answering the daemon's statement, as a hung server does: SIGTERM ends it all the same, at once and
+// with the status of an asked end, and the sale that it was posting stays for the next daemon.
+TEST_F(Noctar, SigtermEndsItAtOnceWhileTheServerHangs) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server hangs";
+    aTillSells();
+    QProcess noctar;
+    startsTheDaemon(noctar);
+    const QString backend =
+        db.execSQL("SELECT pid FROM pg_stat_activity WHERE application_name = 'Demonio en OFICINA2'")
+            .rows.at(0)
+            .at(0)
+            .toString();
+    const auto signal = [&](const char* which) { QProcess::execute("kill", {QString("-") + which, backend}); };
+    signal("STOP");
+    const DocumentKey waiting = aTillSellsNow();
+    ASSERT_TRUE(display.xdotool("key x")); // it wakes, and its next statement waits for the server
+    QThread::msleep(500);
+    QDeadlineTimer deadline(3s);
+    noctar.terminate();
+    const bool ended = noctar.waitForFinished(5000);
+    const qint64 tookMs = 3000 - deadline.remainingTime();
+    signal("CONT");
+    ASSERT_TRUE(ended) << "SIGTERM does not end it while the server hangs";
+    EXPECT_LT(tookMs, 3000);
+    EXPECT_EQ(noctar.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(noctar.exitCode(), 0);
+    EXPECT_EQ(statusOf(context, waiting), SaleStatus::Confirmed);
+}
+
+// On one display with a till, as in a one-machine shop, the daemon that a service manager starts leaves the keyboard
+// where it was: the cashier's keys never reach its window.
+TEST_F(Noctar, ADaemonStartedBesideATillDoesNotTakeTheKeyboard) {
+    QProcess noctar;
+    startsTheDaemon(noctar);
+    const QString daemonWindow = display.xdotoolSays("search --onlyvisible --name Demonio");
+    ASSERT_FALSE(daemonWindow.isEmpty());
+    QThread::msleep(500); // any request for the focus has reached the display by then
+    EXPECT_NE(display.xdotoolSays("getwindowfocus"), daemonWindow.section('\n', 0, 0));
+    noctar.terminate();
+    endsWell(noctar);
 }
 
 // Started on a database that lacks a column, the daemon names it and ends before it posts anything.

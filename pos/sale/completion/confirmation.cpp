@@ -117,6 +117,47 @@ void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, st
         printAcknowledgments(till, ticket, acknowledgmentCopies);
 }
 
+/// What the technician needs of a lost connection, beneath what the cashier reads.
+QString forTheTechnician(const db::Error& error) {
+    return QString("\n\nPara el técnico: error %1 de la base de datos\n%2").arg(error.number(), error.text());
+}
+
+/// The connection was lost while the ticket was being confirmed, perhaps once its commit had reached the server: a new
+/// connection finds out whether the ticket was kept, and the cashier is told which. Empty when it was not, and the
+/// ticket stays pending. When no new connection can be had, the loss goes on up, saying that nobody knows yet.
+std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ticket, db::ConnectionLost& lost) {
+    const QString sale = QString("La venta %1 %2").arg(ticket.type).arg(ticket.number);
+    bool reconnected = false;
+    try {
+        till.db.reconnect();
+        reconnected = true;
+    } catch (const db::ConnectionError&) {
+        lost.tellAftermath(sale + " quizás quedó confirmada, sin imprimir sus comprobantes: no la cobre otra vez sin "
+                                  "buscarla antes con F7. Si no está pendiente, quedó confirmada y cobrada.");
+    }
+    if (!reconnected)
+        throw lost;
+    const std::optional<db::Row> header = till.db.find(KVENTA, ticket.type, ticket.number);
+    const SaleStatus status = header ? (*header)[KVENTA.kvenstatus] : SaleStatus::Voided;
+    if (status != SaleStatus::Confirmed && status != SaleStatus::Posted) {
+        till.person.error(QString("Se perdió la conexión con la base de datos al confirmar la venta.\n\n%1 no quedó "
+                                  "confirmada: queda pendiente con los pagos ya tomados. Levántela con F7 y termine "
+                                  "de cobrarla.")
+                              .arg(sale) +
+                          forTheTechnician(lost));
+        return std::nullopt;
+    }
+    till.person.tell(QString("Se perdió la conexión con la base de datos al confirmar la venta, y se ha "
+                             "restablecido.\n\n%1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus "
+                             "comprobantes.")
+                         .arg(sale) +
+                     forTheTechnician(lost));
+    Confirmed confirmed{.financed = (*header)[KVENTA.kvenpagous] > 0};
+    for (const db::Row& row : fiscalDocumentsQuery(till, ticket).where(!unconfirmedRows()).all())
+        confirmed.documents.push_back(saleHeaderFrom(row).key);
+    return confirmed;
+}
+
 /// Does with a pending ticket what its payment came to. False when it did nothing.
 bool conclude(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result, Printing printing,
               std::optional<Signings> signedAhead) {
@@ -174,7 +215,16 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
     // The signatures are stored in the commit that confirms their documents: a commit waits for the disk on a
     // server, and on SQLite each write may have to wait for the daemon's batch to end.
     Confirmed confirmed;
-    till.db.transact([&] { confirmed = confirmHeaders(till, ticket, signings.documents); });
+    try {
+        till.db.transact([&] { confirmed = confirmHeaders(till, ticket, signings.documents); });
+    } catch (db::ConnectionLost& lost) {
+        std::optional<Confirmed> kept = confirmationAfterLoss(till, ticket, lost);
+        if (!kept)
+            return false;
+        // Read again as stored: what was signed here may not be what the commit kept.
+        confirmed = *std::move(kept);
+        signings.documents.clear();
+    }
     if (confirmed.ticketWasVoided) {
         till.person.warn(notPending);
         return false;

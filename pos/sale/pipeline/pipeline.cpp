@@ -26,7 +26,18 @@ public:
         sale_.branch = till.branch;
     }
 
+    /// A lost connection says on its way out what became of the sale.
     bool run() {
+        try {
+            return runSteps();
+        } catch (db::ConnectionLost& lost) {
+            lost.tellAftermath(whatBecameOfTheSale());
+            throw;
+        }
+    }
+
+private:
+    bool runSteps() {
         if (identifyBuyer() == StepResult::Void || enterLines() == StepResult::Void || !sale_.key.isNumbered())
             return false;
         addGifts();
@@ -42,11 +53,21 @@ public:
         return true;
     }
 
-private:
+    QString whatBecameOfTheSale() const {
+        // The console keeps the number that the first line drew until its lines are entered.
+        const QString sale = sale_.key.isNumbered()
+                                 ? QString("La venta %1 %2").arg(sale_.key.type).arg(sale_.key.number)
+                                 : QString("La venta en curso");
+        if (!pending_)
+            return sale + " no quedó terminada: al volver, pase sus artículos de nuevo.";
+        return sale + " quedó pendiente, con los pagos ya tomados: al volver, levántela con F7 y termine de cobrarla.";
+    }
+
     void completeTicket() {
         recordHeader(SaleStatus::Recorded, sale_.key, ticketObservation());
         if (!finishTicket())
             return;
+        pending_ = true;
         due_ = ticketPayable(till_, sale_.key);
         drawPrizes();
         takePayment();
@@ -180,7 +201,8 @@ private:
     Sale sale_;
     PlanTotals totals_;
     Decimal financed_;
-    AmountsDue due_; ///< what the payment asks for, once the fiscal documents are made
+    AmountsDue due_;       ///< what the payment asks for, once the fiscal documents are made
+    bool pending_ = false; ///< the ticket is stored whole, to be paid
 };
 
 } // namespace

@@ -38,6 +38,19 @@ TEST_F(StatusWindow, ShowsTheWorkAndStopsFromTheKeyboard) {
     keeper.types("666").answers("Este Programa no debe ser Detenido", Answer::No).waits(3s).isDone();
 }
 
+// A scanned code with 666 in it may reach the window of a daemon that shares the display: nobody answers its question,
+// and once the box has waited as long as the daemon's other boxes do, the posting goes on.
+TEST_F(StatusWindow, AStopQuestionThatNobodyAnswersLetsThePostingGoOn) {
+    keeper.starts([this] { runInWindow(server, {}, backOffice(server), [] { return false; }); })
+        .sees("Demonio del Zorvik");
+    keeper.types("666").sees("Este Programa no debe ser Detenido").waits(Message::unattended);
+    keeper.sees("Demonio del Zorvik");
+    const DocumentKey ticket = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+    keeper.waits(70s);
+    EXPECT_EQ(statusOf(context, ticket), SaleStatus::Posted);
+    keeper.types("666").answers("Este Programa no debe ser Detenido", Answer::No).waits(3s).isDone();
+}
+
 TEST_F(StatusWindow, ItsMenuOffersTheFormsThatItsUserHolds) {
     constexpr int menu = backoffice::backOfficeMenu;
     shop.menu(menu, "Oficina").option("Medidas", "tmedida").option("Nada", "tnada").option("Colores", "tcolor");

@@ -3,6 +3,7 @@
 #include "schema/company.hpp"
 #include "schema/money.hpp"
 #include "schema/sales.hpp"
+#include "tests/pos/main/losing_proxy.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/demo/demo.hpp"
 #include "tools/sales/stored_sale.hpp"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <future>
 
 namespace {
 
@@ -162,9 +165,10 @@ TEST_F(Tillor, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
     EXPECT_FALSE(ranToItsEnd);
 }
 
-// The server drops the till's connection while a sale is in hand: the cashier is told what the server said, and the
-// till ends as after any error of the database, without a destructor that throws on the dead connection.
-TEST_F(Tillor, ADroppedConnectionEndsItWithTheServersTextAndNoCrash) {
+// The server drops the till's connection while a sale is in hand: the cashier reads in Spanish what became of the sale
+// and what to do, with the server's text beneath for the technician, and the till ends as after any error of the
+// database, without a destructor that throws on the dead connection.
+TEST_F(Tillor, ADroppedConnectionSaysWhatBecameOfTheSaleAndEndsWithoutACrash) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server's connection drops";
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
@@ -172,8 +176,131 @@ TEST_F(Tillor, ADroppedConnectionEndsItWithTheServersTextAndNoCrash) {
     identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
     counter.startQuickSale().scans("100");
     db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
-    user.scans("100").acknowledges("de la base de datos").isDone();
+    user.scans("100")
+        .sees("Se perdió la conexión con la base de datos")
+        .reads("La venta en curso no quedó terminada: al volver, pase sus artículos de nuevo")
+        .reads("Para el técnico: error")
+        .press(Enter)
+        .isDone();
     EXPECT_FALSE(ranToItsEnd);
+}
+
+TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server's connection drops";
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n").toUtf8());
+    identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
+    db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
+    user.enters("50")
+        .sees("Se perdió la conexión con la base de datos")
+        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("Para el técnico")
+        .press(Enter)
+        .isDone();
+    EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
+}
+
+/// A till on the server, whose vouchers go to a folder, with a cashier who has opened her session and sold a product
+/// of 100 and VAT 22 %: 122 to pay.
+class LostConfirmation : public Tillor {
+protected:
+    void SetUp() override {
+        if (testEngine() != tools::Engine::Postgres)
+            GTEST_SKIP() << "only a server's connection is lost";
+        shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    }
+
+    ScriptedOperator& sellsOn(const QString& source) {
+        startsOn(("datasource=" + source + "\nworkstation=CAJA1\nProdCobr=900\npdffolder=" + vouchers.path() + '\n')
+                     .toUtf8());
+        identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+        return counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
+    }
+
+    [[nodiscard]] SaleStatus ticketStatus() { return db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus]; }
+    [[nodiscard]] qsizetype vouchersPrinted() const { return QDir(vouchers.path()).entryList(QDir::Files).size(); }
+
+    /// Ends the till's backend, from a connection of the caller's own.
+    void terminateTheTill(db::Database& from) {
+        from.execSQL(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
+    }
+
+    QTemporaryDir vouchers;
+};
+
+// The commit of the confirmation reaches the server, which keeps it, and the till's backend is terminated before its
+// answer comes back: the till asks a new connection, tells the cashier that the sale was kept, prints its voucher and
+// goes on to the next customer, so that nobody charges the customer twice.
+TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostIsFoundKeptAndItsVoucherPrinted) {
+    const QString source = scratch.source().name;
+    CommitAnswerLosing proxy(source.section("Port=", 1).section(';', 0, 0).toInt());
+    sellsOn(onPort(source, proxy.port()));
+    proxy.loseCommitAfter("\"kventimest\" = ", [&] {
+        db::Database other(scratch.source());
+        terminateTheTill(other);
+    });
+    user.enters("122")
+        .sees("La venta TICKAA 1 quedó confirmada y cobrada")
+        .reads("Para el técnico")
+        .reads("57P01")
+        .press(Enter);
+    user.sees("Espera por nuevo cliente");
+    user.walksAway(); // its printer has printed what it was handed by then
+    EXPECT_TRUE(proxy.lostOne());
+    EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
+    EXPECT_EQ(vouchersPrinted(), 1);
+}
+
+// The same, and the server cannot be reached again: the till ends saying that the sale may have been kept, and that F7
+// tells, so that the cashier does not charge it twice unseen.
+TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostWithNoServerToAskEndsSayingItMayBeKept) {
+    const QString source = scratch.source().name;
+    CommitAnswerLosing proxy(source.section("Port=", 1).section(';', 0, 0).toInt());
+    sellsOn(onPort(source, proxy.port()));
+    proxy.refuseAfterTheLoss();
+    proxy.loseCommitAfter("\"kventimest\" = ", [&] {
+        db::Database other(scratch.source());
+        terminateTheTill(other);
+    });
+    user.enters("122")
+        .sees("Se perdió la conexión con la base de datos")
+        .reads("La venta TICKAA 1 quizás quedó confirmada, sin imprimir sus comprobantes")
+        .reads("F7")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+    EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
+}
+
+// The backend is terminated while the confirmation waits for the ticket's row, which another holds: nothing was
+// kept, and the cashier reads that the sale stays pending, to be picked up with F7 and paid.
+TEST_F(LostConfirmation, AConfirmationLostBeforeItsCommitLeavesTheSalePendingAndSaysSo) {
+    sellsOn(scratch.source().name);
+    db::Database holder(scratch.source());
+    db::Transaction holding(holder);
+    ASSERT_TRUE(holder.findForUpdate(KVENTA, QString("TICKAA"), 1));
+    // Once the till waits for the row, its backend is ended and the row let go.
+    auto terminating = std::async(std::launch::async, [&] {
+        db::Database watcher(scratch.source());
+        for (int tries = 0; tries < 500; ++tries) {
+            if (!watcher
+                     .execSQL("SELECT 1 FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1' AND "
+                              "wait_event_type = 'Lock'")
+                     .rows.empty())
+                break;
+            std::this_thread::sleep_for(10ms);
+        }
+        terminateTheTill(watcher);
+    });
+    user.enters("122");
+    terminating.wait();
+    user.sees("La venta TICKAA 1 no quedó confirmada").reads("F7").reads("Para el técnico").press(Enter);
+    holding.commit();
+    EXPECT_EQ(ticketStatus(), SaleStatus::Pending);
+    EXPECT_EQ(vouchersPrinted(), 0);
 }
 
 TEST_F(Tillor, YesterdaysOpenSessionIsSettledAndDeclaredBeforeTheCashierWorks) {

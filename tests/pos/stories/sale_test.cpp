@@ -274,6 +274,17 @@ TEST_F(SaleStory, VoidedAtEachStage) {
     EXPECT_THAT(printed(), IsEmpty());
 }
 
+// The printer's failure is told over the screen that follows the payment, not over a payment screen that still shows
+// the sale unpaid, and the thanks are not hidden behind what the payment screen showed.
+TEST_F(SaleStory, APrintersFailureIsToldOverTheThanksWithNothingStaleBehind) {
+    printer.failure = "Sin papel";
+    cashier.display({1024, 768});
+    ringUp({yerba}).press(F10).sees(payment).press(Enter).sees("Sin papel");
+    EXPECT_EQ(cashier.sight().behind, "");
+    cashier.press(Enter).sees(waiting).reads("Gracias por su compra");
+    EXPECT_EQ(cashier.sight().behind, "");
+}
+
 TEST_F(SaleStory, WithThePrinterOutOfPaper) {
     printer.failure = "Sin papel";
     ringUp({yerba}).press(F10).sees(payment).press(Enter).sees("Sin papel");

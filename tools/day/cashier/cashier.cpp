@@ -160,9 +160,16 @@ void Cashier::pay(const std::vector<Tender>& tenders) {
     for (const Tender& tender : tenders)
         paying.take(tender);
     paying.finish();
+    takings_ += paying.takings();
+    // The server dropped the till's connection at the confirmation, and the till found out on a new one what it kept.
+    if (const QString kept = "quedó confirmada y cobrada"; person_.isAt(kept)) {
+        person_.acknowledges(kept);
+    } else if (const QString notKept = "no quedó confirmada"; person_.isAt(notKept)) {
+        person_.acknowledges(notKept);
+        return settlePending(tenders);
+    }
     if (person_.isAtBox()) // no box is expected, and this says which one came
         person_.sees(waiting);
-    takings_ += paying.takings();
 }
 
 void Cashier::settlePending(const std::vector<Tender>& tenders) {

@@ -26,3 +26,11 @@ bool Display::xdotool(const QString& command) const {
     start(process, ("xdotool " + command).split(' '));
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
+
+QString Display::xdotoolSays(const QString& command) const {
+    QProcess process;
+    start(process, ("xdotool " + command).split(' '));
+    const bool succeeded =
+        process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return succeeded ? QString::fromUtf8(process.readAllStandardOutput()).trimmed() : QString();
+}

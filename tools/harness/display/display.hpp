@@ -16,6 +16,8 @@ public:
     void start(QProcess& process, const QStringList& command) const;
     /// True when it succeeded.
     [[nodiscard]] bool xdotool(const QString& command) const;
+    /// What it prints; empty when it failed.
+    [[nodiscard]] QString xdotoolSays(const QString& command) const;
 
 private:
     QProcess server_;
