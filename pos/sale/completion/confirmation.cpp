@@ -96,19 +96,23 @@ bool tellFailures(Till& till, const Signings& signings) {
     return true;
 }
 
-/// A document signed here is printed as it was read to be signed, now with the stamp of its confirmation; any other
-/// is read again, as its date may be the confirmation's, unless its voucher was printed before.
+/// A document signed here is printed as it was read to be signed, now with the stamp of its confirmation, unless it
+/// must be read again as stored; any other is read again, as its date may be the confirmation's, unless its voucher
+/// was printed before.
 void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings,
            Printing printing) {
     for (const DocumentKey& key : confirmed.documents) {
-        const auto reading = std::ranges::find_if(
-            signings, [&key](const Signing& signing) { return signing.document && signing.key == key; });
-        if (reading == signings.end()) {
+        const auto signedHere = std::ranges::find(signings, key, &Signing::key);
+        if (signedHere == signings.end()) {
             if (printing == Printing::VouchersAndAcknowledgment)
                 printFiscalVoucher(till, key);
             continue;
         }
-        FiscalDocument& document = *reading->document;
+        if (!signedHere->document) {
+            printFiscalVoucher(till, key);
+            continue;
+        }
+        FiscalDocument& document = *signedHere->document;
         document.header.status = SaleStatus::Confirmed;
         document.header.stamp = confirmed.stamp;
         printFiscalVoucher(till, document);
@@ -223,7 +227,8 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
             return false;
         // Read again as stored: what was signed here may not be what the commit kept.
         confirmed = *std::move(kept);
-        signings.documents.clear();
+        for (Signing& signing : signings.documents)
+            signing.document.reset();
     }
     if (confirmed.ticketWasVoided) {
         till.person.warn(notPending);
