@@ -220,8 +220,11 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         const Shift& done = outcome.shifts.emplace_back(shift.get());
         outcome.failures << done.failure;
         const int till = static_cast<int>(outcome.shifts.size());
+        // A till's clock stands still through a job but for the pauses that its cashier makes, which move it on: what
+        // it stamps may run a few seconds ahead of the moment at which the day saw it end.
+        constexpr int cashiersPausesSeconds = 10;
         for (const auto& [from, to] : done.stops)
-            outcome.interruptions.push_back({cashierCodeOf(till), from, to});
+            outcome.interruptions.push_back({cashierCodeOf(till), from, to.addSecs(cashiersPausesSeconds)});
     }
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);
