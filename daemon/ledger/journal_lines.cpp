@@ -12,12 +12,16 @@ namespace noctar {
 namespace {
 
 constexpr int cents = 2;
+/// What rounding to the cent may move a figure by.
+constexpr Decimal halfACent = 0.005_dec;
 
 using Values = LineValues;
 
 struct Valued {
     Side side;
     Values values;
+    /// How far rounding may have moved the values in pesos and in dollars from what the line stands for.
+    KnownValue leeway;
 };
 
 Values valuesOfAmount(Books& books, const JournalLine& line, int ownCurrency) {
@@ -50,6 +54,19 @@ void readCurrencies(Books& books, const std::vector<JournalLine>& lines) {
     books.readCurrencies(accounts);
 }
 
+/// Each value of a line is rounded to the cent, and an amount was itself a figure to the cent of its currency, which
+/// its document reckoned apart from the others (a net, the VAT on the nets, the total): half a cent for the value, and
+/// half a cent of the amount's currency as worth in the value's.
+KnownValue leewayOf(const JournalLine& line, const Values& unrounded) {
+    KnownValue leeway{halfACent, halfACent};
+    if (!line.value) {
+        const Decimal perUnit = halfACent / line.amount.abs();
+        leeway.national += unrounded.national * perUnit;
+        leeway.dollars += unrounded.dollars * perUnit;
+    }
+    return leeway;
+}
+
 /// Empty for a line with nothing to post.
 std::optional<Valued> valued(Books& books, const JournalLine& line) {
     const KnownValue given = line.value.value_or(KnownValue{line.amount, 0});
@@ -59,7 +76,8 @@ std::optional<Valued> valued(Books& books, const JournalLine& line) {
     const Values values =
         line.value ? valuesAsKnown(books, given, line.rateDate, ownCurrency) : valuesOfAmount(books, line, ownCurrency);
     return Valued{given.national < 0 || given.dollars < 0 ? opposite(line.side) : line.side,
-                  {values.national.rounded(cents), values.own.rounded(cents), values.dollars.rounded(cents)}};
+                  {values.national.rounded(cents), values.own.rounded(cents), values.dollars.rounded(cents)},
+                  leewayOf(line, values)};
 }
 
 } // namespace
@@ -92,12 +110,14 @@ public:
     }
 
     void post(const JournalLine& line, const Valued& amount) {
-        const auto& [side, values] = amount;
+        const auto& [side, values, leeway] = amount;
         db::Row& header = open_.header;
         header.add(side == Side::Debit ? CABAST.Tmn_debe : CABAST.Tmn_haber, values.national);
         header.add(side == Side::Debit ? CABAST.Tda_debe : CABAST.Tda_haber, values.dollars);
         (side == Side::Debit ? open_.national.debit : open_.national.credit) += values.national;
         (side == Side::Debit ? open_.dollars.debit : open_.dollars.credit) += values.dollars;
+        open_.national.leeway += leeway.national;
+        open_.dollars.leeway += leeway.dollars;
 
         const bool complete = !line.account.isZero() && line.branch != 0;
         db::Row* row = isJoinable(line) ? equalLine(line, side) : nullptr;
@@ -281,27 +301,34 @@ std::optional<int> OpenEntries::lastLine(int number) const {
 }
 
 void OpenEntries::refuseUnbalanced() const {
+    refuseUnbalanced(kept_ ? &kept_->entries : nullptr);
+}
+
+void OpenEntries::refuseUnbalanced(const std::map<int, Open>* before) const {
     for (const auto& [number, open] : entries_) {
         Sides national = open.national;
         Sides dollars = open.dollars;
-        if (kept_) {
-            if (const auto before = kept_->entries.find(number); before != kept_->entries.end()) {
-                national = {national.debit - before->second.national.debit,
-                            national.credit - before->second.national.credit};
-                dollars = {dollars.debit - before->second.dollars.debit,
-                           dollars.credit - before->second.dollars.credit};
+        if (before) {
+            if (const auto kept = before->find(number); kept != before->end()) {
+                national = national.since(kept->second.national);
+                dollars = dollars.since(kept->second.dollars);
             }
         }
-        if (national.debit != national.credit || dollars.debit != dollars.credit)
-            throw Refusal(QString("El asiento %1 no balancea: debe %2 y haber %3 en pesos, debe %4 y haber %5 en "
-                                  "dólares")
-                              .arg(number)
-                              .arg(national.debit.format(cents), national.credit.format(cents),
-                                   dollars.debit.format(cents), dollars.credit.format(cents)));
+        // The currency and the figures first: the audit trail keeps the first 80 characters of a refusal's row.
+        const std::pair<const Sides&, QString> columns[] = {{national, "pesos"}, {dollars, "dólares"}};
+        for (const auto& [sides, currency] : columns) {
+            if ((sides.debit - sides.credit).abs() > sides.leeway)
+                throw Refusal(QString("No balancea en %1: %2/%3 (asiento %4)")
+                                  .arg(currency, sides.debit.format(cents, tillNumbers.ungrouped()),
+                                       sides.credit.format(cents, tillNumbers.ungrouped()))
+                                  .arg(number));
+        }
     }
 }
 
 void OpenEntries::store(db::Database& db) {
+    // Whatever road posted to them, no entry is written that does not balance.
+    refuseUnbalanced(nullptr);
     std::vector<Line*> ordered;
     ordered.reserve(lines_.size());
     for (Line& line : lines_)
@@ -368,6 +395,7 @@ OpenEntries::Savepoint::~Savepoint() {
 }
 
 void OpenEntries::Savepoint::commit() {
+    entries_.refuseUnbalanced();
     open_ = false;
 }
 

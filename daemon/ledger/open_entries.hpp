@@ -35,7 +35,7 @@ struct LineValues {
 class OpenEntries {
 public:
     /// What a sale changes in memory is taken back with its savepoint: leaving the scope without commit() brings back
-    /// the entries as they were when it began.
+    /// the entries as they were when it began, and commit() keeps them only when they balance.
     class Savepoint {
     public:
         explicit Savepoint(OpenEntries& entries);
@@ -43,6 +43,7 @@ public:
         Savepoint& operator=(const Savepoint&) = delete;
         ~Savepoint();
 
+        /// Throws Refusal, as refuseUnbalanced() does, and keeps nothing then.
         void commit();
 
     private:
@@ -66,19 +67,27 @@ public:
     /// The entry's line counter as the batch holds it; empty when the batch has not read its header.
     [[nodiscard]] std::optional<int> lastLine(int number) const;
 
-    /// Throws Refusal, naming the entry, when what was posted to an entry since the savepoint began, or since the
-    /// entries were opened, does not balance in pesos or in dollars: a sale's lines must level where they are kept.
+    /// Throws Refusal, naming the currency, the two sides and the entry, when what was posted to an entry since the
+    /// savepoint began, or since the entries were opened, does not balance in pesos or in dollars: a sale's lines must
+    /// level where they are kept. The sides may part by what the rounding of the lines can leave, and no more.
     void refuseUnbalanced() const;
 
-    /// Writes every row that was posted to, and forgets them. Throws Refusal when a key is taken, and db::OutOfRange
-    /// when a total does not fit its column: the batch cannot go on then.
+    /// Writes every row that was posted to, and forgets them. Throws Refusal when an entry does not balance, as
+    /// refuseUnbalanced() does for all that was posted to it, or when a key is taken, and db::OutOfRange when a total
+    /// does not fit its column: the batch cannot go on then.
     void store(db::Database& db);
 
 private:
-    /// What the batch posted to an entry on each side.
+    /// What the batch posted to an entry on each side, in one currency.
     struct Sides {
         Decimal debit;
         Decimal credit;
+        /// The most by which the two may part: what rounding each of its lines to the cent can have left.
+        Decimal leeway;
+
+        Sides since(const Sides& before) const {
+            return {debit - before.debit, credit - before.credit, leeway - before.leeway};
+        }
     };
     struct Open {
         Entry entry;
@@ -120,6 +129,8 @@ private:
 
     friend class EntryPosting;
     Open& open(Books& books, const Entry& entry);
+    /// As refuseUnbalanced(), for what was posted since `before`, or for all of it without.
+    void refuseUnbalanced(const std::map<int, Open>* before) const;
     /// Keeps a line of an earlier sale as it was, before the sale being posted changes it.
     void keep(std::size_t line);
 

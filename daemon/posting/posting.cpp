@@ -326,6 +326,7 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
             if (readsAhead)
                 readAhead(key);
             const PostingResult result = attempt->run();
+            // Here the attempt answers for an entry that does not balance; keeping the part would refuse it too.
             entries_->refuseUnbalanced();
             // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
             if (alone_)

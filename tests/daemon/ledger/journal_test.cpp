@@ -6,13 +6,27 @@ namespace noctar {
 namespace {
 
 struct JournalEntry : LedgerTest {
-    JournalEntry() { mustBalance = false; }
-
     int open(Journal journal, int branch = 1, int user = 0, QDate date = today) {
         return entryOfDay(books(), journal, date, branch, user).number;
     }
-    void post(const std::vector<JournalLine>& lines) { postLines(books(), {open(Journal::Cash), today}, lines); }
+    /// Posts the lines, and credits sales with what they debit: no entry is written that does not balance.
+    void post(std::vector<JournalLine> lines) {
+        Decimal debited;
+        for (const JournalLine& line : lines)
+            debited += line.side == Side::Debit ? line.amount : -line.amount;
+        lines.push_back(common.posting(sales, Side::Credit, debited));
+        postUnbalanced(lines);
+    }
+    void postUnbalanced(const std::vector<JournalLine>& lines) {
+        postLines(books(), {open(Journal::Cash), today}, lines);
+    }
     JournalLine line(Decimal account, Decimal amount) { return common.posting(account, Side::Debit, amount); }
+    /// The lines of the cash journal, without those that balanced them.
+    std::vector<Posted> posted() {
+        std::vector<Posted> lines = linesOf(Journal::Cash);
+        std::erase_if(lines, [](const Posted& line) { return line.account == sales; });
+        return lines;
+    }
 
     JournalLine common{.rateDate = today, .caption = "CONCEPTO", .reference = "REF", .branch = 1};
 };
@@ -49,8 +63,9 @@ TEST_F(JournalEntry, SummarisesOnlyEqualLines) {
     post({line(cash, 7)});
     common.summarised = false;
     post({line(cash, 8)});
-    EXPECT_THAT(linesOf(Journal::Cash), ElementsAre(debit(cash, 111), credit(cash, 3), debit(cash, 7), debit(cash, 8)));
-    EXPECT_THAT(db.from(LINAST).orderByKey().values(LINAST.Asto_compr), ElementsAre("", "REF", "REF", "REF"));
+    EXPECT_THAT(posted(), ElementsAre(debit(cash, 111), credit(cash, 3), debit(cash, 7), debit(cash, 8)));
+    EXPECT_THAT(db.from(LINAST).where(LINAST.Cod_imputa == cash).orderByKey().values(LINAST.Asto_compr),
+                ElementsAre("", "REF", "REF", "REF"));
 }
 
 TEST_F(JournalEntry, LineWithoutAFolderOfItsOwnJoinsAnyType) {
@@ -60,12 +75,12 @@ TEST_F(JournalEntry, LineWithoutAFolderOfItsOwnJoinsAnyType) {
     post({line(cash, 10)});
     common.folder.reset();
     post({line(cash, 100)});
-    EXPECT_THAT(linesOf(Journal::Cash), ElementsAre(debit(cash, 101), debit(cash, 10)));
+    EXPECT_THAT(posted(), ElementsAre(debit(cash, 101), debit(cash, 10)));
 }
 
 TEST_F(JournalEntry, NumbersItsLinesPastThoseOfOtherPrograms) {
     shop.put(LINAST, {{LINAST.Nro_asient, open(Journal::Cash)}, {LINAST.Nro_renglo, 9}});
-    post({line(cash, 1), line(cards, 1)});
+    postUnbalanced({line(cash, 1), common.posting(cards, Side::Credit, 1)});
     EXPECT_THAT(db.from(LINAST).orderByKey().values(LINAST.Nro_renglo), ElementsAre(9, 10, 11));
     EXPECT_EQ(db.from(CABAST).value(CABAST.Cult_numer), 11);
 }
@@ -77,39 +92,75 @@ TEST_F(JournalEntry, ALineWhoseNumberIsTakenMeanwhileLeavesNoTotalsBehind) {
         if (sql.starts_with("INSERT") && !std::exchange(taken, true))
             db.insert(LINAST, {{LINAST.Nro_asient, entry}, {LINAST.Nro_renglo, 2}});
     });
-    EXPECT_THROW(post({line(cash, 1), line(cards, 1)}), Refusal);
+    EXPECT_THROW(postUnbalanced({line(cash, 1), common.posting(cards, Side::Credit, 1)}), Refusal);
     db.observe({});
     EXPECT_EQ(db.from(CABAST).value(CABAST.Tmn_debe), 0);
     EXPECT_EQ(db.from(LINAST).count() + db.from(COSAME).count(), 0);
 }
 
-TEST_F(JournalEntry, WhatASalePostsMustBalanceInPesosAndInDollars) {
-    shop.dollar(today).official(40);
+TEST_F(JournalEntry, KeepsWhatASalePostsOnlyWhenItBalancesWithinWhatItsLinesRound) {
+    shop.dollar(today).official(40.125_dec);
     const Entry entry{open(Journal::Cash), today};
+    const auto valued = [&](Decimal account, Side side, KnownValue value) {
+        JournalLine line = common.posting(account, side, 0);
+        line.value = value;
+        return line;
+    };
+    struct Case {
+        const char* what;
+        std::vector<JournalLine> lines;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"levelled", {line(cash, 100), common.posting(cards, Side::Credit, 100)}, ""},
+        // 128,10 is 3,19 dollars, and 105 and 23,10 are 2,62 and 0,58.
+        {"a cent of dollars that each line rounds apart",
+         {line(cash, 128.10_dec), common.posting(sales, Side::Credit, 105),
+          common.posting(basicVat, Side::Credit, 23.10_dec)},
+         ""},
+        {"pesos off by more than their two lines round",
+         {line(cash, 40), common.posting(cards, Side::Credit, 39.97_dec)},
+         "No balancea en pesos: 40,00/39,97 (asiento %1)"},
+        {"a debit alone", {line(cash, 100)}, "No balancea en pesos: 100,00/0,00 (asiento %1)"},
+        {"dollars off where pesos balance",
+         {valued(cash, Side::Debit, {10, 1}), valued(cards, Side::Credit, {10, 0.25_dec})},
+         "No balancea en dólares: 1,00/0,25 (asiento %1)"},
+    };
     db::Transaction batch(db);
     OpenEntries entries;
-    {
+    for (const Case& each : cases) {
         OpenEntries::Savepoint sale(entries);
-        entries.post(books(), entry, {line(cash, 100), common.posting(cards, Side::Credit, 100)});
-        entries.refuseUnbalanced();
-        sale.commit();
+        entries.post(books(), entry, each.lines);
+        QString refused;
+        try {
+            sale.commit();
+        } catch (const Refusal& refusal) {
+            refused = refusal.reason();
+        }
+        // Each sale answers for its own lines alone, whatever the entry held before it.
+        EXPECT_EQ(refused, each.refusal.isEmpty() ? "" : each.refusal.arg(entry.number)) << each.what;
     }
-    OpenEntries::Savepoint sale(entries);
-    entries.post(books(), entry, {line(cash, 40), common.posting(cards, Side::Credit, 39.99_dec)});
-    try {
-        entries.refuseUnbalanced();
-        ADD_FAILURE() << "an entry that does not balance was kept";
-    } catch (const Refusal& refusal) {
-        EXPECT_EQ(refusal.reason(), QString("El asiento %1 no balancea: debe 40.00 y haber 39.99 en pesos, debe 1.00 y "
-                                            "haber 1.00 en dólares")
-                                        .arg(entry.number));
-    }
+    EXPECT_EQ(entries.lastLine(entry.number), 4) << "what was refused is taken back";
+}
+
+TEST_F(JournalEntry, AnEntryThatDoesNotBalanceIsNeverWritten) {
+    EXPECT_THROW(postUnbalanced({line(cash, 100), common.posting(cards, Side::Credit, 99)}), Refusal);
+
+    // Nor by a batch, whatever was posted to it outside a sale's savepoint.
+    db::Transaction batch(db);
+    OpenEntries entries;
+    entries.post(books(), {open(Journal::Cash), today}, {line(cash, 100)});
+    EXPECT_THROW(entries.store(db), Refusal);
+    batch.commit();
+    EXPECT_EQ(db.from(LINAST).count() + db.from(COSAME).count(), 0);
+    EXPECT_EQ(db.from(CABAST).value(CABAST.Tmn_debe), 0);
 }
 
 TEST_F(JournalEntry, ValuesALineInThreeCurrenciesAtItsOwnDate) {
     common.rateDate = QDate(2026, 2, 27);
     shop.dollar(common.rateDate).official(30);
     post({line(cash, 100), line(dollarCash, 100)});
+    mustBalance = false; // 3,33 and 3,33 dollars against the 6,67 of 200 pesos: the cent that the lines round apart
 
     const std::vector<db::Row> rows = rowsOf(Journal::Cash);
     EXPECT_EQ(std::pair(rows[0][LINAST.Imp_me], rows[0][LINAST.Dol_ajusta]), std::pair(0_dec, 3.33_dec));
@@ -123,17 +174,18 @@ TEST_F(JournalEntry, WithoutARateTakesPesosButRefusesDollars) {
     JournalLine inDollars = line(dollarCash, 5);
     inDollars.currency = dollarCurrency;
     EXPECT_THROW(post({line(cash, 1), inDollars}), Refusal);
-    EXPECT_THAT(linesOf(Journal::Cash), ElementsAre(debit(cash, 100)));
+    EXPECT_THAT(posted(), ElementsAre(debit(cash, 100)));
 }
 
 TEST_F(JournalEntry, AuditsALockedDateAndAMissingAccountButPostsAllTheSame) {
     post({line(0, 1), line(0, 2)});
     shop.put(CONPRE, {{CONPRE.Con_pre, ownRow}, {CONPRE.DeFecAS, today.addDays(1)}});
     post({line(cash, 3)});
-    EXPECT_THAT(linesOf(Journal::Cash), ElementsAre(debit(0, 1), debit(0, 2), debit(cash, 3)));
+    EXPECT_THAT(posted(), ElementsAre(debit(0, 1), debit(0, 2), debit(cash, 3)));
     const QString noAccount = "Null A:1 I:   0.00 F:16/03/26 S:1";
-    EXPECT_THAT(audited(), ElementsAre(noAccount, noAccount, "Violación de Bloqueo Asto. 1 Lin. 3"));
-    EXPECT_EQ(db.from(COSAME).count(), 1);
+    EXPECT_THAT(audited(), ElementsAre(noAccount, noAccount, "Violación de Bloqueo Asto. 1 Lin. 4",
+                                       "Violación de Bloqueo Asto. 1 Lin. 3"));
+    EXPECT_EQ(db.from(COSAME).count(), 2);
 }
 
 } // namespace

@@ -164,6 +164,68 @@ TEST_F(CreditNotes, ForReturnedContainersAreSettledByTheirRefund) {
     EXPECT_EQ(balance(), 0);
 }
 
+/// The sales entry of one yerba at 105 and its VAT of 23,10, paid 128,10 with the dollar at 40,125: each line is worth
+/// its own cents of dollars, 2,62 and 0,58, which make 3,20 where the customer's 128,10 is 3,19.
+struct SalesEntryCents : PostingTest {
+    SalesEntryCents() {
+        shop.dollar().official(40.125_dec);
+        shop.product(sugar, "AZÚCAR 1KG").price(100).vat(10);
+    }
+
+    static constexpr int sugar = 200; ///< with the minimum VAT
+    DocumentKey sellYerba() { return sell(yerba, 22, 105); }
+    DocumentKey sell(qint64 product, Decimal vatRate, Decimal price) {
+        return sale()
+            .line({.product = product, .price = price, .vatRate = vatRate, .profile = cashProfile})
+            .paid(paper::cash, (price * (100 + vatRate) / 100).rounded(2))
+            .confirmed();
+    }
+    void withoutRoundingAccount() { db.from(CONAUT).where(CONAUT.ConNroPant == AutomaticItem::Rounding).remove(); }
+    /// Debit and credit of the day's sales entry, in pesos and in dollars.
+    std::vector<Decimal> salesEntry() {
+        const db::Row entry = db.find(CABAST, header(firstInvoice)[DOCUME.DocuNAsie]).value();
+        return {entry[CABAST.Tmn_debe], entry[CABAST.Tmn_haber], entry[CABAST.Tda_debe], entry[CABAST.Tda_haber]};
+    }
+};
+
+TEST_F(SalesEntryCents, AShopWithoutARoundingAccountPostsTheCentsThatItsLinesLeave) {
+    ASSERT_EQ(postSale(context, sellYerba()), PostingResult::Posted);
+    EXPECT_THAT(salesEntry(), ElementsAre(128.10_dec, 128.10_dec, 3.20_dec, 3.20_dec)) << "levelled on rounding";
+    EXPECT_EQ(ledger(seed::accounts::rounding), 0);
+
+    withoutRoundingAccount();
+    const DocumentKey second = sellYerba();
+    ASSERT_EQ(postSale(context, second), PostingResult::Posted) << audit().join('\n').toStdString();
+    EXPECT_THAT(salesEntry(), ElementsAre(256.20_dec, 256.20_dec, 6.39_dec, 6.40_dec));
+    EXPECT_EQ(db.from(LINAST).where(LINAST.Cod_imputa == seed::accounts::rounding).count(), 1);
+    EXPECT_EQ(statusOf(context, second), SaleStatus::Posted);
+    EXPECT_EQ(ledger(seed::accounts::cash), 256.20_dec);
+    EXPECT_EQ(ledger(seed::accounts::sales), -210);
+}
+
+TEST_F(SalesEntryCents, AnEntryOffByMoreThanItsLinesRoundIsRefusedAlone) {
+    // Without a rounding account to take it, a VAT code without its account leaves the entry short of all its VAT.
+    withoutRoundingAccount();
+    const DocumentKey good = sellYerba();
+    const DocumentKey bad = sell(sugar, 10, 100);
+    db.from(IVAS2).where(IVAS2.Cod_iva == shop.vatCode(10) && IVAS2.ItemIVA == "IV").update({{IVAS2.Cod_imputa, 0}});
+    const DocumentKey badInvoice = fiscalDocumentsOf(context, bad).at(0);
+    db.from(AUDITO).remove();
+
+    EXPECT_THAT(postInOneBatch({good, bad}), ElementsAre(PostingResult::Posted, PostingResult::Posted,
+                                                         PostingResult::Refused, PostingResult::Refused));
+    EXPECT_EQ(statusOf(context, good), SaleStatus::Posted);
+    EXPECT_EQ(statusOf(context, badInvoice), SaleStatus::Confirmed);
+    EXPECT_THAT(salesEntry(), ElementsAre(128.10_dec, 128.10_dec, 3.19_dec, 3.20_dec));
+    // The audit trail keeps 80 characters of a row: the currency and the figures come first.
+    EXPECT_THAT(audit(), Contains("El Demonio NO procesó FCDOTAA      2      7 No balancea en pesos: 110,00/100,00"));
+
+    db.from(AUDITO).remove();
+    EXPECT_EQ(postSale(context, badInvoice), PostingResult::Refused);
+    EXPECT_THAT(audit(),
+                ElementsAre("El Demonio NO procesó FCDOTAA      2      7 No balancea en pesos: 110,00/100,00"));
+}
+
 TEST_F(Posting, ARefusalChangesNothingButTheAuditTrail) {
     struct Case {
         std::function<void(const DocumentKey& ticket)> spoil;
