@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -228,6 +229,19 @@ protected:
             "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
     }
 
+    /// Has the till sell through a proxy that loses the answer to the confirmation's commit and then ends the till's
+    /// backend.
+    std::unique_ptr<CommitAnswerLosing> sellsThroughALosingProxy() {
+        const QString source = scratch.source().name;
+        auto proxy = std::make_unique<CommitAnswerLosing>(source.section("Port=", 1).section(';', 0, 0).toInt());
+        sellsOn(onPort(source, proxy->port()));
+        proxy->loseCommitAfter("\"kventimest\" = ", [this] {
+            db::Database other(scratch.source());
+            terminateTheTill(other);
+        });
+        return proxy;
+    }
+
     QTemporaryDir vouchers;
 };
 
@@ -235,13 +249,7 @@ protected:
 // answer comes back: the till asks a new connection, tells the cashier that the sale was kept, prints its voucher and
 // goes on to the next customer, so that nobody charges the customer twice.
 TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostIsFoundKeptAndItsVoucherPrinted) {
-    const QString source = scratch.source().name;
-    CommitAnswerLosing proxy(source.section("Port=", 1).section(';', 0, 0).toInt());
-    sellsOn(onPort(source, proxy.port()));
-    proxy.loseCommitAfter("\"kventimest\" = ", [&] {
-        db::Database other(scratch.source());
-        terminateTheTill(other);
-    });
+    const std::unique_ptr<CommitAnswerLosing> proxy = sellsThroughALosingProxy();
     user.enters("122")
         .sees("La venta TICKAA 1 quedó confirmada y cobrada")
         .reads("Para el técnico")
@@ -249,7 +257,7 @@ TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostIsFoundKeptAndItsVoucherPrinte
         .press(Enter);
     user.sees("Espera por nuevo cliente");
     user.walksAway(); // its printer has printed what it was handed by then
-    EXPECT_TRUE(proxy.lostOne());
+    EXPECT_TRUE(proxy->lostOne());
     EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
     EXPECT_EQ(vouchersPrinted(), 1);
 }
@@ -257,14 +265,8 @@ TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostIsFoundKeptAndItsVoucherPrinte
 // The same, and the server cannot be reached again: the till ends saying that the sale may have been kept, and that F7
 // tells, so that the cashier does not charge it twice unseen.
 TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostWithNoServerToAskEndsSayingItMayBeKept) {
-    const QString source = scratch.source().name;
-    CommitAnswerLosing proxy(source.section("Port=", 1).section(';', 0, 0).toInt());
-    sellsOn(onPort(source, proxy.port()));
-    proxy.refuseAfterTheLoss();
-    proxy.loseCommitAfter("\"kventimest\" = ", [&] {
-        db::Database other(scratch.source());
-        terminateTheTill(other);
-    });
+    const std::unique_ptr<CommitAnswerLosing> proxy = sellsThroughALosingProxy();
+    proxy->refuseAfterTheLoss();
     user.enters("122")
         .sees("Se perdió la conexión con la base de datos")
         .reads("La venta TICKAA 1 quizás quedó confirmada, sin imprimir sus comprobantes")
