@@ -4,8 +4,10 @@
 #include "schema/money.hpp"
 #include "schema/sales.hpp"
 #include "tests/pos/main/losing_proxy.hpp"
+#include "tests/support/stopped_backend.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/demo/demo.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 #include <QDir>
@@ -303,6 +305,47 @@ TEST_F(LostConfirmation, AConfirmationLostBeforeItsCommitLeavesTheSalePendingAnd
     holding.commit();
     EXPECT_EQ(ticketStatus(), SaleStatus::Pending);
     EXPECT_EQ(vouchersPrinted(), 0);
+}
+
+/// A till on the server that gives it 20 seconds to answer, with a cashier who has sold a product of 100 and VAT 22 %:
+/// the server stops answering as she scans it again.
+class HungServer : public Tillor {
+protected:
+    void SetUp() override {
+        if (testEngine() != tools::Engine::Postgres)
+            GTEST_SKIP() << "only a server hangs";
+        shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+        startsOn(
+            ("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\ndbtimeout=20\n").toUtf8());
+        identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+        counter.startQuickSale().scans("100");
+        stopped.emplace(db, "Tillor en CAJA1");
+        user.scans("100");
+    }
+
+    std::optional<StoppedBackend> stopped;
+};
+
+// Once the till has waited for a second or two, the strip over the screen says so; what the cashier scans meanwhile
+// waits its turn, and is taken, whole and in order, once the server answers again.
+TEST_F(HungServer, TheCashierSeesThatTheTillWaitsAndWhatSheScansMeanwhileIsTakenOnceItAnswers) {
+    user.waits(2s).reads("La base de datos no responde desde las").reads("la caja la espera hasta 20 segundos");
+    user.scans("100").reads("Sub Total").doesNotRead("$ 366,00");
+    stopped->goesOn();
+    for (int look = 0; look < 100 && user.strip().contains("no responde"); ++look)
+        user.looksAgain();
+    user.doesNotRead("no responde").sees(titles::console).reads("$ 366,00");
+}
+
+// At the limit the till gives the connection up, as a lost one, and says what became of the sale and what to do next.
+TEST_F(HungServer, AtTheLimitTheTillGivesTheServerUpAndSaysWhatBecameOfTheSale) {
+    user.waits(2s).reads("no responde").waits(20s);
+    user.sees("Se perdió la conexión con la base de datos")
+        .reads("La venta en curso no quedó terminada: al volver, pase sus artículos de nuevo")
+        .reads("El servidor no respondió en 20 segundos")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
 }
 
 TEST_F(Tillor, YesterdaysOpenSessionIsSettledAndDeclaredBeforeTheCashierWorks) {
