@@ -22,8 +22,7 @@ ServerWaits::~ServerWaits() {
 }
 
 QString ServerWaits::described(const QTime& since, std::chrono::milliseconds limit) {
-    return QString("La base de datos no responde desde las %1: la caja la espera hasta %2 segundos. Lo que teclee "
-                   "espera su turno.")
+    return QString("Esperando a la base de datos desde las %1 (hasta %2 s): lo que teclee espera su turno.")
         .arg(since.toString("HH:mm:ss"))
         .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }

@@ -207,7 +207,8 @@ TEST_F(Transactions, AServerThatStopsAnsweringIsGivenUpAtTheLimitAndKeepsNothing
         },
         db::ConnectionLost);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
-    EXPECT_THROW(mine.find(ARTICLE, "A"), db::ConnectionLost) << "a connection given up is not asked again";
+    EXPECT_THROW(std::ignore = mine.find(ARTICLE, "A"), db::ConnectionLost)
+        << "a connection given up is not asked again";
     stopped.reset();
     mine.reconnect();
     mine.introduce("Prueba que espera otra vez");

@@ -329,17 +329,17 @@ protected:
 // Once the till has waited for a second or two, the strip over the screen says so; what the cashier scans meanwhile
 // waits its turn, and is taken, whole and in order, once the server answers again.
 TEST_F(HungServer, TheCashierSeesThatTheTillWaitsAndWhatSheScansMeanwhileIsTakenOnceItAnswers) {
-    user.waits(2s).reads("La base de datos no responde desde las").reads("la caja la espera hasta 20 segundos");
+    user.waits(2s).reads("Esperando a la base de datos desde las 10:00:00 (hasta 20 s)");
     user.scans("100").reads("Sub Total").doesNotRead("$ 366,00");
     stopped->goesOn();
-    for (int look = 0; look < 100 && user.strip().contains("no responde"); ++look)
+    for (int look = 0; look < 100 && user.strip().contains("Esperando a la base de datos"); ++look)
         user.looksAgain();
-    user.doesNotRead("no responde").sees(titles::console).reads("$ 366,00");
+    user.doesNotRead("Esperando a la base de datos").sees(titles::console).reads("$ 366,00");
 }
 
 // At the limit the till gives the connection up, as a lost one, and says what became of the sale and what to do next.
 TEST_F(HungServer, AtTheLimitTheTillGivesTheServerUpAndSaysWhatBecameOfTheSale) {
-    user.waits(2s).reads("no responde").waits(20s);
+    user.waits(2s).reads("Esperando a la base de datos").waits(20s);
     user.sees("Se perdió la conexión con la base de datos")
         .reads("La venta en curso no quedó terminada: al volver, pase sus artículos de nuevo")
         .reads("El servidor no respondió en 20 segundos")
