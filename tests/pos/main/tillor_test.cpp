@@ -215,9 +215,11 @@ protected:
         shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     }
 
-    ScriptedOperator& sellsOn(const QString& source) {
-        startsOn(("datasource=" + source + "\nworkstation=CAJA1\nProdCobr=900\npdffolder=" + vouchers.path() + '\n')
-                     .toUtf8());
+    /// `more` are lines of settings of the test's own.
+    ScriptedOperator& sellsOn(const QString& source, const QString& more = {}) {
+        startsOn(
+            ("datasource=" + source + "\nworkstation=CAJA1\nProdCobr=900\npdffolder=" + vouchers.path() + '\n' + more)
+                .toUtf8());
         identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
         return counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
     }
@@ -346,6 +348,22 @@ TEST_F(HungServer, AtTheLimitTheTillGivesTheServerUpAndSaysWhatBecameOfTheSale) 
         .press(Enter)
         .isDone();
     EXPECT_FALSE(ranToItsEnd);
+}
+
+// The server stops answering the till as the cashier pays: at the limit the till gives the connection up, says that the
+// sale stays pending with what was paid, for F7, and ends; once the server goes on, nothing was confirmed or printed.
+TEST_F(LostConfirmation, AServerThatStopsAnsweringAtThePayKeyLeavesTheSalePendingForF7) {
+    sellsOn(scratch.source().name, "dbtimeout=20\n");
+    std::optional<StoppedBackend> stopped(std::in_place, db, "Tillor en CAJA1");
+    user.enters("122").waits(2s).reads("Esperando a la base de datos").waits(19s);
+    user.sees("Se perdió la conexión con la base de datos")
+        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("El servidor no respondió en 20 segundos")
+        .press(Enter)
+        .isDone();
+    stopped->goesOn();
+    EXPECT_EQ(ticketStatus(), SaleStatus::Pending);
+    EXPECT_EQ(vouchersPrinted(), 0);
 }
 
 TEST_F(Tillor, YesterdaysOpenSessionIsSettledAndDeclaredBeforeTheCashierWorks) {
