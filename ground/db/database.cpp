@@ -248,10 +248,20 @@ void Database::reconnect() {
         throw std::logic_error("a connection cannot be replaced inside a transaction");
     auto session =
         std::make_unique<Session>(source_.isFile() ? openSqlite(source_, Opening::Existing) : openOdbc(source_));
+    // The lost one may still be served, as by a server that stopped answering it, and what it sent last, a commit
+    // perhaps, may yet be kept: once it has been ended, what this one reads is what stands.
+    if (const std::optional<qint64> lost = session_->serverProcess()) {
+        try {
+            session->endServerProcess(*lost);
+        } catch (const ConnectionLost& error) {
+            throw ConnectionError(error.number(), "El servidor no termina la conexión perdida: " + error.text());
+        }
+    }
     if (!introducedAs_.isEmpty())
         session->introduce(introducedAs_);
     if (patience_ != nullptr)
         session->watchWaits(patience_);
+    session->watchAnswers(slowAnswers_);
     session_ = std::move(session);
 }
 
@@ -263,6 +273,11 @@ void Database::introduce(const QString& who) {
 void Database::watchWaits(Patience* patience) {
     session_->watchWaits(patience);
     patience_ = patience;
+}
+
+void Database::watchAnswers(SlowAnswers* slowAnswers) {
+    session_->watchAnswers(slowAnswers);
+    slowAnswers_ = slowAnswers;
 }
 
 bool Database::keepsAWriterWaiting() const {

@@ -39,6 +39,19 @@ public:
     virtual void waitEnded() = 0;
 };
 
+/// Hears, on the thread that waits, of a call to a server whose answer is slow to come (Source::answerLimit).
+class SlowAnswers {
+public:
+    virtual ~SlowAnswers() = default;
+    /// Asked once the call has waited for a second and a half, and again about ten times a second for as long as its
+    /// answer has not come: lets the person see that the program waits, and type ahead meanwhile. False gives the
+    /// connection up, and the call throws ConnectionLost; it is asked to, once it has waited for `limit` by the
+    /// program's clock.
+    virtual bool keepWaiting(std::chrono::milliseconds limit) = 0;
+    /// The answer came, or the connection was given up, after keepWaiting() was asked.
+    virtual void answered() = 0;
+};
+
 /// What a statement typed by a person gave.
 /// Where a column of a result comes from: the table and the column whose stored values it shows. The table is empty
 /// for a value that the statement works out, and both are when the engine cannot say.
@@ -171,8 +184,10 @@ public:
     /// that it never joins or holds up the program's own work.
     [[nodiscard]] std::unique_ptr<Database> openAnother() const;
     /// Puts a new connection in the place of this one, which was lost (ConnectionLost): from now on every statement
-    /// goes there, introduced and watched as before. What the lost one held went with it, its reservations included.
-    /// Only outside a transaction. Throws ConnectionError, and leaves the lost one in place.
+    /// goes there, introduced and watched as before. What the lost one held went with it, its reservations included:
+    /// should the server still serve it, as one that stopped answering does, it is ended first, so that what it sent
+    /// last is kept or undone for good before anything is read. Only outside a transaction. Throws ConnectionError,
+    /// and leaves the lost one in place.
     void reconnect();
     /// Who this connection is, for those who wait for what it holds: a program and its workstation.
     void introduce(const QString& who);
@@ -182,6 +197,10 @@ public:
     /// wait throws Abandoned, not chosen. Without one, such a wait goes on for as long as the rows are held. Taking it
     /// away never throws, so that a destructor may: on a connection that is gone there is nothing to take away.
     void watchWaits(Patience* patience);
+    /// From now on, until it is taken away with nullptr, a call to the server whose answer is slow to come asks
+    /// `slowAnswers` whether to wait on. Without one, a call gives the connection up by itself once it has waited for
+    /// the source's answer limit. A file answers at once, and is never asked.
+    void watchAnswers(SlowAnswers* slowAnswers);
 
     /// Whether another connection is waiting, at this moment, for this one's transaction to end before it can write.
     /// Only a file tells: on a server a writer waits for the rows that it shares with us alone, and this says false.
@@ -215,6 +234,7 @@ private:
     Source source_;
     QString introducedAs_;
     Patience* patience_ = nullptr;
+    SlowAnswers* slowAnswers_ = nullptr;
     std::vector<UnwrittenRows*> unwritten_;
     int ignoringUnwritten_ = 0;
 };

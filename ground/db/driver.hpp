@@ -56,10 +56,25 @@ public:
     /// Whether a statement of a Locks::Wait transaction, or of none, gives up after lockPatienceMs as one of a
     /// Locks::GiveUp transaction does. Where the server would otherwise wait for as long as it takes, it is told here.
     virtual void boundWaits(bool /*bounded*/) {}
+    /// The server's number for the process that serves this connection, where another connection can end it.
+    [[nodiscard]] virtual std::optional<qint64> serverProcess() const { return std::nullopt; }
+    /// Ends the server's process of a connection that was lost, and returns once it is gone: whatever that one had sent
+    /// is kept or taken back for good by then, a commit included.
+    virtual void endServerProcess(qint64 /*process*/) {}
+    /// Who is asked about a call whose answer is slow to come; nobody on a file, which answers at once.
+    virtual void watchAnswers(SlowAnswers* /*slowAnswers*/) {}
 };
 
 std::unique_ptr<Driver> openSqlite(const Source& source, Database::Opening opening);
+/// Each of its calls runs on a thread of its own, which the caller waits for within the source's answer limit
+/// (answerInTime()).
 std::unique_ptr<Driver> openOdbc(const Source& source);
+/// A driver whose calls run, in turn, on a thread of their own, while the caller waits for each within `limit`: a call
+/// to a server that has stopped would otherwise hold the caller for as long as it is stopped. Past the limit, or when
+/// SlowAnswers says so, the connection is given up as lost (ConnectionLost); the call that waits is left to end by
+/// itself on that thread, which then lets go of the connection. `open` runs there too, and a connection that cannot be
+/// made in time is a ConnectionError.
+std::unique_ptr<Driver> answerInTime(std::function<std::unique_ptr<Driver>()> open, std::chrono::milliseconds limit);
 
 /// How long one attempt waits for a lock.
 inline constexpr int lockPatienceMs = 1000;

@@ -3,7 +3,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <thread>
 
 namespace db {
 namespace {
@@ -37,19 +39,27 @@ ConnectionError connectionError(const Error& error) {
 
 class OdbcDriver final : public Driver {
 public:
-    explicit OdbcDriver(const Source& source) {
+    explicit OdbcDriver(const Source& source) : loginLimit_(source.answerLimit) {
         connect(connectionString(source));
         dialect_ = dialectOfServer();
         bindsColumns_ = readsAnyColumn();
         if (dialect_ == Dialect::PostgreSql) {
             // Left alone, this driver sets a savepoint around every statement. The option cannot be given later.
             SQLDisconnect(connection_.get());
-            connect(connectionString(source) + ";Protocol=7.4-0;UseServerSidePrepare=1;LFConversion=0");
+            // A silent connection is asked after, so that one whose server has gone away unheard is found out.
+            const auto probes = std::max<qint64>(1, source.keepalive.count() / 3);
+            connect(connectionString(source) +
+                    QString(";Protocol=7.4-0;UseServerSidePrepare=1;LFConversion=0;KeepaliveTime=%1;"
+                            "KeepaliveInterval=%2")
+                        .arg(source.keepalive.count())
+                        .arg(probes));
             // The server queues those who wait for a row, which serves better than asking again and again.
             run("SET lock_timeout = 0");
             // Our joins look up a few rows by key. A merge looks as cheap to the planner when most sales are of low
             // product codes, and then walks the whole catalogue to reach one high code.
             run("SET enable_mergejoin = off");
+            constexpr std::array oneInteger{Kind::Integer};
+            serverProcess_ = prepare("SELECT pg_backend_pid()")->read({}, oneInteger).at(0).at(0).number().toInt64();
         } else {
             run(QString("SET LOCK_TIMEOUT %1; SET XACT_ABORT OFF; SET NOCOUNT OFF").arg(lockPatienceMs));
         }
@@ -124,6 +134,22 @@ public:
         return rows.empty() ? QString() : rows.front().front().text().trimmed();
     }
 
+    [[nodiscard]] std::optional<qint64> serverProcess() const override { return serverProcess_; }
+
+    /// A process that is told to end goes once it is out of its commit, if it was in one.
+    void endServerProcess(qint64 process) override {
+        if (dialect_ != Dialect::PostgreSql)
+            return;
+        const Parameter lost{Kind::Integer, process};
+        ask("SELECT pg_terminate_backend(?::int)::int", lost);
+        const auto deadline = std::chrono::steady_clock::now() + loginLimit_ / 2;
+        while (ask("SELECT count(*)::int FROM pg_stat_activity WHERE pid = ?::int", lost) > 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw ConnectionLost("HYT00", "El proceso del servidor de la conexión perdida no termina");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
     /// Otherwise the server queues those who wait for a row, however long.
     void boundWaits(bool bounded) override {
         if (dialect_ == Dialect::PostgreSql)
@@ -132,7 +158,8 @@ public:
 
 private:
     void connect(const QString& attributes) {
-        constexpr SQLULEN loginSeconds = 15;
+        const auto loginSeconds =
+            static_cast<SQLULEN>(std::max<qint64>(1, std::chrono::ceil<std::chrono::seconds>(loginLimit_).count()));
         SQLSetConnectAttrW(connection_.get(), SQL_ATTR_LOGIN_TIMEOUT, attribute(loginSeconds), 0);
         try {
             connection_.check(SQLDriverConnectW(connection_.get(), nullptr, wide(attributes), SQL_NTS, nullptr, 0,
@@ -177,6 +204,8 @@ private:
         return prepare(sql)->read({&parameter, 1}, oneInteger).at(0).at(0).number();
     }
 
+    std::chrono::milliseconds loginLimit_;
+    std::optional<qint64> serverProcess_;
     OdbcHandle environment_{SQL_HANDLE_ENV};
     OdbcHandle connection_{SQL_HANDLE_DBC, &environment_};
     Dialect dialect_ = Dialect::SqlServer;
@@ -186,7 +215,7 @@ private:
 } // namespace
 
 std::unique_ptr<Driver> openOdbc(const Source& source) {
-    return std::make_unique<OdbcDriver>(source);
+    return answerInTime([source] { return std::make_unique<OdbcDriver>(source); }, source.answerLimit);
 }
 
 } // namespace db

@@ -2,6 +2,8 @@
 
 #include "ground/core/settings.hpp"
 
+#include <chrono>
+
 namespace db {
 
 enum class Dialect { SqlServer, PostgreSql, Sqlite };
@@ -18,8 +20,16 @@ struct Source {
         QByteArray beneath;   ///< the name by which SQLite knows that layer; empty for the system's
         bool ownLayer = true; ///< the program's own layer stands over it
     } files;
+    /// How long a call may wait for the server's answer before the connection is taken for lost: a server that has
+    /// stopped may still have its kernel acknowledge what is sent to it, so that only the client can tell.
+    std::chrono::milliseconds answerLimit = defaultAnswerLimit;
+    /// How long a connection to a server may lie silent before the system asks whether the other end is still there.
+    std::chrono::seconds keepalive = defaultKeepalive;
 
-    /// From the settings `datasource`, `dbuser` and `dbpassword`.
+    static constexpr std::chrono::seconds defaultAnswerLimit{30};
+    static constexpr std::chrono::seconds defaultKeepalive{15};
+
+    /// From the settings `datasource`, `dbuser`, `dbpassword`, `dbtimeout` and `dbkeepalive`, the last two in seconds.
     static Source from(const Settings& settings, const QString& defaultName);
 
     [[nodiscard]] bool isFile() const;

@@ -181,6 +181,17 @@ bool Desk::escapePressedWithin(Duration patience) {
     return true;
 }
 
+void Desk::standBy(Duration wakeAt) {
+    if (!driver_) {
+        catchUp();
+        QCoreApplication::processEvents();
+        return;
+    }
+    alarm_ = wakeAt;
+    driver_->awaitInput();
+    alarm_.reset();
+}
+
 std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
     // Keys typed ahead are not painted for, and the work left for after a painting still comes before them.
     if (!queue_.empty())

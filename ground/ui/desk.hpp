@@ -107,6 +107,9 @@ public:
     /// For a program that waits for something else: gives the person `patience` to press Esc, which it takes out of
     /// the queue, and leaves the other keys in it.
     bool escapePressedWithin(Duration patience);
+    /// For a program that waits for something else and takes no key meanwhile: paints, and lets what is typed join the
+    /// queue, where it stays. A driver is given a turn, with an alarm at `wakeAt` by Clock::elapsed.
+    void standBy(Duration wakeAt);
 
     // What a driver needs.
     void setDriver(Driver* driver) { driver_ = driver; }

@@ -347,8 +347,9 @@ public:
 
 private:
     void paintEvent(QPaintEvent*) override {
+        // A reader given no name would look for a file without one, and say so on the program's output.
         if (std::exchange(loadedPath_, text_) != text_)
-            image_ = QImageReader(text_).read();
+            image_ = text_.isEmpty() ? QImage() : QImageReader(text_).read();
         QPainter painter(this);
         theme().drawBox(painter, rect(), colour::card, colour::line, 1, 12);
         if (image_.isNull())

@@ -5,6 +5,7 @@
 #include "pos/fiscal/issue.hpp"
 #include "pos/main/lock_waits.hpp"
 #include "pos/main/login_screen.hpp"
+#include "pos/main/server_waits.hpp"
 #include "pos/session/checks.hpp"
 #include "pos/session/screens/session_screens.hpp"
 #include "pos/session/workstation.hpp"
@@ -66,6 +67,7 @@ program::Definition tillor() {
 
 bool runTill(Till& till) {
     const LockWaits waits(till);
+    const ServerWaits answers(till);
     showIdentity(till);
     startCardTerminal(till);
     if (!cacheTables(till))

@@ -8,6 +8,7 @@
 #include "schema/users.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/daemon/posting_test.hpp"
+#include "tests/support/stopped_backend.hpp"
 #include "tools/harness/display/display.hpp"
 #include "tools/harness/operator/scripted_operator.hpp"
 #include "tools/power_cut/power_cut.hpp"
@@ -276,13 +277,7 @@ TEST_F(Noctar, SigtermEndsItAtOnceWhileTheServerHangs) {
     aTillSells();
     QProcess noctar;
     startsTheDaemon(noctar);
-    const QString backend =
-        db.execSQL("SELECT pid FROM pg_stat_activity WHERE application_name = 'Demonio en OFICINA2'")
-            .rows.at(0)
-            .at(0)
-            .toString();
-    const auto signal = [&](const char* which) { QProcess::execute("kill", {QString("-") + which, backend}); };
-    signal("STOP");
+    std::optional<StoppedBackend> stopped(std::in_place, db, "Demonio en OFICINA2");
     const DocumentKey waiting = aTillSellsNow();
     ASSERT_TRUE(display.xdotool("key x")); // it wakes, and its next statement waits for the server
     QThread::msleep(500);
@@ -290,7 +285,7 @@ TEST_F(Noctar, SigtermEndsItAtOnceWhileTheServerHangs) {
     noctar.terminate();
     const bool ended = noctar.waitForFinished(5000);
     const qint64 tookMs = 3000 - deadline.remainingTime();
-    signal("CONT");
+    stopped->goesOn();
     ASSERT_TRUE(ended) << "SIGTERM does not end it while the server hangs";
     EXPECT_LT(tookMs, 3000);
     EXPECT_EQ(noctar.exitStatus(), QProcess::NormalExit);

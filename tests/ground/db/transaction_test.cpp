@@ -1,15 +1,18 @@
 #include "tests/ground/db/sample_tables.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/stopped_backend.hpp"
 
 #include <QFileInfo>
 #include <QThread>
 
+#include <future>
 #include <list>
 #include <thread>
 
 namespace {
 
 using Transactions = SampleTablesTest;
+using namespace std::chrono_literals;
 
 TEST_F(Transactions, OnlyTheOutermostCommits) {
     db::Database other(scratch.source());
@@ -172,6 +175,86 @@ TEST_F(Transactions, APartThatCouldNotBeKeptIsStillThereToGoBackTo) {
         },
         db::Error);
     EXPECT_EQ(db.from(ARTICLE).count(), 0);
+}
+
+/// Stands for the person who watches an answer that is slow to come: it counts the questions, and gives up at the
+/// third.
+struct Bystander final : db::SlowAnswers {
+    bool keepWaiting(std::chrono::milliseconds /*limit*/) override { return ++asked < 3; }
+    void answered() override { ++told; }
+    int asked = 0;
+    int told = 0;
+};
+
+// A server that stops answering, as a stopped one whose kernel still acknowledges what it is sent, holds a call for no
+// longer than the limit: the connection is given up as lost, and stays so; what its transaction wrote is never kept,
+// and a new connection works once the server answers again. A watcher decides instead of the limit.
+TEST_F(Transactions, AServerThatStopsAnsweringIsGivenUpAtTheLimitAndKeepsNothing) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server hangs";
+    db::Source source = scratch.source();
+    source.answerLimit = 200ms;
+    db::Database mine(source);
+    mine.introduce("Prueba que espera");
+    std::optional<StoppedBackend> stopped;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(
+        {
+            const db::Transaction transaction(mine);
+            mine.insert(ARTICLE, {{ARTICLE.Code, "A"}});
+            stopped.emplace(db, "Prueba que espera");
+            mine.insert(ARTICLE, {{ARTICLE.Code, "B"}});
+        },
+        db::ConnectionLost);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_THROW(std::ignore = mine.find(ARTICLE, "A"), db::ConnectionLost)
+        << "a connection given up is not asked again";
+    stopped.reset();
+    mine.reconnect();
+    mine.introduce("Prueba que espera otra vez");
+    EXPECT_EQ(mine.from(ARTICLE).count(), 0);
+
+    Bystander bystander;
+    mine.watchAnswers(&bystander);
+    {
+        const StoppedBackend again(db, "Prueba que espera otra vez");
+        EXPECT_THROW(std::ignore = mine.find(ARTICLE, "A"), db::ConnectionLost);
+    }
+    mine.watchAnswers(nullptr);
+    EXPECT_EQ(bystander.asked, 3);
+    EXPECT_EQ(bystander.told, 1);
+}
+
+// A commit that the server stopped answering may still be kept once it goes on: the new connection that finds out what
+// became of it reads only after the lost one's process is gone, so that what it reads stands.
+TEST_F(Transactions, WhatANewConnectionReadsAfterAnUnansweredCommitIsWhatStands) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server hangs";
+    db::Source source = scratch.source();
+    source.answerLimit = 2s;
+    db::Database mine(source);
+    mine.introduce("Prueba que confirma");
+    const QString lost = mine.execSQL("SELECT pg_backend_pid()").rows.at(0).at(0).toString();
+    std::optional<StoppedBackend> stopped;
+    EXPECT_THROW(
+        {
+            db::Transaction transaction(mine);
+            mine.insert(ARTICLE, {{ARTICLE.Code, "A"}});
+            stopped.emplace(db, "Prueba que confirma");
+            transaction.commit();
+        },
+        db::CommitUnanswered);
+    auto goesOn = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(300ms);
+        stopped->goesOn();
+    });
+    mine.reconnect();
+    const int read = mine.from(ARTICLE).count();
+    goesOn.wait();
+    for (int look = 0; look < 250 && !db.execSQL("SELECT 1 FROM pg_stat_activity WHERE pid = " + lost).rows.empty();
+         ++look)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(db.from(ARTICLE).count(), read);
 }
 
 /// Whether the connection's commit waits at this moment until the disk holds it, as the database itself says.

@@ -4,8 +4,10 @@
 #include "schema/money.hpp"
 #include "schema/sales.hpp"
 #include "tests/pos/main/losing_proxy.hpp"
+#include "tests/support/stopped_backend.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/demo/demo.hpp"
+#include "tools/harness/counter/titles.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 #include <QDir>
@@ -213,9 +215,11 @@ protected:
         shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     }
 
-    ScriptedOperator& sellsOn(const QString& source) {
-        startsOn(("datasource=" + source + "\nworkstation=CAJA1\nProdCobr=900\npdffolder=" + vouchers.path() + '\n')
-                     .toUtf8());
+    /// `more` are lines of settings of the test's own.
+    ScriptedOperator& sellsOn(const QString& source, const QString& more = {}) {
+        startsOn(
+            ("datasource=" + source + "\nworkstation=CAJA1\nProdCobr=900\npdffolder=" + vouchers.path() + '\n' + more)
+                .toUtf8());
         identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
         return counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
     }
@@ -301,6 +305,63 @@ TEST_F(LostConfirmation, AConfirmationLostBeforeItsCommitLeavesTheSalePendingAnd
     terminating.wait();
     user.sees("La venta TICKAA 1 no quedó confirmada").reads("F7").reads("Para el técnico").press(Enter);
     holding.commit();
+    EXPECT_EQ(ticketStatus(), SaleStatus::Pending);
+    EXPECT_EQ(vouchersPrinted(), 0);
+}
+
+/// A till on the server that gives it 20 seconds to answer, with a cashier who has sold a product of 100 and VAT 22 %:
+/// the server stops answering as she scans it again.
+class HungServer : public Tillor {
+protected:
+    void SetUp() override {
+        if (testEngine() != tools::Engine::Postgres)
+            GTEST_SKIP() << "only a server hangs";
+        shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+        startsOn(
+            ("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\ndbtimeout=20\n").toUtf8());
+        identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+        counter.startQuickSale().scans("100");
+        stopped.emplace(db, "Tillor en CAJA1");
+        user.scans("100");
+    }
+
+    std::optional<StoppedBackend> stopped;
+};
+
+// Once the till has waited for a second or two, the strip over the screen says so; what the cashier scans meanwhile
+// waits its turn, and is taken, whole and in order, once the server answers again.
+TEST_F(HungServer, TheCashierSeesThatTheTillWaitsAndWhatSheScansMeanwhileIsTakenOnceItAnswers) {
+    user.waits(2s).reads("Esperando a la base de datos desde las 10:00:00 (hasta 20 s)");
+    user.scans("100").reads("Sub Total").doesNotRead("$ 366,00");
+    stopped->goesOn();
+    for (int look = 0; look < 100 && user.strip().contains("Esperando a la base de datos"); ++look)
+        user.looksAgain();
+    user.doesNotRead("Esperando a la base de datos").sees(titles::console).reads("$ 366,00");
+}
+
+// At the limit the till gives the connection up, as a lost one, and says what became of the sale and what to do next.
+TEST_F(HungServer, AtTheLimitTheTillGivesTheServerUpAndSaysWhatBecameOfTheSale) {
+    user.waits(2s).reads("Esperando a la base de datos").waits(20s);
+    user.sees("Se perdió la conexión con la base de datos")
+        .reads("La venta en curso no quedó terminada: al volver, pase sus artículos de nuevo")
+        .reads("El servidor no respondió en 20 segundos")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+}
+
+// The server stops answering the till as the cashier pays: at the limit the till gives the connection up, says that the
+// sale stays pending with what was paid, for F7, and ends; once the server goes on, nothing was confirmed or printed.
+TEST_F(LostConfirmation, AServerThatStopsAnsweringAtThePayKeyLeavesTheSalePendingForF7) {
+    sellsOn(scratch.source().name, "dbtimeout=20\n");
+    std::optional<StoppedBackend> stopped(std::in_place, db, "Tillor en CAJA1");
+    user.enters("122").waits(2s).reads("Esperando a la base de datos").waits(19s);
+    user.sees("Se perdió la conexión con la base de datos")
+        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("El servidor no respondió en 20 segundos")
+        .press(Enter)
+        .isDone();
+    stopped->goesOn();
     EXPECT_EQ(ticketStatus(), SaleStatus::Pending);
     EXPECT_EQ(vouchersPrinted(), 0);
 }

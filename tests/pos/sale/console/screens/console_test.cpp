@@ -12,7 +12,34 @@ namespace {
 
 using testing::ElementsAre;
 
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
 using titles::console;
+
+/// What Qt writes to the program's output while it lives.
+class QtMessages {
+public:
+    QtMessages()
+        : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+              heard_->push_back(text.toStdString());
+          })) {
+        heard_ = &said;
+    }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+    ~QtMessages() {
+        qInstallMessageHandler(previous_);
+        heard_ = nullptr;
+    }
+
+    std::vector<std::string> said;
+
+private:
+    static inline std::vector<std::string>* heard_ = nullptr;
+    QtMessageHandler previous_;
+};
+
 const QString lineWork = "Trabajar líneas de la venta";
 
 struct Console : CounterTest {
@@ -250,6 +277,23 @@ TEST_F(Console, ShowsThePhotoOfTheWorkstationsFolderOrElseTheBranchs) {
     sale = Sale{{{"TICK"}, seed::mainBranch}, {.customer = 55, .priceList = seed::pesoList}};
     opens().scans("101").reads("own/FOTOPRO/101.BMP").scans("7730000001001").scans("7730000001001");
     cashier.doesNotRead("101.").press(Down).reads("own/FOTOPRO/101.BMP");
+}
+
+// A product without a photo after one with a photo shows the empty frame, and no file without a name is looked for.
+TEST_F(Console, AProductWithoutAPhotoAfterOneWithAPhotoLooksForNoFile) {
+    const QTemporaryDir base;
+    QDir(base.path()).mkpath("fotopro");
+    QFile(base.filePath("fotopro/101.jpg")).open(QFile::WriteOnly);
+    const auto goBack = qScopeGuard([folder = QDir::currentPath()] { QDir::setCurrent(folder); });
+    QDir::setCurrent(base.path());
+    shop.branch(seed::mainBranch).set(SUCU.SucuFProPa, ".\\");
+    const QtMessages qt;
+    opens().scans("101").reads("fotopro/101.jpg");
+    cashier.display({1024, 768});
+    cashier.scans("7730000001001").doesNotRead("101.");
+    cashier.display({1024, 768});
+    cashier.press(F10).isDone();
+    EXPECT_THAT(qt.said, Not(Contains(HasSubstr("No file name"))));
 }
 
 } // namespace

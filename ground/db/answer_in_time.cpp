@@ -1,0 +1,258 @@
+#include "ground/db/driver.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+// A server's driver whose calls the caller waits for within a limit. The calls run in turn on one thread, which alone
+// touches the connection and its statements, so that a call given up can be left to end there by itself: freeing its
+// handles from another thread would wait for it as well.
+namespace db {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A call that answers within this is waited for without a word: nearly every one does, a wait for a row that another
+/// holds returns within a second to be tried again (lockPatienceMs), and a program whose person it gave a turn to would
+/// take a call that answers a moment late for a screen that stopped.
+constexpr std::chrono::milliseconds quietWait{1500};
+/// Between two questions to SlowAnswers, or two looks at the clock.
+constexpr std::chrono::milliseconds lookAgain{100};
+
+/// ODBC's state for a time-out.
+const QString timedOut = "HYT00";
+
+/// The thread of one connection and the calls that wait for it, in order.
+class CallThread {
+public:
+    CallThread() : thread_([this] { serve(); }) {}
+    CallThread(const CallThread&) = delete;
+    CallThread& operator=(const CallThread&) = delete;
+    ~CallThread() {
+        {
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void post(std::function<void()> call) {
+        {
+            const std::lock_guard lock(mutex_);
+            calls_.push_back(std::move(call));
+        }
+        changed_.notify_one();
+    }
+
+    /// Lets the thread end by itself once the call that holds it and those after it have run: it owns itself then.
+    static void leave(std::unique_ptr<CallThread> calls) {
+        CallThread* const left = calls.release();
+        left->post([left] {
+            left->thread_.detach();
+            left->leaving_ = true;
+        });
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            std::function<void()> call;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return ending_ || !calls_.empty(); });
+                if (calls_.empty())
+                    return;
+                call = std::move(calls_.front());
+                calls_.pop_front();
+            }
+            call();
+            if (leaving_) {
+                delete this; // NOLINT(cppcoreguidelines-owning-memory): a thread that was left owns itself
+                return;
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> calls_;
+    bool ending_ = false;
+    bool leaving_ = false; ///< touched by the thread alone
+    std::thread thread_;
+};
+
+/// What the driver and its statements share: the thread, the limit and whether the connection was given up.
+class Calls {
+public:
+    explicit Calls(std::chrono::milliseconds limit) : limit_(limit), thread_(std::make_unique<CallThread>()) {}
+    Calls(const Calls&) = delete;
+    Calls& operator=(const Calls&) = delete;
+    ~Calls() {
+        if (givenUp_)
+            CallThread::leave(std::move(thread_));
+    }
+
+    void watch(SlowAnswers* slowAnswers) { slowAnswers_ = slowAnswers; }
+
+    /// Runs `call` on the thread and gives what it gives, or throws what it throws. It must own what it reads, as it
+    /// may outlive the caller's wait.
+    template <class Call>
+    auto run(Call call) -> decltype(call()) {
+        using Result = decltype(call());
+        if (givenUp_)
+            throw ConnectionLost(timedOut, givenUpText());
+        auto task = std::make_shared<std::packaged_task<Result()>>(std::move(call));
+        std::future<Result> answer = task->get_future();
+        thread_->post([task] { (*task)(); });
+        if (answer.wait_for(quietWait) != std::future_status::ready)
+            awaitSlowAnswer(answer);
+        return answer.get();
+    }
+
+    /// Runs `call` on the thread after those before it, without waiting for it.
+    void later(std::function<void()> call) { thread_->post(std::move(call)); }
+
+    [[nodiscard]] bool givenUp() const { return givenUp_; }
+
+private:
+    template <class Result>
+    void awaitSlowAnswer(std::future<Result>& answer) {
+        const auto deadline = std::chrono::steady_clock::now() + limit_ - quietWait;
+        SlowAnswers* const asked = slowAnswers_;
+        while (answer.wait_for(0s) != std::future_status::ready) {
+            const bool waits = asked ? asked->keepWaiting(limit_) : std::chrono::steady_clock::now() < deadline;
+            if (!waits) {
+                givenUp_ = true;
+                if (asked)
+                    asked->answered();
+                throw ConnectionLost(timedOut, givenUpText());
+            }
+            answer.wait_for(lookAgain);
+        }
+        if (asked)
+            asked->answered();
+    }
+
+    [[nodiscard]] QString givenUpText() const {
+        return QString("El servidor no respondió en %1 segundos (configuración dbtimeout)")
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(limit_).count());
+    }
+
+    std::chrono::milliseconds limit_;
+    std::unique_ptr<CallThread> thread_;
+    SlowAnswers* slowAnswers_ = nullptr;
+    bool givenUp_ = false;
+};
+
+class StatementInTime final : public Driver::Prepared {
+public:
+    StatementInTime(std::shared_ptr<Calls> calls, std::unique_ptr<Prepared> statement)
+        : calls_(std::move(calls)), statement_(std::move(statement)) {}
+    StatementInTime(const StatementInTime&) = delete;
+    StatementInTime& operator=(const StatementInTime&) = delete;
+    ~StatementInTime() override {
+        calls_->later([statement = std::shared_ptr<Prepared>(std::move(statement_))]() mutable { statement.reset(); });
+    }
+
+    std::vector<std::vector<Value>> read(std::span<const Parameter> parameters,
+                                         std::span<const Kind> columns) override {
+        return calls_->run(
+            [statement = statement_.get(), parameters = std::vector(parameters.begin(), parameters.end()),
+             columns = std::vector(columns.begin(), columns.end())] { return statement->read(parameters, columns); });
+    }
+
+    qint64 write(std::span<const Parameter> parameters) override {
+        return calls_->run(
+            [statement = statement_.get(), parameters = std::vector(parameters.begin(), parameters.end())] {
+                return statement->write(parameters);
+            });
+    }
+
+private:
+    std::shared_ptr<Calls> calls_;
+    std::unique_ptr<Prepared> statement_;
+};
+
+class DriverInTime final : public Driver {
+public:
+    DriverInTime(const std::function<std::unique_ptr<Driver>()>& open, std::chrono::milliseconds limit)
+        : calls_(std::make_shared<Calls>(limit)) {
+        try {
+            driver_ = calls_->run([open] { return std::shared_ptr<Driver>(open()); });
+        } catch (const ConnectionLost& lost) {
+            throw ConnectionError(lost.number(), "No responde el servidor que nombra la configuración datasource");
+        }
+        dialect_ = driver_->dialect();
+        serverProcess_ = driver_->serverProcess();
+    }
+    DriverInTime(const DriverInTime&) = delete;
+    DriverInTime& operator=(const DriverInTime&) = delete;
+    /// After the statements, whose own ends are posted before.
+    ~DriverInTime() override {
+        calls_->later([driver = std::move(driver_)]() mutable { driver.reset(); });
+    }
+
+    [[nodiscard]] Dialect dialect() const override { return dialect_; }
+
+    std::unique_ptr<Prepared> prepare(const std::string& sql) override {
+        return std::make_unique<StatementInTime>(
+            calls_, calls_->run([driver = driver_.get(), sql] { return driver->prepare(sql); }));
+    }
+
+    RawResult run(const QString& sql) override {
+        return calls_->run([driver = driver_.get(), sql] { return driver->run(sql); });
+    }
+
+    void begin(Locks locks, Durability durability) override {
+        calls_->run([driver = driver_.get(), locks, durability] { driver->begin(locks, durability); });
+    }
+    [[nodiscard]] std::string_view opening(Locks locks, Durability durability) const override {
+        return driver_->opening(locks, durability);
+    }
+    void commit() override {
+        calls_->run([driver = driver_.get()] { driver->commit(); });
+    }
+    void rollback() override {
+        calls_->run([driver = driver_.get()] { driver->rollback(); });
+    }
+
+    bool tryReserve(qint64 lock) override {
+        return calls_->run([driver = driver_.get(), lock] { return driver->tryReserve(lock); });
+    }
+    void release(qint64 lock) override {
+        calls_->run([driver = driver_.get(), lock] { driver->release(lock); });
+    }
+
+    void introduce(const QString& who) override {
+        calls_->run([driver = driver_.get(), who] { driver->introduce(who); });
+    }
+    QString holderOf(const QString& table) override {
+        return calls_->run([driver = driver_.get(), table] { return driver->holderOf(table); });
+    }
+    void boundWaits(bool bounded) override {
+        calls_->run([driver = driver_.get(), bounded] { driver->boundWaits(bounded); });
+    }
+    [[nodiscard]] std::optional<qint64> serverProcess() const override { return serverProcess_; }
+    void endServerProcess(qint64 process) override {
+        calls_->run([driver = driver_.get(), process] { driver->endServerProcess(process); });
+    }
+    void watchAnswers(SlowAnswers* slowAnswers) override { calls_->watch(slowAnswers); }
+
+private:
+    std::shared_ptr<Calls> calls_;
+    std::shared_ptr<Driver> driver_;
+    Dialect dialect_ = Dialect::SqlServer;
+    std::optional<qint64> serverProcess_;
+};
+
+} // namespace
+
+std::unique_ptr<Driver> answerInTime(std::function<std::unique_ptr<Driver>()> open, std::chrono::milliseconds limit) {
+    return std::make_unique<DriverInTime>(open, limit);
+}
+
+} // namespace db
