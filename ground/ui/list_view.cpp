@@ -77,8 +77,6 @@ public:
     void describe(Sight& sight) const override {
         for (const ListColumn& column : list_.columns())
             sight.texts << column.band << column.heading;
-        if (list_.empty())
-            sight.texts << list_.placeholder();
         QStringList rows;
         for (int row = 0; row < list_.count(); ++row) {
             QStringList cells;
@@ -434,8 +432,6 @@ private:
                 paintRow(painter, row, filled);
             paintStrikes(painter, outline, lastRow);
         }
-        if (list_.empty())
-            theme().drawLine(painter, rect(), list_.placeholder(), Type::Entry, colour::dimmed, Qt::AlignHCenter);
         painter.setClipping(false);
         theme().drawBox(painter, rect(), Qt::transparent, focused() ? colour::accent : colour::line, focused() ? 2 : 1,
                         12);
