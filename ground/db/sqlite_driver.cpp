@@ -329,12 +329,14 @@ public:
     // Taking the write lock at the start is what makes every read in a transaction a read for update.
     void begin(Locks, Durability durability) override {
         syncCommits(durability);
+        keepOutForOthersTurn();
         try {
             control("BEGIN IMMEDIATE");
         } catch (const Error&) {
             syncCommits(Durability::Durable);
             throw;
         }
+        turns_.endTurn(tag_);
         if (!name_.isEmpty())
             turns_.claim(tag_, name_);
     }
@@ -375,6 +377,13 @@ public:
         return openLockFile() && fcntl(lockFile_.handle(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     }
 
+    void letWaitingWritersIn() override {
+        const auto givingUp = std::chrono::steady_clock::now() + longestWaitForWriters;
+        while (keepsAWriterWaiting() && std::chrono::steady_clock::now() < givingUp)
+            std::this_thread::sleep_for(lookAgainForWriters);
+        std::this_thread::sleep_for(theirNextWrite);
+    }
+
     void introduce(const QString& who) override { name_ = who.toUtf8(); }
     /// One writer holds the whole file, whatever the table.
     QString holderOf(const QString& /*table*/) override { return turns_.writer(); }
@@ -392,17 +401,27 @@ private:
 
     /// How long a writer that waits sleeps at most before it looks again, however the holder ends.
     static constexpr std::chrono::milliseconds lookAgainAtLeast{1};
+    /// A writer that has waited this long takes the next turn: the daemon, beside tills that sell flat out, gets the
+    /// file at least this often, and so does every till.
+    static constexpr std::chrono::milliseconds longestBeforeTurn{20};
+    /// How long letWaitingWritersIn() waits at most for them to get in, so that a writer stuck in its wait cannot
+    /// stop the one that lets it in.
+    static constexpr std::chrono::milliseconds longestWaitForWriters{10};
+    static constexpr std::chrono::microseconds lookAgainForWriters{250};
+    /// A till's confirmation writes the file twice, its payment and then, after signing, the confirmation, a few
+    /// milliseconds apart: letWaitingWritersIn() keeps out that long after their first write has got in.
+    static constexpr std::chrono::milliseconds theirNextWrite{10};
     /// The file is mapped up to its first GiB.
     static constexpr sqlite3_int64 mapLimit = sqlite3_int64{1} << 30;
     /// A byte of the reservations file past every reservation's, which each writer that waits for the file holds
     /// shared while it waits.
     static constexpr qint64 waitingWriters = qint64{1} << 62;
 
-    /// Sleeps until a writer's transaction ends, and looks again then: polled every millisecond, a till waited half a
-    /// millisecond past the daemon's commit on average, at each of its writes that met a batch. SQLite's own waiting
-    /// backs off to a tenth of a second, and a till would then lose every turn to a busy daemon, whose batches also
-    /// end early when they see somebody waiting. A writer that ends without saying so, a program killed or another
-    /// one, is still noticed within a millisecond.
+    /// Sleeps until a writer's transaction ends, and looks again then, so that a till that met a batch of the daemon's
+    /// gets in the moment that the batch commits. SQLite's own waiting backs off to a tenth of a second, and a till
+    /// would then lose every turn to a busy daemon, whose batches also end early when they see somebody waiting. A
+    /// writer that ends without saying so, a program killed or another one, is still noticed within a millisecond. One
+    /// that has waited longestBeforeTurn takes the next turn (WritersTurns).
     static int waitForLock(void* driver, int attempts) {
         auto& self = *static_cast<SqliteDriver*>(driver);
         const auto now = std::chrono::steady_clock::now();
@@ -413,14 +432,31 @@ private:
             return 1;
         }
         const auto patience = self.waitingSince_ + std::chrono::milliseconds(lockPatienceMs) - now;
-        if (patience <= std::chrono::steady_clock::duration::zero())
+        if (patience <= std::chrono::steady_clock::duration::zero()) {
+            self.turns_.endTurn(self.tag_);
             return 0;
+        }
+        if (now - self.waitingSince_ >= longestBeforeTurn)
+            self.turns_.claimNextTurn(self.tag_);
         const bool told = self.openLockFile() && self.lockByte(waitingWriters, F_RDLCK);
-        self.turns_.awaitAfter(self.endingSeen_, std::min<std::chrono::nanoseconds>(patience, lookAgainAtLeast));
-        self.endingSeen_ = self.turns_.ended();
+        // While another's turn is next, SQLite is not let ask for the file: it might get it first.
+        do {
+            self.turns_.awaitAfter(self.endingSeen_, std::min<std::chrono::nanoseconds>(patience, lookAgainAtLeast));
+            self.endingSeen_ = self.turns_.ended();
+        } while (self.turns_.isOthersTurn(self.tag_) &&
+                 std::chrono::steady_clock::now() < self.waitingSince_ + std::chrono::milliseconds(lockPatienceMs));
         if (told)
             self.lockByte(waitingWriters, F_UNLCK);
         return 1;
+    }
+
+    /// A writer that begins leaves the file to one whose turn is next, until it has had it.
+    void keepOutForOthersTurn() {
+        while (turns_.isOthersTurn(tag_)) {
+            const std::uint32_t seen = turns_.ended();
+            if (turns_.isOthersTurn(tag_))
+                turns_.awaitAfter(seen, lookAgainAtLeast);
+        }
     }
 
     bool openLockFile() {
