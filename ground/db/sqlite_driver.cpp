@@ -66,7 +66,7 @@ std::string dateText(const Parameter& parameter) {
     int month = 0;
     int day = 0;
     date.getDate(&year, &month, &day);
-    // Most statements bind a date or two, and the formatted print took longer than the rest of the binding.
+    // Most statements bind a date or two, and a formatted print costs more than the rest of the binding.
     if (year >= 0 && year <= 9999 && (isDay || time.isValid())) {
         std::string text = "0000-00-00 00:00:00";
         const auto put = [&text](std::size_t at, int number, int digits) {
@@ -269,12 +269,11 @@ private:
 ///
 /// Inside a savepoint SQLite keeps the first image of each page that the savepoint changes, to take it back, and past
 /// 64 KB it moves that journal to a temporary file. The daemon posts each sale in a savepoint that changes a few
-/// hundred KB, so every sale wrote its pages to such a file a second time, two writes a page: more than a hundred
-/// system calls a sale, a fifth of its time, and more in a shop with a long history, whose rows lie on more pages.
-/// Kept in memory, a sale's journal is dropped when its savepoint ends. It stays there however large it grows: kept in
-/// memory up to a size of more than 128 KB and moved to a file past it, the journal failed as "database or disk is
-/// full" when it moved, so that a bulk update inside a transaction could not be written. Such an update now holds the
-/// first image of each page that it changes in memory until it ends.
+/// hundred KB, so every sale would write its pages to such a file a second time, two writes a page: more than a
+/// hundred system calls a sale, and more in a shop with a long history, whose rows lie on more pages. Kept in memory,
+/// a sale's journal is dropped when its savepoint ends. It stays there however large it grows: a journal moved to a
+/// file past some size fails as "database or disk is full" when it moves, so that a bulk update inside a transaction
+/// could not be written. Such an update holds the first image of each page that it changes in memory until it ends.
 void configureLibrary() {
     constexpr int journalAlwaysInMemory = -1;
     static const std::array settings{sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0),
@@ -298,10 +297,10 @@ public:
             fail(connection);
         sqlite3_busy_handler(connection, &SqliteDriver::waitForLock, this);
         addSqliteFunctions(connection);
-        // A page the cache lacks is read from a map of the file, where a read() copied each one in: a third of the
-        // stock movements' insert went to that copy. Writes, the log and its syncs are as before; past the first GiB
-        // of the file, and for pages still in the log, a page is read as before. The file layer makes the map once, as
-        // long as this, ahead of the file's end.
+        // A page the cache lacks is read from a map of the file, not copied in by a read(), a copy that would be a
+        // large part of an insert of many rows. Writes, the log and its syncs are SQLite's own; past the first GiB of
+        // the file, and for pages still in the log, a page is read with a read(). The file layer makes the map once,
+        // as long as this, ahead of the file's end.
         run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = " + QString::number(mapLimit));
         checkpointer_.watch(connection);
         lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");

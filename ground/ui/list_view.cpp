@@ -24,8 +24,8 @@ constexpr int widestColumnUnits = 420;
 constexpr int narrowestTextUnits = 110;
 
 /// A scroll bar dressed by the theme. A list that scrolls paints its rows again beneath the bar, and so the bar, at
-/// every scan of a till once its lines overflow, and the style sheet's painting of it was a twentieth of such a scan:
-/// the bar paints only its handle, where the style sets it, as the theme draws a box.
+/// every scan of a till once its lines overflow, and the style sheet's painting of it is slow for that: the bar paints
+/// only its handle, where the style sets it, as the theme draws a box.
 class ListBar : public QScrollBar {
 public:
     ListBar(Qt::Orientation direction, const Theme& theme, QWidget* parent)
@@ -394,8 +394,8 @@ private:
     }
 
     void showEvent(QShowEvent*) override {
-        // Making and dressing a scroll bar took most of a millisecond of the scan whose line first overflowed a till's
-        // list: it is made hidden, ahead of need.
+        // Making and dressing a scroll bar would slow the scan whose line first overflows a till's list: it is made
+        // hidden, ahead of need.
         if (!rowBar_)
             makeBar(Qt::Vertical)->ensurePolished();
         arrange();
