@@ -402,7 +402,7 @@ private:
     static constexpr std::chrono::milliseconds lookAgainAtLeast{1};
     /// A writer that has waited this long takes the next turn: the daemon, beside tills that sell flat out, gets the
     /// file at least this often, and so does every till.
-    static constexpr std::chrono::milliseconds longestBeforeTurn{20};
+    static constexpr std::chrono::milliseconds longestBeforeTurn{50};
     /// How long letWaitingWritersIn() waits at most for them to get in, so that a writer stuck in its wait cannot
     /// stop the one that lets it in.
     static constexpr std::chrono::milliseconds longestWaitForWriters{10};
