@@ -27,19 +27,11 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <thread>
 
 namespace noctar {
 namespace {
 
 constexpr std::chrono::milliseconds retryPause{100};
-/// A till's confirmation writes the file twice, its payment and then, after signing, the confirmation, a few
-/// milliseconds apart: the daemon keeps out that long after the till's first write has got in.
-constexpr std::chrono::milliseconds tillsTurn{10};
-/// How long the daemon waits at most for a waiting writer to get in, so that a writer stuck in its wait cannot stop
-/// the posting.
-constexpr std::chrono::milliseconds longestWaitForTill{50};
-constexpr std::chrono::microseconds lookAgain{250};
 /// On SQLite the batches' stock movements wait apart, in a table whose few pages they share, and go among the rest
 /// this many at a time, sorted by product (db::sql::recentPart()), so that moving them holds the file about as long as
 /// a batch does.
@@ -208,12 +200,8 @@ void SalesPosting::endBatch(bool writerWaits) {
     // progress and the batch's commit. The commit wakes the writer, which is often in before the daemon could look.
     const bool letWriterThrough = writerWaits || context_.db.keepsAWriterWaiting();
     finish();
-    if (!letWriterThrough)
-        return;
-    const auto givingUp = std::chrono::steady_clock::now() + longestWaitForTill;
-    while (context_.db.keepsAWriterWaiting() && std::chrono::steady_clock::now() < givingUp)
-        std::this_thread::sleep_for(lookAgain);
-    std::this_thread::sleep_for(tillsTurn);
+    if (letWriterThrough)
+        context_.db.letWaitingWritersIn();
 }
 
 void SalesPosting::finish() {

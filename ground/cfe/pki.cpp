@@ -153,11 +153,7 @@ std::optional<RsaKey> rsaReadPrivateKeyInfo(const QString& path) {
 }
 
 QString lastPkiError() {
-    return pkiErrorText(ERR_peek_last_error());
-}
-
-QString pkiErrorText(unsigned long code) {
-    return QString::fromLatin1(ERR_reason_error_string(code));
+    return QString::fromLatin1(ERR_reason_error_string(ERR_peek_last_error()));
 }
 
 } // namespace cfe

@@ -59,34 +59,14 @@ std::optional<RsaKey> rsaReadPrivateKeyInfo(const QString& path);
 
 /// The text of the latest failure of a key or certificate operation.
 QString lastPkiError();
-/// The text of an error code of the cryptographic library.
-QString pkiErrorText(unsigned long code);
 
 // Conversions between the forms in which keys and digests travel. Base64 is always one line.
 
-inline QByteArray latin1ToUtf8(const QByteArray& latin1) {
-    return QString::fromLatin1(latin1).toUtf8();
-}
-inline QByteArray utf8ToLatin1(const QByteArray& utf8) {
-    return QString::fromUtf8(utf8).toLatin1();
-}
 inline QString base64FromBytes(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toBase64());
 }
-inline QByteArray bytesFromBase64(const QString& base64) {
-    return QByteArray::fromBase64(base64.toLatin1());
-}
-inline QString hexFromBytes(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toHex().toUpper());
-}
 inline QByteArray bytesFromHex(const QString& hex) {
     return QByteArray::fromHex(hex.toLatin1());
-}
-inline QString base64FromHex(const QString& hex) {
-    return base64FromBytes(bytesFromHex(hex));
-}
-inline QString hexFromBase64(const QString& base64) {
-    return hexFromBytes(bytesFromBase64(base64));
 }
 
 } // namespace cfe

@@ -20,7 +20,6 @@ public:
     [[nodiscard]] int columns() const { return static_cast<int>(cells_.front().size()); }
     /// The highest row written.
     [[nodiscard]] int highestRow() const { return highestRow_; }
-    void setHighestRow(int row) { highestRow_ = row; }
 
     [[nodiscard]] const Value& valueAt(int row, int column = 1) const;
     void setCell(int row, int column, const Value& value);

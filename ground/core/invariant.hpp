@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-/// States what must hold where it can break. A developer's build, and one with the sanitizers, stops at once and says
-/// which; the build that the shops run trusts it and costs nothing for it.
-inline void invariant([[maybe_unused]] bool holds, [[maybe_unused]] const char* what) {
-#ifndef NDEBUG
-    if (!holds) {
+/// States what must hold where it can break. Every build checks it, the one that the shops run too: a check costs a
+/// comparison, and a program that went on past a broken one would write what follows from it. It stops the program at
+/// once and says which on the standard error, where whoever started the program finds it among its last words.
+inline void invariant(bool holds, const char* what) {
+    if (!holds) [[unlikely]] {
         std::fprintf(stderr, "broken: %s\n", what);
         std::abort();
     }
-#endif
 }

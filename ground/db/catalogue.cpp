@@ -22,7 +22,7 @@ QString catalogueStatement(Dialect dialect) {
         return "SELECT m.name, p.name, p.type, 0, 0, 0 FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
                "WHERE m.type = 'table'";
     case Dialect::PostgreSql:
-        // The system's own catalogue: its standard views took tens of milliseconds of each program's start.
+        // The system's own catalogue: its standard views are slow enough to be felt at each program's start.
         return "SELECT c.relname, a.attname, format_type(a.atttypid, NULL), "
                "CASE WHEN a.atttypid IN ('bpchar'::regtype, 'varchar'::regtype) AND a.atttypmod > 4 "
                "THEN a.atttypmod - 4 ELSE 0 END, "

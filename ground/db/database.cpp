@@ -284,6 +284,10 @@ bool Database::keepsAWriterWaiting() const {
     return session_->keepsAWriterWaiting();
 }
 
+void Database::letWaitingWritersIn() {
+    session_->letWaitingWritersIn();
+}
+
 qint64 Database::statementCount() const {
     return session_->statementCount();
 }

@@ -205,6 +205,10 @@ public:
     /// Whether another connection is waiting, at this moment, for this one's transaction to end before it can write.
     /// Only a file tells: on a server a writer waits for the rows that it shares with us alone, and this says false.
     [[nodiscard]] bool keepsAWriterWaiting() const;
+    /// Keeps out of the file while other connections wait to write, for a few hundredths of a second at most, and a
+    /// moment more for a till's next write, which follows its first a few milliseconds later. Returns at once on a
+    /// server.
+    void letWaitingWritersIn();
 
     /// Statements run so far, without those that only begin and end transactions.
     [[nodiscard]] qint64 statementCount() const;

@@ -47,6 +47,7 @@ public:
     virtual void release(qint64 lock) = 0;
 
     [[nodiscard]] virtual bool keepsAWriterWaiting() { return false; }
+    virtual void letWaitingWritersIn() {}
 
     /// Names the connection for holderOf() in other connections.
     virtual void introduce(const QString& /*who*/) {}

@@ -55,7 +55,7 @@ Kind resultOf(Function function, const std::vector<Expression>& arguments) {
 }
 
 /// The one node of a column, which every expression that names the column shares. A posting names a few hundred
-/// columns a sale, and making, counting and freeing a node for each took one in forty of the instructions of a sale.
+/// columns a sale, too many to make, count and free a node for each.
 /// Columns are constants, so their nodes are never freed, and the expressions hold them without counting: a copy is a
 /// copy of two pointers. Each thread keeps its own index of them, so that finding one takes no lock.
 const Node& nodeOf(const Column& column) {

@@ -10,7 +10,7 @@ namespace db {
 namespace {
 
 /// Every column of a table, made once for each table: a posting makes dozens of new rows a sale, and working out the
-/// layout took longer than filling the row. Tables are constants, so their addresses do not change.
+/// layout costs more than filling the row. Tables are constants, so their addresses do not change.
 std::shared_ptr<const Layout> wholeRowOf(const Table& table) {
     static std::mutex guard;
     static std::unordered_map<const Table*, std::shared_ptr<const Layout>> layouts;

@@ -52,6 +52,7 @@ public:
     void release(qint64 lock) noexcept;
 
     [[nodiscard]] bool keepsAWriterWaiting() const { return driver_->keepsAWriterWaiting(); }
+    void letWaitingWritersIn() { driver_->letWaitingWritersIn(); }
     [[nodiscard]] qint64 statementCount() const { return statementCount_; }
     [[nodiscard]] qint64 controlCount() const { return controlCount_; }
     void observe(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }

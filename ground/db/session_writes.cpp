@@ -275,7 +275,7 @@ std::vector<Database::Session::UpdateGroup> Database::Session::groupsOf(std::spa
 
 std::vector<Database::Session::UpdateGroup> Database::Session::asWrittenWhenAlone(std::vector<UpdateGroup> groups) {
     // By columns the server plans a statement afresh at each run, as it cannot tell how many rows the arrays hold, and
-    // planning a confirmation's two updates cost it more than writing them. As written, a statement keeps its plan.
+    // planning a confirmation's two updates costs it more than writing them. As written, a statement keeps its plan.
     if (std::ranges::all_of(groups, [](const UpdateGroup& group) { return group.updates.size() == 1; })) {
         for (UpdateGroup& group : groups)
             group.byColumns = false;
@@ -307,8 +307,8 @@ void Database::Session::writeTogether(std::span<const std::span<const Row>> inse
                                       std::span<const UpdateGroup> groups, std::vector<int>& updated,
                                       std::vector<int>& inserted) {
     // The writes go in their order, as many to a statement as its parameters allow, which a server limits: a batch's
-    // end writes a few thousand values, and one write too many sent them all one table after another. A part whose
-    // rows do not fit in what is left of a statement goes on in the next one.
+    // end writes a few thousand values. A part whose rows do not fit in what is left of a statement goes on in the
+    // next one, so that one write too many costs one statement more, not one for each table.
     const std::size_t most = sql::mostParameters(dialect());
     Pieces pieces;
     const auto run = [&] {

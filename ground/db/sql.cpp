@@ -636,9 +636,9 @@ std::string insert(Dialect dialect, const Table& table, std::size_t rows) {
 }
 
 bool insertsColumns(Dialect dialect) {
-    // As rows of values, each count of rows was a statement of its own, which PostgreSQL planned anew for its first
-    // runs, and a batch's end handed the driver thousands of values one by one. SQLite binds a value at no cost, and
-    // SQL Server has no arrays.
+    // As rows of values, each count of rows would be a statement of its own, which PostgreSQL plans anew for its first
+    // runs, and a batch's end would hand the driver thousands of values one by one. SQLite binds a value at no cost,
+    // and SQL Server has no arrays.
     return dialect == Dialect::PostgreSql;
 }
 

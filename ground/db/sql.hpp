@@ -40,7 +40,7 @@ std::string moveRecentRows(Dialect dialect, const Table& table);
 std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1);
 /// Whether the dialect takes a multi-row insert's values a column at a time, each column's values as one array that
 /// the server spreads back into rows: the statement then keeps its shape whatever its rows, so that the server plans
-/// it once, and takes a parameter for each column where a row of values took one for each cell.
+/// it once, and takes a parameter for each column where rows of values take one for each cell.
 bool insertsColumns(Dialect dialect);
 /// As insert(), for any number of rows, taking one array for each column that insert() takes a parameter for. Only
 /// where insertsColumns().
@@ -65,8 +65,8 @@ bool insertsTogether(Dialect dialect);
 std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts);
 /// Whether the dialect takes updates of one form, those whose text differs only in their parameters' values, as one
 /// statement for any number of them, each parameter's values as one array with an element for each update: a batch's
-/// end changes a varying number of rows of each table, and as a part for each row its statement had a shape for each
-/// count of them, which the server planned anew.
+/// end changes a varying number of rows of each table, and a part for each row would give its statement a shape for
+/// each count of them, for the server to plan anew.
 bool updatesColumns(Dialect dialect);
 /// As update(), taking one array for each parameter that update() takes, the elements of each array in the same order.
 /// Its rows come back as the places of the updates that wrote them, counted from 1. Only where updatesColumns().

@@ -15,9 +15,9 @@ namespace db::sqlite {
 ///
 /// Left to itself, SQLite does that in the commit that finds the log long enough, and whoever makes that commit waits
 /// for pages spread over the whole file to be written and synced: a cashier's scan or confirmation, or a batch of the
-/// daemon's that a till is waiting for, took several times as long as its neighbours. A checkpoint here never takes a
-/// writer's lock, so a commit goes on while it runs; one that cannot copy everything, because a reader still needs
-/// old pages, leaves the rest for the next.
+/// daemon's that a till is waiting for, would take several times as long as its neighbours. A checkpoint here never
+/// takes a writer's lock, so a commit goes on while it runs; one that cannot copy everything, because a reader still
+/// needs old pages, leaves the rest for the next.
 class Checkpointer {
 public:
     /// SQLite's own threshold: a log of about 4 MB.

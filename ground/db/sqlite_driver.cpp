@@ -66,7 +66,7 @@ std::string dateText(const Parameter& parameter) {
     int month = 0;
     int day = 0;
     date.getDate(&year, &month, &day);
-    // Most statements bind a date or two, and the formatted print took longer than the rest of the binding.
+    // Most statements bind a date or two, and a formatted print costs more than the rest of the binding.
     if (year >= 0 && year <= 9999 && (isDay || time.isValid())) {
         std::string text = "0000-00-00 00:00:00";
         const auto put = [&text](std::size_t at, int number, int digits) {
@@ -269,12 +269,11 @@ private:
 ///
 /// Inside a savepoint SQLite keeps the first image of each page that the savepoint changes, to take it back, and past
 /// 64 KB it moves that journal to a temporary file. The daemon posts each sale in a savepoint that changes a few
-/// hundred KB, so every sale wrote its pages to such a file a second time, two writes a page: more than a hundred
-/// system calls a sale, a fifth of its time, and more in a shop with a long history, whose rows lie on more pages.
-/// Kept in memory, a sale's journal is dropped when its savepoint ends. It stays there however large it grows: kept in
-/// memory up to a size of more than 128 KB and moved to a file past it, the journal failed as "database or disk is
-/// full" when it moved, so that a bulk update inside a transaction could not be written. Such an update now holds the
-/// first image of each page that it changes in memory until it ends.
+/// hundred KB, so every sale would write its pages to such a file a second time, two writes a page: more than a
+/// hundred system calls a sale, and more in a shop with a long history, whose rows lie on more pages. Kept in memory,
+/// a sale's journal is dropped when its savepoint ends. It stays there however large it grows: a journal moved to a
+/// file past some size fails as "database or disk is full" when it moves, so that a bulk update inside a transaction
+/// could not be written. Such an update holds the first image of each page that it changes in memory until it ends.
 void configureLibrary() {
     constexpr int journalAlwaysInMemory = -1;
     static const std::array settings{sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0),
@@ -298,10 +297,10 @@ public:
             fail(connection);
         sqlite3_busy_handler(connection, &SqliteDriver::waitForLock, this);
         addSqliteFunctions(connection);
-        // A page the cache lacks is read from a map of the file, where a read() copied each one in: a third of the
-        // stock movements' insert went to that copy. Writes, the log and its syncs are as before; past the first GiB
-        // of the file, and for pages still in the log, a page is read as before. The file layer makes the map once, as
-        // long as this, ahead of the file's end.
+        // A page the cache lacks is read from a map of the file, not copied in by a read(), a copy that would be a
+        // large part of an insert of many rows. Writes, the log and its syncs are SQLite's own; past the first GiB of
+        // the file, and for pages still in the log, a page is read with a read(). The file layer makes the map once,
+        // as long as this, ahead of the file's end.
         run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = " + QString::number(mapLimit));
         checkpointer_.watch(connection);
         lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
@@ -329,12 +328,14 @@ public:
     // Taking the write lock at the start is what makes every read in a transaction a read for update.
     void begin(Locks, Durability durability) override {
         syncCommits(durability);
+        keepOutForOthersTurn();
         try {
             control("BEGIN IMMEDIATE");
         } catch (const Error&) {
             syncCommits(Durability::Durable);
             throw;
         }
+        turns_.endTurn(tag_);
         if (!name_.isEmpty())
             turns_.claim(tag_, name_);
     }
@@ -375,6 +376,13 @@ public:
         return openLockFile() && fcntl(lockFile_.handle(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     }
 
+    void letWaitingWritersIn() override {
+        const auto givingUp = std::chrono::steady_clock::now() + longestWaitForWriters;
+        while (keepsAWriterWaiting() && std::chrono::steady_clock::now() < givingUp)
+            std::this_thread::sleep_for(lookAgainForWriters);
+        std::this_thread::sleep_for(theirNextWrite);
+    }
+
     void introduce(const QString& who) override { name_ = who.toUtf8(); }
     /// One writer holds the whole file, whatever the table.
     QString holderOf(const QString& /*table*/) override { return turns_.writer(); }
@@ -392,17 +400,27 @@ private:
 
     /// How long a writer that waits sleeps at most before it looks again, however the holder ends.
     static constexpr std::chrono::milliseconds lookAgainAtLeast{1};
+    /// A writer that has waited this long takes the next turn: the daemon, beside tills that sell flat out, gets the
+    /// file at least this often, and so does every till.
+    static constexpr std::chrono::milliseconds longestBeforeTurn{50};
+    /// How long letWaitingWritersIn() waits at most for them to get in, so that a writer stuck in its wait cannot
+    /// stop the one that lets it in.
+    static constexpr std::chrono::milliseconds longestWaitForWriters{10};
+    static constexpr std::chrono::microseconds lookAgainForWriters{250};
+    /// A till's confirmation writes the file twice, its payment and then, after signing, the confirmation, a few
+    /// milliseconds apart: letWaitingWritersIn() keeps out that long after their first write has got in.
+    static constexpr std::chrono::milliseconds theirNextWrite{10};
     /// The file is mapped up to its first GiB.
     static constexpr sqlite3_int64 mapLimit = sqlite3_int64{1} << 30;
     /// A byte of the reservations file past every reservation's, which each writer that waits for the file holds
     /// shared while it waits.
     static constexpr qint64 waitingWriters = qint64{1} << 62;
 
-    /// Sleeps until a writer's transaction ends, and looks again then: polled every millisecond, a till waited half a
-    /// millisecond past the daemon's commit on average, at each of its writes that met a batch. SQLite's own waiting
-    /// backs off to a tenth of a second, and a till would then lose every turn to a busy daemon, whose batches also
-    /// end early when they see somebody waiting. A writer that ends without saying so, a program killed or another
-    /// one, is still noticed within a millisecond.
+    /// Sleeps until a writer's transaction ends, and looks again then, so that a till that met a batch of the daemon's
+    /// gets in the moment that the batch commits. SQLite's own waiting backs off to a tenth of a second, and a till
+    /// would then lose every turn to a busy daemon, whose batches also end early when they see somebody waiting. A
+    /// writer that ends without saying so, a program killed or another one, is still noticed within a millisecond. One
+    /// that has waited longestBeforeTurn takes the next turn (WritersTurns).
     static int waitForLock(void* driver, int attempts) {
         auto& self = *static_cast<SqliteDriver*>(driver);
         const auto now = std::chrono::steady_clock::now();
@@ -413,14 +431,31 @@ private:
             return 1;
         }
         const auto patience = self.waitingSince_ + std::chrono::milliseconds(lockPatienceMs) - now;
-        if (patience <= std::chrono::steady_clock::duration::zero())
+        if (patience <= std::chrono::steady_clock::duration::zero()) {
+            self.turns_.endTurn(self.tag_);
             return 0;
+        }
+        if (now - self.waitingSince_ >= longestBeforeTurn)
+            self.turns_.claimNextTurn(self.tag_);
         const bool told = self.openLockFile() && self.lockByte(waitingWriters, F_RDLCK);
-        self.turns_.awaitAfter(self.endingSeen_, std::min<std::chrono::nanoseconds>(patience, lookAgainAtLeast));
-        self.endingSeen_ = self.turns_.ended();
+        // While another's turn is next, SQLite is not let ask for the file: it might get it first.
+        do {
+            self.turns_.awaitAfter(self.endingSeen_, std::min<std::chrono::nanoseconds>(patience, lookAgainAtLeast));
+            self.endingSeen_ = self.turns_.ended();
+        } while (self.turns_.isOthersTurn(self.tag_) &&
+                 std::chrono::steady_clock::now() < self.waitingSince_ + std::chrono::milliseconds(lockPatienceMs));
         if (told)
             self.lockByte(waitingWriters, F_UNLCK);
         return 1;
+    }
+
+    /// A writer that begins leaves the file to one whose turn is next, until it has had it.
+    void keepOutForOthersTurn() {
+        while (turns_.isOthersTurn(tag_)) {
+            const std::uint32_t seen = turns_.ended();
+            if (turns_.isOthersTurn(tag_))
+                turns_.awaitAfter(seen, lookAgainAtLeast);
+        }
     }
 
     bool openLockFile() {

@@ -15,13 +15,12 @@
 #include <vector>
 
 // A commit writes each page that it changed to the write-ahead log as a frame, a header of 24 bytes and the page, with
-// a system call for each: in a shop with a long history a batch of twenty sales changes some 365 pages, and its 730
-// writes took 1.5 to 2 ms of the 23 that the batch took, against 0.5 ms for 164 in a new shop. Here the writes that
-// follow each other in the log are gathered in memory and written together once the transaction's last frame is
-// complete, 13 calls and 0.4 ms in the shop with history, and before anything else is done with the log: a read, a
-// sync, its size, a truncation, a write elsewhere in it. A reader finds a frame through the log's index only after the
-// commit that wrote it, and by then the frame is in the file; a write that fails reports its error to the commit, as
-// SQLite's own would.
+// a system call for each: in a shop with a long history a batch of twenty sales changes some 365 pages, which would be
+// 730 calls. Here the writes that follow each other in the log are gathered in memory and written together, in a
+// handful of calls, once the transaction's last frame is complete, and before anything else is done with the log: a
+// read, a sync, its size, a truncation, a write elsewhere in it. A reader finds a frame through the log's index only
+// after the commit that wrote it, and by then the frame is in the file; a write that fails reports its error to the
+// commit, as SQLite's own would.
 namespace db {
 namespace {
 
@@ -151,14 +150,14 @@ const sqlite3_io_methods logMethods = [] {
 
 // SQLite maps the database's file at the size that it has when a page is first read from the map, and takes the map
 // down and makes it anew whenever another connection has written, or when asked to map more. A connection beside
-// writing tills made it anew for nearly every transaction, and a connection that wrote alone, as the daemon does when
-// it posts after closing, read every page that it added with a read(), until it was told to map more: each new map
-// finds every page again, with a fault, and taking one down that has met many pages is the kernel's work too. Here
+// writing tills would make it anew for nearly every transaction, and one that writes alone, as the daemon does when it
+// posts after closing, would read every page that it adds with a read(), until told to map more: each new map finds
+// every page again, with a fault, and taking one down that has met many pages is the kernel's work too. Here
 // each connection maps the file once, as far as it may be mapped, ahead of its end: the pages that the file gains are
 // in the map as soon as they are in the file, and nothing is unmapped until the file is closed. A page is taken from
 // the map only below the end of the file as last seen, which is looked at again when a page past it is wanted and
 // whenever SQLite would have made its map anew, as another connection may have shrunk the file; a page that the
-// file does not hold is read as before, and so is a page past the map.
+// file does not hold is read with a read(), and so is a page past the map.
 struct DatabaseFile : Wrapped {
     /// The system layer's, which only it closes; -1 leaves the file unmapped.
     int descriptor;

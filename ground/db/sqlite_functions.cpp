@@ -70,8 +70,8 @@ int orderOf(int comparison) {
 }
 
 // Every comparison in an index on a number column comes here, so the texts that this program writes, which are nearly
-// all of them, are compared as they stand; a whole parse and a decimal subtraction for each were a twentieth of the
-// posting's time on SQLite.
+// all of them, are compared as they stand: a posting on SQLite makes so many comparisons that a whole parse and a
+// decimal subtraction for each would weigh on it.
 int compareDecimals(void*, int sizeA, const void* a, int sizeB, const void* b) {
     const std::string_view textA(static_cast<const char*>(a), static_cast<std::size_t>(sizeA));
     const std::string_view textB(static_cast<const char*>(b), static_cast<std::size_t>(sizeB));

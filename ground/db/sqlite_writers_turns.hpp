@@ -24,6 +24,11 @@ namespace db::sqlite {
 /// holds the file ends, and is woken the moment it does. Where the file cannot be mapped, a writer that waits looks
 /// again after a while, as every writer does for a holder that ends without a word. After the count, the writer that
 /// holds the file names itself there, for those who wait.
+///
+/// Whoever asks first when the file comes free gets it, and a writer that begins again at once after its commit asks
+/// before those whom the commit woke: tills that write flat out could keep the daemon out for good. So a writer that
+/// has waited too long takes the next turn, and the others keep out until it has had it, or until it has not said for
+/// a moment that it still waits, as one that took the turn may die or stop before it gets the file.
 class WritersTurns {
 public:
     WritersTurns() = default;
@@ -90,6 +95,37 @@ public:
         std::atomic_ref(shared_->writer).compare_exchange_strong(tag, 0, std::memory_order_relaxed);
     }
 
+    /// The writer `tag`, which has waited too long, takes the next turn, unless another has it already; the one that
+    /// has it says again, each time that it looks, that it still waits.
+    void claimNextTurn(std::uint64_t tag) {
+        if (shared_ == nullptr)
+            return;
+        std::uint64_t next = std::atomic_ref(shared_->next).load(std::memory_order_acquire);
+        if (next != tag && next != 0 && isStillTurnOf(next))
+            return;
+        if (next == tag || std::atomic_ref(shared_->next).compare_exchange_strong(next, tag, std::memory_order_acq_rel))
+            std::atomic_ref(shared_->nextSince).store(nowInMilliseconds(), std::memory_order_release);
+    }
+
+    /// Whether another writer has the next turn, which `tag` must leave it.
+    [[nodiscard]] bool isOthersTurn(std::uint64_t tag) const {
+        if (shared_ == nullptr)
+            return false;
+        const std::uint64_t next = std::atomic_ref(shared_->next).load(std::memory_order_acquire);
+        return next != 0 && next != tag && isStillTurnOf(next);
+    }
+
+    /// The writer `tag` has had its turn, or has stopped waiting for it.
+    void endTurn(std::uint64_t tag) {
+        if (shared_ == nullptr)
+            return;
+        std::atomic_ref(shared_->next).compare_exchange_strong(tag, 0, std::memory_order_acq_rel);
+    }
+
+    /// How long the others keep out at most for a writer that has taken the next turn, after it last said that it
+    /// still waits.
+    static constexpr std::uint32_t turnLastsMs = 100;
+
     /// The name of the writer that holds the file, if it named itself and is still alive.
     [[nodiscard]] QString writer() const {
         if (shared_ == nullptr)
@@ -98,9 +134,7 @@ public:
         std::array<char, nameLength> name{};
         std::memcpy(name.data(), shared_->name.data(), name.size());
         std::atomic_thread_fence(std::memory_order_acquire);
-        const auto process = static_cast<pid_t>(tag >> 32);
-        if (tag == 0 || std::atomic_ref(shared_->writer).load(std::memory_order_relaxed) != tag ||
-            (kill(process, 0) != 0 && errno != EPERM))
+        if (tag == 0 || std::atomic_ref(shared_->writer).load(std::memory_order_relaxed) != tag || !isAlive(tag))
             return {};
         return QString::fromUtf8(name.data(), static_cast<qsizetype>(strnlen(name.data(), name.size())));
     }
@@ -112,11 +146,26 @@ public:
     }
 
 private:
+    static bool isAlive(std::uint64_t tag) { return kill(static_cast<pid_t>(tag >> 32), 0) == 0 || errno == EPERM; }
+
+    /// On the clock that every program shares, cut to 32 bits, which is enough to tell a moment ago from now.
+    static std::uint32_t nowInMilliseconds() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1'000'000);
+    }
+
+    [[nodiscard]] bool isStillTurnOf(std::uint64_t tag) const {
+        const std::uint32_t since = std::atomic_ref(shared_->nextSince).load(std::memory_order_acquire);
+        return nowInMilliseconds() - since < turnLastsMs && isAlive(tag);
+    }
+
     static constexpr std::size_t nameLength = 112;
     struct Shared {
         std::uint32_t ended;
-        std::uint32_t unused;
-        std::uint64_t writer; ///< the tag of the writer that has named itself, or 0
+        std::uint32_t nextSince; ///< when the writer whose turn is next last said that it waits
+        std::uint64_t writer;    ///< the tag of the writer that has named itself, or 0
+        std::uint64_t next;      ///< the tag of the writer whose turn is next, or 0
         std::array<char, nameLength> name;
     };
     static constexpr std::size_t mapped = sizeof(Shared);

@@ -315,8 +315,8 @@ void Frame::paintEvent(QPaintEvent* event) {
     if (isMenu())
         return;
     QPainter painter(this);
-    // A scan repaints the list, the product's card and the total, and the page filled beneath them first was a seventh
-    // of its painting: the frame paints only what they leave to show.
+    // A scan repaints the list, the product's card and the total, and filling the page beneath them first would add a
+    // good part to its painting: the frame paints only what they leave to show.
     painter.setClipRegion(event->region().subtracted(coveredWithin(stage_, *this)));
     painter.fillRect(rect(), isPanel() ? colour::page : colour::scrim);
     if (isPanel())

@@ -24,8 +24,8 @@ constexpr int widestColumnUnits = 420;
 constexpr int narrowestTextUnits = 110;
 
 /// A scroll bar dressed by the theme. A list that scrolls paints its rows again beneath the bar, and so the bar, at
-/// every scan of a till once its lines overflow, and the style sheet's painting of it was a twentieth of such a scan:
-/// the bar paints only its handle, where the style sets it, as the theme draws a box.
+/// every scan of a till once its lines overflow, and the style sheet's painting of it is slow for that: the bar paints
+/// only its handle, where the style sets it, as the theme draws a box.
 class ListBar : public QScrollBar {
 public:
     ListBar(Qt::Orientation direction, const Theme& theme, QWidget* parent)
@@ -77,8 +77,6 @@ public:
     void describe(Sight& sight) const override {
         for (const ListColumn& column : list_.columns())
             sight.texts << column.band << column.heading;
-        if (list_.empty())
-            sight.texts << list_.placeholder();
         QStringList rows;
         for (int row = 0; row < list_.count(); ++row) {
             QStringList cells;
@@ -396,8 +394,8 @@ private:
     }
 
     void showEvent(QShowEvent*) override {
-        // Making and dressing a scroll bar took most of a millisecond of the scan whose line first overflowed a till's
-        // list: it is made hidden, ahead of need.
+        // Making and dressing a scroll bar would slow the scan whose line first overflows a till's list: it is made
+        // hidden, ahead of need.
         if (!rowBar_)
             makeBar(Qt::Vertical)->ensurePolished();
         arrange();
@@ -434,8 +432,6 @@ private:
                 paintRow(painter, row, filled);
             paintStrikes(painter, outline, lastRow);
         }
-        if (list_.empty())
-            theme().drawLine(painter, rect(), list_.placeholder(), Type::Entry, colour::dimmed, Qt::AlignHCenter);
         painter.setClipping(false);
         theme().drawBox(painter, rect(), Qt::transparent, focused() ? colour::accent : colour::line, focused() ? 2 : 1,
                         12);

@@ -7,11 +7,11 @@ namespace ui {
 /// What a slow function made of the keys it was given last, for a thread to ask again.
 ///
 /// It forgets a little at a time. Once it has taken in `generation` keys since it last forgot, it forgets those that it
-/// took in before then, keeping any that were asked for again meanwhile. Forgetting everything at once made the paint
-/// after it lay out every text on the screen again: at a till, a scan several times as long as its neighbours.
+/// took in before then, keeping any that were asked for again meanwhile. Forgetting everything at once would make the
+/// paint after it lay out every text on the screen again: at a till, a scan several times as long as its neighbours.
 ///
-/// What it forgets is freed one entry a call, while it takes in the next generation: freeing 2,000 laid out texts at
-/// once took two milliseconds of the scan that filled the memo, and made it one of a till's slowest.
+/// What it forgets is freed one entry a call, while it takes in the next generation: freeing some 2,000 laid out texts
+/// at once would make the scan that fills the memo one of a till's slowest.
 template <class Key, class Value>
 class Memo {
 public:

@@ -89,8 +89,8 @@ SetLine setLine(const QFont& font, const QString& text) {
     QString single = text;
     single.replace('\n', ' ');
     QTextLayout layout(single, font);
-    // Ending a layout forgets its glyphs unless they are kept, and asking for them then shaped the text again: each new
-    // text that a scan painted, a new product's name first, was shaped twice over.
+    // Ending a layout forgets its glyphs unless they are kept, and asking for them then would shape the text again:
+    // each new text that a scan paints, a new product's name first, would be shaped twice over.
     layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
@@ -118,8 +118,8 @@ const SetLine& lineOf(const QFont& face, Type type, const QString& text) {
 }
 
 /// The raster engine keeps the pictures of glyphs up to 64 pixels high and fills the outline of a larger one at every
-/// paint: a till's total, at 100 pixels, took most of a millisecond of each scan. Those glyphs are drawn once, into
-/// pictures of their own.
+/// paint, and a till paints its total, at 100 pixels, at every scan. Those glyphs are drawn once, into pictures of
+/// their own.
 constexpr int largestGlyphKept = 64;
 
 /// One glyph of a font of the theme, in an ink.
@@ -294,9 +294,9 @@ void Theme::drawBox(QPainter& painter, const QRect& area, QColor fill, QColor bo
     painter.setPen(pen > 0 ? QPen(border, pen) : QPen(Qt::NoPen));
     painter.setBrush(fill);
     // Filling a large antialiased path sweeps all of its rows, and a till repaints its cards, lists and fields at every
-    // scan: the outlines took a seventh of a scan. On whole pixels only the corners are curved, and each is copied from
-    // a picture of it drawn once; the rest is plain rectangles that do not overlap, of the pixels the outlines cover.
-    // A see-through border lies partly over the fill where the outlines meet, so it is drawn as they are.
+    // scan, so that the outlines would be a large part of it. On whole pixels only the corners are curved, each copied
+    // from a picture of it drawn once; the rest is plain rectangles that do not overlap, of the pixels the outlines
+    // cover. A see-through border lies partly over the fill where the outlines meet, so it is drawn as they are.
     const int side = std::max(corner + (pen + 1) / 2, pen);
     if (!painter.transform().isIdentity() || 2 * side > std::min(area.width(), area.height()) ||
         (pen > 0 && border.alpha() != 255))
@@ -412,7 +412,7 @@ bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, 
          ground.rgba(), target->format(), dotsPerInch},
         [&] {
             // The picture is drawn only where the text can leave ink: its width, as it is set in the area, and a little
-            // past it for glyphs that reach beyond their advance. Filling and searching the whole of a wide cell cost
+            // past it for glyphs that reach beyond their advance. Filling and searching the whole of a wide cell costs
             // more than drawing its text.
             const int reach = px(4);
             const int wide =

@@ -15,7 +15,7 @@ void Output::send(const PrintJob& job) {
 }
 
 void Output::sendDocument(const PrintJob& job) {
-    const bool leadingBreak = !toSerialPort(output_) && till_.settings.getLocals("impresion").startsWith('?');
+    const bool leadingBreak = !toSerialPort(output_) && till_.options.startsTemplatesOnNewLine();
     send(leadingBreak ? PrintJob().command(lineBreak) + job : job);
 }
 

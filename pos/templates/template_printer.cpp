@@ -156,7 +156,7 @@ int TemplatePrinter::print() {
               totals_.closeFooter();
           }});
 
-    copies_.duplicate = till_.settings.getLocals("duplica").startsWith(u"S", Qt::CaseInsensitive);
+    copies_.duplicate = till_.options.addsDuplicateCopy();
     const PrintJob printed = copies_.pages(copies_.sideBySideText(text_) + PrintJob().command(formFeed),
                                            [this](const QString& notice) { till_.person.notify(notice); });
     templates::Output output(till_, output_);

@@ -85,8 +85,8 @@ public:
     bool printsAcknowledgment() const { return !isOff("conforme"); }
     /// A template with one copy gets a second one, marked "Duplicado". Off by default.
     bool addsDuplicateCopy() const { return isOn("duplica"); }
-    /// `impresion` "?": templates go to the system's printer as printed lines, not raw.
-    bool printsTemplatesAsLines() const { return store_.is("impresion", "?"); }
+    /// `impresion` "?": a template's document that goes to the system's printer begins on a line of its own.
+    bool startsTemplatesOnNewLine() const { return store_.is("impresion", "?"); }
     /// The close reports add their block of extra information.
     bool closeReportsAddExtraInformation() const { return isOn("infoExtra"); }
     /// The most coupons printed for one prize; 0 counts as 1.

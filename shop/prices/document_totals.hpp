@@ -69,7 +69,6 @@ public:
     Decimal lineAmounts() const { return lineAmounts_; }
 
     const VatClasses& rates() const { return rates_; }
-    bool isExport() const { return exportOnly_; }
 
 private:
     VatClasses rates_;

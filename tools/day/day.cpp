@@ -74,9 +74,10 @@ Power powerOf(const Plan& plan, const tools::ScratchDatabase& shop, db::Source& 
 }
 
 /// Tells every 10 seconds, from a thread and a connection of its own, what the day has come to: its time, the
-/// customers served, the tickets posted and waiting, and the kills so far. Its counts go through the index of the
-/// statuses. The connection lasts for one report, which a power cut waits for (`poweredBy`), so that none is open when
-/// the power goes.
+/// customers served, the tickets and the other documents posted, the tickets waiting and how long the oldest of them
+/// has waited, and the kills so far. Its counts and the oldest stamp go through the index of the statuses. The
+/// connection lasts for one report, which a power cut waits for (`poweredBy`), so that none is open when the power
+/// goes.
 class Reporter {
 public:
     Reporter(const db::Source& source, const Progress& progress, const Tally& tally)
@@ -86,6 +87,9 @@ public:
     }
 
     std::mutex poweredBy;
+
+    /// The longest that a ticket had waited for the daemon, of those that it told.
+    [[nodiscard]] std::chrono::seconds longestWait() const { return std::chrono::seconds(longestWait_.load()); }
 
 private:
     static constexpr auto every = std::chrono::seconds(10);
@@ -104,23 +108,43 @@ private:
         }
     }
 
-    void tell(db::Database& db, qint64 seconds) const {
+    void tell(db::Database& db, qint64 seconds) {
         const auto tickets = [&](SaleStatus status) {
-            return db.from(KVENTA).where(KVENTA.kvenstatus == status && db::hasPrefix(KVENTA.kventip, "TICK")).count();
+            return db.from(KVENTA).where(KVENTA.kvenstatus == status && db::hasPrefix(KVENTA.kventip, "TICK"));
         };
-        progress_(QString("%1:%2  served %3  posted %4  waiting %5  kills %6")
+        const qint64 waited = secondsBetween(tickets(SaleStatus::Confirmed).value(db::min(KVENTA.kvenTimeSt)),
+                                             db.from(KVENTA).value(db::max(KVENTA.kvenTimeSt)));
+        longestWait_ = std::max(longestWait_.load(), waited);
+        const qint64 documents =
+            db.from(KVENTA)
+                .where(KVENTA.kvenstatus == SaleStatus::Posted && !db::hasPrefix(KVENTA.kventip, "TICK"))
+                .count();
+        progress_(QString("%1:%2  served %3  posted %4 and %5 documents  waiting %6, the oldest for %7 s  kills %8")
                       .arg(seconds / 60, 3)
                       .arg(seconds % 60, 2, 10, QChar('0'))
                       .arg(tally_.served.load(), 6)
-                      .arg(tickets(SaleStatus::Posted), 6)
-                      .arg(tickets(SaleStatus::Confirmed), 6)
+                      .arg(tickets(SaleStatus::Posted).count(), 6)
+                      .arg(documents, 6)
+                      .arg(tickets(SaleStatus::Confirmed).count(), 6)
+                      .arg(waited, 3)
                       .arg(tally_.kills.load(), 5));
+    }
+
+    /// From the oldest stamp of a waiting ticket to the newest of any, by the tills' clocks: a till stamps a sale with
+    /// the moment that its job began, by a clock that its cashier's pauses move on, ahead of this one's. None where no
+    /// ticket waits, whose stamp reads as the empty date.
+    static qint64 secondsBetween(const QDateTime& oldestWaiting, const QDateTime& newest) {
+        constexpr int noRealDay = 2000;
+        if (!oldestWaiting.isValid() || oldestWaiting.date().year() < noRealDay)
+            return 0;
+        return std::max<qint64>(oldestWaiting.secsTo(newest), 0);
     }
 
     db::Source source_;
     const Progress& progress_;
     const Tally& tally_;
-    std::jthread thread_; ///< last, so that it ends first
+    std::atomic<qint64> longestWait_ = 0; ///< in seconds
+    std::jthread thread_;                 ///< last, so that it ends first
 };
 
 } // namespace
@@ -213,6 +237,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         outcome.catchingUp = std::chrono::milliseconds(catchingUp.elapsed());
         outcome.daemonPostedAgainAfter = daemon.postedAgainAfter;
         outcome.daemonsLastWords = daemon.lastWordsOnErrors;
+        outcome.longestWait = reporter.longestWait();
     } catch (const std::exception& error) {
         outcome.failures << error.what();
     }

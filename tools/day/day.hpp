@@ -15,8 +15,10 @@ struct Outcome {
     int writesTakenBack = 0;                ///< by the cuts, on SQLite: written, and not yet synced when the power went
     qint64 waitingWhenTillsStopped = 0;     ///< tickets
     std::chrono::milliseconds catchingUp{}; ///< from then until the daemon had posted them
-    QStringList failures;                   ///< of programs that did not get to the end
-    int tillDrops = 0;                      ///< of a till's connection, by the server
+    /// The longest that a ticket had waited for the daemon, as the lines of the day's progress saw it.
+    std::chrono::seconds longestWait{};
+    QStringList failures; ///< of programs that did not get to the end
+    int tillDrops = 0;    ///< of a till's connection, by the server
     int daemonDrops = 0;
     int fullDisks = 0;
     /// From each fault of a kind, where there was something to post, until the daemon had posted again.

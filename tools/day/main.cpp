@@ -94,11 +94,16 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
             .arg(catchingUp > 0 ? QString(", %1 a second")
                                       .arg(static_cast<double>(outcome.waitingWhenTillsStopped) / catchingUp, 0, 'f', 0)
                                 : QString()));
+    say(QString("the oldest waiting ticket had waited %1 s at most, of those seen every 10 s")
+            .arg(outcome.longestWait.count()));
     for (const QStringList& row : sql(summary))
         say(row.front());
 
     QStringList faults = outcome.failures;
+    QElapsedTimer auditing;
+    auditing.start();
     const audit::Verdict verdict = audit::examine(sql, day::certificateOf(shop), plan.pdfFolder, outcome.interruptions);
+    say(QString("audited in %1 s").arg(static_cast<double>(auditing.elapsed()) / 1000, 0, 'f', 1));
     for (const audit::Finding& finding : verdict.findings)
         faults << finding.text();
     say(QString("signed documents without a voucher, whose till a kill, a cut or a fault stopped: %1")

@@ -17,7 +17,6 @@ public:
     enum class Kind { Line, Password, Figure, Memo, Choice, Check };
 
     const QString& label() const { return label_; }
-    void setLabel(const QString& label) { label_ = label; }
     /// Runs after each change that the operator makes, never after `set`.
     void onChange(Action action) { onChange_ = std::move(action); }
     /// Offers a selection for this field, on F4 and on its magnifier.

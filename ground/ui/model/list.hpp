@@ -46,10 +46,6 @@ public:
         return added;
     }
 
-    void editableWhen(std::function<bool(const Record&)> test) {
-        editable_ = [this, test = std::move(test)](int record) { return test(records_[record]); };
-    }
-
     void toneBy(std::function<Tone(const Record&)> tone) {
         tone_ = [this, tone = std::move(tone)](int record) { return tone(records_[record]); };
     }

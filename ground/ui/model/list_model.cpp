@@ -143,7 +143,6 @@ void ListModel::moveToLast() {
 
 void ListModel::arriveAt(int row) {
     row_ = row;
-    currentIsNew_ = true;
     fillEditor();
 }
 
@@ -208,8 +207,6 @@ void ListModel::settle(const Control* focused) {
     const bool firstLoadDue = loads_ == 0 && (!onDemand_ || focused == this);
     if (firstLoadDue || (loads_ > 0 && filtersChanged(focused)))
         reload();
-    if (std::exchange(currentIsNew_, false) && onCurrent_)
-        onCurrent_();
 }
 
 bool ListModel::takeLimitWarning() {
@@ -223,7 +220,7 @@ bool ListModel::choose() {
 }
 
 int ListModel::editedColumn() const {
-    return empty() || (editable_ && !editable_(recordOf(row_))) ? -1 : editedColumn_;
+    return empty() ? -1 : editedColumn_;
 }
 
 Field* ListModel::editor() const {

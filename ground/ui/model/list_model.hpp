@@ -42,14 +42,10 @@ public:
     void filters(std::initializer_list<Field*> fields);
     /// The screen opens with the list empty; it loads when it gets the focus or on F5.
     void loadOnDemand() { onDemand_ = true; }
-    /// Shown in the middle of the list while it is empty, in place of the status line's complaint.
-    void setPlaceholder(const QString& text) { placeholder_ = text; }
     /// An empty list is no search that found nothing, as a sale's lines before the first scan: it shows nothing and
     /// the status line does not complain.
     void quietWhenEmpty() { quietWhenEmpty_ = true; }
-    bool complainsWhenEmpty() const { return placeholder_.isEmpty() && !quietWhenEmpty_; }
-    /// Runs whenever another row becomes the current one, a load included.
-    void onCurrent(Action action) { onCurrent_ = std::move(action); }
+    bool complainsWhenEmpty() const { return !quietWhenEmpty_; }
 
     int count() const { return static_cast<int>(order_.size()); }
     bool empty() const { return order_.empty(); }
@@ -78,7 +74,6 @@ public:
         bool ascending = true;
     };
     Sorting sorting() const { return sorting_; }
-    const QString& placeholder() const { return placeholder_; }
     Tone tone(int row) const { return tone_ ? tone_(recordOf(row)) : Tone::Normal; }
     bool complete() const { return complete_; }
     /// Grows with every load.
@@ -112,7 +107,6 @@ protected:
     static void describe(ListColumn& column, const db::Column& stored);
 
     std::function<Tone(int record)> tone_;
-    std::function<bool(int record)> editable_;
     Action onChoose_;
 
 private:
@@ -137,8 +131,6 @@ private:
     std::deque<int> order_;
     mutable std::vector<std::vector<Cell>> cells_;  ///< by record
     std::vector<std::pair<Field*, Value>> filters_; ///< with the values of the last load
-    QString placeholder_;
-    Action onCurrent_;
     Sorting sorting_;
     bool sortable_ = true;
     bool choosesOnClick_ = false;
@@ -149,7 +141,6 @@ private:
     bool onDemand_ = false;
     bool complete_ = true;
     bool cutAtLimit_ = false;
-    bool currentIsNew_ = false;
 };
 
 } // namespace ui

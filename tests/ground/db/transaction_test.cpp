@@ -577,4 +577,38 @@ TEST_F(Transactions, AWriterThatWaitsForTheFileIsSeenByTheOneThatHoldsIt) {
     EXPECT_EQ(codes(), "A B");
 }
 
+// A till that sells flat out begins again as soon as it has committed, before the writer whom its commit woke can ask
+// for the file, and so it would keep the daemon out for as long as it sells. A writer that has waited a tenth of a
+// second has the next turn instead.
+TEST_F(Transactions, AWriterThatHasWaitedLongGoesBeforeOneThatBeginsAgainAtOnce) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server has no one writer";
+    std::atomic<int> turns = 0;
+    int daemonsTurn = -1;
+    auto holding = std::make_unique<db::Transaction>(db);
+    article("T1");
+    std::thread daemon([&] {
+        db::Database other(scratch.source());
+        db::Transaction transaction(other);
+        other.insert(ARTICLE, {{ARTICLE.Code, "D"}});
+        daemonsTurn = turns++;
+        transaction.commit();
+    });
+    const QDateTime deadline = QDateTime::currentDateTime().addMSecs(500);
+    while (!db.keepsAWriterWaiting() && QDateTime::currentDateTime() < deadline)
+        QThread::msleep(1);
+    ASSERT_TRUE(db.keepsAWriterWaiting());
+    QThread::msleep(200);
+
+    holding->commit();
+    holding = std::make_unique<db::Transaction>(db);
+    article("T2");
+    const int tillsTurn = turns++;
+    holding->commit();
+    daemon.join();
+    EXPECT_EQ(daemonsTurn, 0);
+    EXPECT_EQ(tillsTurn, 1);
+    EXPECT_EQ(codes(), "D T1 T2");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 
+#include <future>
 #include <vector>
 
 /// Judges a finished day from its rows alone. It shares no code with the programs, not even their names for the tables.
@@ -37,11 +38,14 @@ Verdict examine(const PlainSql& sql, const QString& certificateFile, const QStri
 /// and each fiscal document's money as its CFE must reckon it.
 QString withViews(const char* query);
 
-// The parts of examine().
+class Pool;
+
+// The parts of examine(). Those that ask outside programs give them to the pool, and read the rows meanwhile; what they
+// find is there once the pool has done their jobs.
 QList<Finding> examineBooks(const PlainSql& sql);
-QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile);
+std::future<QList<Finding>> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile, Pool& pool);
 /// What each credit acknowledgment printed for the buyer to sign, against what his invoices' instalments hold.
-QList<Finding> examinePrintouts(const PlainSql& sql, const QString& pdfFolder);
+std::future<QList<Finding>> examinePrintouts(const PlainSql& sql, const QString& pdfFolder, Pool& pool);
 /// Whether every fiscal voucher in `pdfFolder` adds up (its SubTotal less Descuentos plus Recargos, and its financing
 /// table, each make its Total), prints each line as its CFE's item where prices include VAT, and whether every signed
 /// document has one. Those that have none because an interruption stopped their till are only counted.
@@ -49,8 +53,8 @@ struct VoucherAudit {
     QList<Finding> findings;
     int interrupted = 0;
 };
-VoucherAudit examineVouchers(const PlainSql& sql, const QString& pdfFolder,
-                             const std::vector<Interruption>& interruptions);
+std::future<VoucherAudit> examineVouchers(const PlainSql& sql, const QString& pdfFolder,
+                                          const std::vector<Interruption>& interruptions, Pool& pool);
 
 /// What `pdftotext` reads of a PDF file, laid out. Throws std::runtime_error.
 QString pdfText(const QString& pdf);

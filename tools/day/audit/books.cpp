@@ -1,4 +1,5 @@
 #include "tools/day/audit/audit.hpp"
+#include "tools/day/audit/pool.hpp"
 
 #include <span>
 
@@ -310,10 +311,14 @@ QList<Finding> examineBooks(const PlainSql& sql) {
 
 Verdict examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder,
                 const std::vector<Interruption>& interruptions) {
-    const VoucherAudit vouchers = examineVouchers(sql, pdfFolder, interruptions);
-    return {examineBooks(sql) + examineSignedDocuments(sql, certificateFile) + examinePrintouts(sql, pdfFolder) +
-                vouchers.findings,
-            vouchers.interrupted};
+    // The vouchers first, whose reading is the longest, and the rows' own checks while the pool works.
+    Pool pool;
+    std::future<VoucherAudit> vouchers = examineVouchers(sql, pdfFolder, interruptions, pool);
+    std::future<QList<Finding>> signatures = examineSignedDocuments(sql, certificateFile, pool);
+    std::future<QList<Finding>> printouts = examinePrintouts(sql, pdfFolder, pool);
+    QList<Finding> findings = examineBooks(sql) + signatures.get() + printouts.get();
+    const VoucherAudit voucherAudit = vouchers.get();
+    return {findings + voucherAudit.findings, voucherAudit.interrupted};
 }
 
 } // namespace audit

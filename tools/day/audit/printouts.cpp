@@ -1,4 +1,5 @@
 #include "tools/day/audit/audit.hpp"
+#include "tools/day/audit/pool.hpp"
 
 #include <QDir>
 #include <QHash>
@@ -34,33 +35,41 @@ double amountOf(QString printed) {
     return printed.remove('.').replace(',', '.').toDouble();
 }
 
+const QRegularExpression
+    acknowledgment(R"(CONFORME Venta en [^\n]*\n\s*(\S+)\s+(\d+)[\s\S]*?CONFORME por (\S+) ([\d.]+,\d\d))");
+
+/// What is wrong with one acknowledgment, against what its ticket's invoices hold in instalments.
+QList<Finding> judged(const QRegularExpressionMatch& match, const QHash<QString, Held>& held) {
+    const QString ticket = match.captured(1) + ' ' + match.captured(2);
+    const QString currency = match.captured(3) == "$" ? "1" : "2";
+    const double printed = amountOf(match.captured(4));
+    const auto found = held.constFind(ticket + '/' + currency);
+    if (found == held.cend())
+        return {{ticket, "its acknowledgment signs for " + match.captured(4) + " that no invoice holds"}};
+    if (found->wholly && qAbs(found->amount - printed) > 0.005)
+        return {{ticket, QString("its acknowledgment is not its instalments (printed, instalments): %1, %2")
+                             .arg(printed, 0, 'f', 2)
+                             .arg(found->amount, 0, 'f', 2)}};
+    return {};
+}
+
 } // namespace
 
-QList<Finding> examinePrintouts(const PlainSql& sql, const QString& pdfFolder) {
+std::future<QList<Finding>> examinePrintouts(const PlainSql& sql, const QString& pdfFolder, Pool& pool) {
+    std::vector<std::future<QString>> texts;
+    for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Conforme*.pdf"}, QDir::Files, QDir::Name))
+        texts.push_back(pool.run([path = file.absoluteFilePath()] { return pdfText(path); }));
     QHash<QString, Held> held;
     for (const QStringList& row : sql(withViews(instalments)))
         held[row[0] + '/' + row[1]] = {row[2].toDouble(), row[3].toInt() == 0};
-
-    static const QRegularExpression form(
-        R"(CONFORME Venta en [^\n]*\n\s*(\S+)\s+(\d+)[\s\S]*?CONFORME por (\S+) ([\d.]+,\d\d))");
-    QList<Finding> findings;
-    for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Conforme*.pdf"}, QDir::Files, QDir::Name)) {
-        for (const QRegularExpressionMatch& match : form.globalMatch(pdfText(file.absoluteFilePath()))) {
-            const QString ticket = match.captured(1) + ' ' + match.captured(2);
-            const QString currency = match.captured(3) == "$" ? "1" : "2";
-            const double printed = amountOf(match.captured(4));
-            const auto found = held.constFind(ticket + '/' + currency);
-            if (found == held.cend())
-                findings.push_back(
-                    {ticket, "its acknowledgment signs for " + match.captured(4) + " that no invoice holds"});
-            else if (found->wholly && qAbs(found->amount - printed) > 0.005)
-                findings.push_back({ticket, QString("its acknowledgment is not its instalments (printed, instalments): "
-                                                    "%1, %2")
-                                                .arg(printed, 0, 'f', 2)
-                                                .arg(found->amount, 0, 'f', 2)});
+    return std::async(std::launch::deferred, [held = std::move(held), texts = std::move(texts)]() mutable {
+        QList<Finding> findings;
+        for (const QString& text : allOf(texts)) {
+            for (const QRegularExpressionMatch& match : acknowledgment.globalMatch(text))
+                findings += judged(match, held);
         }
-    }
-    return findings;
+        return findings;
+    });
 }
 
 } // namespace audit

@@ -1,4 +1,5 @@
 #include "tools/day/audit/audit.hpp"
+#include "tools/day/audit/pool.hpp"
 
 #include <QFile>
 #include <QHash>
@@ -52,10 +53,16 @@ bool allVerify(const QStringList& files, const QString& certificateFile) {
     return xmlsec.exitStatus() == QProcess::NormalExit && xmlsec.exitCode() == 0;
 }
 
+QString written(const QString& path, const QString& xml) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0 || !file.flush())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
 /// One run of `xmlsec1` judges many files, but does not say which of them it refused.
 QStringList refusedAmong(const QStringList& files, const QString& certificateFile) {
-    constexpr int mostAtOnce = 500;
-    if (files.isEmpty() || (files.size() <= mostAtOnce && allVerify(files, certificateFile)))
+    if (files.isEmpty() || allVerify(files, certificateFile))
         return {};
     if (files.size() == 1)
         return files;
@@ -63,13 +70,23 @@ QStringList refusedAmong(const QStringList& files, const QString& certificateFil
     return refusedAmong(files.mid(0, half), certificateFile) + refusedAmong(files.mid(half), certificateFile);
 }
 
+/// Enough for a run of `xmlsec1` to outweigh its start, few enough that every processor has some.
+constexpr qsizetype filesAtOnce = 64;
+
 } // namespace
 
-QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile) {
-    const QTemporaryDir folder;
+std::future<QList<Finding>> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile, Pool& pool) {
+    const auto folder = std::make_shared<const QTemporaryDir>();
     QList<Finding> findings;
+    std::vector<std::future<QStringList>> refusals;
     QStringList files;
     QHash<QString, QString> holders;
+    // Each batch of files is verified while the next is written.
+    const auto verifyWritten = [&] {
+        refusals.push_back(pool.run([folder, certificateFile, batch = std::exchange(files, {})] {
+            return refusedAmong(batch, certificateFile);
+        }));
+    };
     for (const QStringList& row : sql(withViews(confirmedDocuments))) {
         const auto& [name, expected, xml, booked] = std::tie(row[0], row[1], row[2], row[3]);
         if (xml.isEmpty()) {
@@ -85,14 +102,19 @@ QList<Finding> examineSignedDocuments(const PlainSql& sql, const QString& certif
         for (const QString& fault : moneyFaults(xml, booked, row[4], row[5]))
             findings.push_back({name, fault});
 
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0)
-            throw std::runtime_error("cannot write " + file.fileName().toStdString());
-        files << file.fileName();
+        files << written(folder->filePath(name), xml);
+        if (files.size() == filesAtOnce)
+            verifyWritten();
     }
-    for (const QString& file : refusedAmong(files, certificateFile))
-        findings.push_back({file.section('/', -1), "its signature does not verify"});
-    return findings;
+    verifyWritten();
+    return std::async(std::launch::deferred,
+                      [findings = std::move(findings), refusals = std::move(refusals)]() mutable {
+                          for (const QStringList& refused : allOf(refusals)) {
+                              for (const QString& file : refused)
+                                  findings.push_back({file.section('/', -1), "its signature does not verify"});
+                          }
+                          return findings;
+                      });
 }
 
 } // namespace audit

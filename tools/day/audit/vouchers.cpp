@@ -1,4 +1,5 @@
 #include "tools/day/audit/audit.hpp"
+#include "tools/day/audit/pool.hpp"
 
 #include <QDir>
 #include <QHash>
@@ -6,10 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 namespace audit {
 namespace {
@@ -82,28 +80,11 @@ Voucher readVoucher(const QString& text) {
     return voucher;
 }
 
-/// The vouchers in the folder, each read by `pdftotext` on as many processors as there are.
-std::vector<Voucher> readVouchers(const QString& pdfFolder) {
-    const QFileInfoList files = QDir(pdfFolder).entryInfoList({"*Comprobante*.pdf"}, QDir::Files, QDir::Name);
-    std::vector<Voucher> vouchers(files.size());
-    std::atomic<qsizetype> next = 0;
-    std::exception_ptr failure;
-    std::mutex failing;
-    const auto work = [&] {
-        try {
-            for (qsizetype file = next++; file < files.size(); file = next++)
-                vouchers[file] = readVoucher(pdfText(files[file].absoluteFilePath()));
-        } catch (...) {
-            const std::scoped_lock lock(failing);
-            failure = std::current_exception();
-        }
-    };
-    std::vector<std::jthread> readers;
-    for (unsigned reader = 0; reader < std::max(1U, std::thread::hardware_concurrency()); ++reader)
-        readers.emplace_back(work);
-    readers.clear();
-    if (failure)
-        std::rethrow_exception(failure);
+/// The vouchers in the folder, each read by `pdftotext` in the pool.
+std::vector<std::future<Voucher>> readVouchers(const QString& pdfFolder, Pool& pool) {
+    std::vector<std::future<Voucher>> vouchers;
+    for (const QFileInfo& file : QDir(pdfFolder).entryInfoList({"*Comprobante*.pdf"}, QDir::Files, QDir::Name))
+        vouchers.push_back(pool.run([path = file.absoluteFilePath()] { return readVoucher(pdfText(path)); }));
     return vouchers;
 }
 
@@ -162,26 +143,16 @@ QString nextStop(const std::vector<Interruption>& interruptions, int user, const
                 : QString();
 }
 
-} // namespace
-
-QString pdfText(const QString& pdf) {
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
-    if (!pdftotext.waitForFinished(-1) || pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
-        throw std::runtime_error("cannot read " + pdf.toStdString() + " with pdftotext");
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
-VoucherAudit examineVouchers(const PlainSql& sql, const QString& pdfFolder,
-                             const std::vector<Interruption>& interruptions) {
+/// Every signed document against its voucher, and every voucher against itself.
+VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
+                    const std::vector<Interruption>& interruptions) {
     VoucherAudit audit;
     QHash<QString, const Voucher*> printed;
-    const std::vector<Voucher> vouchers = readVouchers(pdfFolder);
     for (const Voucher& voucher : vouchers) {
         audit.findings += voucher.faults;
         printed.insert(voucher.key, &voucher);
     }
-    for (const QStringList& row : sql(withViews(confirmedDocuments))) {
+    for (const QStringList& row : documents) {
         const auto& [name, ticket, type, xml, signing] = std::tie(row[0], row[1], row[2], row[3], row[4]);
         if (xml.isEmpty())
             continue;
@@ -212,6 +183,25 @@ VoucherAudit examineVouchers(const PlainSql& sql, const QString& pdfFolder,
                 {name, "its voucher's lines are " + amounts(lines) + " where its CFE's items are " + amounts(items)});
     }
     return audit;
+}
+
+} // namespace
+
+QString pdfText(const QString& pdf) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    if (!pdftotext.waitForFinished(-1) || pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
+        throw std::runtime_error("cannot read " + pdf.toStdString() + " with pdftotext");
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+std::future<VoucherAudit> examineVouchers(const PlainSql& sql, const QString& pdfFolder,
+                                          const std::vector<Interruption>& interruptions, Pool& pool) {
+    // The CFEs are read once the vouchers have been, when the signatures' reading of them all has let them go.
+    return std::async(std::launch::deferred, [&sql, &interruptions, reading = readVouchers(pdfFolder, pool)]() mutable {
+        const std::vector<Voucher> vouchers = allOf(reading);
+        return judged(vouchers, sql(withViews(confirmedDocuments)), interruptions);
+    });
 }
 
 } // namespace audit

@@ -181,8 +181,6 @@ void Grid::standOn(int line) {
 
 bool Grid::begin() {
     standOn(sheet_->currentRow());
-    if (onEnter_ && !form_.displaysOnly())
-        onEnter_();
     return true;
 }
 

@@ -189,8 +189,6 @@ bool Level::begin() {
                 return false;
         }
     }
-    if (onEnter_)
-        onEnter_();
     return true;
 }
 

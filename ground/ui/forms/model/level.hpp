@@ -87,7 +87,6 @@ public:
     void onNew(ui::Action action) { onNew_ = std::move(action); }
     /// Runs whenever a row, stored or new, comes into the fields, before the values that are only shown are worked out.
     void onShow(ui::Action action) { onShow_ = std::move(action); }
-    void onEnter(ui::Action action) { onEnter_ = std::move(action); }
     /// False keeps the focus in the level and the form open.
     void onLeave(ui::Condition passes) { onLeave_ = std::move(passes); }
     /// The last check of an insert or an update. It may ask the operator.
@@ -185,7 +184,6 @@ protected:
     Mode mode_ = Mode::Insert;
     std::optional<db::Reservation> reservation_;
     Key reservedKey_;
-    ui::Action onEnter_;
     ui::Condition onLeave_;
     ui::Condition beforeWrite_;
     Hook afterWrite_;
