@@ -123,23 +123,34 @@ QDateTime momentOf(const QString& stored) {
     return QDateTime::fromString(QString(stored).replace(' ', 'T').left(19), Qt::ISODate);
 }
 
-/// Whether the till of `user` was stopped while the document's voucher may have waited its turn to be written. A
-/// till stamps what it confirms with the moment that its job began, to the second.
-bool wasInterrupted(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
-    return std::ranges::any_of(interruptions, [&](const Interruption& stop) {
-        return (stop.user == 0 || stop.user == user) && confirmed >= stop.from.addSecs(-1) && confirmed <= stop.to;
-    });
-}
-
-/// When its till, confirming at `confirmed`, was next stopped, as the finding of a voucher never printed tells it.
-QString nextStop(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
+/// The first stop of the till of `user` that ends at or after `confirmed`, if it was ever stopped then.
+const Interruption* nextStopOf(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
     const Interruption* next = nullptr;
     for (const Interruption& stop : interruptions) {
         if ((stop.user == 0 || stop.user == user) && stop.to >= confirmed && (!next || stop.to < next->to))
             next = &stop;
     }
+    return next;
+}
+
+/// Whether a stop of its till, a kill, a cut or a fault, explains a voucher that is missing. A till stamps what it
+/// confirms with the moment that its job began, to the second, so a stop from a second before that to the end of the
+/// stop does. A till also writes its vouchers in the order in which it confirms, each while its job may have gone on
+/// to the next sales: a stop later still does too, if the till printed no voucher of a document that it confirmed
+/// later (a second later at least) before the stop.
+bool wasInterrupted(const Interruption* stop, const std::vector<QDateTime>& printedByTill, const QDateTime& confirmed) {
+    if (stop == nullptr)
+        return false;
+    if (confirmed >= stop->from.addSecs(-1))
+        return true;
+    const auto later = std::ranges::upper_bound(printedByTill, confirmed);
+    return later == printedByTill.end() || *later > stop->to;
+}
+
+/// When its till was next stopped, as the finding of a voucher never printed tells it.
+QString described(const Interruption* stop) {
     const auto time = [](const QDateTime& moment) { return moment.toString("HH:mm:ss.zzz"); };
-    return next ? QString("; its till was next stopped from %1 to %2").arg(time(next->from), time(next->to))
+    return stop ? QString("; its till was next stopped from %1 to %2").arg(time(stop->from), time(stop->to))
                 : QString();
 }
 
@@ -152,23 +163,33 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
         audit.findings += voucher.faults;
         printed.insert(voucher.key, &voucher);
     }
+    const auto voucherOf = [&](const QStringList& row) {
+        const QString& xml = row[3];
+        return printed.value(keyOf(row[1], row[2], element(xml, "Serie"), element(xml, "Nro")), nullptr);
+    };
+    QHash<int, std::vector<QDateTime>> printedByTill;
     for (const QStringList& row : documents) {
-        const auto& [name, ticket, type, xml, signing] = std::tie(row[0], row[1], row[2], row[3], row[4]);
+        if (!row[3].isEmpty() && voucherOf(row))
+            printedByTill[row[6].toInt()].push_back(momentOf(row[5]));
+    }
+    for (std::vector<QDateTime>& moments : printedByTill)
+        std::ranges::sort(moments);
+    for (const QStringList& row : documents) {
+        const auto& [name, xml, signing] = std::tie(row[0], row[3], row[4]);
         if (xml.isEmpty())
             continue;
-        const Voucher* voucher =
-            printed.value(keyOf(ticket, type, element(xml, "Serie"), element(xml, "Nro")), nullptr);
+        const Voucher* voucher = voucherOf(row);
         if (!voucher) {
             if (signing.toInt() != 1)
                 continue;
             const int user = row[6].toInt();
             const QDateTime confirmed = momentOf(row[5]);
-            if (wasInterrupted(interruptions, user, confirmed))
+            const Interruption* stop = nextStopOf(interruptions, user, confirmed);
+            if (wasInterrupted(stop, printedByTill.value(user), confirmed))
                 ++audit.interrupted;
             else
                 audit.findings.push_back({name, "it is signed and its voucher was never printed: confirmed at " +
-                                                    confirmed.toString("HH:mm:ss") +
-                                                    nextStop(interruptions, user, confirmed)});
+                                                    confirmed.toString("HH:mm:ss") + described(stop)});
             continue;
         }
         // Where prices include VAT, each line prints as its item.
