@@ -62,8 +62,9 @@ struct BatchTakenBack : std::exception {};
 /// the part began: leaving it unkept takes them back together.
 class SalesPosting::Part {
 public:
-    Part(Books& books, OpenEntries& entries, const DocumentKey& sale)
-        : sale(sale), books_(books), savepoint_(books.context.db), events_(books.auditTrail.held()), journal_(entries) {
+    Part(Books& books, const DocumentKey& sale)
+        : sale(sale), books_(books), savepoint_(books.context.db), events_(books.auditTrail.held()),
+          journal_(books.openEntries()) {
         books.keepHeldRows();
     }
     Part(const Part&) = delete;
@@ -143,7 +144,7 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
     std::vector<FiscalDocument> documents = documentsAgainst(sale);
     // One that the open batch has posted reads as confirmed until the batch writes its status.
     for (FiscalDocument& document : documents)
-        document.awaitsPosting = document.awaitsPosting && !(books_ && books_->isPosted(document.key));
+        document.awaitsPosting = document.awaitsPosting && !(books_ && books().isPosted(document.key));
     if (std::ranges::none_of(documents, &FiscalDocument::awaitsPosting))
         return postOne(sale, std::move(documents));
     const bool documentsPosted = std::ranges::all_of(documents, [&](const FiscalDocument& document) {
@@ -154,7 +155,7 @@ PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
 
 std::vector<FiscalDocument> SalesPosting::documentsAgainst(const DocumentKey& ticket) {
     try {
-        return documentsOf(context_, books_ ? &*books_ : nullptr, ticket);
+        return documentsOf(context_, books_ ? &books() : nullptr, ticket);
     } catch (const Refusal&) {
     } catch (const db::OutOfRange&) {
     }
@@ -166,17 +167,17 @@ std::optional<PostingResult> SalesPosting::settleInOpenPart(const DocumentKey& t
     // The part must have begun with the sale reported last, which can be taken back from the report and posted again.
     if (!openPart_ || !isTicket(ticket) || reported_.empty() || reported_.back().first != openPart_->sale)
         return std::nullopt;
-    std::optional<std::vector<FiscalDocument>> documents = heldDocumentsOf(*books_, ticket);
+    std::optional<std::vector<FiscalDocument>> documents = heldDocumentsOf(books(), ticket);
     if (!documents || std::ranges::none_of(
                           *documents, [&](const FiscalDocument& document) { return document.key == openPart_->sale; }))
         return std::nullopt;
     try {
         auto takenBack = qScopeGuard([this] { openPart_.reset(); });
         answers_.clear();
-        Attempt attempt(*books_, ticket, std::move(documents));
+        Attempt attempt(books(), ticket, std::move(documents));
         readAhead(ticket);
         const PostingResult result = attempt.run();
-        entries_->refuseUnbalanced();
+        books().openEntries().refuseUnbalanced();
         takenBack.dismiss();
         keepOpenPart();
         return result;
@@ -257,17 +258,14 @@ bool SalesPosting::takeBack() {
 }
 
 void SalesPosting::store() {
-    entries_->store(context_.db);
-    books_->storeHeldRows();
-    books_->auditTrail.store();
+    books_->store();
 }
 
 void SalesPosting::close(bool committed) {
     if (books_)
-        *costless_ = books_->costlessSearches(committed);
+        *costless_ = books().costlessSearches(committed);
     openPart_.reset();
     books_.reset();
-    entries_.reset();
     batch_.reset();
 }
 
@@ -281,7 +279,7 @@ void SalesPosting::postAlone(const std::vector<DocumentKey>& sales) {
 }
 
 void SalesPosting::readAhead(const DocumentKey& sale) {
-    if (alone_ || nextExpected_ == 0 || expected_[nextExpected_ - 1] != sale || books_->hasReadAhead(sale))
+    if (alone_ || nextExpected_ == 0 || expected_[nextExpected_ - 1] != sale || books().hasReadAhead(sale))
         return;
     // This one and those after it, as many as the batch may still take besides those that it has reported.
     const std::size_t from = nextExpected_ - 1;
@@ -290,7 +288,7 @@ void SalesPosting::readAhead(const DocumentKey& sale) {
     // so that a till does not wait for rows read for sales that a later batch reads again.
     const std::size_t sales = std::min({room, readsAheadFor_, expected_.size() - from});
     readsAheadFor_ = std::min(2 * readsAheadFor_, std::size_t{mostSalesInBatch});
-    noctar::readAhead(*books_, std::span(expected_).subspan(from, sales));
+    noctar::readAhead(books(), std::span(expected_).subspan(from, sales));
 }
 
 UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
@@ -317,17 +315,17 @@ PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::v
         try {
             open();
             keepOpenPart();
-            openPart_ = std::make_unique<Part>(*books_, *entries_, key);
+            openPart_ = std::make_unique<Part>(books(), key);
             auto takenBack = qScopeGuard([this] { openPart_.reset(); });
             // Another attempt follows a commit, after which the documents are read again.
-            attempt.emplace(*books_, key, std::exchange(documents, std::nullopt));
+            attempt.emplace(books(), key, std::exchange(documents, std::nullopt));
             if (waitingSince)
                 attempt->afterAWait();
             if (readsAhead)
                 readAhead(key);
             const PostingResult result = attempt->run();
             // Here the attempt answers for an entry that does not balance; keeping the part would refuse it too.
-            entries_->refuseUnbalanced();
+            books().openEntries().refuseUnbalanced();
             // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
             if (alone_)
                 store();
@@ -393,16 +391,13 @@ void SalesPosting::open() {
     batchEnds_ = context_.clock.elapsed() + longestBatch(context_.db.dialect());
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.
-    books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
-    books_->startFrom(*costless_);
-    // The batch's events are written together when it ends, in its transaction.
-    books_->auditTrail.hold();
-    entries_.emplace();
-    books_->openEntries = &*entries_;
-    books_->keepsHeldRows = true;
     // On SQLite a statement costs no round trip, and what a batch holds for its end is written while a till that has
     // started to wait for the file waits for it too: there each invoice is written as it is posted.
-    books_->defersIssuedRows = !alone_ && context_.db.dialect() != db::Dialect::Sqlite;
+    const NewDocuments newDocuments = !alone_ && context_.db.dialect() != db::Dialect::Sqlite
+                                          ? NewDocuments::HeldForTheEnd
+                                          : NewDocuments::WrittenAsPosted;
+    books_.emplace(context_, newDocuments, [this](const MissingPrice& question) { return rememberedAnswer(question); });
+    books().startFrom(*costless_);
 }
 
 PostingResult postSale(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {

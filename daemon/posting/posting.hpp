@@ -1,7 +1,7 @@
 #pragma once
 #include "daemon/books/books.hpp"
 #include "daemon/books/missing_price.hpp"
-#include "daemon/ledger/open_entries.hpp"
+#include "daemon/posting/batch_books.hpp"
 #include "daemon/settlement/ticket.hpp"
 #include "ground/core/context.hpp"
 #include "ground/db/database.hpp"
@@ -111,6 +111,7 @@ private:
     void readAhead(const DocumentKey& sale);
     [[nodiscard]] UnitPrice rememberedAnswer(const MissingPrice& question) const;
     void open();
+    Books& books() { return books_->books; }
 
     Context& context_;
     MissingPriceSource askPrice_;
@@ -119,10 +120,10 @@ private:
     std::chrono::milliseconds patience_;
     std::optional<db::Transaction> batch_;
     Clock::Duration batchEnds_{}; ///< on the context's clock's steady count
-    std::optional<Books> books_;  ///< the reference rows read in the open batch
+    /// The open batch's books, with the reference rows that it has read, and the journal entries that it posts to.
+    std::optional<BatchBooks> books_;
     Books::CostlessSearches ownCostless_;
     Books::CostlessSearches* costless_ = &ownCostless_; ///< as the last batch left them, for the next one
-    std::optional<OpenEntries> entries_;                ///< the journal entries that it posts to
     bool alone_ = false;                                ///< each sale is a batch, which writes its own journal
     std::vector<DocumentKey> takenBack_;
     std::vector<DocumentKey> expected_;

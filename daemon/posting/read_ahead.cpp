@@ -72,7 +72,7 @@ db::Condition documentOfOneOf(std::span<const DocumentKey> tickets) {
 /// The headers, locked, and the due dates of documents stored before the batch that the coming tickets settle, into
 /// the batch's books.
 void readSettledDocuments(Books& books, std::span<const DocumentKey> documents) {
-    if (documents.empty() || !books.keepsHeldRows)
+    if (documents.empty())
         return;
     db::Database& db = books.context.db;
     std::vector<db::Row> headers = db.from(DOCUME).where(keyIsOneOf(DOCUME, documents)).forUpdate().all();

@@ -6,6 +6,7 @@
 #include "ground/core/dates.hpp"
 #include "ground/db/sql.hpp"
 #include "schema/company.hpp"
+#include "tests/support/daemon/batch.hpp"
 
 #include <QRegularExpression>
 
@@ -591,7 +592,8 @@ TEST_F(Posting, ReferenceRowsReadTogetherAreFoundByTheirKeys) {
     const db::Transaction neverCommitted(db);
     db.insert(LOGIN, {{LOGIN.LogiWkSt, "CAJA7"}, {LOGIN.SucuCod, 3}});
     db.insert(LOGIN, {{LOGIN.LogiWkSt, "CAJA8"}, {LOGIN.SucuCod, 4}});
-    Books books(context);
+    TestBatch batch(context);
+    Books& books = batch.books();
     int reads = 0;
     db.observe([&](std::string_view sql) { reads += QString::fromUtf8(sql).toLower().contains(R"(from "login")"); });
     books.readByKeys(
@@ -612,8 +614,8 @@ TEST_F(Posting, ReferenceRowsReadTogetherAreFoundByTheirKeys) {
 /// only then; a key taken meanwhile refuses the statement.
 TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenBeforeAStatementThatMayTouchIt) {
     const db::Transaction neverCommitted(db);
-    Books books(context);
-    books.defersIssuedRows = true;
+    TestBatch batch(context, {}, NewDocuments::HeldForTheEnd);
+    Books& books = batch.books();
     const DocumentKey held{"FCDOTAA", 41};
     const auto movement = [](qint64 product, int line) {
         return db::Row(STKMOV, {{STKMOV.SisCod, "VTA"},
@@ -894,15 +896,16 @@ TEST_F(ReadAhead, ABatchLeavesTheCollectionsThatItHeldAsEachSalePostedAloneLeave
 TEST_F(ReadAhead, EachDocumentTakesItsCostsOnItsOwnDayFromOneSearchForTheBatch) {
     constexpr int mate = 102;
     shop.product(mate, "MATE");
-    Books books(context);
     const auto bought = [&](qint64 product, Decimal cost, QDate date) {
-        postStockMovement(books, {.system = systems::purchases,
-                                  .document = {"FCOM", db.from(STKMOV).count() + 1},
-                                  .date = date,
-                                  .product = product,
-                                  .quantity = 10,
-                                  .unitAmount = cost,
-                                  .currency = nationalCurrency});
+        inBatch(context, [&](Books& books) {
+            postStockMovement(books, {.system = systems::purchases,
+                                      .document = {"FCOM", db.from(STKMOV).count() + 1},
+                                      .date = date,
+                                      .product = product,
+                                      .quantity = 10,
+                                      .unitAmount = cost,
+                                      .currency = nationalCurrency});
+        });
     };
     bought(yerba, 60, today.addDays(-5));
     bought(yerba, 70, today);
@@ -942,15 +945,16 @@ TEST_F(ReadAhead, EachDocumentTakesItsCostsOnItsOwnDayFromOneSearchForTheBatch) 
 TEST_F(ReadAhead, TheMovementsOfTheInvoicesThatTheBatchHoldsCountTowardsTheCostSearchsPatience) {
     constexpr int mate = 102;
     shop.product(mate, "MATE");
-    Books books(context);
     const auto moved = [&](const char* type, Decimal quantity, Decimal cost, QDate date) {
-        postStockMovement(books, {.system = systems::purchases,
-                                  .document = {type, db.from(STKMOV).count() + 1},
-                                  .date = date,
-                                  .product = mate,
-                                  .quantity = quantity,
-                                  .unitAmount = cost,
-                                  .currency = nationalCurrency});
+        inBatch(context, [&](Books& books) {
+            postStockMovement(books, {.system = systems::purchases,
+                                      .document = {type, db.from(STKMOV).count() + 1},
+                                      .date = date,
+                                      .product = mate,
+                                      .quantity = quantity,
+                                      .unitAmount = cost,
+                                      .currency = nationalCurrency});
+        });
     };
     moved("FCOM", 200, 5, today.addMonths(-2));
     // The month before the sale holds as many movements as the search passes over before it gives up, but one.
