@@ -25,13 +25,23 @@ QString withCustomer(const DocumentKey& sale, int customer) {
 Attempt::Attempt(Books& books, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents)
     : context_(books.context), books_(books), key_(key), documents_(std::move(documents)) {}
 
-PostingResult Attempt::run() {
+Outcome Attempt::run() {
+    return outcomeOf([this] {
+        const PostingResult result = checkAndPost();
+        // The attempt answers for its entry, before its part is kept.
+        books_.openEntries().refuseUnbalanced();
+        return result;
+    });
+}
+
+PostingResult Attempt::checkAndPost() {
     rows_ = rowsOf(books_, key_);
     const db::Computed<QString> stored = storedDocument(context_.db);
     const db::Computed<int> dueDates = dueDateCount(context_.db);
     std::optional<db::Row>& header = rows_.header;
+    // Offered as confirmed, it has been removed since: there is nothing to post, and nothing was posted.
     if (!header)
-        return PostingResult::Posted;
+        return PostingResult::NotConfirmed;
     // Posted earlier in the batch, it reads as confirmed until the batch writes its status.
     if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed || books_.isPosted(key_))
         return PostingResult::NotConfirmed;

@@ -245,6 +245,9 @@ TEST_F(Posting, ARefusalChangesNothingButTheAuditTrail) {
          "El Demonio NO procesó TICKAA       4      7 Sin cotización del dólar"},
         {[this](const DocumentKey&) { shop.dollar().buying(39), shop.withoutRanges("DEVO"); }, PostingResult::Refused,
          "El Demonio NO procesó TICKAA       5      7 No se encontró CAE, Imposible Genera"},
+        // Removed once it was offered, it is not there to be posted.
+        {[this](const DocumentKey& key) { db.from(KVENTA).key(key.type, key.number).remove(); },
+         PostingResult::NotConfirmed, ""},
     };
     for (const Case& each : cases) {
         const DocumentKey ticket =
