@@ -54,10 +54,10 @@ void SalesPosting::post(const DocumentKey& sale) {
     else
         expect({});
     const auto clearStatus = qScopeGuard([this] { context_.person.showStatus({}); });
-    const Result result = postWhole(sale);
+    const Result result = postOffered(sale);
     if (!result) {
-        postAlone(std::exchange(takenBack_, {}));
-        postAlone({sale});
+        repostEachAlone(std::exchange(takenBack_, {}));
+        repostEachAlone({sale});
         return;
     }
     reported_.emplace_back(sale, *result);
@@ -68,14 +68,14 @@ void SalesPosting::post(const DocumentKey& sale) {
     endBatch(writerWaits);
 }
 
-SalesPosting::Result SalesPosting::postWhole(const DocumentKey& sale) {
+SalesPosting::Result SalesPosting::postOffered(const DocumentKey& sale) {
     if (std::optional<std::vector<FiscalDocument>> documents = documentsInOpenPart(sale))
         return settleInOpenPart(sale, std::move(*documents));
     keepOpenPart();
-    return isTicket(sale) ? postTicket(sale) : postOne(sale);
+    return sale.settlesAsTicket() ? postAfterItsDocuments(sale) : postInOwnPart(sale);
 }
 
-SalesPosting::Result SalesPosting::postTicket(const DocumentKey& ticket) {
+SalesPosting::Result SalesPosting::postAfterItsDocuments(const DocumentKey& ticket) {
     // A ticket settled before one of its documents is posted would never pay that document. Its documents as found
     // here are those that it settles, unless it posts one of them now.
     std::optional<std::vector<FiscalDocument>> documents = documentsAgainst(ticket);
@@ -85,15 +85,15 @@ SalesPosting::Result SalesPosting::postTicket(const DocumentKey& ticket) {
     for (FiscalDocument& document : *documents)
         document.awaitsPosting = document.awaitsPosting && !(books_ && books().isPosted(document.key));
     if (std::ranges::none_of(*documents, &FiscalDocument::awaitsPosting))
-        return postOne(ticket, std::move(*documents));
+        return postInOwnPart(ticket, std::move(*documents));
     for (const FiscalDocument& document : *documents) {
         if (!document.awaitsPosting)
             continue;
-        const Result posted = postOne(document.key);
+        const Result posted = postInOwnPart(document.key);
         if (posted != PostingResult::Posted)
             return posted ? Result(PostingResult::Refused) : std::nullopt;
     }
-    return postOne(ticket);
+    return postInOwnPart(ticket);
 }
 
 std::optional<std::vector<FiscalDocument>> SalesPosting::documentsAgainst(const DocumentKey& ticket) {
@@ -110,7 +110,7 @@ std::optional<std::vector<FiscalDocument>> SalesPosting::documentsAgainst(const 
 
 std::optional<std::vector<FiscalDocument>> SalesPosting::documentsInOpenPart(const DocumentKey& ticket) {
     // The part must have begun with the sale reported last, which can be taken back from the report and posted again.
-    if (!openPart_ || !isTicket(ticket) || reported_.empty() || reported_.back().first != openPart_->sale)
+    if (!openPart_ || !ticket.settlesAsTicket() || reported_.empty() || reported_.back().first != openPart_->sale)
         return std::nullopt;
     std::optional<std::vector<FiscalDocument>> documents = heldDocumentsOf(books(), ticket);
     if (documents && std::ranges::none_of(
@@ -131,7 +131,7 @@ SalesPosting::Result SalesPosting::settleInOpenPart(const DocumentKey& ticket, s
     openPart_.reset();
     const DocumentKey document = reported_.back().first;
     reported_.pop_back();
-    const Result again = postOne(document);
+    const Result again = postInOwnPart(document);
     if (!again) {
         // Taken back with the batch, it is posted again alone before the ticket.
         takenBack_.push_back(document);
@@ -139,11 +139,11 @@ SalesPosting::Result SalesPosting::settleInOpenPart(const DocumentKey& ticket, s
     }
     reported_.emplace_back(document, *again);
     keepOpenPart();
-    return postTicket(ticket);
+    return postAfterItsDocuments(ticket);
 }
 
-SalesPosting::Result SalesPosting::postOne(const DocumentKey& key,
-                                           std::optional<std::vector<FiscalDocument>> documents) {
+SalesPosting::Result SalesPosting::postInOwnPart(const DocumentKey& key,
+                                                 std::optional<std::vector<FiscalDocument>> documents) {
     answers_.clear();
     std::optional<QDateTime> waitingSince;
     const auto waitEnds = qScopeGuard([&] {
@@ -198,7 +198,7 @@ Outcome SalesPosting::tryInOpenPart(Attempt& attempt, const DocumentKey& key, bo
 
 SalesPosting::Result SalesPosting::kept(const DocumentKey& key, PostingResult result) {
     // A posted document's ticket, which usually comes next, settles it in the same part.
-    if (alone_ || !key.isFiscal() || result != PostingResult::Posted)
+    if (alone_ || !key.isPostedAsDocument() || result != PostingResult::Posted)
         keepOpenPart();
     return result;
 }
@@ -250,7 +250,7 @@ void SalesPosting::endBatch(bool writerWaits) {
 
 void SalesPosting::finish() {
     if (!commit())
-        postAlone(std::exchange(takenBack_, {}));
+        repostEachAlone(std::exchange(takenBack_, {}));
 }
 
 void SalesPosting::moveMovementsWhenMany() {
@@ -296,12 +296,12 @@ void SalesPosting::close(bool committed) {
     batch_.reset();
 }
 
-void SalesPosting::postAlone(const std::vector<DocumentKey>& sales) {
+void SalesPosting::repostEachAlone(const std::vector<DocumentKey>& sales) {
     alone_ = true;
     const auto inBatchesAgain = qScopeGuard([this] { alone_ = false; });
     for (const DocumentKey& sale : sales) {
         // Alone, a sale answers for whatever it meets (nextStep()), and its batch is not taken back.
-        reported_.emplace_back(sale, postWhole(sale).value_or(PostingResult::Refused));
+        reported_.emplace_back(sale, postOffered(sale).value_or(PostingResult::Refused));
         endBatch();
     }
 }

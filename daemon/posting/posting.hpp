@@ -84,9 +84,10 @@ private:
     /// A sale's result, or none when the batch has been taken back with it: the sale is then posted again alone.
     using Result = std::optional<PostingResult>;
 
-    Result postWhole(const DocumentKey& sale);
-    /// After its fiscal documents, those that the open batch has not posted yet.
-    Result postTicket(const DocumentKey& ticket);
+    /// A sale as post() is given it: a document, or a ticket after those of its documents that wait.
+    Result postOffered(const DocumentKey& sale);
+    /// A ticket after its fiscal documents, those that the open batch has not posted yet.
+    Result postAfterItsDocuments(const DocumentKey& ticket);
     /// A ticket's fiscal documents between two sales, as the open batch holds them or with their stored headers, which
     /// has the open batch write the rows that it holds of them first: a key that another writer took meanwhile, which
     /// no single sale can be blamed for, takes the batch back as commit() does, and gives none.
@@ -99,7 +100,7 @@ private:
     /// a part of its own, for the ticket to be posted as any other.
     Result settleInOpenPart(const DocumentKey& ticket, std::vector<FiscalDocument> documents);
     /// Tries a sale in a part of its own until it is kept or given up (nextStep()). `documents` as Attempt takes them.
-    Result postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
+    Result postInOwnPart(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
     /// Runs the attempt in the open part, after reading ahead if it `readsAhead`; alone, the sale's writes are stored
     /// within the part too.
     Outcome tryInOpenPart(Attempt& attempt, const DocumentKey& key, bool readsAhead);
@@ -124,7 +125,8 @@ private:
     bool takeBack();
     /// Ends the open batch; what it found of the costs that are not there outlives it when it was committed.
     void close(bool committed);
-    void postAlone(const std::vector<DocumentKey>& sales);
+    /// The sales of a batch that was taken back, each in a batch of its own, so that a failure falls on its sale.
+    void repostEachAlone(const std::vector<DocumentKey>& sales);
     /// For the sale being posted, if it was expected and its rows have not been read yet: its own and those of the
     /// sales expected after it that the batch may still take.
     void readAhead(const DocumentKey& sale);
