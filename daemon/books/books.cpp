@@ -11,8 +11,10 @@ db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> do
     return any;
 }
 
-Books::Books(Context& world, MissingPriceSource missingPrices)
-    : context(world), missingPrices_(std::move(missingPrices)) {}
+Books::Books(Context& world, OpenEntries& entries, NewDocuments newDocuments, MissingPriceSource missingPrices)
+    : context(world), entries_(entries), newDocuments_(newDocuments), missingPrices_(std::move(missingPrices)) {
+    auditTrail.hold();
+}
 
 UnitPrice Books::askPrice(const MissingPrice& question) const {
     return missingPrices_ ? missingPrices_(question) : UnitPrice{};

@@ -21,28 +21,36 @@ class OpenEntries;
 /// The rows whose key begins with one of these documents' keys; none when there are none.
 db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> documents);
 
+/// Whether a batch holds the rows of the new documents that its sales issue for its end (Books::holdIssuedRows()).
+enum class NewDocuments {
+    /// Each is written as it is posted: a sale posted alone, so that a taken key falls on it, and every batch on
+    /// SQLite, where a statement costs no round trip.
+    WrittenAsPosted,
+    /// Written together when the batch ends, to spare a server the round trips.
+    HeldForTheEnd,
+};
+
 /// What the posting of a batch of sales works with: the rows that it reads once and remembers, those that it locks,
-/// the number ranges that it draws from, the rows that it holds for its end and those that it reads ahead. It must not
-/// outlive the batch's transaction: the next batch has to see what was changed meanwhile. It is also where the batch's
-/// cost searches read (costs::Source): its invoices' movements held unwritten, the costs searched ahead and the
-/// searches that found none.
+/// the number ranges that it draws from, the rows that it holds for its end and those that it reads ahead. It belongs
+/// to one batch, and must not outlive its transaction: the next batch has to see what was changed meanwhile. What the
+/// batch's postings write of the customers' balances, the ranges' counters, the reservation, the sales' status, the
+/// instruments' movements, the audit events and the journal (`entries`) is held until the batch writes it, once for
+/// all its sales, as each would write over what the sale before it had written. It is also where the batch's cost
+/// searches read (costs::Source): its invoices' movements held unwritten, the costs searched ahead and the searches
+/// that found none.
 class Books final : public costs::Source {
 public:
     /// Without a source, a missing price is 0.
-    explicit Books(Context& context, MissingPriceSource missingPrices = {});
+    Books(Context& context, OpenEntries& entries, NewDocuments newDocuments, MissingPriceSource missingPrices = {});
 
     Context& context;
-    /// Two events of one sale may fall in one millisecond, which is the trail's key.
+    /// Held for the batch's end. Two events of one sale may fall in one millisecond, which is the trail's key.
     company::AuditTrail auditTrail{context};
-    /// Where a batch of sales keeps its journal entries until it ends; without it each posting writes them at once.
-    OpenEntries* openEntries = nullptr;
 
-    /// Set by a batch that writes its customers' balances, its ranges' counters and its reservation when it ends,
-    /// once for all its sales, as each would write over what the sale before it had written.
-    bool keepsHeldRows = false;
-    /// Set by a batch that writes its new documents' rows when it ends (holdIssuedRows()); a sale posted alone writes
-    /// them at once, so that a taken key falls on it as it always has.
-    bool defersIssuedRows = false;
+    /// Where the batch keeps its journal entries until it ends.
+    OpenEntries& openEntries() { return entries_; }
+    /// Whether the batch writes its new documents' rows when it ends (holdIssuedRows()).
+    [[nodiscard]] bool defersIssuedRows() const { return newDocuments_ == NewDocuments::HeldForTheEnd; }
 
     // What postings read and never write (ReferenceRows).
 
@@ -96,42 +104,37 @@ public:
     // it changed of them too: keepHeldRows() when it begins, takeBackHeldRows() when it is taken back.
 
     void stampBranch(int branch) { customers_.stampBranch(branch); }
+    /// The customer's row, locked, as the batch's postings have left it: what they change in it is written by
+    /// storeHeldRows(), once for all the batch's sales.
     db::Row* lockedCustomer(int customer) { return customers_.lockedCustomer(customer); }
-    /// To be called once a posting has moved the balance in a customer's row. Within a batch that keeps its held rows
-    /// the row is written by storeHeldRows(), once for all the batch's sales; else at once.
-    void balanceMoved(db::Row& customer) { customers_.balanceMoved(customer, keepsHeldRows); }
-
-    /// Makes a number the last one used of a range that lockedRanges() gave, at once or, in a batch that keeps its held
-    /// rows, when it ends.
-    void countNumber(numbering::Range& range, int number) { ranges_.countNumber(range, number, keepsHeldRows); }
+    /// Makes a number the last one used of a range that lockedRanges() gave, when the batch ends.
+    void countNumber(numbering::Range& range, int number) { ranges_.countNumber(range, number); }
     /// Records on this workstation's row in LOGIN the number that it is issuing, so that the draws of others pass over
-    /// it; in a batch that keeps its held rows, the last one once, when it ends, as nobody else sees it before the
-    /// batch's documents anyway.
-    void reserveNumber(const DocumentKey& document) { ranges_.reserveNumber(document, keepsHeldRows); }
+    /// it: the last one once, when the batch ends, as nobody else sees it before the batch's documents anyway.
+    void reserveNumber(const DocumentKey& document) { ranges_.reserveNumber(document); }
     /// The number ranges of a document type at a branch that are valid on a day, locked, with their counters as the
     /// batch's postings have left them: a collection's number is drawn from them and then counted in them.
     std::vector<numbering::Range>& lockedRanges(const QString& type, int branch, QDate day) {
         return ranges_.lockedRanges(type, branch, day);
     }
-    /// What the batch knows of the numbers of a type with its series, for its draws to add to; none outside a batch
-    /// that keeps its held rows, where each draw reads anew. A sale taken back has it as the sale found it.
-    KnownNumbers* knownNumbers(const QString& type) { return keepsHeldRows ? &ranges_.knownNumbers(type) : nullptr; }
+    /// What the batch knows of the numbers of a type with its series, for its draws to add to. A sale taken back has it
+    /// as the sale found it.
+    KnownNumbers& knownNumbers(const QString& type) { return ranges_.knownNumbers(type); }
 
-    /// Marks a sale's header in KVENTA posted, with what its posting set on it besides (a ticket's observation): at
-    /// once or, in a batch that keeps its held rows, when it ends, together with every other sale's. Inside the batch a
-    /// posted status is read through isPosted() alone.
-    void markPosted(db::Row header) { writeBehind_.markPosted(std::move(header), keepsHeldRows); }
+    /// Marks a sale's header in KVENTA posted, with what its posting set on it besides (a ticket's observation), when
+    /// the batch ends, together with every other sale's. Inside the batch a posted status is read through isPosted()
+    /// alone.
+    void markPosted(db::Row header) { writeBehind_.markPosted(std::move(header)); }
     [[nodiscard]] bool isPosted(const DocumentKey& sale) const { return writeBehind_.isPosted(sale); }
     /// Keeps the header of a document that the batch's posting has just stored in DOCUME, which nobody else can see
     /// before the batch ends, for its ticket's settlement. What writes the header otherwise forgets it first; a sale
     /// taken back forgets them all.
-    void holdIssuedHeader(db::Row header) { writeBehind_.holdIssuedHeader(std::move(header), keepsHeldRows); }
+    void holdIssuedHeader(db::Row header) { writeBehind_.holdIssuedHeader(std::move(header)); }
     db::Row* issuedHeader(const DocumentKey& document) { return writeBehind_.issuedHeader(document); }
     /// Keeps the headers, as locked, and the due dates of documents stored before the batch, which its coming tickets
     /// settle, as it keeps those that it issues (issuedHeader(), dueRowsOf()).
     void holdStoredDocuments(std::vector<db::Row> headers, std::vector<db::Row> dueRows) {
-        if (keepsHeldRows)
-            writeBehind_.holdStoredDocuments(std::move(headers), std::move(dueRows));
+        writeBehind_.holdStoredDocuments(std::move(headers), std::move(dueRows));
     }
     void forgetIssuedHeader(const DocumentKey& document) { writeBehind_.forgetIssuedHeader(document); }
     /// Writes what a settlement changed on the header of the document that a ticket is issuing (its collection), at
@@ -141,8 +144,8 @@ public:
     /// issuedHeader() gives the header as changed, and a statement that may read or write it has the change written
     /// first. The header itself then counts as stored. Held where the batch holds its new documents, on a server, for
     /// the reason that it holds them.
-    void headerChanged(db::Row& header) { writeBehind_.headerChanged(header, defersIssuedRows); }
-    /// Holds a new document's rows, in a batch that defers them (`defersIssuedRows`), to be written with those of
+    void headerChanged(db::Row& header) { writeBehind_.headerChanged(header, defersIssuedRows()); }
+    /// Holds a new document's rows, in a batch that defers them (defersIssuedRows()), to be written with those of
     /// every other new document of the batch when it ends, each table's rows in one statement, all of them in one
     /// where the database takes one: an invoice's header, stock movements and lines, a collection's header and the
     /// instrument of its first payment. Its due dates are those that accumulate()
@@ -163,9 +166,9 @@ public:
     [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const override {
         return writeBehind_.unwrittenMovementsOf(product, from, to);
     }
-    /// Records an instrument's movement in OFMOV: at once or, in a batch that keeps its held rows, when it ends,
-    /// together with every other sale's. Only a refund reads them back in the batch, which has them written first.
-    void recordMovement(db::Row movement) { writeBehind_.recordMovement(std::move(movement), keepsHeldRows); }
+    /// Records an instrument's movement in OFMOV when the batch ends, together with every other sale's. Only a refund
+    /// reads them back in the batch, which has them written first.
+    void recordMovement(db::Row movement) { writeBehind_.recordMovement(std::move(movement)); }
     /// Writes the movements, the customers' rows, the sales' headers, the issued headers, the ranges' counters and the
     /// reservation that the batch's postings have changed, the rows in one statement where the database takes one. A
     /// write that fails then cannot be pinned on one sale, and the batch is taken back as when its journal cannot be
@@ -210,6 +213,8 @@ public:
     void startFrom(CostlessSearches remembered) { ahead_.startFrom(std::move(remembered)); }
 
 private:
+    OpenEntries& entries_;
+    NewDocuments newDocuments_;
     MissingPriceSource missingPrices_;
     ReferenceRows reference_{context};
     LockedCustomers customers_{context};

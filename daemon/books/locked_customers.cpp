@@ -22,11 +22,6 @@ db::Row* LockedCustomers::lockedCustomer(int customer) {
     return held->second ? &*held->second : nullptr;
 }
 
-void LockedCustomers::balanceMoved(db::Row& customer, bool held) {
-    if (!held)
-        context_.db.update(customer);
-}
-
 void LockedCustomers::heldRows(std::vector<db::Row*>& rows) {
     for (auto& [number, customer] : customers_) {
         if (customer)

@@ -21,8 +21,6 @@ public:
     /// The customer's row, locked, with the balance as the batch's postings have left it; none when there is no such
     /// customer. Only the balance and the closing window are kept up to date in it.
     db::Row* lockedCustomer(int customer);
-    /// Writes a customer's moved balance at once, unless the batch holds it for its end.
-    void balanceMoved(db::Row& customer, bool held);
     /// Adds the customers' rows, for the batch to write the changes of when it ends.
     void heldRows(std::vector<db::Row*>& rows);
 

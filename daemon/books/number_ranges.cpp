@@ -26,12 +26,8 @@ std::vector<numbering::Range>& NumberRanges::lockedRanges(const QString& type, i
     return held->second;
 }
 
-void NumberRanges::countNumber(numbering::Range& range, int number, bool held) {
+void NumberRanges::countNumber(numbering::Range& range, int number) {
     range.lastUsed = number;
-    if (!held) {
-        numbering::setLastUsed(context_, range, number);
-        return;
-    }
     // The ranges asked for on another day may hold the same one.
     const RangeKey key{range.type, range.branch, range.validFrom};
     countedRanges_[key] = number;
@@ -43,13 +39,8 @@ void NumberRanges::countNumber(numbering::Range& range, int number, bool held) {
     }
 }
 
-void NumberRanges::reserveNumber(const DocumentKey& document, bool held) {
-    if (held) {
-        reservation_ = document;
-        return;
-    }
-    const db::Database::Update update = reservationUpdate(context_, document);
-    update.rows.update(update.assignments);
+void NumberRanges::reserveNumber(const DocumentKey& document) {
+    reservation_ = document;
 }
 
 KnownNumbers& NumberRanges::knownNumbers(const QString& type) {

@@ -13,9 +13,9 @@
 namespace noctar {
 
 /// The number ranges that a batch's collections draw from, locked, with their counters as its postings have left
-/// them, this workstation's reservation in LOGIN and what the batch knows of the numbers already stored. A batch that
-/// keeps its held rows writes the counters and the reservation once, when it ends; a sale taken back to its savepoint
-/// has them, and the ranges that it locked first, as it found them.
+/// them, this workstation's reservation in LOGIN and what the batch knows of the numbers already stored. The batch
+/// writes the counters and the reservation once, when it ends; a sale taken back to its savepoint has them, and the
+/// ranges that it locked first, as it found them.
 class NumberRanges {
 public:
     explicit NumberRanges(Context& context) : context_(context) {}
@@ -23,12 +23,10 @@ public:
     /// The ranges of a document type at a branch that are valid on a day, locked. A sale taken back has them read
     /// again.
     std::vector<numbering::Range>& lockedRanges(const QString& type, int branch, QDate day);
-    /// Makes a number the last one used of a range that lockedRanges() gave, at once or, when `held`, when the batch
-    /// ends.
-    void countNumber(numbering::Range& range, int number, bool held);
-    /// Records on this workstation's row in LOGIN the number that it is issuing, at once or, when `held`, the last one
-    /// when the batch ends.
-    void reserveNumber(const DocumentKey& document, bool held);
+    /// Makes a number the last one used of a range that lockedRanges() gave, when the batch ends.
+    void countNumber(numbering::Range& range, int number);
+    /// Records on this workstation's row in LOGIN the number that it is issuing: the last one, when the batch ends.
+    void reserveNumber(const DocumentKey& document);
     /// What the batch knows of the numbers of a type with its series.
     KnownNumbers& knownNumbers(const QString& type);
 

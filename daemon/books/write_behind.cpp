@@ -15,14 +15,11 @@
 
 namespace noctar {
 
-void WriteBehind::markPosted(db::Row header, bool held) {
+void WriteBehind::markPosted(db::Row header) {
     // The posting read the header locked, and found it confirmed.
     invariant(header[KVENTA.kvenstatus] == SaleStatus::Confirmed, "the daemon posts only a confirmed sale");
     header.set(KVENTA.kvenstatus, SaleStatus::Posted);
-    if (held)
-        postedSales_.push_back(std::move(header));
-    else
-        context_.db.update(header);
+    postedSales_.push_back(std::move(header));
 }
 
 bool WriteBehind::isPosted(const DocumentKey& sale) const {
@@ -32,9 +29,8 @@ bool WriteBehind::isPosted(const DocumentKey& sale) const {
     });
 }
 
-void WriteBehind::holdIssuedHeader(db::Row header, bool held) {
-    if (held)
-        issuedHeaders_.insert_or_assign(heldKey({header[DOCUME.DocuTip], header[DOCUME.DocuNro]}), std::move(header));
+void WriteBehind::holdIssuedHeader(db::Row header) {
+    issuedHeaders_.insert_or_assign(heldKey({header[DOCUME.DocuTip], header[DOCUME.DocuNro]}), std::move(header));
 }
 
 void WriteBehind::holdStoredDocuments(std::vector<db::Row> headers, std::vector<db::Row> dueRows) {
@@ -244,11 +240,8 @@ void WriteBehind::documentsWritten(const UnwrittenRows& rows, std::span<const in
     issuedWritten_ = issued_.size();
 }
 
-void WriteBehind::recordMovement(db::Row movement, bool held) {
-    if (held)
-        movements_.push_back(std::move(movement));
-    else
-        context_.db.insert(movement);
+void WriteBehind::recordMovement(db::Row movement) {
+    movements_.push_back(std::move(movement));
 }
 
 void WriteBehind::writeMovements() {

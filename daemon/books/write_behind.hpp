@@ -29,13 +29,13 @@ public:
     [[nodiscard]] bool holdsAny() const override;
     void writeBeforeTouching(const db::Touch& touch) override;
 
-    /// Marks a sale's header in KVENTA posted, with what its posting set on it besides: at once or, when `held`, when
-    /// the batch ends, together with every other sale's.
-    void markPosted(db::Row header, bool held);
+    /// Marks a sale's header in KVENTA posted, with what its posting set on it besides, when the batch ends, together
+    /// with every other sale's.
+    void markPosted(db::Row header);
     /// Whether the batch has posted the sale, whose header it may not have written yet.
     [[nodiscard]] bool isPosted(const DocumentKey& sale) const;
-    /// Keeps, when `held`, the header of a document that the batch's posting has just stored in DOCUME.
-    void holdIssuedHeader(db::Row header, bool held);
+    /// Keeps the header of a document that the batch's posting has just stored in DOCUME.
+    void holdIssuedHeader(db::Row header);
     /// The header as held, kept up to date by whoever writes it through here; none when the batch holds none.
     db::Row* issuedHeader(const DocumentKey& document);
     /// Keeps the headers, locked, and the due dates in VENCIM, in the order of their key, of documents stored before
@@ -63,8 +63,8 @@ public:
     /// How many stock movements of the product the batch holds unwritten, dated from `from` (from any day, when null)
     /// to `to`.
     [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const;
-    /// Records an instrument's movement in OFMOV at once or, when `held`, when the batch ends.
-    void recordMovement(db::Row movement, bool held);
+    /// Records an instrument's movement in OFMOV when the batch ends.
+    void recordMovement(db::Row movement);
     /// Writes everything that it holds, with the changes of `rows` and the `counters`, in one statement where the
     /// database takes one.
     void store(std::vector<db::Row*> rows, std::span<const db::Database::Update> counters);

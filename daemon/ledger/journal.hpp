@@ -52,8 +52,9 @@ inline Side opposite(Side side) {
     return side == Side::Debit ? Side::Credit : Side::Debit;
 }
 
-/// Posts lines to an entry, and adds them to its totals and to the monthly totals of their accounts.
-/// Throws Refusal when a foreign amount has no value in national currency.
+/// Posts lines to an entry, and adds them to its totals and to the monthly totals of their accounts, in the batch's
+/// open entries (Books::openEntries()), which write them when the batch ends. Throws Refusal when a foreign amount has
+/// no value in national currency.
 void postLines(Books& books, const Entry& entry, const std::vector<JournalLine>& lines);
 
 /// Each line is converted and rounded by itself, so lines that balance can still differ by cents in national currency

@@ -49,19 +49,16 @@ Entry entryOfDay(Books& books, Journal journal, QDate date, int branch, int user
     const int type = static_cast<int>(journal);
     const JournalTraits traits = traitsOf(journal);
 
-    // A batch keeps its entries' headers in memory, and the lines that it posts may have filled one there.
-    OpenEntries* const batch = books.openEntries;
+    // The batch keeps its entries' headers in memory, and the lines that it posts may have filled one there.
+    OpenEntries& batch = books.openEntries();
     const auto isOpen = [&](int number) {
-        const std::optional<int> last = batch ? batch->lastLine(number) : std::nullopt;
+        const std::optional<int> last = batch.lastLine(number);
         return !last || *last <= lastReusableLine;
     };
-    if (batch) {
-        if (const std::optional<int> found = batch->found(journal, date, branch, user); found && isOpen(*found))
-            return {*found, date};
-    }
+    if (const std::optional<int> found = batch.found(journal, date, branch, user); found && isOpen(*found))
+        return {*found, date};
     const auto opened = [&](int number) {
-        if (batch)
-            batch->remember(journal, date, branch, user, number);
+        batch.remember(journal, date, branch, user, number);
         return Entry{number, date};
     };
 
@@ -70,19 +67,15 @@ Entry entryOfDay(Books& books, Journal journal, QDate date, int branch, int user
                            .where(CABAST.Tipo_diari == type && CABAST.Fecha_asie == date)
                            .where(CABAST.CSucuCod == branch && CABAST.UsuaCod == user)
                            .where(CABAST.Asto_actua == traits.status && CABAST.Cult_numer <= lastReusableLine);
-    if (batch) {
-        // A batch reads and locks the header that it posts to: found with the search, it is not read again.
-        std::vector<db::Row> headers = search.forUpdate().all();
-        std::erase_if(headers, [&](const db::Row& header) { return !isOpen(header[CABAST.Nro_asient]); });
-        if (!headers.empty()) {
-            const auto first = std::ranges::min_element(
-                headers, {}, [](const db::Row& header) { return static_cast<int>(header[CABAST.Nro_asient]); });
-            const int number = (*first)[CABAST.Nro_asient];
-            batch->hold({number, date}, std::move(*first));
-            return opened(number);
-        }
-    } else if (std::vector<int> open = search.values(CABAST.Nro_asient); !open.empty()) {
-        return opened(std::ranges::min(open));
+    // The batch reads and locks the header that it posts to: found with the search, it is not read again.
+    std::vector<db::Row> headers = search.forUpdate().all();
+    std::erase_if(headers, [&](const db::Row& header) { return !isOpen(header[CABAST.Nro_asient]); });
+    if (!headers.empty()) {
+        const auto first = std::ranges::min_element(
+            headers, {}, [](const db::Row& header) { return static_cast<int>(header[CABAST.Nro_asient]); });
+        const int number = (*first)[CABAST.Nro_asient];
+        batch.hold({number, date}, std::move(*first));
+        return opened(number);
     }
 
     db::Transaction transaction(db);
@@ -98,8 +91,7 @@ Entry entryOfDay(Books& books, Journal journal, QDate date, int branch, int user
                        {PIEAST.Pie_concep, traits.footer + dates::format(date)}});
     transaction.commit();
     // As stored, and locked by its insert until the batch ends.
-    if (batch)
-        batch->hold({number, date}, std::move(header));
+    batch.hold({number, date}, std::move(header));
     return opened(number);
 }
 

@@ -408,15 +408,7 @@ JournalLine JournalLine::posting(Decimal onAccount, Side onSide, Decimal forAmou
 }
 
 void postLines(Books& books, const Entry& entry, const std::vector<JournalLine>& lines) {
-    if (books.openEntries) {
-        books.openEntries->post(books, entry, lines);
-        return;
-    }
-    db::Transaction transaction(books.context.db);
-    OpenEntries alone;
-    alone.post(books, entry, lines);
-    alone.store(books.context.db);
-    transaction.commit();
+    books.openEntries().post(books, entry, lines);
 }
 
 KnownValue missingDebit(Books& books, const std::vector<JournalLine>& lines) {

@@ -101,10 +101,11 @@ bool postsItems(const QString& type) {
     return type.startsWith(u'F') || (type.startsWith(u"NC") && !type.startsWith(u"NCRF"));
 }
 
-class SalesPosting {
+/// What one document posts to the sales journal, and to the cost of sales for its goods.
+class DocumentEntries {
 public:
     /// `items` are the document's lines as just stored, when they are at hand.
-    SalesPosting(Books& books, const db::Row& document, std::optional<std::vector<db::Row>> items = {})
+    DocumentEntries(Books& books, const db::Row& document, std::optional<std::vector<db::Row>> items = {})
         : books_(books), db_(books.context.db), document_(document), items_(std::move(items)),
           type_(document[DOCUME.DocuTip]), preferences_(books.find(PREFVE, ownRow).value_or(db::Row(PREFVE))),
           customer_(customerOf(books, document)), entry_(entryOf(Journal::Sales)),
@@ -316,7 +317,7 @@ void postToSalesEntry(Books& books, db::Row& header) {
     if (header[DOCUME.DocuNAsie] > 0)
         company::recordEvent(books.context, company::currentUser, "(V)Asiento Existente: " + referenceTo(header, 6));
     else
-        db.update(header.set(DOCUME.DocuNAsie, SalesPosting(books, header).post()));
+        db.update(header.set(DOCUME.DocuNAsie, DocumentEntries(books, header).post()));
     transaction.commit();
 }
 
@@ -329,7 +330,7 @@ void postNewDocument(Books& books, db::Row& header, std::optional<std::vector<db
     db::Transaction transaction(db);
     // The header was stored naming the entry already, and is not written again; one that the batch holds is written
     // as it holds it.
-    header.set(DOCUME.DocuNAsie, SalesPosting(books, header, std::move(lines)).post());
+    header.set(DOCUME.DocuNAsie, DocumentEntries(books, header, std::move(lines)).post());
     if (!books.holdsUnwritten({header[DOCUME.DocuTip], header[DOCUME.DocuNro]}))
         db.update(header);
     transaction.commit();

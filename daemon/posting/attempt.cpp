@@ -25,13 +25,23 @@ QString withCustomer(const DocumentKey& sale, int customer) {
 Attempt::Attempt(Books& books, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents)
     : context_(books.context), books_(books), key_(key), documents_(std::move(documents)) {}
 
-PostingResult Attempt::run() {
+Outcome Attempt::run() {
+    return outcomeOf([this] {
+        const PostingResult result = checkAndPost();
+        // The attempt answers for its entry, before its part is kept.
+        books_.openEntries().refuseUnbalanced();
+        return result;
+    });
+}
+
+PostingResult Attempt::checkAndPost() {
     rows_ = rowsOf(books_, key_);
     const db::Computed<QString> stored = storedDocument(context_.db);
     const db::Computed<int> dueDates = dueDateCount(context_.db);
     std::optional<db::Row>& header = rows_.header;
+    // Offered as confirmed, it has been removed since: there is nothing to post, and nothing was posted.
     if (!header)
-        return PostingResult::Posted;
+        return PostingResult::NotConfirmed;
     // Posted earlier in the batch, it reads as confirmed until the batch writes its status.
     if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed || books_.isPosted(key_))
         return PostingResult::NotConfirmed;
@@ -41,7 +51,7 @@ PostingResult Attempt::run() {
     }
     // A document that no due date names yet has those that its posting writes, which spares reading them back.
     // (A credit note posted before the invoice that it credits writes some.)
-    if (key_.isFiscal() && (*header)[dueDates] == 0)
+    if (key_.isPostedAsDocument() && (*header)[dueDates] == 0)
         books_.holdDueRows(key_);
     if ((*header)[KVENTA.kvensucu] == 0)
         return PostingResult::NoBranch;
@@ -50,7 +60,7 @@ PostingResult Attempt::run() {
     user_ = sale.user;
     customer_ = sale.header[KVENTA.Nro_deudor];
     // A ticket's payments are read once: to see that it has some, and to settle it.
-    std::vector<Payment> payments = isTicket(key_) ? paymentsFrom(rows_.payments) : std::vector<Payment>{};
+    std::vector<Payment> payments = key_.settlesAsTicket() ? paymentsFrom(rows_.payments) : std::vector<Payment>{};
     if (key_.isTicket() && sale.header[KVENTA.kvenpagomn] > 0 && payments.empty()) {
         auditRefusal("Sin KPAGO");
         return PostingResult::NoPayments;
@@ -66,9 +76,9 @@ void Attempt::auditRefusal(const QString& reason) {
 void Attempt::post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments) {
     // Stamping first also locks the branch, so postings for one branch take their turns.
     books_.stampBranch(sale.stampedBranch);
-    if (key_.isFiscal())
+    if (key_.isPostedAsDocument())
         postDocument(sale);
-    else if (isTicket(key_))
+    else if (key_.settlesAsTicket())
         settleTicket(books_, header, sale.date, std::move(payments),
                      documents_ ? std::move(*documents_) : documentsOf(context_, &books_, key_));
     books_.markPosted(std::move(header));

@@ -1,5 +1,6 @@
 #pragma once
 #include "daemon/books/books.hpp"
+#include "daemon/posting/outcome.hpp"
 #include "daemon/posting/posting.hpp"
 #include "daemon/settlement/ticket.hpp"
 #include "schema/document_key.hpp"
@@ -21,12 +22,15 @@ public:
     /// Once the sale has waited for a held row, the status line says that, and not again which sale is posted.
     void afterAWait() { announces_ = false; }
 
-    PostingResult run();
+    /// Posts the sale in the open part of the batch, whose journal it leaves balanced, and tells how it went.
+    Outcome run();
 
     /// Written in the batch once the attempt's own writes have been taken back.
     void auditRefusal(const QString& reason);
 
 private:
+    /// What may leave the sale as it is comes first.
+    PostingResult checkAndPost();
     /// A ticket's settlement sets its observation on the header, which is then stored with its status in one write.
     /// `sale` refers to `header`, which is handed on once the sale is posted.
     void post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments);

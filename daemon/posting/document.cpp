@@ -146,7 +146,7 @@ bool storeRows(Books& books, LineTotals& totals, db::Row* header) {
 /// names yet, whose due dates are then all that its posting writes. A cost that a line keeps for good is written on
 /// its stored line, and so is not held.
 bool holdsRows(Books& books, const ConfirmedSale& sale, const LineTotals& totals) {
-    return books.defersIssuedRows && sale.key.isInvoice() && totals.creditedInvoices.empty() &&
+    return books.defersIssuedRows() && sale.key.isInvoice() && totals.creditedInvoices.empty() &&
            books.heldDueRows(sale.key) &&
            costs::costCriterion(books.costCriterionLetters()) != costs::CostCriterion::Fifo;
 }

@@ -1,31 +1,15 @@
 #include "daemon/posting/posting.hpp"
 
-#include "daemon/books/document_text.hpp"
-#include "daemon/ledger/accounts.hpp"
-#include "daemon/ledger/open_entries.hpp"
-#include "daemon/ledger/sales_entry.hpp"
 #include "daemon/posting/attempt.hpp"
-#include "daemon/posting/document.hpp"
+#include "daemon/posting/outcome.hpp"
 #include "daemon/posting/read_ahead.hpp"
-#include "daemon/receivables/balance.hpp"
-#include "daemon/settlement/numbering.hpp"
-#include "daemon/settlement/settlement.hpp"
-#include "daemon/settlement/ticket.hpp"
-#include "ground/core/text.hpp"
+#include "daemon/posting/sale_part.hpp"
 #include "ground/db/database.hpp"
-#include "ground/db/unwritten.hpp"
-#include "schema/company.hpp"
-#include "schema/documents.hpp"
-#include "schema/payments.hpp"
-#include "schema/receivables.hpp"
-#include "schema/sales.hpp"
 #include "schema/stock.hpp"
-#include "schema/users.hpp"
 
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 namespace noctar {
@@ -36,54 +20,6 @@ constexpr std::chrono::milliseconds retryPause{100};
 /// this many at a time, sorted by product (db::sql::recentPart()), so that moving them holds the file about as long as
 /// a batch does.
 constexpr int movementsMovedTogether = 1000;
-
-/// Unwinds the posting's transaction so that the question can be put.
-struct PriceNeeded : std::exception {
-    explicit PriceNeeded(const MissingPrice& missing) : question(missing) {}
-    MissingPrice question;
-};
-
-/// The batch's journal could not be written when the batch ended in the middle of a sale, or a sale met a number that
-/// another writer stored after the batch had read them: the batch has been taken back whole, that sale's documents
-/// with it.
-struct BatchTakenBack : std::exception {};
-
-} // namespace
-
-/// The part of the batch's transaction that a sale is posted in, with what the batch keeps in memory as it was when
-/// the part began: leaving it unkept takes them back together.
-class SalesPosting::Part {
-public:
-    Part(Books& books, OpenEntries& entries, const DocumentKey& sale)
-        : sale(sale), books_(books), savepoint_(books.context.db), events_(books.auditTrail.held()), journal_(entries) {
-        books.keepHeldRows();
-    }
-    Part(const Part&) = delete;
-    Part& operator=(const Part&) = delete;
-    ~Part() {
-        if (kept_)
-            return;
-        books_.takeBackHeldRows();
-        books_.auditTrail.forgetSince(events_);
-    }
-
-    void keep() {
-        journal_.commit();
-        savepoint_.commit();
-        kept_ = true;
-    }
-
-    const DocumentKey sale; ///< the one that it began with
-
-private:
-    Books& books_;
-    db::Savepoint savepoint_;
-    std::size_t events_;
-    OpenEntries::Savepoint journal_;
-    bool kept_ = false;
-};
-
-namespace {
 
 std::chrono::milliseconds patienceOf(const Settings& settings) {
     constexpr int millisecondsPerSecond = 1000;
@@ -110,13 +46,13 @@ void SalesPosting::post(const DocumentKey& sale) {
     else
         expect({});
     const auto clearStatus = qScopeGuard([this] { context_.person.showStatus({}); });
-    try {
-        reported_.emplace_back(sale, postWhole(sale));
-    } catch (const BatchTakenBack&) {
-        postAlone(std::exchange(takenBack_, {}));
-        postAlone({sale});
+    const Result result = postOffered(sale);
+    if (!result) {
+        repostEachAlone(std::exchange(takenBack_, {}));
+        repostEachAlone({sale});
         return;
     }
+    reported_.emplace_back(sale, *result);
     // A till that waits for SQLite's file to confirm a sale waits no longer than this sale took.
     const bool writerWaits = context_.db.keepsAWriterWaiting();
     if (std::ssize(reported_) < mostSalesInBatch && context_.clock.elapsed() < batchEnds_ && !writerWaits)
@@ -124,70 +60,166 @@ void SalesPosting::post(const DocumentKey& sale) {
     endBatch(writerWaits);
 }
 
-PostingResult SalesPosting::postWhole(const DocumentKey& sale) {
-    if (std::optional<PostingResult> settled = settleInOpenPart(sale))
-        return *settled;
+SalesPosting::Result SalesPosting::postOffered(const DocumentKey& sale) {
+    if (std::optional<std::vector<FiscalDocument>> documents = documentsInOpenPart(sale))
+        return settleInOpenPart(sale, std::move(*documents));
     keepOpenPart();
-    if (!isTicket(sale))
-        return postOne(sale);
+    return sale.settlesAsTicket() ? postAfterItsDocuments(sale) : postInOwnPart(sale);
+}
+
+SalesPosting::Result SalesPosting::postAfterItsDocuments(const DocumentKey& ticket) {
     // A ticket settled before one of its documents is posted would never pay that document. Its documents as found
     // here are those that it settles, unless it posts one of them now.
-    std::vector<FiscalDocument> documents = documentsAgainst(sale);
+    std::optional<std::vector<FiscalDocument>> documents = documentsAgainst(ticket);
+    if (!documents)
+        return std::nullopt;
     // One that the open batch has posted reads as confirmed until the batch writes its status.
-    for (FiscalDocument& document : documents)
-        document.awaitsPosting = document.awaitsPosting && !(books_ && books_->isPosted(document.key));
-    if (std::ranges::none_of(documents, &FiscalDocument::awaitsPosting))
-        return postOne(sale, std::move(documents));
-    const bool documentsPosted = std::ranges::all_of(documents, [&](const FiscalDocument& document) {
-        return !document.awaitsPosting || postOne(document.key) == PostingResult::Posted;
+    for (FiscalDocument& document : *documents)
+        document.awaitsPosting = document.awaitsPosting && !(books_ && books().isPosted(document.key));
+    if (std::ranges::none_of(*documents, &FiscalDocument::awaitsPosting))
+        return postInOwnPart(ticket, std::move(*documents));
+    for (const FiscalDocument& document : *documents) {
+        if (!document.awaitsPosting)
+            continue;
+        const Result posted = postInOwnPart(document.key);
+        if (posted != PostingResult::Posted)
+            return posted ? Result(PostingResult::Refused) : std::nullopt;
+    }
+    return postInOwnPart(ticket);
+}
+
+std::optional<std::vector<FiscalDocument>> SalesPosting::documentsAgainst(const DocumentKey& ticket) {
+    std::vector<FiscalDocument> documents;
+    const Outcome read = outcomeOf([&] {
+        documents = documentsOf(context_, books_ ? &books() : nullptr, ticket);
+        return PostingResult::Posted;
     });
-    return documentsPosted ? postOne(sale) : PostingResult::Refused;
-}
-
-std::vector<FiscalDocument> SalesPosting::documentsAgainst(const DocumentKey& ticket) {
-    try {
-        return documentsOf(context_, books_ ? &*books_ : nullptr, ticket);
-    } catch (const Refusal&) {
-    } catch (const db::OutOfRange&) {
-    }
+    if (read.kind == Outcome::Kind::Finished)
+        return documents;
     takeBack();
-    throw BatchTakenBack();
+    return std::nullopt;
 }
 
-std::optional<PostingResult> SalesPosting::settleInOpenPart(const DocumentKey& ticket) {
+std::optional<std::vector<FiscalDocument>> SalesPosting::documentsInOpenPart(const DocumentKey& ticket) {
     // The part must have begun with the sale reported last, which can be taken back from the report and posted again.
-    if (!openPart_ || !isTicket(ticket) || reported_.empty() || reported_.back().first != openPart_->sale)
+    if (!openPart_ || !ticket.settlesAsTicket() || reported_.empty() || reported_.back().first != openPart_->sale)
         return std::nullopt;
-    std::optional<std::vector<FiscalDocument>> documents = heldDocumentsOf(*books_, ticket);
-    if (!documents || std::ranges::none_of(
-                          *documents, [&](const FiscalDocument& document) { return document.key == openPart_->sale; }))
+    std::optional<std::vector<FiscalDocument>> documents = heldDocumentsOf(books(), ticket);
+    if (documents && std::ranges::none_of(
+                         *documents, [&](const FiscalDocument& document) { return document.key == openPart_->sale; }))
         return std::nullopt;
-    try {
-        auto takenBack = qScopeGuard([this] { openPart_.reset(); });
-        answers_.clear();
-        Attempt attempt(*books_, ticket, std::move(documents));
-        readAhead(ticket);
-        const PostingResult result = attempt.run();
-        entries_->refuseUnbalanced();
-        takenBack.dismiss();
+    return documents;
+}
+
+SalesPosting::Result SalesPosting::settleInOpenPart(const DocumentKey& ticket, std::vector<FiscalDocument> documents) {
+    answers_.clear();
+    Attempt attempt(books(), ticket, std::move(documents));
+    if (const Outcome outcome = tryInOpenPart(attempt, ticket, true); outcome.kind == Outcome::Kind::Finished) {
         keepOpenPart();
-        return result;
-    } catch (const PriceNeeded&) {
-    } catch (const db::Contention&) {
-    } catch (const Refusal&) {
-    } catch (const db::OutOfRange&) {
+        return outcome.result;
     }
-    // Whatever failed is met again by the ticket's own attempt, which handles it as it handles it for any sale.
+    // Whatever failed is met again by the ticket's own attempt, which handles it as it handles it for any sale, after
+    // the document, taken back with it, has been posted again in a part of its own.
+    openPart_.reset();
     const DocumentKey document = reported_.back().first;
     reported_.pop_back();
-    try {
-        reported_.emplace_back(document, postOne(document));
-    } catch (const BatchTakenBack&) {
+    const Result again = postInOwnPart(document);
+    if (!again) {
         // Taken back with the batch, it is posted again alone before the ticket.
         takenBack_.push_back(document);
-        throw;
+        return std::nullopt;
     }
-    return std::nullopt;
+    reported_.emplace_back(document, *again);
+    keepOpenPart();
+    return postAfterItsDocuments(ticket);
+}
+
+SalesPosting::Result SalesPosting::postInOwnPart(const DocumentKey& key,
+                                                 std::optional<std::vector<FiscalDocument>> documents) {
+    answers_.clear();
+    std::optional<QDateTime> waitingSince;
+    const auto waitEnds = qScopeGuard([&] {
+        if (waitingSince && waits_)
+            waits_(nullptr, *waitingSince);
+    });
+    for (;;) {
+        open();
+        keepOpenPart();
+        openPart_ = std::make_unique<SalePart>(books(), key);
+        // Another try follows a commit, after which the documents are read again.
+        Attempt attempt(books(), key, std::exchange(documents, std::nullopt));
+        if (waitingSince)
+            attempt.afterAWait();
+        // Once the posting has had to wait for a row, it reads no more than the sale's own: a till may hold another.
+        const Outcome outcome = tryInOpenPart(attempt, key, !waitingSince);
+        switch (nextStep(outcome.kind, alone_)) {
+        case NextStep::Keep: return kept(key, outcome.result);
+        case NextStep::GiveUp: return givenUp(attempt, outcome.reason);
+        case NextStep::CommitThenGiveUp: return givenUpAloud(attempt, outcome.reason);
+        case NextStep::CommitThenRetry:
+            openPart_.reset();
+            if (!commit())
+                return std::nullopt;
+            if (outcome.kind == Outcome::Kind::NeedsPrice)
+                answers_.emplace_back(outcome.question, askPrice_(outcome.question));
+            else if (!waitedForHeldRow(key, waitingSince))
+                return PostingResult::Held;
+            break;
+        case NextStep::PostAlone: takeBack(); return std::nullopt;
+        }
+    }
+}
+
+Outcome SalesPosting::tryInOpenPart(Attempt& attempt, const DocumentKey& key, bool readsAhead) {
+    Outcome outcome = outcomeOf([&] {
+        if (readsAhead)
+            readAhead(key);
+        return PostingResult::Posted;
+    });
+    if (outcome.kind == Outcome::Kind::Finished)
+        outcome = attempt.run();
+    // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
+    if (alone_ && outcome.kind == Outcome::Kind::Finished) {
+        outcome = outcomeOf([&] {
+            books_->store();
+            return outcome.result;
+        });
+    }
+    return outcome;
+}
+
+SalesPosting::Result SalesPosting::kept(const DocumentKey& key, PostingResult result) {
+    // A posted document's ticket, which usually comes next, settles it in the same part.
+    if (alone_ || !key.isPostedAsDocument() || result != PostingResult::Posted)
+        keepOpenPart();
+    return result;
+}
+
+SalesPosting::Result SalesPosting::givenUp(Attempt& attempt, const QString& reason) {
+    openPart_.reset();
+    attempt.auditRefusal(reason);
+    return PostingResult::Refused;
+}
+
+SalesPosting::Result SalesPosting::givenUpAloud(Attempt& attempt, const QString& reason) {
+    givenUp(attempt, reason);
+    if (!commit())
+        return std::nullopt;
+    context_.person.warn(reason);
+    return PostingResult::Refused;
+}
+
+bool SalesPosting::waitedForHeldRow(const DocumentKey& key, std::optional<QDateTime>& since) {
+    const QDateTime now = context_.clock.now();
+    if (!since)
+        since = now;
+    // Its holder may be a person who has gone for lunch: the sales behind it go on, and it waits its turn.
+    if (since->msecsTo(now) >= patience_.count())
+        return false;
+    if (waits_)
+        waits_(&key, *since);
+    context_.clock.sleep(retryPause);
+    return true;
 }
 
 void SalesPosting::keepOpenPart() {
@@ -206,7 +238,7 @@ void SalesPosting::endBatch(bool writerWaits) {
 
 void SalesPosting::finish() {
     if (!commit())
-        postAlone(std::exchange(takenBack_, {}));
+        repostEachAlone(std::exchange(takenBack_, {}));
 }
 
 void SalesPosting::moveMovementsWhenMany() {
@@ -218,13 +250,13 @@ void SalesPosting::moveMovementsWhenMany() {
 bool SalesPosting::commit() {
     if (batch_) {
         keepOpenPart();
-        try {
-            store();
-        } catch (const Refusal&) {
+        // A write that fails when the batch ends cannot be pinned on one sale.
+        const Outcome stored = outcomeOf([this] {
+            books_->store();
+            return PostingResult::Posted;
+        });
+        if (stored.kind != Outcome::Kind::Finished)
             return takeBack();
-        } catch (const db::OutOfRange&) {
-            return takeBack();
-        }
         // Inside the batch, so that nothing after its commit can fail alone.
         moveMovementsWhenMany();
         batch_->commit();
@@ -244,32 +276,26 @@ bool SalesPosting::takeBack() {
     return false;
 }
 
-void SalesPosting::store() {
-    entries_->store(context_.db);
-    books_->storeHeldRows();
-    books_->auditTrail.store();
-}
-
 void SalesPosting::close(bool committed) {
     if (books_)
-        *costless_ = books_->costlessSearches(committed);
+        *costless_ = books().costlessSearches(committed);
     openPart_.reset();
     books_.reset();
-    entries_.reset();
     batch_.reset();
 }
 
-void SalesPosting::postAlone(const std::vector<DocumentKey>& sales) {
+void SalesPosting::repostEachAlone(const std::vector<DocumentKey>& sales) {
     alone_ = true;
     const auto inBatchesAgain = qScopeGuard([this] { alone_ = false; });
     for (const DocumentKey& sale : sales) {
-        reported_.emplace_back(sale, postWhole(sale));
+        // Alone, a sale answers for whatever it meets (nextStep()), and its batch is not taken back.
+        reported_.emplace_back(sale, postOffered(sale).value_or(PostingResult::Refused));
         endBatch();
     }
 }
 
 void SalesPosting::readAhead(const DocumentKey& sale) {
-    if (alone_ || nextExpected_ == 0 || expected_[nextExpected_ - 1] != sale || books_->hasReadAhead(sale))
+    if (alone_ || nextExpected_ == 0 || expected_[nextExpected_ - 1] != sale || books().hasReadAhead(sale))
         return;
     // This one and those after it, as many as the batch may still take besides those that it has reported.
     const std::size_t from = nextExpected_ - 1;
@@ -278,7 +304,7 @@ void SalesPosting::readAhead(const DocumentKey& sale) {
     // so that a till does not wait for rows read for sales that a later batch reads again.
     const std::size_t sales = std::min({room, readsAheadFor_, expected_.size() - from});
     readsAheadFor_ = std::min(2 * readsAheadFor_, std::size_t{mostSalesInBatch});
-    noctar::readAhead(*books_, std::span(expected_).subspan(from, sales));
+    noctar::readAhead(books(), std::span(expected_).subspan(from, sales));
 }
 
 UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
@@ -291,86 +317,6 @@ UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
     return {};
 }
 
-PostingResult SalesPosting::postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents) {
-    answers_.clear();
-    // Once the posting has had to wait for a row, it reads no more than the sale's own: a till may hold another.
-    bool readsAhead = true;
-    std::optional<QDateTime> waitingSince;
-    const auto waitEnds = qScopeGuard([&] {
-        if (waitingSince && waits_)
-            waits_(nullptr, *waitingSince);
-    });
-    for (;;) {
-        std::optional<Attempt> attempt;
-        try {
-            open();
-            keepOpenPart();
-            openPart_ = std::make_unique<Part>(*books_, *entries_, key);
-            auto takenBack = qScopeGuard([this] { openPart_.reset(); });
-            // Another attempt follows a commit, after which the documents are read again.
-            attempt.emplace(*books_, key, std::exchange(documents, std::nullopt));
-            if (waitingSince)
-                attempt->afterAWait();
-            if (readsAhead)
-                readAhead(key);
-            const PostingResult result = attempt->run();
-            // Here the attempt answers for an entry that does not balance; keeping the part would refuse it too.
-            entries_->refuseUnbalanced();
-            // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
-            if (alone_)
-                store();
-            takenBack.dismiss();
-            // A posted document's ticket, which usually comes next, settles it in the same part.
-            if (alone_ || !key.isFiscal() || result != PostingResult::Posted)
-                keepOpenPart();
-            return result;
-        } catch (const PriceNeeded& needed) {
-            // A person may take long to answer: what the batch has posted is committed first.
-            commitOrRestart();
-            answers_.emplace_back(needed.question, askPrice_(needed.question));
-        } catch (const db::Contention&) {
-            // Giving up on a held row lets go of the others too, which their holder may be waiting for.
-            readsAhead = false;
-            commitOrRestart();
-            const QDateTime now = context_.clock.now();
-            if (!waitingSince)
-                waitingSince = now;
-            // Its holder may be a person who has gone for lunch: the sales behind it go on, and it waits its turn.
-            if (waitingSince->msecsTo(now) >= patience_.count())
-                return PostingResult::Held;
-            if (waits_)
-                waits_(&key, *waitingSince);
-            context_.clock.sleep(retryPause);
-        } catch (const NumberTaken& refusal) {
-            // In a batch the number was drawn from what the batch had read of the stored ones, which another writer
-            // has added to since: posted each alone, its sales draw from what is stored now.
-            if (!alone_) {
-                takeBack();
-                throw BatchTakenBack();
-            }
-            attempt->auditRefusal(refusal.reason());
-            return PostingResult::Refused;
-        } catch (const OutOfNumbers& refusal) {
-            attempt->auditRefusal(refusal.reason());
-            commitOrRestart();
-            context_.person.warn(refusal.reason());
-            return PostingResult::Refused;
-        } catch (const Refusal& refusal) {
-            attempt->auditRefusal(refusal.reason());
-            return PostingResult::Refused;
-        } catch (const db::OutOfRange& error) {
-            // One absurd figure must not stop the sales behind it.
-            attempt->auditRefusal(error.text());
-            return PostingResult::Refused;
-        }
-    }
-}
-
-void SalesPosting::commitOrRestart() {
-    if (!commit())
-        throw BatchTakenBack();
-}
-
 void SalesPosting::open() {
     if (batch_)
         return;
@@ -380,17 +326,14 @@ void SalesPosting::open() {
     batch_.emplace(context_.db, db::Locks::GiveUp, db::Durability::Redoable);
     batchEnds_ = context_.clock.elapsed() + longestBatch(context_.db.dialect());
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
-    // is short enough that a change from the back office waits at most for the next one.
-    books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
-    books_->startFrom(*costless_);
-    // The batch's events are written together when it ends, in its transaction.
-    books_->auditTrail.hold();
-    entries_.emplace();
-    books_->openEntries = &*entries_;
-    books_->keepsHeldRows = true;
-    // On SQLite a statement costs no round trip, and what a batch holds for its end is written while a till that has
-    // started to wait for the file waits for it too: there each invoice is written as it is posted.
-    books_->defersIssuedRows = !alone_ && context_.db.dialect() != db::Dialect::Sqlite;
+    // is short enough that a change from the back office waits at most for the next one. On SQLite a statement costs
+    // no round trip, and what a batch holds for its end is written while a till that has started to wait for the file
+    // waits for it too: there each invoice is written as it is posted.
+    const NewDocuments newDocuments = !alone_ && context_.db.dialect() != db::Dialect::Sqlite
+                                          ? NewDocuments::HeldForTheEnd
+                                          : NewDocuments::WrittenAsPosted;
+    books_.emplace(context_, newDocuments, [this](const MissingPrice& question) { return rememberedAnswer(question); });
+    books().startFrom(*costless_);
 }
 
 PostingResult postSale(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {

@@ -1,11 +1,13 @@
 #pragma once
 #include "daemon/books/books.hpp"
 #include "daemon/books/missing_price.hpp"
-#include "daemon/ledger/open_entries.hpp"
+#include "daemon/posting/batch_books.hpp"
 #include "daemon/settlement/ticket.hpp"
 #include "ground/core/context.hpp"
 #include "ground/db/database.hpp"
 #include "schema/document_key.hpp"
+
+#include <QDateTime>
 
 #include <chrono>
 #include <functional>
@@ -14,13 +16,17 @@
 
 namespace noctar {
 
+class Attempt;
+struct Outcome;
+class SalePart;
+
 /// Whatever is not Posted has left the sale as it was.
 enum class PostingResult {
     Posted = 0,
     NoBranch = 1,
     NoPayments = 2,   ///< a ticket with something to pay has no payment row
     Duplicate = 3,    ///< its back-office document exists already
-    NotConfirmed = 4, ///< a till has taken it back, or it has been posted meanwhile
+    NotConfirmed = 4, ///< a till has taken it back, or removed it, or it has been posted meanwhile
     Refused = 5,      ///< for the reason in the audit trail
     Held = 6,         ///< a row that it needs stayed held by another program past the daemon's patience
 };
@@ -75,42 +81,58 @@ public:
     void rememberCostlessSearchesIn(Books::CostlessSearches& searches) { costless_ = &searches; }
 
 private:
-    class Part;
+    /// A sale's result, or none when the batch has been taken back with it: the sale is then posted again alone.
+    using Result = std::optional<PostingResult>;
 
-    PostingResult postWhole(const DocumentKey& sale);
-    /// Settles a ticket in the part that posted the sale before it, one of its documents, which spares the server a
-    /// round trip a sale. None when that part is not open, or when the ticket failed in it: the part then takes both
-    /// back, and the document is posted again in a part of its own, for the ticket to be posted as any other.
-    std::optional<PostingResult> settleInOpenPart(const DocumentKey& ticket);
-    /// Keeps what the open part has posted, if a part is open.
-    void keepOpenPart();
+    /// A sale as post() is given it: a document, or a ticket after those of its documents that wait.
+    Result postOffered(const DocumentKey& sale);
+    /// A ticket after its fiscal documents, those that the open batch has not posted yet.
+    Result postAfterItsDocuments(const DocumentKey& ticket);
     /// A ticket's fiscal documents between two sales, as the open batch holds them or with their stored headers, which
     /// has the open batch write the rows that it holds of them first: a key that another writer took meanwhile, which
-    /// no single sale can be blamed for, takes the batch back as commit() does, and the sale starts again alone.
-    std::vector<FiscalDocument> documentsAgainst(const DocumentKey& ticket);
-    /// `documents` as Attempt takes them.
-    PostingResult postOne(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
+    /// no single sale can be blamed for, takes the batch back as commit() does, and gives none.
+    std::optional<std::vector<FiscalDocument>> documentsAgainst(const DocumentKey& ticket);
+    /// A ticket's documents as the open part holds them, when that part posted one of them and began with the sale
+    /// reported last; none otherwise.
+    std::optional<std::vector<FiscalDocument>> documentsInOpenPart(const DocumentKey& ticket);
+    /// Settles a ticket in the part that posted the sale before it, one of its documents, which spares the server a
+    /// round trip a sale. When the ticket fails in it, the part takes both back, and the document is posted again in
+    /// a part of its own, for the ticket to be posted as any other.
+    Result settleInOpenPart(const DocumentKey& ticket, std::vector<FiscalDocument> documents);
+    /// Tries a sale in a part of its own until it is kept or given up (nextStep()). `documents` as Attempt takes them.
+    Result postInOwnPart(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
+    /// Runs the attempt in the open part, after reading ahead if it `readsAhead`; alone, the sale's writes are stored
+    /// within the part too.
+    Outcome tryInOpenPart(Attempt& attempt, const DocumentKey& key, bool readsAhead);
+    Result kept(const DocumentKey& key, PostingResult result);
+    /// Audits the reason once the attempt's own writes have been taken back.
+    Result givenUp(Attempt& attempt, const QString& reason);
+    /// As givenUp(), and tells the person once the batch has committed.
+    Result givenUpAloud(Attempt& attempt, const QString& reason);
+    /// Has the sale wait for a row that another program holds, since `since`, which it sets on the first wait. False
+    /// once the wait has lasted past the daemon's patience.
+    bool waitedForHeldRow(const DocumentKey& key, std::optional<QDateTime>& since);
+    /// Keeps what the open part has posted, if a part is open.
+    void keepOpenPart();
     /// Commits, and lets a writer that waits for the batch, on SQLite, have its turn before the next one.
     void endBatch(bool writerWaits = false);
     /// Moves the stock movements that wait apart among the rest once there are enough of them.
     void moveMovementsWhenMany();
-    /// Writes the batch's journal, commits and reports its sales. When the journal cannot be written, which no single
-    /// sale can be blamed for, the batch is taken back whole, its sales are kept to be posted again each in a batch
-    /// of its own, and it gives false.
+    /// Writes what the batch holds, commits and reports its sales. When what it holds cannot be written, which no
+    /// single sale can be blamed for, the batch is taken back whole, its sales are kept to be posted again each in a
+    /// batch of its own, and it gives false.
     bool commit();
-    /// As commit(), for a batch that ends in the middle of a sale: when it is taken back, the sale starts again.
-    void commitOrRestart();
-    /// Writes what the batch keeps in memory until it ends: its journal, its customers' balances and its audit events.
-    void store();
     bool takeBack();
     /// Ends the open batch; what it found of the costs that are not there outlives it when it was committed.
     void close(bool committed);
-    void postAlone(const std::vector<DocumentKey>& sales);
+    /// The sales of a batch that was taken back, each in a batch of its own, so that a failure falls on its sale.
+    void repostEachAlone(const std::vector<DocumentKey>& sales);
     /// For the sale being posted, if it was expected and its rows have not been read yet: its own and those of the
     /// sales expected after it that the batch may still take.
     void readAhead(const DocumentKey& sale);
     [[nodiscard]] UnitPrice rememberedAnswer(const MissingPrice& question) const;
     void open();
+    Books& books() { return books_->books; }
 
     Context& context_;
     MissingPriceSource askPrice_;
@@ -119,10 +141,10 @@ private:
     std::chrono::milliseconds patience_;
     std::optional<db::Transaction> batch_;
     Clock::Duration batchEnds_{}; ///< on the context's clock's steady count
-    std::optional<Books> books_;  ///< the reference rows read in the open batch
+    /// The open batch's books, with the reference rows that it has read, and the journal entries that it posts to.
+    std::optional<BatchBooks> books_;
     Books::CostlessSearches ownCostless_;
     Books::CostlessSearches* costless_ = &ownCostless_; ///< as the last batch left them, for the next one
-    std::optional<OpenEntries> entries_;                ///< the journal entries that it posts to
     bool alone_ = false;                                ///< each sale is a batch, which writes its own journal
     std::vector<DocumentKey> takenBack_;
     std::vector<DocumentKey> expected_;
@@ -134,7 +156,7 @@ private:
     std::vector<std::pair<DocumentKey, PostingResult>> reported_;
     /// A document's part, left open once it is posted for its ticket, which usually comes next; taken back when
     /// it ends unkept. It refers to the batch's books and entries, and goes before them.
-    std::unique_ptr<Part> openPart_;
+    std::unique_ptr<SalePart> openPart_;
 };
 
 /// Posts one confirmed sale, all of it or nothing. An invoice or credit note becomes a back-office document with its

@@ -18,10 +18,6 @@
 
 namespace noctar {
 
-bool isTicket(const DocumentKey& sale) {
-    return sale.type.startsWith(u"TI");
-}
-
 // Whether its back-office document exists already comes with a sale's header, and so, for a ticket, how many of its
 // lines collect money, and for a document how many due dates name it: each spares a statement. The document's key is
 // looked up, not joined: joined, the document brought its ninety columns, which are nearly never there, and the server
@@ -55,10 +51,6 @@ std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sa
         .all();
 }
 
-bool settledByTicket(const DocumentKey& document) {
-    return document.isOneOf({u"FC", u"NC", u"DC"});
-}
-
 namespace {
 
 /// The sales that name one of these tickets as theirs.
@@ -72,7 +64,7 @@ db::Condition documentOfOneOf(std::span<const DocumentKey> tickets) {
 /// The headers, locked, and the due dates of documents stored before the batch that the coming tickets settle, into
 /// the batch's books.
 void readSettledDocuments(Books& books, std::span<const DocumentKey> documents) {
-    if (documents.empty() || !books.keepsHeldRows)
+    if (documents.empty())
         return;
     db::Database& db = books.context.db;
     std::vector<db::Row> headers = db.from(DOCUME).where(keyIsOneOf(DOCUME, documents)).forUpdate().all();
@@ -110,8 +102,8 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
     std::vector<DocumentKey> others;
     std::vector<DocumentKey> documents;
     for (const DocumentKey& sale : sales) {
-        (isTicket(sale) ? tickets : others).push_back(sale);
-        if (sale.isFiscal())
+        (sale.settlesAsTicket() ? tickets : others).push_back(sale);
+        if (sale.isPostedAsDocument())
             documents.push_back(sale);
     }
     std::map<std::pair<QString, int>, SaleRows> read;
@@ -159,7 +151,7 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
                     .documents.emplace_back(DocumentKey{document[KVENTA.kventip], document[KVENTA.kvennro]});
             // One among these sales is stored by the batch, which then holds its rows.
             const bool readNow = read.contains({text::withoutTrailingBlanks(key.type), key.number});
-            if (settledByTicket(key) && !readNow && !books.holdsUnwritten(key) && !books.issuedHeader(key))
+            if (key.isSplitFromTicket() && !readNow && !books.holdsUnwritten(key) && !books.issuedHeader(key))
                 settled.push_back(key);
         }
         readSettledDocuments(books, settled);
@@ -174,7 +166,7 @@ std::optional<std::vector<FiscalDocument>> heldDocumentsOf(Books& batch, const D
         return std::nullopt;
     std::vector<FiscalDocument> documents;
     for (const DocumentKey& key : ahead->documents) {
-        if (!settledByTicket(key))
+        if (!key.isSplitFromTicket())
             continue;
         // Held, its header is stored, or is to be with the batch's other rows, and so its document is posted.
         const db::Row* header = batch.issuedHeader(key);

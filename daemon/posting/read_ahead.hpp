@@ -12,11 +12,6 @@
 // read_ahead.hpp holds them there).
 namespace noctar {
 
-/// Whether a sale is a ticket, which is settled, rather than a document, which is posted.
-bool isTicket(const DocumentKey& sale);
-/// The documents of a ticket that its settlement pays or credits.
-bool settledByTicket(const DocumentKey& document);
-
 /// Read with a sale's header: the key of its back-office document, blank when it has none yet.
 db::Computed<QString> storedDocument(db::Database& db);
 /// Read with a document's header: how many due dates name it.

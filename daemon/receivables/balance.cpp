@@ -67,7 +67,6 @@ void updateBalance(Books& books, const DocumentKey& document, const db::Row& hea
         noteChangeOfSign(context, account[DEUDOR.Nro_deudor], document, before, after);
     account.set(DEUDOR.DeudWindow, std::min(after, account[DEUDOR.DeudWindMN]));
     account.set(DEUDOR.DeudTimeSt, std::max(account[DEUDOR.DeudTimeSt], context.clock.now()));
-    books.balanceMoved(account);
 }
 
 } // namespace noctar

@@ -107,7 +107,7 @@ void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::R
     // document being issued, which the batch writes with the other rows that it holds.
     std::vector<db::Row*> headers;
     for (db::Row* header : changed) {
-        if (header == issued && books.keepsHeldRows)
+        if (header == issued)
             books.headerChanged(*header);
         else if (!books.holdsUnwritten({(*header)[DOCUME.DocuTip], (*header)[DOCUME.DocuNro]}))
             headers.push_back(header);

@@ -109,7 +109,7 @@ Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wa
     // sale, which writes them here. An instrument whose number was taken when its payment was read, or that an earlier
     // collection of the batch has, goes in here, once that one is written, under the next free variant of the number,
     // as it would have.
-    if (books.defersIssuedRows && !document.isRefund()) {
+    if (books.defersIssuedRows() && !document.isRefund()) {
         if (!inserted.instrument ||
             (wanted.payments.front().numberIsFree && !books.holdsInstrumentLike(*inserted.instrument))) {
             std::vector<db::Row> instruments;

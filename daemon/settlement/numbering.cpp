@@ -106,9 +106,7 @@ DrawnNumber drawDocumentNumber(Books& books, const QString& typeCode, int branch
             continue;
         const QString type = (text::leftAligned(typeCode, typeCodeWidth) + range.series).trimmed();
         // A batch knows what its draws have read and what its postings have stored, which it may hold unwritten.
-        KnownNumbers readNow;
-        KnownNumbers* const batchKnows = books.knownNumbers(type);
-        KnownNumbers& known = batchKnows ? *batchKnows : readNow;
+        KnownNumbers& known = books.knownNumbers(type);
         const DocumentKey document{type, firstFree(context, type, known, lookedBack(range, *next), range.last)};
         if (range.contains(document.number)) {
             known.drawn.push_back(document.number);

@@ -103,9 +103,9 @@ std::vector<FiscalDocument> fiscalDocumentsAgainst(Context& context, const Docum
              .orderByKey()
              .all()) {
         const DocumentKey key{row[KVENTA.kventip], row[KVENTA.kvennro]};
-        const bool awaitsPosting =
-            key.isFiscal() && row[KVENTA.kvenstatus] == SaleStatus::Confirmed && row[DOCUME.DocuTip].isEmpty();
-        if (key.isOneOf({u"FC", u"NC", u"DC"}))
+        const bool awaitsPosting = key.isPostedAsDocument() && row[KVENTA.kvenstatus] == SaleStatus::Confirmed &&
+                                   row[DOCUME.DocuTip].isEmpty();
+        if (key.isSplitFromTicket())
             documents.push_back({key, row[DOCUME.DocuMoneda], row[DOCUME.DocuPend], awaitsPosting});
     }
     return documents;

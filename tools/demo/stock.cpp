@@ -1,3 +1,4 @@
+#include "daemon/posting/batch_books.hpp"
 #include "daemon/stock/movement.hpp"
 #include "tools/demo/demo.hpp"
 
@@ -17,24 +18,27 @@ void addOpeningStock(const seed::Shop& shop) {
             .where(LISTA.ListaTipo == PriceListKind::Sale && PRODPR.Precio_vig > 0 && PRODPR.Upre_venta > 0)
             .orderByKey()
             .all();
-    noctar::Books books(shop.context());
+    db::Transaction transaction(shop.db());
+    noctar::BatchBooks batch(shop.context(), noctar::NewDocuments::WrittenAsPosted);
     for (const int depot : shop.db().from(DEPOSI).values(DEPOSI.Cod_deposi)) {
         std::set<qint64> delivered;
         for (const db::Row& listed : goods) {
             if (!delivered.insert(listed[PRODPR.Cod_prod]).second)
                 continue;
             const Decimal price = listed[PRODPR.Precio_vig] / listed[PRODPR.Upre_venta];
-            noctar::postStockMovement(books, {.system = systems::purchases,
-                                              .document = {"FCOM", static_cast<int>(delivered.size())},
-                                              .line = 1,
-                                              .date = shop.today().addDays(-1),
-                                              .depot = depot,
-                                              .product = listed[PRODPR.Cod_prod],
-                                              .quantity = unitsDelivered,
-                                              .unitAmount = (price * costShareOfPrice).rounded(2),
-                                              .currency = listed[LISTA.Cod_moneda]});
+            noctar::postStockMovement(batch.books, {.system = systems::purchases,
+                                                    .document = {"FCOM", static_cast<int>(delivered.size())},
+                                                    .line = 1,
+                                                    .date = shop.today().addDays(-1),
+                                                    .depot = depot,
+                                                    .product = listed[PRODPR.Cod_prod],
+                                                    .quantity = unitsDelivered,
+                                                    .unitAmount = (price * costShareOfPrice).rounded(2),
+                                                    .currency = listed[LISTA.Cod_moneda]});
         }
     }
+    batch.store();
+    transaction.commit();
 }
 
 } // namespace demo

@@ -82,7 +82,7 @@ private:
     /// with VAT, today and on credit, is worked out as its CFE states it.
     DocumentPayable payable(const db::Row& row) const {
         const SaleHeader document = saleHeaderFrom(row);
-        if (!document.key.isFiscal())
+        if (!document.key.isPostedAsDocument())
             return {row[KVENTA.kvenpagomn], row[KVENTA.kvenpagous]};
         return fiscalDocumentPayable(till_, document, profiles_);
     }

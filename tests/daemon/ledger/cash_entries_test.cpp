@@ -35,8 +35,8 @@ struct CashEntry : LedgerTest {
                           {OFMOV.Cod_imputa, currency == nationalCurrency ? cash : dollarCash}});
     }
     void post() {
-        const Entry entry = entryOfDay(books(), Journal::Cash, today, 1);
-        postCashDocument(books(), key, entry);
+        inBatch(context,
+                [&](Books& books) { postCashDocument(books, key, entryOfDay(books, Journal::Cash, today, 1)); });
     }
 
     DocumentKey key;
@@ -110,8 +110,10 @@ TEST_F(CashEntry, CapitalIsPostedWhenPaidInAndNotedWhenGivenBack) {
     shop.product(300);
     shop.put(CARPTI, {{CARPTI.CarpTipo, "GECT"}, {CARPTI.CTiPrC1, 300}});
     shop.put(FOLDER, {{FOLDER.CarpTipo, "GECT"}, {FOLDER.CarpNro, 4}, {FOLDER.CarpCli, 77}});
-    postCapitalInstalment(books(), {"GECT", 4}, 150, today, {"CCDO AA", 42});
-    postCapitalInstalment(books(), {"GECT", 4}, -50, today, {"DEVO AA", 1'234'567});
+    inBatch(context, [&](Books& books) {
+        postCapitalInstalment(books, {"GECT", 4}, 150, today, {"CCDO AA", 42});
+        postCapitalInstalment(books, {"GECT", 4}, -50, today, {"DEVO AA", 1'234'567});
+    });
 
     EXPECT_THAT(linesOf(Journal::Cash), ElementsAre(debit(sales, 150), credit(capitalSubscribers, 150),
                                                     debit(subscribedCapital, 150), credit(integratedCapital, 150)));

@@ -6,8 +6,9 @@ namespace noctar {
 namespace {
 
 struct JournalEntry : LedgerTest {
+    /// In a batch of its own.
     int open(Journal journal, int branch = 1, int user = 0, QDate date = today) {
-        return entryOfDay(books(), journal, date, branch, user).number;
+        return inBatch(context, [&](Books& books) { return entryOfDay(books, journal, date, branch, user).number; });
     }
     /// Posts the lines, and credits sales with what they debit: no entry is written that does not balance.
     void post(std::vector<JournalLine> lines) {
@@ -17,8 +18,10 @@ struct JournalEntry : LedgerTest {
         lines.push_back(common.posting(sales, Side::Credit, debited));
         postUnbalanced(lines);
     }
+    /// In a batch of its own.
     void postUnbalanced(const std::vector<JournalLine>& lines) {
-        postLines(books(), {open(Journal::Cash), today}, lines);
+        const Entry entry{open(Journal::Cash), today};
+        inBatch(context, [&](Books& books) { postLines(books, entry, lines); });
     }
     JournalLine line(Decimal account, Decimal amount) { return common.posting(account, Side::Debit, amount); }
     /// The lines of the cash journal, without those that balanced them.
@@ -126,11 +129,11 @@ TEST_F(JournalEntry, KeepsWhatASalePostsOnlyWhenItBalancesWithinWhatItsLinesRoun
          {valued(cash, Side::Debit, {10, 1}), valued(cards, Side::Credit, {10, 0.25_dec})},
          "No balancea en dólares: 1,00/0,25 (asiento %1)"},
     };
-    db::Transaction batch(db);
-    OpenEntries entries;
+    TestBatch batch(context);
+    OpenEntries& entries = batch.entries();
     for (const Case& each : cases) {
         OpenEntries::Savepoint sale(entries);
-        entries.post(books(), entry, each.lines);
+        entries.post(batch.books(), entry, each.lines);
         QString refused;
         try {
             sale.commit();
@@ -147,11 +150,12 @@ TEST_F(JournalEntry, AnEntryThatDoesNotBalanceIsNeverWritten) {
     EXPECT_THROW(postUnbalanced({line(cash, 100), common.posting(cards, Side::Credit, 99)}), Refusal);
 
     // Nor by a batch, whatever was posted to it outside a sale's savepoint.
-    db::Transaction batch(db);
-    OpenEntries entries;
-    entries.post(books(), {open(Journal::Cash), today}, {line(cash, 100)});
-    EXPECT_THROW(entries.store(db), Refusal);
-    batch.commit();
+    const Entry entry{open(Journal::Cash), today};
+    db::Transaction committed(db);
+    TestBatch batch(context);
+    batch.entries().post(batch.books(), entry, {line(cash, 100)});
+    EXPECT_THROW(batch.entries().store(db), Refusal);
+    committed.commit();
     EXPECT_EQ(db.from(LINAST).count() + db.from(COSAME).count(), 0);
     EXPECT_EQ(db.from(CABAST).value(CABAST.Tmn_debe), 0);
 }

@@ -2,7 +2,10 @@
 #include "daemon/ledger/journal.hpp"
 #include "ground/core/dates.hpp"
 #include "schema/users.hpp"
+#include "tests/support/daemon/batch.hpp"
 #include "tests/support/shop/shop_test.hpp"
+
+#include <memory>
 
 namespace noctar {
 
@@ -35,6 +38,7 @@ struct LedgerTest : ShopTest {
     LedgerTest() { shop.workstation().set(LOGIN.WkstUsua, daemonUser); }
 
     void TearDown() override {
+        written();
         for (const db::Row& entry : db.from(CABAST).all()) {
             const db::Condition lines = LINAST.Nro_asient == entry[CABAST.Nro_asient];
             EXPECT_EQ(entry[CABAST.Tmn_debe], sum(LINAST.Imp_mn, Side::Debit, lines));
@@ -50,10 +54,21 @@ struct LedgerTest : ShopTest {
             expectMonthlyTotalsOf(line);
     }
 
-    /// Each use sees the rows as they are by then.
-    Books& books() { return books_.emplace(context); }
+    /// The books of the open batch, or of a new one: what its postings hold is written by written(), as the daemon
+    /// writes it when a batch ends.
+    Books& books() {
+        if (!batch_)
+            batch_ = std::make_unique<TestBatch>(context);
+        return batch_->books();
+    }
+    /// Ends the open batch. What follows sees the rows as they are by then.
+    void written() {
+        if (const std::unique_ptr<TestBatch> batch = std::move(batch_))
+            batch->end();
+    }
 
     std::vector<db::Row> rowsOf(Journal journal) {
+        written();
         return db.from(LINAST)
             .join(CABAST, CABAST.Nro_asient == LINAST.Nro_asient)
             .where(CABAST.Tipo_diari == static_cast<int>(journal))
@@ -66,7 +81,10 @@ struct LedgerTest : ShopTest {
             lines.push_back({row[LINAST.Cod_imputa], row[LINAST.Debe_haber], row[LINAST.Imp_mn]});
         return lines;
     }
-    std::vector<QString> audited() { return db.from(AUDITO).orderByKey().values(AUDITO.AudiTexto); }
+    std::vector<QString> audited() {
+        written();
+        return db.from(AUDITO).orderByKey().values(AUDITO.AudiTexto);
+    }
 
     bool mustBalance = true;
 
@@ -89,7 +107,7 @@ private:
         EXPECT_EQ(month[COSAME.RubDaC], sum(LINAST.Dol_ajusta, Side::Credit, lines));
     }
 
-    std::optional<Books> books_;
+    std::unique_ptr<TestBatch> batch_;
 };
 
 } // namespace noctar

@@ -40,15 +40,19 @@ struct SalesEntry : LedgerTest {
                                  {DOCULI.DocuNetoLi, quantity * price}});
     }
     void bought(qint64 product, Decimal quantity, Decimal cost, QDate date = today) {
-        postStockMovement(books(), {.system = systems::purchases,
-                                    .document = {"FCOM", db.from(STKMOV).count() + 1},
-                                    .date = date,
-                                    .product = product,
-                                    .quantity = quantity,
-                                    .unitAmount = cost,
-                                    .currency = nationalCurrency});
+        inBatch(context, [&](Books& books) {
+            postStockMovement(books, {.system = systems::purchases,
+                                      .document = {"FCOM", db.from(STKMOV).count() + 1},
+                                      .date = date,
+                                      .product = product,
+                                      .quantity = quantity,
+                                      .unitAmount = cost,
+                                      .currency = nationalCurrency});
+        });
     }
-    void post() { postToSalesEntry(books(), key); }
+    void post() {
+        inBatch(context, [&](Books& books) { postToSalesEntry(books, key); });
+    }
 
     DocumentKey key{"", 1'234'566};
 };

@@ -1,5 +1,6 @@
 #include "daemon/prices/current_price.hpp"
 #include "daemon/prices/dated_price.hpp"
+#include "tests/support/daemon/batch.hpp"
 #include "tests/support/shop/shop_test.hpp"
 
 namespace noctar {
@@ -10,11 +11,11 @@ using seed::pesoList;
 
 struct DatedPrice : ShopTest {
     Decimal priceOn(QDate date, int list = pesoList, int currency = nationalCurrency, qint64 product = 100) {
-        Books books(context, [this](const MissingPrice& question) {
+        TestBatch batch(context, [this](const MissingPrice& question) {
             asked.push_back(question);
             return answer;
         });
-        return priceOnDate(books, list, product, currency, date);
+        return priceOnDate(batch.books(), list, product, currency, date);
     }
 
     std::vector<MissingPrice> asked;

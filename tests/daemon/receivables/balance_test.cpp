@@ -3,6 +3,7 @@
 #include "daemon/receivables/closing_window.hpp"
 #include "daemon/receivables/due_rows.hpp"
 #include "schema/code_tables.hpp"
+#include "tests/support/daemon/batch.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 
 namespace noctar {
@@ -29,11 +30,18 @@ protected:
                                  {DOCUME.DocuTotal, total},
                                  {DOCUME.DocuPend, total}});
     }
-    void owes(const Due& due, Decimal amount) { recordDue(books, firstInvoice, firstInvoice, due, amount); }
+    void owes(const Due& due, Decimal amount) {
+        inBatch(context, [&](Books& books) { recordDue(books, firstInvoice, firstInvoice, due, amount); });
+    }
     Decimal pays(const Due& due, Decimal amount) {
-        Decimal paid;
-        db.transact([&] { paid = recordDue(books, firstInvoice, firstCollection, due, amount); });
-        return paid;
+        return inBatch(context,
+                       [&](Books& books) { return recordDue(books, firstInvoice, firstCollection, due, amount); });
+    }
+    Decimal debitInWindow(const db::Row& header) {
+        return inBatch(context, [&](Books& books) { return noctar::debitInWindow(books, header); });
+    }
+    Decimal creditInWindow(const db::Row& header) {
+        return inBatch(context, [&](Books& books) { return noctar::creditInWindow(books, header); });
     }
     seed::RowBuilder rule(int number) {
         return shop.put(CIEPAU, {{CIEPAU.CierCod, calendar}, {CIEPAU.CiePCod, number}});
@@ -44,10 +52,8 @@ protected:
                           {CIEFCH.CierFDay, day.day()}});
     }
     void count(const DocumentKey& key) {
-        db.transact([&] { updateBalance(books, key); });
+        inBatch(context, [&](Books& books) { updateBalance(books, key); });
     }
-
-    Books books{context};
 };
 
 TEST_F(Receivables, WindowRulesCountTheirDatesFromTheirBase) {
@@ -81,13 +87,13 @@ TEST_F(Receivables, ADebitCountsInTheWindowByThePlainMonthOrByTheCalendar) {
     owes({{2026, 4, 30}, "A X", byClosing}, 10);
     owes({{2026, 4, 30}, "B Y", byClosing}, 20);
     owes({{2026, 5, 31}, "A X", byClosing}, 40);
-    EXPECT_EQ(debitInWindow(books, header(firstInvoice)), 1);
+    EXPECT_EQ(debitInWindow(header(firstInvoice)), 1);
 
     rule(1).set({{CIEPAU.CiePVTip, "???"}, {CIEPAU.CiePHMod, "U"}, {CIEPAU.CiePMone, dollarCurrency}});
     rule(2).set({{CIEPAU.CiePVTip, "??X"}, {CIEPAU.CiePHMod, "R"}});
-    EXPECT_EQ(debitInWindow(books, header(firstInvoice)), 11);
+    EXPECT_EQ(debitInWindow(header(firstInvoice)), 11);
     closesOn({2026, 3, 15}); // so the sale belongs to the next statement
-    EXPECT_EQ(debitInWindow(books, header(firstInvoice)), 51);
+    EXPECT_EQ(debitInWindow(header(firstInvoice)), 51);
 }
 
 TEST_F(Receivables, ACreditCountsLessAllThatItPaysBeyondTheWindow) {
@@ -95,11 +101,11 @@ TEST_F(Receivables, ACreditCountsLessAllThatItPaysBeyondTheWindow) {
     pays({{2026, 4, 16}}, 10);
     pays({{2026, 5, 16}}, 20);
     pays({{2026, 6, 16}}, 40);
-    EXPECT_EQ(creditInWindow(books, header(firstCollection)), 40);
+    EXPECT_EQ(creditInWindow(header(firstCollection)), 40);
 
     pays({{2026, 3, 31}, "A X", byClosing}, 5); // now the earliest, so the calendar judges them all
     rule(1).set({{CIEPAU.CiePTipo, "@"}, {CIEPAU.CiePVTip, "A??"}});
-    EXPECT_EQ(creditInWindow(books, header(firstCollection)), 30);
+    EXPECT_EQ(creditInWindow(header(firstCollection)), 30);
 }
 
 TEST_F(Receivables, TheWindowIsCappedAndItsChangesOfSignGoToTheHistory) {

@@ -1,4 +1,5 @@
 #include "daemon/receivables/planning.hpp"
+#include "tests/support/daemon/batch.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 
 namespace noctar {
@@ -29,9 +30,10 @@ class Planning : public PostingTest {
 protected:
     QStringList planned(std::initializer_list<PlannedLine> lines) {
         db.from(VENCIM).remove();
-        Books books(context);
-        for (db::Row& row : planDueDates(books, {firstInvoice, ana, today}, std::vector<PlannedLine>(lines)))
-            accumulate(books, std::move(row));
+        inBatch(context, [&](Books& books) {
+            for (db::Row& row : planDueDates(books, {firstInvoice, ana, today}, std::vector<PlannedLine>(lines)))
+                accumulate(books, std::move(row));
+        });
         return dueDates(firstInvoice);
     }
 };

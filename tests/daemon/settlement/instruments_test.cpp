@@ -1,4 +1,5 @@
 #include "daemon/settlement/instruments.hpp"
+#include "tests/support/daemon/batch.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 
 namespace noctar {
@@ -10,8 +11,7 @@ using testing::Each;
 TEST_F(Instruments, ARepeatedNumberAlwaysFindsAFreeVariant) {
     const Payment cheque{.type = paper::cheque, .number = "777", .issuer = 5, .currency = 1, .amount = 100};
     shop.put(DBBANC, {{DBBANC.Bco_cod, 5}, {DBBANC.Bco_des, "BANCO DEL SUR"}});
-    db.transact([&] {
-        Books books(context);
+    inBatch(context, [&](Books& books) {
         for (int number = 1; number <= 100; ++number)
             recordInstrument(books, {.date = today, .customer = ana}, cheque, {"CCDO AA", number});
     });
@@ -74,7 +74,8 @@ TEST_F(Instruments, ABanksOwnAccountGoesBeforeThatOfTheType) {
     };
     bankAccount(5, 1150);
     bankAccount(6, 0);
-    Books books(context);
+    TestBatch batch(context);
+    Books& books = batch.books();
     EXPECT_EQ(instrumentAccount(books, InstrumentStatus::TakenIn, "CHEQDIF", 1, 5), 1150);
     for (const int bank : {0, 6, 999'999})
         EXPECT_EQ(instrumentAccount(books, InstrumentStatus::TakenIn, "CHEQ", 1, bank), seed::accounts::cheques);

@@ -1,4 +1,5 @@
 #include "daemon/settlement/numbering.hpp"
+#include "tests/support/daemon/batch.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 
 namespace noctar {
@@ -16,18 +17,11 @@ protected:
     }
     /// Each in a batch of its own, which reads the ranges anew.
     DrawnNumber draw(const QString& type, int branch) {
-        db::Transaction batch(db);
-        Books books(context);
-        const DrawnNumber drawn = drawDocumentNumber(books, type, branch);
-        batch.commit();
-        return drawn;
+        return inBatch(context, [&](Books& books) { return drawDocumentNumber(books, type, branch); });
     }
     DocumentKey draw() { return draw(collectionType, 0).document; }
     void count(const DocumentKey& document) {
-        db::Transaction batch(db);
-        Books books(context);
-        markNumberUsed(books, document);
-        batch.commit();
+        inBatch(context, [&](Books& books) { markNumberUsed(books, document); });
     }
     QString refusal() {
         try {

@@ -1,5 +1,6 @@
 #include "daemon/receivables/due_rows.hpp"
 #include "daemon/settlement/application.hpp"
+#include "tests/support/daemon/batch.hpp"
 #include "tests/support/daemon/posting_test.hpp"
 
 namespace noctar {
@@ -66,9 +67,10 @@ TEST_F(Settlement, ACreditNoteSkipsAPaidInstalmentAndRemembersWhatItHasSpent) {
     post(sale().line(goods(-1000)));
     post(sale().line(goods(500, nationalCurrency, 3)).paid(paper::cash, 100));
 
-    Books books(context);
-    EXPECT_EQ(applyCredit(books, firstInvoice, firstNote, today, 250), 0);
-    EXPECT_EQ(applyCredit(books, firstInvoice, firstNote, today, 750), 600);
+    TestBatch batch(context);
+    EXPECT_EQ(applyCredit(batch.books(), firstInvoice, firstNote, today, 250), 0);
+    EXPECT_EQ(applyCredit(batch.books(), firstInvoice, firstNote, today, 750), 600);
+    batch.end();
     EXPECT_THAT(dueDates(firstInvoice),
                 ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1", "16/04/26 200", "16/04/26 -200 NCDOTAA 1",
                             "16/05/26 200", "16/05/26 -200 NCDOTAA 1"));

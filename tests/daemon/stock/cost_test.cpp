@@ -126,7 +126,8 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
     constexpr costs::CostCriterion lastPurchase = LastPurchase;
     post(purchase(1, 12, daysAgo(60)));
     sellMany(2000, today);
-    Books first(context);
+    TestBatch firstBatch(context);
+    Books& first = firstBatch.books();
     EXPECT_EQ(costByCriterion(first, yerba, LastPurchase, today), costs::UnitCost{})
         << "it gave up among today's sales";
     EXPECT_EQ(costByCriterion(first, yerba, LastImport, today), costs::UnitCost{});
@@ -139,7 +140,8 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
         search();
         return db.statementCount() - before;
     };
-    Books second(context);
+    TestBatch secondBatch(context);
+    Books& second = secondBatch.books();
     second.startFrom(first.costlessSearches(true));
     second.recomputesCosts(); // the preferences, which every batch reads once
     for (const costs::CostCriterion criterion : {LastPurchase, Average}) {
@@ -157,7 +159,8 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
               2)
         << "another day is another search";
 
-    Books takenBack(context);
+    TestBatch takenBackBatch(context);
+    Books& takenBack = takenBackBatch.books();
     takenBack.startFrom(second.costlessSearches(false));
     EXPECT_FALSE(takenBack.searchedWithoutCost(yerba, today.addDays(1), lastPurchase))
         << "what a batch taken back found is forgotten with it";
@@ -166,7 +169,8 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
     EXPECT_FALSE(takenBack.searchedWithoutCost(yerba, today.addDays(2), lastPurchase)) << "and so with a savepoint's";
     EXPECT_TRUE(takenBack.searchedWithoutCost(yerba, today, lastPurchase));
 
-    Books buying(context);
+    TestBatch buyingBatch(context);
+    Books& buying = buyingBatch.books();
     buying.startFrom(second.costlessSearches(true));
     postStockMovement(buying, movement(systems::sales, "FCDOTAA", 1, 99)); // a customer's return, which is no purchase
     EXPECT_TRUE(buying.searchedWithoutCost(yerba, today, lastPurchase));
@@ -180,7 +184,8 @@ TEST_F(Cost, OfABatchTakesTwoStatementsWhateverTheReturnsSinceThePurchase) {
     post(purchase(1, 12, daysAgo(5)));
     for (const int cost : {97, 98, 99})
         post(movement(systems::sales, "FCDOTAA", 1, cost)); // customers' returns today, which are no purchases
-    Books searching(context);
+    TestBatch searchingBatch(context);
+    Books& searching = searchingBatch.books();
     searching.recomputesCosts(); // the preferences, which every batch reads once
     const qint64 before = db.statementCount();
     EXPECT_THAT(costByCriterion(searching, std::vector<qint64>{yerba}, LastPurchase, today),
@@ -191,9 +196,11 @@ TEST_F(Cost, OfABatchTakesTwoStatementsWhateverTheReturnsSinceThePurchase) {
 TEST_F(Cost, SearchThatFoundNoCostAmongFewMovementsIsNotDoneAgain) {
     sellMany(20, today);
     const std::vector<qint64> alone{yerba};
-    Books first(context);
+    TestBatch firstBatch(context);
+    Books& first = firstBatch.books();
     EXPECT_THAT(costByCriterion(first, alone, LastPurchase, today), ElementsAre(Pair(yerba, costs::UnitCost{})));
-    Books second(context);
+    TestBatch secondBatch(context);
+    Books& second = secondBatch.books();
     second.startFrom(first.costlessSearches(true));
     second.recomputesCosts();
     const qint64 before = db.statementCount();

@@ -1,5 +1,6 @@
 #pragma once
 #include "daemon/stock/movement.hpp"
+#include "tests/support/daemon/batch.hpp"
 #include "tests/support/shop/shop_test.hpp"
 
 namespace noctar {
@@ -22,7 +23,13 @@ struct StockTest : ShopTest {
     static costs::UnitCost pesos(Decimal amount) { return {amount, amount, amount / 40}; }
 
     /// Each use sees the rows as they are by then.
-    Books& books() { return books_.emplace(context); }
+    /// The books of a batch of their own, which the next use ends: each use sees the rows as they are by then.
+    Books& books() {
+        if (batch_)
+            batch_->end();
+        batch_.emplace(context);
+        return batch_->books();
+    }
 
     StockMovement movement(const QString& system, const QString& type, Decimal quantity, Decimal unitAmount,
                            QDate date = today) {
@@ -54,7 +61,7 @@ struct StockTest : ShopTest {
     }
 
 private:
-    std::optional<Books> books_;
+    std::optional<TestBatch> batch_;
     int lastNumber_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "tools/bench/large_shop/large_shop.hpp"
 
+#include "daemon/posting/batch_books.hpp"
 #include "daemon/posting/posting.hpp"
 #include "daemon/stock/movement.hpp"
 #include "pos/till/options.hpp"
@@ -176,17 +177,18 @@ void LargeShop::addPurchases() {
 /// A week ago, so that the sales have a cost.
 void LargeShop::buyBestSellers() {
     db::Transaction transaction(db);
-    noctar::Books books(context);
+    noctar::BatchBooks batch(context, noctar::NewDocuments::WrittenAsPosted);
     for (int product = 1; product <= bestSellers; ++product) {
-        noctar::postStockMovement(books, {.system = systems::purchases,
-                                          .document = {"FCOM", product},
-                                          .date = clock.today().addDays(-7),
-                                          .depot = seed::mainBranch,
-                                          .product = product,
-                                          .quantity = 1000,
-                                          .unitAmount = 60,
-                                          .currency = nationalCurrency});
+        noctar::postStockMovement(batch.books, {.system = systems::purchases,
+                                                .document = {"FCOM", product},
+                                                .date = clock.today().addDays(-7),
+                                                .depot = seed::mainBranch,
+                                                .product = product,
+                                                .quantity = 1000,
+                                                .unitAmount = 60,
+                                                .currency = nationalCurrency});
     }
+    batch.store();
     transaction.commit();
 }
 

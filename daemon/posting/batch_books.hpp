@@ -1,0 +1,30 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "daemon/books/missing_price.hpp"
+#include "daemon/ledger/open_entries.hpp"
+#include "ground/core/context.hpp"
+
+namespace noctar {
+
+/// The books of one batch of postings with the journal entries that they post to. What the postings hold for the
+/// batch's end is written by store(), inside the batch's transaction, which whoever opened it then commits.
+class BatchBooks {
+public:
+    BatchBooks(Context& context, NewDocuments newDocuments, MissingPriceSource missingPrices = {})
+        : books(context, entries, newDocuments, std::move(missingPrices)) {}
+    BatchBooks(const BatchBooks&) = delete;
+    BatchBooks& operator=(const BatchBooks&) = delete;
+
+    OpenEntries entries;
+    Books books;
+
+    /// Writes the journal, the held rows and the audit events. Throws Refusal when an entry does not balance or a key
+    /// was taken, and db::OutOfRange when a total does not fit its column: the batch cannot go on then.
+    void store() {
+        entries.store(books.context.db);
+        books.storeHeldRows();
+        books.auditTrail.store();
+    }
+};
+
+} // namespace noctar

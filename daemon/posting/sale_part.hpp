@@ -1,0 +1,43 @@
+#pragma once
+#include "daemon/books/books.hpp"
+#include "daemon/ledger/open_entries.hpp"
+#include "ground/db/database.hpp"
+#include "schema/document_key.hpp"
+
+namespace noctar {
+
+/// The part of a batch's transaction that a sale is posted in, with what the batch keeps in memory as it was when the
+/// part began: leaving it unkept takes them back together.
+class SalePart {
+public:
+    SalePart(Books& books, const DocumentKey& sale)
+        : sale(sale), books_(books), savepoint_(books.context.db), events_(books.auditTrail.held()),
+          journal_(books.openEntries()) {
+        books.keepHeldRows();
+    }
+    SalePart(const SalePart&) = delete;
+    SalePart& operator=(const SalePart&) = delete;
+    ~SalePart() {
+        if (kept_)
+            return;
+        books_.takeBackHeldRows();
+        books_.auditTrail.forgetSince(events_);
+    }
+
+    void keep() {
+        journal_.commit();
+        savepoint_.commit();
+        kept_ = true;
+    }
+
+    const DocumentKey sale; ///< the one that it began with
+
+private:
+    Books& books_;
+    db::Savepoint savepoint_;
+    std::size_t events_;
+    OpenEntries::Savepoint journal_;
+    bool kept_ = false;
+};
+
+} // namespace noctar

@@ -1,0 +1,433 @@
+#include "tests/support/daemon/posting_test.hpp"
+
+#include "daemon/books/refusal.hpp"
+#include "ground/core/dates.hpp"
+#include "ground/db/sql.hpp"
+#include "schema/company.hpp"
+#include "tests/support/daemon/batch.hpp"
+
+#include <QRegularExpression>
+
+namespace noctar {
+namespace {
+
+using Posting = PostingTest;
+using testing::Contains;
+using testing::Each;
+using testing::IsEmpty;
+using testing::Pair;
+
+/// Posts the sales in one batch, and gives each one's result as it was reported.
+std::vector<PostingResult> postInABatch(Context& context, const std::vector<DocumentKey>& sales) {
+    std::vector<PostingResult> results;
+    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) { results.push_back(result); });
+    for (const DocumentKey& sale : sales)
+        posting.post(sale);
+    posting.finish();
+    return results;
+}
+
+/// Whether a statement writes a sale's status: alone, or among the rows that a batch writes together when it ends.
+bool writesAStatus(std::string_view sql) {
+    return (sql.starts_with("UPDATE") || sql.starts_with("WITH")) && sql.find("kvenstatus") != sql.npos;
+}
+
+TEST_F(Posting, ABatchMovesTheStockMovementsThatWaitApartOnceAThousandDo) {
+    const bool apart = db::sql::recentPart(db.dialect(), STKMOV) != nullptr;
+    const auto stored = [this] { return db.execSQL("SELECT COUNT(*) FROM STKMOV").rows.at(0).at(0).number(); };
+    std::vector<db::Row> earlier;
+    for (int number = 1; number <= 998; ++number)
+        earlier.emplace_back(STKMOV, std::vector<db::Assignment>{{STKMOV.SisCod, systems::stock},
+                                                                 {STKMOV.StkMTipo, "TMOV"},
+                                                                 {STKMOV.StkMNro, number},
+                                                                 {STKMOV.StkMFech, today.addDays(-2)}});
+    ASSERT_EQ(db.insert(earlier), 998);
+
+    post(sale().line(goods(100)).paid(paper::cash, 100));
+    EXPECT_EQ(db.recentRowCount(STKMOV), apart ? 999 : 0);
+    EXPECT_EQ(stored(), apart ? 0 : 999);
+    post(sale().line(goods(100)).paid(paper::cash, 100));
+    EXPECT_EQ(db.recentRowCount(STKMOV), 0);
+    EXPECT_EQ(stored(), 1000);
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.SisCod == systems::sales).count(), 2);
+}
+
+TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
+    std::vector<DocumentKey> tickets;
+    for (int sold = 0; sold < 3; ++sold)
+        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+    const DocumentKey spoilt = fiscalDocumentsOf(context, tickets[1]).at(0);
+    db.from(KVENTA1)
+        .key(spoilt.type, spoilt.number)
+        .update({{KVENTA1.kvenprecio, 90'000'000}, {KVENTA1.kvencantid, 9000}});
+
+    std::vector<std::pair<DocumentKey, PostingResult>> reported;
+    SalesPosting posting(context, {}, [&](const DocumentKey& sale, PostingResult result) {
+        EXPECT_FALSE(db.inTransaction());
+        reported.emplace_back(sale, result);
+    });
+    for (const DocumentKey& ticket : tickets)
+        posting.post(ticket);
+    posting.finish();
+
+    EXPECT_THAT(reported, ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
+                                      Pair(tickets[2], PostingResult::Posted)));
+    // What the batch held for its end is written as the sales that it kept left it: the customer's row, the range's
+    // counter and the workstation's reservation of the second collection, which the refused sale did not take.
+    EXPECT_EQ(db.findOrBlank(DEUDOR, ana)[DEUDOR.DeudTimeSt], clock.now());
+    EXPECT_EQ(db.from(VTIPSUC).where(VTIPSUC.VDTiTip == QString("CCDO")).value(VTIPSUC.CAESUltNum), 2);
+    const db::Row workstation = db.findOrBlank(LOGIN, context.workstation);
+    EXPECT_EQ(std::pair(workstation[LOGIN.WkstDTip], workstation[LOGIN.WkstDNro]), std::pair(QString("CCDO AA"), 2));
+    EXPECT_EQ(statusOf(context, tickets[0]), SaleStatus::Posted);
+    EXPECT_EQ(statusOf(context, tickets[1]), SaleStatus::Confirmed);
+    EXPECT_EQ(statusOf(context, spoilt), SaleStatus::Confirmed);
+    EXPECT_EQ(statusOf(context, tickets[2]), SaleStatus::Posted);
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
+    EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
+}
+
+// Read together, reference rows are found as each would be found alone: a text key with or without its trailing
+// blanks, and a key that no row answers is missing without a second look.
+TEST_F(Posting, ReferenceRowsReadTogetherAreFoundByTheirKeys) {
+    const db::Transaction neverCommitted(db);
+    db.insert(LOGIN, {{LOGIN.LogiWkSt, "CAJA7"}, {LOGIN.SucuCod, 3}});
+    db.insert(LOGIN, {{LOGIN.LogiWkSt, "CAJA8"}, {LOGIN.SucuCod, 4}});
+    TestBatch batch(context);
+    Books& books = batch.books();
+    int reads = 0;
+    db.observe([&](std::string_view sql) { reads += QString::fromUtf8(sql).toLower().contains(R"(from "login")"); });
+    books.readByKeys(
+        LOGIN, {{db::toValue(QString("CAJA7  "))}, {db::toValue(QString("CAJA8"))}, {db::toValue(QString("CAJA9"))}});
+    const std::optional<db::Row> seven = books.find(LOGIN, QString("CAJA7"));
+    const std::optional<db::Row> eight = books.find(LOGIN, QString("CAJA8 "));
+    const std::optional<db::Row> nine = books.find(LOGIN, QString("CAJA9"));
+    db.observe({});
+
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(seven && eight);
+    EXPECT_EQ((*seven)[LOGIN.SucuCod], 3);
+    EXPECT_EQ((*eight)[LOGIN.SucuCod], 4);
+    EXPECT_FALSE(nine);
+}
+
+/// What a batch holds unwritten is written before the first statement that may read or write it, whoever makes it, and
+/// only then; a key taken meanwhile refuses the statement.
+TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenBeforeAStatementThatMayTouchIt) {
+    const db::Transaction neverCommitted(db);
+    TestBatch batch(context, {}, NewDocuments::HeldForTheEnd);
+    Books& books = batch.books();
+    const DocumentKey held{"FCDOTAA", 41};
+    const auto movement = [](qint64 product, int line) {
+        return db::Row(STKMOV, {{STKMOV.SisCod, "VTA"},
+                                {STKMOV.StkMTipo, "FCDOTAA"},
+                                {STKMOV.StkMNro, 41},
+                                {STKMOV.StkMLin, line},
+                                {STKMOV.Cod_prod, product},
+                                {STKMOV.StkMFech, today},
+                                {STKMOV.StkMLogCan, -1}});
+    };
+    books.holdIssuedRows(
+        db::Row(DOCUME, {{DOCUME.DocuTip, held.type}, {DOCUME.DocuNro, held.number}, {DOCUME.DocuPend, 100}}),
+        {movement(yerba, 1)}, {});
+
+    EXPECT_FALSE(db.find(DOCUME, held.type, 42));
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba + 1).count(), 0);
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech < today).count(), 0);
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMLogCan > 0).count(), 0);
+    EXPECT_TRUE(books.holdsUnwritten(held));
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech == today).count(), 1);
+    EXPECT_FALSE(books.holdsUnwritten(held));
+    EXPECT_EQ(db.from(DOCUME).key(held.type, held.number).value(DOCUME.DocuPend), 100);
+
+    // A change of a stored header is met as stored and as changed.
+    db::Row header = *books.issuedHeader(held);
+    books.headerChanged(header.set(DOCUME.DocuPend, 0));
+    EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend == 40).count(), 0);
+    EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend > 0).count(), 0);
+    EXPECT_EQ(db.from(DOCUME).key(held.type, held.number).value(DOCUME.DocuPend), 0);
+
+    const DocumentKey taken{"FCDOTAA", 43};
+    db.insert(DOCUME, {{DOCUME.DocuTip, taken.type}, {DOCUME.DocuNro, taken.number}, {DOCUME.DocuComent, "AJENO"}});
+    books.holdIssuedRows(db::Row(DOCUME, {{DOCUME.DocuTip, taken.type}, {DOCUME.DocuNro, taken.number}}), {}, {});
+    EXPECT_THROW((void)db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), Refusal);
+    {
+        const db::IgnoringUnwritten countedApart(db);
+        EXPECT_EQ(db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), "AJENO");
+    }
+}
+
+/// Three cash sales of 100 posted in one batch. The batch's statuses, written when it ends, fail, so that its sales are
+/// posted again each alone, writing its own; there the `failing`th of their documents' statuses fails, so that its sale
+/// is taken back once all the rest of it has been posted.
+class SalesTakenBack : public PostingTest {
+protected:
+    std::vector<PostingResult> postFailingAt(int failing) {
+        std::vector<DocumentKey> tickets;
+        for (int sold = 0; sold < 3; ++sold)
+            tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+        int marked = 0;
+        db.observe([&](std::string_view sql) {
+            if (writesAStatus(sql) && (++marked == 1 || marked == failing + 1))
+                throw db::OutOfRange("22003", "No cabe");
+        });
+        const std::vector<PostingResult> results = postInABatch(context, tickets);
+        db.observe({});
+        return results;
+    }
+};
+
+TEST_F(SalesTakenBack, ASaleTakenBackLeavesNoTraceInTheBalanceThatTheNextOneMoves) {
+    // The second invoice fails at its last write, once it has moved the balance.
+    const std::vector<PostingResult> results = postFailingAt(3);
+
+    EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(window(), 10'000);
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
+    EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
+}
+
+TEST_F(SalesTakenBack, ASaleTakenBackHandsItsNumberOn) {
+    shop.range("CCDO").cae(90'000'000'001);
+    // The second ticket fails at its last write, once it has drawn and counted its collection's number.
+    const std::vector<PostingResult> results = postFailingAt(4);
+
+    EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled", "FCDOTAA 1: 100, settled",
+                            "FCDOTAA 2: 100, 100 pending", "FCDOTAA 3: 100, settled"));
+    EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
+    // The movement of its instrument, which the batch held, went with it.
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC 100", "CCDO AA 2: EFEC 100"));
+    const db::Row reserved = db.findOrBlank(LOGIN, context.workstation);
+    EXPECT_EQ(reserved[LOGIN.WkstDTip] + ' ' + QString::number(reserved[LOGIN.WkstDNro]), "CCDO AA 2");
+}
+
+TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
+    std::vector<DocumentKey> tickets;
+    for (const int amount : {100, 200, 300})
+        tickets.push_back(sale().line(goods(amount)).paid(paper::cash, amount).confirmed());
+    const QStringList withoutTheSecond = [&] {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& ticket : {tickets[0], tickets[2]})
+            EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
+        return everything(false);
+    }();
+
+    // The batch's statuses fail when it ends, and then, posted alone, the second invoice fails at its last write, once
+    // its sales and cost entries have been posted.
+    int marked = 0;
+    db.observe([&](std::string_view sql) {
+        if (writesAStatus(sql) && (++marked == 1 || marked == 4))
+            throw db::OutOfRange("22003", "No cabe");
+    });
+    const std::vector<PostingResult> reported = postInABatch(context, tickets);
+    db.observe({});
+
+    EXPECT_THAT(reported, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
+    EXPECT_EQ(everything(false), withoutTheSecond);
+}
+
+/// The month's sales are a few hundred pesos short of what their column holds, so that two sales of the batch fit and
+/// one does not.
+class FullMonth : public PostingTest {
+protected:
+    FullMonth() {
+        db.insert(COSAME, {{COSAME.Cod_imputa, seed::accounts::sales},
+                           {COSAME.RubFecha, dates::lastOfMonth(today)},
+                           {COSAME.SucuCod, seed::mainBranch},
+                           {COSAME.RubMnC, most - 300}});
+    }
+
+    Decimal monthsSales() {
+        return db.from(COSAME)
+            .key(seed::accounts::sales, dates::lastOfMonth(today), seed::mainBranch)
+            .value(COSAME.RubMnC);
+    }
+
+    std::vector<std::pair<DocumentKey, PostingResult>> postInOneBatch(const std::vector<DocumentKey>& tickets,
+                                                                      const MissingPriceSource& askPrice = {}) {
+        std::vector<std::pair<DocumentKey, PostingResult>> reported;
+        SalesPosting posting(context, askPrice, [&](const DocumentKey& sale, PostingResult result) {
+            EXPECT_FALSE(db.inTransaction());
+            reported.emplace_back(sale, result);
+        });
+        for (const DocumentKey& ticket : tickets)
+            posting.post(ticket);
+        posting.finish();
+        return reported;
+    }
+
+    const Decimal most = 999'999'999'999;
+};
+
+TEST_F(FullMonth, AJournalThatItsBatchCannotWriteIsWrittenSaleBySale) {
+    std::vector<DocumentKey> tickets;
+    for (const int amount : {100, 500, 100})
+        tickets.push_back(sale().line(goods(amount)).paid(paper::cash, amount).confirmed());
+
+    EXPECT_THAT(postInOneBatch(tickets),
+                ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
+                            Pair(tickets[2], PostingResult::Posted)));
+    EXPECT_EQ(monthsSales(), most - 100);
+    EXPECT_EQ(ledger(seed::accounts::sales), -200);
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
+    EXPECT_THAT(audit(), Contains(HasText("El Demonio NO procesó FCDOTAA      2")));
+    EXPECT_EQ(statusOf(context, tickets[1]), SaleStatus::Confirmed);
+}
+
+TEST_F(FullMonth, ASaleWhoseBatchEndsUnderItStartsAgainWhenTheJournalCannotBeWritten) {
+    std::vector<DocumentKey> tickets;
+    for (const int amount : {100, 500, 100})
+        tickets.push_back(sale().line(goods(amount)).paid(paper::cash, amount).confirmed());
+    // The third ticket meets a held row once its invoice is posted, which ends the batch in the middle of its sale.
+    int marked = 0;
+    db.observe([&](std::string_view sql) {
+        if (sql.starts_with("UPDATE") && sql.find("kvenstatus") != sql.npos && ++marked == 6)
+            throw db::LockTimeout("55P03", "held");
+    });
+
+    EXPECT_THAT(postInOneBatch(tickets),
+                ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
+                            Pair(tickets[2], PostingResult::Posted)));
+    db.observe({});
+    EXPECT_EQ(monthsSales(), most - 100);
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 3: 100, settled"));
+}
+
+TEST_F(Posting, AMissingPriceIsAskedOnceWithNoTransactionOpen) {
+    shop.costCriterion("PREC");
+    shop.product(200, "SIN PRECIO");
+    const DocumentKey ticket = sale().sells(200, 1, 50).sells(200, 1, 50).paid(paper::cash, 122).confirmed();
+
+    std::vector<int> askedIn;
+    const auto declines = [&](const MissingPrice& question) {
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(question.product, 200);
+        EXPECT_THAT(documents(), IsEmpty());
+        askedIn.push_back(question.wantedCurrency);
+        return UnitPrice{};
+    };
+    EXPECT_EQ(postSale(context, ticket, declines), PostingResult::Posted);
+    EXPECT_THAT(askedIn, ElementsAre(nationalCurrency, dollarCurrency));
+    EXPECT_EQ(db.from(STKMOV).count(), 2);
+}
+
+/// A day that goes down every road: instalments, two currencies, change, a return, an order collected and given back.
+class InterruptedPosting : public PostingTest {
+protected:
+    InterruptedPosting() {
+        shop.profile(3).monthly(3);
+        confirm(sale()
+                    .finances(yerba, 3, 100, 3)
+                    .sells(yerba, 1, 10, dollarCurrency)
+                    .paid(paper::cash, 20, dollarCurrency)
+                    .paid(paper::cash, -304));
+        confirm(sale().line(credit(100, firstInvoice, 3)).line(goods(-50)).line(goods(30)).paid(paper::cash, -20));
+        const DocumentKey order = orderToCollect(firstInvoice, today.addMonths(1), 80);
+        confirm(sale().collects(order).paid(paper::cheque, 80, nationalCurrency, "777", 5));
+        confirm(sale().line(givenBack(order, 80)).paid(paper::cash, -80));
+        undisturbed_ = tablesAfterUndisturbedRun();
+    }
+
+    /// Has the nth statement from now throw.
+    template <class Failure>
+    void failAt(int statement, const Failure& failure) {
+        db.observe([left = statement, failure](std::string_view) mutable {
+            if (left-- == 0)
+                throw failure;
+        });
+    }
+
+    /// Posts the sales in one batch, as the daemon meets them, from the start again after each stop.
+    void postInOneBatchStoppedEvery(int statements, bool readingAhead) {
+        struct PowerCut : std::exception {};
+        int stops = 0;
+        for (int statement = 0;; statement += statements, ++stops) {
+            failAt(statement, PowerCut());
+            try {
+                SalesPosting posting(context, {}, [this](const DocumentKey& sale, PostingResult result) {
+                    EXPECT_TRUE(result != PostingResult::Posted || statusOf(context, sale) == SaleStatus::Posted);
+                });
+                if (readingAhead)
+                    posting.expect(sales_);
+                for (const DocumentKey& each : sales_)
+                    posting.post(each);
+                posting.finish();
+                break;
+            } catch (const PowerCut&) {
+                EXPECT_FALSE(db.inTransaction());
+            }
+        }
+        db.observe({});
+        EXPECT_GT(stops, 5);
+    }
+
+    std::vector<DocumentKey> sales_;
+    QStringList undisturbed_;
+
+private:
+    void confirm(StoredSale& sale) {
+        const DocumentKey ticket = sale.confirmed();
+        std::ranges::copy(fiscalDocumentsOf(context, ticket), std::back_inserter(sales_));
+        sales_.push_back(ticket);
+    }
+
+    QStringList tablesAfterUndisturbedRun() {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& each : sales_)
+            EXPECT_EQ(postSale(context, each), PostingResult::Posted) << audit().back().toStdString();
+        return everything();
+    }
+};
+
+TEST_F(InterruptedPosting, StoppedAtEachStatementInTurnEndsAsIfUndisturbed) {
+    struct PowerCut : std::exception {};
+    int stops = 0;
+    for (const DocumentKey& each : sales_) {
+        for (int statement = 0;; ++statement, ++stops) {
+            failAt(statement, PowerCut());
+            try {
+                ASSERT_EQ(postSale(context, each), PostingResult::Posted);
+                break;
+            } catch (const PowerCut&) {
+                continue;
+            }
+        }
+    }
+    db.observe({});
+    EXPECT_GT(stops, 300);
+    EXPECT_EQ(everything(), undisturbed_);
+}
+
+TEST_F(InterruptedPosting, StoppedInABatchLeavesEachSaleWholeOrUntouched) {
+    postInOneBatchStoppedEvery(37, false);
+    EXPECT_EQ(everything(), undisturbed_);
+}
+
+// Its rows read ahead, each sale posts exactly what it posts reading its own, and a kill still splits none.
+TEST_F(InterruptedPosting, ReadAheadInABatchAndStoppedLeavesEachSaleWholeOrUntouched) {
+    postInOneBatchStoppedEvery(23, true);
+    EXPECT_EQ(everything(), undisturbed_);
+}
+
+TEST_F(InterruptedPosting, ADeadlockOrALockTimeOutRepeatsTheWholeSale) {
+    const QDateTime start = clock.now();
+    for (const DocumentKey& each : sales_) {
+        clock.set(start); // the pauses must not add up to another time stamp
+        if (each.isTicket())
+            failAt(25, db::Deadlock("40P01", "deadlock"));
+        else
+            failAt(25, db::LockTimeout("55P03", "held"));
+        EXPECT_EQ(postSale(context, each), PostingResult::Posted);
+    }
+    db.observe({});
+    EXPECT_EQ(everything(false), undisturbed_.filter(QRegularExpression("^(?!AUDITO)")));
+}
+
+} // namespace
+} // namespace noctar

@@ -1,0 +1,41 @@
+#pragma once
+#include "daemon/posting/batch_books.hpp"
+#include "ground/db/database.hpp"
+
+#include <type_traits>
+
+/// A batch of postings as the daemon opens one, for a test to write through the books as the daemon does: what the
+/// postings hold for the batch's end is written, and the transaction committed, by end(). A batch left without it is
+/// taken back.
+class TestBatch {
+public:
+    explicit TestBatch(Context& context, noctar::MissingPriceSource missingPrices = {},
+                       noctar::NewDocuments newDocuments = noctar::NewDocuments::WrittenAsPosted)
+        : transaction_(context.db), batch_(context, newDocuments, std::move(missingPrices)) {}
+
+    noctar::Books& books() { return batch_.books; }
+    noctar::OpenEntries& entries() { return batch_.entries; }
+
+    void end() {
+        batch_.store();
+        transaction_.commit();
+    }
+
+private:
+    db::Transaction transaction_;
+    noctar::BatchBooks batch_;
+};
+
+/// Runs `post` with the books of a batch of its own, which it ends, and gives what `post` gives.
+template <class Post>
+auto inBatch(Context& context, Post&& post) {
+    TestBatch batch(context);
+    if constexpr (std::is_void_v<std::invoke_result_t<Post, noctar::Books&>>) {
+        post(batch.books());
+        batch.end();
+    } else {
+        auto result = post(batch.books());
+        batch.end();
+        return result;
+    }
+}
