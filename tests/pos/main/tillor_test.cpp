@@ -245,10 +245,11 @@ protected:
 
     /// Has the till sell through a proxy that loses the answer to the confirmation's commit and then ends the till's
     /// backend.
-    std::unique_ptr<CommitAnswerLosing> sellsThroughALosingProxy() {
+    /// `more` as for sellsOn().
+    std::unique_ptr<CommitAnswerLosing> sellsThroughALosingProxy(const QString& more = {}) {
         const QString source = scratch.source().name;
         auto proxy = std::make_unique<CommitAnswerLosing>(source.section("Port=", 1).section(';', 0, 0).toInt());
-        sellsOn(onPort(source, proxy->port()));
+        sellsOn(onPort(source, proxy->port()), more);
         proxy->loseCommitAfter("\"kventimest\" = ", [this] {
             db::Database other(scratch.source());
             terminateTheTill(other);
@@ -304,6 +305,19 @@ TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostWithNoServerToAskIsFoundOutAtT
     identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc); // once
     user.press(Esc).isDone();
     EXPECT_EQ(vouchersPrinted(), 1);
+    EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
+}
+
+// The same, where the till cannot write down which sale it was: it leaves it to the cashier's F7, and says so.
+TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostAndCannotBeRememberedIsLeftToF7) {
+    const std::unique_ptr<CommitAnswerLosing> proxy = sellsThroughALosingProxy("statefolder=/dev/null/caja\n");
+    proxy->refuseAfterTheLoss();
+    user.enters("122")
+        .sees("Se perdió la conexión con la base de datos")
+        .reads("La venta TICKAA 1 quizás quedó confirmada, sin imprimir sus comprobantes: no la cobre otra vez sin "
+               "buscarla antes con F7")
+        .press(Enter)
+        .isDone();
     EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
 }
 
