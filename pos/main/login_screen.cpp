@@ -5,6 +5,7 @@
 #include "pos/cash/screens/declaration.hpp"
 #include "pos/menu/screens/menu_screen.hpp"
 #include "pos/sale/catalogue/screens/price_query.hpp"
+#include "pos/sale/completion/confirmation.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "pos/session/cash_session.hpp"
@@ -62,6 +63,7 @@ void serveLogins(Till& till, const Modules& modules) {
         if (signIn(till, name.value(), password.value(), mode)) {
             password.clear();
             showIdentity(till);
+            tellUnansweredConfirmation(till);
             work(till, modules);
             signOut(till);
             showIdentity(till);

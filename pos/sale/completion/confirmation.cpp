@@ -5,6 +5,7 @@
 #include "pos/fiscal/issue.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/acknowledgment/acknowledgment.hpp"
+#include "pos/sale/completion/unanswered_confirmation.hpp"
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/sale_header.hpp"
@@ -96,19 +97,26 @@ bool tellFailures(Till& till, const Signings& signings) {
     return true;
 }
 
+/// The documents whose vouchers a confirmation prints: every one that it confirmed, when the sale ends at the till;
+/// when a pending ticket is picked up, those that it signed, as one signed before was printed when it was confirmed.
+std::vector<DocumentKey> vouchersOf(const Confirmed& confirmed, const std::vector<Signing>& signings,
+                                    Printing printing) {
+    std::vector<DocumentKey> vouchers;
+    for (const DocumentKey& key : confirmed.documents) {
+        if (printing == Printing::VouchersAndAcknowledgment ||
+            std::ranges::find(signings, key, &Signing::key) != signings.end())
+            vouchers.push_back(key);
+    }
+    return vouchers;
+}
+
 /// A document signed here is printed as it was read to be signed, now with the stamp of its confirmation, unless it
-/// must be read again as stored; any other is read again, as its date may be the confirmation's, unless its voucher
-/// was printed before.
+/// must be read again as stored; any other is read again, as its date may be the confirmation's.
 void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings,
            Printing printing) {
-    for (const DocumentKey& key : confirmed.documents) {
+    for (const DocumentKey& key : vouchersOf(confirmed, signings, printing)) {
         const auto signedHere = std::ranges::find(signings, key, &Signing::key);
-        if (signedHere == signings.end()) {
-            if (printing == Printing::VouchersAndAcknowledgment)
-                printFiscalVoucher(till, key);
-            continue;
-        }
-        if (!signedHere->document) {
+        if (signedHere == signings.end() || !signedHere->document) {
             printFiscalVoucher(till, key);
             continue;
         }
@@ -126,40 +134,92 @@ QString forTheTechnician(const db::Error& error) {
     return QString("\n\nPara el técnico: error %1 de la base de datos\n%2").arg(error.number(), error.text());
 }
 
+/// What became of a ticket whose confirmation, stamped so, went unanswered.
+enum class Fate {
+    Kept,      ///< confirmed by that confirmation
+    PaidLater, ///< not by that one, but by one that came after it
+    Pending,
+    Gone, ///< voided, or no longer there
+};
+
+Fate fateOf(Context& context, const DocumentKey& ticket, const QDateTime& stamp) {
+    const std::optional<db::Row> header = context.db.find(KVENTA, ticket.type, ticket.number);
+    const SaleStatus status = header ? (*header)[KVENTA.kvenstatus] : SaleStatus::Voided;
+    if (status == SaleStatus::Confirmed || status == SaleStatus::Posted) {
+        // A stamp is stored to the second.
+        const QDateTime ticketStamp = (*header)[KVENTA.kvenTimeSt];
+        const bool byThatOne = stamp.isValid() && ticketStamp.secsTo(stamp.addSecs(ticketDelaySeconds)) == 0;
+        return byThatOne ? Fate::Kept : Fate::PaidLater;
+    }
+    return status == SaleStatus::Pending ? Fate::Pending : Fate::Gone;
+}
+
+QString saleName(const DocumentKey& ticket) {
+    return QString("La venta %1 %2").arg(ticket.type).arg(ticket.number);
+}
+
+/// What the cashier is told of the sale, and what to do next.
+QString whatBecameOf(const DocumentKey& ticket, Fate fate) {
+    const QString sale = saleName(ticket);
+    switch (fate) {
+    case Fate::Kept: return sale + " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.";
+    case Fate::PaidLater: return sale + " no quedó confirmada entonces, pero se cobró después: no la cobre otra vez.";
+    case Fate::Pending:
+        return sale + " no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7 y termine de "
+                      "cobrarla.";
+    case Fate::Gone:
+        return sale + " no quedó confirmada, y ya no está pendiente: si el cliente no la pagó, pase sus artículos de "
+                      "nuevo.";
+    }
+    return {};
+}
+
+/// Tells the cashier, beneath `heading`, what became of the sale: as news when it was paid, as an error when it was
+/// not, since then the customer has not paid it.
+void tell(Till& till, const QString& heading, const DocumentKey& ticket, Fate fate, const QString& technical = {}) {
+    const QString text = heading + "\n\n" + whatBecameOf(ticket, fate) + technical;
+    if (fate == Fate::Kept || fate == Fate::PaidLater)
+        till.person.tell(text);
+    else
+        till.person.error(text);
+}
+
 /// The connection was lost while the ticket was being confirmed, perhaps once its commit had reached the server: a new
-/// connection finds out whether the ticket was kept, and the cashier is told which. Empty when it was not, and the
-/// ticket stays pending. When no new connection can be had, the loss goes on up, saying that nobody knows yet.
-std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ticket, db::ConnectionLost& lost) {
-    const QString sale = QString("La venta %1 %2").arg(ticket.type).arg(ticket.number);
-    bool reconnected = false;
+/// connection finds out whether `attempted` was kept, and the cashier is told which. Empty when it was not, and the
+/// ticket stays as it was found. When no new connection can be had, the loss goes on up, saying what is known: a
+/// ticket whose commit went unanswered is remembered, for the next start to find out.
+std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ticket, db::ConnectionLost& lost,
+                                               const Confirmed& attempted, const std::vector<Signing>& signings,
+                                               Printing printing) {
+    const bool unanswered = dynamic_cast<const db::CommitUnanswered*>(&lost) != nullptr;
+    std::optional<Fate> fate;
     try {
         till.db.reconnect();
-        reconnected = true;
+        fate = fateOf(till, ticket, attempted.stamp);
     } catch (const db::ConnectionError&) {
-        lost.tellAftermath(sale + " quizás quedó confirmada, sin imprimir sus comprobantes: no la cobre otra vez sin "
-                                  "buscarla antes con F7. Si no está pendiente, quedó confirmada y cobrada.");
+    } catch (const db::ConnectionLost&) { // the new one was lost too
     }
-    if (!reconnected)
+    if (!fate) {
+        if (!unanswered) {
+            lost.tellAftermath(whatBecameOf(ticket, Fate::Pending));
+        } else if (rememberUnanswered(till, {ticket, attempted.stamp, vouchersOf(attempted, signings, printing)})) {
+            lost.tellAftermath(saleName(ticket) + " quizás quedó confirmada: sin conexión no se puede saber. No la "
+                                                  "cobre otra vez: al volver, en cuanto alguien ingrese, el programa "
+                                                  "averigua si quedó confirmada, lo dice e imprime sus comprobantes.");
+        } else {
+            lost.tellAftermath(saleName(ticket) + " quizás quedó confirmada, sin imprimir sus comprobantes: no la "
+                                                  "cobre otra vez sin buscarla antes con F7. Si no está pendiente, "
+                                                  "quedó confirmada y cobrada.");
+        }
         throw lost;
-    const std::optional<db::Row> header = till.db.find(KVENTA, ticket.type, ticket.number);
-    const SaleStatus status = header ? (*header)[KVENTA.kvenstatus] : SaleStatus::Voided;
-    if (status != SaleStatus::Confirmed && status != SaleStatus::Posted) {
-        till.person.error(QString("Se perdió la conexión con la base de datos al confirmar la venta.\n\n%1 no quedó "
-                                  "confirmada: queda pendiente con los pagos ya tomados. Levántela con F7 y termine "
-                                  "de cobrarla.")
-                              .arg(sale) +
-                          forTheTechnician(lost));
+    }
+    const QString lostConnection = "Se perdió la conexión con la base de datos al confirmar la venta";
+    if (*fate != Fate::Kept) {
+        tell(till, lostConnection + '.', ticket, *fate, forTheTechnician(lost));
         return std::nullopt;
     }
-    till.person.tell(QString("Se perdió la conexión con la base de datos al confirmar la venta, y se ha "
-                             "restablecido.\n\n%1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus "
-                             "comprobantes.")
-                         .arg(sale) +
-                     forTheTechnician(lost));
-    Confirmed confirmed{.financed = (*header)[KVENTA.kvenpagous] > 0};
-    for (const db::Row& row : fiscalDocumentsQuery(till, ticket).where(!unconfirmedRows()).all())
-        confirmed.documents.push_back(saleHeaderFrom(row).key);
-    return confirmed;
+    tell(till, lostConnection + ", y se ha restablecido.", ticket, *fate, forTheTechnician(lost));
+    return attempted;
 }
 
 /// Does with a pending ticket what its payment came to. False when it did nothing.
@@ -218,15 +278,14 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
         return false;
     // The signatures are stored in the commit that confirms their documents: a commit waits for the disk on a
     // server, and on SQLite each write may have to wait for the daemon's batch to end.
+    // Filled in before the commit, so that a commit left unanswered knows what it was to confirm.
     Confirmed confirmed;
     try {
         till.db.transact([&] { confirmed = confirmHeaders(till, ticket, signings.documents); });
     } catch (db::ConnectionLost& lost) {
-        std::optional<Confirmed> kept = confirmationAfterLoss(till, ticket, lost);
-        if (!kept)
+        if (!confirmationAfterLoss(till, ticket, lost, confirmed, signings.documents, printing))
             return false;
         // Read again as stored: what was signed here may not be what the commit kept.
-        confirmed = *std::move(kept);
         for (Signing& signing : signings.documents)
             signing.document.reset();
     }
@@ -240,6 +299,27 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
         print(till, ticket, confirmed, documents, printing);
     });
     return true;
+}
+
+void tellUnansweredConfirmation(Till& till) {
+    const std::optional<UnansweredConfirmation> remembered = recallUnanswered(till);
+    if (!remembered)
+        return;
+    const Fate fate = fateOf(till, remembered->ticket, remembered->stamp);
+    tell(till,
+         "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión con la base "
+         "de datos.",
+         remembered->ticket, fate);
+    // Forgotten before its vouchers are printed, so that none is printed twice.
+    if (!forgetUnanswered(till)) {
+        till.person.warn("No se pudo borrar el archivo que recuerda la venta: sus comprobantes se imprimirán cuando se "
+                         "pueda.");
+        return;
+    }
+    if (fate == Fate::Kept) {
+        for (const DocumentKey& voucher : remembered->vouchers)
+            printFiscalVoucher(till, voucher);
+    }
 }
 
 PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Printing printing,

@@ -49,6 +49,11 @@ Signings signFiscalDocuments(Till& till, const DocumentKey& ticket);
 /// False, and the cashier is told, when another till has voided the ticket meanwhile or a document's figures disagree.
 bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std::optional<Signings> signedAhead = {});
 
+/// Tells whoever logs in what became of the ticket whose confirmation this till could not find out about before it
+/// ended, and, when that confirmation was kept, prints the vouchers that it was to print. Then forgets it. Nothing when
+/// there is none.
+void tellUnansweredConfirmation(Till& till);
+
 /// Takes the payment of a pending ticket of a session with `pay`, then does what it came to: confirms the ticket and
 /// prints its collection receipts, or voids it. The ticket is held for this workstation from the first payment to the
 /// last commit, so that no other one pays it or voids it in between. Gives what became of the ticket: LeftPending also

@@ -1,5 +1,7 @@
 #include "pos/main/tillor.hpp"
 
+#include "pos/sale/completion/confirmation.hpp"
+#include "pos/sale/completion/unanswered_confirmation.hpp"
 #include "schema/company.hpp"
 #include "schema/money.hpp"
 #include "schema/sales.hpp"
@@ -24,6 +26,7 @@ const char* const login = "Abrir sesión de Caja";
 class Tillor : public ShopTest {
 protected:
     Tillor() {
+        settings.setLocals("statefolder", state.path());
         shop.setting("ProdCobr", "900");
         shop.salesPreferences().set(PREFVE.PrefProdDi, 901);
         shop.menu(supervisorMenu, "Principal").option("Prueba", "").openTo(staff::supervisor);
@@ -43,7 +46,8 @@ protected:
 
     /// The program as a shop starts it, on a settings file of these lines.
     ScriptedOperator& startsOn(const QByteArray& settings) {
-        if (!settingsFile.open() || settingsFile.write(settings) != settings.size() || !settingsFile.flush())
+        if (!settingsFile.open() || !settingsFile.resize(0) || settingsFile.write(settings) != settings.size() ||
+            !settingsFile.flush())
             throw std::runtime_error("the settings cannot be written");
         settingsFile.close();
         ranToItsEnd = true;
@@ -52,6 +56,7 @@ protected:
     }
 
     bool ranToItsEnd = false;
+    QTemporaryDir state; ///< the till's own files
     Counter counter{context, clock, "CAJA1"};
     ScriptedOperator& user = counter.person;
     QTemporaryFile settingsFile;
@@ -217,11 +222,16 @@ protected:
 
     /// `more` are lines of settings of the test's own.
     ScriptedOperator& sellsOn(const QString& source, const QString& more = {}) {
-        startsOn(
-            ("datasource=" + source + "\nworkstation=CAJA1\nProdCobr=900\npdffolder=" + vouchers.path() + '\n' + more)
-                .toUtf8());
+        startsOn(onServer(source) + more.toUtf8());
         identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
         return counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
+    }
+
+    /// The settings of the till on `source`.
+    QByteArray onServer(const QString& source) const {
+        return ("datasource=" + source + "\nworkstation=CAJA1\nProdCobr=900\npdffolder=" + vouchers.path() +
+                "\nstatefolder=" + state.path() + '\n')
+            .toUtf8();
     }
 
     [[nodiscard]] SaleStatus ticketStatus() { return db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus]; }
@@ -235,10 +245,11 @@ protected:
 
     /// Has the till sell through a proxy that loses the answer to the confirmation's commit and then ends the till's
     /// backend.
-    std::unique_ptr<CommitAnswerLosing> sellsThroughALosingProxy() {
+    /// `more` as for sellsOn().
+    std::unique_ptr<CommitAnswerLosing> sellsThroughALosingProxy(const QString& more = {}) {
         const QString source = scratch.source().name;
         auto proxy = std::make_unique<CommitAnswerLosing>(source.section("Port=", 1).section(';', 0, 0).toInt());
-        sellsOn(onPort(source, proxy->port()));
+        sellsOn(onPort(source, proxy->port()), more);
         proxy->loseCommitAfter("\"kventimest\" = ", [this] {
             db::Database other(scratch.source());
             terminateTheTill(other);
@@ -266,18 +277,47 @@ TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostIsFoundKeptAndItsVoucherPrinte
     EXPECT_EQ(vouchersPrinted(), 1);
 }
 
-// The same, and the server cannot be reached again: the till ends saying that the sale may have been kept, and that F7
-// tells, so that the cashier does not charge it twice unseen.
-TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostWithNoServerToAskEndsSayingItMayBeKept) {
+// The same, and the server cannot be reached again: the till ends saying that the sale may have been kept, and that it
+// will find out. At its next start, once the cashier has logged in, it tells her that the sale was kept and prints the
+// voucher that was never printed, once.
+TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostWithNoServerToAskIsFoundOutAtTheNextStart) {
     const std::unique_ptr<CommitAnswerLosing> proxy = sellsThroughALosingProxy();
     proxy->refuseAfterTheLoss();
     user.enters("122")
         .sees("Se perdió la conexión con la base de datos")
-        .reads("La venta TICKAA 1 quizás quedó confirmada, sin imprimir sus comprobantes")
-        .reads("F7")
+        .reads("La venta TICKAA 1 quizás quedó confirmada: sin conexión no se puede saber. No la cobre otra vez")
+        .reads("al volver, en cuanto alguien ingrese, el programa averigua si quedó confirmada")
         .press(Enter)
         .isDone();
     EXPECT_FALSE(ranToItsEnd);
+    EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
+    EXPECT_EQ(vouchersPrinted(), 0);
+
+    startsOn(onServer(scratch.source().name));
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .answers("Hay un usuario registrado en este puesto", Answer::Ok) // the one that it left bound
+        .sees("El programa terminó sin saber si una venta quedó confirmada")
+        .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+        .press(Enter)
+        .sees("Espera por nuevo cliente")
+        .press(Esc);
+    identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc); // once
+    user.press(Esc).isDone();
+    EXPECT_EQ(vouchersPrinted(), 1);
+    EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
+}
+
+// The same, where the till cannot write down which sale it was: it leaves it to the cashier's F7, and says so.
+TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostAndCannotBeRememberedIsLeftToF7) {
+    const std::unique_ptr<CommitAnswerLosing> proxy = sellsThroughALosingProxy("statefolder=/dev/null/caja\n");
+    proxy->refuseAfterTheLoss();
+    user.enters("122")
+        .sees("Se perdió la conexión con la base de datos")
+        .reads("La venta TICKAA 1 quizás quedó confirmada, sin imprimir sus comprobantes: no la cobre otra vez sin "
+               "buscarla antes con F7")
+        .press(Enter)
+        .isDone();
     EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
 }
 
@@ -307,6 +347,82 @@ TEST_F(LostConfirmation, AConfirmationLostBeforeItsCommitLeavesTheSalePendingAnd
     holding.commit();
     EXPECT_EQ(ticketStatus(), SaleStatus::Pending);
     EXPECT_EQ(vouchersPrinted(), 0);
+}
+
+/// A ticket of 122 in today's session of the supervisor, whose confirmation this till remembers as unanswered.
+class UnansweredAtTheLastStart : public Tillor {
+protected:
+    UnansweredAtTheLastStart() { shop.product(100, "YERBA 1KG").price("100.00").vat(22); }
+
+    /// The ticket, pending with its payment, and its one fiscal document.
+    void sellsPending() {
+        ticket = StoredSale(counter.till, shop.session(staff::supervisor, today).key())
+                     .sells(100, 1, 100)
+                     .paid(paper::cash, 122)
+                     .pending();
+        documents = fiscalDocumentsOf(context, ticket);
+        ASSERT_EQ(documents.size(), 1U);
+    }
+
+    void remembersItConfirmedAt(const QDateTime& stamp) {
+        ASSERT_TRUE(pos::rememberUnanswered(context, {ticket, stamp, documents}));
+    }
+
+    /// The cashier logs in and reads what became of the sale.
+    ScriptedOperator& logsInAndIsTold() {
+        starts(counter);
+        return identifies(counter, "CAJERA")
+            .press(F5)
+            .sees("El programa terminó sin saber si una venta quedó confirmada")
+            .reads(QString("La venta %1 %2").arg(ticket.type).arg(ticket.number));
+    }
+
+    DocumentKey ticket;
+    std::vector<DocumentKey> documents;
+};
+
+// The confirmation that the till could not find out about was kept: the cashier who logs in is told so, its voucher
+// is printed, and the till forgets it.
+TEST_F(UnansweredAtTheLastStart, AConfirmationThatWasKeptIsToldAndItsVoucherPrintedOnce) {
+    sellsPending();
+    pos::handOver(context, ticket);
+    remembersItConfirmedAt(clock.now());
+    logsInAndIsTold().reads("quedó confirmada y cobrada: no la cobre otra vez").press(Enter);
+    user.sees("Creación de sesión de caja");
+    EXPECT_EQ(printer.documents.size(), 1U);
+    EXPECT_FALSE(pos::recallUnanswered(context));
+    user.walksAway();
+}
+
+// What else may have become of the sale: each is said, and nothing is printed.
+TEST_F(UnansweredAtTheLastStart, ASaleThatWasNotKeptSaysWhatToDoAndPrintsNothing) {
+    struct Case {
+        const char* became;
+        std::function<void()> happened;
+        QString told;
+    };
+    const std::vector<Case> cases{
+        {"pending", [] {}, "no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7"},
+        {"paid at another till later", [&] { pos::handOver(context, ticket); },
+         "no quedó confirmada entonces, pero se cobró después: no la cobre otra vez"},
+        {"voided",
+         [&] {
+             db.from(KVENTA).key(ticket.type, ticket.number).update({{KVENTA.kvenstatus, SaleStatus::Voided}});
+         },
+         "no quedó confirmada, y ya no está pendiente: si el cliente no la pagó, pase sus artículos de nuevo"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.became);
+        sellsPending();
+        remembersItConfirmedAt(clock.now().addSecs(-60));
+        test.happened();
+        logsInAndIsTold().reads(test.told).press(Enter);
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+        EXPECT_TRUE(printer.documents.empty());
+        EXPECT_FALSE(pos::recallUnanswered(context));
+    }
 }
 
 /// A till on the server that gives it 20 seconds to answer, with a cashier who has sold a product of 100 and VAT 22 %:
