@@ -1,5 +1,6 @@
 #include "ground/db/driver.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -20,6 +21,21 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds quietWait{1500};
 /// Between two questions to SlowAnswers, or two looks at the clock.
 constexpr std::chrono::milliseconds lookAgain{100};
+/// Most calls are answered, and most next calls come, within about a round trip to the server: for that long each
+/// thread looks again without going to sleep, as waking a sleeping thread takes about as long again.
+constexpr std::chrono::microseconds busyLook{200};
+
+/// Whether `ready` became true within busyLook, asked without sleeping.
+template <class Ready>
+bool readySoon(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + busyLook;
+    do {
+        if (ready())
+            return true;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
 
 /// ODBC's state for a time-out.
 const QString timedOut = "HYT00";
@@ -44,6 +60,7 @@ public:
         {
             const std::lock_guard lock(mutex_);
             calls_.push_back(std::move(call));
+            queued_.fetch_add(1, std::memory_order_release);
         }
         changed_.notify_one();
     }
@@ -61,6 +78,7 @@ private:
     void serve() {
         for (;;) {
             std::function<void()> call;
+            readySoon([this] { return queued_.load(std::memory_order_acquire) != 0; });
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [this] { return ending_ || !calls_.empty(); });
@@ -68,6 +86,7 @@ private:
                     return;
                 call = std::move(calls_.front());
                 calls_.pop_front();
+                queued_.fetch_sub(1, std::memory_order_relaxed);
             }
             call();
             if (leaving_) {
@@ -80,6 +99,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> calls_;
+    std::atomic<std::size_t> queued_{0}; ///< how many calls_ holds, for the thread to look at without the lock
     bool ending_ = false;
     bool leaving_ = false; ///< touched by the thread alone
     std::thread thread_;
@@ -108,7 +128,8 @@ public:
         auto task = std::make_shared<std::packaged_task<Result()>>(std::move(call));
         std::future<Result> answer = task->get_future();
         thread_->post([task] { (*task)(); });
-        if (answer.wait_for(quietWait) != std::future_status::ready)
+        if (!readySoon([&] { return answer.wait_for(0s) == std::future_status::ready; }) &&
+            answer.wait_for(quietWait) != std::future_status::ready)
             awaitSlowAnswer(answer);
         return answer.get();
     }
