@@ -10,8 +10,10 @@
 class StoppedBackend {
 public:
     StoppedBackend(db::Database& from, const QString& introducedAs) {
-        const db::RawResult found = from.execSQL("SELECT pid FROM pg_stat_activity WHERE application_name = '" +
-                                                 QString(introducedAs).replace('\'', "''") + "'");
+        // The server serves the other tests' databases too, whose programs introduce themselves alike.
+        const db::RawResult found = from.execSQL(
+            "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND application_name = '" +
+            QString(introducedAs).replace('\'', "''") + "'");
         if (found.rows.size() != 1)
             throw std::runtime_error("no one backend of " + introducedAs.toStdString());
         pid_ = static_cast<pid_t>(found.rows.front().front().toString().toInt());
