@@ -94,8 +94,9 @@ protected:
         if (testEngine() == tools::Engine::Sqlite)
             power_cut::makeTheDisk(scratch.path({}), power_cut::Disk::Full);
         else
-            db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Demonio en "
-                       "OFICINA2'");
+            // The server serves the other tests' databases too, whose daemons introduce themselves alike.
+            db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+                       "application_name = 'Demonio en OFICINA2'");
         ASSERT_TRUE(display.xdotool("key x"));
     }
     /// Its standard error, up to the line of the error that ends it, or all of it by the time it ends.

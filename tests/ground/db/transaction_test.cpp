@@ -186,16 +186,30 @@ struct Bystander final : db::SlowAnswers {
     int told = 0;
 };
 
+/// A connection of the test's own, on the server alone, introduced as `name`, that gives the server `limit` to answer
+/// each call: the test stops the backend that serves it.
+class StoppingServer : public Transactions {
+protected:
+    void SetUp() override {
+        if (testEngine() != tools::Engine::Postgres)
+            GTEST_SKIP() << "only a server hangs";
+    }
+
+    std::unique_ptr<db::Database> connects(const QString& name, std::chrono::milliseconds limit) {
+        db::Source source = scratch.source();
+        source.answerLimit = limit;
+        auto connection = std::make_unique<db::Database>(source);
+        connection->introduce(name);
+        return connection;
+    }
+};
+
 // A server that stops answering, as a stopped one whose kernel still acknowledges what it is sent, holds a call for no
 // longer than the limit: the connection is given up as lost, and stays so; what its transaction wrote is never kept,
 // and a new connection works once the server answers again. A watcher decides instead of the limit.
-TEST_F(Transactions, AServerThatStopsAnsweringIsGivenUpAtTheLimitAndKeepsNothing) {
-    if (testEngine() != tools::Engine::Postgres)
-        GTEST_SKIP() << "only a server hangs";
-    db::Source source = scratch.source();
-    source.answerLimit = 200ms;
-    db::Database mine(source);
-    mine.introduce("Prueba que espera");
+TEST_F(StoppingServer, AServerThatStopsAnsweringIsGivenUpAtTheLimitAndKeepsNothing) {
+    const std::unique_ptr<db::Database> connection = connects("Prueba que espera", 200ms);
+    db::Database& mine = *connection;
     std::optional<StoppedBackend> stopped;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_THROW(
@@ -227,13 +241,9 @@ TEST_F(Transactions, AServerThatStopsAnsweringIsGivenUpAtTheLimitAndKeepsNothing
 
 // A commit that the server stopped answering may still be kept once it goes on: the new connection that finds out what
 // became of it reads only after the lost one's process is gone, so that what it reads stands.
-TEST_F(Transactions, WhatANewConnectionReadsAfterAnUnansweredCommitIsWhatStands) {
-    if (testEngine() != tools::Engine::Postgres)
-        GTEST_SKIP() << "only a server hangs";
-    db::Source source = scratch.source();
-    source.answerLimit = 2s;
-    db::Database mine(source);
-    mine.introduce("Prueba que confirma");
+TEST_F(StoppingServer, WhatANewConnectionReadsAfterAnUnansweredCommitIsWhatStands) {
+    const std::unique_ptr<db::Database> connection = connects("Prueba que confirma", 2s);
+    db::Database& mine = *connection;
     const QString lost = mine.execSQL("SELECT pg_backend_pid()").rows.at(0).at(0).toString();
     std::optional<StoppedBackend> stopped;
     EXPECT_THROW(

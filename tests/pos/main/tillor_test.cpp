@@ -55,6 +55,24 @@ protected:
             [this] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), settingsFile.fileName()); });
     }
 
+    /// The program started on the test's server at CAJA1, with `more` lines of settings of the test's own, and a
+    /// cashier who has opened her session there.
+    ScriptedOperator& opensASessionOnTheServer(const QString& more = {}) {
+        startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n" + more).toUtf8());
+        return opensHerSession();
+    }
+
+    ScriptedOperator& opensHerSession() {
+        return identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+    }
+
+    /// Ends the till's backend, from a connection of the caller's own. The server serves the other tests' databases
+    /// too, whose tills introduce themselves alike.
+    static void terminateTheTill(db::Database& from) {
+        from.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+                     "application_name = 'Tillor en CAJA1'");
+    }
+
     bool ranToItsEnd = false;
     QTemporaryDir state; ///< the till's own files
     Counter counter{context, clock, "CAJA1"};
@@ -86,7 +104,7 @@ TEST_F(Tillor, ASupervisorLogsInGivesTheFloatOnceAndLeaves) {
 TEST_F(Tillor, OnlyThoseWhoKeepCashAreAskedForAFloat) {
     starts(counter);
     identifies(counter, "VENDEDOR").press(Enter).sees("Espera por nuevo cliente").reads("Modo vendedor").press(Esc);
-    identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+    opensHerSession();
     user.sees("Espera por nuevo cliente").reads("Modo caja").press(Esc);
     EXPECT_EQ(db.find(KSESION, "202603160020").value()[KSESION.ksesmntini], 0);
 
@@ -180,10 +198,9 @@ TEST_F(Tillor, ADroppedConnectionSaysWhatBecameOfTheSaleAndEndsWithoutACrash) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server's connection drops";
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n").toUtf8());
-    identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+    opensASessionOnTheServer();
     counter.startQuickSale().scans("100");
-    db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
+    terminateTheTill(db);
     user.scans("100")
         .sees("Se perdió la conexión con la base de datos")
         .reads("La venta en curso no quedó terminada: al volver, pase sus artículos de nuevo")
@@ -197,10 +214,9 @@ TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server's connection drops";
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n").toUtf8());
-    identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+    opensASessionOnTheServer();
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
-    db.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
+    terminateTheTill(db);
     user.enters("50")
         .sees("Se perdió la conexión con la base de datos")
         .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
@@ -223,7 +239,7 @@ protected:
     /// `more` are lines of settings of the test's own.
     ScriptedOperator& sellsOn(const QString& source, const QString& more = {}) {
         startsOn(onServer(source) + more.toUtf8());
-        identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+        opensHerSession();
         return counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
     }
 
@@ -236,12 +252,6 @@ protected:
 
     [[nodiscard]] SaleStatus ticketStatus() { return db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus]; }
     [[nodiscard]] qsizetype vouchersPrinted() const { return QDir(vouchers.path()).entryList(QDir::Files).size(); }
-
-    /// Ends the till's backend, from a connection of the caller's own.
-    void terminateTheTill(db::Database& from) {
-        from.execSQL(
-            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1'");
-    }
 
     /// Has the till sell through a proxy that loses the answer to the confirmation's commit and then ends the till's
     /// backend.
@@ -433,9 +443,7 @@ protected:
         if (testEngine() != tools::Engine::Postgres)
             GTEST_SKIP() << "only a server hangs";
         shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-        startsOn(
-            ("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\ndbtimeout=20\n").toUtf8());
-        identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+        opensASessionOnTheServer("dbtimeout=20\n");
         counter.startQuickSale().scans("100");
         stopped.emplace(db, "Tillor en CAJA1");
         user.scans("100");
