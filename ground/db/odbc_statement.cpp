@@ -99,8 +99,8 @@ void OdbcStatement::bind(SQLUSMALLINT position, const Parameter& parameter, Buff
     switch (parameter.kind) {
     case Kind::Integer:
     case Kind::Serial: {
-        // Written out here as the digits that go to the server: given the binary integer, the driver wrote it out with
-        // a formatted print of its own, which cost more than the rest of binding it.
+        // Written out here as the digits that go to the server: given the binary integer, the driver writes it out
+        // with a formatted print of its own, which costs more than the rest of binding it.
         std::array<char, 24> digits{};
         const auto end =
             std::to_chars(digits.data(), digits.data() + digits.size(), parameter.value.number().toInt64());
@@ -171,7 +171,7 @@ RawResult OdbcStatement::currentResult() {
     return result;
 }
 
-// Bound columns are filled by the fetch itself, where reading each cell of each row alone cost a call through the
+// Bound columns are filled by the fetch itself, where reading each cell of each row alone costs a call through the
 // driver manager and the driver. The buffers stay bound while the statement is run again for the same columns. A
 // driver that reads only unbound columns, and those in order, has every cell read alone.
 void OdbcStatement::bindColumns(std::span<const Kind> columns) {
