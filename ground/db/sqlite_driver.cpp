@@ -295,6 +295,8 @@ public:
         connection_.reset(connection);
         if (outcome != SQLITE_OK)
             fail(connection);
+        // Named before the first statement, which may wait for the file already: whoever waits is seen in it.
+        lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
         sqlite3_busy_handler(connection, &SqliteDriver::waitForLock, this);
         addSqliteFunctions(connection);
         // A page the cache lacks is read from a map of the file, not copied in by a read(), a copy that would be a
@@ -303,7 +305,6 @@ public:
         // as long as this, ahead of the file's end.
         run("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA mmap_size = " + QString::number(mapLimit));
         checkpointer_.watch(connection);
-        lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
         // Every commit must wake whoever waits for the file, a till's as much as the daemon's.
         openLockFile();
     }

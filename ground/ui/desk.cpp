@@ -224,14 +224,16 @@ void Desk::awaitInput() {
     }
     if (driver_)
         return driver_->awaitInput();
+    // Kept here: a box that an event shows meanwhile, such as a printer's failure, waits with an alarm of its own.
+    const std::optional<Duration> wakeAt = alarm_;
     QTimer alarm;
     alarm.setSingleShot(true);
     alarm.setTimerType(Qt::PreciseTimer);
-    if (alarm_)
-        alarm.start(std::max(Duration::zero(), *alarm_ - clock_.elapsed()));
+    if (wakeAt)
+        alarm.start(std::max(Duration::zero(), *wakeAt - clock_.elapsed()));
     // A device may put a message on the strip meanwhile, which calls for another alarm.
     const std::pair before(window_->size(), stripUntil_);
-    while (queue_.empty() && std::pair(window_->size(), stripUntil_) == before && (!alarm_ || alarm.isActive()))
+    while (queue_.empty() && std::pair(window_->size(), stripUntil_) == before && (!wakeAt || alarm.isActive()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -111,7 +111,10 @@ bool DaemonKeeper::endedOnADatabaseError(const QString& words) {
 
 void DaemonKeeper::dropConnection(const QString& workstation) {
     const QString program = workstation.isEmpty() ? QString("Demonio en ") + server : "Tillor en " + workstation;
-    db_->execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" + program + "'");
+    // A server may serve other shops' databases too, whose programs introduce themselves alike.
+    db_->execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+                 "application_name = '" +
+                 program + "'");
     if (workstation.isEmpty())
         measureFrom("drop of its connection");
 }

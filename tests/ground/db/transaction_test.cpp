@@ -1,5 +1,6 @@
 #include "tests/ground/db/sample_tables.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/qt_messages.hpp"
 #include "tests/support/stopped_backend.hpp"
 
 #include <QFileInfo>
@@ -585,6 +586,34 @@ TEST_F(Transactions, AWriterThatWaitsForTheFileIsSeenByTheOneThatHoldsIt) {
     EXPECT_TRUE(written);
     EXPECT_FALSE(db.keepsAWriterWaiting());
     EXPECT_EQ(codes(), "A B");
+}
+
+// A program that starts while another holds the whole file, as one that recovers the log after a crash does, waits
+// for it as every writer waits: seen by the holder, and without a word on the program's output.
+TEST_F(Transactions, AConnectionThatOpensWhileAnotherHoldsTheWholeFileWaitsAsAWriterDoes) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server has no one file";
+    const QtMessages qt;
+    db.execSQL("PRAGMA locking_mode = EXCLUSIVE");
+    auto holding = std::make_unique<db::Transaction>(db);
+    article("A");
+    holding->commit();
+
+    std::atomic<bool> opened = false;
+    std::thread starting([&] {
+        const db::Database other(scratch.source());
+        opened = true;
+    });
+    const QDateTime deadline = QDateTime::currentDateTime().addMSecs(500);
+    while (!db.keepsAWriterWaiting() && QDateTime::currentDateTime() < deadline)
+        QThread::msleep(1);
+    EXPECT_TRUE(db.keepsAWriterWaiting());
+    EXPECT_FALSE(opened);
+    db.execSQL("PRAGMA locking_mode = NORMAL");
+    EXPECT_EQ(codes(), "A"); // lets the file go
+    starting.join();
+    EXPECT_TRUE(opened);
+    EXPECT_THAT(qt.said(), testing::IsEmpty());
 }
 
 // A till that sells flat out begins again as soon as it has committed, before the writer whom its commit woke can ask

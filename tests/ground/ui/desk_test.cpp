@@ -405,6 +405,21 @@ TEST(RealDesk, WakesByItselfWhenNobodyTypes) {
     EXPECT_EQ(desk.waitForKey(1min), character('6'));
 }
 
+// A box that a queued call shows while the desk waits, as a printer's failure is told, leaves the wait its own end:
+// once the box is closed, the screen behind goes on when it was to, without a key.
+TEST(RealDesk, AWaitEndsInTimeAfterABoxThatCameMeanwhile) {
+    ensureApplication();
+    SystemClock clock;
+    ui::Desk desk(clock, "Tillor", tillNumbers);
+    desk.open({1024, 768}, false);
+    QTimer::singleShot(50ms, [&] {
+        QTimer::singleShot(20ms, [&] { desk.pressNext(Enter); });
+        desk.warn("No se pudo imprimir");
+    });
+    QTimer::singleShot(3s, [&] { desk.type("6"); }); // else the wait would outlast the test
+    EXPECT_EQ(desk.waitForKey(200ms), std::nullopt);
+}
+
 TEST_F(DeskTest, TheScriptStopsAtAScreenThatItDidNotExpect) {
     person.starts([&] { desk.warn("Falla de Numerador"); });
     EXPECT_THAT([&] { person.press(Enter); },

@@ -343,8 +343,8 @@ TEST_F(LostConfirmation, AConfirmationLostBeforeItsCommitLeavesTheSalePendingAnd
         db::Database watcher(scratch.source());
         for (int tries = 0; tries < 500; ++tries) {
             if (!watcher
-                     .execSQL("SELECT 1 FROM pg_stat_activity WHERE application_name = 'Tillor en CAJA1' AND "
-                              "wait_event_type = 'Lock'")
+                     .execSQL("SELECT 1 FROM pg_stat_activity WHERE datname = current_database() AND "
+                              "application_name = 'Tillor en CAJA1' AND wait_event_type = 'Lock'")
                      .rows.empty())
                 break;
             std::this_thread::sleep_for(10ms);

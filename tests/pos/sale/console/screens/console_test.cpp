@@ -1,4 +1,5 @@
 #include "pos/sale/console/screens/console.hpp"
+#include "tests/support/qt_messages.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/harness/counter/titles.hpp"
 
@@ -16,29 +17,6 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 using titles::console;
-
-/// What Qt writes to the program's output while it lives.
-class QtMessages {
-public:
-    QtMessages()
-        : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-              heard_->push_back(text.toStdString());
-          })) {
-        heard_ = &said;
-    }
-    QtMessages(const QtMessages&) = delete;
-    QtMessages& operator=(const QtMessages&) = delete;
-    ~QtMessages() {
-        qInstallMessageHandler(previous_);
-        heard_ = nullptr;
-    }
-
-    std::vector<std::string> said;
-
-private:
-    static inline std::vector<std::string>* heard_ = nullptr;
-    QtMessageHandler previous_;
-};
 
 const QString lineWork = "Trabajar líneas de la venta";
 
@@ -293,7 +271,7 @@ TEST_F(Console, AProductWithoutAPhotoAfterOneWithAPhotoLooksForNoFile) {
     cashier.scans("7730000001001").doesNotRead("101.");
     cashier.display({1024, 768});
     cashier.press(F10).isDone();
-    EXPECT_THAT(qt.said, Not(Contains(HasSubstr("No file name"))));
+    EXPECT_THAT(qt.said(), Not(Contains(HasSubstr("No file name"))));
 }
 
 } // namespace
