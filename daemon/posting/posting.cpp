@@ -53,11 +53,16 @@ void SalesPosting::post(const DocumentKey& sale) {
         return;
     }
     reported_.emplace_back(sale, *result);
-    // A till that waits for SQLite's file to confirm a sale waits no longer than this sale took.
-    const bool writerWaits = context_.db.keepsAWriterWaiting();
-    if (std::ssize(reported_) < mostSalesInBatch && context_.clock.elapsed() < batchEnds_ && !writerWaits)
+    // A till that waits for SQLite's file to confirm a sale waits no longer than this sale took, but for a whole batch
+    // now and then.
+    const bool cutShort = !isOwedWholeBatch() && context_.db.keepsAWriterWaiting();
+    if (std::ssize(reported_) < mostSalesInBatch && context_.clock.elapsed() < batchEnds_ && !cutShort)
         return;
-    endBatch(writerWaits);
+    endBatch(cutShort);
+}
+
+bool SalesPosting::isOwedWholeBatch() const {
+    return !lastWholeBatch_ || batchBegan_ - *lastWholeBatch_ >= wholeBatchAtLeastEvery;
 }
 
 SalesPosting::Result SalesPosting::postOffered(const DocumentKey& sale) {
@@ -227,16 +232,22 @@ void SalesPosting::keepOpenPart() {
         std::exchange(openPart_, {})->keep();
 }
 
-void SalesPosting::endBatch(bool writerWaits) {
+void SalesPosting::endBatch(bool cutShort) {
     // A batch begun as soon as a waiting writer's first write is in would keep its next write waiting for the sale in
     // progress and the batch's commit. The commit wakes the writer, which is often in before the daemon could look.
-    const bool letWriterThrough = writerWaits || context_.db.keepsAWriterWaiting();
-    finish();
+    const bool letWriterThrough = cutShort || context_.db.keepsAWriterWaiting();
+    commitBatch(cutShort);
     if (letWriterThrough)
         context_.db.letWaitingWritersIn();
 }
 
 void SalesPosting::finish() {
+    commitBatch(false);
+}
+
+void SalesPosting::commitBatch(bool cutShort) {
+    if (batch_ && !cutShort)
+        lastWholeBatch_ = context_.clock.elapsed();
     if (!commit())
         repostEachAlone(std::exchange(takenBack_, {}));
 }
@@ -324,7 +335,8 @@ void SalesPosting::open() {
     // power loss take the batch back, they are confirmed again and the next pass posts them, so its commit need not
     // wait for the disk, which on SQLite was most of what a long history added to a round.
     batch_.emplace(context_.db, db::Locks::GiveUp, db::Durability::Redoable);
-    batchEnds_ = context_.clock.elapsed() + longestBatch(context_.db.dialect());
+    batchBegan_ = context_.clock.elapsed();
+    batchEnds_ = batchBegan_ + longestBatch(context_.db.dialect());
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one. On SQLite a statement costs
     // no round trip, and what a batch holds for its end is written while a till that has started to wait for the file

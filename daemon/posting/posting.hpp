@@ -39,11 +39,12 @@ using WaitReport = std::function<void(const DocumentKey* sale, const QDateTime& 
 /// settles the document posted just before it, which shares the document's: a kill leaves every sale posted whole or
 /// untouched, and a sale that fails is taken back alone while the others go on. A batch ends after `mostSalesInBatch`
 /// sales or once it has lasted its longest, whichever comes first, after the sale during which another program started
-/// to wait for SQLite's file, before a question is put to a person, and before the posting waits for a row that someone
-/// else holds. Each sale's result is reported once its batch has committed; a batch left unfinished is taken back
-/// whole. The journal entries that the sales post to, and their customers' balances, are kept in memory and written
-/// when the batch ends; should that fail, the batch is taken back and its sales are posted again, each in a batch of
-/// its own, so that the failure falls on the sale that causes it.
+/// to wait for SQLite's file (but for a whole batch now and then, wholeBatchAtLeastEvery), before a question is put to
+/// a person, and before the posting waits for a row that someone else holds. Each sale's result is reported once its
+/// batch has committed; a batch left unfinished is taken back whole. The journal entries that the sales post to, and
+/// their customers' balances, are kept in memory and written when the batch ends; should that fail, the batch is taken
+/// back and its sales are posted again, each in a batch of its own, so that the failure falls on the sale that causes
+/// it.
 class SalesPosting {
 public:
     using Report = std::function<void(const DocumentKey& sale, PostingResult result)>;
@@ -52,12 +53,16 @@ public:
     /// Each commit writes the log, and on a server is a round trip, and a batch's entries, stamps and reference rows
     /// are read once for all its sales. A till that must write meanwhile waits on a server only for a row that it
     /// shares with the batch, which is rare, and on SQLite, where one writer holds the whole file, for the rest of the
-    /// sale in progress: the batch ends as soon as a writer waits, and the next one begins once that writer has had its
-    /// turn. On a server a batch lasts longer, so that beside many tills it holds enough sales to share its reference
-    /// rows and its entries among. See docs/posting.md.
+    /// sale in progress: the batch ends as soon as a writer waits, but now and then (wholeBatchAtLeastEvery), and the
+    /// next one begins once that writer has had its turn. On a server a batch lasts longer, so that beside many tills
+    /// it holds enough sales to share its reference rows and its entries among. See docs/posting.md.
     static constexpr std::chrono::milliseconds longestBatch(db::Dialect dialect) {
         return std::chrono::milliseconds(dialect == db::Dialect::Sqlite ? 100 : 300);
     }
+    /// Beside tills that sell flat out a writer always waits on SQLite, and a batch ended for each would post one sale
+    /// a turn, far fewer than they sell: so a batch that begins this long after the last one that a waiting writer
+    /// did not cut short runs whole, and the others are cut short as usual.
+    static constexpr std::chrono::milliseconds wholeBatchAtLeastEvery{100};
 
     /// How long a sale waits for a row that another program holds, unless the setting `espera_bloqueo` gives other
     /// seconds: then it is left for the next pass.
@@ -114,8 +119,13 @@ private:
     bool waitedForHeldRow(const DocumentKey& key, std::optional<QDateTime>& since);
     /// Keeps what the open part has posted, if a part is open.
     void keepOpenPart();
-    /// Commits, and lets a writer that waits for the batch, on SQLite, have its turn before the next one.
-    void endBatch(bool writerWaits = false);
+    /// Whether the open batch is one that no waiting writer cuts short (wholeBatchAtLeastEvery).
+    [[nodiscard]] bool isOwedWholeBatch() const;
+    /// Commits, and lets a writer that waits for the batch, on SQLite, have its turn before the next one. The batch is
+    /// `cutShort` when it ends early for that writer.
+    void endBatch(bool cutShort = false);
+    /// As finish() does; a batch not `cutShort` counts as whole.
+    void commitBatch(bool cutShort);
     /// Moves the stock movements that wait apart among the rest once there are enough of them.
     void moveMovementsWhenMany();
     /// Writes what the batch holds, commits and reports its sales. When what it holds cannot be written, which no
@@ -141,6 +151,9 @@ private:
     std::chrono::milliseconds patience_;
     std::optional<db::Transaction> batch_;
     Clock::Duration batchEnds_{}; ///< on the context's clock's steady count
+    /// When the open batch began, and when the last one that no waiting writer cut short ended, on that count.
+    Clock::Duration batchBegan_{};
+    std::optional<Clock::Duration> lastWholeBatch_;
     /// The open batch's books, with the reference rows that it has read, and the journal entries that it posts to.
     std::optional<BatchBooks> books_;
     Books::CostlessSearches ownCostless_;

@@ -4,9 +4,12 @@
 #include "ground/core/dates.hpp"
 #include "ground/db/sql.hpp"
 #include "schema/company.hpp"
+#include "schema/users.hpp"
 #include "tests/support/daemon/batch.hpp"
 
 #include <QRegularExpression>
+
+#include <thread>
 
 namespace noctar {
 namespace {
@@ -50,6 +53,43 @@ TEST_F(Posting, ABatchMovesTheStockMovementsThatWaitApartOnceAThousandDo) {
     EXPECT_EQ(db.recentRowCount(STKMOV), 0);
     EXPECT_EQ(stored(), 1000);
     EXPECT_EQ(db.from(STKMOV).where(STKMOV.SisCod == systems::sales).count(), 2);
+}
+
+// Beside tills that sell flat out one of them always waits for SQLite's file: a batch cut short for each would post a
+// sale a turn, far fewer than they sell, and no ticket would be posted until they stopped. So a batch that begins a
+// tenth of a second after the last whole one is whole too, and one that begins sooner is cut short.
+TEST_F(Posting, BesideAWaitingWriterABatchIsCutShortUnlessTheLastWholeOneEndedATenthOfASecondAgo) {
+    if (db.dialect() != db::Dialect::Sqlite)
+        GTEST_SKIP() << "a server has no one writer";
+    std::vector<DocumentKey> tickets;
+    for (int sold = 0; sold < 6; ++sold)
+        tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+    int reported = 0;
+    SalesPosting posting(context, {}, [&](const DocumentKey&, PostingResult result) {
+        EXPECT_EQ(result, PostingResult::Posted);
+        ++reported;
+    });
+    // Two tickets, the second posted while another program's writer waits for the batch; then whatever is open ends.
+    const auto reportedBesideAWriter = [&](const DocumentKey& first, const DocumentKey& second) {
+        posting.post(first);
+        std::jthread writer([source = scratch.source(), hour = first.number] {
+            db::Database(source).insert(AUDITO, {{AUDITO.AudiHora, QString::number(hour)}});
+        });
+        const QDateTime deadline = QDateTime::currentDateTime().addSecs(5);
+        while (!db.keepsAWriterWaiting() && QDateTime::currentDateTime() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(db.keepsAWriterWaiting());
+        posting.post(second);
+        const int reportedThen = reported;
+        posting.finish();
+        return reportedThen;
+    };
+
+    EXPECT_EQ(reportedBesideAWriter(tickets[0], tickets[1]), 0) << "the first batch is whole";
+    EXPECT_EQ(reportedBesideAWriter(tickets[2], tickets[3]), 4) << "cut short";
+    clock.advance(SalesPosting::wholeBatchAtLeastEvery);
+    EXPECT_EQ(reportedBesideAWriter(tickets[4], tickets[5]), 4) << "whole again";
+    EXPECT_EQ(reported, 6);
 }
 
 TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
