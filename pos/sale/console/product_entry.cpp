@@ -3,6 +3,7 @@
 #include "ground/core/text.hpp"
 #include "ground/db/database.hpp"
 #include "pos/sale/document/numbering.hpp"
+#include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/permission.hpp"
@@ -109,7 +110,10 @@ void ProductEntry::pickUpOrder(const std::function<std::optional<int>()>& choose
         return refuse(Refusal::NationalCurrencyOnly);
 
     const int lastLine = sale_.lastLine;
+    const bool wasNumbered = sale_.key.isNumbered();
     const PickUp outcome = take();
+    if (!wasNumbered && sale_.key.isNumbered())
+        std::ignore = rememberUnfinished(till_, {sale_.key, till_.session});
     if (outcome.refusal)
         return refuse(*outcome.refusal);
     if (outcome.numberingFailed)
@@ -145,21 +149,37 @@ bool ProductEntry::storeCurrent() {
 }
 
 /// Stores the current line, which must be there. Given `insertLater`, a line is counted and shown, and the insert that
-/// records it is handed back for the caller to run.
+/// records it is handed back for the caller to run. Once it has its number, the sale is remembered until it has its
+/// header, for the till's next login to take back should it stop before.
 void ProductEntry::storeLine(std::function<void()>* insertLater) {
     Candidate stored = *std::exchange(current_, std::nullopt);
     const Decimal amount = std::exchange(currentAmount_, 0);
     stored.line.service = sale_.service;
 
-    if (insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
-                    : appendLine(till_, sale_, stored.line)) {
-        storedAmount_ += amount;
-        hasStoredLines_ = true;
-        if (onStored_)
-            onStored_(stored);
-    } else if (stored.order) {
-        putBack(till_, *stored.order);
+    const bool wasNumbered = sale_.key.isNumbered();
+    const bool isStored = insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
+                                      : appendLine(till_, sale_, stored.line);
+    if (!isStored) {
+        if (stored.order)
+            putBack(till_, *stored.order);
+        return;
     }
+    storedAmount_ += amount;
+    hasStoredLines_ = true;
+    if (onStored_)
+        onStored_(stored);
+    if (wasNumbered)
+        return;
+    const UnfinishedSale unfinished{sale_.key, till_.session};
+    if (!insertLater) {
+        std::ignore = rememberUnfinished(till_, unfinished);
+        return;
+    }
+    // Written after the painting, which needs no disk, and before the first line that it speaks for.
+    *insertLater = [this, unfinished, insert = std::move(*insertLater)] {
+        std::ignore = rememberUnfinished(till_, unfinished);
+        insert();
+    };
 }
 
 /// Ends the entry, telling the cashier why, when the sale has no number or no room for another line.

@@ -210,6 +210,32 @@ TEST_F(Tillor, ADroppedConnectionSaysWhatBecameOfTheSaleAndEndsWithoutACrash) {
     EXPECT_FALSE(ranToItsEnd);
 }
 
+// A drop while the cashier scans leaves the lines stored so far with no header. Once she has logged in again, the till
+// voids that sale, as its console's void does, and tells her: none of its lines counts anywhere, and none is lost.
+TEST_F(Tillor, TheLinesThatADropLeftWithNoHeaderAreVoidedAtTheNextLogin) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server's connection drops";
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    const QString settings = "statefolder=" + state.path() + '\n';
+    opensASessionOnTheServer(settings);
+    counter.startQuickSale().scans("100").scans("100").scans("100");
+    terminateTheTill(db);
+    user.scans("100").sees("Se perdió la conexión con la base de datos").reads("La venta TICKAA 1 no quedó terminada");
+    user.press(Enter).isDone();
+    ASSERT_EQ(lineKindsOf(context, {"TICKAA", 1}), "VV");
+    ASSERT_FALSE(db.find(KVENTA, QString("TICKAA"), 1));
+
+    startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n" + settings).toUtf8());
+    identifies(counter, "CAJERA").press(F5).answers("Hay un usuario registrado en este puesto", Answer::Ok);
+    user.sees("Espera por nuevo cliente").reads("La venta TICKAA 1 quedó sin terminar").reads("pase sus artículos");
+    const pos::SaleHeader voided = storedHeader(context, {"TICKAA", 1});
+    EXPECT_EQ(voided.status, SaleStatus::Voided);
+    EXPECT_EQ(voided.observation, "ANULADO");
+    EXPECT_EQ(voided.session, db.from(KSESION).value(KSESION.ksescod));
+    EXPECT_EQ(lineKindsOf(context, {"TICKAA", 1}), "VV");
+    user.press(Esc).sees(login).press(Esc).isDone();
+}
+
 TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server's connection drops";
