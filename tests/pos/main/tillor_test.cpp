@@ -489,6 +489,17 @@ TEST_F(HungServer, TheCashierSeesThatTheTillWaitsAndWhatSheScansMeanwhileIsTaken
     user.doesNotRead("Esperando a la base de datos").sees(titles::console).reads("$ 366,00");
 }
 
+// Meanwhile the screen shows what is true: the product scanned before, counted in the sub total, and the code that
+// waits to be taken.
+TEST_F(HungServer, MeanwhileTheScreenShowsWhatWasScannedAndTheCodeThatWaits) {
+    user.waits(2s).reads("Esperando a la base de datos").reads("YERBA 1KG").reads("$ 122,00").reads("Código 100");
+    user.doesNotRead("Siguiente Producto").doesNotRead("$ 0,00");
+    stopped->goesOn();
+    for (int look = 0; look < 100 && user.strip().contains("Esperando a la base de datos"); ++look)
+        user.looksAgain();
+    user.sees(titles::console).reads("$ 244,00");
+}
+
 // At the limit the till gives the connection up, as a lost one, and says what became of the sale and what to do next.
 TEST_F(HungServer, AtTheLimitTheTillGivesTheServerUpAndSaysWhatBecameOfTheSale) {
     user.waits(2s).reads("Esperando a la base de datos").waits(20s);
