@@ -16,10 +16,10 @@ struct UnfinishedSale {
 };
 
 /// Overwrites the one remembered before. False when the file could not be written; the sale goes on.
-bool rememberUnfinished(const Context& context, const UnfinishedSale& sale);
+[[nodiscard]] bool rememberUnfinished(const Context& context, const UnfinishedSale& sale);
 
 /// Empty when there is none, or the file cannot be read as one.
-std::optional<UnfinishedSale> recallUnfinished(const Context& context);
+[[nodiscard]] std::optional<UnfinishedSale> recallUnfinished(const Context& context);
 
 /// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header,
 /// then forgets it: its number shows as used by a voided sale, and nothing of it is counted anywhere. Gives the sale
