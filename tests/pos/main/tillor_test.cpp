@@ -55,10 +55,17 @@ protected:
             [this] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), settingsFile.fileName()); });
     }
 
-    /// The program started on the test's server at CAJA1, with `more` lines of settings of the test's own, and a
-    /// cashier who has opened her session there.
+    /// The program on the test's server at CAJA1, its own files kept in `state`, with `more` lines of settings of the
+    /// test's own.
+    ScriptedOperator& startsOnTheServer(const QString& more = {}) {
+        return startsOn(("datasource=" + scratch.source().name +
+                         "\nworkstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() + '\n' + more)
+                            .toUtf8());
+    }
+
+    /// The same, and a cashier who has opened her session there.
     ScriptedOperator& opensASessionOnTheServer(const QString& more = {}) {
-        startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n" + more).toUtf8());
+        startsOnTheServer(more);
         return opensHerSession();
     }
 
@@ -216,8 +223,7 @@ TEST_F(Tillor, TheLinesThatADropLeftWithNoHeaderAreVoidedAtTheNextLogin) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server's connection drops";
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    const QString settings = "statefolder=" + state.path() + '\n';
-    opensASessionOnTheServer(settings);
+    opensASessionOnTheServer();
     counter.startQuickSale().scans("100").scans("100").scans("100");
     terminateTheTill(db);
     user.scans("100").sees("Se perdió la conexión con la base de datos").reads("La venta TICKAA 1 no quedó terminada");
@@ -225,7 +231,7 @@ TEST_F(Tillor, TheLinesThatADropLeftWithNoHeaderAreVoidedAtTheNextLogin) {
     ASSERT_EQ(lineKindsOf(context, {"TICKAA", 1}), "VV");
     ASSERT_FALSE(db.find(KVENTA, QString("TICKAA"), 1));
 
-    startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n" + settings).toUtf8());
+    startsOnTheServer();
     identifies(counter, "CAJERA").press(F5).answers("Hay un usuario registrado en este puesto", Answer::Ok);
     user.sees("Espera por nuevo cliente").reads("La venta TICKAA 1 quedó sin terminar").reads("pase sus artículos");
     const pos::SaleHeader voided = storedHeader(context, {"TICKAA", 1});
