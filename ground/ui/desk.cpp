@@ -182,8 +182,8 @@ bool Desk::escapePressedWithin(Duration patience) {
 }
 
 void Desk::standBy(Duration wakeAt) {
+    catchUp();
     if (!driver_) {
-        catchUp();
         QCoreApplication::processEvents();
         return;
     }

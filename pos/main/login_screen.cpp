@@ -6,11 +6,13 @@
 #include "pos/menu/screens/menu_screen.hpp"
 #include "pos/sale/catalogue/screens/price_query.hpp"
 #include "pos/sale/completion/confirmation.hpp"
+#include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "pos/session/cash_session.hpp"
 #include "pos/session/login.hpp"
 #include "pos/session/screens/session_screens.hpp"
+#include "pos/till/wording.hpp"
 
 namespace pos {
 namespace {
@@ -22,6 +24,14 @@ void askOpeningFloat(Till& till) {
         return;
     if (const std::optional<Decimal> amount = askNewFloat(till, till.mode))
         storeOpeningFloat(till, till.session, *amount);
+}
+
+/// What the till left of a sale whose lines it was entering when it stopped is voided, and the cashier told.
+void takeBackUnfinishedSale(Till& till) {
+    if (const std::optional<DocumentKey> sale = takeBackUnfinished(till))
+        till.person.notify(
+            "La venta " + documentName(*sale) +
+            " quedó sin terminar cuando se detuvo el programa, y se anuló: pase sus artículos de nuevo.");
 }
 
 void runMode(Till& till, const Modules& modules) {
@@ -63,6 +73,7 @@ void serveLogins(Till& till, const Modules& modules) {
         if (signIn(till, name.value(), password.value(), mode)) {
             password.clear();
             showIdentity(till);
+            takeBackUnfinishedSale(till);
             tellUnansweredConfirmation(till);
             work(till, modules);
             signOut(till);

@@ -5,7 +5,10 @@ tools::Engine testEngine() {
     return onServer ? tools::Engine::Postgres : tools::Engine::Sqlite;
 }
 
-DatabaseTest::DatabaseTest() = default;
+// A till keeps its own files in the test's folder: the tests that run beside it share their working folder.
+DatabaseTest::DatabaseTest() {
+    settings.setLocals("statefolder", scratch.path());
+}
 DatabaseTest::~DatabaseTest() = default;
 
 namespace {

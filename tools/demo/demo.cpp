@@ -65,6 +65,7 @@ QString tillSettings(const QDir& folder) {
                "datasource=" + folder.filePath("demo.db"),
                "workstation=CAJA1",
                "pdffolder=" + folder.filePath("impresos"),
+               "statefolder=" + folder.path(),
                "scanner=TECLADO",
                "impresora=LPT",
                "intervenir=N",

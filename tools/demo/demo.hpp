@@ -18,7 +18,7 @@ bool isDemo(const seed::Shop& shop);
 /// Gives the shop what the days since it was last used would have brought: rates, number ranges and orders.
 void bringUpToDate(const seed::Shop& shop);
 
-/// The settings files of a till and of the daemon, for a shop kept in `folder`.
+/// The settings files of a till and of the daemon, for a shop kept in `folder`, where the till keeps its own files too.
 QString tillSettings(const QDir& folder);
 QString daemonSettings(const QDir& folder);
 

@@ -10,9 +10,8 @@
 namespace pos {
 
 /// A confirmation whose commit was sent and never answered, when no new connection could be had to ask whether the
-/// server kept it. The till remembers it in a small file of its own, so that its next start finds out and tells the
-/// cashier. The file lies in the folder that the setting `statefolder` names, the working folder by default, and is
-/// named after the workstation, so that tills that share a folder do not share it.
+/// server kept it. The till remembers it in a small file of its own (`stateFile`), so that its next start finds out and
+/// tells the cashier.
 struct UnansweredConfirmation {
     DocumentKey ticket;
     QDateTime

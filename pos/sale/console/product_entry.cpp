@@ -3,12 +3,14 @@
 #include "ground/core/text.hpp"
 #include "ground/db/database.hpp"
 #include "pos/sale/document/numbering.hpp"
+#include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/sale/pricing/conversion.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/permission.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 
+#include <QScopedValueRollback>
 #include <memory>
 #include <utility>
 
@@ -36,6 +38,7 @@ ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
 }
 
 void ProductEntry::enterCode(const QString& code) {
+    const QScopedValueRollback taking(codeBeingTaken_, code.trimmed());
     if (!storeCurrentBeforeCommit() || text::isBlank(code))
         return;
     if (templates_) {
@@ -47,6 +50,7 @@ void ProductEntry::enterCode(const QString& code) {
 }
 
 void ProductEntry::enterProduct(qint64 internalCode) {
+    const QScopedValueRollback taking(codeBeingTaken_, QString::number(internalCode));
     if (storeCurrent())
         charge(candidateByInternalCode(till_, internalCode, sale_.buyer.priceList, ask_.code.price));
 }
@@ -109,7 +113,10 @@ void ProductEntry::pickUpOrder(const std::function<std::optional<int>()>& choose
         return refuse(Refusal::NationalCurrencyOnly);
 
     const int lastLine = sale_.lastLine;
+    const bool wasNumbered = sale_.key.isNumbered();
     const PickUp outcome = take();
+    if (!wasNumbered && sale_.key.isNumbered())
+        std::ignore = rememberUnfinished(till_, {sale_.key, till_.session});
     if (outcome.refusal)
         return refuse(*outcome.refusal);
     if (outcome.numberingFailed)
@@ -146,20 +153,54 @@ bool ProductEntry::storeCurrent() {
 
 /// Stores the current line, which must be there. Given `insertLater`, a line is counted and shown, and the insert that
 /// records it is handed back for the caller to run.
+///
+/// The line is counted and shown before its statement, and taken off again should that fail: the first one draws the
+/// sale's number, and a screen painted while the server is slow to answer must show what was scanned. Once it has its
+/// number, the sale is remembered until it has its header, for the till's next login to take back should it stop
+/// before.
 void ProductEntry::storeLine(std::function<void()>* insertLater) {
     Candidate stored = *std::exchange(current_, std::nullopt);
     const Decimal amount = std::exchange(currentAmount_, 0);
     stored.line.service = sale_.service;
+    const bool had = hasStoredLines_;
+    storedAmount_ += amount;
+    hasStoredLines_ = true;
+    if (onStored_)
+        onStored_(stored);
+    const auto uncount = [&] {
+        storedAmount_ -= amount;
+        hasStoredLines_ = had;
+        if (onStored_ && takenBack_)
+            takenBack_();
+    };
 
-    if (insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
-                    : appendLine(till_, sale_, stored.line)) {
-        storedAmount_ += amount;
-        hasStoredLines_ = true;
-        if (onStored_)
-            onStored_(stored);
-    } else if (stored.order) {
-        putBack(till_, *stored.order);
+    const bool wasNumbered = sale_.key.isNumbered();
+    bool isStored = false;
+    try {
+        isStored = insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
+                               : appendLine(till_, sale_, stored.line);
+    } catch (...) { // a wait given up, or a database error that goes on as every one does
+        uncount();
+        throw;
     }
+    if (!isStored) {
+        uncount();
+        if (stored.order)
+            putBack(till_, *stored.order);
+        return;
+    }
+    if (wasNumbered)
+        return;
+    const UnfinishedSale unfinished{sale_.key, till_.session};
+    if (!insertLater) {
+        std::ignore = rememberUnfinished(till_, unfinished);
+        return;
+    }
+    // Written after the painting, which needs no disk, and before the first line that it speaks for.
+    *insertLater = [this, unfinished, insert = std::move(*insertLater)] {
+        std::ignore = rememberUnfinished(till_, unfinished);
+        insert();
+    };
 }
 
 /// Ends the entry, telling the cashier why, when the sale has no number or no room for another line.

@@ -34,7 +34,8 @@ public:
     /// Ends the entry, storing the current line even of a sale that is to be voided.
     StepResult finish();
 
-    /// Runs after each line stored from here, with the line as it was stored.
+    /// Runs for each line stored from here, with the line as it is stored, before its statement: should the storing
+    /// fail, `takenBack` of commitLater() runs.
     void onStored(std::function<void(const ListedLine&)> action) { onStored_ = std::move(action); }
     /// Has the commit of a line stored by a new code handed to `later`, which is to run it before the next key. Until
     /// then the line is counted and shown: that of a numbered sale is inserted only then, by a statement that commits
@@ -49,6 +50,9 @@ public:
     /// No more products can be entered: the sale is to be voided, or it is full.
     bool isOver() const { return over_; }
     const std::optional<Candidate>& current() const { return current_; }
+    /// The code entered, from the moment it is entered until its product is charged or refused: while the server is
+    /// slow to answer, the cashier sees it taken. Empty otherwise.
+    const QString& codeBeingTaken() const { return codeBeingTaken_; }
     Decimal subtotal() const { return storedAmount_ + currentAmount_; }
     /// That of the first product; 0 until then.
     int subtotalCurrency() const { return subtotalCurrency_; }
@@ -83,6 +87,7 @@ private:
     std::function<void()> takenBack_;
     int lineLimit_;
     std::optional<Candidate> current_;
+    QString codeBeingTaken_;
     Decimal storedAmount_;
     Decimal currentAmount_;
     int subtotalCurrency_ = 0;

@@ -109,6 +109,17 @@ bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& ses
     return true;
 }
 
+bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& session) {
+    bool voided = false;
+    context.db.transact([&] {
+        const SaleLines lines = linesOf(context, sale);
+        voided = !context.db.find(KVENTA, sale.type, sale.number) && !std::ranges::all_of(lines, &SaleLine::isVoided);
+        if (voided)
+            recordVoid(context, sale, session);
+    });
+    return voided;
+}
+
 TicketVoid voidPendingTicket(Context& context, const DocumentKey& ticket, const QString& session) {
     TicketVoid outcome{};
     context.db.transact([&] { outcome = voidTicket(context, ticket, session); });

@@ -18,6 +18,10 @@ enum class VoidStage {
 /// `session` is the sale's own cash session. False when a ticket cannot be voided; the cashier has then been told why.
 bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage);
 
+/// Voids, as at VoidStage::Entry, a sale whose lines were left with no header, unless they are all voided already: a
+/// sale voided at its terms is left so. False when there was no such sale.
+bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& session);
+
 enum class TicketVoid { Done, NotPending, AlreadyIssued };
 
 /// Voids a pending ticket of a session: gives its prizes back and removes its payments and fiscal documents.

@@ -147,14 +147,18 @@ protected:
         return counts;
     }
 
-    /// What the day's audit finds, but for what the run does not finish: its session stays open, and a sale that the
-    /// till was confirming when the power went stays pending, as its cashier settles it once the till starts again.
+    /// What the day's audit finds, but for what the run does not finish: its session stays open, a sale that the
+    /// till was confirming when the power went stays pending, as its cashier settles it once the till starts again,
+    /// and one whose lines it was storing has no header, as its next login voids it.
     [[nodiscard]] QStringList auditFindings(Context& seen) const {
         QStringList findings;
         for (const audit::Finding& finding : audit::examineBooks(audit::connect(scratch.path("run/shop.db")))) {
             const QStringList document = finding.document.split(' ');
-            const bool inFlight = document.size() == 2 && document[0] != "session" &&
-                                  statusOf(seen, {document[0], document[1].toInt()}) < SaleStatus::Confirmed;
+            const DocumentKey sale{document.value(0), document.value(1).toInt()};
+            const std::optional<db::Row> header = seen.db.find(KVENTA, sale.type, sale.number);
+            const bool isSale = header || seen.db.from(KVENTA1).key(sale.type, sale.number).exists();
+            const bool inFlight =
+                document.size() == 2 && isSale && (!header || (*header)[KVENTA.kvenstatus] < SaleStatus::Confirmed);
             if (document.value(0) != "session" && !inFlight)
                 findings << finding.text();
         }

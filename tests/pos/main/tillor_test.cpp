@@ -55,10 +55,17 @@ protected:
             [this] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), settingsFile.fileName()); });
     }
 
-    /// The program started on the test's server at CAJA1, with `more` lines of settings of the test's own, and a
-    /// cashier who has opened her session there.
+    /// The program on the test's server at CAJA1, its own files kept in `state`, with `more` lines of settings of the
+    /// test's own.
+    ScriptedOperator& startsOnTheServer(const QString& more = {}) {
+        return startsOn(("datasource=" + scratch.source().name +
+                         "\nworkstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() + '\n' + more)
+                            .toUtf8());
+    }
+
+    /// The same, and a cashier who has opened her session there.
     ScriptedOperator& opensASessionOnTheServer(const QString& more = {}) {
-        startsOn(("datasource=" + scratch.source().name + "\nworkstation=CAJA1\nProdCobr=900\n" + more).toUtf8());
+        startsOnTheServer(more);
         return opensHerSession();
     }
 
@@ -208,6 +215,31 @@ TEST_F(Tillor, ADroppedConnectionSaysWhatBecameOfTheSaleAndEndsWithoutACrash) {
         .press(Enter)
         .isDone();
     EXPECT_FALSE(ranToItsEnd);
+}
+
+// A drop while the cashier scans leaves the lines stored so far with no header. Once she has logged in again, the till
+// voids that sale, as its console's void does, and tells her: none of its lines counts anywhere, and none is lost.
+TEST_F(Tillor, TheLinesThatADropLeftWithNoHeaderAreVoidedAtTheNextLogin) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server's connection drops";
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    opensASessionOnTheServer();
+    counter.startQuickSale().scans("100").scans("100").scans("100");
+    terminateTheTill(db);
+    user.scans("100").sees("Se perdió la conexión con la base de datos").reads("La venta TICKAA 1 no quedó terminada");
+    user.press(Enter).isDone();
+    ASSERT_EQ(lineKindsOf(context, {"TICKAA", 1}), "VV");
+    ASSERT_FALSE(db.find(KVENTA, QString("TICKAA"), 1));
+
+    startsOnTheServer();
+    identifies(counter, "CAJERA").press(F5).answers("Hay un usuario registrado en este puesto", Answer::Ok);
+    user.sees("Espera por nuevo cliente").reads("La venta TICKAA 1 quedó sin terminar").reads("pase sus artículos");
+    const pos::SaleHeader voided = storedHeader(context, {"TICKAA", 1});
+    EXPECT_EQ(voided.status, SaleStatus::Voided);
+    EXPECT_EQ(voided.observation, "ANULADO");
+    EXPECT_EQ(voided.session, db.from(KSESION).value(KSESION.ksescod));
+    EXPECT_EQ(lineKindsOf(context, {"TICKAA", 1}), "VV");
+    user.press(Esc).sees(login).press(Esc).isDone();
 }
 
 TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
@@ -461,6 +493,17 @@ TEST_F(HungServer, TheCashierSeesThatTheTillWaitsAndWhatSheScansMeanwhileIsTaken
     for (int look = 0; look < 100 && user.strip().contains("Esperando a la base de datos"); ++look)
         user.looksAgain();
     user.doesNotRead("Esperando a la base de datos").sees(titles::console).reads("$ 366,00");
+}
+
+// Meanwhile the screen shows what is true: the product scanned before, counted in the sub total, and the code that
+// waits to be taken.
+TEST_F(HungServer, MeanwhileTheScreenShowsWhatWasScannedAndTheCodeThatWaits) {
+    user.waits(2s).reads("Esperando a la base de datos").reads("YERBA 1KG").reads("$ 122,00").reads("Código 100");
+    user.doesNotRead("Siguiente Producto").doesNotRead("$ 0,00");
+    stopped->goesOn();
+    for (int look = 0; look < 100 && user.strip().contains("Esperando a la base de datos"); ++look)
+        user.looksAgain();
+    user.sees(titles::console).reads("$ 244,00");
 }
 
 // At the limit the till gives the connection up, as a lost one, and says what became of the sale and what to do next.

@@ -63,6 +63,8 @@ void LargeShop::settle() {
 }
 
 LargeShop::LargeShop(tools::Engine engine, Age age) : scratch(engine) {
+    // A till's own files lie beside the shop, not in the folder that the bench runs in.
+    settings.setLocals("statefolder", scratch.path());
     open();
     post(sell(1));
     if (age == Age::TwoYears)

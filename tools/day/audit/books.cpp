@@ -105,6 +105,13 @@ constexpr Check numbers[] = {
 };
 
 constexpr Check posting[] = {
+    // A till takes back at its next login the sale whose lines it left with no header. One voided at its terms keeps
+    // its voided lines and no header, as a fiscal document of gifts alone keeps its lines.
+    {"it has lines and no header", R"(
+        SELECT DISTINCT RTRIM(KVENTA1.kventip) || ' ' || KVENTA1.kvennro FROM KVENTA1
+        LEFT JOIN KVENTA ON KVENTA.kventip = KVENTA1.kventip AND KVENTA.kvennro = KVENTA1.kvennro
+        WHERE (KVENTA1.kventip LIKE 'TICK%' OR KVENTA1.kventip LIKE 'PEDI%') AND KVENTA1.kvenflag <> 'A'
+          AND KVENTA.kvennro IS NULL)"},
     {"it was never posted (status)", R"(
         SELECT name, kvenstatus FROM fiscal WHERE kvenstatus <> 2
         UNION ALL

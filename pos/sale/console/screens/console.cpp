@@ -118,9 +118,13 @@ private:
             return QString(text::trimmedNumber(line.quantity, 4, tillNumbers) + "  x  " +
                            money(line.value().unitAmount(), line.currency));
         };
+        const auto taken = [this] { return "Código " + entry_.codeBeingTaken(); };
+        const auto isTaking = [this] { return !hasCurrent() && !entry_.codeBeingTaken().isEmpty(); };
         ui::Column charged{ui::headline(description), ui::heading(figures).large()};
+        ui::Column taking{ui::headline(taken).centred(), ui::heading("Buscando el producto…").centred()};
         ui::Column waiting{ui::gap(), ui::headline("Siguiente Producto").centred(), ui::gap()};
-        return ui::Group{charged.when([this] { return hasCurrent(); }), waiting.when([this] { return !hasCurrent(); })}
+        return ui::Group{charged.when([this] { return hasCurrent(); }), taking.when(isTaking),
+                         waiting.when([this] { return !hasCurrent() && entry_.codeBeingTaken().isEmpty(); })}
             .height(140);
     }
 

@@ -38,7 +38,8 @@ struct Line {
 ///                   collection paper
 ///   TICKAA 1234567  23:59:59, posted: 1 × 100 less 10 % taken back (109.80), 100 less 5 % plus 2 % on card sold by
 ///                   the vendor (118.218), U$S 20 on card taken back (24.40); paid with a cheque
-/// and, left out of every sum: a ticket of tomorrow's midnight, a pending ticket, a fiscal copy and an order.
+/// and, left out of every sum: a ticket of tomorrow's midnight, a pending ticket, a fiscal copy, an order, and the
+/// lines of a sale that its till left with no header.
 class DayOfSales : public CounterTest {
 protected:
     static constexpr int card = 5;
@@ -85,6 +86,7 @@ protected:
         lines({"FCDOTAA", 1}, {{.price = 999}});
         header({"PEDIAA", 1}, at(9, 0));
         lines({"PEDIAA", 1}, {{.price = 999}});
+        lines({"TICKAA", 7}, {{.price = 999}});
     }
 
     QDateTime at(int hour, int minute, int second = 0) const { return {today, QTime(hour, minute, second)}; }

@@ -1,0 +1,29 @@
+#pragma once
+#include "ground/core/context.hpp"
+#include "schema/document_key.hpp"
+
+#include <optional>
+
+namespace pos {
+
+/// The sale whose lines a till is entering. Its lines are stored before its header, so a till that stops in between
+/// (killed, its connection lost, its power cut) leaves them with no header, and nobody else can tell whose they are. So
+/// the till remembers the sale in a small file of its own (`stateFile`) once its first line has drawn its number, and
+/// its next login takes the sale back.
+struct UnfinishedSale {
+    DocumentKey key;
+    QString session; ///< the cash session that it was entered in
+};
+
+/// Overwrites the one remembered before. False when the file could not be written; the sale goes on.
+[[nodiscard]] bool rememberUnfinished(const Context& context, const UnfinishedSale& sale);
+
+/// Empty when there is none, or the file cannot be read as one.
+[[nodiscard]] std::optional<UnfinishedSale> recallUnfinished(const Context& context);
+
+/// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header,
+/// then forgets it: its number shows as used by a voided sale, and nothing of it is counted anywhere. Gives the sale
+/// when it voided one.
+std::optional<DocumentKey> takeBackUnfinished(Context& context);
+
+} // namespace pos

@@ -1,0 +1,84 @@
+#include "pos/sale/document/unfinished_sale.hpp"
+
+#include "pos/sale/document/sale_line.hpp"
+#include "tests/support/shop/till_test.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+#include <QTemporaryDir>
+
+namespace pos {
+namespace {
+
+struct UnfinishedSales : TillTest {
+    UnfinishedSales() { settings.setLocals("statefolder", state.path()); }
+
+    /// A sale of two lines and no header, as a till that stopped while they were entered leaves it.
+    DocumentKey leftInEntry() { return StoredSale(till, till.session).sells(100, 1, 100).sells(100, 2, 50).entered(); }
+
+    QTemporaryDir state;
+    const QString yesterdays = shop.session(staff::cashier, today.addDays(-1)).key();
+};
+
+// The till's next login voids the sale that it remembers, under its own number and in the session it was entered in,
+// as its console's void does; the lines stay as they were, and the sale is forgotten. Another workstation's sale is
+// not the till's to void, though it too has no header.
+TEST_F(UnfinishedSales, TheSaleThatTheTillLeftWithNoHeaderIsVoidedInItsOwnSessionAndNoOtherIs) {
+    Context elsewhere = context;
+    elsewhere.workstation = "CAJA2";
+    const DocumentKey others = leftInEntry();
+    ASSERT_TRUE(rememberUnfinished(elsewhere, {others, till.session}));
+    const DocumentKey sale = leftInEntry();
+    ASSERT_TRUE(rememberUnfinished(till, {sale, yesterdays}));
+
+    EXPECT_EQ(takeBackUnfinished(till), sale);
+
+    const SaleHeader voided = storedHeader(till, sale);
+    EXPECT_EQ(voided.status, SaleStatus::Voided);
+    EXPECT_EQ(voided.observation, "ANULADO");
+    EXPECT_EQ(voided.session, yesterdays);
+    EXPECT_EQ(voided.workstation, till.workstation);
+    EXPECT_EQ(lineKindsOf(till, sale), "VV");
+    EXPECT_FALSE(recallUnfinished(till));
+    EXPECT_FALSE(takeBackUnfinished(till));
+    EXPECT_FALSE(db.find(KVENTA, others.type, others.number));
+    EXPECT_TRUE(recallUnfinished(elsewhere));
+}
+
+// A sale remembered that got its header, or was voided whole at its terms, or whose first line was never stored, is
+// left as it is, and forgotten.
+TEST_F(UnfinishedSales, ASaleThatEndedAsTheTillMeantIsLeftAsItIs) {
+    struct Case {
+        const char* sale;
+        std::function<DocumentKey()> left;
+        std::optional<SaleStatus> status;
+    };
+    const std::vector<Case> cases{
+        {"pending", [&] { return StoredSale(till, till.session).sells(100, 1, 100).pending(); }, SaleStatus::Pending},
+        {"voided at its terms",
+         [&] {
+             const DocumentKey sale = leftInEntry();
+             linesQuery(till, sale).update({{KVENTA1.kvenflag, LineKind::Voided}});
+             return sale;
+         },
+         std::nullopt},
+        {"without a line",
+         [] {
+             return DocumentKey{"TICKAA", 90};
+         },
+         std::nullopt},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.sale);
+        const DocumentKey sale = test.left();
+        ASSERT_TRUE(rememberUnfinished(till, {sale, till.session}));
+
+        EXPECT_FALSE(takeBackUnfinished(till));
+
+        const std::optional<db::Row> header = db.find(KVENTA, sale.type, sale.number);
+        EXPECT_EQ(header ? std::optional((*header)[KVENTA.kvenstatus]) : std::nullopt, test.status);
+        EXPECT_FALSE(recallUnfinished(till));
+    }
+}
+
+} // namespace
+} // namespace pos
