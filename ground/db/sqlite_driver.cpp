@@ -117,10 +117,41 @@ Value dateFrom(Kind kind, std::string_view text) {
                         QTime(digits(11, 2), digits(14, 2), digits(17, 2)));
 }
 
+/// That a connection waits for the file, shown on a byte of the reservations file that each writer who waits holds
+/// shared: from the wait's first look until the statement that waited returns, however often it looks meanwhile, so
+/// that whoever holds the file sees one wait and not a wait that stops between its looks.
+class WaitSign {
+public:
+    static constexpr qint64 byte = qint64{1} << 62; ///< past every reservation's
+
+    explicit WaitSign(QFile& file) : file_(file) {}
+    void show() {
+        if (!shown_)
+            shown_ = file_.isOpen() && lock(F_RDLCK);
+    }
+    void end() {
+        if (shown_)
+            shown_ = !lock(F_UNLCK);
+    }
+
+private:
+    /// A lock of this kind belongs to the open file and not to the process, so two connections of one program also
+    /// see each other.
+    bool lock(short type) {
+        struct flock request {
+            .l_type = type, .l_whence = SEEK_SET, .l_start = byte, .l_len = 1, .l_pid = 0
+        };
+        return fcntl(file_.handle(), F_OFD_SETLK, &request) == 0;
+    }
+
+    QFile& file_;
+    bool shown_ = false;
+};
+
 class SqliteStatement final : public Driver::Prepared {
 public:
-    /// Takes the first statement off `sql`.
-    SqliteStatement(sqlite3* connection, const char*& sql) : connection_(connection) {
+    /// Takes the first statement off `sql`. Its steps end the `sign` of a wait for the file that they ended.
+    SqliteStatement(sqlite3* connection, const char*& sql, WaitSign& sign) : connection_(connection), sign_(sign) {
         sqlite3_stmt* handle = nullptr;
         if (sqlite3_prepare_v3(connection, sql, -1, SQLITE_PREPARE_PERSISTENT, &handle, &sql) != SQLITE_OK)
             fail(connection);
@@ -194,6 +225,7 @@ private:
 
     bool step() {
         const int outcome = sqlite3_step(handle_.get());
+        sign_.end();
         if (outcome != SQLITE_ROW && outcome != SQLITE_DONE)
             fail(connection_);
         return outcome == SQLITE_ROW;
@@ -258,6 +290,7 @@ private:
     }
 
     sqlite3* connection_;
+    WaitSign& sign_;
     Handle handle_{nullptr, sqlite3_finalize};
     std::vector<std::string> bound_;
 };
@@ -313,14 +346,14 @@ public:
 
     std::unique_ptr<Prepared> prepare(const std::string& sql) override {
         const char* text = sql.c_str();
-        return std::make_unique<SqliteStatement>(connection_.get(), text);
+        return std::make_unique<SqliteStatement>(connection_.get(), text, waitSign_);
     }
 
     RawResult run(const QString& sql) override {
         const QByteArray text = sql.toUtf8();
         RawResult last;
         for (const char* rest = text.constData(); *rest != '\0';) {
-            if (SqliteStatement statement(connection_.get(), rest); !statement.isEmpty())
+            if (SqliteStatement statement(connection_.get(), rest, waitSign_); !statement.isEmpty())
                 last = statement.run();
         }
         return last;
@@ -372,7 +405,7 @@ public:
 
     bool keepsAWriterWaiting() override {
         struct flock probe {
-            .l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = waitingWriters, .l_len = 1, .l_pid = 0
+            .l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = WaitSign::byte, .l_len = 1, .l_pid = 0
         };
         return openLockFile() && fcntl(lockFile_.handle(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     }
@@ -413,10 +446,6 @@ private:
     static constexpr std::chrono::milliseconds theirNextWrite{10};
     /// The file is mapped up to its first GiB.
     static constexpr sqlite3_int64 mapLimit = sqlite3_int64{1} << 30;
-    /// A byte of the reservations file past every reservation's, which each writer that waits for the file holds
-    /// shared while it waits.
-    static constexpr qint64 waitingWriters = qint64{1} << 62;
-
     /// Sleeps until a writer's transaction ends, and looks again then, so that a till that met a batch of the daemon's
     /// gets in the moment that the batch commits. SQLite's own waiting backs off to a tenth of a second, and a till
     /// would then lose every turn to a busy daemon, whose batches also end early when they see somebody waiting. A
@@ -434,19 +463,19 @@ private:
         const auto patience = self.waitingSince_ + std::chrono::milliseconds(lockPatienceMs) - now;
         if (patience <= std::chrono::steady_clock::duration::zero()) {
             self.turns_.endTurn(self.tag_);
+            self.waitSign_.end();
             return 0;
         }
         if (now - self.waitingSince_ >= longestBeforeTurn)
             self.turns_.claimNextTurn(self.tag_);
-        const bool told = self.openLockFile() && self.lockByte(waitingWriters, F_RDLCK);
+        if (self.openLockFile())
+            self.waitSign_.show();
         // While another's turn is next, SQLite is not let ask for the file: it might get it first.
         do {
             self.turns_.awaitAfter(self.endingSeen_, std::min<std::chrono::nanoseconds>(patience, lookAgainAtLeast));
             self.endingSeen_ = self.turns_.ended();
         } while (self.turns_.isOthersTurn(self.tag_) &&
                  std::chrono::steady_clock::now() < self.waitingSince_ + std::chrono::milliseconds(lockPatienceMs));
-        if (told)
-            self.lockByte(waitingWriters, F_UNLCK);
         return 1;
     }
 
@@ -478,7 +507,9 @@ private:
     }
 
     void control(const char* sql) {
-        if (sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        const int outcome = sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr);
+        waitSign_.end();
+        if (outcome != SQLITE_OK)
             fail(connection_.get());
     }
 
@@ -496,6 +527,7 @@ private:
     Checkpointer checkpointer_;                   ///< stops before the connection closes
     Durability durability_ = Durability::Durable; ///< of the connection's commits at this moment
     QFile lockFile_;
+    WaitSign waitSign_{lockFile_};
     std::multiset<qint64> held_; ///< counted, as the servers count theirs
     WritersTurns turns_;
     const std::uint64_t tag_ = WritersTurns::tagOfNewConnection();
