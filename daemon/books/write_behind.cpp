@@ -171,15 +171,13 @@ bool WriteBehind::holdsAny() const {
     return issuedWritten_ < issued_.size() || !changedHeaders_.empty() || movementsWritten_ < movements_.size();
 }
 
-void WriteBehind::writeBeforeTouching(const db::Touch& touch) {
-    if (mayBeTouched(touch))
-        writeIssuedRows();
+bool WriteBehind::mayBeTouched(const db::Touch& touch) const {
     const std::span<const db::Row> movements = std::span(movements_).subspan(movementsWritten_);
-    if (std::ranges::any_of(movements, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); }))
-        writeMovements();
+    return documentsMayBeTouched(touch) ||
+           std::ranges::any_of(movements, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); });
 }
 
-bool WriteBehind::mayBeTouched(const db::Touch& touch) const {
+bool WriteBehind::documentsMayBeTouched(const db::Touch& touch) const {
     // Each of a document's lists holds rows of one table, which the first tells.
     const auto anyTouched = [&touch](std::span<const db::Row> rows) {
         return !rows.empty() && touch.mayTouchRowsOf(rows.front().table()) &&

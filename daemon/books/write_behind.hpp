@@ -16,9 +16,10 @@ namespace noctar {
 /// postings change them. They are written when the batch ends; a sale taken back to its savepoint takes back what it
 /// held, and the rows of the sales before it are held again as they were.
 ///
-/// The new documents' rows, the changes of issued headers and the instruments' movements are held until touched: a
-/// statement of the batch's connection that may read or write one of them has them written first (db::UnwrittenRows),
-/// the documents' rows and changes all together, so that no reader finds them stale or missing.
+/// The new documents' rows, the changes of issued headers and the instruments' movements are held until a reader that
+/// must find them has them written, the documents' rows and changes all together (writeHeldDocuments(),
+/// writeHeldMovements()); a developer's build stops at a statement of the batch's connection that may read or write
+/// one of them while they are held (db::UnwrittenRows).
 class WriteBehind final : public db::UnwrittenRows {
 public:
     explicit WriteBehind(Context& context) : context_(context) {}
@@ -27,7 +28,13 @@ public:
     ~WriteBehind() override = default;
 
     [[nodiscard]] bool holdsAny() const override;
-    void writeBeforeTouching(const db::Touch& touch) override;
+    [[nodiscard]] bool mayBeTouched(const db::Touch& touch) const override;
+
+    /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers. A
+    /// row whose key is taken meanwhile is refused.
+    void writeHeldDocuments() { writeIssuedRows(); }
+    /// Writes the instruments' movements that the batch holds.
+    void writeHeldMovements() { writeMovements(); }
 
     /// Marks a sale's header in KVENTA posted, with what its posting set on it besides, when the batch ends, together
     /// with every other sale's.
@@ -122,11 +129,8 @@ private:
     [[nodiscard]] UnwrittenRows unwrittenRows() const;
     /// Once the rows have been written, with how many of each table were: a taken key refuses them all.
     void documentsWritten(const UnwrittenRows& rows, std::span<const int> written);
-    [[nodiscard]] bool mayBeTouched(const db::Touch& touch) const;
-    /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers. A
-    /// row whose key is taken meanwhile is refused.
+    [[nodiscard]] bool documentsMayBeTouched(const db::Touch& touch) const;
     void writeIssuedRows();
-    /// Writes the instruments' movements that the batch holds.
     void writeMovements();
     /// Keeps the changed header, or that there was none, as it was for the sale being posted before it touches it.
     void keepChangedHeader(const std::pair<QString, int>& key);

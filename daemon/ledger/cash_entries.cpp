@@ -132,6 +132,7 @@ void postCashDocument(Books& books, const DocumentKey& document, const Entry& en
 }
 
 void postCashDocument(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry) {
+    books.writeHeldMovements();
     postCashDocument(books, document, header, entry, instrumentsOf(books.context.db, document));
 }
 

@@ -82,8 +82,11 @@ void DueDatePlan::readCreditedInvoices(std::span<const PlannedLine> lines) {
         return;
     for (const PlannedLine& line : lines) {
         const DocumentKey& invoice = line.credited;
-        if (invoice.isNumbered() && std::ranges::find(invoices_, invoice, &CreditedInvoice::key) == invoices_.end())
+        if (invoice.isNumbered() && std::ranges::find(invoices_, invoice, &CreditedInvoice::key) == invoices_.end()) {
+            // The invoice may be one that the batch has just issued.
+            books_.writeHeldDocuments();
             invoices_.push_back({invoice, context_.db.find(DOCUME, invoice.type, invoice.number)});
+        }
     }
 }
 

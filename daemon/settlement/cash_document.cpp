@@ -122,6 +122,8 @@ Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wa
             return inserted;
         }
     }
+    if (books.holdsUnwritten(document) || (inserted.instrument && books.holdsInstrumentLike(*inserted.instrument)))
+        books.writeHeldDocuments();
     std::vector<std::span<db::Row>> parts{{&header, 1}};
     if (inserted.instrument)
         parts.emplace_back(&*inserted.instrument, 1);
@@ -259,6 +261,7 @@ void refundReturnedOrders(Books& books, const Ticket& ticket) {
     for (const DocumentKey& order : ordersGivenBack(ticket)) {
         // A collection that paid several of these orders is not found again once it has been taken back.
         const DocumentKey collection = collectionOf(context, order);
+        books.writeHeldDocuments();
         if (const std::optional<db::Row> header = context.db.from(DOCUME)
                                                       .key(collection.type, collection.number)
                                                       .with(DOCUME.DocuAdenda, DOCUME.DocuXML)

@@ -47,6 +47,7 @@ bool isSameSum(const db::Row& instrument, const Payment& payment) {
 }
 
 db::Query movementsOf(Books& books, const DocumentKey& document) {
+    books.writeHeldMovements();
     return books.context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type &&
                                               OFMOV.OpFiAsocNr == movementKey(document));
 }

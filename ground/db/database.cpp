@@ -1,5 +1,6 @@
 #include "ground/db/database.hpp"
 
+#include "ground/core/invariant.hpp"
 #include "ground/core/text.hpp"
 #include "ground/db/session.hpp"
 
@@ -301,16 +302,20 @@ void Database::observe(std::function<void(std::string_view)> observer) {
 }
 
 bool Database::asksHolders() const {
+#ifdef NDEBUG
+    return false;
+#else
     return ignoringUnwritten_ == 0 &&
            std::ranges::any_of(unwritten_, [](const UnwrittenRows* rows) { return rows->holdsAny(); });
+#endif
 }
 
 void Database::beforeTouching(const Touch& touch) {
     if (!asksHolders())
         return;
-    const IgnoringUnwritten theirOwnWrites(*this);
-    for (UnwrittenRows* rows : unwritten_)
-        rows->writeBeforeTouching(touch);
+    for (const UnwrittenRows* rows : unwritten_)
+        invariant(!rows->mayBeTouched(touch),
+                  "a statement may touch rows held unwritten: whoever makes it has them written first");
 }
 
 void Database::beforeTouching(const Selection& selection, std::span<const Assignment> assignments) {

@@ -5,10 +5,11 @@
 #include <functional>
 #include <span>
 
-// Rows that a connection's user holds in memory to write later, and the statements that must not miss them. A holder
-// installs itself on the connection, which asks it before each statement what that statement may touch; the holder
-// writes what it holds first when, and only when, one of its rows may be touched. So no statement reads a row as it
-// was before the holder changed it, or misses one that it has not written yet.
+// Rows that a connection's user holds in memory to write later, and the statements that must not miss them. Whoever
+// makes a statement that must find them has the holder write them first. A holder installs itself on the connection,
+// which, in a developer's build, asks it before each statement whether that statement may touch one of its rows, and
+// stops the program if it may: a statement that would read a row as it was before the holder changed it, or miss one
+// that it has not written yet, is caught where it is made. The build that the shops run asks nothing.
 namespace db {
 
 class Database;
@@ -58,18 +59,18 @@ private:
 };
 
 /// What holds rows unwritten, to be asked before each statement of a connection that it is installed on
-/// (HeldUntilTouched). What it writes itself, when it is asked or otherwise, goes unasked.
+/// (HeldUntilTouched). What it writes itself goes unasked.
 class UnwrittenRows {
 public:
     virtual ~UnwrittenRows() = default;
     /// Spares the statement the working out of what it touches.
     [[nodiscard]] virtual bool holdsAny() const = 0;
-    /// Writes what it holds before a statement that may touch a held row (Touch::mayTouch()). What it throws, such as
-    /// a key that was taken meanwhile, comes out of the statement, which is then not run.
-    virtual void writeBeforeTouching(const Touch& touch) = 0;
+    /// False only when the statement cannot touch a held row (Touch::mayTouch()).
+    [[nodiscard]] virtual bool mayBeTouched(const Touch& touch) const = 0;
 };
 
-/// Has the connection ask `rows` before each statement, for as long as it lives; several may be installed at once.
+/// Has the connection ask `rows` before each statement, for as long as it lives, in a developer's build; several may be
+/// installed at once.
 class HeldUntilTouched {
 public:
     HeldUntilTouched(Database& database, UnwrittenRows& rows);

@@ -103,16 +103,14 @@ public:
 
     void hold(db::Row row) { rows_.push_back(std::move(row)); }
     [[nodiscard]] bool holdsAny() const override { return !rows_.empty(); }
-    void writeBeforeTouching(const db::Touch& touch) override {
-        if (std::ranges::none_of(rows_, [&](const db::Row& row) { return touch.mayTouch(row, Held::New); }))
-            return;
-        ++writes;
-        if (db_.insert(rows_) != std::ssize(rows_))
-            throw std::runtime_error("a key taken meanwhile");
+    [[nodiscard]] bool mayBeTouched(const db::Touch& touch) const override {
+        return std::ranges::any_of(rows_, [&](const db::Row& row) { return touch.mayTouch(row, Held::New); });
+    }
+    void write() {
+        const db::IgnoringUnwritten ownWrites(db_);
+        EXPECT_EQ(db_.insert(rows_), std::ssize(rows_));
         rows_.clear();
     }
-
-    int writes = 0;
 
 private:
     db::Database& db_;
@@ -120,7 +118,14 @@ private:
     db::HeldUntilTouched installed_{db_, *this};
 };
 
-TEST_F(HeldRows, AStatementThatMayTouchAHeldRowHasItWrittenFirst) {
+/// A statement that may meet a held row stops a developer's build before it is sent: its maker had to have the row
+/// written first.
+constexpr const char* stopped = "held unwritten";
+
+TEST_F(HeldRows, AStatementThatMayTouchAHeldRowStopsUntilItIsWritten) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a developer's build asks";
+#endif
     article("B1", "ya escrito", 5, 2);
     HeldArticles held(db);
     held.hold(heldArticle());
@@ -130,68 +135,71 @@ TEST_F(HeldRows, AStatementThatMayTouchAHeldRowHasItWrittenFirst) {
     EXPECT_FALSE(db.find(ARTICLE, "B2"));
     EXPECT_EQ(db.from(MAKER).count(), 0);
     EXPECT_TRUE(db.insert(ARTICLE, {{ARTICLE.Code, "B2"}}));
-    EXPECT_EQ(held.writes, 0);
     {
         const db::IgnoringUnwritten countedApart(db);
         EXPECT_EQ(db.from(ARTICLE).count(), 2);
     }
-    EXPECT_EQ(held.writes, 0);
 
     // A join may meet it through a column of the other table.
     db.insert(MAKER, {{MAKER.Maker, 3}, {MAKER.Name, "Molinos"}});
-    EXPECT_EQ(db.from(MAKER).join(ARTICLE, ARTICLE.Maker == MAKER.Maker).count(), 1);
-    EXPECT_EQ(held.writes, 1);
+    const auto joined = [&] { return db.from(MAKER).join(ARTICLE, ARTICLE.Maker == MAKER.Maker).count(); };
+    EXPECT_DEATH((void)joined(), stopped);
+    held.write();
+    EXPECT_EQ(joined(), 1);
     EXPECT_EQ(codes(), "A1 B1 B2");
 }
 
-TEST_F(HeldRows, ReadsFindTheHeldRowWhereverItIsNamed) {
+TEST_F(HeldRows, EveryStatementThatNamesTheHeldRowStops) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a developer's build asks";
+#endif
     const struct {
         const char* what;
         std::function<void(db::Database&)> statement;
     } cases[] = {
-        {"find", [](db::Database& db) { EXPECT_TRUE(db.find(ARTICLE, "A1")); }},
-        {"count", [](db::Database& db) { EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Maker == 3).count(), 1); }},
-        {"value", [](db::Database& db) { EXPECT_EQ(db.from(ARTICLE).value(db::sum(ARTICLE.Price)), 10.5_dec); }},
+        {"find", [](db::Database& db) { (void)db.find(ARTICLE, "A1"); }},
+        {"count", [](db::Database& db) { (void)db.from(ARTICLE).where(ARTICLE.Maker == 3).count(); }},
+        {"value", [](db::Database& db) { (void)db.from(ARTICLE).value(db::sum(ARTICLE.Price)); }},
         {"subquery",
          [](db::Database& db) {
              const auto priced =
                  db::valueOf(db.from(ARTICLE).where(ARTICLE.Maker == MAKER.Maker), db::max(ARTICLE.Price));
-             EXPECT_EQ(db.from(MAKER).with(priced).all().at(0)[priced], 10.5_dec);
+             (void)db.from(MAKER).with(priced).all();
          }},
         {"update",
          [](db::Database& db) {
-             EXPECT_EQ(db.from(ARTICLE).key("A1").update({{ARTICLE.Maker, 4}}), 1);
+             (void)db.from(ARTICLE).key("A1").update({{ARTICLE.Maker, 4}});
          }},
-        {"remove", [](db::Database& db) { EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Price > 10).remove(), 1); }},
+        {"remove", [](db::Database& db) { (void)db.from(ARTICLE).where(ARTICLE.Price > 10).remove(); }},
         {"insert of its key",
          [](db::Database& db) {
-             EXPECT_FALSE(db.insert(ARTICLE, {{ARTICLE.Code, "A1"}}));
+             (void)db.insert(ARTICLE, {{ARTICLE.Code, "A1"}});
          }},
-        {"typed statement", [](db::Database& db) { EXPECT_EQ(db.execSQL("SELECT Code FROM ARTICLE").rows.size(), 1); }},
+        {"typed statement", [](db::Database& db) { (void)db.execSQL("SELECT Code FROM ARTICLE"); }},
     };
     db.insert(MAKER, {{MAKER.Maker, 3}});
-    for (const auto& each : cases) {
-        db.from(ARTICLE).remove();
-        HeldArticles held(db);
-        held.hold(heldArticle());
-        each.statement(db);
-        EXPECT_EQ(held.writes, 1) << each.what;
-    }
+    HeldArticles held(db);
+    held.hold(heldArticle());
+    for (const auto& each : cases)
+        EXPECT_DEATH(each.statement(db), stopped) << each.what;
 }
 
-TEST_F(HeldRows, HoldersNestAndWhatTheyThrowStopsTheStatement) {
-    article("A1", "tomado antes");
+TEST_F(HeldRows, HoldersNestAndEachIsAskedWhileItLives) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a developer's build asks";
+#endif
     HeldArticles outer(db);
+    outer.hold(db::Row(ARTICLE, {{ARTICLE.Code, "C1"}}));
     {
         HeldArticles inner(db);
-        outer.hold(db::Row(ARTICLE, {{ARTICLE.Code, "C1"}}));
         inner.hold(heldArticle());
-        EXPECT_THROW((void)db.find(ARTICLE, "A1"), std::runtime_error);
-        EXPECT_EQ(outer.writes, 0);
-        EXPECT_EQ(inner.writes, 1);
+        EXPECT_DEATH((void)db.find(ARTICLE, "A1"), stopped);
+        inner.write();
+        EXPECT_TRUE(db.find(ARTICLE, "A1"));
     }
+    EXPECT_DEATH((void)db.find(ARTICLE, "C1"), stopped);
+    outer.write();
     EXPECT_EQ(codes(), "A1 C1");
-    EXPECT_EQ(outer.writes, 1);
 }
 
 } // namespace
