@@ -159,8 +159,9 @@ public:
     /// For a statement that must find the new documents' rows and the issued headers' changes that the batch holds: a
     /// developer's build stops at one that may touch them while they are held.
     void writeHeldDocuments() { writeBehind_.writeHeldDocuments(); }
-    /// For a statement that must find the instruments' movements that the batch holds.
-    void writeHeldMovements() { writeBehind_.writeHeldMovements(); }
+    /// For a query that must find what the batch holds: writes what it may meet of it, the documents' rows and the
+    /// headers' changes together, and the instruments' movements.
+    void writeHeldRowsMetBy(const db::Query& query) { writeBehind_.writeHeldRowsMetBy(query); }
     [[nodiscard]] bool holdsUnwritten(const DocumentKey& document) const {
         return writeBehind_.holdsUnwritten(document);
     }
@@ -172,7 +173,7 @@ public:
         return writeBehind_.unwrittenMovementsOf(product, from, to);
     }
     /// Records an instrument's movement in OFMOV when the batch ends, together with every other sale's. A reader of
-    /// them in the batch has them written first (writeHeldMovements()).
+    /// them in the batch has them written first (writeHeldRowsMetBy()).
     void recordMovement(db::Row movement) { writeBehind_.recordMovement(std::move(movement)); }
     /// Writes the movements, the customers' rows, the sales' headers, the issued headers, the ranges' counters and the
     /// reservation that the batch's postings have changed, the rows in one statement where the database takes one. A

@@ -172,9 +172,27 @@ bool WriteBehind::holdsAny() const {
 }
 
 bool WriteBehind::mayBeTouched(const db::Touch& touch) const {
+    return documentsMayBeTouched(touch) || movementsMayBeTouched(touch);
+}
+
+void WriteBehind::writeHeldRowsMetBy(const db::Query& query) {
+    if (!holdsAny())
+        return;
+    bool documents = false;
+    bool movements = false;
+    db::forEachTouch(query.selection(), {}, [&](const db::Touch& touch) {
+        documents = documents || documentsMayBeTouched(touch);
+        movements = movements || movementsMayBeTouched(touch);
+    });
+    if (documents)
+        writeIssuedRows();
+    if (movements)
+        writeMovements();
+}
+
+bool WriteBehind::movementsMayBeTouched(const db::Touch& touch) const {
     const std::span<const db::Row> movements = std::span(movements_).subspan(movementsWritten_);
-    return documentsMayBeTouched(touch) ||
-           std::ranges::any_of(movements, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); });
+    return std::ranges::any_of(movements, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); });
 }
 
 bool WriteBehind::documentsMayBeTouched(const db::Touch& touch) const {

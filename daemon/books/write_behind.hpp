@@ -18,7 +18,7 @@ namespace noctar {
 ///
 /// The new documents' rows, the changes of issued headers and the instruments' movements are held until a reader that
 /// must find them has them written, the documents' rows and changes all together (writeHeldDocuments(),
-/// writeHeldMovements()); a developer's build stops at a statement of the batch's connection that may read or write
+/// writeHeldRowsMetBy()); a developer's build stops at a statement of the batch's connection that may read or write
 /// one of them while they are held (db::UnwrittenRows).
 class WriteBehind final : public db::UnwrittenRows {
 public:
@@ -33,8 +33,8 @@ public:
     /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers. A
     /// row whose key is taken meanwhile is refused.
     void writeHeldDocuments() { writeIssuedRows(); }
-    /// Writes the instruments' movements that the batch holds.
-    void writeHeldMovements() { writeMovements(); }
+    /// Writes what the batch holds that the query may meet, for a reader that must find it.
+    void writeHeldRowsMetBy(const db::Query& query);
 
     /// Marks a sale's header in KVENTA posted, with what its posting set on it besides, when the batch ends, together
     /// with every other sale's.
@@ -130,6 +130,7 @@ private:
     /// Once the rows have been written, with how many of each table were: a taken key refuses them all.
     void documentsWritten(const UnwrittenRows& rows, std::span<const int> written);
     [[nodiscard]] bool documentsMayBeTouched(const db::Touch& touch) const;
+    [[nodiscard]] bool movementsMayBeTouched(const db::Touch& touch) const;
     void writeIssuedRows();
     void writeMovements();
     /// Keeps the changed header, or that there was none, as it was for the sale being posted before it touches it.

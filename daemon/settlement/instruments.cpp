@@ -47,9 +47,10 @@ bool isSameSum(const db::Row& instrument, const Payment& payment) {
 }
 
 db::Query movementsOf(Books& books, const DocumentKey& document) {
-    books.writeHeldMovements();
-    return books.context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type &&
-                                              OFMOV.OpFiAsocNr == movementKey(document));
+    db::Query movements = books.context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type &&
+                                                             OFMOV.OpFiAsocNr == movementKey(document));
+    books.writeHeldRowsMetBy(movements);
+    return movements;
 }
 
 std::optional<db::Row> lockedInstrument(Context& context, const db::Row& movement) {
