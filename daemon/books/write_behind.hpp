@@ -28,7 +28,9 @@ public:
     ~WriteBehind() override = default;
 
     [[nodiscard]] bool holdsAny() const override;
-    [[nodiscard]] bool mayBeTouched(const db::Touch& touch) const override;
+    [[nodiscard]] const db::Row* rowMetBy(const db::Touch& touch) const override;
+    /// The documents' rows and changes all together, or the movements, whichever the statement may meet.
+    void writeBeforeTouching(const db::Touch& touch) override;
 
     /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers. A
     /// row whose key is taken meanwhile is refused.
@@ -129,8 +131,8 @@ private:
     [[nodiscard]] UnwrittenRows unwrittenRows() const;
     /// Once the rows have been written, with how many of each table were: a taken key refuses them all.
     void documentsWritten(const UnwrittenRows& rows, std::span<const int> written);
-    [[nodiscard]] bool documentsMayBeTouched(const db::Touch& touch) const;
-    [[nodiscard]] bool movementsMayBeTouched(const db::Touch& touch) const;
+    [[nodiscard]] const db::Row* documentRowMetBy(const db::Touch& touch) const;
+    [[nodiscard]] const db::Row* movementMetBy(const db::Touch& touch) const;
     void writeIssuedRows();
     void writeMovements();
     /// Keeps the changed header, or that there was none, as it was for the sale being posted before it touches it.

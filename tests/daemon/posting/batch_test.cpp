@@ -14,6 +14,7 @@ namespace {
 using Posting = PostingTest;
 using testing::Contains;
 using testing::Each;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Pair;
 
@@ -112,8 +113,10 @@ TEST_F(Posting, ReferenceRowsReadTogetherAreFoundByTheirKeys) {
 }
 
 /// What a batch holds unwritten is written when a reader that must find it asks, and a statement that may read or
-/// write it before then stops a developer's build; a key taken meanwhile refuses the write.
+/// write it before then stops a developer's build, or has it written first in the build that the shops run; a key
+/// taken meanwhile refuses the write.
 TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenForAReaderThatMustFindIt) {
+    db.meetUnaskedTouches(db::UnaskedTouch::Stop);
     const db::Transaction neverCommitted(db);
     TestBatch batch(context, {}, NewDocuments::HeldForTheEnd);
     Books& books = batch.books();
@@ -137,9 +140,7 @@ TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenForAReaderThatMustFindIt) {
     EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech < today).count(), 0);
     EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMLogCan > 0).count(), 0);
     const auto todays = [&] { return db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech == today); };
-#ifndef NDEBUG
     EXPECT_DEATH((void)todays().count(), "held unwritten");
-#endif
     EXPECT_TRUE(books.holdsUnwritten(held));
     books.writeHeldDocuments();
     EXPECT_FALSE(books.holdsUnwritten(held));
@@ -150,9 +151,7 @@ TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenForAReaderThatMustFindIt) {
     db::Row header = *books.issuedHeader(held);
     books.headerChanged(header.set(DOCUME.DocuPend, 0));
     EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend == 40).count(), 0);
-#ifndef NDEBUG
-    EXPECT_DEATH((void)db.from(DOCUME).where(DOCUME.DocuPend > 0).count(), "held unwritten");
-#endif
+    EXPECT_DEATH((void)db.from(DOCUME).where(DOCUME.DocuPend > 0).count(), "may meet DOCUME \\(FCDOTAA, 41\\)");
     books.writeHeldDocuments();
     EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend > 0).count(), 0);
     EXPECT_EQ(db.from(DOCUME).key(held.type, held.number).value(DOCUME.DocuPend), 0);
@@ -165,6 +164,10 @@ TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenForAReaderThatMustFindIt) {
         EXPECT_EQ(db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), "AJENO");
     }
     EXPECT_THROW(books.writeHeldDocuments(), Refusal);
+    db.meetUnaskedTouches(db::UnaskedTouch::Write);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW((void)db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), Refusal);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("written unasked"));
 }
 
 /// Three cash sales of 100 posted in one batch. The batch's statuses, written when it ends, fail, so that its sales are
