@@ -62,6 +62,22 @@ TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
     EXPECT_EQ(balance(), 0);
 }
 
+// Offered as the daemon offers them, each document before its ticket, and read ahead: on a server the batch holds the
+// invoice's and the credit note's rows until it ends, and writes them for the reading of what is left of each.
+TEST_F(Settlement, AnExchangeInTheBatchThatIssuesItsDocumentsSetsTheCreditNoteAsAlone) {
+    const DocumentKey ticket = sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680).confirmed();
+    const QStringList alone = [&] {
+        const db::Transaction neverCommitted(db);
+        EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
+        return everything(false);
+    }();
+
+    EXPECT_THAT(postInOneBatch({ticket}), Each(PostingResult::Posted));
+    EXPECT_EQ(everything(false), alone);
+    EXPECT_THAT(dueDates(firstInvoice),
+                ElementsAre("16/03/26 1000", "16/03/26 -320 NCDOTAA 1", "16/03/26 -680 CCDO AA 1"));
+}
+
 TEST_F(Settlement, ACreditNoteSkipsAPaidInstalmentAndRemembersWhatItHasSpent) {
     shop.profile(3).due(0, 20).due(30, 40).due(60, 40);
     post(sale().line(goods(-1000)));
