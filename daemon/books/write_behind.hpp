@@ -18,8 +18,8 @@ namespace noctar {
 ///
 /// The new documents' rows, the changes of issued headers and the instruments' movements are held until a reader that
 /// must find them has them written, the documents' rows and changes all together (writeHeldDocuments(),
-/// writeHeldRowsMetBy()); a developer's build stops at a statement of the batch's connection that may read or write
-/// one of them while they are held (db::UnwrittenRows).
+/// writeHeldRowsMetBy()). A statement of the batch's connection that may read or write one of them while they are held
+/// stops a developer's build, and has them written first in the one that the shops run (db::UnwrittenRows).
 class WriteBehind final : public db::UnwrittenRows {
 public:
     explicit WriteBehind(Context& context) : context_(context) {}

@@ -191,7 +191,7 @@ std::string Touch::what() const {
 std::string unaskedTouch(const Touch& touch, std::string_view statement, const Row& held) {
     const std::string made = statement.empty() ? touch.what() : std::string(statement);
     return "a statement may touch rows held unwritten: " + made + " may meet " + held.table().tableName() + " " +
-           keyText(held.key()) + ", which whoever makes it has written first";
+           keyText(held.key()) + "; whoever makes it has them written first";
 }
 
 HeldUntilTouched::HeldUntilTouched(Database& database, UnwrittenRows& rows) : database_(database), rows_(rows) {
