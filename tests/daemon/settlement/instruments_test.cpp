@@ -33,12 +33,7 @@ TEST_F(Instruments, ANumberThatTheBatchHoldsIsTakenAsWhenPostedAlone) {
             .paid(paper::card, 50, nationalCurrency, "95")
             .paid(paper::card, 200, nationalCurrency, "96")
             .confirmed()};
-    const QStringList alone = [&] {
-        const db::Transaction neverCommitted(db);
-        for (const DocumentKey& ticket : tickets)
-            EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
-        return everything(false);
-    }();
+    const QStringList alone = everythingPostedAlone(tickets);
 
     EXPECT_THAT(postInOneBatch(tickets), Each(PostingResult::Posted));
     EXPECT_EQ(everything(false), alone);

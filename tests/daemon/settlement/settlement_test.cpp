@@ -66,11 +66,7 @@ TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
 // invoice's and the credit note's rows until it ends, and writes them for the reading of what is left of each.
 TEST_F(Settlement, AnExchangeInTheBatchThatIssuesItsDocumentsSetsTheCreditNoteAsAlone) {
     const DocumentKey ticket = sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680).confirmed();
-    const QStringList alone = [&] {
-        const db::Transaction neverCommitted(db);
-        EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
-        return everything(false);
-    }();
+    const QStringList alone = everythingPostedAlone({ticket});
 
     EXPECT_THAT(postInOneBatch({ticket}), Each(PostingResult::Posted));
     EXPECT_EQ(everything(false), alone);
@@ -193,12 +189,7 @@ TEST_F(CollectionOrders, GivenBackInTheBatchThatCollectedThem) {
     const DocumentKey order = orderToCollect(firstInvoice, due, 400);
     const std::vector<DocumentKey> tickets{sale().collects(order).line(goods(100)).paid(paper::cash, 500).confirmed(),
                                            sale().line(givenBack(order, 400)).paid(paper::cash, -400).confirmed()};
-    const QStringList eachAlone = [&] {
-        const db::Transaction neverCommitted(db);
-        for (const DocumentKey& ticket : tickets)
-            EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
-        return everything(false);
-    }();
+    const QStringList eachAlone = everythingPostedAlone(tickets);
 
     EXPECT_THAT(postInOneBatch(tickets), Each(PostingResult::Posted));
     EXPECT_EQ(everything(false), eachAlone);
