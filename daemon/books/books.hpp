@@ -141,21 +141,27 @@ public:
     /// once or, in a batch that defers its new documents' rows, when it ends: into the held header when the batch
     /// holds the document's rows (holdIssuedRows()), else with the customers' rows, as nobody else sees the header
     /// before the commit. Until then
-    /// issuedHeader() gives the header as changed, and a statement that may read or write it has the change written
-    /// first. The header itself then counts as stored. Held where the batch holds its new documents, on a server, for
-    /// the reason that it holds them.
+    /// issuedHeader() gives the header as changed, and a reader that must find it has the change written first
+    /// (writeHeldDocuments()). The header itself then counts as stored. Held where the batch holds its new documents,
+    /// on a server, for the reason that it holds them.
     void headerChanged(db::Row& header) { writeBehind_.headerChanged(header, defersIssuedRows()); }
     /// Holds a new document's rows, in a batch that defers them (defersIssuedRows()), to be written with those of
     /// every other new document of the batch when it ends, each table's rows in one statement, all of them in one
     /// where the database takes one: an invoice's header, stock movements and lines, a collection's header and the
     /// instrument of its first payment. Its due dates are those that accumulate()
     /// gives it afterwards, as a document just issued has no others; its header is issuedHeader(), and its ticket's
-    /// settlement changes both in memory. A statement that may read or write such rows before the end has them all
-    /// written first (WriteBehind), and a row whose key is taken meanwhile is then refused (Refusal).
+    /// settlement changes both in memory. A reader that must find such rows before the end has them all written first
+    /// (writeHeldDocuments()), and a row whose key is taken meanwhile is then refused (Refusal).
     void holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines,
                         std::vector<db::Row> instruments = {}) {
         writeBehind_.holdIssuedRows(std::move(header), std::move(movements), std::move(lines), std::move(instruments));
     }
+    /// For a statement that must find the new documents' rows and the issued headers' changes that the batch holds: a
+    /// developer's build stops at one that may touch them while they are held.
+    void writeHeldDocuments() { writeBehind_.writeHeldDocuments(); }
+    /// For a query that must find what the batch holds: writes what it may meet of it, the documents' rows and the
+    /// headers' changes together, and the instruments' movements.
+    void writeHeldRowsMetBy(const db::Query& query) { writeBehind_.writeHeldRowsMetBy(query); }
     [[nodiscard]] bool holdsUnwritten(const DocumentKey& document) const {
         return writeBehind_.holdsUnwritten(document);
     }
@@ -166,8 +172,8 @@ public:
     [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const override {
         return writeBehind_.unwrittenMovementsOf(product, from, to);
     }
-    /// Records an instrument's movement in OFMOV when the batch ends, together with every other sale's. Only a refund
-    /// reads them back in the batch, which has them written first.
+    /// Records an instrument's movement in OFMOV when the batch ends, together with every other sale's. A reader of
+    /// them in the batch has them written first (writeHeldRowsMetBy()).
     void recordMovement(db::Row movement) { writeBehind_.recordMovement(std::move(movement)); }
     /// Writes the movements, the customers' rows, the sales' headers, the issued headers, the ranges' counters and the
     /// reservation that the batch's postings have changed, the rows in one statement where the database takes one. A

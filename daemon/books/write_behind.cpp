@@ -171,27 +171,50 @@ bool WriteBehind::holdsAny() const {
     return issuedWritten_ < issued_.size() || !changedHeaders_.empty() || movementsWritten_ < movements_.size();
 }
 
+const db::Row* WriteBehind::rowMetBy(const db::Touch& touch) const {
+    const db::Row* document = documentRowMetBy(touch);
+    return document ? document : movementMetBy(touch);
+}
+
 void WriteBehind::writeBeforeTouching(const db::Touch& touch) {
-    if (mayBeTouched(touch))
+    if (documentRowMetBy(touch))
         writeIssuedRows();
-    const std::span<const db::Row> movements = std::span(movements_).subspan(movementsWritten_);
-    if (std::ranges::any_of(movements, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); }))
+    if (movementMetBy(touch))
         writeMovements();
 }
 
-bool WriteBehind::mayBeTouched(const db::Touch& touch) const {
+void WriteBehind::writeHeldRowsMetBy(const db::Query& query) {
+    if (holdsAny())
+        db::forEachTouch(query.selection(), {}, [this](const db::Touch& touch) { writeBeforeTouching(touch); });
+}
+
+const db::Row* WriteBehind::movementMetBy(const db::Touch& touch) const {
+    const std::span<const db::Row> movements = std::span(movements_).subspan(movementsWritten_);
+    const auto met =
+        std::ranges::find_if(movements, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); });
+    return met == movements.end() ? nullptr : &*met;
+}
+
+const db::Row* WriteBehind::documentRowMetBy(const db::Touch& touch) const {
     // Each of a document's lists holds rows of one table, which the first tells.
-    const auto anyTouched = [&touch](std::span<const db::Row> rows) {
-        return !rows.empty() && touch.mayTouchRowsOf(rows.front().table()) &&
-               std::ranges::any_of(rows, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); });
+    const auto metOf = [&touch](std::span<const db::Row> rows) -> const db::Row* {
+        if (rows.empty() || !touch.mayTouchRowsOf(rows.front().table()))
+            return nullptr;
+        const auto met =
+            std::ranges::find_if(rows, [&touch](const db::Row& row) { return touch.mayTouch(row, db::Held::New); });
+        return met == rows.end() ? nullptr : &*met;
     };
     for (const IssuedRows& rows : std::span(issued_).subspan(issuedWritten_)) {
-        if (touch.mayTouch(rows.header, db::Held::New) || anyTouched(rows.movements) || anyTouched(rows.lines) ||
-            anyTouched(rows.dueRows) || anyTouched(rows.instruments))
-            return true;
+        if (touch.mayTouch(rows.header, db::Held::New))
+            return &rows.header;
+        for (const std::vector<db::Row>* part : {&rows.movements, &rows.lines, &rows.dueRows, &rows.instruments}) {
+            if (const db::Row* met = metOf(*part))
+                return met;
+        }
     }
-    return std::ranges::any_of(
+    const auto changed = std::ranges::find_if(
         changedHeaders_, [&touch](const auto& changed) { return touch.mayTouch(changed.second, db::Held::Changed); });
+    return changed == changedHeaders_.end() ? nullptr : &changed->second;
 }
 
 void WriteBehind::writeIssuedRows() {

@@ -16,9 +16,10 @@ namespace noctar {
 /// postings change them. They are written when the batch ends; a sale taken back to its savepoint takes back what it
 /// held, and the rows of the sales before it are held again as they were.
 ///
-/// The new documents' rows, the changes of issued headers and the instruments' movements are held until touched: a
-/// statement of the batch's connection that may read or write one of them has them written first (db::UnwrittenRows),
-/// the documents' rows and changes all together, so that no reader finds them stale or missing.
+/// The new documents' rows, the changes of issued headers and the instruments' movements are held until a reader that
+/// must find them has them written, the documents' rows and changes all together (writeHeldDocuments(),
+/// writeHeldRowsMetBy()). A statement of the batch's connection that may read or write one of them while they are held
+/// stops a developer's build, and has them written first in the one that the shops run (db::UnwrittenRows).
 class WriteBehind final : public db::UnwrittenRows {
 public:
     explicit WriteBehind(Context& context) : context_(context) {}
@@ -27,7 +28,15 @@ public:
     ~WriteBehind() override = default;
 
     [[nodiscard]] bool holdsAny() const override;
+    [[nodiscard]] const db::Row* rowMetBy(const db::Touch& touch) const override;
+    /// The documents' rows and changes all together, or the movements, whichever the statement may meet.
     void writeBeforeTouching(const db::Touch& touch) override;
+
+    /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers. A
+    /// row whose key is taken meanwhile is refused.
+    void writeHeldDocuments() { writeIssuedRows(); }
+    /// Writes what the batch holds that the query may meet, for a reader that must find it.
+    void writeHeldRowsMetBy(const db::Query& query);
 
     /// Marks a sale's header in KVENTA posted, with what its posting set on it besides, when the batch ends, together
     /// with every other sale's.
@@ -122,11 +131,9 @@ private:
     [[nodiscard]] UnwrittenRows unwrittenRows() const;
     /// Once the rows have been written, with how many of each table were: a taken key refuses them all.
     void documentsWritten(const UnwrittenRows& rows, std::span<const int> written);
-    [[nodiscard]] bool mayBeTouched(const db::Touch& touch) const;
-    /// Writes the rows that the batch holds of its new documents, and the changes that it holds of issued headers. A
-    /// row whose key is taken meanwhile is refused.
+    [[nodiscard]] const db::Row* documentRowMetBy(const db::Touch& touch) const;
+    [[nodiscard]] const db::Row* movementMetBy(const db::Touch& touch) const;
     void writeIssuedRows();
-    /// Writes the instruments' movements that the batch holds.
     void writeMovements();
     /// Keeps the changed header, or that there was none, as it was for the sale being posted before it touches it.
     void keepChangedHeader(const std::pair<QString, int>& key);

@@ -38,17 +38,18 @@ std::optional<Decimal> outsideCollectionAccount(Books& books, const db::Row& doc
     return line ? std::optional(subfamilySalesAccount(books, (*line)[KVENTA1.Cod_prod])) : std::nullopt;
 }
 
-std::vector<MovedInstrument> instrumentsOf(db::Database& db, const DocumentKey& document) {
+std::vector<MovedInstrument> instrumentsOf(Books& books, const DocumentKey& document) {
+    const db::Query moved =
+        books.context.db.from(OFMOV)
+            .join(OPFI, OPFI.OpFiTipo == OFMOV.OpFiTipo && OPFI.OpFiNro == OFMOV.OpFiNro &&
+                            OPFI.OpFiEmitNr == OFMOV.OpFiEmitNr)
+            .where(OFMOV.OpFiAsocTi == document.type && OFMOV.OpFiAsocNr == movementKey(document))
+            .where(OFMOV.SisCod == systems::sales)
+            .select(OFMOV.Cod_imputa, OPFI.OpFiTipo, OPFI.OpFiNro, OPFI.OpFiEmitNr, OPFI.OpFiImport, OPFI.Cod_moneda)
+            .orderByKey();
+    books.writeHeldRowsMetBy(moved);
     std::vector<MovedInstrument> instruments;
-    for (const db::Row& row :
-         db.from(OFMOV)
-             .join(OPFI, OPFI.OpFiTipo == OFMOV.OpFiTipo && OPFI.OpFiNro == OFMOV.OpFiNro &&
-                             OPFI.OpFiEmitNr == OFMOV.OpFiEmitNr)
-             .where(OFMOV.OpFiAsocTi == document.type && OFMOV.OpFiAsocNr == movementKey(document))
-             .where(OFMOV.SisCod == systems::sales)
-             .select(OFMOV.Cod_imputa, OPFI.OpFiTipo, OPFI.OpFiNro, OPFI.OpFiEmitNr, OPFI.OpFiImport, OPFI.Cod_moneda)
-             .orderByKey()
-             .all()) {
+    for (const db::Row& row : moved.all()) {
         instruments.push_back({.type = row[OPFI.OpFiTipo],
                                .number = row[OPFI.OpFiNro],
                                .issuer = row[OPFI.OpFiEmitNr],
@@ -132,7 +133,7 @@ void postCashDocument(Books& books, const DocumentKey& document, const Entry& en
 }
 
 void postCashDocument(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry) {
-    postCashDocument(books, document, header, entry, instrumentsOf(books.context.db, document));
+    postCashDocument(books, document, header, entry, instrumentsOf(books, document));
 }
 
 void postCashDocument(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry,

@@ -185,8 +185,12 @@ std::vector<FiscalDocument> documentsOf(Context& context, Books* batch, const Do
         if (std::optional<std::vector<FiscalDocument>> held = heldDocumentsOf(*batch, ticket))
             return std::move(*held);
     }
+    // Read with their stored headers, which the batch writes first when it holds one of them; those that it holds of
+    // other tickets cannot change the answer.
     std::optional<db::IgnoringUnwritten> noneHeld;
-    if (!batch || !batch->holdsDocumentOf(ticket))
+    if (batch && batch->holdsDocumentOf(ticket))
+        batch->writeHeldDocuments();
+    else
         noneHeld.emplace(context.db);
     return fiscalDocumentsAgainst(context, ticket);
 }

@@ -122,6 +122,8 @@ Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wa
             return inserted;
         }
     }
+    if (books.holdsUnwritten(document) || (inserted.instrument && books.holdsInstrumentLike(*inserted.instrument)))
+        books.writeHeldDocuments();
     std::vector<std::span<db::Row>> parts{{&header, 1}};
     if (inserted.instrument)
         parts.emplace_back(&*inserted.instrument, 1);
@@ -259,10 +261,10 @@ void refundReturnedOrders(Books& books, const Ticket& ticket) {
     for (const DocumentKey& order : ordersGivenBack(ticket)) {
         // A collection that paid several of these orders is not found again once it has been taken back.
         const DocumentKey collection = collectionOf(context, order);
-        if (const std::optional<db::Row> header = context.db.from(DOCUME)
-                                                      .key(collection.type, collection.number)
-                                                      .with(DOCUME.DocuAdenda, DOCUME.DocuXML)
-                                                      .first()) {
+        const db::Query collected =
+            context.db.from(DOCUME).key(collection.type, collection.number).with(DOCUME.DocuAdenda, DOCUME.DocuXML);
+        books.writeHeldRowsMetBy(collected);
+        if (const std::optional<db::Row> header = collected.first()) {
             refundWhole(books, ticket, *header);
             refunded = true;
         }

@@ -27,13 +27,15 @@ QString marker(int ordinal) {
     return text;
 }
 
-QString freeVariant(Context& context, const Payment& payment) {
+/// Among the variants that the batch's collections hold for its end too, which it writes first.
+QString freeVariant(Books& books, const Payment& payment) {
     const QString stem = stemOf(payment.number);
-    const std::vector<QString> numbers =
-        context.db.from(OPFI)
+    const db::Query variants =
+        books.context.db.from(OPFI)
             .key(payment.type)
-            .where(db::between(OPFI.OpFiNro, stem + '!', stem + "~~~") && OPFI.OpFiEmitNr == payment.issuer)
-            .values(OPFI.OpFiNro);
+            .where(db::between(OPFI.OpFiNro, stem + '!', stem + "~~~") && OPFI.OpFiEmitNr == payment.issuer);
+    books.writeHeldRowsMetBy(variants);
+    const std::vector<QString> numbers = variants.values(OPFI.OpFiNro);
     const QSet<QString> held(numbers.begin(), numbers.end());
     int ordinal = 1;
     while (held.contains(stem + marker(ordinal)))
@@ -47,8 +49,10 @@ bool isSameSum(const db::Row& instrument, const Payment& payment) {
 }
 
 db::Query movementsOf(Books& books, const DocumentKey& document) {
-    return books.context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type &&
-                                              OFMOV.OpFiAsocNr == movementKey(document));
+    db::Query movements = books.context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type &&
+                                                             OFMOV.OpFiAsocNr == movementKey(document));
+    books.writeHeldRowsMetBy(movements);
+    return movements;
 }
 
 std::optional<db::Row> lockedInstrument(Context& context, const db::Row& movement) {
@@ -64,8 +68,9 @@ std::optional<db::Row> instrumentGivenBack(Books& books, const Payment& payment,
     if (std::optional<db::Row> collected = collectedInstrument(books, paidBy, payment))
         return collected;
     // The namesake may be the instrument of a collection that the batch holds for its end, which it writes first.
-    std::optional<db::Row> namesake =
-        books.context.db.findForUpdate(OPFI, payment.type, payment.number, payment.issuer);
+    const db::Query named = books.context.db.from(OPFI).key(payment.type, payment.number, payment.issuer).forUpdate();
+    books.writeHeldRowsMetBy(named);
+    std::optional<db::Row> namesake = named.first();
     return namesake && isSameSum(*namesake, payment) ? namesake : std::nullopt;
 }
 
@@ -93,13 +98,11 @@ db::Row instrumentRow(Books& books, const Ticket& ticket, const Payment& payment
                     {OPFI.OpfiUltSta, status}});
 }
 
-/// An instrument whose number was taken goes in under the first free variant of it, among the variants that the
-/// batch's collections hold for its end too.
+/// An instrument whose number was taken goes in under the first free variant of it.
 void insertUnderFreeVariant(Books& books, db::Row& instrument, const Payment& payment) {
-    Context& context = books.context;
     do
-        instrument.set(OPFI.OpFiNro, freeVariant(context, payment));
-    while (!context.db.insert(instrument));
+        instrument.set(OPFI.OpFiNro, freeVariant(books, payment));
+    while (!books.context.db.insert(instrument));
 }
 
 /// The row for an instrument's last movement.
@@ -146,6 +149,8 @@ MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payme
     } else {
         instrument = instrumentRow(books, ticket, payment, status);
         // Its key is seen taken where a collection that the batch holds has it, which the batch then writes first.
+        if (books.holdsInstrumentLike(*instrument))
+            books.writeHeldDocuments();
         if (!books.context.db.insert(*instrument))
             insertUnderFreeVariant(books, *instrument, payment);
     }

@@ -137,12 +137,14 @@ QString issue(Books& books, const Ticket& ticket, const std::vector<CashDocument
 
 /// Sets what is left of the ticket's credit notes against what is left of its invoices. Returns its trace letters.
 QString applyCreditNotes(Books& books, const Ticket& ticket) {
-    Context& context = books.context;
-    const auto pendingOf = [&context](const DocumentKey& key) {
-        return context.db.from(DOCUME).key(key.type, key.number).value(DOCUME.DocuPend);
+    // The pending amounts are read as stored, of documents that the batch may have just issued, and whose headers each
+    // credit applied changes: what it holds of them is written first.
+    const auto pendingOf = [&books](const DocumentKey& key) {
+        const db::Query header = books.context.db.from(DOCUME).key(key.type, key.number);
+        books.writeHeldRowsMetBy(header);
+        return header.value(DOCUME.DocuPend);
     };
     QString trace;
-    // The pending amounts are read as stored.
     for (const FiscalDocument& note : ticket.documents) {
         Decimal credit = note.key.isCreditNote() ? pendingOf(note.key) : Decimal();
         for (const FiscalDocument& invoice : ticket.documents) {

@@ -1,11 +1,15 @@
 #include "ground/db/database.hpp"
 
+#include "ground/core/invariant.hpp"
 #include "ground/core/text.hpp"
 #include "ground/db/session.hpp"
+#include "ground/db/sql.hpp"
 
 #include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QtEndian>
+
+#include <cstdio>
 
 namespace db {
 namespace {
@@ -15,6 +19,15 @@ namespace {
 qint64 lockNumber(const QString& name) {
     const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
     return static_cast<qint64>(qFromBigEndian<quint64>(digest.constData()) >> 2);
+}
+
+/// A statement's text with the values of its parameters, for whoever reads of a fault that it met.
+std::string statementText(Dialect dialect, const Selection& selection) {
+    const sql::Statement statement = sql::select(dialect, selection);
+    QStringList values;
+    for (const Parameter& parameter : statement.parameters)
+        values << parameter.value.toString().trimmed();
+    return statement.text + (values.isEmpty() ? "" : " with " + values.join(", ").toStdString());
 }
 
 } // namespace
@@ -305,17 +318,24 @@ bool Database::asksHolders() const {
            std::ranges::any_of(unwritten_, [](const UnwrittenRows* rows) { return rows->holdsAny(); });
 }
 
-void Database::beforeTouching(const Touch& touch) {
+void Database::beforeTouching(const Touch& touch, const Selection* statement) {
     if (!asksHolders())
         return;
-    const IgnoringUnwritten theirOwnWrites(*this);
-    for (UnwrittenRows* rows : unwritten_)
+    for (UnwrittenRows* rows : unwritten_) {
+        const Row* met = rows->rowMetBy(touch);
+        if (!met)
+            continue;
+        const std::string fault = unaskedTouch(touch, statement ? statementText(dialect(), *statement) : "", *met);
+        invariant(unaskedTouch_ == UnaskedTouch::Write, fault.c_str());
+        std::fprintf(stderr, "written unasked: %s\n", fault.c_str());
+        const IgnoringUnwritten theirOwnWrites(*this);
         rows->writeBeforeTouching(touch);
+    }
 }
 
 void Database::beforeTouching(const Selection& selection, std::span<const Assignment> assignments) {
     if (asksHolders())
-        forEachTouch(selection, assignments, [this](const Touch& touch) { beforeTouching(touch); });
+        forEachTouch(selection, assignments, [&](const Touch& touch) { beforeTouching(touch, &selection); });
 }
 
 void Database::beforeInserting(std::span<const std::span<Row>> parts) {

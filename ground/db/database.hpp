@@ -216,6 +216,10 @@ public:
     [[nodiscard]] qint64 controlCount() const;
     /// Sees the text of each counted statement before it runs. A test may throw from it to stop the work there.
     void observe(std::function<void(std::string_view sql)> observer);
+    /// What the connection does from now on at a statement that may touch a row that a holder holds unwritten, where
+    /// whoever makes it did not have it written (UnwrittenRows): a developer's build stops, the one that the shops run
+    /// writes.
+    void meetUnaskedTouches(UnaskedTouch how) { unaskedTouch_ = how; }
 
 private:
     friend class Query;
@@ -226,8 +230,9 @@ private:
     friend class IgnoringUnwritten;
     class Session;
 
-    /// Has the installed holders write what a statement may touch (UnwrittenRows).
-    void beforeTouching(const Touch& touch);
+    /// Asks the installed holders whether the statement, whose text is `statement` where it has one, may touch what
+    /// they hold, and meets such a touch as meetUnaskedTouches() says.
+    void beforeTouching(const Touch& touch, const Selection* statement = nullptr);
     void beforeTouching(const Selection& selection, std::span<const Assignment> assignments = {});
     void beforeInserting(std::span<const std::span<Row>> parts);
     void beforeUpdating(std::span<Row* const> rows);
@@ -241,6 +246,11 @@ private:
     SlowAnswers* slowAnswers_ = nullptr;
     std::vector<UnwrittenRows*> unwritten_;
     int ignoringUnwritten_ = 0;
+#ifdef NDEBUG
+    UnaskedTouch unaskedTouch_ = UnaskedTouch::Write;
+#else
+    UnaskedTouch unaskedTouch_ = UnaskedTouch::Stop;
+#endif
 };
 
 /// Makes the writes in its scope all or nothing. Transactions nest, and only the outermost really commits.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <QStringList>
+
 namespace db {
 namespace {
 
@@ -102,6 +104,13 @@ private:
     bool asStored_;
 };
 
+std::string keyText(std::span<const Value> key) {
+    QStringList parts;
+    for (const Value& part : key)
+        parts << part.toString().trimmed();
+    return "(" + parts.join(", ").toStdString() + ")";
+}
+
 bool sameKey(const Row& held, const Row& other) {
     const std::vector<const Column*> key = held.table().keyColumns();
     return std::ranges::all_of(key, [&](const Column* column) { return held.value(*column) == other.value(*column); });
@@ -164,6 +173,25 @@ bool Touch::mayTouch(const Row& held, Held how) const {
     // The database may hold the row as it was, which the statement may meet where the change would not.
     return Judge(held, false).truthOf(test) != Truth::False ||
            (how == Held::Changed && Judge(held, true).truthOf(test) != Truth::False);
+}
+
+std::string Touch::what() const {
+    if (anything_)
+        return "a statement typed as it stands";
+    const std::string table = table_->tableName();
+    if (!inserted_.empty())
+        return "an insert into " + table + " of " + keyText(inserted_.front().key());
+    if (updated_)
+        return "an update of " + table + " " + keyText(updated_->storedKey());
+    if (!where_)
+        return "a read of " + table + " " + keyText(key_);
+    return "a statement over " + table + (where_->isAbsent() ? " whole" : " with a condition");
+}
+
+std::string unaskedTouch(const Touch& touch, std::string_view statement, const Row& held) {
+    const std::string made = statement.empty() ? touch.what() : std::string(statement);
+    return "a statement may touch rows held unwritten: " + made + " may meet " + held.table().tableName() + " " +
+           keyText(held.key()) + "; whoever makes it has them written first";
 }
 
 HeldUntilTouched::HeldUntilTouched(Database& database, UnwrittenRows& rows) : database_(database), rows_(rows) {

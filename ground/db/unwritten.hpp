@@ -4,11 +4,15 @@
 
 #include <functional>
 #include <span>
+#include <string>
 
-// Rows that a connection's user holds in memory to write later, and the statements that must not miss them. A holder
-// installs itself on the connection, which asks it before each statement what that statement may touch; the holder
-// writes what it holds first when, and only when, one of its rows may be touched. So no statement reads a row as it
-// was before the holder changed it, or misses one that it has not written yet.
+// Rows that a connection's user holds in memory to write later, and the statements that must not miss them. Whoever
+// makes a statement that must find them has the holder write them first. A holder installs itself on the connection,
+// which asks it before each statement whether that statement may touch one of its rows. A developer's build stops the
+// program at such a statement, naming it and the row: a statement that would read a row as it was before the holder
+// changed it, or miss one that it has not written yet, is caught where it is made. The build that the shops run has
+// the holder write what the statement may touch first, so that the books stay right, and says so on the standard
+// error.
 namespace db {
 
 class Database;
@@ -45,6 +49,8 @@ public:
     [[nodiscard]] bool mayTouchRowsOf(const Table& table) const { return anything_ || table_ == &table; }
     /// False only when the statement cannot touch the held row, or the row's key as an insert would meet it.
     [[nodiscard]] bool mayTouch(const Row& held, Held how) const;
+    /// The statement in words, for one whose text is not at hand: its kind and table, and the key that it names.
+    [[nodiscard]] std::string what() const;
 
 private:
     Touch() : anything_(true) {}
@@ -58,15 +64,23 @@ private:
 };
 
 /// What holds rows unwritten, to be asked before each statement of a connection that it is installed on
-/// (HeldUntilTouched). What it writes itself, when it is asked or otherwise, goes unasked.
+/// (HeldUntilTouched). What it writes itself goes unasked.
 class UnwrittenRows {
 public:
     virtual ~UnwrittenRows() = default;
     /// Spares the statement the working out of what it touches.
     [[nodiscard]] virtual bool holdsAny() const = 0;
-    /// Writes what it holds before a statement that may touch a held row (Touch::mayTouch()). What it throws, such as
-    /// a key that was taken meanwhile, comes out of the statement, which is then not run.
+    /// A held row that the statement may touch (Touch::mayTouch()); null when it can touch none.
+    [[nodiscard]] virtual const Row* rowMetBy(const Touch& touch) const = 0;
+    /// Writes what it holds that the statement may touch. What it throws, such as a key that was taken meanwhile, comes
+    /// out of the statement, which is then not run.
     virtual void writeBeforeTouching(const Touch& touch) = 0;
+};
+
+/// What a connection does at a statement that may touch a held row that its maker did not have written.
+enum class UnaskedTouch {
+    Stop,  ///< stops the program, naming the statement and the row: a developer's build, and the tests
+    Write, ///< has the holder write first, and says so on the standard error: the build that the shops run
 };
 
 /// Has the connection ask `rows` before each statement, for as long as it lives; several may be installed at once.
@@ -94,6 +108,10 @@ public:
 private:
     Database& database_;
 };
+
+/// Names a statement that may touch a held row that its maker did not have written, and the row: `statement` is its
+/// text, or empty where the touch is to tell what it is.
+std::string unaskedTouch(const Touch& touch, std::string_view statement, const Row& held);
 
 /// Calls `each` with every table that a query reads, and the condition that its rows of that table must pass: its own
 /// table, each table that it joins and those of its subqueries, wherever they stand.

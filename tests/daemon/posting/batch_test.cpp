@@ -17,6 +17,7 @@ namespace {
 using Posting = PostingTest;
 using testing::Contains;
 using testing::Each;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Pair;
 
@@ -151,9 +152,11 @@ TEST_F(Posting, ReferenceRowsReadTogetherAreFoundByTheirKeys) {
     EXPECT_FALSE(nine);
 }
 
-/// What a batch holds unwritten is written before the first statement that may read or write it, whoever makes it, and
-/// only then; a key taken meanwhile refuses the statement.
-TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenBeforeAStatementThatMayTouchIt) {
+/// What a batch holds unwritten is written when a reader that must find it asks, and a statement that may read or
+/// write it before then stops a developer's build, or has it written first in the build that the shops run; a key
+/// taken meanwhile refuses the write.
+TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenForAReaderThatMustFindIt) {
+    db.meetUnaskedTouches(db::UnaskedTouch::Stop);
     const db::Transaction neverCommitted(db);
     TestBatch batch(context, {}, NewDocuments::HeldForTheEnd);
     Books& books = batch.books();
@@ -171,30 +174,40 @@ TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenBeforeAStatementThatMayTouchIt) {
         db::Row(DOCUME, {{DOCUME.DocuTip, held.type}, {DOCUME.DocuNro, held.number}, {DOCUME.DocuPend, 100}}),
         {movement(yerba, 1)}, {});
 
+    // These cannot meet it.
     EXPECT_FALSE(db.find(DOCUME, held.type, 42));
     EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba + 1).count(), 0);
     EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech < today).count(), 0);
     EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMLogCan > 0).count(), 0);
+    const auto todays = [&] { return db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech == today); };
+    EXPECT_DEATH((void)todays().count(), "held unwritten");
     EXPECT_TRUE(books.holdsUnwritten(held));
-    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech == today).count(), 1);
+    books.writeHeldDocuments();
     EXPECT_FALSE(books.holdsUnwritten(held));
+    EXPECT_EQ(todays().count(), 1);
     EXPECT_EQ(db.from(DOCUME).key(held.type, held.number).value(DOCUME.DocuPend), 100);
 
-    // A change of a stored header is met as stored and as changed.
+    // A change of a stored header may be met as stored and as changed.
     db::Row header = *books.issuedHeader(held);
     books.headerChanged(header.set(DOCUME.DocuPend, 0));
     EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend == 40).count(), 0);
+    EXPECT_DEATH((void)db.from(DOCUME).where(DOCUME.DocuPend > 0).count(), "may meet DOCUME \\(FCDOTAA, 41\\)");
+    books.writeHeldDocuments();
     EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend > 0).count(), 0);
     EXPECT_EQ(db.from(DOCUME).key(held.type, held.number).value(DOCUME.DocuPend), 0);
 
     const DocumentKey taken{"FCDOTAA", 43};
     db.insert(DOCUME, {{DOCUME.DocuTip, taken.type}, {DOCUME.DocuNro, taken.number}, {DOCUME.DocuComent, "AJENO"}});
     books.holdIssuedRows(db::Row(DOCUME, {{DOCUME.DocuTip, taken.type}, {DOCUME.DocuNro, taken.number}}), {}, {});
-    EXPECT_THROW((void)db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), Refusal);
     {
         const db::IgnoringUnwritten countedApart(db);
         EXPECT_EQ(db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), "AJENO");
     }
+    EXPECT_THROW(books.writeHeldDocuments(), Refusal);
+    db.meetUnaskedTouches(db::UnaskedTouch::Write);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW((void)db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), Refusal);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("written unasked"));
 }
 
 /// Three cash sales of 100 posted in one batch. The batch's statuses, written when it ends, fail, so that its sales are

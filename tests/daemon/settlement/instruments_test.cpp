@@ -22,6 +22,25 @@ TEST_F(Instruments, ARepeatedNumberAlwaysFindsAFreeVariant) {
     EXPECT_EQ(second[OPFI.OpFiLibrad], "ANA");
 }
 
+// Offered as the daemon offers them, each document before its ticket, and read ahead: on a server a collection's first
+// instrument is held for the batch's end, and a later payment of its number, behind another, finds the number taken, as
+// it does when each is posted alone.
+TEST_F(Instruments, ANumberThatTheBatchHoldsIsTakenAsWhenPostedAlone) {
+    const std::vector<DocumentKey> tickets{
+        sale().line(goods(100)).paid(paper::card, 100, nationalCurrency, "96").confirmed(),
+        sale()
+            .line(goods(250))
+            .paid(paper::card, 50, nationalCurrency, "95")
+            .paid(paper::card, 200, nationalCurrency, "96")
+            .confirmed()};
+    const QStringList alone = everythingPostedAlone(tickets);
+
+    EXPECT_THAT(postInOneBatch(tickets), Each(PostingResult::Posted));
+    EXPECT_EQ(everything(false), alone);
+    // The second 96 goes in under its first variant.
+    EXPECT_THAT(db.from(OPFI).key(paper::card).orderByKey().values(OPFI.OpFiImport), ElementsAre(50, 100, 200));
+}
+
 /// Two cheques of one number taken in, and two credit notes against the second invoice paid back with cheques of that
 /// number: only the one for the whole of the second cheque gives it back.
 class RefundedCheques : public PostingTest {

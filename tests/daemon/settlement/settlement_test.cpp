@@ -62,6 +62,18 @@ TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
     EXPECT_EQ(balance(), 0);
 }
 
+// Offered as the daemon offers them, each document before its ticket, and read ahead: on a server the batch holds the
+// invoice's and the credit note's rows until it ends, and writes them for the reading of what is left of each.
+TEST_F(Settlement, AnExchangeInTheBatchThatIssuesItsDocumentsSetsTheCreditNoteAsAlone) {
+    const DocumentKey ticket = sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680).confirmed();
+    const QStringList alone = everythingPostedAlone({ticket});
+
+    EXPECT_THAT(postInOneBatch({ticket}), Each(PostingResult::Posted));
+    EXPECT_EQ(everything(false), alone);
+    EXPECT_THAT(dueDates(firstInvoice),
+                ElementsAre("16/03/26 1000", "16/03/26 -320 NCDOTAA 1", "16/03/26 -680 CCDO AA 1"));
+}
+
 TEST_F(Settlement, ACreditNoteSkipsAPaidInstalmentAndRemembersWhatItHasSpent) {
     shop.profile(3).due(0, 20).due(30, 40).due(60, 40);
     post(sale().line(goods(-1000)));
@@ -177,12 +189,7 @@ TEST_F(CollectionOrders, GivenBackInTheBatchThatCollectedThem) {
     const DocumentKey order = orderToCollect(firstInvoice, due, 400);
     const std::vector<DocumentKey> tickets{sale().collects(order).line(goods(100)).paid(paper::cash, 500).confirmed(),
                                            sale().line(givenBack(order, 400)).paid(paper::cash, -400).confirmed()};
-    const QStringList eachAlone = [&] {
-        const db::Transaction neverCommitted(db);
-        for (const DocumentKey& ticket : tickets)
-            EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
-        return everything(false);
-    }();
+    const QStringList eachAlone = everythingPostedAlone(tickets);
 
     EXPECT_THAT(postInOneBatch(tickets), Each(PostingResult::Posted));
     EXPECT_EQ(everything(false), eachAlone);

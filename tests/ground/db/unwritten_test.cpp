@@ -103,16 +103,27 @@ public:
 
     void hold(db::Row row) { rows_.push_back(std::move(row)); }
     [[nodiscard]] bool holdsAny() const override { return !rows_.empty(); }
+    [[nodiscard]] const db::Row* rowMetBy(const db::Touch& touch) const override {
+        const auto met =
+            std::ranges::find_if(rows_, [&](const db::Row& row) { return touch.mayTouch(row, Held::New); });
+        return met == rows_.end() ? nullptr : &*met;
+    }
     void writeBeforeTouching(const db::Touch& touch) override {
-        if (std::ranges::none_of(rows_, [&](const db::Row& row) { return touch.mayTouch(row, Held::New); }))
+        if (!rowMetBy(touch))
             return;
-        ++writes;
+        ++unaskedWrites;
         if (db_.insert(rows_) != std::ssize(rows_))
             throw std::runtime_error("a key taken meanwhile");
         rows_.clear();
     }
+    /// As a reader that must find them has them written.
+    void write() {
+        const db::IgnoringUnwritten ownWrites(db_);
+        EXPECT_EQ(db_.insert(rows_), std::ssize(rows_));
+        rows_.clear();
+    }
 
-    int writes = 0;
+    int unaskedWrites = 0;
 
 private:
     db::Database& db_;
@@ -120,7 +131,12 @@ private:
     db::HeldUntilTouched installed_{db_, *this};
 };
 
-TEST_F(HeldRows, AStatementThatMayTouchAHeldRowHasItWrittenFirst) {
+/// A statement that may meet a held row stops a developer's build before it is sent, naming itself and the row: its
+/// maker had to have the row written first.
+constexpr const char* stopped = "held unwritten";
+
+TEST_F(HeldRows, AStatementThatMayTouchAHeldRowStopsUntilItIsWritten) {
+    db.meetUnaskedTouches(db::UnaskedTouch::Stop);
     article("B1", "ya escrito", 5, 2);
     HeldArticles held(db);
     held.hold(heldArticle());
@@ -130,68 +146,107 @@ TEST_F(HeldRows, AStatementThatMayTouchAHeldRowHasItWrittenFirst) {
     EXPECT_FALSE(db.find(ARTICLE, "B2"));
     EXPECT_EQ(db.from(MAKER).count(), 0);
     EXPECT_TRUE(db.insert(ARTICLE, {{ARTICLE.Code, "B2"}}));
-    EXPECT_EQ(held.writes, 0);
     {
         const db::IgnoringUnwritten countedApart(db);
         EXPECT_EQ(db.from(ARTICLE).count(), 2);
     }
-    EXPECT_EQ(held.writes, 0);
 
     // A join may meet it through a column of the other table.
     db.insert(MAKER, {{MAKER.Maker, 3}, {MAKER.Name, "Molinos"}});
-    EXPECT_EQ(db.from(MAKER).join(ARTICLE, ARTICLE.Maker == MAKER.Maker).count(), 1);
-    EXPECT_EQ(held.writes, 1);
+    const auto joined = [&] { return db.from(MAKER).join(ARTICLE, ARTICLE.Maker == MAKER.Maker).count(); };
+    EXPECT_DEATH((void)joined(), stopped);
+    held.write();
+    EXPECT_EQ(joined(), 1);
     EXPECT_EQ(codes(), "A1 B1 B2");
+    EXPECT_EQ(held.unaskedWrites, 0);
 }
 
-TEST_F(HeldRows, ReadsFindTheHeldRowWhereverItIsNamed) {
+/// Each statement that may meet the held row stops where it is made, naming itself and the row; where the connection
+/// writes instead, as in the build that the shops run, it finds the row written.
+TEST_F(HeldRows, EveryStatementThatNamesTheHeldRowStopsOrHasItWrittenFirst) {
     const struct {
         const char* what;
         std::function<void(db::Database&)> statement;
+        const char* named; ///< what the stop says of the statement and the row
     } cases[] = {
-        {"find", [](db::Database& db) { EXPECT_TRUE(db.find(ARTICLE, "A1")); }},
-        {"count", [](db::Database& db) { EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Maker == 3).count(), 1); }},
-        {"value", [](db::Database& db) { EXPECT_EQ(db.from(ARTICLE).value(db::sum(ARTICLE.Price)), 10.5_dec); }},
+        {"find", [](db::Database& db) { EXPECT_TRUE(db.find(ARTICLE, "A1")); }, "a read of ARTICLE \\(A1\\)"},
+        {"count", [](db::Database& db) { EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Maker == 3).count(), 1); },
+         "SELECT .* = \\? with 3"},
+        {"value", [](db::Database& db) { EXPECT_EQ(db.from(ARTICLE).value(db::sum(ARTICLE.Price)), 10.5_dec); },
+         "SELECT .* LIMIT 1"},
         {"subquery",
          [](db::Database& db) {
              const auto priced =
                  db::valueOf(db.from(ARTICLE).where(ARTICLE.Maker == MAKER.Maker), db::max(ARTICLE.Price));
              EXPECT_EQ(db.from(MAKER).with(priced).all().at(0)[priced], 10.5_dec);
-         }},
+         },
+         "\\(SELECT MAX\\("},
         {"update",
          [](db::Database& db) {
              EXPECT_EQ(db.from(ARTICLE).key("A1").update({{ARTICLE.Maker, 4}}), 1);
-         }},
-        {"remove", [](db::Database& db) { EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Price > 10).remove(), 1); }},
+         },
+         "WHERE .* = \\? with A1"},
+        {"remove", [](db::Database& db) { EXPECT_EQ(db.from(ARTICLE).where(ARTICLE.Price > 10).remove(), 1); },
+         "WHERE .* > \\? with 10"},
         {"insert of its key",
          [](db::Database& db) {
              EXPECT_FALSE(db.insert(ARTICLE, {{ARTICLE.Code, "A1"}}));
-         }},
-        {"typed statement", [](db::Database& db) { EXPECT_EQ(db.execSQL("SELECT Code FROM ARTICLE").rows.size(), 1); }},
+         },
+         "an insert into ARTICLE of \\(A1\\)"},
+        {"typed statement", [](db::Database& db) { EXPECT_EQ(db.execSQL("SELECT Code FROM ARTICLE").rows.size(), 1); },
+         "a statement typed as it stands"},
     };
     db.insert(MAKER, {{MAKER.Maker, 3}});
     for (const auto& each : cases) {
         db.from(ARTICLE).remove();
         HeldArticles held(db);
         held.hold(heldArticle());
+        db.meetUnaskedTouches(db::UnaskedTouch::Stop);
+        EXPECT_DEATH(each.statement(db), std::string(each.named) + ".* may meet ARTICLE \\(A1\\)") << each.what;
+        db.meetUnaskedTouches(db::UnaskedTouch::Write);
+        testing::internal::CaptureStderr();
         each.statement(db);
-        EXPECT_EQ(held.writes, 1) << each.what;
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("written unasked")) << each.what;
+        EXPECT_EQ(held.unaskedWrites, 1) << each.what;
     }
 }
 
-TEST_F(HeldRows, HoldersNestAndWhatTheyThrowStopsTheStatement) {
+TEST_F(HeldRows, HoldersNestAndEachIsAskedWhileItLives) {
+    db.meetUnaskedTouches(db::UnaskedTouch::Stop);
+    HeldArticles outer(db);
+    outer.hold(db::Row(ARTICLE, {{ARTICLE.Code, "C1"}}));
+    {
+        HeldArticles inner(db);
+        inner.hold(heldArticle());
+        EXPECT_DEATH((void)db.find(ARTICLE, "A1"), stopped);
+        inner.write();
+        EXPECT_TRUE(db.find(ARTICLE, "A1"));
+    }
+    EXPECT_DEATH((void)db.find(ARTICLE, "C1"), stopped);
+    outer.write();
+    EXPECT_EQ(codes(), "A1 C1");
+}
+
+/// Where the connection writes for a statement that did not ask, what the holder throws, such as a key taken
+/// meanwhile, stops the statement, and only the holders that it may meet write.
+TEST_F(HeldRows, WhatAnUnaskedWriteThrowsStopsTheStatement) {
+    db.meetUnaskedTouches(db::UnaskedTouch::Write);
     article("A1", "tomado antes");
     HeldArticles outer(db);
     {
         HeldArticles inner(db);
         outer.hold(db::Row(ARTICLE, {{ARTICLE.Code, "C1"}}));
         inner.hold(heldArticle());
+        testing::internal::CaptureStderr();
         EXPECT_THROW((void)db.find(ARTICLE, "A1"), std::runtime_error);
-        EXPECT_EQ(outer.writes, 0);
-        EXPECT_EQ(inner.writes, 1);
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(outer.unaskedWrites, 0);
+        EXPECT_EQ(inner.unaskedWrites, 1);
     }
+    testing::internal::CaptureStderr();
     EXPECT_EQ(codes(), "A1 C1");
-    EXPECT_EQ(outer.writes, 1);
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outer.unaskedWrites, 1);
 }
 
 } // namespace

@@ -73,6 +73,13 @@ std::vector<noctar::PostingResult> PostingTest::postInOneBatch(const std::vector
     return results;
 }
 
+QStringList PostingTest::everythingPostedAlone(const std::vector<DocumentKey>& tickets) {
+    const db::Transaction neverCommitted(db);
+    for (const DocumentKey& ticket : tickets)
+        EXPECT_EQ(noctar::postSale(context, ticket), noctar::PostingResult::Posted);
+    return everything(false);
+}
+
 QStringList PostingTest::documents() {
     QStringList list;
     for (const db::Row& row : db.from(DOCUME).orderByKey().all()) {

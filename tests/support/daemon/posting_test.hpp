@@ -38,6 +38,9 @@ protected:
     /// Posts confirmed tickets in one batch, as the daemon offers them: each one's documents before it, all of them
     /// announced first. Gives each sale's result as it was reported.
     std::vector<noctar::PostingResult> postInOneBatch(const std::vector<DocumentKey>& tickets);
+    /// What the tickets leave, without the audit, when each is posted alone in order: what postInOneBatch() must leave
+    /// too. Taken back afterwards.
+    QStringList everythingPostedAlone(const std::vector<DocumentKey>& tickets);
 
     /// "FCDOTAA 1: 244, 100 pending", or "…: 244, settled"; dollars have a "U$S".
     QStringList documents();
