@@ -35,6 +35,11 @@ ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
     }
     if (till.options.readsThroughBarcodeTemplates())
         templates_.emplace(till);
+    // Once it has its number, the sale is remembered until it has its header, for the till's next login to take back
+    // should it stop before.
+    sale.whenNumbered = [&till](const DocumentKey& key) {
+        std::ignore = rememberUnfinished(till, {key, till.session});
+    };
 }
 
 void ProductEntry::enterCode(const QString& code) {
@@ -113,10 +118,7 @@ void ProductEntry::pickUpOrder(const std::function<std::optional<int>()>& choose
         return refuse(Refusal::NationalCurrencyOnly);
 
     const int lastLine = sale_.lastLine;
-    const bool wasNumbered = sale_.key.isNumbered();
     const PickUp outcome = take();
-    if (!wasNumbered && sale_.key.isNumbered())
-        std::ignore = rememberUnfinished(till_, {sale_.key, till_.session});
     if (outcome.refusal)
         return refuse(*outcome.refusal);
     if (outcome.numberingFailed)
@@ -155,9 +157,7 @@ bool ProductEntry::storeCurrent() {
 /// records it is handed back for the caller to run.
 ///
 /// The line is counted and shown before its statement, and taken off again should that fail: the first one draws the
-/// sale's number, and a screen painted while the server is slow to answer must show what was scanned. Once it has its
-/// number, the sale is remembered until it has its header, for the till's next login to take back should it stop
-/// before.
+/// sale's number, and a screen painted while the server is slow to answer must show what was scanned.
 void ProductEntry::storeLine(std::function<void()>* insertLater) {
     Candidate stored = *std::exchange(current_, std::nullopt);
     const Decimal amount = std::exchange(currentAmount_, 0);
@@ -189,16 +189,11 @@ void ProductEntry::storeLine(std::function<void()>* insertLater) {
             putBack(till_, *stored.order);
         return;
     }
-    if (wasNumbered)
+    if (wasNumbered || !insertLater)
         return;
-    const UnfinishedSale unfinished{sale_.key, till_.session};
-    if (!insertLater) {
-        std::ignore = rememberUnfinished(till_, unfinished);
-        return;
-    }
-    // Written after the painting, which needs no disk, and before the first line that it speaks for.
-    *insertLater = [this, unfinished, insert = std::move(*insertLater)] {
-        std::ignore = rememberUnfinished(till_, unfinished);
+    // Remembered after the painting, which needs no disk, and before the first line that it speaks for.
+    *insertLater = [remember = sale_.whenNumbered, key = sale_.key, insert = std::move(*insertLater)] {
+        remember(key);
         insert();
     };
 }

@@ -56,6 +56,8 @@ bool appendLine(Context& context, OpenDocument& document, const SaleLine& line) 
     const auto store = [&] {
         extended = document;
         const std::function<void()> insert = nextLineInsert(context, extended, line);
+        if (insert && !document.key.isNumbered() && extended.whenNumbered)
+            extended.whenNumbered(extended.key);
         if (insert)
             insert();
         stored = static_cast<bool>(insert);

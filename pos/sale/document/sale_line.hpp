@@ -56,9 +56,12 @@ struct OpenDocument {
     DocumentKey key;
     int branch = 0;
     int lastLine = 0;
+    /// Run by appendLine() once the first line has drawn the document's number, before that line's insert and in its
+    /// transaction: so a sale being entered is remembered before any line of it is stored.
+    std::function<void(const DocumentKey&)> whenNumbered;
 };
 
-/// Records a line after the document's last one. The first line draws the document's number.
+/// Records a line after the document's last one. The first line draws the document's number (whenNumbered).
 /// False, with nothing stored, when no number can be drawn or the document can hold no more lines.
 [[nodiscard]] bool appendLine(Context& context, OpenDocument& document, const SaleLine& line);
 

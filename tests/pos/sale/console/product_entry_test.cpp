@@ -1,7 +1,11 @@
 #include "pos/sale/console/product_entry.hpp"
 #include "pos/sale/document/numbering.hpp"
+#include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/sale/lines/line_work.hpp"
+#include "pos/till/state_files.hpp"
 #include "tests/support/shop/till_test.hpp"
+
+#include <QFile>
 
 namespace pos {
 namespace {
@@ -207,6 +211,37 @@ TEST_F(Entry, APickedOrderCountsInTheSubtotalsCurrency) {
     entry.pickUpOrder(inPesos, [] { return PickUp{Refusal::OrderAlreadyTaken}; });
     EXPECT_EQ(entry.subtotal(), 10 + 2);
     EXPECT_THAT(person.shown, ElementsAre("La orden de cobro ya fue levantada"));
+}
+
+// A till killed just after a sale's first line was stored must find the sale at its next login: it is remembered
+// before that line's insert, whether the line comes from a code or from an order taken into the sale.
+TEST_F(Entry, TheSaleIsRememberedBeforeItsFirstLineIsStored) {
+    const auto rememberedAtFirstInsert = [&](const std::function<void(ProductEntry&)>& firstLine) {
+        QFile::remove(stateFile(till, "venta-sin-terminar"));
+        sale.key = {"TICK"};
+        sale.lastLine = 0;
+        std::optional<DocumentKey> remembered;
+        bool seen = false;
+        db.observe([&](std::string_view sql) {
+            if (!seen && QString::fromUtf8(sql).toLower().startsWith("insert into \"kventa1\"")) {
+                seen = true;
+                const std::optional<UnfinishedSale> unfinished = recallUnfinished(till);
+                remembered = unfinished ? std::optional(unfinished->key) : std::nullopt;
+            }
+        });
+        ProductEntry entry = open();
+        firstLine(entry);
+        entry.finish();
+        db.observe({});
+        EXPECT_TRUE(seen);
+        return remembered;
+    };
+    EXPECT_EQ(rememberedAtFirstInsert([](ProductEntry& entry) { entry.enterCode("1"); }), (DocumentKey{"TICKAA", 1}));
+    EXPECT_EQ(rememberedAtFirstInsert([&](ProductEntry& entry) {
+                  entry.pickUpOrder([] { return nationalCurrency; },
+                                    [&] { return PickUp{.numberingFailed = !appendLine(till, sale, {.price = 78})}; });
+              }),
+              (DocumentKey{"TICKAA", 2}));
 }
 
 TEST_F(Entry, ARefusedPickUpChangesNothingAndOneThatGetsNoNumberVoidsTheSale) {
