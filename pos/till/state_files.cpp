@@ -1,17 +1,35 @@
 #include "pos/till/state_files.hpp"
 
+#include "ground/system/files.hpp"
+
 #include <QDir>
+#include <QFile>
 
 namespace pos {
 
-QString stateFile(const Context& context, const QString& stem) {
+StateFile::StateFile(const Context& context, const QString& stem) {
     QString workstation = context.workstation;
     for (QChar& character : workstation) {
         if (!character.isLetterOrNumber() || character.unicode() > 0x7f)
             character = '_';
     }
     const QString folder = context.settings.verbatim("statefolder").trimmed();
-    return QDir(folder.isEmpty() ? QString(".") : folder).filePath(stem + '-' + workstation + ".txt");
+    path_ = QDir(folder.isEmpty() ? QString(".") : folder).filePath(stem + '-' + workstation + ".txt");
+}
+
+bool StateFile::write(const QStringList& lines) const {
+    return os::writeWholeFile(path_, (lines.join('\n') + '\n').toUtf8());
+}
+
+std::vector<QStringList> StateFile::lines() const {
+    std::vector<QStringList> lines;
+    for (const QString& line : QString::fromUtf8(os::readWholeFile(path_)).split('\n', Qt::SkipEmptyParts))
+        lines.push_back(line.split(' ', Qt::SkipEmptyParts));
+    return lines;
+}
+
+bool StateFile::forget() const {
+    return QFile::remove(path_) || !QFile::exists(path_);
 }
 
 std::optional<DocumentKey> keyInWords(const QStringList& words) {

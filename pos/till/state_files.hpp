@@ -2,15 +2,30 @@
 #include "ground/core/context.hpp"
 #include "schema/document_key.hpp"
 
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace pos {
 
-/// Where a till keeps what it must remember across a restart: the file `stem`-WORKSTATION.txt, in the folder that the
-/// setting `statefolder` names, the working folder by default. Named after the workstation, so that tills that share
-/// a folder do not share the file; whatever in the name is not a letter or a digit becomes an underscore, so that no
-/// name can point outside the folder.
-QString stateFile(const Context& context, const QString& stem);
+/// A file in which a till keeps what it must remember across a restart, as lines of words: `stem`-WORKSTATION.txt, in
+/// the folder that the setting `statefolder` names, the working folder by default. Named after the workstation, so
+/// that tills that share a folder do not share the file; whatever in the name is not a letter or a digit becomes an
+/// underscore, so that no name can point outside the folder.
+class StateFile {
+public:
+    StateFile(const Context& context, const QString& stem);
+
+    /// Replaces what the file held. False when it could not be written.
+    [[nodiscard]] bool write(const QStringList& lines) const;
+    /// Each line's words; empty when there is no file, or nothing in it.
+    [[nodiscard]] std::vector<QStringList> lines() const;
+    /// True once there is no file.
+    bool forget() const;
+
+private:
+    QString path_;
+};
 
 /// The document that the first two words of a line of such a file name, as `documentName` writes it: "TICKAA 32".
 /// Empty when they name none.

@@ -10,7 +10,7 @@
 namespace pos {
 
 /// A confirmation whose commit was sent and never answered, when no new connection could be had to ask whether the
-/// server kept it. The till remembers it in a small file of its own (`stateFile`), so that its next start finds out and
+/// server kept it. The till remembers it in a small file of its own (`StateFile`), so that its next start finds out and
 /// tells the cashier.
 struct UnansweredConfirmation {
     DocumentKey ticket;

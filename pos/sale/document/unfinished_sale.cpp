@@ -1,37 +1,34 @@
 #include "pos/sale/document/unfinished_sale.hpp"
 
-#include "ground/system/files.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/till/state_files.hpp"
 #include "pos/till/wording.hpp"
 
-#include <QFile>
-
 namespace pos {
 namespace {
 
-QString pathOf(const Context& context) {
-    return stateFile(context, "venta-sin-terminar");
+StateFile fileOf(const Context& context) {
+    return {context, "venta-sin-terminar"};
 }
 
 } // namespace
 
 bool rememberUnfinished(const Context& context, const UnfinishedSale& sale) {
-    return os::writeWholeFile(pathOf(context), (documentName(sale.key) + ' ' + sale.session + '\n').toUtf8());
+    return fileOf(context).write({documentName(sale.key) + ' ' + sale.session});
 }
 
 std::optional<UnfinishedSale> recallUnfinished(const Context& context) {
-    const QStringList words = QString::fromUtf8(os::readWholeFile(pathOf(context))).split(' ', Qt::SkipEmptyParts);
-    const std::optional<DocumentKey> key = keyInWords(words);
+    const std::vector<QStringList> lines = fileOf(context).lines();
+    const std::optional<DocumentKey> key = lines.empty() ? std::nullopt : keyInWords(lines[0]);
     if (!key)
         return std::nullopt;
-    return UnfinishedSale{*key, words.value(2).trimmed()};
+    return UnfinishedSale{*key, lines[0].value(2)};
 }
 
 std::optional<DocumentKey> takeBackUnfinished(Context& context) {
     const std::optional<UnfinishedSale> sale = recallUnfinished(context);
     const bool voided = sale && voidLeftInEntry(context, sale->key, sale->session);
-    QFile::remove(pathOf(context));
+    fileOf(context).forget();
     return voided ? std::optional(sale->key) : std::nullopt;
 }
 

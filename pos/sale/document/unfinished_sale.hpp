@@ -8,7 +8,7 @@ namespace pos {
 
 /// The sale whose lines a till is entering. Its lines are stored before its header, so a till that stops in between
 /// (killed, its connection lost, its power cut) leaves them with no header, and nobody else can tell whose they are. So
-/// the till remembers the sale in a small file of its own (`stateFile`) once its first line has drawn its number, and
+/// the till remembers the sale in a small file of its own (`StateFile`) once its first line has drawn its number, and
 /// its next login takes the sale back.
 struct UnfinishedSale {
     DocumentKey key;

@@ -13,6 +13,14 @@
 namespace {
 
 using Transactions = SampleTablesTest;
+
+/// Whether another connection is seen to wait for SQLite's file within half a second.
+bool seesAWriterWaitSoon(const db::Database& db) {
+    const QDateTime deadline = QDateTime::currentDateTime().addMSecs(500);
+    while (!db.keepsAWriterWaiting() && QDateTime::currentDateTime() < deadline)
+        QThread::msleep(1);
+    return db.keepsAWriterWaiting();
+}
 using namespace std::chrono_literals;
 
 TEST_F(Transactions, OnlyTheOutermostCommits) {
@@ -576,10 +584,7 @@ TEST_F(Transactions, AWriterThatWaitsForTheFileIsSeenByTheOneThatHoldsIt) {
         other.insert(ARTICLE, {{ARTICLE.Code, "B"}});
         written = true;
     });
-    const QDateTime deadline = QDateTime::currentDateTime().addMSecs(500);
-    while (!db.keepsAWriterWaiting() && QDateTime::currentDateTime() < deadline)
-        QThread::msleep(1);
-    EXPECT_TRUE(db.keepsAWriterWaiting());
+    EXPECT_TRUE(seesAWriterWaitSoon(db));
     EXPECT_FALSE(written);
     holding.commit();
     till.join();
@@ -604,10 +609,7 @@ TEST_F(Transactions, AConnectionThatOpensWhileAnotherHoldsTheWholeFileWaitsAsAWr
         const db::Database other(scratch.source());
         opened = true;
     });
-    const QDateTime deadline = QDateTime::currentDateTime().addMSecs(500);
-    while (!db.keepsAWriterWaiting() && QDateTime::currentDateTime() < deadline)
-        QThread::msleep(1);
-    EXPECT_TRUE(db.keepsAWriterWaiting());
+    EXPECT_TRUE(seesAWriterWaitSoon(db));
     EXPECT_FALSE(opened);
     db.execSQL("PRAGMA locking_mode = NORMAL");
     EXPECT_EQ(codes(), "A"); // lets the file go
@@ -633,10 +635,7 @@ TEST_F(Transactions, AWriterThatHasWaitedLongGoesBeforeOneThatBeginsAgainAtOnce)
         daemonsTurn = turns++;
         transaction.commit();
     });
-    const QDateTime deadline = QDateTime::currentDateTime().addMSecs(500);
-    while (!db.keepsAWriterWaiting() && QDateTime::currentDateTime() < deadline)
-        QThread::msleep(1);
-    ASSERT_TRUE(db.keepsAWriterWaiting());
+    ASSERT_TRUE(seesAWriterWaitSoon(db));
     QThread::msleep(200);
 
     holding->commit();

@@ -5,8 +5,6 @@
 #include "pos/till/state_files.hpp"
 #include "tests/support/shop/till_test.hpp"
 
-#include <QFile>
-
 namespace pos {
 namespace {
 
@@ -217,7 +215,7 @@ TEST_F(Entry, APickedOrderCountsInTheSubtotalsCurrency) {
 // before that line's insert, whether the line comes from a code or from an order taken into the sale.
 TEST_F(Entry, TheSaleIsRememberedBeforeItsFirstLineIsStored) {
     const auto rememberedAtFirstInsert = [&](const std::function<void(ProductEntry&)>& firstLine) {
-        QFile::remove(stateFile(till, "venta-sin-terminar"));
+        StateFile(till, "venta-sin-terminar").forget();
         sale.key = {"TICK"};
         sale.lastLine = 0;
         std::optional<DocumentKey> remembered;
