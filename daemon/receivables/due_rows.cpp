@@ -19,6 +19,7 @@ constexpr int yearsAhead = 30;
 void postCapitalPayment(Books& books, const db::Row& paid, const DocumentKey& paying, Decimal amount) {
     if (amount <= 0 || paid[DOCUME.CarpTipo] != capitalFolder || !paying.isOneOf({u"PA", u"CC", u"DEVO"}))
         return;
+    // Stored by now: a collection that the batch issues pays here once lowering its debits' pending has written it.
     const QDate issued = books.context.db.from(DOCUME).key(paying.type, paying.number).value(DOCUME.DocuFchEmi);
     postCapitalInstalment(books, {capitalFolder, paid[DOCUME.CarpNro]}, paying.isRefund() ? -amount : amount,
                           issued.isValid() ? issued : books.context.clock.today(), paying);

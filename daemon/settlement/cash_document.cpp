@@ -62,6 +62,7 @@ DocumentKey lastCollectionIn(db::Query rows) {
 DocumentKey payingCollection(Context& context, const DocumentKey& note) {
     if (!note.isCreditNote())
         return {};
+    // The batch holds neither a credit note nor what it cancels unwritten: both are written as the note is posted.
     const DocumentKey invoice =
         cancelledInvoice(context.db.from(DOCUME).key(note.type, note.number).value(DOCUME.DocuComent));
     return invoice.isNumbered() ? lastCollectionIn(rowsOf(context, invoice)) : DocumentKey();

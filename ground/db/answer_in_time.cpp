@@ -257,8 +257,8 @@ public:
     void boundWaits(bool bounded) override {
         calls_->run([driver = driver_.get(), bounded] { driver->boundWaits(bounded); });
     }
-    [[nodiscard]] std::optional<qint64> serverProcess() const override { return serverProcess_; }
-    void endServerProcess(qint64 process) override {
+    [[nodiscard]] std::optional<ServerProcess> serverProcess() const override { return serverProcess_; }
+    void endServerProcess(const ServerProcess& process) override {
         calls_->run([driver = driver_.get(), process] { driver->endServerProcess(process); });
     }
     void watchAnswers(SlowAnswers* slowAnswers) override { calls_->watch(slowAnswers); }
@@ -267,7 +267,7 @@ private:
     std::shared_ptr<Calls> calls_;
     std::shared_ptr<Driver> driver_;
     Dialect dialect_ = Dialect::SqlServer;
-    std::optional<qint64> serverProcess_;
+    std::optional<ServerProcess> serverProcess_;
 };
 
 } // namespace

@@ -263,7 +263,7 @@ void Database::reconnect() {
         std::make_unique<Session>(source_.isFile() ? openSqlite(source_, Opening::Existing) : openOdbc(source_));
     // The lost one may still be served, as by a server that stopped answering it, and what it sent last, a commit
     // perhaps, may yet be kept: once it has been ended, what this one reads is what stands.
-    if (const std::optional<qint64> lost = session_->serverProcess()) {
+    if (const std::optional<ServerProcess> lost = session_->serverProcess()) {
         try {
             session->endServerProcess(*lost);
         } catch (const ConnectionLost& error) {

@@ -14,6 +14,13 @@ struct DuplicateKey : Error {
     using Error::Error;
 };
 
+/// The server's process that serves a connection, as another connection finds it: by its number, which the server hands
+/// out again once the process has ended, and the moment it began, which tells it from one that got that number later.
+struct ServerProcess {
+    qint64 id = 0;
+    qint64 startedMicroseconds = 0; ///< since the epoch, as the server counts them
+};
+
 /// What a back end provides. Failures throw the most specific kind of db::Error.
 class Driver {
 public:
@@ -57,11 +64,12 @@ public:
     /// Whether a statement of a Locks::Wait transaction, or of none, gives up after lockPatienceMs as one of a
     /// Locks::GiveUp transaction does. Where the server would otherwise wait for as long as it takes, it is told here.
     virtual void boundWaits(bool /*bounded*/) {}
-    /// The server's number for the process that serves this connection, where another connection can end it.
-    [[nodiscard]] virtual std::optional<qint64> serverProcess() const { return std::nullopt; }
+    /// The server's process that serves this connection, where another connection can end it: read once, at connect.
+    [[nodiscard]] virtual std::optional<ServerProcess> serverProcess() const { return std::nullopt; }
     /// Ends the server's process of a connection that was lost, and returns once it is gone: whatever that one had sent
-    /// is kept or taken back for good by then, a commit included.
-    virtual void endServerProcess(qint64 /*process*/) {}
+    /// is kept or taken back for good by then, a commit included. A process that has ended already is not looked for
+    /// under its number, which may now serve another connection: that one is left alone.
+    virtual void endServerProcess(const ServerProcess& /*process*/) {}
     /// Who is asked about a call whose answer is slow to come; nobody on a file, which answers at once.
     virtual void watchAnswers(SlowAnswers* /*slowAnswers*/) {}
 };

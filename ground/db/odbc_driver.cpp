@@ -10,6 +10,10 @@
 namespace db {
 namespace {
 
+/// When the process of a row of pg_stat_activity began, in microseconds since the epoch: exact, and the same whatever
+/// time zone the connection that asks is set to.
+constexpr std::string_view startedMicroseconds = "(extract(epoch FROM backend_start) * 1000000)::bigint";
+
 /// Braces keep a ";" in a value from starting another attribute.
 QString braced(QString value) {
     static const QRegularExpression special("[;{}= ]");
@@ -58,8 +62,12 @@ public:
             // Our joins look up a few rows by key. A merge looks as cheap to the planner when most sales are of low
             // product codes, and then walks the whole catalogue to reach one high code.
             run("SET enable_mergejoin = off");
-            constexpr std::array oneInteger{Kind::Integer};
-            serverProcess_ = prepare("SELECT pg_backend_pid()")->read({}, oneInteger).at(0).at(0).number().toInt64();
+            constexpr std::array twoIntegers{Kind::Integer, Kind::Integer};
+            const std::vector<Value> own = prepare("SELECT pid, " + std::string(startedMicroseconds) +
+                                                   " FROM pg_stat_activity WHERE pid = pg_backend_pid()")
+                                               ->read({}, twoIntegers)
+                                               .at(0);
+            serverProcess_ = {own.at(0).number().toInt64(), own.at(1).number().toInt64()};
         } else {
             run(QString("SET LOCK_TIMEOUT %1; SET XACT_ABORT OFF; SET NOCOUNT OFF").arg(lockPatienceMs));
         }
@@ -134,16 +142,19 @@ public:
         return rows.empty() ? QString() : rows.front().front().text().trimmed();
     }
 
-    [[nodiscard]] std::optional<qint64> serverProcess() const override { return serverProcess_; }
+    [[nodiscard]] std::optional<ServerProcess> serverProcess() const override { return serverProcess_; }
 
     /// A process that is told to end goes once it is out of its commit, if it was in one.
-    void endServerProcess(qint64 process) override {
+    void endServerProcess(const ServerProcess& process) override {
         if (dialect_ != Dialect::PostgreSql)
             return;
-        const Parameter lost{Kind::Integer, process};
-        ask("SELECT pg_terminate_backend(?::int)::int", lost);
+        const std::array lost{Parameter{Kind::Integer, process.id},
+                              Parameter{Kind::Integer, process.startedMicroseconds}};
+        const std::string itself =
+            "FROM pg_stat_activity WHERE pid = ?::int AND " + std::string(startedMicroseconds) + " = ?::bigint";
+        ask("SELECT count(pg_terminate_backend(pid))::int " + itself, lost);
         const auto deadline = std::chrono::steady_clock::now() + loginLimit_ / 2;
-        while (ask("SELECT count(*)::int FROM pg_stat_activity WHERE pid = ?::int", lost) > 0) {
+        while (ask("SELECT count(*)::int " + itself, lost) > 0) {
             if (std::chrono::steady_clock::now() > deadline)
                 throw ConnectionLost("HYT00", "El proceso del servidor de la conexión perdida no termina");
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -199,13 +210,14 @@ private:
         setAutoCommit(true);
     }
 
-    Decimal ask(const std::string& sql, const Parameter& parameter) {
+    Decimal ask(const std::string& sql, std::span<const Parameter> parameters) {
         constexpr std::array oneInteger{Kind::Integer};
-        return prepare(sql)->read({&parameter, 1}, oneInteger).at(0).at(0).number();
+        return prepare(sql)->read(parameters, oneInteger).at(0).at(0).number();
     }
+    Decimal ask(const std::string& sql, const Parameter& parameter) { return ask(sql, {&parameter, 1}); }
 
     std::chrono::milliseconds loginLimit_;
-    std::optional<qint64> serverProcess_;
+    std::optional<ServerProcess> serverProcess_;
     OdbcHandle environment_{SQL_HANDLE_ENV};
     OdbcHandle connection_{SQL_HANDLE_DBC, &environment_};
     Dialect dialect_ = Dialect::SqlServer;

@@ -60,8 +60,8 @@ public:
     void introduce(const QString& who);
     void watchWaits(Patience* patience);
     void watchAnswers(SlowAnswers* slowAnswers) { driver_->watchAnswers(slowAnswers); }
-    [[nodiscard]] std::optional<qint64> serverProcess() const { return driver_->serverProcess(); }
-    void endServerProcess(qint64 process) { driver_->endServerProcess(process); }
+    [[nodiscard]] std::optional<ServerProcess> serverProcess() const { return driver_->serverProcess(); }
+    void endServerProcess(const ServerProcess& process) { driver_->endServerProcess(process); }
     [[nodiscard]] bool watchesWaits() const { return patience_ != nullptr; }
     /// The open transaction is one that transact() can start again.
     void letRestart() { restarts_ = true; }

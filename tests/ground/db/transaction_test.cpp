@@ -1,3 +1,4 @@
+#include "ground/db/driver.hpp"
 #include "tests/ground/db/sample_tables.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/qt_messages.hpp"
@@ -274,6 +275,26 @@ TEST_F(StoppingServer, WhatANewConnectionReadsAfterAnUnansweredCommitIsWhatStand
          ++look)
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(db.from(ARTICLE).count(), read);
+}
+
+// A lost connection's process is known by its number and by when it began. Its number, handed to another connection
+// once it has ended, names that one with a later start: that one is neither ended nor waited for.
+TEST_F(StoppingServer, OnlyTheLostConnectionsOwnProcessIsEndedAndNotOneThatTookItsNumber) {
+    const std::unique_ptr<db::Driver> lost = db::openOdbc(scratch.source());
+    const std::unique_ptr<db::Driver> later = db::openOdbc(scratch.source());
+    const std::unique_ptr<db::Driver> reconnected = db::openOdbc(scratch.source());
+    const db::ServerProcess process = lost->serverProcess().value();
+    const db::ServerProcess numberTakenSince{later->serverProcess().value().id, process.startedMicroseconds};
+
+    const auto started = std::chrono::steady_clock::now();
+    reconnected->endServerProcess(numberTakenSince);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_NO_THROW(later->run("SELECT 1"));
+    EXPECT_NO_THROW(lost->run("SELECT 1"));
+
+    reconnected->endServerProcess(process);
+    EXPECT_THROW(lost->run("SELECT 1"), db::ConnectionLost);
+    EXPECT_NO_THROW(later->run("SELECT 1"));
 }
 
 /// Whether the connection's commit waits at this moment until the disk holds it, as the database itself says.
