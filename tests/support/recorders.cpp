@@ -18,6 +18,8 @@ Answer RecordingOperator::show(const Message& message) {
     refuseInTransaction(database_, message.text);
     shown += message.text;
     titles += message.title;
+    if (whenShown)
+        whenShown(message);
     if (message.buttons == Message::Buttons::Ok)
         return Answer::Ok;
     if (answers_.empty())

@@ -5,6 +5,7 @@
 #include "ground/report/printer.hpp"
 
 #include <deque>
+#include <functional>
 
 // Both throw std::logic_error when they are kept waiting with a transaction open.
 
@@ -19,6 +20,9 @@ public:
     Answer show(const Message& message) override;
     void showStatus(const QString& text) override { status = text; }
     void notify(const QString& text) override { strip += text; }
+
+    /// Runs as each box is shown, for a test that looks at what stands behind it then.
+    std::function<void(const Message&)> whenShown;
 
     QStringList shown; ///< the text of every box, questions included
     QStringList titles;

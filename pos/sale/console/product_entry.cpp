@@ -240,6 +240,8 @@ bool ProductEntry::storeCurrentBeforeCommit() {
 }
 
 void ProductEntry::charge(const OrRefusal<Candidate>& read) {
+    // The search is over, and its refusal is not to stand over the code as though it were still sought.
+    codeBeingTaken_.clear();
     if (const auto* refusal = std::get_if<Refusal>(&read))
         return refuse(*refusal);
     Candidate candidate = std::get<Candidate>(read);

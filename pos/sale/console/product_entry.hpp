@@ -50,8 +50,8 @@ public:
     /// No more products can be entered: the sale is to be voided, or it is full.
     bool isOver() const { return over_; }
     const std::optional<Candidate>& current() const { return current_; }
-    /// The code entered, from the moment it is entered until its product is charged or refused: while the server is
-    /// slow to answer, the cashier sees it taken. Empty otherwise.
+    /// The code entered, from the moment it is entered until its product is found or refused: while the server is slow
+    /// to answer, the cashier sees it taken. Empty otherwise.
     const QString& codeBeingTaken() const { return codeBeingTaken_; }
     Decimal subtotal() const { return storedAmount_ + currentAmount_; }
     /// That of the first product; 0 until then.

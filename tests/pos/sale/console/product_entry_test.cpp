@@ -60,6 +60,15 @@ TEST_F(Entry, StoresEachProductWhenTheNextCodeComes) {
     EXPECT_EQ(stored()[1].service.waiter, 4);
 }
 
+TEST_F(Entry, ARefusedCodeIsNoLongerShownAsSoughtBehindItsRefusal) {
+    ProductEntry entry = open();
+    QStringList sought;
+    person.whenShown = [&](const Message&) { sought << entry.codeBeingTaken(); };
+    entry.enterCode("404");
+    entry.enterProduct(404);
+    EXPECT_THAT(sought, ElementsAre("", ""));
+}
+
 TEST_F(Entry, ObeysTheSettingsForInternalCodesAndQuantities) {
     shop.product(1).barcode("OTHER");
     settings.setLocals("codBarras", "I");
