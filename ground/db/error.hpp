@@ -8,7 +8,8 @@
 namespace db {
 
 /// A statement failed. Unless it is one of the kinds below and the caller expects it, it unwinds every open
-/// transaction and the program shows number and text and ends.
+/// transaction and the program shows number and text and ends. The work that the error stopped may say what became of
+/// it (aftermath()), for the person to read on the way out.
 class Error : public std::runtime_error {
 public:
     /// `number` is the server's own: an SQLSTATE, a native code, or both.
@@ -17,9 +18,17 @@ public:
     [[nodiscard]] const QString& number() const { return number_; }
     [[nodiscard]] const QString& text() const { return text_; }
 
+    [[nodiscard]] const QString& aftermath() const { return aftermath_; }
+    /// Said by the work that knows, as the error passes through it; the innermost work says it first and is kept.
+    void tellAftermath(const QString& aftermath) {
+        if (aftermath_.isEmpty())
+            aftermath_ = aftermath;
+    }
+
 private:
     QString number_;
     QString text_;
+    QString aftermath_;
 };
 
 /// The database could not be opened. The text never holds the data source, the user or the password.
@@ -28,21 +37,14 @@ struct ConnectionError : Error {
 };
 
 /// The connection to the server is gone: what its open transaction wrote has been taken back, and this connection can
-/// do no more. The work that the loss stopped may say what became of it (aftermath()), for the person to read on the
-/// way out.
-class ConnectionLost : public Error {
-public:
+/// do no more.
+struct ConnectionLost : Error {
     using Error::Error;
+};
 
-    [[nodiscard]] const QString& aftermath() const { return aftermath_; }
-    /// Said by the work that knows, as the loss passes through it; the innermost work says it first and is kept.
-    void tellAftermath(const QString& aftermath) {
-        if (aftermath_.isEmpty())
-            aftermath_ = aftermath;
-    }
-
-private:
-    QString aftermath_;
+/// The database's disk has no room for what was to be written: the transaction is taken back whole.
+struct DiskFull : Error {
+    using Error::Error;
 };
 
 /// The commit was sent and the connection was lost before its answer came: the server may have kept the transaction

@@ -13,6 +13,8 @@ constexpr SQLINTEGER sqlServerDeadlock = 1205;
 constexpr SQLINTEGER sqlServerLockTimeout = 1222;
 constexpr SQLINTEGER sqlServerDuplicateInIndex = 2601;
 constexpr SQLINTEGER sqlServerDuplicateKey = 2627;
+constexpr SQLINTEGER sqlServerFilegroupFull = 1105;
+constexpr SQLINTEGER sqlServerLogFull = 9002;
 
 /// The drivers say so with the class of connection errors, with the server's shutting down of the connection, or
 /// with a general error whose text alone tells.
@@ -37,6 +39,8 @@ bool meansConnectionLost(const QString& state, const QString& text) {
         throw MissingTable(number, text);
     if (state == "22003")
         throw OutOfRange(number, text);
+    if (state == "53100" || native == sqlServerFilegroupFull || native == sqlServerLogFull)
+        throw DiskFull(number, text);
     if (meansConnectionLost(state, text))
         throw ConnectionLost(number, text);
     throw Error(number, text);

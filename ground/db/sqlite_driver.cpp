@@ -53,6 +53,8 @@ constexpr int bigintDigits = 18;
         throw MissingTable(number, text);
     if (code == SQLITE_TOOBIG)
         throw OutOfRange(number, text);
+    if (sqlite3_errcode(connection) == SQLITE_FULL)
+        throw DiskFull(number, text);
     throw Error(number, text);
 }
 

@@ -31,6 +31,9 @@ int signalPipe[2] = {-1, -1};
 /// statement to a server that hangs may never return.
 constexpr std::chrono::milliseconds endingGrace{1500};
 
+/// What a failed transaction leaves, unless the work that it stopped says more.
+const QString takenBack = QStringLiteral("Lo que estaba a medio guardar se deshizo.");
+
 /// A handler may do no more than set the flag and write a byte. The watch then presses Esc on the desk until the
 /// program ends, which closes whatever box or wait it is in, and the body, told so, ends its work. Should the body be
 /// held in a call that does not return, such as a statement to a server that has stopped, a thread of the watch ends
@@ -189,14 +192,22 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
                                   : unanswered
                                       ? "Lo último que se guardaba quizás quedó guardado: al volver, el programa "
                                         "sigue desde lo que encuentre."
-                                      : "Lo que estaba a medio guardar se deshizo.";
+                                      : takenBack;
         reportFatal(desk,
                     QString("Se perdió la conexión con la base de datos: inicie el programa de nuevo.\n\n%1"
                             "\n\nPara el técnico: error %2 de la base de datos\n%3")
                         .arg(aftermath, lost.number(), lost.text()),
                     definition.unattended);
+    } catch (const db::DiskFull& full) {
+        reportFatal(desk,
+                    QString("El disco de la base de datos está lleno: avise al técnico y, cuando haya lugar, inicie el "
+                            "programa de nuevo.\n\n%1\n\nPara el técnico: error %2 de la base de datos\n%3")
+                        .arg(!full.aftermath().isEmpty() ? full.aftermath() : takenBack, full.number(), full.text()),
+                    definition.unattended);
     } catch (const db::Error& error) {
-        reportFatal(desk, "Error " + error.number() + " de la base de datos\n\n" + error.text(), definition.unattended);
+        const QString aftermath = error.aftermath().isEmpty() ? QString() : "\n\n" + error.aftermath();
+        reportFatal(desk, "Error " + error.number() + " de la base de datos\n\n" + error.text() + aftermath,
+                    definition.unattended);
     } catch (const std::exception& error) {
         reportFatal(desk, QString("El programa no puede continuar\n\n") + error.what(), definition.unattended);
     }

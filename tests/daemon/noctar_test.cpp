@@ -236,9 +236,9 @@ TEST_F(Noctar, ADatabaseErrorEndsTheDaemonByItselfAndStartedAgainItPostsWhatWait
     const DocumentKey waiting = aTillSellsNow();
     theDatabaseFails();
     const QString said = saysWhyItEnds(noctar);
-    EXPECT_THAT(said.toStdString(), HasSubstr(testEngine() == tools::Engine::Sqlite
-                                                  ? "Demonio: Error 13 de la base de datos database or disk is full"
-                                                  : "de la base de datos"));
+    EXPECT_THAT(said.toStdString(),
+                HasSubstr(testEngine() == tools::Engine::Sqlite ? "Demonio: El disco de la base de datos está lleno"
+                                                                : "de la base de datos"));
     ASSERT_TRUE(noctar.waitForFinished(30'000)) << "it waits for somebody to close its box";
     EXPECT_EQ(noctar.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(noctar.exitCode(), 1);

@@ -26,12 +26,13 @@ public:
         sale_.branch = till.branch;
     }
 
-    /// A lost connection says on its way out what became of the sale.
+    /// An error of the database, such as a lost connection or a full disk, says on its way out what became of the
+    /// sale.
     bool run() {
         try {
             return runSteps();
-        } catch (db::ConnectionLost& lost) {
-            lost.tellAftermath(whatBecameOfTheSale());
+        } catch (db::Error& error) {
+            error.tellAftermath(whatBecameOfTheSale());
             throw;
         }
     }

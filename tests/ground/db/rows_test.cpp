@@ -172,6 +172,24 @@ TEST_F(Rows, ANumberTooLargeIsRefusedByName) {
     EXPECT_EQ(priceOf("A"), 999999.99_dec);
 }
 
+TEST_F(Rows, AFullDiskIsToldAsSuchAndTakesTheWholeTransactionBack) {
+    if (db.dialect() != db::Dialect::Sqlite)
+        GTEST_SKIP() << "only SQLite's file can be made full here";
+    article("A");
+    // The file may grow no more: a row that needs a page of its own finds the disk full.
+    const qint64 pages = db.execSQL("PRAGMA page_count").rows.at(0).at(0).number().toInt64();
+    db.execSQL("PRAGMA max_page_count = " + QString::number(pages));
+    const QString leaflet = QString("x").repeated(20'000);
+    const auto fill = [&] {
+        db.transact([&] {
+            article("B");
+            db.from(ARTICLE).key("B").update({{ARTICLE.Leaflet, leaflet}});
+        });
+    };
+    EXPECT_THROW(fill(), db::DiskFull);
+    EXPECT_EQ(codes(), "A");
+}
+
 TEST_F(Rows, AnUpdateWritesOnlyWhatChanged) {
     article("A", "YERBA", 100);
     db::Row mine = db.find(ARTICLE, "A").value();

@@ -51,8 +51,7 @@ protected:
             throw std::runtime_error("the settings cannot be written");
         settingsFile.close();
         ranToItsEnd = true;
-        return user.starts(
-            [this] { ranToItsEnd = program::runAt(counter.desk, pos::tillor(), settingsFile.fileName()); });
+        return user.starts([this] { ranToItsEnd = program::runAt(counter.desk, program, settingsFile.fileName()); });
     }
 
     /// The program on the test's server at CAJA1, its own files kept in `state`, with `more` lines of settings of the
@@ -81,7 +80,8 @@ protected:
     }
 
     bool ranToItsEnd = false;
-    QTemporaryDir state; ///< the till's own files
+    program::Definition program = pos::tillor(); ///< what startsOn() runs
+    QTemporaryDir state;                         ///< the till's own files
     Counter counter{context, clock, "CAJA1"};
     ScriptedOperator& user = counter.person;
     QTemporaryFile settingsFile;
@@ -255,6 +255,29 @@ TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
         .reads("Para el técnico")
         .press(Enter)
         .isDone();
+    EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
+}
+
+TEST_F(Tillor, AFullDiskAtThePaymentSaysSoAndThatTheSaleIsPendingForF7) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    // The disk fills as the first payment is to be stored.
+    program.body = [body = program.body](Context& context) {
+        context.db.observe([](std::string_view sql) {
+            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            if (statement.startsWith("insert into") && statement.contains("kpago"))
+                throw db::DiskFull("13", "database or disk is full");
+        });
+        return body(context);
+    };
+    opensASessionOnTheServer();
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
+    user.enters("50")
+        .sees("El disco de la base de datos está lleno: avise al técnico y, cuando haya lugar, inicie el programa")
+        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("Para el técnico: error 13 de la base de datos")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
 }
 
