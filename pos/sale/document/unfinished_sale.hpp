@@ -1,5 +1,6 @@
 #pragma once
 #include "ground/core/context.hpp"
+#include "ground/db/database.hpp"
 #include "schema/document_key.hpp"
 
 #include <optional>
@@ -21,9 +22,14 @@ struct UnfinishedSale {
 /// Empty when there is none, or the file cannot be read as one.
 [[nodiscard]] std::optional<UnfinishedSale> recallUnfinished(const Context& context);
 
-/// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header,
-/// then forgets it: its number shows as used by a voided sale, and nothing of it is counted anywhere. Gives the sale
-/// when it voided one.
+/// Held by whoever enters the sale's lines, from the drawing of its number until the sale is done with. A sale is
+/// remembered in the transaction that draws its number, so a drawing that is taken back (the till killed, the disk
+/// full) leaves a number remembered that another till may draw again.
+[[nodiscard]] std::optional<db::Reservation> enteringSale(Context& context, const DocumentKey& sale);
+
+/// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header and
+/// nobody is entering it, then forgets it: its number shows as used by a voided sale, and nothing of it is counted
+/// anywhere. Gives the sale when it voided one.
 std::optional<DocumentKey> takeBackUnfinished(Context& context);
 
 } // namespace pos
