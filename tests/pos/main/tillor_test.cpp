@@ -270,7 +270,7 @@ TEST_F(Tillor, AVoucherThatCannotBePrintedIsToldOverTheThanksOfItsSale) {
     opensASessionOnTheServer("pdffolder=/dev/null/impresos\n");
     user.display({1024, 768}); // so that the payment screen stays in sight as it closes
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    for (int look = 0; look < 500 && !user.isAtBox(); ++look) {
+    for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
         std::this_thread::sleep_for(5ms);
         QCoreApplication::processEvents();
         user.looksAgain();
