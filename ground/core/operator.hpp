@@ -43,6 +43,9 @@ public:
     /// Runs `work` once what the person is to see by now has been painted, before anything more is shown or taken from
     /// them: work that need not keep them waiting. Where nothing is painted, at once.
     virtual void afterPainting(std::function<void()> work) { work(); }
+    /// Shows a box that reaches the program from elsewhere, such as a printer's failure that its thread tells: once the
+    /// person is waited for, over what they see by then, never inside the work under way. Where nothing waits, at once.
+    virtual void showWhenIdle(const Message& message) { show(message); }
 
     void tell(const QString& text, const QString& title = {}) { show({text, title}); }
     void warn(const QString& text, const QString& title = {}) { show({text, title, Message::Tone::Warning}); }

@@ -215,7 +215,7 @@ bool print(const Context& context, const Document& document, const QString& prin
 
 void printLater(const Context& context, const Document& document) {
     context.printer.printLater(document, [&person = context.person, title = document.title](const QString& failure) {
-        person.warn(notPrinted(title, failure));
+        person.showWhenIdle({notPrinted(title, failure), {}, Message::Tone::Warning});
     });
 }
 

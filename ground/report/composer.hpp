@@ -99,7 +99,8 @@ private:
 
 /// Prints on the context's printer. A failure is shown to the operator and gives false.
 bool print(const Context& context, const Document& document, const QString& printerName = {});
-/// The same, without waiting for a printer that can queue it: a failure is shown once the operator's screen runs again.
+/// The same, without waiting for a printer that can queue it: a failure is shown once the operator is waited for, over
+/// what they see by then.
 void printLater(const Context& context, const Document& document);
 
 } // namespace report

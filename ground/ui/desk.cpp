@@ -222,9 +222,12 @@ void Desk::awaitInput() {
         alarm_ = alarm;
         catchUp();
     }
+    // The caller looks again at its queue and its alarm once they are closed.
+    if (holdsBoxes())
+        return showWhatCameMeanwhile();
     if (driver_)
         return driver_->awaitInput();
-    // Kept here: a box that an event shows meanwhile, such as a printer's failure, waits with an alarm of its own.
+    // Kept here: a box that an event shows meanwhile waits with an alarm of its own.
     const std::optional<Duration> wakeAt = alarm_;
     QTimer alarm;
     alarm.setSingleShot(true);
@@ -233,7 +236,8 @@ void Desk::awaitInput() {
         alarm.start(std::max(Duration::zero(), *wakeAt - clock_.elapsed()));
     // A device may put a message on the strip meanwhile, which calls for another alarm.
     const std::pair before(window_->size(), stripUntil_);
-    while (queue_.empty() && std::pair(window_->size(), stripUntil_) == before && (!wakeAt || alarm.isActive()))
+    while (queue_.empty() && !holdsBoxes() && std::pair(window_->size(), stripUntil_) == before &&
+           (!wakeAt || alarm.isActive()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -259,6 +263,24 @@ void Desk::afterPainting(Action work) {
 void Desk::runAfterPainting() {
     for (const Action& work : std::exchange(afterPainting_, {}))
         work();
+}
+
+void Desk::showWhenIdle(const Message& message) {
+    if (stack_.empty())
+        show(message);
+    else
+        held_.push_back(message);
+}
+
+void Desk::showWhatCameMeanwhile() {
+    const std::optional<Duration> alarm = alarm_;
+    const QScopedValueRollback oneAtATime(showingHeld_, true);
+    while (!held_.empty()) {
+        const Message message = std::move(held_.front());
+        held_.pop_front();
+        show(message);
+    }
+    alarm_ = alarm;
 }
 
 void Desk::keepInSight(Frame& frame, const QString& title) {

@@ -93,6 +93,10 @@ public:
     /// screen shows: what the person is to see at once need not wait for work that may follow it. With no screen in
     /// front it runs at once.
     void afterPainting(Action work) override;
+    /// The box waits for the screen in front to wait for a key, and stands over what it shows by then: one that a
+    /// queued call brought while a command worked would stand over the screen halfway through, or inside a statement.
+    /// Boxes that came together are shown one after another.
+    void showWhenIdle(const Message& message) override;
 
     /// Joins the queue as if typed: what a serial scanner has read. A line end is Enter.
     void type(const QString& text);
@@ -139,6 +143,9 @@ private:
     void paintNow();
     void catchUp();
     void runAfterPainting();
+    /// Shows the boxes that `showWhenIdle` holds, and leaves the wait that they interrupted its alarm.
+    void showWhatCameMeanwhile();
+    bool holdsBoxes() const { return !held_.empty() && !showingHeld_; }
     /// Keeps a picture of a panel that closes in sight, so that what its program asks next appears over it.
     void keepInSight(Frame& frame, const QString& title);
     QImage pictureOf(Frame& frame) const;
@@ -153,6 +160,8 @@ private:
     Driver* driver_ = nullptr;
     std::deque<Input> queue_;
     std::vector<Action> afterPainting_;
+    std::deque<Message> held_; ///< by showWhenIdle
+    bool showingHeld_ = false;
     std::vector<Showing*> stack_;
     int showings_ = 0;
     std::optional<Duration> alarm_;

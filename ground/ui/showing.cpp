@@ -105,9 +105,12 @@ void Showing::run() {
         }
     }
     // Work left for after the painting waits for what follows to be painted, as the last key's effect may not be yet:
-    // a box that it shows must stand over what is true by then. The last screen runs it on its way out.
-    if (desk_.stack_.size() == 1)
+    // a box that it shows must stand over what is true by then. The last screen runs it on its way out, and shows the
+    // boxes held for a wait that will not come.
+    if (desk_.stack_.size() == 1) {
         desk_.runAfterPainting();
+        desk_.showWhatCameMeanwhile();
+    }
     // Only a screen that closed by itself: one left by an exception may have lost its fields already.
     if (screen_.shape() == Screen::Shape::Panel && desk_.window_->isVisible())
         desk_.keepInSight(*frame_, screen_.title());

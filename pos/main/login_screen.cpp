@@ -29,9 +29,8 @@ void askOpeningFloat(Till& till) {
 /// What the till left of a sale whose lines it was entering when it stopped is voided, and the cashier told.
 void takeBackUnfinishedSale(Till& till) {
     if (const std::optional<DocumentKey> sale = takeBackUnfinished(till))
-        till.person.notify(
-            "La venta " + documentName(*sale) +
-            " quedó sin terminar cuando se detuvo el programa, y se anuló: pase sus artículos de nuevo.");
+        till.person.notify("La venta " + documentName(*sale) +
+                           " quedó sin terminar y se anuló: pase sus artículos de nuevo.");
 }
 
 void runMode(Till& till, const Modules& modules) {

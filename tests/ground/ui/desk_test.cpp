@@ -420,6 +420,48 @@ TEST(RealDesk, AWaitEndsInTimeAfterABoxThatCameMeanwhile) {
     EXPECT_EQ(desk.waitForKey(200ms), std::nullopt);
 }
 
+// A box from elsewhere, as a printer's failure that its thread tells by a queued call, that comes while a command works
+// and paints its status, waits for the screen to wait for a key, and stands over what the command left there rather
+// than over the screen halfway through. The wait that it interrupted still ends in time.
+TEST(RealDesk, ABoxFromElsewhereWaitsForTheScreenToWaitAndStandsOverWhatItShowsThen) {
+    ensureApplication();
+    SystemClock clock;
+    ui::Desk desk(clock, "Tillor", tillNumbers);
+    desk.open({1024, 768}, false);
+    QString shown = "Pago en caja";
+    bool thanksEndedByThemselves = false;
+    ui::Screen screen(desk, "Venta", ui::Screen::Shape::Panel);
+    screen.content(ui::headline([&] { return shown; }));
+    screen.key(F10, "Pagar", [&] {
+        QMetaObject::invokeMethod(
+            &desk.window(),
+            [&] {
+                desk.showWhenIdle({"No se pudo imprimir", {}, Message::Tone::Warning});
+            },
+            Qt::QueuedConnection);
+        desk.showStatus("Confirmando"); // painted at once, which runs what came meanwhile
+        shown = "Gracias por su compra";
+        thanksEndedByThemselves = !desk.waitForKey(200ms);
+        shown = "Siguiente cliente";
+    });
+    // The person closes each box that comes, noting what it stands over, and leaves once the thanks have gone.
+    QStringList behindBoxes;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (desk.front()->shape() == ui::Screen::Shape::Box) {
+            behindBoxes << shown;
+            desk.pressNext(Enter);
+        } else if (shown == "Siguiente cliente") {
+            desk.pressNext(Esc);
+        }
+    });
+    person.start(5ms);
+    desk.pressNext(F10);
+    screen.run();
+    EXPECT_THAT(behindBoxes, ElementsAre("Gracias por su compra"));
+    EXPECT_TRUE(thanksEndedByThemselves);
+}
+
 TEST_F(DeskTest, TheScriptStopsAtAScreenThatItDidNotExpect) {
     person.starts([&] { desk.warn("Falla de Numerador"); });
     EXPECT_THAT([&] { person.press(Enter); },

@@ -12,12 +12,14 @@
 #include "tools/harness/counter/titles.hpp"
 #include "tools/sales/stored_sale.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -279,6 +281,32 @@ TEST_F(Tillor, AFullDiskAtThePaymentSaysSoAndThatTheSaleIsPendingForF7) {
         .isDone();
     EXPECT_FALSE(ranToItsEnd);
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
+}
+
+// The printer tells from its own thread that a voucher could not be written, by a call that waits among the program's
+// events for whoever runs them next: a command that paints its status, a statement that waits for the server, or, as
+// here, the day's and the bench's cashiers between two steps. Wherever it arrives, the box waits until the till waits
+// for the cashier, and stands over the thanks of the sale that was paid, not over its payment screen, which go on to
+// the next customer in their time.
+TEST_F(Tillor, AVoucherThatCannotBePrintedIsToldOverTheThanksOfItsSale) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    opensASessionOnTheServer("pdffolder=/dev/null/impresos\n");
+    user.display({1024, 768}); // so that the payment screen stays in sight as it closes
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+    for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
+        std::this_thread::sleep_for(5ms);
+        QCoreApplication::processEvents();
+        user.looksAgain();
+    }
+    user.sees("No se pudo imprimir").reads("no se puede escribir en la carpeta /dev/null/impresos");
+    EXPECT_EQ(user.sight().behind, "");
+    user.press(Enter)
+        .sees("Espera por nuevo cliente")
+        .reads("Gracias por su compra")
+        .waits(2s)
+        .reads("Siguiente cliente");
+    EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Confirmed);
+    user.press(Esc).sees(login).press(Esc).isDone();
 }
 
 /// A till on the server, whose vouchers go to a folder, with a cashier who has opened her session and sold a product

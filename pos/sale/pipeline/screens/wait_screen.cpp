@@ -30,8 +30,9 @@ public:
     explicit WaitScreen(Till& till) : till_(till), panel_(till, "Espera por nuevo cliente") {
         panel_.setHeading(modeCaption(till.mode));
         const auto idle = [this] { return message_ == idleText; };
+        // Near the top, above where a box stands: the thanks of a sale stay in sight behind what its printer says.
         panel_.content(ui::Group{
-            ui::gap(),
+            ui::gap().height(40),
             ui::headline([this] { return message_; }).centred(),
             ui::note("Enter para comenzar una venta, F9 o Esc para salir").centred().when(idle),
             ui::gap(),
