@@ -33,7 +33,11 @@ std::optional<db::Reservation> enteringSale(Context& context, const DocumentKey&
 std::optional<DocumentKey> takeBackUnfinished(Context& context) {
     const std::optional<UnfinishedSale> sale = recallUnfinished(context);
     const std::optional<db::Reservation> nobodyEntersIt = sale ? enteringSale(context, sale->key) : std::nullopt;
-    const bool voided = nobodyEntersIt && voidLeftInEntry(context, sale->key, sale->session);
+    // Held, it is remembered for the next login: whoever holds it may be the server's process of this till's own lost
+    // connection, which the server has not yet found gone.
+    if (sale && !nobodyEntersIt)
+        return std::nullopt;
+    const bool voided = sale && voidLeftInEntry(context, sale->key, sale->session);
     fileOf(context).forget();
     return voided ? std::optional(sale->key) : std::nullopt;
 }

@@ -27,9 +27,9 @@ struct UnfinishedSale {
 /// full) leaves a number remembered that another till may draw again.
 [[nodiscard]] std::optional<db::Reservation> enteringSale(Context& context, const DocumentKey& sale);
 
-/// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header and
-/// nobody is entering it, then forgets it: its number shows as used by a voided sale, and nothing of it is counted
-/// anywhere. Gives the sale when it voided one.
+/// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header, then
+/// forgets it: its number shows as used by a voided sale, and nothing of it is counted anywhere. A sale that somebody
+/// is entering is left for a later login. Gives the sale when it voided one.
 std::optional<DocumentKey> takeBackUnfinished(Context& context);
 
 } // namespace pos

@@ -46,6 +46,7 @@ TEST_F(UnfinishedSales, TheSaleThatTheTillLeftWithNoHeaderIsVoidedInItsOwnSessio
 
 // A till killed, or whose disk filled, as its first line drew the sale's number, remembers a number that its drawing
 // never kept, and another till may draw it again. That till's sale, whose lines it is still entering, is not voided.
+// Nor is a sale held by the server's process of this till's own lost connection, which may still be served.
 TEST_F(UnfinishedSales, ASaleThatAnotherTillIsEnteringUnderTheNumberRememberedIsLeftToIt) {
     const DocumentKey sale = leftInEntry();
     const std::unique_ptr<db::Database> theirs = db.openAnother();
@@ -57,12 +58,12 @@ TEST_F(UnfinishedSales, ASaleThatAnotherTillIsEnteringUnderTheNumberRememberedIs
     EXPECT_FALSE(takeBackUnfinished(till));
     EXPECT_FALSE(db.find(KVENTA, sale.type, sale.number));
     EXPECT_EQ(lineKindsOf(till, sale), "VV");
-    EXPECT_FALSE(recallUnfinished(till));
 
-    // Once nobody enters it, the same sale is taken back.
+    // Once nobody enters it, a later login takes it back: the one who held it may have been this till's own lost
+    // connection, still served.
     entering.reset();
-    ASSERT_TRUE(rememberUnfinished(till, {sale, till.session}));
     EXPECT_EQ(takeBackUnfinished(till), sale);
+    EXPECT_FALSE(recallUnfinished(till));
 }
 
 // A sale remembered that got its header, or was voided whole at its terms, or whose first line was never stored, is
