@@ -37,8 +37,7 @@ ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
         templates_.emplace(till);
     // Once it has its number, the sale is remembered until it has its header, for the till's next login to take back
     // should it stop before.
-    sale.whenNumbered = [&till, &sale](const DocumentKey& key) {
-        sale.entering = enteringSale(till, key);
+    sale.whenNumbered = [&till](const DocumentKey& key) {
         std::ignore = rememberUnfinished(till, {key, till.session});
     };
 }

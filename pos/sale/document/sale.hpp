@@ -1,9 +1,6 @@
 #pragma once
-#include "ground/db/database.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
-
-#include <optional>
 
 namespace pos {
 
@@ -29,8 +26,6 @@ struct Sale : OpenDocument {
     Buyer buyer;
     Service service;
     Decimal creditAvailable; ///< the buyer's window plus the allowance that the shop grants beyond it
-    /// Taken once its number is drawn (`enteringSale`), and held until the sale is done with.
-    std::optional<db::Reservation> entering;
 };
 
 /// How a step that the cashier can abandon ended.

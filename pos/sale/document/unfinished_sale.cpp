@@ -3,7 +3,6 @@
 #include "pos/sale/document/voiding.hpp"
 #include "pos/till/state_files.hpp"
 #include "pos/till/wording.hpp"
-#include "schema/sales.hpp"
 
 namespace pos {
 namespace {
@@ -26,17 +25,8 @@ std::optional<UnfinishedSale> recallUnfinished(const Context& context) {
     return UnfinishedSale{*key, lines[0].value(2)};
 }
 
-std::optional<db::Reservation> enteringSale(Context& context, const DocumentKey& sale) {
-    return context.db.reserve(KVENTA1, {sale.type, sale.number});
-}
-
 std::optional<DocumentKey> takeBackUnfinished(Context& context) {
     const std::optional<UnfinishedSale> sale = recallUnfinished(context);
-    const std::optional<db::Reservation> nobodyEntersIt = sale ? enteringSale(context, sale->key) : std::nullopt;
-    // Held, it is remembered for the next login: whoever holds it may be the server's process of this till's own lost
-    // connection, which the server has not yet found gone.
-    if (sale && !nobodyEntersIt)
-        return std::nullopt;
     const bool voided = sale && voidLeftInEntry(context, sale->key, sale->session);
     fileOf(context).forget();
     return voided ? std::optional(sale->key) : std::nullopt;

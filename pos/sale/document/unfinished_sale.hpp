@@ -1,6 +1,5 @@
 #pragma once
 #include "ground/core/context.hpp"
-#include "ground/db/database.hpp"
 #include "schema/document_key.hpp"
 
 #include <optional>
@@ -22,14 +21,9 @@ struct UnfinishedSale {
 /// Empty when there is none, or the file cannot be read as one.
 [[nodiscard]] std::optional<UnfinishedSale> recallUnfinished(const Context& context);
 
-/// Held by whoever enters the sale's lines, from the drawing of its number until the sale is done with. A sale is
-/// remembered in the transaction that draws its number, so a drawing that is taken back (the till killed, the disk
-/// full) leaves a number remembered that another till may draw again.
-[[nodiscard]] std::optional<db::Reservation> enteringSale(Context& context, const DocumentKey& sale);
-
-/// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header, then
-/// forgets it: its number shows as used by a voided sale, and nothing of it is counted anywhere. A sale that somebody
-/// is entering is left for a later login. Gives the sale when it voided one.
+/// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header,
+/// then forgets it: its number shows as used by a voided sale, and nothing of it is counted anywhere. Gives the sale
+/// when it voided one.
 std::optional<DocumentKey> takeBackUnfinished(Context& context);
 
 } // namespace pos

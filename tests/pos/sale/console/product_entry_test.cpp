@@ -222,10 +222,7 @@ TEST_F(Entry, APickedOrderCountsInTheSubtotalsCurrency) {
 
 // A till killed just after a sale's first line was stored must find the sale at its next login: it is remembered
 // before that line's insert, whether the line comes from a code or from an order taken into the sale.
-// And held, so that no other till's login takes it for one that it left unfinished under that number.
-TEST_F(Entry, TheSaleIsRememberedAndHeldBeforeItsFirstLineIsStored) {
-    const std::unique_ptr<db::Database> theirs = db.openAnother();
-    Context otherTill{*theirs, clock, settings, person, printer, random, "CAJA2"};
+TEST_F(Entry, TheSaleIsRememberedBeforeItsFirstLineIsStored) {
     const auto rememberedAtFirstInsert = [&](const std::function<void(ProductEntry&)>& firstLine) {
         StateFile(till, "venta-sin-terminar").forget();
         sale.key = {"TICK"};
@@ -237,7 +234,6 @@ TEST_F(Entry, TheSaleIsRememberedAndHeldBeforeItsFirstLineIsStored) {
                 seen = true;
                 const std::optional<UnfinishedSale> unfinished = recallUnfinished(till);
                 remembered = unfinished ? std::optional(unfinished->key) : std::nullopt;
-                EXPECT_TRUE(unfinished && !enteringSale(otherTill, unfinished->key)) << "the sale is not held";
             }
         });
         ProductEntry entry = open();

@@ -44,28 +44,6 @@ TEST_F(UnfinishedSales, TheSaleThatTheTillLeftWithNoHeaderIsVoidedInItsOwnSessio
     EXPECT_TRUE(recallUnfinished(elsewhere));
 }
 
-// A till killed, or whose disk filled, as its first line drew the sale's number, remembers a number that its drawing
-// never kept, and another till may draw it again. That till's sale, whose lines it is still entering, is not voided.
-// Nor is a sale held by the server's process of this till's own lost connection, which may still be served.
-TEST_F(UnfinishedSales, ASaleThatAnotherTillIsEnteringUnderTheNumberRememberedIsLeftToIt) {
-    const DocumentKey sale = leftInEntry();
-    const std::unique_ptr<db::Database> theirs = db.openAnother();
-    Context otherTill{*theirs, clock, settings, person, printer, random, "CAJA2"};
-    std::optional<db::Reservation> entering = enteringSale(otherTill, sale);
-    ASSERT_TRUE(entering);
-    ASSERT_TRUE(rememberUnfinished(till, {sale, till.session}));
-
-    EXPECT_FALSE(takeBackUnfinished(till));
-    EXPECT_FALSE(db.find(KVENTA, sale.type, sale.number));
-    EXPECT_EQ(lineKindsOf(till, sale), "VV");
-
-    // Once nobody enters it, a later login takes it back: the one who held it may have been this till's own lost
-    // connection, still served.
-    entering.reset();
-    EXPECT_EQ(takeBackUnfinished(till), sale);
-    EXPECT_FALSE(recallUnfinished(till));
-}
-
 // A sale remembered that got its header, or was voided whole at its terms, or whose first line was never stored, is
 // left as it is, and forgotten.
 TEST_F(UnfinishedSales, ASaleThatEndedAsTheTillMeantIsLeftAsItIs) {

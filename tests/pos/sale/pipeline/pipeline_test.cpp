@@ -31,7 +31,7 @@ struct Cashier final : SaleScreens {
     StepResult enterLines(Sale& sale) override {
         for (const SaleLine& line : lines)
             EXPECT_TRUE(appendLine(till, sale, line));
-        entered = {.buyer = sale.buyer, .creditAvailable = sale.creditAvailable};
+        entered = sale;
         return take("lines");
     }
     bool wantsHouseCredit() override {
@@ -67,10 +67,7 @@ struct Cashier final : SaleScreens {
     PaymentResult payment = PaymentResult::Paid;
 
     QStringList steps;
-    struct Entered {
-        Buyer buyer;
-        Decimal creditAvailable;
-    } entered; ///< of the sale, as its lines were entered
+    Sale entered;
     AmountsDue charged;
 };
 
