@@ -127,10 +127,11 @@ public:
             throw ConnectionLost(timedOut, givenUpText());
         auto task = std::make_shared<std::packaged_task<Result()>>(std::move(call));
         std::future<Result> answer = task->get_future();
+        const auto called = std::chrono::steady_clock::now();
         thread_->post([task] { (*task)(); });
         if (!readySoon([&] { return answer.wait_for(0s) == std::future_status::ready; }) &&
             answer.wait_for(quietWait) != std::future_status::ready)
-            awaitSlowAnswer(answer);
+            awaitSlowAnswer(answer, called);
         return answer.get();
     }
 
@@ -141,11 +142,14 @@ public:
 
 private:
     template <class Result>
-    void awaitSlowAnswer(std::future<Result>& answer) {
-        const auto deadline = std::chrono::steady_clock::now() + limit_ - quietWait;
+    void awaitSlowAnswer(std::future<Result>& answer, std::chrono::steady_clock::time_point called) {
+        const auto deadline = called + limit_;
+        const auto unasked =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - called);
         SlowAnswers* const asked = slowAnswers_;
         while (answer.wait_for(0s) != std::future_status::ready) {
-            const bool waits = asked ? asked->keepWaiting(limit_) : std::chrono::steady_clock::now() < deadline;
+            const bool waits =
+                asked ? asked->keepWaiting(unasked, limit_) : std::chrono::steady_clock::now() < deadline;
             if (!waits) {
                 givenUp_ = true;
                 if (asked)

@@ -43,11 +43,11 @@ public:
 class SlowAnswers {
 public:
     virtual ~SlowAnswers() = default;
-    /// Asked once the call has waited for a second and a half, and again about ten times a second for as long as its
-    /// answer has not come: lets the person see that the program waits, and type ahead meanwhile. False gives the
-    /// connection up, and the call throws ConnectionLost; it is asked to, once it has waited for `limit` by the
-    /// program's clock.
-    virtual bool keepWaiting(std::chrono::milliseconds limit) = 0;
+    /// Asked once the call has waited for a second and a half, `unasked` by the world's time, and again about ten times
+    /// a second for as long as its answer has not come: lets the person see that the program waits, and type ahead
+    /// meanwhile. False gives the connection up, and the call throws ConnectionLost; it is asked to, once the call has
+    /// waited for `limit`, what it waited unasked and then the program's clock together.
+    virtual bool keepWaiting(std::chrono::milliseconds unasked, std::chrono::milliseconds limit) = 0;
     /// The answer came, or the connection was given up, after keepWaiting() was asked.
     virtual void answered() = 0;
 };

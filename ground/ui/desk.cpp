@@ -188,6 +188,7 @@ void Desk::standBy(Duration wakeAt) {
         return;
     }
     alarm_ = wakeAt;
+    const QScopedValueRollback standing(standsBy_, true);
     driver_->awaitInput();
     alarm_.reset();
 }

@@ -127,6 +127,9 @@ public:
     std::optional<Duration> nextAlarm() const { return alarm_; }
     /// The waiting program waits for something else, and takes no key but Esc meanwhile.
     bool waitsForEscapeAlone() const { return waitsForEscape_; }
+    /// The waiting program waits for something outside it, which goes on by the world's time, and takes no key
+    /// meanwhile (`standBy`).
+    bool standsBy() const { return standsBy_; }
 
 private:
     friend class Showing;
@@ -166,6 +169,7 @@ private:
     int showings_ = 0;
     std::optional<Duration> alarm_;
     bool waitsForEscape_ = false;
+    bool standsBy_ = false;
     std::optional<Duration> stripUntil_;
     int stripPriority_ = -1;
     std::unique_ptr<Window> window_;

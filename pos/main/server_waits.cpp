@@ -8,8 +8,8 @@ namespace {
 /// Above what devices and the sale put on the strip, as a wait for a row is: the cashier must know why nothing moves.
 constexpr int stripPriority = 9;
 
-/// After the second and a half that the database waits by itself: a call that answers within two is not told of.
-constexpr Clock::Duration noticeAfter = std::chrono::milliseconds(500);
+/// Half a second after the database asks first: a call that answers within two is not told of.
+constexpr Clock::Duration noticeAfter = std::chrono::seconds(2);
 
 } // namespace
 
@@ -27,12 +27,13 @@ QString ServerWaits::described(const QTime& since, std::chrono::milliseconds lim
         .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }
 
-bool ServerWaits::keepWaiting(std::chrono::milliseconds limit) {
+bool ServerWaits::keepWaiting(std::chrono::milliseconds unasked, std::chrono::milliseconds limit) {
     ui::Desk& desk = till_.desk();
     const Clock::Duration now = till_.clock.elapsed();
+    // The limit is the call's, and counts what it waited before it asked.
     if (!began_) {
-        began_ = now;
-        since_ = till_.clock.now().time();
+        began_ = now - unasked;
+        since_ = till_.clock.now().addMSecs(-unasked.count()).time();
     }
     const Clock::Duration waited = now - *began_;
     if (waited >= limit)

@@ -15,7 +15,7 @@ public:
     Q_DISABLE_COPY_MOVE(ServerWaits)
     ~ServerWaits() override;
 
-    bool keepWaiting(std::chrono::milliseconds limit) override;
+    bool keepWaiting(std::chrono::milliseconds unasked, std::chrono::milliseconds limit) override;
     void answered() override;
 
     /// What the strip says of a wait that began at `since`, and that goes on for `limit` at most.
@@ -23,7 +23,7 @@ public:
 
 private:
     Till& till_;
-    std::optional<Clock::Duration> began_; ///< of the wait in progress, by Clock::elapsed
+    std::optional<Clock::Duration> began_; ///< the call in progress, by Clock::elapsed
     QTime since_;
     bool shown_ = false;
 };

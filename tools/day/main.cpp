@@ -96,6 +96,15 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
                                 : QString()));
     say(QString("the oldest waiting ticket had waited %1 s at most, of those seen every 10 s")
             .arg(outcome.longestWait.count()));
+    std::vector<std::chrono::milliseconds> standBys;
+    for (const day::Shift& shift : outcome.shifts)
+        standBys.insert(standBys.end(), shift.standBys.begin(), shift.standBys.end());
+    if (!standBys.empty())
+        say(QString(
+                "tills that stood by for a slow server: %1 times, for %2 s at most, after the moment that they wait "
+                "without a word")
+                .arg(standBys.size())
+                .arg(static_cast<double>(std::ranges::max(standBys).count()) / 1000, 0, 'f', 1));
     for (const QStringList& row : sql(summary))
         say(row.front());
 

@@ -146,7 +146,9 @@ private:
             const QString line = program_.canReadLine() ? program_.readLine().trimmed() : QString();
             if (line == "done")
                 return true;
-            if (!line.isEmpty())
+            if (line.startsWith(stoodBy))
+                shift_.standBys.emplace_back(line.section(' ', -1).toLongLong());
+            else if (!line.isEmpty())
                 shift_.takings << line;
         }
         return false;

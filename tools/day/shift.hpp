@@ -18,7 +18,10 @@ struct Shift {
     std::vector<std::pair<QDateTime, QDateTime>> stops;
     QStringList databaseErrors;    ///< what the till said as each ended it
     std::vector<double> megabytes; ///< resident, after each customer
-    QString failure;               ///< why it could not finish; blank when it did
+    /// Each wait for the server that the till stood by for, after the moment that it waits without a word, and that
+    /// its cashier bore, by the world's time.
+    std::vector<std::chrono::milliseconds> standBys;
+    QString failure; ///< why it could not finish; blank when it did
 };
 
 /// What all the tills have done so far, as the day tells it while it goes on.

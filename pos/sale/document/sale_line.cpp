@@ -3,6 +3,8 @@
 #include "ground/db/database.hpp"
 #include "pos/sale/document/numbering.hpp"
 
+#include <stdexcept>
+
 namespace pos {
 namespace {
 
@@ -50,14 +52,28 @@ std::function<void()> nextLineInsert(Context& context, OpenDocument& document, c
     return [&context, document, line] { insertLastLine(context, document, line); };
 }
 
+bool numberBeforeItsLines(Context& context, OpenDocument& document) {
+    if (document.key.isNumbered() || !document.whenNumbered)
+        return true;
+    if (context.db.inTransaction())
+        throw std::logic_error("a remembered document is numbered outside a transaction, which would take it back");
+    const std::optional<DocumentKey> drawn = drawNumber(context, document.key.type, document.branch);
+    if (!drawn)
+        return false;
+    document.key = *drawn;
+    document.lastLine = 0;
+    document.whenNumbered(document.key);
+    return true;
+}
+
 bool appendLine(Context& context, OpenDocument& document, const SaleLine& line) {
+    if (!numberBeforeItsLines(context, document))
+        return false;
     OpenDocument extended;
     bool stored = false;
     const auto store = [&] {
         extended = document;
         const std::function<void()> insert = nextLineInsert(context, extended, line);
-        if (insert && !document.key.isNumbered() && extended.whenNumbered)
-            extended.whenNumbered(extended.key);
         if (insert)
             insert();
         stored = static_cast<bool>(insert);

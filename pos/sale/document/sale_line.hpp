@@ -56,14 +56,22 @@ struct OpenDocument {
     DocumentKey key;
     int branch = 0;
     int lastLine = 0;
-    /// Run by appendLine() once the first line has drawn the document's number, before that line's insert and in its
-    /// transaction: so a sale being entered is remembered before any line of it is stored.
+    /// Run once the document's number is drawn, before any line of it is stored: so a sale being entered is
+    /// remembered before any line of it is stored.
     std::function<void(const DocumentKey&)> whenNumbered;
 };
 
-/// Records a line after the document's last one. The first line draws the document's number (whenNumbered).
-/// False, with nothing stored, when no number can be drawn or the document can hold no more lines.
+/// Records a line after the document's last one. The first line draws the document's number, by numberBeforeItsLines
+/// when the document is remembered. False, with nothing stored, when no number can be drawn or the document can hold
+/// no more lines.
 [[nodiscard]] bool appendLine(Context& context, OpenDocument& document, const SaleLine& line);
+
+/// Draws the number of a document that is remembered once numbered (whenNumbered), in a transaction of its own and
+/// outside any other, so that the number stays the document's whatever becomes of the transaction that stores its
+/// first line: drawn there, a till that stopped before that commit gave the number back to the range, for another till
+/// to draw, and its next login took that till's sale for the one that it had left. True, and nothing drawn, for a
+/// document that has its number or is not remembered; false when no number can be drawn.
+[[nodiscard]] bool numberBeforeItsLines(Context& context, OpenDocument& document);
 
 /// Counts `line` as the document's next one and hands back the insert that records it, for a caller that shows the
 /// line before it stores it. A document without a number draws it here, so that the caller's transaction must be open

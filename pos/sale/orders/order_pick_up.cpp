@@ -111,6 +111,8 @@ Contribution goodsOf(Till& till, const SaleHeader& order, const Repricing& repri
 }
 
 PickUp claimAndStore(Context& context, const DocumentKey& order, const SaleLines& lines, OpenDocument& sale) {
+    if (!numberBeforeItsLines(context, sale))
+        return {.numberingFailed = true};
     OpenDocument extended;
     PickUp failed;
     const bool stored = context.db.transactIf([&] {

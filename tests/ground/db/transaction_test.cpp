@@ -190,7 +190,9 @@ TEST_F(Transactions, APartThatCouldNotBeKeptIsStillThereToGoBackTo) {
 /// Stands for the person who watches an answer that is slow to come: it counts the questions, and gives up at the
 /// third.
 struct Bystander final : db::SlowAnswers {
-    bool keepWaiting(std::chrono::milliseconds /*limit*/) override { return ++asked < 3; }
+    bool keepWaiting(std::chrono::milliseconds /*unasked*/, std::chrono::milliseconds /*limit*/) override {
+        return ++asked < 3;
+    }
     void answered() override { ++told; }
     int asked = 0;
     int told = 0;

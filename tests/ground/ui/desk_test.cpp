@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <future>
+#include <thread>
+
 namespace {
 
 TEST_F(DeskTest, TwoHundredKeysSentWhileBusyAndWhileScreensChangeArriveInOrder) {
@@ -394,6 +397,45 @@ TEST_F(DeskTest, WaitingForAKeyEndsWithTheKeyOrTheTime) {
     EXPECT_TRUE(person.running());
     person.waits(1s).isDone();
     EXPECT_THAT(got, ElementsAre(character('6'), std::nullopt));
+}
+
+// A person who bears waits lets a program that stands by for something outside it, as a till for a slow server, wait
+// by the world's time: the step returns once it wants keys again, and a wait that outlasts the end that the program set
+// it stops the script, saying for how long it stood by.
+TEST_F(DeskTest, APersonWhoBearsWaitsLetsAStandByGoOnByTheWorldsTimeAndNoLongerThanItsEnd) {
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds answersAfter;
+        std::chrono::milliseconds end;
+    };
+    const std::vector<Case> cases{{"answered in time", 300ms, 5s}, {"past its end", 1500ms, 100ms}};
+    person.bearsWaits();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::future<void> answer =
+            std::async(std::launch::async, [&test] { std::this_thread::sleep_for(test.answersAfter); });
+        ui::Screen next = panel("Listo");
+        const Clock::Duration began = clock.elapsed();
+        const auto program = [&] {
+            while (answer.wait_for(10ms) != std::future_status::ready)
+                desk.standBy(began + test.end);
+            next.run();
+        };
+        if (test.answersAfter < test.end) {
+            person.starts(program).sees("Listo");
+            // From its first look at the world's clock to its last.
+            EXPECT_GT(clock.elapsed() - began, test.answersAfter / 2);
+            EXPECT_LT(clock.elapsed() - began, test.end);
+            const std::vector<Clock::Duration> borne = person.standBysBorne();
+            ASSERT_EQ(borne.size(), 1U);
+            EXPECT_GT(borne.front(), test.answersAfter / 2);
+            person.press(Esc).isDone();
+        } else {
+            EXPECT_THAT([&] { person.starts(program); },
+                        testing::ThrowsMessage<ScriptError>(testing::HasSubstr("has stood by for 1.")));
+            person.walksAway();
+        }
+    }
 }
 
 TEST(RealDesk, WakesByItselfWhenNobodyTypes) {

@@ -535,10 +535,11 @@ protected:
     std::optional<StoppedBackend> stopped;
 };
 
-// Once the till has waited for a second or two, the strip over the screen says so; what the cashier scans meanwhile
-// waits its turn, and is taken, whole and in order, once the server answers again.
+// Once the till has waited for a second or two, the strip over the screen says so, from when the call began, which was
+// a second and a half or more before the till's clock, which stands still here, heard of it; what the cashier scans
+// meanwhile waits its turn, and is taken, whole and in order, once the server answers again.
 TEST_F(HungServer, TheCashierSeesThatTheTillWaitsAndWhatSheScansMeanwhileIsTakenOnceItAnswers) {
-    user.waits(2s).reads("Esperando a la base de datos desde las 10:00:00 (hasta 20 s)");
+    user.waits(2s).reads("Esperando a la base de datos desde las 09:59:5").reads("(hasta 20 s)");
     user.scans("100").reads("Sub Total").doesNotRead("$ 366,00");
     stopped->goesOn();
     for (int look = 0; look < 100 && user.strip().contains("Esperando a la base de datos"); ++look)
@@ -558,8 +559,10 @@ TEST_F(HungServer, MeanwhileTheScreenShowsWhatWasScannedAndTheCodeThatWaits) {
 }
 
 // At the limit the till gives the connection up, as a lost one, and says what became of the sale and what to do next.
+// The limit is the call's: the second and a half that it waited before the till heard of it, by the world's time, is
+// part of it, and 18.5 s more by the till's clock reach it.
 TEST_F(HungServer, AtTheLimitTheTillGivesTheServerUpAndSaysWhatBecameOfTheSale) {
-    user.waits(2s).reads("Esperando a la base de datos").waits(20s);
+    user.waits(2s).reads("Esperando a la base de datos").waits(16500ms);
     user.sees("Se perdió la conexión con la base de datos")
         .reads("La venta en curso no quedó terminada: al volver, pase sus artículos de nuevo")
         .reads("El servidor no respondió en 20 segundos")

@@ -12,6 +12,8 @@ inline constexpr const char* server = "SERVIDOR";
 inline constexpr int mostTills = 200;
 /// The exit status of a day's till that an error of the database ended, as it ends Tillor.
 inline constexpr int endedOnADatabaseError = 3;
+/// How a day's till begins the line that tells the day how long it stood by for the server, in milliseconds.
+inline constexpr const char* stoodBy = "stood-by";
 
 // Tills are numbered from 1. Each has its workstation, a cashier and a vendor.
 QString workstationOf(int till);

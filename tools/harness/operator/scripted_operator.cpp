@@ -18,6 +18,11 @@ QString bareLabel(QString label) {
     return label.remove(':').simplified();
 }
 
+QString secondsOf(Clock::Duration duration) {
+    constexpr double perSecond = 1000;
+    return QString::number(static_cast<double>(duration.count()) / perSecond, 'f', 1);
+}
+
 template <class Wanted>
 bool anyContains(const QStringList& texts, const Wanted& wanted) {
     return std::ranges::any_of(texts, [&](const QString& text) { return text.contains(wanted); });
@@ -78,13 +83,39 @@ ScriptedOperator& ScriptedOperator::looksAgain() {
     if (running()) {
         const QScopedValueRollback turn(programsTurn_, true);
         program_->resume();
-        // Each turn of a wait tries again for up to a second before it looks for Esc.
-        while (bearsWaits_ && running() && desk_.waitsForEscapeAlone()) {
-            clock_.advance(std::max(Clock::Duration::zero(), *desk_.nextAlarm() - clock_.elapsed()));
+        std::optional<StandBy> standBy;
+        while (bearsWaits_ && running() && (desk_.waitsForEscapeAlone() || desk_.standsBy())) {
+            if (desk_.standsBy()) {
+                bears(standBy ? *standBy : standBy.emplace());
+            } else {
+                endsStandBy(standBy);
+                // Each turn of a wait tries again for up to a second before it looks for Esc.
+                clock_.advance(std::max(Clock::Duration::zero(), *desk_.nextAlarm() - clock_.elapsed()));
+            }
             program_->resume();
         }
+        endsStandBy(standBy);
     }
     return *this;
+}
+
+void ScriptedOperator::bears(StandBy& standBy) {
+    const Clock::Duration real(standBy.since.elapsed());
+    clock_.advance(real - standBy.followed);
+    standBy.followed = real;
+    // The program looks at its wait about ten times a second.
+    constexpr Clock::Duration lateLook = std::chrono::seconds(1);
+    if (const std::optional<Clock::Duration> end = desk_.nextAlarm(); end && clock_.elapsed() > *end + lateLook)
+        throw ScriptError(QString("The program has stood by for %1 s, past the end that it set its wait, with %2")
+                              .arg(secondsOf(real))
+                              .arg(whatIsInFront())
+                              .toStdString());
+}
+
+void ScriptedOperator::endsStandBy(std::optional<StandBy>& standBy) {
+    if (standBy)
+        standBysBorne_.push_back(Clock::Duration(standBy->since.elapsed()));
+    standBy.reset();
 }
 
 ScriptedOperator& ScriptedOperator::isDone(Step step) {

@@ -2,6 +2,9 @@
 #include "ground/ui/desk.hpp"
 #include "ground/ui/sight.hpp"
 
+#include <QElapsedTimer>
+
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <variant>
@@ -78,11 +81,15 @@ public:
     /// Lets the program take what has reached the desk by itself, as from a serial scanner.
     Self& looksAgain();
     /// From now on, when the program waits for something else and would take only Esc, the person lets it wait until
-    /// it wants keys again, as a cashier does who is not in a hurry; each step returns only then.
+    /// it wants keys again, as a cashier does who is not in a hurry; each step returns only then. When it stands by
+    /// for something outside it, such as a server, the clock follows the world's time meanwhile, and a wait that
+    /// outlasts the end that the program set it is a ScriptError.
     Self& bearsWaits() {
         bearsWaits_ = true;
         return *this;
     }
+    /// How long each stand-by lasted that the person bore since last asked, by the world's time.
+    std::vector<Clock::Duration> standBysBorne() { return std::exchange(standBysBorne_, {}); }
 
     Self& snapshot(const QString& pngFile, QSize size = {1024, 768}, Step step = {});
     /// Shows the window at that size, as a snapshot does. A panel that closes while it is shown stays in sight
@@ -113,6 +120,15 @@ public:
     QStringList stripFaults() const;
 
 private:
+    /// A wait of the program's for something outside it, borne by the world's time.
+    struct StandBy {
+        StandBy() { since.start(); }
+        QElapsedTimer since;
+        Clock::Duration followed{}; ///< how much of it the clock has been moved on by
+    };
+
+    void bears(StandBy& standBy);
+    void endsStandBy(std::optional<StandBy>& standBy);
     void awaitInput() override;
     void aboutToShow(const ui::Screen& screen) override;
     void painted() override {
@@ -136,6 +152,7 @@ private:
     quint64 keyTime_ = 0;
     bool programsTurn_ = false;
     bool bearsWaits_ = false;
+    std::vector<Clock::Duration> standBysBorne_;
     std::function<void()> onPainted_;
 };
 

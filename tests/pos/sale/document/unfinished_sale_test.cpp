@@ -1,6 +1,7 @@
 #include "pos/sale/document/unfinished_sale.hpp"
 
 #include "pos/sale/document/sale_line.hpp"
+#include "pos/sale/orders/order_pick_up.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -8,6 +9,8 @@
 
 namespace pos {
 namespace {
+
+constexpr int member = 1001;
 
 struct UnfinishedSales : TillTest {
     UnfinishedSales() { settings.setLocals("statefolder", state.path()); }
@@ -77,6 +80,46 @@ TEST_F(UnfinishedSales, ASaleThatEndedAsTheTillMeantIsLeftAsItIs) {
         const std::optional<db::Row> header = db.find(KVENTA, sale.type, sale.number);
         EXPECT_EQ(header ? std::optional((*header)[KVENTA.kvenstatus]) : std::nullopt, test.status);
         EXPECT_FALSE(recallUnfinished(till));
+    }
+}
+
+// A remembered sale's number is drawn before the transaction of its first line: a till stopped before that commit
+// leaves the number drawn, and no other till can draw it, so its next login voids no other till's sale.
+TEST_F(UnfinishedSales, ATillStoppedBeforeItsFirstLineCommittedLeavesNoOtherTillsSaleToVoid) {
+    struct Stopped {};
+    const DocumentKey order = StoredSale(till, shop.session(staff::vendor).key(), "PEDI")
+                                  .to(member)
+                                  .line({.product = 100, .price = 100, .profile = cashProfile})
+                                  .waiting();
+    const auto noPrice = [](const QString&, int) { return std::optional<Decimal>(); };
+    struct Case {
+        const char* road;
+        std::function<void(Sale&)> firstLine;
+    };
+    const std::vector<Case> cases{
+        {"a line stored at once", [&](Sale& sale) { std::ignore = appendLine(till, sale, {.price = 78}); }},
+        {"an order taken into an empty sale",
+         [&](Sale& sale) { std::ignore = takeOrderIntoSale(till, order, sale, noPrice); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.road);
+        Sale mine{{{"TICK"}, seed::mainBranch}, {.customer = member, .priceList = seed::pesoList}};
+        mine.whenNumbered = [&](const DocumentKey& key) {
+            std::ignore = rememberUnfinished(till, {key, till.session});
+        };
+        db.observe([](std::string_view sql) {
+            if (QString::fromUtf8(sql).toLower().startsWith(R"(insert into "kventa1")"))
+                throw Stopped(); // as a kill there
+        });
+        EXPECT_THROW(test.firstLine(mine), Stopped);
+        db.observe({});
+
+        OpenDocument others{{"TICK"}, seed::mainBranch};
+        ASSERT_TRUE(appendLine(till, others, {.price = 50}));
+        ASSERT_TRUE(recallUnfinished(till));
+        EXPECT_NE(recallUnfinished(till)->key, others.key);
+        EXPECT_FALSE(takeBackUnfinished(till));
+        EXPECT_FALSE(db.find(KVENTA, others.key.type, others.key.number));
     }
 }
 
