@@ -38,10 +38,9 @@ public:
     /// fail, `takenBack` of commitLater() runs.
     void onStored(std::function<void(const ListedLine&)> action) { onStored_ = std::move(action); }
     /// Has the commit of a line stored by a new code handed to `later`, which is to run it before the next key. Until
-    /// then the line is counted and shown: that of a numbered sale is inserted only then, by a statement that commits
-    /// on its own, and the first line's transaction, in which it draws the sale's number, stays open. Should the
-    /// insert or the commit fail, `takenBack` runs, the entry forgets the line, and the error goes on as every database
-    /// error does.
+    /// then the line is counted and shown, and it is inserted only then, by a statement that commits on its own: the
+    /// first line has drawn the sale's number by then, in a transaction of its own. Should the insert fail,
+    /// `takenBack` runs, the entry forgets the line, and the error goes on as every database error does.
     void commitLater(std::function<void(std::function<void()>)> later, std::function<void()> takenBack) {
         commitLater_ = std::move(later);
         takenBack_ = std::move(takenBack);
