@@ -7,14 +7,26 @@
 
 namespace pos {
 
-StateFile::StateFile(const Context& context, const QString& stem) {
+namespace {
+
+QString stemOf(Remembered what) {
+    switch (what) {
+    case Remembered::UnansweredConfirmation: return "confirmacion-sin-respuesta";
+    case Remembered::UnfinishedSale: return "venta-sin-terminar";
+    }
+    return {};
+}
+
+} // namespace
+
+StateFile::StateFile(const Context& context, Remembered what) {
     QString workstation = context.workstation;
     for (QChar& character : workstation) {
         if (!character.isLetterOrNumber() || character.unicode() > 0x7f)
             character = '_';
     }
     const QString folder = context.settings.verbatim("statefolder").trimmed();
-    path_ = QDir(folder.isEmpty() ? QString(".") : folder).filePath(stem + '-' + workstation + ".txt");
+    path_ = QDir(folder.isEmpty() ? QString(".") : folder).filePath(stemOf(what) + '-' + workstation + ".txt");
 }
 
 bool StateFile::write(const QStringList& lines) const {

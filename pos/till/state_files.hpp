@@ -8,13 +8,19 @@
 
 namespace pos {
 
-/// A file in which a till keeps what it must remember across a restart, as lines of words: `stem`-WORKSTATION.txt, in
-/// the folder that the setting `statefolder` names, the working folder by default. Named after the workstation, so
-/// that tills that share a folder do not share the file; whatever in the name is not a letter or a digit becomes an
-/// underscore, so that no name can point outside the folder.
+/// What a till remembers across a restart, each in a file of its own.
+enum class Remembered {
+    UnansweredConfirmation, ///< confirmacion-sin-respuesta-WORKSTATION.txt
+    UnfinishedSale,         ///< venta-sin-terminar-WORKSTATION.txt
+};
+
+/// A file in which a till keeps what it must remember across a restart, as lines of words, in the folder that the
+/// setting `statefolder` names, the working folder by default. Named after the workstation, so that tills that share a
+/// folder do not share the file; whatever in the name is not a letter or a digit becomes an underscore, so that no
+/// name can point outside the folder.
 class StateFile {
 public:
-    StateFile(const Context& context, const QString& stem);
+    StateFile(const Context& context, Remembered what);
 
     /// Replaces what the file held. False when it could not be written.
     [[nodiscard]] bool write(const QStringList& lines) const;

@@ -6,24 +6,17 @@
 #include <span>
 
 namespace pos {
-namespace {
-
-StateFile fileOf(const Context& context) {
-    return {context, "confirmacion-sin-respuesta"};
-}
-
-} // namespace
 
 bool rememberUnanswered(const Context& context, const UnansweredConfirmation& confirmation) {
     // The first line is the ticket and the moment of its confirmation, each further one a voucher to print.
     QStringList lines{documentName(confirmation.ticket) + ' ' + confirmation.stamp.toString(Qt::ISODate)};
     for (const DocumentKey& voucher : confirmation.vouchers)
         lines += documentName(voucher);
-    return fileOf(context).write(lines);
+    return StateFile(context, Remembered::UnansweredConfirmation).write(lines);
 }
 
 std::optional<UnansweredConfirmation> recallUnanswered(const Context& context) {
-    const std::vector<QStringList> lines = fileOf(context).lines();
+    const std::vector<QStringList> lines = StateFile(context, Remembered::UnansweredConfirmation).lines();
     if (lines.empty())
         return std::nullopt;
     const std::optional<DocumentKey> ticket = keyInWords(lines[0]);
@@ -39,7 +32,7 @@ std::optional<UnansweredConfirmation> recallUnanswered(const Context& context) {
 }
 
 bool forgetUnanswered(const Context& context) {
-    return fileOf(context).forget();
+    return StateFile(context, Remembered::UnansweredConfirmation).forget();
 }
 
 } // namespace pos

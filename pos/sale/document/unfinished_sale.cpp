@@ -5,20 +5,13 @@
 #include "pos/till/wording.hpp"
 
 namespace pos {
-namespace {
-
-StateFile fileOf(const Context& context) {
-    return {context, "venta-sin-terminar"};
-}
-
-} // namespace
 
 bool rememberUnfinished(const Context& context, const UnfinishedSale& sale) {
-    return fileOf(context).write({documentName(sale.key) + ' ' + sale.session});
+    return StateFile(context, Remembered::UnfinishedSale).write({documentName(sale.key) + ' ' + sale.session});
 }
 
 std::optional<UnfinishedSale> recallUnfinished(const Context& context) {
-    const std::vector<QStringList> lines = fileOf(context).lines();
+    const std::vector<QStringList> lines = StateFile(context, Remembered::UnfinishedSale).lines();
     const std::optional<DocumentKey> key = lines.empty() ? std::nullopt : keyInWords(lines[0]);
     if (!key)
         return std::nullopt;
@@ -28,7 +21,7 @@ std::optional<UnfinishedSale> recallUnfinished(const Context& context) {
 std::optional<DocumentKey> takeBackUnfinished(Context& context) {
     const std::optional<UnfinishedSale> sale = recallUnfinished(context);
     const bool voided = sale && voidLeftInEntry(context, sale->key, sale->session);
-    fileOf(context).forget();
+    StateFile(context, Remembered::UnfinishedSale).forget();
     return voided ? std::optional(sale->key) : std::nullopt;
 }
 

@@ -224,7 +224,7 @@ TEST_F(Entry, APickedOrderCountsInTheSubtotalsCurrency) {
 // before that line's insert, whether the line comes from a code or from an order taken into the sale.
 TEST_F(Entry, TheSaleIsRememberedBeforeItsFirstLineIsStored) {
     const auto rememberedAtFirstInsert = [&](const std::function<void(ProductEntry&)>& firstLine) {
-        StateFile(till, "venta-sin-terminar").forget();
+        StateFile(till, Remembered::UnfinishedSale).forget();
         sale.key = {"TICK"};
         sale.lastLine = 0;
         std::optional<DocumentKey> remembered;
