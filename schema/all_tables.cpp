@@ -8,6 +8,7 @@ std::span<const db::Table* const> schema::allTables() {
 }
 
 void schema::upgrade(db::Database& database) {
+    db::widenNumbers(database, allTables());
     db::addMissingRecentParts(database, allTables());
     db::addMissingIndexes(database, allTables());
 }

@@ -154,6 +154,8 @@ bool holdsRows(Books& books, const ConfirmedSale& sale, const LineTotals& totals
 StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals& totals, const DocumentKey& affected,
                             Decimal pending, DocumentStatus status) {
     const db::Row& from = sale.header;
+    // What the lines charge, as the customer paid it: the CFE's totals of each rate may part from it by a cent.
+    const Decimal net = totals.stated.lineNets().rounded(2);
     db::Row header(DOCUME, {{DOCUME.DocuTip, sale.key.type},
                             {DOCUME.DocuNro, sale.key.number},
                             {DOCUME.DocuStatus, status},
@@ -165,13 +167,13 @@ StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals&
                             {DOCUME.Nro_deudor, from[KVENTA.Nro_deudor]},
                             {DOCUME.DocuDeposi, sale.depot},
                             {DOCUME.DocuUltLin, totals.lines},
-                            {DOCUME.DocuNeto, totals.stated.net()},
-                            {DOCUME.DocuIva, totals.stated.vat()},
-                            {DOCUME.DocuMerca, totals.stated.net()},
+                            {DOCUME.DocuNeto, net},
+                            {DOCUME.DocuIva, totals.stated.charged() - net},
+                            {DOCUME.DocuMerca, net},
                             {DOCUME.DocuComent,
                              totals.cancels ? cancellationText(*totals.cancels, sale.ticket) : from[KVENTA.kvenobs]},
                             {DOCUME.DocuPend, pending},
-                            {DOCUME.DocuTotal, totals.stated.payable()},
+                            {DOCUME.DocuTotal, totals.stated.charged()},
                             {DOCUME.SucuCod, from[KVENTA.kvensucu]},
                             {DOCUME.DocuCorr, sale.user},
                             {DOCUME.DocuSCli, from[KVENTA.SCliNro]},
@@ -256,7 +258,6 @@ LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const
     DocumentMovements movements(books);
     std::vector<PlannedLine> dueDates;
     totals.documentLines.reserve(lines.size());
-    const db::Row* lastGoods = nullptr;
     for (const db::Row& line : lines) {
         const int number = ++totals.lines;
         // Read from the line's cells once: each step below worked it out again, six times a line.
@@ -272,19 +273,9 @@ LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const
                                 .profile = line[KVENTA1.kvenplazo],
                                 .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
                                 .credited = credited});
-            if (!isRounding(line) && listed)
-                lastGoods = &line;
         }
         if (movesStock(line))
             moveStock(movements, sale, number, line, value);
-    }
-    // The cents by which the CFE parts from the lines go with the last line of goods, as the till asked for them.
-    const Decimal cents = totals.stated.payable() - totals.stated.lineAmounts().rounded(2);
-    if (lastGoods && !cents.isZero()) {
-        dueDates.push_back({.amount = cents,
-                            .profile = (*lastGoods)[KVENTA1.kvenplazo],
-                            .priority = books.product((*lastGoods)[KVENTA1.Cod_prod]).subfamily.priority,
-                            .credited = noteCredit(totals, sale, *lastGoods)});
     }
     totals.movements = movements.taken();
     totals.dueRows = planDueDates(books, {sale.key, sale.header[KVENTA.Nro_deudor], sale.date}, dueDates);
@@ -293,7 +284,7 @@ LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const
 
 StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, LineTotals& totals) {
     Context& context = books.context;
-    const Decimal total = totals.stated.payable();
+    const Decimal total = totals.stated.charged();
     if (totals.creditedInvoices.empty())
         return insertHeader(books, sale, totals, sale.ticket, total, DocumentStatus::Open);
     // What a credit note pays of the invoices is read from its due dates before its header is written.

@@ -2,6 +2,7 @@
 
 #include "ground/db/sql.hpp"
 
+#include <map>
 #include <set>
 
 namespace db {
@@ -148,6 +149,21 @@ std::set<QString> indexNames(Database& database) {
     return names;
 }
 
+/// The declared precision and scale of the numbers of a database, by table and column in lower case.
+std::map<std::pair<QString, QString>, std::pair<int, int>> numberSizes(Database& database) {
+    std::map<std::pair<QString, QString>, std::pair<int, int>> sizes;
+    for (const std::vector<Value>& row :
+         database
+             .execSQL(
+                 "SELECT table_name, column_name, numeric_precision, numeric_scale FROM information_schema.columns "
+                 "WHERE table_schema = current_schema() AND data_type = 'numeric'")
+             .rows) {
+        sizes[{row.at(0).text().trimmed().toLower(), row.at(1).text().trimmed().toLower()}] = {
+            row.at(2).text().toInt(), row.at(3).text().toInt()};
+    }
+    return sizes;
+}
+
 void runAllOrNone(Database& database, const QStringList& statements) {
     if (statements.isEmpty())
         return;
@@ -189,6 +205,33 @@ void addMissingIndexes(Database& database, std::span<const Table* const> tables)
         }
     }
     runAllOrNone(database, missing);
+}
+
+void widenNumbers(Database& database, std::span<const Table* const> tables) {
+    // SQLite keeps numbers as text of any length, and SQL Server's tables are the other programs'.
+    if (database.dialect() != Dialect::PostgreSql)
+        return;
+    const auto present = numberSizes(database);
+    QStringList widened;
+    for (const Table* table : tables) {
+        for (const char* part : partsOf(database.dialect(), *table)) {
+            for (const Column* column : table->columns()) {
+                if (column->kind() != Kind::Number)
+                    continue;
+                const auto found = present.find({QString(part).toLower(), QString(column->name()).toLower()});
+                if (found == present.end())
+                    continue;
+                const auto [precision, scale] = found->second;
+                if (scale <= column->scale() && (scale < column->scale() || precision < column->width())) {
+                    widened += QString("ALTER TABLE %1 ALTER COLUMN %2 TYPE numeric(%3, %4)")
+                                   .arg(name(database.dialect(), part), name(database.dialect(), column->name()))
+                                   .arg(column->width())
+                                   .arg(column->scale());
+                }
+            }
+        }
+    }
+    runAllOrNone(database, widened);
 }
 
 void addMissingRecentParts(Database& database, std::span<const Table* const> tables) {

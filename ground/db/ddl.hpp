@@ -18,4 +18,9 @@ void addMissingRecentParts(Database& database, std::span<const Table* const> tab
 /// by a name that follows from its place among its table's, so a table's new index is declared after the others.
 void addMissingIndexes(Database& database, std::span<const Table* const> tables);
 
+/// Gives the numbers of a database that an earlier version made the precision and scale that the tables declare now,
+/// where their scale or precision grew: every value keeps its decimals, and the server refuses the change, all of it,
+/// should a value have more whole digits than the new precision leaves.
+void widenNumbers(Database& database, std::span<const Table* const> tables);
+
 } // namespace db

@@ -20,8 +20,7 @@ void addCodes(cfe::Element& item, const DescribedLine& line) {
 } // namespace
 
 CfeLines::CfeLines(const FiscalDocument& document, CfeKind kind)
-    : kind_(kind), lines_(billedLines(document)), totals_(totalsOf(document, kind)),
-      cents_(kind == CfeKind::Ticket ? statedCents({lines_.begin(), lines_.end()}, totals_) : StatedCents{}) {}
+    : kind_(kind), lines_(billedLines(document)), totals_(totalsOf(document, kind)) {}
 
 QString CfeLines::objection() const {
     if (lines_.empty())
@@ -63,9 +62,8 @@ CfeLines::ItemFigures CfeLines::figuresOf(const DescribedLine& line) const {
     // A rounding states its sign by its IndFact.
     const Decimal sign = line.kind == LineKind::Rounding && value.price < 0 ? -1 : 1;
     if (kind_ != CfeKind::Ticket || line.vatRate >= prices::lowestNotBilledMark)
-        return {sign * roundedForPrices(value.unitNet()), {}, sign * value.net().rounded(2)};
-    const Decimal cents = cents_.lastGoods && cents_.lastGoods->number == line.number ? cents_.amount : Decimal();
-    return {sign * value.unitAmount(), cents, sign * value.amount() + cents};
+        return {sign * roundedForPrices(value.unitNet()), sign * value.net().rounded(2)};
+    return {sign * value.unitAmount(), sign * value.amount()};
 }
 
 void CfeLines::fillItem(cfe::Element& item, const DescribedLine& line) const {
@@ -77,10 +75,6 @@ void CfeLines::fillItem(cfe::Element& item, const DescribedLine& line) const {
     // The schema gives a quantity three decimals, and lets it, but not a price, be negative.
     item.set("Cantidad", (figures.unitPrice < 0 ? -line.quantity : line.quantity).rounded(3));
     item.set("PrecioUnitario", figures.unitPrice.abs());
-    if (figures.cents < 0)
-        item.set("DescuentoMonto", -figures.cents);
-    else if (figures.cents > 0)
-        item.set("RecargoMnt", figures.cents);
     item.set("MontoItem", figures.amount);
     addCodes(item, line);
 }

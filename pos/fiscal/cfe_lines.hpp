@@ -21,12 +21,11 @@ public:
     void fillDetail(cfe::Element& detail) const;
 
     /// What one line's item states: its unit price and its amount, with the sign of the amount. On an e-Ticket, whose
-    /// prices include VAT, they are the line's own figures, and its last line of goods also takes the cents by which
-    /// the totals of each rate part from what the lines add up to, as a surcharge or a discount, so that the items add
-    /// up to `MntTotal` and the voucher can print each line as its item.
+    /// prices include VAT, they are the price that the customer was shown and its quantity times that price; on an
+    /// e-Factura, the unit net to four decimals and the line's net, both to the cent. Bonus, discount and surcharge are
+    /// inside the price, and no item takes a cent that is not its own.
     struct ItemFigures {
         Decimal unitPrice;
-        Decimal cents; ///< beyond the quantity times the unit price
         Decimal amount;
     };
     ItemFigures figuresOf(const DescribedLine& line) const;
@@ -37,7 +36,6 @@ private:
     CfeKind kind_;
     std::vector<DescribedLine> lines_;
     prices::DocumentTotals totals_;
-    StatedCents cents_;
 };
 
 } // namespace pos

@@ -114,15 +114,6 @@ prices::DocumentTotals totalsOf(Context& context, const QString& type, const Sal
     return totals;
 }
 
-StatedCents statedCents(const SaleLines& lines, const prices::DocumentTotals& document) {
-    const auto goods = std::ranges::find_if(lines.rbegin(), lines.rend(), [](const SaleLine& line) {
-        return line.kind != LineKind::Rounding && prices::isBilled(line.billed());
-    });
-    if (goods == lines.rend())
-        return {};
-    return {*goods, document.payable() - document.lineAmounts().rounded(2)};
-}
-
 prices::DocumentTotals totalsOf(const FiscalDocument& document) {
     return totalsOf(document, kindOf(document.authorisation.cfeType).value_or(CfeKind::Ticket));
 }

@@ -56,13 +56,4 @@ prices::DocumentTotals totalsOf(const FiscalDocument& document);
 /// The same for lines that are still a ticket's, for a document of a type that is issued on a day.
 prices::DocumentTotals totalsOf(Context& context, const QString& type, const SaleLines& lines, QDate day);
 
-/// The cents by which a document's CFE, rounding the nets and the VAT of each rate, parts from what its lines add up
-/// to. They go with its last line of goods, as the daemon plans its receivable and as its CFE item and its voucher
-/// state them; a document without goods has none.
-struct StatedCents {
-    std::optional<SaleLine> lastGoods;
-    Decimal amount;
-};
-StatedCents statedCents(const SaleLines& lines, const prices::DocumentTotals& document);
-
 } // namespace pos

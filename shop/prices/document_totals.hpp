@@ -27,13 +27,15 @@ struct BilledLine {
 /// another entity or a container, that has a product, a price and a quantity.
 bool isBilled(const BilledLine& line);
 
-/// The money of one fiscal document, reckoned once and in the one way that its CFE states it and the authority checks
-/// it: the nets summed by rate and each rounded to the cent, the VAT of each standard rate worked out on its rounded
-/// net. The CFE, the voucher, its QR code, what the till asks to be paid and what the daemon posts all read these
-/// figures, so that they cannot part on an odd cent.
+/// The money of one fiscal document, reckoned once. The customer is charged what its lines add up to, each its
+/// quantity times its price as shown, to the cent, and a rounding line rounds that to the currency's unit. The CFE
+/// states it as the authority reckons it: the nets summed by rate and each rounded to the cent, the VAT of each
+/// standard rate worked out on its rounded net. That rounding of each rate may part the CFE's totals from the lines by
+/// a cent; the cent stays there, in the totals, and never moves onto an item: every item is its quantity times its
+/// unit price. The voucher and its QR code print the lines and what was charged, and the daemon posts that, with the
+/// cent in the books' rounding.
 ///
-/// A rounding line is not billed: it is the difference between the payable, rounded to the currency's unit, and the
-/// total, and travels in `notBilled`.
+/// A rounding line is not billed: it travels in `notBilled`.
 class DocumentTotals {
 public:
     /// `exported` bills every line but the rounding as an export, without VAT.
@@ -58,10 +60,10 @@ public:
     Decimal total() const;
     /// `MontoNF`: roundings and amounts that are not billed, with their sign.
     Decimal notBilled() const { return notBilled_.rounded(2); }
-    /// `MntPagar`: what the document is to be paid.
+    /// `MntPagar`: the total and what is not billed.
     Decimal payable() const { return total() + notBilled(); }
-    /// The payable without its VAT.
-    Decimal net() const { return payable() - vat(); }
+    /// What the customer pays for the document: its lines' amounts, its rounding line's included.
+    Decimal charged() const { return lineAmounts_.rounded(2); }
 
     /// Of every line, unrounded and without VAT.
     Decimal lineNets() const { return lineNets_; }

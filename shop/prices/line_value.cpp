@@ -7,19 +7,15 @@
 namespace prices {
 
 Decimal LineValue::listedUnitAmount() const {
-    return withVat(price, taxRate()).rounded(2);
-}
-
-Decimal LineValue::unitAmount() const {
-    return roundedForPrices(listedUnitAmount() * (1 - bonus / 100) * (1 - discount / 100) * (1 + surcharge / 100));
+    return roundedForPrices(withVat(price, taxRate()));
 }
 
 Decimal LineValue::unitNet() const {
-    return withoutVat(unitAmount(), taxRate());
+    return price * (1 - bonus / 100) * (1 - discount / 100) * (1 + surcharge / 100);
 }
 
-Decimal LineValue::net() const {
-    return withoutVat(amount(), taxRate());
+Decimal LineValue::unitAmount() const {
+    return roundedForPrices(withVat(unitNet(), taxRate()));
 }
 
 LineValue lineValueOf(const db::Row& line) {

@@ -12,10 +12,11 @@ constexpr Decimal lowestNotBilledMark = 99;
 
 /// What a sale line is worth, in its own currency, and totals keep the sign of the quantity.
 ///
-/// A line's money is its quantity times the price that the customer is told, to the cent: its net and its VAT are
-/// taken from that amount. The row keeps the unit price without VAT to two decimals, which cannot always say the
-/// price with VAT to the cent again (100 with 22 % is kept as 81,97, which would be 100,0034): the unit price with VAT
-/// is therefore the cent that the kept price stands for, and the row's decimals never reckon the money.
+/// The row keeps the unit price without VAT to the four decimals of prices, so that a price set with VAT comes back
+/// to the cent it was set at (100 with 22 % is kept as 81,9672, which is 99,999984 and so 100,0000 again). Its net is
+/// the price after bonus, discount and surcharge times the quantity, unrounded, as the fiscal document's totals add
+/// it up; its amount is the unit price with VAT, to four decimals, times the quantity, to the cent, as the customer
+/// is shown it and the e-Ticket's item states it.
 struct LineValue {
     Decimal price; ///< of one unit, without VAT, as the row keeps it
     Decimal quantity = 1;
@@ -24,18 +25,18 @@ struct LineValue {
     Decimal discount;  ///< of its due-date profile
     Decimal surcharge; ///< likewise
 
-    /// One unit as listed, with VAT, to the cent: before bonus, discount and surcharge.
+    /// One unit as listed, with VAT, to four decimals: before bonus, discount and surcharge.
     Decimal listedUnitAmount() const;
-    /// One unit after bonus, discount and surcharge, with VAT, to the four decimals of prices: the price that a
-    /// customer is shown.
+    /// One unit after bonus, discount and surcharge, with VAT, to four decimals: the price that a customer is shown.
     Decimal unitAmount() const;
     /// The same without VAT, unrounded.
     Decimal unitNet() const;
 
     /// The quantity times the unit amount, to the cent.
     Decimal amount() const { return (unitAmount() * quantity).rounded(2); }
-    /// What the amount holds without VAT, unrounded.
-    Decimal net() const;
+    /// The quantity times the unit net, unrounded.
+    Decimal net() const { return unitNet() * quantity; }
+    /// What the amount holds beyond the net.
     Decimal vat() const { return amount() - net(); }
 
 private:

@@ -4,12 +4,13 @@
 
 namespace pos {
 
-/// What a voucher prints, read from the one reckoning that its CFE states: the total is what was paid, and the lines,
-/// the SubTotal less Descuentos plus Recargos and the financing table each add up to it to the cent.
+/// What a voucher prints, read from the one reckoning that its CFE states: the total is what was charged, and the
+/// lines, the SubTotal less Descuentos plus Recargos and the financing table each add up to it to the cent. The VAT
+/// of each rate is the CFE's, worked out on the rounded net of the rate.
 struct VoucherFigures {
     struct Item {
         DescribedLine line;
-        Decimal amount; ///< with VAT, to the cent, as its CFE item states it on an e-Ticket
+        Decimal amount; ///< with VAT, to the cent, as the customer was shown it and an e-Ticket's item states it
     };
     struct Financing {
         int profile = 0;
@@ -23,7 +24,7 @@ struct VoucherFigures {
     Decimal gross;
     Decimal discounts;
     Decimal surcharges;
-    Decimal total; ///< the payable
+    Decimal total; ///< what was charged
     Decimal minimumVat;
     Decimal basicVat;
 };

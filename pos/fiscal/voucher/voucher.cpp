@@ -6,6 +6,7 @@
 #include "ground/core/xml_text.hpp"
 #include "ground/db/database.hpp"
 #include "ground/report/composer.hpp"
+#include "pos/fiscal/cfe_lines.hpp"
 #include "pos/fiscal/voucher/figures.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/till/lookups.hpp"
@@ -200,19 +201,27 @@ Decimal voucherTotal(const FiscalDocument& document) {
 }
 
 CfeCheck statesWhatIsPrinted(const FiscalDocument& document) {
-    return [printed = voucherTotal(document)](const QString& cfe) -> std::optional<QString> {
-        const auto figure = [&cfe](const QString& name) {
-            return Decimal::parse(xmltext::elementContent(xmltext::elementNamed(cfe, name))).value_or(Decimal());
+    const CfeLines lines(document, kindOf(document.authorisation.cfeType).value_or(CfeKind::Ticket));
+    Decimal printed;
+    for (const DescribedLine& line : billedLines(document))
+        printed += lines.figuresOf(line).amount;
+    return [printed](const QString& cfe) -> std::optional<QString> {
+        const auto figure = [&cfe](const QString& name, int occurrence = 1) {
+            const QString element = xmltext::elementNamed(cfe, name, occurrence);
+            return element.isEmpty() ? std::nullopt : Decimal::parse(xmltext::elementContent(element));
         };
-        const Decimal total = figure("MntTotal");
-        const Decimal unbilled = figure("MontoNF");
-        const Decimal payable = figure("MntPagar");
+        const Decimal total = figure("MntTotal").value_or(0);
+        const Decimal unbilled = figure("MontoNF").value_or(0);
+        const Decimal payable = figure("MntPagar").value_or(0);
         if (total + unbilled != payable) {
             return QString("El total %1 y el monto no facturable %2 del CFE no suman su monto a pagar %3")
                 .arg(total.format(2), unbilled.format(2), payable.format(2));
         }
-        if (payable != printed)
-            return QString("El CFE dice %1 y su comprobante impreso %2").arg(payable.format(2), printed.format(2));
+        Decimal items;
+        for (int occurrence = 1; const std::optional<Decimal> amount = figure("MontoItem", occurrence); ++occurrence)
+            items += *amount;
+        if (items != printed)
+            return QString("El CFE dice %1 y su comprobante impreso %2").arg(items.format(2), printed.format(2));
         return std::nullopt;
     };
 }

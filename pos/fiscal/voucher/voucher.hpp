@@ -18,8 +18,8 @@ void printFiscalVoucher(Context& context, const FiscalDocument& document);
 /// The total that a document's voucher prints and its QR code carries.
 Decimal voucherTotal(const FiscalDocument& document);
 
-/// Checks that a document's CFE adds up, `MntTotal` and `MontoNF` making `MntPagar`, and that it states the total that
-/// the voucher prints and the QR code carries.
+/// Checks that a document's CFE adds up, `MntTotal` and `MontoNF` making `MntPagar`, and that its items state the lines
+/// that the voucher prints.
 CfeCheck statesWhatIsPrinted(const FiscalDocument& document);
 
 } // namespace pos

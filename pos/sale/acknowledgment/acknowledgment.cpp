@@ -47,27 +47,6 @@ bool isIn(const SaleLine& line, int currency) {
     return (line.currency == nationalCurrency) == (currency == nationalCurrency);
 }
 
-/// The cents by which each of the ticket's invoices parts from its lines go with its last line of goods, and so, when
-/// that line is acknowledged, into what its receivable holds: a line of their own here, under that line's profile.
-SaleLines centsOfInvoices(Context& context, const DocumentKey& ticket) {
-    SaleLines cents;
-    for (const db::Row& row : fiscalDocumentsQuery(context, ticket).all()) {
-        const SaleHeader document = saleHeaderFrom(row);
-        if (document.key.isCreditNote())
-            continue;
-        const SaleLines lines = linesOf(context, document.key);
-        const StatedCents stated =
-            statedCents(lines, totalsOf(context, document.key.type, lines, document.stamp.date()));
-        if (stated.lastGoods && isAcknowledged(*stated.lastGoods) && !stated.amount.isZero()) {
-            cents.push_back({.kind = LineKind::Rounding,
-                             .currency = stated.lastGoods->currency,
-                             .price = stated.amount,
-                             .profile = stated.lastGoods->profile});
-        }
-    }
-    return cents;
-}
-
 SaleLines acknowledgedLines(const SaleLines& lines, int currency) {
     SaleLines acknowledged;
     std::ranges::copy_if(lines, std::back_inserter(acknowledged),
@@ -84,13 +63,8 @@ public:
     /// Empty when nothing is owed in either currency.
     std::optional<report::Document> compose() {
         const SaleLines lines = linesOf(context_, ticket_.key);
-        const SaleLines cents = centsOfInvoices(context_, ticket_.key);
-        for (const int currency : {nationalCurrency, dollarCurrency}) {
-            SaleLines acknowledged = acknowledgedLines(lines, currency);
-            std::ranges::copy_if(cents, std::back_inserter(acknowledged),
-                                 [currency](const SaleLine& line) { return isIn(line, currency); });
-            addForm(currency, acknowledged);
-        }
+        for (const int currency : {nationalCurrency, dollarCurrency})
+            addForm(currency, acknowledgedLines(lines, currency));
         if (forms_ == 0)
             return std::nullopt;
         if (refundsVat_ && !ticket_.invoiceData.hasRut()) {

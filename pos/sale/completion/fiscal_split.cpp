@@ -179,22 +179,12 @@ Draft& roundingDraftOf(std::vector<Draft>& drafts, const Grouping& own, bool buy
     return found != drafts.end() ? *found : drafts.emplace_back(Draft{own, fiscalType(own, buyerHasRut)});
 }
 
-/// What the documents' CFEs will add up to for the ticket: what is paid today in each currency, and what they finance
-/// beyond the credit of the lines' terms, in national currency at today's selling rate.
-struct Due {
-    AmountsDue today;
-    Decimal financedCents;
-};
-
-Due dueOf(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
+/// What the ticket's documents will charge today in each currency, with its collections.
+AmountsDue dueOf(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
     KnownProfiles profiles(context);
-    Due due{collectedToday(linesOf(context, ticket.key), profiles), {}};
-    for (const Draft& draft : drafts) {
-        const prices::DocumentTotals totals = totalsOf(context, draft.type, draft.lines, context.clock.today());
-        addPaidToday(due.today, draft.grouping.currency, draft.lines, totals, profiles);
-        if (const Decimal cents = financedCents(draft.lines, totals, profiles); !cents.isZero())
-            due.financedCents += inNationalCurrency(context, cents, draft.grouping.currency);
-    }
+    AmountsDue due = collectedToday(linesOf(context, ticket.key), profiles);
+    for (const Draft& draft : drafts)
+        addPaidToday(due, draft.grouping.currency, draft.lines, profiles);
     return due;
 }
 
@@ -218,16 +208,14 @@ bool addRoundingLine(Context& context, const SaleHeader& ticket, int lastLine, s
 }
 
 /// The ticket's amounts to pay today and to finance are what the payment will take and the receivables will hold, as
-/// its documents' CFEs add them up with their rounding: dollars at today's selling rate. What it finances is what the
-/// terms of its lines ask, and the cents that go with a last line of goods on house credit.
+/// its documents charge them with their rounding: dollars at today's selling rate. What it finances is what the terms
+/// of its lines ask.
 void recordAmountDue(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
-    const Due due = dueOf(context, ticket, drafts);
-    const AmountsDue today = roundedForPayment(context, due.today);
+    const AmountsDue today = roundedForPayment(context, dueOf(context, ticket, drafts));
     const Decimal amount = today.national + inNationalCurrency(context, today.dollars, dollarCurrency);
     context.db.from(KVENTA)
         .key(ticket.key.type, ticket.key.number)
-        .update({{KVENTA.kvenpagomn, amount.rounded(2)},
-                 {KVENTA.kvenpagous, (ticket.financed + due.financedCents).rounded(2)}});
+        .update({{KVENTA.kvenpagomn, amount.rounded(2)}, {KVENTA.kvenpagous, ticket.financed.rounded(2)}});
 }
 
 /// What record() writes, or false for the caller to take it back.
@@ -235,8 +223,7 @@ bool recordNow(Context& context, const SaleHeader& ticket, std::vector<Draft>& d
     const SaleLines lines = linesOf(context, ticket.key);
     const int lastLine = lines.empty() ? 0 : lines.back().number;
     if (roundingProduct > 0 && !isOnlyCollections(lines) &&
-        !addRoundingLine(context, ticket, lastLine, drafts, roundingProduct,
-                         dueOf(context, ticket, drafts).today.national))
+        !addRoundingLine(context, ticket, lastLine, drafts, roundingProduct, dueOf(context, ticket, drafts).national))
         return false;
     recordAmountDue(context, ticket, drafts);
     if (!drawNumbers(context, drafts, ticket.branch))

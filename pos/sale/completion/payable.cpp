@@ -26,35 +26,17 @@ Decimal todayOf(const SaleLines& lines, KnownProfiles& profiles) {
 
 } // namespace
 
-namespace {
-
-bool goOnCredit(const StatedCents& cents, KnownProfiles& profiles) {
-    return cents.lastGoods && profiles[cents.lastGoods->profile].medium == MediumType::HouseCredit;
-}
-
-} // namespace
-
-void addPaidToday(AmountsDue& due, int currency, const SaleLines& lines, const prices::DocumentTotals& document,
-                  KnownProfiles& profiles) {
-    Decimal& part = partOf(due, currency);
-    part += todayOf(lines, profiles).rounded(2);
-    const StatedCents cents = statedCents(lines, document);
-    if (cents.lastGoods && !goOnCredit(cents, profiles))
-        part += cents.amount;
-}
-
-Decimal financedCents(const SaleLines& lines, const prices::DocumentTotals& document, KnownProfiles& profiles) {
-    const StatedCents cents = statedCents(lines, document);
-    return goOnCredit(cents, profiles) ? cents.amount : Decimal();
+void addPaidToday(AmountsDue& due, int currency, const SaleLines& lines, KnownProfiles& profiles) {
+    partOf(due, currency) += todayOf(lines, profiles).rounded(2);
 }
 
 DocumentPayable fiscalDocumentPayable(Context& context, const SaleHeader& document, KnownProfiles& profiles) {
     const SaleLines lines = linesOf(context, document.key);
     const prices::DocumentTotals totals = totalsOf(context, document.key.type, lines, document.stamp.date());
     AmountsDue due;
-    addPaidToday(due, document.currency, lines, totals, profiles);
+    addPaidToday(due, document.currency, lines, profiles);
     const Decimal today = partOf(due, document.currency);
-    return {today, totals.payable() - today};
+    return {today, totals.charged() - today};
 }
 
 AmountsDue collectedToday(const SaleLines& ticketLines, KnownProfiles& profiles) {
@@ -82,8 +64,7 @@ AmountsDue ticketPayable(Context& context, const DocumentKey& ticket) {
             for (SaleLine& line : lines)
                 line.quantity = -line.quantity;
         }
-        addPaidToday(due, document.currency, lines, totalsOf(context, document.key.type, lines, document.stamp.date()),
-                     profiles);
+        addPaidToday(due, document.currency, lines, profiles);
     }
     return roundedForPayment(context, due);
 }

@@ -75,17 +75,17 @@ TEST_F(Posting, LinesAreRenumberedAndValuedAndTheSignedDocumentIsCopiedWhole) {
     EXPECT_EQ(db.from(DOCUME).value(DOCUME.DocuAdenda).size(), 4000);
 }
 
-TEST_F(Posting, TheHeaderCarriesTheFiguresOfItsCfeAndTheDueDatesAddUpToThem) {
-    // 10.0246 at 1.22 is 12.23, which the CFE bills as 10.02 and 2.20: 12.22.
+TEST_F(Posting, TheHeaderCarriesWhatItsLinesChargeAndTheDueDatesAddUpToIt) {
+    // 10.0246 at 1.22 is 12.23, which the CFE bills as 10.02 and 2.20: 12.22. The customer paid the line's 12.23.
     const DocumentKey ticket =
         sale().line({.product = yerba, .quantity = 10.0246_dec, .price = 1, .vatRate = 22}).confirmed();
     ASSERT_EQ(postSale(context, fiscalDocumentsOf(context, ticket).at(0)), PostingResult::Posted);
 
     const db::Row posted = header(firstInvoice);
     EXPECT_EQ(posted[DOCUME.DocuNeto], 10.02_dec);
-    EXPECT_EQ(posted[DOCUME.DocuIva], 2.2_dec);
-    EXPECT_EQ(posted[DOCUME.DocuTotal], 12.22_dec);
-    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 12.22"));
+    EXPECT_EQ(posted[DOCUME.DocuIva], 2.21_dec);
+    EXPECT_EQ(posted[DOCUME.DocuTotal], 12.23_dec);
+    EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 12.23"));
 }
 
 TEST_F(Posting, ASaleTakesTheDayAndUserOfItsSessionOrElseItsOwn) {

@@ -13,6 +13,22 @@ TEST_F(Tables, AnIndexDeclaredAfterADatabaseWasMadeIsAddedToItOnce) {
     EXPECT_FALSE(db.insert(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "CONAPRO"}}));
 }
 
+TEST_F(Tables, ANumberWhoseScaleGrewIsWidenedWhereItStandsKeepingWhatItHolds) {
+    if (db.dialect() != db::Dialect::PostgreSql)
+        GTEST_SKIP() << "SQLite keeps numbers as text of any length";
+    // As a database made when an article's price had one decimal.
+    db.execSQL("ALTER TABLE " + db.quoted("ARTICLE") + " ALTER COLUMN " + db.quoted("Price") + " TYPE numeric(6, 1)");
+    ASSERT_TRUE(db.insert(ARTICLE, {{ARTICLE.Code, "A7"}, {ARTICLE.Price, 1234.5_dec}}));
+    EXPECT_EQ(db::lacking(db, sampleTables).size(), 1);
+
+    db::widenNumbers(db, sampleTables);
+    db::widenNumbers(db, sampleTables);
+    EXPECT_EQ(db::lacking(db, sampleTables), QStringList());
+    EXPECT_EQ(db.from(ARTICLE).key("A7").value(ARTICLE.Price), 1234.50_dec);
+    ASSERT_TRUE(db.insert(ARTICLE, {{ARTICLE.Code, "A8"}, {ARTICLE.Price, 123456.78_dec}}));
+    EXPECT_EQ(db.from(ARTICLE).key("A8").value(ARTICLE.Price), 123456.78_dec);
+}
+
 struct Shelves : db::Table {
     constexpr Shelves() : Table("SHELF") {}
     db::Integer Number{this, "Number", 3, db::Key};

@@ -39,6 +39,22 @@ TEST_F(CfeContent, ATicketPricesWithVatAndAnInvoiceWithout) {
     EXPECT_EQ(valuesOf(invoice, "Totales"), valuesOf(ticket, "Totales"));
 }
 
+TEST_F(CfeContent, AnItemIsItsUnitNetTimesItsQuantityAtTheFourDecimalsOfItsPrice) {
+    // 33,33 less 10 % is 29,997 a unit; with 22 %, 36,59634. Three are 89,991 without VAT, whose VAT is 19,80.
+    SaleLine reduced = line(yerba, 33.33_dec, 22, 3);
+    reduced.bonus = 10;
+    const QString ticket = issued(store("FCDOT", {reduced}));
+    EXPECT_THAT(valuesOf(ticket, "Item"), HasText("Cantidad=3 UniMed=N/A PrecioUnitario=36.5963 MontoItem=109.79"));
+    EXPECT_THAT(valuesOf(ticket, "Totales"),
+                HasText("MntNetoIVATasaBasica=89.99 IVATasaMin=10 IVATasaBasica=22 MntIVATasaBasica=19.8 "
+                        "MntTotal=109.79"));
+
+    // A kilo kept as 56,3636 without VAT: 2,163 kg are 121,9144668 on an e-Factura, whose items are net.
+    const QString invoice = issued(store("FCREF", {line(rice, 56.3636_dec, 10, 2.163_dec)}, toBusiness));
+    EXPECT_THAT(valuesOf(invoice, "Item"),
+                HasText("Cantidad=2.163 UniMed=N/A PrecioUnitario=56.3636 MontoItem=121.91"));
+}
+
 TEST_F(CfeContent, ADocumentStoredOnCreditIsDeclaredOnCredit) {
     for (const auto& [stored, declared] : {std::pair{"CO", "FmaPago=1"}, {"CR", "FmaPago=2"}}) {
         const DocumentKey key = store("FCDOT", {line(rice, 100, 10)});

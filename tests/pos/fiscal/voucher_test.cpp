@@ -95,9 +95,9 @@ TEST_F(Voucher, ItsCodeLeadsToTheCfeAsSigned) {
 
 TEST_F(Voucher, ItsCfeIsSignedOnlyWhenItStatesWhatTheVoucherPrints) {
     const DocumentKey key =
-        store("FCDOT", {line(yerba, 81.97_dec, 22, 3), line(rice, 45.45_dec, 10), rounding(0.12_dec)});
+        store("FCDOT", {line(yerba, 81.9672_dec, 22, 3), line(rice, 45.4545_dec, 10), rounding(0.12_dec)});
     FiscalDocument document = readFiscalDocument(context, key).value();
-    // 3 x 100 with VAT is 245.90 + 54.10, 50 with VAT is 45.45 + 4.55, and 0.12 is not billed.
+    // 100 and 50 with VAT, kept as 81,9672 and 45,4545, are 300,00 and 50,00, and 0.12 is not billed.
     EXPECT_EQ(voucherTotal(document), 350.12_dec);
 
     document.lines.pop_back();
@@ -128,24 +128,24 @@ TEST_F(Voucher, WithoutACfeItEndsAtTheFinancingTable) {
     EXPECT_EQ(lines.back(), "55 0 22,00");
 }
 
-TEST_F(Voucher, PrintsEachLineAsItsCfeItemAndTheCentWhereTheRatesPartOnce) {
-    // Prices set with VAT included, kept as nets of two decimals: 100 as 81,97, 49,90 at 10 % as 45,36 and 10,07 as
-    // 8,25. The lines are 7 x 100 = 700,00, 3 x 49,90 = 149,70 and 10,07, which make 859,77. The CFE bills 710,07 at
-    // 22 % as 582,02 and 128,04, 710,06, and 149,70 at 10 % as 136,09 and 13,61: 859,76. The cent goes with the last
-    // line of goods, as a discount on the voucher and in the CFE alike.
+TEST_F(Voucher, PrintsEachLineAsItsCfeItemAndLeavesTheCentWhereTheRatesPartInTheTotals) {
+    // Prices set with VAT included, kept as nets of four decimals: 100 as 81,9672, 49,90 at 10 % as 45,3636 and 10,07
+    // as 8,2541. The lines are 7 x 100 = 700,00, 3 x 49,90 = 149,70 and 10,07, which make 859,77, what is charged. The
+    // CFE bills 582,0245 at 22 % as 582,02 and 128,04, and 136,0908 at 10 % as 136,09 and 13,61: 859,76. The cent stays
+    // in its totals; no item, and no line of the voucher, takes it.
     const DocumentKey key =
-        store("FCDOT", {line(yerba, 81.97_dec, 22, 7), line(rice, 45.36_dec, 10, 3), line(milk, 8.25_dec, 22)});
+        store("FCDOT", {line(yerba, 81.9672_dec, 22, 7), line(rice, 45.3636_dec, 10, 3), line(milk, 8.2541_dec, 22)});
     const std::string voucher = issuedVoucher(key);
-    EXPECT_THAT(voucher, HasSubstr("ARROZ\n3,00 x 49,90 149,70\nLECHE 10,06\nYERBA \"ÑANDÚ\" <1KG> & MÁS\n"
-                                   "7,00 x 100,00 700,00\nTotal $ 859,76\nSubTotal 859,77\nDescuentos 0,01\n"
+    EXPECT_THAT(voucher, HasSubstr("ARROZ\n3,00 x 49,90 149,70\nLECHE 10,07\nYERBA \"ÑANDÚ\" <1KG> & MÁS\n"
+                                   "7,00 x 100,00 700,00\nTotal $ 859,77\nSubTotal 859,77\nDescuentos 0,00\n"
                                    "Recargos 0,00\nIVA Mínimo 13,61\nIVA Básico 128,04\n"));
-    EXPECT_THAT(voucher, HasSubstr("999 CONTADO 0 859,76\n"));
+    EXPECT_THAT(voucher, HasSubstr("999 CONTADO 0 859,77\n"));
 
     const QString cfe = rowOf(key).value(KVENTA.kvenXML);
     EXPECT_THAT(valuesOf(cfe, "Item", 1), HasText("Cantidad=7 UniMed=N/A PrecioUnitario=100 MontoItem=700"));
     EXPECT_THAT(valuesOf(cfe, "Item", 2), HasText("Cantidad=3 UniMed=N/A PrecioUnitario=49.9 MontoItem=149.7"));
-    EXPECT_THAT(valuesOf(cfe, "Item", 3),
-                HasText("Cantidad=1 UniMed=N/A PrecioUnitario=10.07 DescuentoMonto=0.01 MontoItem=10.06"));
+    EXPECT_THAT(valuesOf(cfe, "Item", 3), HasText("Cantidad=1 UniMed=N/A PrecioUnitario=10.07 MontoItem=10.07"));
+    EXPECT_FALSE(cfe.contains("DescuentoMonto") || cfe.contains("RecargoMnt"));
     EXPECT_THAT(valuesOf(cfe, "Totales"), HasText("MntNetoIvaTasaMin=136.09 MntNetoIVATasaBasica=582.02 IVATasaMin=10 "
                                                   "IVATasaBasica=22 MntIVATasaMin=13.61 MntIVATasaBasica=128.04 "
                                                   "MntTotal=859.76"));
@@ -158,12 +158,13 @@ TEST_F(Voucher, ItsDiscountsAndSurchargesMakeTheTotalFromItsSubTotal) {
     financed.profile = 3;
     financed.surcharge = 7;
     const DocumentKey key = store("FCDOT", {line(yerba, 10.01_dec, 10), financed});
-    // 11,01 at 10 %, and 3 x 40,66 less 10 % and 7 % more, 3 x 39,1556 = 117,47, at 22 %: the CFE bills 10,01 and
-    // 1,00 and 96,29 and 21,18, 128,48. The goods were 11,01 and 121,98 before 12,198 off and 7,68474 on, which print
-    // as 12,20 and 7,68: so the SubTotal that makes the total is 133,00.
+    // 11,01 at 10 %, and 33,33 less 10 % and 7 % more, 32,09679, which is 39,1581 with 22 %: 3 x 39,1581 = 117,47.
+    // The CFE bills 10,01 and 1,00, and 96,29037 as 96,29 and 21,18: 128,48. The goods were 11,01 and 3 x 40,6626
+    // before 12,19878 off and 7,6852314 on, which print as 12,20 and 7,69: so the SubTotal that makes the total is
+    // 132,99.
     EXPECT_THAT(issuedVoucher(key),
                 AllOf(HasSubstr("ARROZ\n3,00 x 39,16 117,47\n"), HasSubstr("YERBA \"ÑANDÚ\" <1KG> & MÁS 11,01\n"),
-                      HasSubstr("Total $ 128,48\nSubTotal 133,00\nDescuentos 12,20\nRecargos 7,68\n"
+                      HasSubstr("Total $ 128,48\nSubTotal 132,99\nDescuentos 12,20\nRecargos 7,69\n"
                                 "IVA Mínimo 1,00\nIVA Básico 21,18\n"),
                       HasSubstr("999 CONTADO 0 11,01\n3 TRES CUOTAS 3 117,47\n")));
 }

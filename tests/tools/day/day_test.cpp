@@ -102,7 +102,7 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, 'CEIBO', 'OMBU')" + ofInvoice, invoice, "does not verify"},
         {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, 'Serie>', 'Serie>X')" + ofInvoice, invoice,
          "another document's"},
-        {"UPDATE DOCUME SET DocuTotal = DocuTotal + 0.01" + ofDocument, invoice, "its CFE says"},
+        {"UPDATE DOCUME SET DocuTotal = DocuTotal + 0.01" + ofDocument, invoice, "not in the books exactly once"},
         {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<MntPagar>', '<MntPagar>1')" + ofInvoice, invoice,
          "its CFE does not add up"},
         {"UPDATE KVENTA SET kvenXML = REPLACE(REPLACE(kvenXML, '<MntTotal>', '<MntTotal>1'), '<MntPagar>', "
@@ -139,6 +139,12 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE KSESION SET kSesRetMN = kSesRetMN + 0.01" + ofSession, session, "stored close is not its payments"},
         {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<MontoItem>', '<MontoItem>1')" + ofInvoice, invoice,
          "its voucher's lines are"},
+        {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<MontoItem>', '<MontoItem>1')" + ofInvoice, invoice,
+         "is not its quantity times its unit price"},
+        {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<MontoItem>', "
+         "'<DescuentoMonto>0.01</DescuentoMonto><MontoItem>')" +
+             ofInvoice,
+         invoice, "shows a discount or a surcharge"},
         {"UPDATE VDTIPO SET VDTiDes = 'OTRO' WHERE VDTiTip = 'FCDOT'", invoice, "its voucher was never printed"},
     };
     for (const Damage& damage : damages) {

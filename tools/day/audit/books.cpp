@@ -19,18 +19,21 @@ constexpr const char* views = R"(WITH
     fiscal AS (
         SELECT RTRIM(kventip) || ' ' || kvennro AS name, RTRIM(kvenafctip) || ' ' || kvenafcnro AS owner, KVENTA.*
         FROM KVENTA WHERE kventip LIKE 'FC%' OR kventip LIKE 'NC%'),
-    -- A line is its quantity times the price that the customer is told: the unit price with VAT to the cent, less
-    -- bonus and discount and plus surcharge to four decimals. Its amount is rounded to the cent, and its net is what
-    -- that amount holds without VAT.
+    -- A line's unit net is its price less bonus and discount and plus surcharge. Its amount is its quantity times
+    -- the unit net with VAT to four decimals, to the cent; its net is its quantity times the unit net, unrounded. A
+    -- mark in the place of a rate bears no VAT.
     priced AS (
         SELECT RTRIM(kventip) || ' ' || kvennro AS name, KVENTA1.*,
-               ROUND(ROUND(kvenprecio * (100.0 + kPor_iva) / 100 + SIGN(kvenprecio) * 1e-9, 2)
-                         * (100.0 - kvenbonili) * (100.0 - kvendtolin) * (100.0 + kvenreclin) / 1e6
-                     + SIGN(kvenprecio) * 1e-9, 4) AS unit_amount
+               kvenprecio * (100.0 - kvenbonili) * (100.0 - kvendtolin) * (100.0 + kvenreclin) / 1e6 AS unit_net
         FROM KVENTA1 WHERE kvenflag <> 'A'),
-    line AS (
-        SELECT priced.*, ROUND(kvencantid * unit_amount + SIGN(kvencantid * unit_amount) * 1e-9, 2) AS amount
+    with_vat AS (
+        SELECT priced.*,
+               ROUND(unit_net * (100.0 + CASE WHEN kPor_iva < 99 THEN kPor_iva ELSE 0 END) / 100
+                     + SIGN(unit_net) * 1e-9, 4) AS unit_amount
         FROM priced),
+    line AS (
+        SELECT with_vat.*, ROUND(kvencantid * unit_amount + SIGN(kvencantid * unit_amount) * 1e-9, 2) AS amount
+        FROM with_vat),
     payment AS (
         SELECT RTRIM(kventip) || ' ' || kvennro AS name, RTRIM(OpFiTipo) AS paper, kCod_moned AS currency,
                kOpFiImpor * 1.0 AS amount, kventip, kvennro
@@ -42,7 +45,7 @@ constexpr const char* views = R"(WITH
     -- A CFE bills the goods by rate: the net of each rate rounded to the cent, and its VAT worked out on that net. What
     -- is not billed, a rounding above all, is added as it is. Halves round away from zero.
     billed AS (
-        SELECT line.*, amount * 100 / (100.0 + kPor_iva) AS net
+        SELECT line.*, kvencantid * unit_net AS net
         FROM line WHERE kvenflag IN ('V', 'C', 'M', 'E', 'R') AND kvenprecio <> 0 AND Cod_prod > 0 AND kvencantid <> 0),
     by_rate AS (
         SELECT name, kPor_iva AS rate, ROUND(SUM(net) + CASE WHEN SUM(net) < 0 THEN -1e-9 ELSE 1e-9 END, 2) AS net
@@ -60,13 +63,6 @@ constexpr const char* views = R"(WITH
                    amount, kvenflag
             FROM billed) AS parts
         GROUP BY name),
-    -- The cents that a CFE adds to its lines go with its last line of goods: paid today, or financed with it. The last
-    -- line is found by grouping, as a subquery for each line reads the whole of billed again for each of its lines.
-    financed_cents AS (
-        SELECT name FROM billed JOIN (
-            SELECT name, MAX(kvennrolin) AS kvennrolin FROM billed WHERE kvenflag <> 'R' GROUP BY name) AS last_line
-            USING (name, kvennrolin)
-        WHERE kvenflag <> 'R' AND kvenplazo IN (SELECT * FROM house_credit)),
     document AS (
         SELECT RTRIM(DocuTip) || ' ' || DocuNro AS name, DOCUME.*,
                CASE WHEN DocuTip LIKE 'FC%' OR DocuTip LIKE 'DEVO%' THEN 1 ELSE -1 END AS debit,
@@ -119,8 +115,8 @@ constexpr Check posting[] = {
     // A document of a rounding alone, which may come from elsewhere, is not booked up to 0.10.
     {"it is not in the books exactly once (difference)", R"(
         SELECT name, SUM(amount) FROM (
-            SELECT fiscal.name, payable AS amount FROM fiscal JOIN reckoned USING (name)
-            WHERE kvenstatus >= 0 AND (least_kind <> 'R' OR most_kind <> 'R' OR payable > 0.105)
+            SELECT fiscal.name, reckoned.amount FROM fiscal JOIN reckoned USING (name)
+            WHERE kvenstatus >= 0 AND (least_kind <> 'R' OR most_kind <> 'R' OR reckoned.amount > 0.105)
             UNION ALL
             SELECT name, -1.0 * DocuTotal FROM document WHERE DocuTip LIKE 'FC%' OR DocuTip LIKE 'NC%') AS sides
         GROUP BY name HAVING ABS(SUM(amount)) > 0.0051)"},
@@ -147,22 +143,18 @@ constexpr Check payments[] = {
                 UNION ALL
                 SELECT ticket.name, '', klinmoneda, 0, amount FROM ticket JOIN line USING (kventip, kvennro)
                 WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo NOT IN (SELECT * FROM house_credit)
-                UNION ALL
-                -- What the documents' CFEs add to their lines is paid with them, unless it is financed.
-                SELECT owner, '', kvenmoneda, 0,
-                       CASE WHEN kventip LIKE 'NC%' THEN -1 ELSE 1 END * (payable - reckoned.amount)
-                FROM fiscal JOIN reckoned USING (name) LEFT JOIN financed_cents AS financed USING (name)
-                WHERE kvenstatus >= 0 AND financed.name IS NULL) AS sides
+) AS sides
             GROUP BY name) AS balance
         WHERE CASE WHEN currencies = 1 THEN ABS(pesos) > 0.0101 ELSE
             pesos + CASE WHEN dollars_due < 0 THEN (dollars + dollars_due) * buying - dollars_due * selling
                          WHEN dollars > 0 THEN dollars * buying ELSE dollars * selling END
                 NOT BETWEEN -1 AND 1 + CASE WHEN dollars_due > 0 THEN dollar_note * (selling - buying) ELSE 0 END END)"},
     // Paid in pesos alone, with nothing financed or collected for others, a ticket takes what its signed documents
-    // ask: invoices less credit notes, each as its CFE reckons it.
+    // charge: invoices less credit notes, each what its lines add up to.
     {"its peso documents are not what it was paid (documents, paid)", R"(
         SELECT name, SUM(documents), SUM(paid) FROM (
-            SELECT owner AS name, CASE WHEN kventip LIKE 'NC%' THEN -1.0 ELSE 1.0 END * payable AS documents, 0 AS paid
+            SELECT owner AS name, CASE WHEN kventip LIKE 'NC%' THEN -1.0 ELSE 1.0 END * reckoned.amount AS documents,
+                   0 AS paid
             FROM fiscal JOIN reckoned USING (name) WHERE kvenstatus >= 0
             UNION ALL
             SELECT ticket.name, 0, amount FROM ticket JOIN payment USING (kventip, kvennro) WHERE kvenstatus >= 0) AS sides
@@ -257,9 +249,6 @@ constexpr Check customers[] = {
             SELECT ticket.name, klinmoneda, CASE WHEN kvenflag = 'I' THEN amount ELSE -amount END, 0
             FROM ticket JOIN line USING (kventip, kvennro)
             WHERE kvenstatus >= 0 AND (kvenflag = 'I' OR kvenflag <> 'X' AND kvenplazo IN (SELECT * FROM house_credit))
-            UNION ALL
-            SELECT owner, kvenmoneda, CASE WHEN kventip LIKE 'NC%' THEN 1 ELSE -1 END * (payable - reckoned.amount), 0
-            FROM fiscal JOIN reckoned USING (name) WHERE kvenstatus >= 0 AND name IN (SELECT name FROM financed_cents)
             UNION ALL
             SELECT name, currency, 0, CASE WHEN currency = 2 AND paper = 'EFEC' THEN 20 ELSE 0 END
             FROM payment WHERE kventip LIKE 'TICK%') AS sides

@@ -13,10 +13,9 @@ namespace audit {
 namespace {
 
 constexpr const char* confirmedDocuments = R"(
-    SELECT fiscal.name, VDocuDGI || ' ' || RTRIM(SUBSTR(kventip, 6)) || ' ' || kvennro, kvenXML, DocuTotal,
-           reckoned.total, reckoned.unbilled
+    SELECT fiscal.name, VDocuDGI || ' ' || RTRIM(SUBSTR(kventip, 6)) || ' ' || kvennro, kvenXML, reckoned.total,
+           reckoned.unbilled
     FROM fiscal LEFT JOIN VDTIPO ON RTRIM(VDTiTip) = SUBSTR(kventip, 1, 5)
-    LEFT JOIN DOCUME ON DocuTip = kventip AND DocuNro = kvennro
     LEFT JOIN reckoned USING (name)
     WHERE kvenstatus >= 0 ORDER BY kventip, kvennro)";
 
@@ -29,8 +28,9 @@ bool differ(const QString& one, const QString& other) {
     return qAbs(one.toDouble() - other.toDouble()) > 0.005;
 }
 
-/// A CFE must add up, and state what its lines come to as the authority reckons them, and what the books took.
-QStringList moneyFaults(const QString& xml, const QString& booked, const QString& total, const QString& unbilled) {
+/// A CFE must add up, and state what its lines come to as the authority reckons them. The books take what the lines
+/// charge, which the totals of each rate may part from by a cent: the books' own checks see to that.
+QStringList moneyFaults(const QString& xml, const QString& total, const QString& unbilled) {
     const QString statedTotal = element(xml, "MntTotal");
     const QString statedUnbilled = element(xml, "MontoNF");
     const QString payable = element(xml, "MntPagar");
@@ -40,8 +40,6 @@ QStringList moneyFaults(const QString& xml, const QString& booked, const QString
     if (differ(statedTotal, total) || differ(statedUnbilled, unbilled))
         faults << "its CFE says " + statedTotal + " and " + statedUnbilled + " where its lines come to " + total +
                       " and " + unbilled;
-    if (!booked.isEmpty() && differ(payable, booked))
-        faults << "its CFE says " + payable + " and the books " + booked;
     return faults;
 }
 
@@ -88,7 +86,7 @@ std::future<QList<Finding>> examineSignedDocuments(const PlainSql& sql, const QS
         }));
     };
     for (const QStringList& row : sql(withViews(confirmedDocuments))) {
-        const auto& [name, expected, xml, booked] = std::tie(row[0], row[1], row[2], row[3]);
+        const auto& [name, expected, xml] = std::tie(row[0], row[1], row[2]);
         if (xml.isEmpty()) {
             findings.push_back({name, "it has no CFE"});
             continue;
@@ -99,7 +97,7 @@ std::future<QList<Finding>> examineSignedDocuments(const PlainSql& sql, const QS
         else if (number != expected)
             findings.push_back({name, "its CFE is another document's: " + number});
         holders[number] = name;
-        for (const QString& fault : moneyFaults(xml, booked, row[4], row[5]))
+        for (const QString& fault : moneyFaults(xml, row[3], row[4]))
             findings.push_back({name, fault});
 
         files << written(folder->filePath(name), xml);

@@ -111,6 +111,54 @@ QList<qint64> billedLinesOf(const Voucher& voucher) {
     return lines;
 }
 
+/// A plain decimal text, such as "-12.5", in units of 10^-scale; false when it is none or has more decimals.
+bool scaledValue(const QString& text, int scale, __int128& value) {
+    static const QRegularExpression plain(R"(^(-?)(\d+)(?:\.(\d+))?$)");
+    const QRegularExpressionMatch parts = plain.match(text);
+    if (!parts.hasMatch() || parts.captured(3).size() > scale)
+        return false;
+    value = 0;
+    for (const QChar digit : parts.captured(2) + parts.captured(3).leftJustified(scale, '0'))
+        value = value * 10 + digit.digitValue();
+    if (!parts.captured(1).isEmpty())
+        value = -value;
+    return true;
+}
+
+/// Why an item of a CFE is not its quantity times its unit price to the cent, or shows a discount or a surcharge:
+/// bonus, discount and surcharge are inside the price. Empty for a sound one.
+QString itemFault(const QString& item) {
+    if (item.contains("DescuentoMonto") || item.contains("RecargoMnt"))
+        return "it shows a discount or a surcharge";
+    // A quantity has three decimals, a unit price four and an amount two: their product has seven.
+    __int128 quantity = 0;
+    __int128 price = 0;
+    __int128 amount = 0;
+    if (!scaledValue(element(item, "Cantidad"), 3, quantity) ||
+        !scaledValue(element(item, "PrecioUnitario"), 4, price) || !scaledValue(element(item, "MontoItem"), 2, amount))
+        return "its quantity, unit price or amount is no amount";
+    const __int128 product = quantity * price;
+    const __int128 magnitude = product < 0 ? -product : product;
+    const __int128 made = (magnitude + 50'000) / 100'000; // to the cent, halves away from zero
+    if (made != (amount < 0 ? -amount : amount)) {
+        return QString("its amount %1 is not its quantity times its unit price, %2")
+            .arg(element(item, "MontoItem"), asAmount(static_cast<qint64>(made)));
+    }
+    return {};
+}
+
+/// The faults of each item of a CFE whose prices include VAT, as itemFault() tells them.
+QStringList itemFaultsOf(const QString& xml) {
+    static const QRegularExpression item(R"([<:]Item>.*?</(?:\w+:)?Item>)",
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QStringList faults;
+    for (const QRegularExpressionMatch& each : item.globalMatch(xml)) {
+        if (const QString fault = itemFault(each.captured(0)); !fault.isEmpty())
+            faults << "item " + element(each.captured(0), "NroLinDet") + ": " + fault;
+    }
+    return faults;
+}
+
 QString amounts(QList<qint64> cents) {
     std::ranges::sort(cents);
     QStringList texts;
@@ -192,9 +240,11 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
                                                     confirmed.toString("HH:mm:ss") + described(stop)});
             continue;
         }
-        // Where prices include VAT, each line prints as its item.
+        // Where prices include VAT, each item is its quantity times its price and each line prints as its item.
         if (element(xml, "MntBruto") != "1")
             continue;
+        for (const QString& fault : itemFaultsOf(xml))
+            audit.findings.push_back({name, fault});
         QList<qint64> lines = billedLinesOf(*voucher);
         QList<qint64> items = itemsOf(xml);
         std::ranges::sort(lines);

@@ -63,16 +63,15 @@ TEST_F(Acknowledgment, NamesEachCurrencysDebtAndItsProfilesInLineOrder) {
     EXPECT_THAT(text, Not(HasText("Constituyo domicilio")));
 }
 
-TEST_F(Acknowledgment, IsWhatTheInvoiceStatesAndItsInstalmentsHold) {
-    // 0.755 x 95.00 = 71.73 and 2 x 189.00 = 378.00 at 10 % make 449.73, which the invoice states as 408.85 with 40.89
-    // of VAT: 449.74.
+TEST_F(Acknowledgment, IsWhatTheLinesChargeAndItsInstalmentsHold) {
+    // 0.755 x 94.996 = 71.72 and 2 x 189.002 = 378.00 at 10 % make 449.72, what the customer owes.
     const QString text =
         printed(sale()
                     .line({.product = 100, .quantity = 0.755_dec, .price = 86.36_dec, .vatRate = 10, .profile = 6})
                     .line({.product = 100, .quantity = 2, .price = 171.82_dec, .vatRate = 10, .profile = 6})
                     .pending());
-    EXPECT_THAT(text, HasText("CONFORME por $ 449,74\n"));
-    EXPECT_THAT(text, HasText("Importe\n6 6 CUOTAS 6 449,74"));
+    EXPECT_THAT(text, HasText("CONFORME por $ 449,72\n"));
+    EXPECT_THAT(text, HasText("Importe\n6 6 CUOTAS 6 449,72"));
 }
 
 TEST_F(Acknowledgment, AnAuthorisedPersonGivesHisOwnDataAndTheSessionsOwnerIsTheCashier) {

@@ -142,19 +142,19 @@ TEST_F(FiscalSplit, InstalmentsMakeADocumentCreditAndOneUnderProfile101RefundsVa
                 ElementsAre("", "", "\r\nAplica Devolucion IVA Ley 19.210\r\nSólo para Ventas Retencion 1 cuota.", ""));
 }
 
-TEST_F(FiscalSplit, TheTicketFinancesWhatTheCfeStatesOnHouseCredit) {
+TEST_F(FiscalSplit, TheTicketFinancesWhatItsLinesChargeOnHouseCredit) {
     constexpr int houseCredit = 7;
     shop.medium(houseCredit, "CRÉDITO DE LA CASA", MediumType::HouseCredit);
     shop.profile(3, "TRES CUOTAS").medium(houseCredit).monthly(3);
-    // 0.755 at 86.36 and 2 at 171.82 are 408.8418 at 22 %: the CFE bills 408.84 and 89.94 of VAT, 498.78, a cent
-    // below the lines' 498.787 with VAT.
+    // 0.755 at 86.36 and 2 at 171.82 are 105.3592 and 209.6204 a unit with VAT: 79.55 and 419.24, 498.79. The CFE
+    // bills their 408.8418 at 22 % as 408.84 and 89.94, a cent below; the customer owes what the lines say.
     const DocumentKey ticket =
         sale().finances(ownGoods, 0.755_dec, 86.36_dec, 3).finances(ownGoods, 2, 171.82_dec, 3).recorded();
     EXPECT_EQ(db.from(KVENTA).key(ticket.type, ticket.number).value(KVENTA.kvenpagous), 498.79_dec) << "its lines";
 
     ASSERT_TRUE(split(ticket));
     const db::Row stored = db.from(KVENTA).key(ticket.type, ticket.number).first().value();
-    EXPECT_EQ(stored[KVENTA.kvenpagous], 498.78_dec);
+    EXPECT_EQ(stored[KVENTA.kvenpagous], 498.79_dec);
     EXPECT_EQ(stored[KVENTA.kvenpagomn], 0);
 }
 

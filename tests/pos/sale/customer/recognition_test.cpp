@@ -75,17 +75,17 @@ TEST_F(Recognition, UnpostedSalesInBothCurrenciesComeOffTheWindow) {
     discounted.quantity = 3;
     discounted.bonus = 10;
     discounted.surcharge = 5;
-    // 333.33 with VAT is 406.66, which less 10 % and with 5 % more is 384.2937: 3 of them are 1152.88, and 40 % of
-    // that is 461.152. 100.50 x 1.22 x 41 x 40 % = 2010.804.
+    // 333.33 less 10 % and with 5 % more is 314.99685, 384.2962 with VAT: 3 of them are 1152.89, and 40 % of that is
+    // 461.156. 100.50 x 1.22 x 41 x 40 % = 2010.804.
     sale().line(discounted).line(line(100.50_dec, dollarCurrency)).sells(100, 1, 500).confirmed();
     financed().confirmed();
-    EXPECT_EQ(credit(), (Credit{50000, 7040.044_dec, 10000}));
-    EXPECT_EQ(printedWindow(), 7040.044_dec);
+    EXPECT_EQ(credit(), (Credit{50000, 7040.04_dec, 10000}));
+    EXPECT_EQ(printedWindow(), 7040.04_dec);
 
     account().set(DEUDOR.DeudWindow, 900);
     shop.dollar().selling(0);
     shop.dollar(today.addDays(-1)).selling(41);
-    EXPECT_EQ(credit().window, -49.152_dec) << "dollars count only at the day's own rate";
+    EXPECT_EQ(credit().window, -49.156_dec) << "dollars count only at the day's own rate";
 }
 
 TEST_F(Recognition, OnlyLiveLinesOfTicketsThatTheDaemonHasNotCountedComeOff) {

@@ -23,14 +23,14 @@ struct Pricing : TillTest {
     }
 };
 
-TEST(LineValue, TakesItsNetAndVatFromItsAmountToTheCent) {
+TEST(LineValue, ReckonsItsNetFromItsPriceAndItsAmountFromItsPriceWithVat) {
     const prices::LineValue line{
         .price = 100, .quantity = -3, .vatRate = 22, .bonus = 10, .discount = 5, .surcharge = 1};
-    // 122 less 10 % and 5 %, and 1 % more.
+    // 100 less 10 % and 5 %, and 1 % more, is 86,355 a unit, and 105,3531 with VAT.
     EXPECT_EQ(line.unitAmount(), 105.3531_dec);
     EXPECT_EQ(line.amount(), -316.06_dec);
-    EXPECT_EQ(line.net().rounded(6), -259.065574_dec);
-    EXPECT_EQ(line.vat().rounded(6), -56.994426_dec);
+    EXPECT_EQ(line.net(), -259.065_dec);
+    EXPECT_EQ(line.vat(), -56.995_dec);
 }
 
 TEST_F(Pricing, FallsBackOnTheAssociatedListOneStepOnly) {

@@ -73,7 +73,7 @@ TEST_F(Console, ScansEveryKindOfCodeAndCorrectsTheLines) {
 
     EXPECT_EQ(result, StepResult::Continue);
     EXPECT_THAT(stored(), ElementsAre("V 100: 3 x 100 - 5", "A 101: 1.25 x 400 - 0", "V 101: 1 x 200 - 0",
-                                      "V 100: 1 x 81.97 - 0"));
+                                      "V 100: 1 x 81.9672 - 0"));
     EXPECT_THAT(auditTrail(db),
                 ElementsAre("Modificación ocasional de precio", "PRECIO YERBA 1KG                100,0000",
                             "Cambiar porcentaje de descuento", "Cambia descuento en TICKAA      1",
@@ -107,7 +107,7 @@ TEST_F(Console, TakesTheCommaOrThePointAsTheDecimalSignOfAQuantityAndAPrice) {
     ASSERT_EQ(lines.size(), 2);
     for (const SaleLine& line : lines) {
         EXPECT_EQ(line.quantity, 1.5_dec);
-        EXPECT_EQ(line.price, 1.36_dec); // 1,50 with the 10 % of VAT in it
+        EXPECT_EQ(line.price, 1.3636_dec); // 1,50 with the 10 % of VAT in it
     }
 }
 
@@ -207,8 +207,8 @@ TEST_F(Console, WithEveryLineVoidedNoCommandRunsAndTheCurrencyIsFreeAgain) {
     opens().scans("101").press(F6).sees(lineWork).press({F8, F4, F5, F6, F8}).sees(lineWork);
     EXPECT_EQ(cashier.status(), "No hay registros que cumplan la condición");
     EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de linea en TICKAA      1"));
-    // 400 pesos at 39 are U$S 10,2564, which the line holds as 10,26: 11,29 with VAT.
-    cashier.press(Esc).sees(console).press(F12).scans("101").reads("1  x  U$S 11,29");
+    // 400 pesos at 39 are U$S 10,2564, which the line holds as it is: 11,2820 with VAT.
+    cashier.press(Esc).sees(console).press(F12).scans("101").reads("1  x  U$S 11,28");
 }
 
 TEST_F(Console, AsksForWhatACodeDoesNotSay) {
