@@ -14,6 +14,7 @@
 namespace pos {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::AllOf;
 using testing::Not;
 
@@ -34,8 +35,8 @@ struct OneTotal : CounterTest {
         cashier.starts([&] { runWaitScreen(till); }).sees(titles::waiting);
     }
 
-    QString cfe() {
-        const DocumentKey invoice = fiscalDocumentsOf(till, ticket).front();
+    QString cfe(const DocumentKey& sale = ticket) {
+        const DocumentKey invoice = fiscalDocumentsOf(till, sale).front();
         return db.from(KVENTA).key(invoice.type, invoice.number).with(KVENTA.kvenXML).value(KVENTA.kvenXML);
     }
 
@@ -75,27 +76,59 @@ TEST_F(OneTotal, FromThePaymentScreenToTheQrCodeInWholePesos) {
     EXPECT_THAT(scannedCode(), HasText(",2428.00,"));
 }
 
-TEST_F(OneTotal, APriceWithVatIsOneFigureAtTheScaleThatTheLineStores) {
-    shop.product(105, "QUESO KG").priceWithVat(100);
-    startQuickSale();
-    cashier.scans("105").press(F5).sees("Modificar cantidad de producto").enters("7");
-    // 100 with VAT is 81,967... without it, and a sale line holds 81,97: that stands for 100 with VAT, so 7 of them
-    // are 700, whose net is 573,77 and VAT 126,23, with no rounding to make.
-    EXPECT_EQ(cashier.field("Sub Total"), "$ 700,00");
-    cashier.press(F10).sees(titles::payment);
-    EXPECT_EQ(cashier.field("Total a pagar"), "$ 700,00");
-    cashier.press(Enter).sees(titles::waiting);
+TEST_F(OneTotal, APriceWithVatIsChargedAsSetAndItsCfeStatesItAtFourDecimals) {
+    struct Case {
+        qint64 product;
+        const char* name;
+        int vat;
+        int priceWithVat;
+        const char* shownUnitPrice; ///< on the voucher, to the cent
+        const char* unitPrice;      ///< of the CFE's item, to four decimals
+        const char* net;            ///< of the CFE, at the product's rate
+        const char* vatAmount;
+        const char* total; ///< seven of them, as the lines and the CFE both have it
+    };
+    // 100 with 22 % is kept as 81,9672 without it, which is 99,999984 with it: seven are 573,7704 and 126,23 of VAT.
+    // 13 is kept as 10,6557, which is 12,999954; seven are 74,5899, and 16,41 of VAT. 16 is kept as 13,1148, which is
+    // 16,000056, a unit price of 16,0001 and 112,0007 for seven; their net is 91,8036, with 20,20 of VAT. 5 with 10 %
+    // is kept as 4,5455, which is 5,00005: 5,0001, and 35,0007 for seven, 31,8185 and 3,18 of VAT.
+    const Case cases[] = {
+        {105, "QUESO KG", 22, 100, "100,00", "100", "573.77", "126.23", "700"},
+        {106, "GALLETAS", 22, 13, "13,00", "13", "74.59", "16.41", "91"},
+        {107, "JABON", 22, 16, "16,00", "16.0001", "91.8", "20.2", "112"},
+        {108, "FIDEOS", 10, 5, "5,00", "5.0001", "31.82", "3.18", "35"},
+    };
+    int sold = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        shop.product(each.product, each.name).vat(each.vat).priceWithVat(each.priceWithVat);
+        const QString total = QString(each.total) + ",00";
+        startQuickSale();
+        cashier.scans(QString::number(each.product)).press(F5).sees("Modificar cantidad de producto").enters("7");
+        EXPECT_EQ(cashier.field("Sub Total"), "$ " + total);
+        cashier.press(F10).sees(titles::payment);
+        EXPECT_EQ(cashier.field("Total a pagar"), "$ " + total);
+        // The thanks stay for two seconds before the next customer.
+        cashier.press(Enter).sees(titles::waiting).waits(2s).reads("Siguiente cliente");
 
-    const QString xml = cfe();
-    EXPECT_EQ(figure(xml, "PrecioUnitario"), "100");
-    EXPECT_EQ(figure(xml, "MontoItem"), "700");
-    EXPECT_EQ(figure(xml, "MntNetoIVATasaBasica"), "573.77");
-    EXPECT_EQ(figure(xml, "MntTotal"), "700");
-    EXPECT_EQ(figure(xml, "MontoNF"), "");
-    EXPECT_EQ(figure(xml, "MntPagar"), "700");
-    EXPECT_THAT(printer.documents.front().text(),
-                AllOf(HasText("    7,00       x     100,00 700,00"), Not(HasText("REDONDEO")),
-                      HasText("Total $ 700,00"), HasText("IVA Básico 126,23")));
+        const DocumentKey sale{ticket.type, ++sold};
+        EXPECT_EQ(storedPayments(till, sale), QString("EFEC 1 %1.00").arg(each.total));
+        const QString xml = cfe(sale);
+        const bool basic = each.vat == 22;
+        EXPECT_EQ(figure(xml, "PrecioUnitario"), each.unitPrice);
+        EXPECT_EQ(figure(xml, "MontoItem"), each.total);
+        EXPECT_EQ(figure(xml, basic ? "MntNetoIVATasaBasica" : "MntNetoIvaTasaMin"), each.net);
+        EXPECT_EQ(figure(xml, basic ? "MntIVATasaBasica" : "MntIVATasaMin"), each.vatAmount);
+        EXPECT_EQ(figure(xml, "MntTotal"), each.total);
+        EXPECT_EQ(figure(xml, "MontoNF"), "");
+        EXPECT_EQ(figure(xml, "MntPagar"), each.total);
+        EXPECT_FALSE(xml.contains("DescuentoMonto") || xml.contains("RecargoMnt"));
+        const QString vatFigure = QString(each.vatAmount).replace('.', ',');
+        EXPECT_THAT(printer.documents.back().text(),
+                    AllOf(HasText("    7,00       x " + QString(each.shownUnitPrice).rightJustified(10) + ' ' + total),
+                          Not(HasText("REDONDEO")), Not(HasText("Descuentos 0,01")), HasText("Total $ " + total),
+                          HasText((basic ? "IVA Básico " : "IVA Mínimo ") + vatFigure)));
+    }
 }
 
 } // namespace
