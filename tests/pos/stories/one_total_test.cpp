@@ -131,5 +131,25 @@ TEST_F(OneTotal, APriceWithVatIsChargedAsSetAndItsCfeStatesItAtFourDecimals) {
     }
 }
 
+TEST_F(OneTotal, ThreeForThreeHundredIsThreeHundred) {
+    shop.product(109, "ALFAJOR").priceWithVat(120).promotable();
+    shop.promotion(109).offers(3, 300, 100);
+    startQuickSale();
+    cashier.scans("109").press(F5).sees("Modificar cantidad de producto").enters("3");
+    // 100 each with VAT, kept as 81,9672: three are 245,9016 without VAT and 54,10 of it.
+    EXPECT_EQ(cashier.field("Sub Total"), "$ 300,00");
+    cashier.press(F10).sees(titles::payment);
+    EXPECT_EQ(cashier.field("Total a pagar"), "$ 300,00");
+    cashier.press(Enter).sees(titles::waiting);
+
+    const QString xml = cfe();
+    EXPECT_EQ(figure(xml, "PrecioUnitario"), "100");
+    EXPECT_EQ(figure(xml, "MontoItem"), "300");
+    EXPECT_EQ(figure(xml, "MntNetoIVATasaBasica"), "245.9");
+    EXPECT_EQ(figure(xml, "MntIVATasaBasica"), "54.1");
+    EXPECT_EQ(figure(xml, "MntPagar"), "300");
+    EXPECT_THAT(printer.documents.back().text(), HasText("Total $ 300,00"));
+}
+
 } // namespace
 } // namespace pos
