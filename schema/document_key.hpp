@@ -5,9 +5,52 @@
 #include <array>
 #include <span>
 
-/// How the types of the documents that a till splits from a ticket begin: invoices, credit notes and debit documents.
-/// Each names the ticket as the document that it belongs to, and the ticket settles them.
-inline constexpr std::array<QStringView, 3> splitFromTicket{u"FC", u"NC", u"DC"};
+/// What a document is, as the beginning of its type tells it: the one table of kinds, from which the test of a key
+/// (DocumentKey::is()) and the condition on a stored type (schema::ofKind()) both come.
+enum class DocumentKind {
+    Ticket,          ///< the tills' record of one customer's transaction, which the daemon settles
+    Invoice,         ///< split from a ticket, and posted as a back-office document
+    CreditNote,      ///< likewise
+    DebitDocument,   ///< split from a ticket
+    Collection,      ///< of the back office, made by a ticket's settlement
+    Refund,          ///< likewise
+    CollectionOrder, ///< what a ticket may collect on somebody's account
+    Order,           ///< a vendor's, picked up and paid at a till
+};
+
+struct KindOfType {
+    DocumentKind kind;
+    QStringView prefix;
+};
+
+inline constexpr std::array<KindOfType, 8> documentKinds{{
+    {DocumentKind::Ticket, u"TI"},
+    {DocumentKind::Invoice, u"FC"},
+    {DocumentKind::CreditNote, u"NC"},
+    {DocumentKind::DebitDocument, u"DC"},
+    {DocumentKind::Collection, u"CCDO"},
+    {DocumentKind::Refund, u"DEVO"},
+    {DocumentKind::CollectionOrder, u"OCOB"},
+    {DocumentKind::Order, u"PE"},
+}};
+
+/// How the types of documents of a kind begin.
+constexpr QStringView prefixOf(DocumentKind kind) {
+    return std::ranges::find(documentKinds, kind, &KindOfType::kind)->prefix;
+}
+
+/// The documents that a till splits from a ticket. Each names the ticket as the document that it belongs to, and the
+/// ticket settles them.
+inline constexpr std::array splitFromTicket{DocumentKind::Invoice, DocumentKind::CreditNote,
+                                            DocumentKind::DebitDocument};
+/// The documents that the daemon posts as documents of its own.
+inline constexpr std::array postedAsDocuments{DocumentKind::Invoice, DocumentKind::CreditNote};
+/// The sales that the daemon posts, documents and the tickets that settle them.
+inline constexpr std::array postedByTheDaemon{DocumentKind::Invoice, DocumentKind::CreditNote, DocumentKind::Ticket};
+
+/// The type code that the tills give their tickets, before the series of its number range; a ticket of another
+/// program may begin its type otherwise, with "TI".
+inline constexpr QStringView ticketType = u"TICK";
 
 /// Names one document, of the tills or of the back office.
 struct DocumentKey {
@@ -16,28 +59,30 @@ struct DocumentKey {
 
     bool isNumbered() const { return number > 0; }
 
-    /// A ticket as the tills make it.
-    bool isTicket() const { return type.startsWith(u"TICK"); }
-    /// Whether the daemon settles the sale as a ticket rather than posting it as a document, which it tells by the
-    /// first two letters alone.
-    bool settlesAsTicket() const { return type.startsWith(u"TI"); }
-    bool isOrder() const { return type.startsWith(u"PEDI"); }
-    bool isCollectionOrder() const { return type.startsWith(u"OCOB"); }
-    bool isContainerReturn() const { return type.startsWith(u"DEVM"); }
-    bool isInvoice() const { return type.startsWith(u"FC"); }
-    bool isCreditNote() const { return type.startsWith(u"NC"); }
-    bool isCollection() const { return type.startsWith(u"CCDO"); }
-    bool isRefund() const { return type.startsWith(u"DEVO"); }
-    /// An invoice or a credit note, which the daemon posts as a back-office document of its own.
-    bool isPostedAsDocument() const { return isInvoice() || isCreditNote(); }
-    /// One of the documents that a till splits from a ticket (splitFromTicket).
-    bool isSplitFromTicket() const { return isOneOf(splitFromTicket); }
-    bool isOneOf(std::span<const QStringView> prefixes) const {
+    bool is(DocumentKind kind) const { return type.startsWith(prefixOf(kind)); }
+    bool isOneOf(std::span<const DocumentKind> kinds) const {
+        return std::ranges::any_of(kinds, [this](DocumentKind kind) { return is(kind); });
+    }
+    /// For a rule that tells documents apart by beginnings of its own.
+    bool beginsWithOneOf(std::initializer_list<QStringView> prefixes) const {
         return std::ranges::any_of(prefixes, [this](QStringView prefix) { return type.startsWith(prefix); });
     }
-    bool isOneOf(std::initializer_list<QStringView> prefixes) const {
-        return isOneOf(std::span(prefixes.begin(), prefixes.size()));
-    }
+
+    /// A ticket as the tills make it.
+    bool isTicket() const { return type.startsWith(ticketType); }
+    /// Whether the daemon settles the sale as a ticket rather than posting it as a document.
+    bool settlesAsTicket() const { return is(DocumentKind::Ticket); }
+    bool isOrder() const { return type.startsWith(u"PEDI"); }
+    bool isCollectionOrder() const { return is(DocumentKind::CollectionOrder); }
+    bool isContainerReturn() const { return type.startsWith(u"DEVM"); }
+    bool isInvoice() const { return is(DocumentKind::Invoice); }
+    bool isCreditNote() const { return is(DocumentKind::CreditNote); }
+    bool isCollection() const { return is(DocumentKind::Collection); }
+    bool isRefund() const { return is(DocumentKind::Refund); }
+    /// An invoice or a credit note, which the daemon posts as a back-office document of its own.
+    bool isPostedAsDocument() const { return isOneOf(postedAsDocuments); }
+    /// One of the documents that a till splits from a ticket (splitFromTicket).
+    bool isSplitFromTicket() const { return isOneOf(splitFromTicket); }
 
     bool operator==(const DocumentKey&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "daemon/prices/current_price.hpp"
 #include "ground/core/dates.hpp"
 #include "ground/db/database.hpp"
+#include "schema/sale_conditions.hpp"
 #include "schema/sales.hpp"
 #include "schema/stock.hpp"
 
@@ -136,7 +137,7 @@ private:
     [[nodiscard]] std::vector<db::Row> confirmedSales(const std::optional<db::Row>& after) const {
         db::Query sales = context_.db.from(KVENTA);
         sales.where(KVENTA.kvenstatus == SaleStatus::Confirmed && KVENTA.kvenTimeSt >= scanFrom_)
-            .where(db::in(db::substring(KVENTA.kventip, 1, 2), {"FC", "NC", "TI"}));
+            .where(schema::ofKind(KVENTA.kventip, postedByTheDaemon));
         if (mode_.onePass && mode_.day.isValid())
             sales.where(KVENTA.kvenTimeSt <= mode_.day.addDays(1).startOfDay());
         if (after) {

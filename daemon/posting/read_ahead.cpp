@@ -11,6 +11,7 @@
 #include "schema/documents.hpp"
 #include "schema/payments.hpp"
 #include "schema/receivables.hpp"
+#include "schema/sale_conditions.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
 
@@ -52,14 +53,6 @@ std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sa
 }
 
 namespace {
-
-/// The sales that name one of these tickets as theirs.
-db::Condition documentOfOneOf(std::span<const DocumentKey> tickets) {
-    db::Condition any;
-    for (const DocumentKey& ticket : tickets)
-        any = any || (KVENTA.kvenafctip == ticket.type && KVENTA.kvenafcnro == ticket.number);
-    return any;
-}
 
 /// The headers, locked, and the due dates of documents stored before the batch that the coming tickets settle, into
 /// the batch's books.
@@ -142,7 +135,8 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
             rowsOf(payment, KPAGO.kventip, KPAGO.kvennro).payments.push_back(std::move(payment));
         std::vector<DocumentKey> settled;
         for (const db::Row& document : context.db.from(KVENTA)
-                                           .where(documentOfOneOf(tickets))
+                                           .where(schema::ownedByOneOf(tickets))
+                                           .where(schema::ofKind(KVENTA.kventip, splitFromTicket))
                                            .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenafctip, KVENTA.kvenafcnro)
                                            .orderByKey()
                                            .all()) {
@@ -151,7 +145,7 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
                     .documents.emplace_back(DocumentKey{document[KVENTA.kventip], document[KVENTA.kvennro]});
             // One among these sales is stored by the batch, which then holds its rows.
             const bool readNow = read.contains({text::withoutTrailingBlanks(key.type), key.number});
-            if (key.isSplitFromTicket() && !readNow && !books.holdsUnwritten(key) && !books.issuedHeader(key))
+            if (!readNow && !books.holdsUnwritten(key) && !books.issuedHeader(key))
                 settled.push_back(key);
         }
         readSettledDocuments(books, settled);
@@ -166,8 +160,6 @@ std::optional<std::vector<FiscalDocument>> heldDocumentsOf(Books& batch, const D
         return std::nullopt;
     std::vector<FiscalDocument> documents;
     for (const DocumentKey& key : ahead->documents) {
-        if (!key.isSplitFromTicket())
-            continue;
         // Held, its header is stored, or is to be with the batch's other rows, and so its document is posted.
         const db::Row* header = batch.issuedHeader(key);
         if (!header)

@@ -20,9 +20,9 @@ struct Debt {
 
 Debt debtOf(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied) {
     const Decimal amount = header[DOCUME.DocuPend] + applied;
-    if (document.isOneOf({u"FC", u"DC", u"DEV"}))
+    if (document.beginsWithOneOf({u"FC", u"DC", u"DEV"}))
         return {amount, debitInWindow(books, header)};
-    if (document.isOneOf({u"N", u"PAG", u"SEÑ", u"CCD"}))
+    if (document.beginsWithOneOf({u"N", u"PAG", u"SEÑ", u"CCD"}))
         return {-amount, -creditInWindow(books, header)};
     return {};
 }

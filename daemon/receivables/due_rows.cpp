@@ -17,7 +17,7 @@ constexpr int yearsAhead = 30;
 
 /// Paying a document of a capital folder is paying in capital.
 void postCapitalPayment(Books& books, const db::Row& paid, const DocumentKey& paying, Decimal amount) {
-    if (amount <= 0 || paid[DOCUME.CarpTipo] != capitalFolder || !paying.isOneOf({u"PA", u"CC", u"DEVO"}))
+    if (amount <= 0 || paid[DOCUME.CarpTipo] != capitalFolder || !paying.beginsWithOneOf({u"PA", u"CC", u"DEVO"}))
         return;
     // Stored by now: a collection that the batch issues pays here once lowering its debits' pending has written it.
     const QDate issued = books.context.db.from(DOCUME).key(paying.type, paying.number).value(DOCUME.DocuFchEmi);
@@ -27,7 +27,7 @@ void postCapitalPayment(Books& books, const db::Row& paid, const DocumentKey& pa
 
 /// The same payment seen from the other side: an invoice of a capital folder that uses up an earlier credit.
 void postCapitalInvoice(Books& books, const DocumentKey& credit, const DocumentKey& invoice, Decimal amount) {
-    if (amount <= 0 || !invoice.isInvoice() || !credit.isOneOf({u"PA", u"CC"}))
+    if (amount <= 0 || !invoice.isInvoice() || !credit.beginsWithOneOf({u"PA", u"CC"}))
         return;
     const db::Row header = books.context.db.findOrBlank(DOCUME, invoice.type, invoice.number);
     if (header[DOCUME.CarpTipo] == capitalFolder)
@@ -83,9 +83,9 @@ Decimal applyToDebit(Books& books, const DocumentKey& debit, const DocumentKey& 
 }
 
 Decimal recomputedPending(Context& context, const DocumentKey& document, const db::Row& header) {
-    if (document.isOneOf({u"FC", u"DC", u"DE"}))
+    if (document.beginsWithOneOf({u"FC", u"DC", u"DE"}))
         return prices::roundedToCurrency(context, outstanding(rowsOf(context, document)), header[DOCUME.DocuMoneda]);
-    if (document.isOneOf({u"NC", u"SE", u"PA", u"CC"}))
+    if (document.beginsWithOneOf({u"NC", u"SE", u"PA", u"CC"}))
         return creditLeftBy(context, document, context.clock.today().addYears(yearsAhead));
     return header[DOCUME.DocuPend];
 }
@@ -182,7 +182,7 @@ void accumulated(Books& books, const db::Row& row, bool inserted) {
 }
 
 bool isDebitType(const QString& type) {
-    return DocumentKey{type}.isOneOf({u"FC", u"DC", u"DEVO"});
+    return DocumentKey{type}.beginsWithOneOf({u"FC", u"DC", u"DEVO"});
 }
 
 Decimal recordDue(Books& books, const DocumentKey& affected, const DocumentKey& applying, const Due& due,

@@ -139,7 +139,7 @@ Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wa
 DocumentKey collectionOf(Context& context, const DocumentKey& order) {
     std::optional<db::Row> listed;
     for (const db::Row& row : rowsNaming(context, order).orderByKey().all()) {
-        if (ownerOf(row).isOneOf({u"FC", u"DC", u"PE"}))
+        if (ownerOf(row).beginsWithOneOf({u"FC", u"DC", u"PE"}))
             listed = row;
     }
     if (!listed)

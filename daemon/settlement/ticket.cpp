@@ -6,6 +6,7 @@
 #include "schema/documents.hpp"
 #include "schema/instruments.hpp"
 #include "schema/payments.hpp"
+#include "schema/sale_conditions.hpp"
 #include "schema/sales.hpp"
 
 namespace noctar {
@@ -96,7 +97,7 @@ std::vector<FiscalDocument> fiscalDocumentsAgainst(Context& context, const Docum
     std::vector<FiscalDocument> documents;
     for (const db::Row& row :
          context.db.from(KVENTA)
-             .where(KVENTA.kvenafctip == ticket.type && KVENTA.kvenafcnro == ticket.number)
+             .where(schema::documentsOfTicket(ticket))
              .leftJoin(DOCUME, DOCUME.DocuTip == KVENTA.kventip && DOCUME.DocuNro == KVENTA.kvennro)
              .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvenstatus, DOCUME.DocuTip, DOCUME.DocuMoneda,
                      DOCUME.DocuPend)
@@ -105,8 +106,7 @@ std::vector<FiscalDocument> fiscalDocumentsAgainst(Context& context, const Docum
         const DocumentKey key{row[KVENTA.kventip], row[KVENTA.kvennro]};
         const bool awaitsPosting = key.isPostedAsDocument() && row[KVENTA.kvenstatus] == SaleStatus::Confirmed &&
                                    row[DOCUME.DocuTip].isEmpty();
-        if (key.isSplitFromTicket())
-            documents.push_back({key, row[DOCUME.DocuMoneda], row[DOCUME.DocuPend], awaitsPosting});
+        documents.push_back({key, row[DOCUME.DocuMoneda], row[DOCUME.DocuPend], awaitsPosting});
     }
     return documents;
 }

@@ -351,10 +351,10 @@ std::optional<Value> TemplatePrinter::prizeValueOf(const QString& name) const {
 
 void TemplatePrinter::setNamedValues() {
     const Record& header = document_.header;
-    if (type_.startsWith(u"TICK")) {
+    if (type_.startsWith(ticketType)) {
         ticketType_ = type_;
         ticketNumber_ = number_;
-    } else if (textIn(header, "kvenafctip").startsWith(u"TICK")) {
+    } else if (textIn(header, "kvenafctip").startsWith(ticketType)) {
         ticketType_ = textIn(header, "kvenafctip");
         ticketNumber_ = numberIn(header, "kvenafcnro").toInt();
     }

@@ -372,7 +372,7 @@ std::optional<DocumentKey> ticketThatTookOrder(db::Database& database, const Doc
         return DocumentKey{(*line)[KVENTA1.kventip], (*line)[KVENTA1.kvennro]};
     };
     // The fiscal documents of the ticket copy its lines, and with them the order that they took over.
-    if (std::optional<DocumentKey> ticket = taker(db::hasPrefix(KVENTA1.kventip, "TICK")))
+    if (std::optional<DocumentKey> ticket = taker(db::hasPrefix(KVENTA1.kventip, ticketType.toString())))
         return ticket;
     return taker(KVENTA1.kventip != QString());
 }

@@ -1,11 +1,12 @@
 #include "pos/sale/document/conditions.hpp"
 
+#include "schema/sale_conditions.hpp"
 #include "schema/sales.hpp"
 
 namespace pos {
 
 db::Condition ticketRows() {
-    return db::hasPrefix(KVENTA.kventip, "TICK");
+    return db::hasPrefix(KVENTA.kventip, ticketType.toString());
 }
 
 db::Condition collectionOrderRows() {
@@ -21,7 +22,7 @@ db::Condition saleRows() {
 }
 
 db::Condition rowsOwnedBy(const DocumentKey& owner) {
-    return KVENTA.kvenafctip == owner.type && KVENTA.kvenafcnro == owner.number;
+    return schema::ownedBy(owner);
 }
 
 db::Condition countedLineRows() {

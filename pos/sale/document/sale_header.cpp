@@ -2,6 +2,7 @@
 
 #include "ground/db/database.hpp"
 #include "pos/sale/document/conditions.hpp"
+#include "schema/sale_conditions.hpp"
 #include "shop/sales/status.hpp"
 
 namespace pos {
@@ -55,7 +56,7 @@ SaleHeader saleHeaderFrom(const db::Row& row) {
 }
 
 db::Condition fiscalDocumentRows(const DocumentKey& ticket) {
-    return rowsOwnedBy(ticket) && (db::hasPrefix(KVENTA.kventip, "FC") || db::hasPrefix(KVENTA.kventip, "NC"));
+    return schema::documentsOfTicket(ticket);
 }
 
 db::Query fiscalDocumentsQuery(Context& context, const DocumentKey& ticket) {

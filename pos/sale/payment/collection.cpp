@@ -66,7 +66,7 @@ std::variant<DocumentKey, QString> takeOrder(Till& till, const DocumentKey& key,
     QString refusal;
     OpenDocument ticket;
     const bool taken = till.db.transactIf([&] {
-        ticket = {{"TICK"}, till.branch};
+        ticket = {{ticketType.toString()}, till.branch};
         refusal = openTicketFor(till, order, key, session, ticket);
         return refusal.isEmpty();
     });

@@ -22,7 +22,7 @@ namespace {
 class Pipeline {
 public:
     Pipeline(Till& till, SaleScreens& screens) : till_(till), screens_(screens) {
-        sale_.key.type = isTicket() ? "TICK" : "PEDI";
+        sale_.key.type = isTicket() ? ticketType.toString() : "PEDI";
         sale_.branch = till.branch;
     }
 
@@ -141,7 +141,7 @@ private:
     QString ticketObservation() const {
         if (sale_.buyer.wantsInvoice || till_.options.invoicesEverySale())
             return sale_.buyer.info;
-        return till_.db.from(VTSUC).key(QString("TICK"), sale_.branch).value(VTSUC.VDTiMsg);
+        return till_.db.from(VTSUC).key(ticketType.toString(), sale_.branch).value(VTSUC.VDTiMsg);
     }
 
     void recordHeader(SaleStatus status, const DocumentKey& owner, const QString& observation) {

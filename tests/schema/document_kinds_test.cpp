@@ -1,0 +1,61 @@
+#include "ground/db/database.hpp"
+#include "schema/sale_conditions.hpp"
+#include "schema/sales.hpp"
+#include "tests/support/database_test.hpp"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAreArray;
+using testing::UnorderedElementsAre;
+
+struct DocumentKinds : DatabaseTest {
+    /// Stores a sale of each type, all of them belonging to `owner`.
+    void store(std::initializer_list<const char*> types, const DocumentKey& owner) {
+        for (const char* type : types) {
+            EXPECT_TRUE(db.insert(KVENTA, {{KVENTA.kventip, type},
+                                           {KVENTA.kvennro, 1},
+                                           {KVENTA.kvenafctip, owner.type},
+                                           {KVENTA.kvenafcnro, owner.number}}));
+        }
+    }
+
+    QStringList typesWhere(const db::Condition& condition) {
+        QStringList types;
+        for (const QString& type : db.from(KVENTA).where(condition).orderByKey().values(KVENTA.kventip))
+            types << type.trimmed();
+        return types;
+    }
+};
+
+constexpr auto types = {"TICKAA", "TIENDA", "FCDOTAA", "FCREFAB", "NCDOTAA", "DCDOTAA", "CCDOAA",
+                        "DEVOAA", "DEVMAA", "OCOBAA",  "PEDIAA",  "F",       "XFCDOT",  "NCRFAA"};
+
+TEST_F(DocumentKinds, ATypeIsOfTheSameKindInTheProgramAndInTheDatabase) {
+    store(types, {"TICKAA", 1});
+    for (const KindOfType& each : documentKinds) {
+        QStringList expected;
+        for (const char* type : types) {
+            if (DocumentKey{type}.is(each.kind))
+                expected << type;
+        }
+        expected.sort();
+        const DocumentKind kind[] = {each.kind};
+        EXPECT_THAT(typesWhere(schema::ofKind(KVENTA.kventip, kind)), ElementsAreArray(expected))
+            << each.prefix.toString().toStdString();
+    }
+}
+
+TEST_F(DocumentKinds, ATicketsDocumentsAreTheInvoicesCreditNotesAndDebitDocumentsThatNameIt) {
+    const DocumentKey ticket{"TICKAA", 7};
+    store({"FCDOTAA", "NCDOTAA", "DCDOTAA", "PEDIAA", "CCDOAA"}, ticket);
+    EXPECT_TRUE(db.insert(
+        KVENTA,
+        {{KVENTA.kventip, "FCDOTAB"}, {KVENTA.kvennro, 2}, {KVENTA.kvenafctip, "TICKAA"}, {KVENTA.kvenafcnro, 8}}));
+    EXPECT_THAT(typesWhere(schema::documentsOfTicket(ticket)), UnorderedElementsAre("DCDOTAA", "FCDOTAA", "NCDOTAA"));
+    EXPECT_THAT(typesWhere(schema::ofKind(KVENTA.kventip, postedByTheDaemon) && schema::ownedBy(ticket)),
+                UnorderedElementsAre("FCDOTAA", "NCDOTAA"));
+}
+
+} // namespace
