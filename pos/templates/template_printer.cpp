@@ -53,6 +53,13 @@ private:
     std::optional<Value> prizeValueOf(const QString& name) const;
     void setNamedValues();
     std::optional<Value> valueOf(const QString& name, expression::Arguments arguments) const;
+    /// The tables that a template reads by index, such as `_ivas[2, 3]`.
+    std::optional<Value> indexedValueOf(const QString& name, expression::Arguments arguments) const;
+    /// The document's figures and the printer's state, by the names that templates give them.
+    std::optional<Value> namedValueOf(const QString& name) const;
+    std::optional<Value> columnValueOf(const QString& name) const;
+    Decimal roundingProduct() const;
+    QString partName() const;
     std::optional<Value> helper(const QString& name, expression::Arguments arguments) const;
     QString evaluate(const templates::Field& field) const;
     QByteArray decoded(QStringView value) const { return decoder_.encodeValue(value, part_ == Part::Lines); }
@@ -408,8 +415,6 @@ std::optional<Value> TemplatePrinter::helper(const QString& name, expression::Ar
 }
 
 std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::Arguments arguments) const {
-    const auto index = [&](std::size_t at) { return at < arguments.size() ? arguments[at].number().toInt() : 0; };
-    const auto inRange = [](int at, std::size_t size) { return at >= 1 && static_cast<std::size_t>(at) <= size; };
     if (std::optional<Value> value = helper(name, arguments))
         return value;
     if (prizes_ && arguments.empty()) {
@@ -418,6 +423,16 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
         if (name.startsWith('_') || name == u"xlin" || name == u"fin")
             return std::nullopt; // the document's totals are no business of a prize
     }
+    if (!arguments.empty())
+        return indexedValueOf(name, arguments);
+    if (std::optional<Value> value = namedValueOf(name))
+        return value;
+    return columnValueOf(name);
+}
+
+std::optional<Value> TemplatePrinter::indexedValueOf(const QString& name, expression::Arguments arguments) const {
+    const auto index = [&](std::size_t at) { return at < arguments.size() ? arguments[at].number().toInt() : 0; };
+    const auto inRange = [](int at, std::size_t size) { return at >= 1 && static_cast<std::size_t>(at) <= size; };
     if (name == u"_ivas" && inRange(index(0), totals_.brackets.size())) {
         const Bracket& bracket = totals_.brackets.at(index(0) - 1);
         const std::array columns{bracket.lower, bracket.rate, bracket.net, bracket.vat, bracket.upper};
@@ -436,77 +451,91 @@ std::optional<Value> TemplatePrinter::valueOf(const QString& name, expression::A
         return text::leftAligned(totals_.plans.at(index(0) - 1).description, templates::planDescriptionWidth);
     if (name == u"_letra" && inRange(index(0), 3))
         return QString(60, ' ');
-    if (!arguments.empty())
-        return std::nullopt;
+    return std::nullopt;
+}
 
-    static const QStringList partNames{"Cab", "Lin", "Pie"};
-    const templates::Totals& t = totals_;
-    const QHash<QString, Value> named{
-        {"_tip", type_},
-        {"_nro", number_},
-        {"_fmt", templateFile_},
-        {"_com", output_},
-        {"_interv", intervention_},
-        {"_conforme", acknowledgmentTemplate_},
-        {"_hide", decoder_.hiding},
-        {"_ttip", ticketType_},
-        {"_tnro", ticketNumber_},
-        {"_proddif", till_.cached.salesPreferences.empty()
-                         ? Decimal()
-                         : Decimal(till_.cached.salesPreferences.front()[PREFVE.PrefProdDi])},
-        {"_fechactx", document_.header.value("ksesini").date()},
-        {"_ctx", ratePrinted_},
-        {"_totvia", copies_.count},
-        {"_duplica", till_.settings.getLocals("duplica")},
-        {"_signo", sign_},
-        {"_fanfold", "P"},
-        {"_double", copies_.sideBySide},
-        {"_imppromo", gifts_},
-        {"_largofijo", fixedLength_},
-        {"fin", copies_.halfWidth},
-        {"_kvenmerca", t.merchandise},
-        {"_kveniva", t.vat},
-        {"_kventotal", t.total},
-        {"_redondeo", t.rounding},
-        {"_prccnti", t.lineGross},
-        {"_bonii", t.lineBonus},
-        {"_dtoi", t.lineDiscount},
-        {"_reci", t.lineSurcharge},
-        {"_netoi", t.lineNetAmount},
-        {"_prccntiinc", t.lineGrossWithVat},
-        {"_boniiinc", t.lineBonusWithVat},
-        {"_dtoiinc", t.lineDiscountWithVat},
-        {"_reciinc", t.lineSurchargeWithVat},
-        {"_totprccnt", t.totalGross},
-        {"_totboni", t.totalBonus},
-        {"_totdto", t.totalDiscount},
-        {"_totrec", t.totalSurcharge},
-        {"_totneto", t.totalNet},
-        {"_totboniinc", t.totalBonusWithVat},
-        {"_totdtoinc", t.totalDiscountWithVat},
-        {"_totrecinc", t.totalSurchargeWithVat},
-        {"_stotm", t.subtotalWithoutVat},
-        {"_stot", t.subtotalWithVat},
-        {"_dtorecm", t.adjustmentWithoutVat},
-        {"_dtorec", t.adjustmentWithVat},
-        {"_dtom", t.reductionWithoutVat()},
-        {"_dto", t.reductionWithVat()},
-        {"_recm", t.increaseWithoutVat()},
-        {"_rec", t.increaseWithVat()},
-        {"_dtopct", t.discountPercent},
-        {"_listapedis", t.orders},
-        {"_listaocobs", t.collectionOrders},
-        {"_listadevms", t.containerReturns},
-        {"_ult", t.plansInUse},
-        {"xlin", t.printedLines},
-        {"_factor", t.factor},
-        {"_parte", partNames.at(static_cast<int>(part_))},
+std::optional<Value> TemplatePrinter::namedValueOf(const QString& name) const {
+    using Named = Value (*)(const TemplatePrinter&);
+    // Made once: a template asks for these at every field of every line.
+    static const QHash<QString, Named> named{
+        {"_tip", [](const TemplatePrinter& p) -> Value { return p.type_; }},
+        {"_nro", [](const TemplatePrinter& p) -> Value { return p.number_; }},
+        {"_fmt", [](const TemplatePrinter& p) -> Value { return p.templateFile_; }},
+        {"_com", [](const TemplatePrinter& p) -> Value { return p.output_; }},
+        {"_interv", [](const TemplatePrinter& p) -> Value { return p.intervention_; }},
+        {"_conforme", [](const TemplatePrinter& p) -> Value { return p.acknowledgmentTemplate_; }},
+        {"_hide", [](const TemplatePrinter& p) -> Value { return p.decoder_.hiding; }},
+        {"_ttip", [](const TemplatePrinter& p) -> Value { return p.ticketType_; }},
+        {"_tnro", [](const TemplatePrinter& p) -> Value { return p.ticketNumber_; }},
+        {"_proddif", [](const TemplatePrinter& p) -> Value { return p.roundingProduct(); }},
+        {"_fechactx", [](const TemplatePrinter& p) -> Value { return p.document_.header.value("ksesini").date(); }},
+        {"_ctx", [](const TemplatePrinter& p) -> Value { return p.ratePrinted_; }},
+        {"_totvia", [](const TemplatePrinter& p) -> Value { return p.copies_.count; }},
+        {"_duplica", [](const TemplatePrinter& p) -> Value { return p.till_.settings.getLocals("duplica"); }},
+        {"_signo", [](const TemplatePrinter& p) -> Value { return p.sign_; }},
+        {"_fanfold", [](const TemplatePrinter&) -> Value { return "P"; }},
+        {"_double", [](const TemplatePrinter& p) -> Value { return p.copies_.sideBySide; }},
+        {"_imppromo", [](const TemplatePrinter& p) -> Value { return p.gifts_; }},
+        {"_largofijo", [](const TemplatePrinter& p) -> Value { return p.fixedLength_; }},
+        {"fin", [](const TemplatePrinter& p) -> Value { return p.copies_.halfWidth; }},
+        {"_kvenmerca", [](const TemplatePrinter& p) -> Value { return p.totals_.merchandise; }},
+        {"_kveniva", [](const TemplatePrinter& p) -> Value { return p.totals_.vat; }},
+        {"_kventotal", [](const TemplatePrinter& p) -> Value { return p.totals_.total; }},
+        {"_redondeo", [](const TemplatePrinter& p) -> Value { return p.totals_.rounding; }},
+        {"_prccnti", [](const TemplatePrinter& p) -> Value { return p.totals_.lineGross; }},
+        {"_bonii", [](const TemplatePrinter& p) -> Value { return p.totals_.lineBonus; }},
+        {"_dtoi", [](const TemplatePrinter& p) -> Value { return p.totals_.lineDiscount; }},
+        {"_reci", [](const TemplatePrinter& p) -> Value { return p.totals_.lineSurcharge; }},
+        {"_netoi", [](const TemplatePrinter& p) -> Value { return p.totals_.lineNetAmount; }},
+        {"_prccntiinc", [](const TemplatePrinter& p) -> Value { return p.totals_.lineGrossWithVat; }},
+        {"_boniiinc", [](const TemplatePrinter& p) -> Value { return p.totals_.lineBonusWithVat; }},
+        {"_dtoiinc", [](const TemplatePrinter& p) -> Value { return p.totals_.lineDiscountWithVat; }},
+        {"_reciinc", [](const TemplatePrinter& p) -> Value { return p.totals_.lineSurchargeWithVat; }},
+        {"_totprccnt", [](const TemplatePrinter& p) -> Value { return p.totals_.totalGross; }},
+        {"_totboni", [](const TemplatePrinter& p) -> Value { return p.totals_.totalBonus; }},
+        {"_totdto", [](const TemplatePrinter& p) -> Value { return p.totals_.totalDiscount; }},
+        {"_totrec", [](const TemplatePrinter& p) -> Value { return p.totals_.totalSurcharge; }},
+        {"_totneto", [](const TemplatePrinter& p) -> Value { return p.totals_.totalNet; }},
+        {"_totboniinc", [](const TemplatePrinter& p) -> Value { return p.totals_.totalBonusWithVat; }},
+        {"_totdtoinc", [](const TemplatePrinter& p) -> Value { return p.totals_.totalDiscountWithVat; }},
+        {"_totrecinc", [](const TemplatePrinter& p) -> Value { return p.totals_.totalSurchargeWithVat; }},
+        {"_stotm", [](const TemplatePrinter& p) -> Value { return p.totals_.subtotalWithoutVat; }},
+        {"_stot", [](const TemplatePrinter& p) -> Value { return p.totals_.subtotalWithVat; }},
+        {"_dtorecm", [](const TemplatePrinter& p) -> Value { return p.totals_.adjustmentWithoutVat; }},
+        {"_dtorec", [](const TemplatePrinter& p) -> Value { return p.totals_.adjustmentWithVat; }},
+        {"_dtom", [](const TemplatePrinter& p) -> Value { return p.totals_.reductionWithoutVat(); }},
+        {"_dto", [](const TemplatePrinter& p) -> Value { return p.totals_.reductionWithVat(); }},
+        {"_recm", [](const TemplatePrinter& p) -> Value { return p.totals_.increaseWithoutVat(); }},
+        {"_rec", [](const TemplatePrinter& p) -> Value { return p.totals_.increaseWithVat(); }},
+        {"_dtopct", [](const TemplatePrinter& p) -> Value { return p.totals_.discountPercent; }},
+        {"_listapedis", [](const TemplatePrinter& p) -> Value { return p.totals_.orders; }},
+        {"_listaocobs", [](const TemplatePrinter& p) -> Value { return p.totals_.collectionOrders; }},
+        {"_listadevms", [](const TemplatePrinter& p) -> Value { return p.totals_.containerReturns; }},
+        {"_ult", [](const TemplatePrinter& p) -> Value { return p.totals_.plansInUse; }},
+        {"xlin", [](const TemplatePrinter& p) -> Value { return p.totals_.printedLines; }},
+        {"_factor", [](const TemplatePrinter& p) -> Value { return p.totals_.factor; }},
+        {"_parte", [](const TemplatePrinter& p) -> Value { return p.partName(); }},
     };
     if (const auto found = named.find(name); found != named.end())
-        return *found;
+        return (*found)(*this);
+    return std::nullopt;
+}
 
+Decimal TemplatePrinter::roundingProduct() const {
+    const std::vector<db::Row>& preferences = till_.cached.salesPreferences;
+    return preferences.empty() ? Decimal() : Decimal(preferences.front()[PREFVE.PrefProdDi]);
+}
+
+QString TemplatePrinter::partName() const {
+    static const QStringList names{"Cab", "Lin", "Pie"};
+    return names.at(static_cast<int>(part_));
+}
+
+/// A bare name is a column of the field table, which is the current row set while its expressions run; a dotted one
+/// a column of the document's rows and of the till's own.
+std::optional<Value> TemplatePrinter::columnValueOf(const QString& name) const {
     const qsizetype dot = name.indexOf('.');
-    if (dot < 0) { // the field table is the current row set while its expressions run
+    if (dot < 0) {
         if (currentField_ != nullptr) {
             if (const db::Column* column = KAVDEF.columnNamed(name); column && currentField_->has(*column))
                 return currentField_->value(*column);
