@@ -359,12 +359,6 @@ void ChoiceField::add(const Option& option) {
     setWidth(std::max(width(), static_cast<int>(option.text.size())));
 }
 
-void ChoiceField::removeOptions() {
-    options_.clear();
-    index_ = 0;
-    wasSet();
-}
-
 QString ChoiceField::value() const {
     if (index_ < 0)
         return unlisted_;

@@ -233,7 +233,6 @@ public:
 
     /// The first option added starts as the chosen one.
     void add(const Option& option);
-    void removeOptions();
     const std::vector<Option>& options() const { return options_; }
     /// -1 when there are no options, or when the value is one that no option has.
     int index() const { return options_.empty() ? -1 : index_; }
