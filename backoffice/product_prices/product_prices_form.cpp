@@ -84,18 +84,18 @@ private:
         listed_.refusesDeletion([this] { return isPurchaseList(); }, purchaseListRefusal);
     }
 
-    /// A price typed with a minus sign includes VAT and is stored net, at the rate from its own date on (today's for
-    /// the empty date), or refused where there is none. A changed positive price of a product with a margin is first
-    /// compared with its cost, which only warns.
+    /// A changed positive price of a product with a margin is first compared with its cost, which only warns. A price
+    /// typed with a minus sign includes VAT and is stored net, at the rate from its own date on (today's for the empty
+    /// date), or refused where there is none; it is never compared, as what the operator typed is no net price.
     void declareDatedPrices() {
         dated_.field("Vigencia", FECHAP.Fecha_prec).titled("Fecha precio lista");
         dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4)
-            .rule([this] { return takesPriceWithVat(office_, dated_, listed_[PRODPR.Pcod_iva]); })
             .adjust([this] {
                 const Decimal entered = dated_[FECHAP.Precio_lis];
                 if (margin_ > 0 && entered > 0 && entered != dated_.stored(FECHAP.Precio_lis))
                     warnIfOutsideCostBand(office_, listed_[PRODPR.Cod_lista], product_, description_, entered, margin_);
-            });
+            })
+            .rule([this] { return takesPriceWithVat(office_, dated_, listed_[PRODPR.Pcod_iva]); });
         dated_.withWrite(
             [this](forms::Mode) { prices::fixCurrentPrice(office_, listed_[PRODPR.Cod_lista], product_); });
     }

@@ -73,6 +73,7 @@ public:
             coverPayments(sums_.national, netPaid(sums_.national), plan_.national, plan_.dollar);
             coverPayments(sums_.dollar, dollarsTaken(), plan_.dollar, plan_.national);
         }
+        settleRoundedChange();
         return rateMissing_ ? std::nullopt : std::optional(plan_);
     }
 
@@ -349,6 +350,20 @@ private:
         const Decimal bothWays = significant(std::min(sums.paidIn, sums.paidOut));
         if (bothWays > 0 && !(isCovered(larger) && isCovered(smaller)))
             passThrough(own, bothWays);
+    }
+
+    /// The till takes dollars at its buying rate and gives their change in pesos rounded to its unit, so a collection
+    /// of what the dollars were worth, less that change, parts from what the customer settled by the rounding. The
+    /// collection is what the debts ask: the customer owes nothing for the change's rounding, and the shop's books
+    /// find it where the instruments part from the collection, as a difference of exchange.
+    void settleRoundedChange() {
+        std::optional<DocumentRequest>& collection = plan_.national.collection;
+        const bool changeForDollars = sums_.national.paidOut > 0 && sums_.dollar.paidIn > 0;
+        if (!collection || !collection->bothCurrencies || !changeForDollars)
+            return;
+        const Decimal rounding = netAsked(sums_.national) - netRequested(plan_.national);
+        if (significant(rounding) == 0)
+            collection->amount += rounding;
     }
 
     /// Money that came in and went out again, such as change, cancels out in the customer's account.

@@ -4,10 +4,13 @@
 #include "ground/system/files.hpp"
 
 #include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/decoder.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/provider.h>
+
+#include <algorithm>
 
 namespace cfe {
 namespace {
@@ -153,7 +156,49 @@ std::optional<RsaKey> rsaReadPrivateKeyInfo(const QString& path) {
 }
 
 QString lastPkiError() {
-    return QString::fromLatin1(ERR_reason_error_string(ERR_peek_last_error()));
+    return pkiErrorText(ERR_peek_last_error());
+}
+
+QString pkiErrorText(unsigned long code) {
+    // The texts are loaded by the library's first operation, which a lookup need not follow.
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+    return QString::fromLatin1(ERR_reason_error_string(code));
+}
+
+QByteArray latin1ToUtf8(const QByteArray& latin1) {
+    return QString::fromLatin1(latin1).toUtf8();
+}
+
+QByteArray utf8ToLatin1(const QByteArray& utf8) {
+    return QString::fromUtf8(utf8).toLatin1();
+}
+
+QString base64FromBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray bytesFromBase64(const QString& base64) {
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+QString hexFromBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QByteArray bytesFromHex(const QString& hex) {
+    const bool wellFormed = hex.size() % 2 == 0 && std::ranges::all_of(hex, [](QChar character) {
+                                return QStringView(u"0123456789abcdefABCDEF").contains(character);
+                            });
+    return wellFormed ? QByteArray::fromHex(hex.toLatin1()) : QByteArray();
+}
+
+QString base64FromHex(const QString& hex) {
+    return base64FromBytes(bytesFromHex(hex));
+}
+
+QString hexFromBase64(const QString& base64) {
+    return hexFromBytes(bytesFromBase64(base64));
 }
 
 } // namespace cfe

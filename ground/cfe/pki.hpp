@@ -59,14 +59,22 @@ std::optional<RsaKey> rsaReadPrivateKeyInfo(const QString& path);
 
 /// The text of the latest failure of a key or certificate operation.
 QString lastPkiError();
+/// The text of an error code of the cryptographic library.
+QString pkiErrorText(unsigned long code);
 
-// Conversions between the forms in which keys and digests travel. Base64 is always one line.
+// Conversions between the forms in which texts, keys and digests travel. Base64 is always one line, and hexadecimal
+// is written in capitals and read in either case. A text that is not what a reader expects gives nothing, never the
+// bytes of the part of it that could be read.
 
-inline QString base64FromBytes(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toBase64());
-}
-inline QByteArray bytesFromHex(const QString& hex) {
-    return QByteArray::fromHex(hex.toLatin1());
-}
+QByteArray latin1ToUtf8(const QByteArray& latin1);
+/// A character that Latin-1 lacks becomes a question mark.
+QByteArray utf8ToLatin1(const QByteArray& utf8);
+
+QString base64FromBytes(const QByteArray& bytes);
+QByteArray bytesFromBase64(const QString& base64);
+QString hexFromBytes(const QByteArray& bytes);
+QByteArray bytesFromHex(const QString& hex);
+QString base64FromHex(const QString& hex);
+QString hexFromBase64(const QString& base64);
 
 } // namespace cfe

@@ -20,6 +20,8 @@ public:
     [[nodiscard]] int columns() const { return static_cast<int>(cells_.front().size()); }
     /// The highest row written.
     [[nodiscard]] int highestRow() const { return highestRow_; }
+    /// Sets what counts as written, and nothing else: so a search without a limit sees the rows that copyCells() took.
+    void setHighestRow(int row) { highestRow_ = row; }
 
     [[nodiscard]] const Value& valueAt(int row, int column = 1) const;
     void setCell(int row, int column, const Value& value);

@@ -79,6 +79,20 @@ TEST_F(ProductPrices, APriceWithVatIsRefusedOnADayItsCodeHasNoRate) {
     clerk.press(Esc).press(Esc).isDone();
 }
 
+// A price with VAT is no net price to compare with the cost: a product with a margin takes it as any other.
+TEST_F(ProductPrices, APriceWithVatDatedInThePastComesOffTheRateOfItsDayUncompared) {
+    shop.vat(7, "BASICA", 22, QDate(2020, 1, 1));
+    shop.vat(7, "BASICA", 10, QDate(2025, 6, 1));
+    db.from(PRODPR).key(pesoList, yerba).update({{PRODPR.Pcod_iva, 7}});
+    shop.product(yerba).set(PRODUC.ProdMargen, 30);
+    edits().press(Enter).enters("01042025").enters("-150");
+    const std::optional<db::Row> stored = db.find(FECHAP, pesoList, yerba, QDate(2025, 4, 1));
+    ASSERT_TRUE(stored) << "no comparison with the cost stands in its way";
+    EXPECT_EQ((*stored)[FECHAP.Precio_lis], 122.9508_dec) << "150 / 1.22, at the 22 % of April";
+    EXPECT_EQ(clerk.focus(), "Vigencia") << "on the new row that follows";
+    clerk.press(Esc).press(Esc).isDone();
+}
+
 TEST_F(ProductPrices, PassingIntoThePricesRewritesNothingOfTheListRow) {
     edits();
     db.from(PRODPR).key(pesoList, yerba).update({{PRODPR.Precio_vig, 120}, {PRODPR.Pcod_iva, 2}});

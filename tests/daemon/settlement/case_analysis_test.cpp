@@ -54,10 +54,18 @@ const Case cases[] = {
 
     {"pesos invoice in dollars", {.due = 400}, {.in = 10}, "aj", "C$ 400*"},
     {"... with change", {.due = 500, .out = 300}, {.in = 20}, "ajv", "C$ 800*, R$ 300"},
+    // 12.34 dollars are 493.60 pesos: 193.60 of change, given as 194, or as 193 of 12.33 dollars.
+    {"... with change rounded up", {.due = 300, .out = 194}, {.in = 12.34_dec}, "ajv", "C$ 494*, R$ 194"},
+    {"... with change rounded down", {.due = 300, .out = 193}, {.in = 12.33_dec}, "ajv", "C$ 493*, R$ 193"},
     {"... and pesos", {.due = 500, .in = 100}, {.in = 10}, "abF+fi", "C$ 500*"},
     {"line in dollars", {.lines = 400}, {.in = 10}, "agh", "C$ 400*L"},
     {"... with change", {.lines = 300, .out = 100}, {.in = 10}, "aG+hv", "C$ 400*L, R$ 100"},
     {"... and pesos", {.lines = 500, .in = 100}, {.in = 10}, "abFh", "C$ 500*L"},
+    {"... and pesos, with change rounded",
+     {.lines = 500, .in = 100, .out = 94},
+     {.in = 12.34_dec},
+     "abFh",
+     "C$ 594*L, R$ 94"},
     {"... and an invoice", {.due = 200, .lines = 500, .out = 100}, {.in = 20}, "aGhv", "C$ 800*L, R$ 100"},
 
     {"dollar invoice", {}, {.due = 10, .in = 10}, "no", "CU 10"},

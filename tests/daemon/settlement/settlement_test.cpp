@@ -276,5 +276,38 @@ TEST_F(CollectionOrders, ConfirmADocumentThatWasOnlyRecorded) {
     EXPECT_EQ(balance(), 18); // (400 + 400 - 80) / 40
 }
 
+// The order asks 1,850, and 1,000 came by card: 25 dollars bought at 38.90 are 972.50, and the till gives the 122.50
+// of change rounded to the peso, 123. The customer owes nothing more, and the half peso given beyond the change is the
+// shop's difference of exchange.
+TEST_F(CollectionOrders, PaidInDollarsWithTheChangeRoundedLeaveNothingOwed) {
+    shop.dollar().official(38.90_dec).buying(38.90_dec);
+    post(sale().line(goods(1850, nationalCurrency, in30Days)));
+    const DocumentKey invoice{"FCDOTAA", 2};
+    post(sale()
+             .collects(orderToCollect(invoice, due, 1850))
+             .paid(paper::card, 1000)
+             .paid(paper::cash, 25, dollarCurrency)
+             .paid(paper::cash, -123));
+
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 1973, settled", "DEVO AA 1: 123, settled",
+                                         "FCDOTAA 1: 400, 400 pending", "FCDOTAA 2: 1850, settled"));
+    EXPECT_EQ(ledger(accounts::customers), 400) << "the first invoice alone is owed";
+    EXPECT_EQ(balance(), 10); // 400 at 40
+    EXPECT_EQ(ledger(accounts::exchangeLosses), 0.50_dec);
+    EXPECT_EQ(ledger(accounts::exchangeGains), 0);
+}
+
+TEST_F(Settlement, AnInvoicePaidInDollarsWithTheChangeRoundedLeavesNothingOwed) {
+    shop.dollar().official(38.90_dec).buying(38.90_dec);
+    // 25 dollars are 972.50 pesos for an invoice of 500: 472.50 of change, given as 473.
+    post(sale().line(goods(500)).paid(paper::cash, 25, dollarCurrency).paid(paper::cash, -473));
+
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 973, settled", "DEVO AA 1: 473, settled", "FCDOTAA 1: 500, settled"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
+    EXPECT_EQ(ledger(accounts::exchangeLosses), 0.50_dec);
+}
+
 } // namespace
 } // namespace noctar

@@ -30,4 +30,15 @@ TEST(GrowableArray, FindsExactlyAndSortsOnlyTheRowsAskedFor) {
     EXPECT_EQ(array.dump(), "01: N; 3; \n02: N; 3; \n03: N; 1; \n04: N; 4; \n");
 }
 
+TEST(GrowableArray, SeesCopiedRowsOnceTheyAreCountedAsWritten) {
+    GrowableArray array;
+    array.copyCells({{"EFEC", 1}, {"CHEQ", 2}, {"TARJ", 3}});
+    EXPECT_EQ(array.findRow("CHEQ"), 0) << "nothing counts as written after a copy";
+    array.setHighestRow(3);
+    EXPECT_EQ(array.findRow("CHEQ"), 2);
+    array.setHighestRow(1);
+    EXPECT_EQ(array.findRow("CHEQ"), 0) << "the mark may also come down";
+    EXPECT_EQ(array.rows(), 3);
+}
+
 } // namespace
