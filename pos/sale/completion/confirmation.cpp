@@ -65,7 +65,8 @@ Confirmed confirmHeaders(Context& context, const DocumentKey& ticket, std::span<
     }
     if (header != rows.end()) {
         confirm(*header, now.addSecs(ticketDelaySeconds));
-        confirmed.financed = (*header)[KVENTA.kvenpagous] > 0;
+        // Dollars of goods brought back can outweigh the pesos financed, which are owed and acknowledged all the same.
+        confirmed.financed = (*header)[KVENTA.kvenpagous] != 0;
     }
     context.db.updateTogether(writes);
 

@@ -14,7 +14,7 @@ struct Till;
 struct Confirmed {
     std::vector<DocumentKey> documents; ///< the fiscal ones
     QDateTime stamp;                    ///< that they were given
-    bool financed = false;              ///< the ticket was confirmed too, and has an amount on credit
+    bool financed = false;              ///< the ticket was confirmed too, and has an amount on credit of either sign
     bool ticketWasVoided = false;       ///< and so nothing changed
 };
 

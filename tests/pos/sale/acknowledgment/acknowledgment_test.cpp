@@ -124,6 +124,39 @@ TEST_F(Acknowledgment, AConfirmationPrintsTwoCopiesUnlessTheyAreSwitchedOff) {
     EXPECT_THAT(person.shown, IsEmpty());
 }
 
+// Dollars of goods brought back make the credit of the whole ticket negative, but the pesos are owed all the same.
+TEST_F(Acknowledgment, AConfirmationPrintsThePesosOwedBesideDollarsGivenBack) {
+    const DocumentKey ticket =
+        sale()
+            .line({.product = 100, .price = 775.63_dec, .vatRate = 22, .profile = 6}) // 946.27 with VAT
+            .line({.product = 100,
+                   .quantity = -1,
+                   .currency = dollarCurrency,
+                   .price = 908.86_dec,
+                   .vatRate = 22,
+                   .profile = 6}) // 1,108.81 with VAT
+            .pending();
+    ASSERT_LT(storedHeader(till, ticket).financed, 0);
+    printer.documents.clear();
+    confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment);
+
+    EXPECT_EQ(copiesPrinted(), 2);
+    const auto acknowledgment = std::ranges::find(printer.documents, "Imprime Conforme 2015", &report::Document::title);
+    ASSERT_NE(acknowledgment, printer.documents.end());
+    const QString text = acknowledgment->text();
+    EXPECT_THAT(text, HasText("CONFORME Venta en PESO URUGUAYO\n"));
+    EXPECT_THAT(text, HasText("CONFORME por $ 946,27\n"));
+    EXPECT_THAT(text, HasText("Importe\n6 6 CUOTAS 6 946,27"));
+    EXPECT_EQ(text.count("CONFORME Venta en"), 1) << "nothing is owed in dollars";
+
+    printer.documents.clear();
+    confirmTicket(
+        till,
+        sale().line({.product = 100, .quantity = -1, .currency = dollarCurrency, .price = 100, .profile = 6}).pending(),
+        Printing::VouchersAndAcknowledgment);
+    EXPECT_EQ(copiesPrinted(), 0) << "goods brought back alone are owed by nobody";
+}
+
 TEST_F(Acknowledgment, APrinterThatFailsGivesOneWarning) {
     printer.failure = "sin papel";
     printAcknowledgments(till, sale().finances(100, 1, 100, 6).recorded(), 2);
