@@ -94,6 +94,23 @@ TEST_F(Console, ALineThatNoTotalCouldHoldIsRefusedAndTheSaleGoesOn) {
     EXPECT_THAT(stored(), ElementsAre("V 102: 1 x 900000000 - 0", "V 102: 1 x 900000000 - 0", "V 101: 1 x 400 - 0"));
 }
 
+TEST_F(Console, ASaleThatItsPolicysSurchargeTakesPastWhatATotalHoldsDoesNotGoOn) {
+    shop.product(102, "CAVIAR").price(900'000'000).vat(0);
+    shop.policy(7).offers(cashProfile, {.surcharge = 10});
+    sale.buyer.policy = 7;
+    opens();
+    for (int scans = 0; scans < 11; ++scans)
+        cashier.scans("102");
+    EXPECT_EQ(cashier.field("Sub Total"), "$ 9.900.000.000,00"); // and 10.890.000.000,00 with the surcharge
+    cashier.press(F10).acknowledges("pasa del máximo que se puede registrar").sees(console);
+    EXPECT_FALSE(result) << "the entry goes on";
+    EXPECT_EQ(stored().size(), 11);
+
+    cashier.press(F3);
+    supervisorGrants(Permission::VoidSale).isDone();
+    EXPECT_EQ(result, StepResult::Void);
+}
+
 TEST_F(Console, TakesTheCommaOrThePointAsTheDecimalSignOfAQuantityAndAPrice) {
     opens();
     for (const char* typed : {"1,5", "1.5"}) {
