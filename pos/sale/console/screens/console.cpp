@@ -57,6 +57,8 @@ public:
           panel_(till, "Pasar los productos 2015") {
         for (const int currency : {nationalCurrency, dollarCurrency})
             currencies_[currency] = {prices::currencySymbol(till, currency), prices::currencyName(till, currency)};
+        // What a code opens, such as the price dialog, gets none of what the scanner reads after it.
+        panel_.takesScans();
         declareLines();
         declareContent();
         declareCommands();

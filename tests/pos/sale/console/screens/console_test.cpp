@@ -111,6 +111,20 @@ TEST_F(Console, ASaleThatItsPolicysSurchargeTakesPastWhatATotalHoldsDoesNotGoOn)
     EXPECT_EQ(result, StepResult::Void);
 }
 
+TEST_F(Console, WhatTheScannerReadsAfterACodeIsNeverTypedIntoTheDialogThatTheCodeOpens) {
+    shop.setting("PrecioCero", "N");
+    shop.product(555, "SIN PRECIO").price(0).vat(0);
+    shop.product(1, "YERBA CHICA").price(10).vat(0);
+    opens();
+    till.desk().type("555\r1\r"); // a label that carries a line end, as the serial scanner reads it
+    cashier.looksAgain().sees("Ingreso ocasional de precio");
+    EXPECT_EQ(cashier.field("Ingrese precio unitario en PESO URUGUAYO ( IVA incluido)"), "0,0000")
+        << "the price is the cashier's to type";
+    // What followed the code waits for the entry, which takes it as the next code.
+    cashier.enters("25").sees(console).reads("YERBA CHICA").press(F10).isDone();
+    EXPECT_THAT(stored(), ElementsAre("V 555: 1 x 25 - 0", "V 1: 1 x 10 - 0"));
+}
+
 TEST_F(Console, TakesTheCommaOrThePointAsTheDecimalSignOfAQuantityAndAPrice) {
     opens();
     for (const char* typed : {"1,5", "1.5"}) {
