@@ -117,7 +117,9 @@ BEGIN
     FOR t IN SELECT c.oid::regclass AS name FROM pg_class c
              WHERE c.relkind IN ('r', 'p') AND c.relnamespace = 'public'::regnamespace
                AND pg_has_role(c.relowner, 'USAGE') AND c.relname NOT IN (%2)
-               AND NOT has_table_privilege('%1', c.oid, 'SELECT, INSERT, UPDATE, DELETE') LOOP
+               AND NOT (has_table_privilege('%1', c.oid, 'SELECT') AND has_table_privilege('%1', c.oid, 'INSERT')
+                        AND has_table_privilege('%1', c.oid, 'UPDATE') AND has_table_privilege('%1', c.oid, 'DELETE'))
+             LOOP
         EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %s TO %1', t.name);
     END LOOP;
     FOR t IN SELECT table_name AS name,

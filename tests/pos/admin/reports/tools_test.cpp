@@ -208,6 +208,11 @@ TEST_F(Tools, NothingThatTheConsoleRunsReadsASecretHoweverItIsWritten) {
 }
 
 TEST_F(Tools, TheConsoleStillReadsAndWritesEverythingElse) {
+    if (db.dialect() == db::Dialect::PostgreSql) { // the role as the console of the last version left it
+        db.execSQL("DO $$ BEGIN CREATE ROLE consola_sql NOLOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+        db.execSQL("REVOKE ALL ON sucu FROM consola_sql");
+        db.execSQL("GRANT SELECT ON sucu TO consola_sql");
+    }
     cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
     const auto runs = [&](const QString& statement) {
         cashier.press(ctrl(character('A'))).types(statement).press(F5).sees("Consulta de SQL");
