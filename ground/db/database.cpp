@@ -256,6 +256,13 @@ std::unique_ptr<Database> Database::openAnother() const {
     return std::make_unique<Database>(source_);
 }
 
+bool Database::withhold(std::vector<ColumnName> columns) {
+    if (!session_->withhold(columns))
+        return false;
+    withheld_ = std::move(columns);
+    return true;
+}
+
 void Database::reconnect() {
     if (inTransaction())
         throw std::logic_error("a connection cannot be replaced inside a transaction");
@@ -270,6 +277,8 @@ void Database::reconnect() {
             throw ConnectionError(error.number(), "El servidor no termina la conexión perdida: " + error.text());
         }
     }
+    if (!withheld_.empty())
+        session->withhold(withheld_);
     if (!introducedAs_.isEmpty())
         session->introduce(introducedAs_);
     if (patience_ != nullptr)

@@ -60,11 +60,20 @@ struct ColumnSource {
     QString column;
 };
 
+/// A column by the names of its table and its own, either in any case.
+struct ColumnName {
+    QString table;
+    QString column;
+};
+
 struct RawResult {
     QStringList columns;               ///< empty when the statement returns no rows
     std::vector<ColumnSource> sources; ///< one for each column
     std::vector<std::vector<Value>> rows;
     qint64 rowsChanged = 0;
+    /// The statement read a column that the connection withholds (Database::withhold()), and got NULL for it, in
+    /// whatever columns of the result it went to: the engine then names no source for them.
+    bool readWithheld = false;
 };
 
 /// An advisory lock on a name. It stops no reader or writer, only others who ask for the same name, and it ends with
@@ -183,6 +192,13 @@ public:
     /// Another connection to the same database, with transactions of its own: what a person types runs there, so
     /// that it never joins or holds up the program's own work.
     [[nodiscard]] std::unique_ptr<Database> openAnother() const;
+    /// From now on, on a file, nothing that this connection runs reads those columns, in any table of that name and
+    /// however the statement reaches them (a function, a view, a trigger): a statement that only reads finds NULL in
+    /// their place, and one that writes and would read one is refused, so that no copy of them can be made. Nor may the
+    /// connection make what other connections would run as their own (a view, a trigger, a virtual table), alter a
+    /// table that holds one of them or open another database file, which would copy them past its reach. False, with
+    /// nothing changed, on a server, which guards its columns with its own rights.
+    bool withhold(std::vector<ColumnName> columns);
     /// Puts a new connection in the place of this one, which was lost (ConnectionLost): from now on every statement
     /// goes there, introduced and watched as before. What the lost one held went with it, its reservations included:
     /// should the server still serve it, as one that stopped answering does, it is ended first, so that what it sent
@@ -241,6 +257,7 @@ private:
 
     std::unique_ptr<Session> session_;
     Source source_;
+    std::vector<ColumnName> withheld_; ///< kept for a new connection that takes the place of a lost one
     QString introducedAs_;
     Patience* patience_ = nullptr;
     SlowAnswers* slowAnswers_ = nullptr;

@@ -72,6 +72,8 @@ public:
     virtual void endServerProcess(const ServerProcess& /*process*/) {}
     /// Who is asked about a call whose answer is slow to come; nobody on a file, which answers at once.
     virtual void watchAnswers(SlowAnswers* /*slowAnswers*/) {}
+    /// As Database::withhold(): false where the engine cannot.
+    virtual bool withhold(std::span<const ColumnName> /*columns*/) { return false; }
 };
 
 std::unique_ptr<Driver> openSqlite(const Source& source, Database::Opening opening);

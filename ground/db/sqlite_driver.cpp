@@ -2,6 +2,7 @@
 #include "ground/db/sqlite_checkpointer.hpp"
 #include "ground/db/sqlite_files.hpp"
 #include "ground/db/sqlite_functions.hpp"
+#include "ground/db/sqlite_withholding.hpp"
 #include "ground/db/sqlite_writers_turns.hpp"
 
 #include <QFile>
@@ -33,6 +34,7 @@ namespace db {
 namespace {
 
 using sqlite::Checkpointer;
+using sqlite::Withholding;
 using sqlite::WritersTurns;
 
 using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
@@ -152,12 +154,17 @@ private:
 
 class SqliteStatement final : public Driver::Prepared {
 public:
-    /// Takes the first statement off `sql`. Its steps end the `sign` of a wait for the file that they ended.
-    SqliteStatement(sqlite3* connection, const char*& sql, WaitSign& sign) : connection_(connection), sign_(sign) {
+    /// Takes the first statement off `sql`. Its steps end the `sign` of a wait for the file that they ended. What the
+    /// connection withholds, if anything, judges it as it is prepared.
+    SqliteStatement(sqlite3* connection, const char*& sql, WaitSign& sign, const Withholding* withholding = nullptr)
+        : connection_(connection), sign_(sign), withholding_(withholding) {
         sqlite3_stmt* handle = nullptr;
-        if (sqlite3_prepare_v3(connection, sql, -1, SQLITE_PREPARE_PERSISTENT, &handle, &sql) != SQLITE_OK)
-            fail(connection);
+        const int outcome = sqlite3_prepare_v3(connection, sql, -1, SQLITE_PREPARE_PERSISTENT, &handle, &sql);
         handle_.reset(handle);
+        if (outcome != SQLITE_OK)
+            failHere();
+        if (withholding_ && handle_)
+            withholding_->check(handle_.get());
     }
 
     std::vector<std::vector<Value>> read(std::span<const Parameter> parameters,
@@ -196,6 +203,7 @@ public:
                 row.push_back(cell(column, kindOf(column)));
         }
         result.rowsChanged = sqlite3_total_changes64(connection_) - changesBefore;
+        result.readWithheld = withholding_ && withholding_->readAny();
         return result;
     }
 
@@ -229,8 +237,15 @@ private:
         const int outcome = sqlite3_step(handle_.get());
         sign_.end();
         if (outcome != SQLITE_ROW && outcome != SQLITE_DONE)
-            fail(connection_);
+            failHere();
         return outcome == SQLITE_ROW;
+    }
+
+    /// A statement prepared anew as it steps, after the schema changed, is judged again.
+    [[noreturn]] void failHere() const {
+        if (withholding_ && sqlite3_errcode(connection_) == SQLITE_AUTH && !withholding_->refusal().isEmpty())
+            throw Error(QString::number(SQLITE_AUTH), withholding_->refusal());
+        fail(connection_);
     }
 
     [[nodiscard]] Value cell(int column, Kind kind) const {
@@ -293,6 +308,7 @@ private:
 
     sqlite3* connection_;
     WaitSign& sign_;
+    const Withholding* withholding_;
     Handle handle_{nullptr, sqlite3_finalize};
     std::vector<std::string> bound_;
 };
@@ -355,10 +371,18 @@ public:
         const QByteArray text = sql.toUtf8();
         RawResult last;
         for (const char* rest = text.constData(); *rest != '\0';) {
-            if (SqliteStatement statement(connection_.get(), rest, waitSign_); !statement.isEmpty())
+            if (withholding_)
+                withholding_->begin();
+            if (SqliteStatement statement(connection_.get(), rest, waitSign_, withholding_.get()); !statement.isEmpty())
                 last = statement.run();
         }
         return last;
+    }
+
+    bool withhold(std::span<const ColumnName> columns) override {
+        withholding_.reset();
+        withholding_ = std::make_unique<Withholding>(connection_.get(), columns);
+        return true;
     }
 
     // Taking the write lock at the start is what makes every read in a transaction a read for update.
@@ -526,6 +550,7 @@ private:
 
     QByteArray filesBeneath_; ///< the name of a test's file layer, or empty
     Connection connection_{nullptr, sqlite3_close_v2};
+    std::unique_ptr<Withholding> withholding_;    ///< what this connection may not read, if anything; before it closes
     Checkpointer checkpointer_;                   ///< stops before the connection closes
     Durability durability_ = Durability::Durable; ///< of the connection's commits at this moment
     QFile lockFile_;

@@ -123,8 +123,28 @@ void Desk::clearStrip() {
 
 void Desk::type(const QString& text) {
     QString keys = text;
+    const int taker = scanTaker();
     for (const QChar symbol : keys.replace("\r\n", "\r"))
-        queue_.push_back({keystrokeFor(symbol)});
+        queue_.push_back({.stroke = keystrokeFor(symbol), .scannedFor = taker});
+}
+
+int Desk::scanTaker() const {
+    const auto taker = std::find_if(stack_.rbegin(), stack_.rend(),
+                                    [](const Showing* showing) { return showing->screen().doesTakeScans(); });
+    return taker == stack_.rend() ? 0 : (*taker)->serial();
+}
+
+bool Desk::isOpen(int serial) const {
+    return std::ranges::any_of(stack_, [serial](const Showing* showing) { return showing->serial() == serial; });
+}
+
+std::deque<Desk::Input>::iterator Desk::nextForFront() {
+    const auto isStale = [this](const Input& input) { return input.scannedFor != 0 && !isOpen(input.scannedFor); };
+    if (std::erase_if(queue_, isStale) > 0)
+        notify("Se descartó lo que leyó el escáner para una pantalla que ya se cerró");
+    const int front = frontSerial();
+    return std::ranges::find_if(
+        queue_, [front](const Input& input) { return input.scannedFor == 0 || input.scannedFor == front; });
 }
 
 void Desk::pressNext(Key key) {
@@ -195,9 +215,9 @@ void Desk::standBy(Duration wakeAt) {
 
 std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
     // Keys typed ahead are not painted for, and the work left for after a painting still comes before them.
-    if (!queue_.empty())
+    if (nextForFront() != queue_.end())
         runAfterPainting();
-    while (queue_.empty()) {
+    while (nextForFront() == queue_.end()) {
         if (stripUntil_ && clock_.elapsed() >= *stripUntil_)
             clearStrip();
         if (deadline && clock_.elapsed() >= *deadline)
@@ -206,8 +226,9 @@ std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
         awaitInput();
         alarm_.reset();
     }
-    Input input = std::move(queue_.front());
-    queue_.pop_front();
+    const auto next = nextForFront();
+    Input input = std::move(*next);
+    queue_.erase(next);
     return input;
 }
 
@@ -237,7 +258,8 @@ void Desk::awaitInput() {
         alarm.start(std::max(Duration::zero(), *wakeAt - clock_.elapsed()));
     // A device may put a message on the strip meanwhile, which calls for another alarm.
     const std::pair before(window_->size(), stripUntil_);
-    while (queue_.empty() && !holdsBoxes() && std::pair(window_->size(), stripUntil_) == before &&
+    const std::size_t waiting = queue_.size();
+    while (queue_.size() == waiting && !holdsBoxes() && std::pair(window_->size(), stripUntil_) == before &&
            (!wakeAt || alarm.isActive()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

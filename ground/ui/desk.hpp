@@ -98,7 +98,10 @@ public:
     /// Boxes that came together are shown one after another.
     void showWhenIdle(const Message& message) override;
 
-    /// Joins the queue as if typed: what a serial scanner has read. A line end is Enter.
+    /// Joins the queue as if typed: what a serial scanner has read. A line end is Enter. While a screen that takes
+    /// scans is open (Screen::takesScans), what is read is for the topmost of them: it waits in the queue, behind the
+    /// keys that the person types, for as long as another screen stands in front of that one, such as a dialog that a
+    /// code opened, and is dropped, with a word on the strip, should that screen close first.
     void type(const QString& text);
     /// Goes ahead of everything that is waiting.
     void pressNext(Key key);
@@ -139,7 +142,14 @@ private:
         Keystroke stroke;
         Action click{};
         int serial = 0;
+        int scannedFor = 0; ///< the serial of the showing that a scan waits for; 0 for any
     };
+
+    /// The serial of the topmost showing that takes scans, or 0.
+    int scanTaker() const;
+    bool isOpen(int serial) const;
+    /// The place of the next input for the screen in front, dropping the scans whose screen has closed.
+    std::deque<Input>::iterator nextForFront();
 
     std::optional<Input> take(std::optional<Duration> deadline);
     void awaitInput();

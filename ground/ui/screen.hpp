@@ -77,6 +77,11 @@ public:
     /// A pad whose entries are known only once the screen runs: they are asked each time it opens.
     void menu(const QString& caption, Key key, std::function<std::vector<MenuEntry>()> entries);
 
+    /// Takes what a scanner reads (Desk::type): a code read while the screen is in front, or while a screen that it
+    /// opened is, is typed here, and waits for it meanwhile, so that none reaches a screen that a code opens.
+    void takesScans() { takesScans_ = true; }
+    bool doesTakeScans() const { return takesScans_; }
+
     /// Runs once the screen is up, before the first key.
     void onOpen(Action action) { onOpen_ = std::move(action); }
     /// Runs when every rule has passed; true closes the screen as accepted. A dialog without one just accepts, and a
@@ -130,6 +135,7 @@ private:
     Desk& desk_;
     QString title_;
     Shape shape_;
+    bool takesScans_ = false;
     Words heading_;
     Item content_;
     FocusChain chain_;

@@ -63,10 +63,18 @@ void AttachedDevices::typeScanned(const QByteArray& bytes) {
     for (const char byte : bytes) {
         // A scanner ends a code with CR, LF or both, and any of them is one Enter.
         const char previous = std::exchange(lastScanned_, byte);
-        if (byte != '\n' || previous != '\r')
-            keys += QLatin1Char(byte == '\n' ? '\r' : byte);
+        if (byte == '\n' && previous == '\r')
+            continue;
+        // Any other control that a label carries, a Tab or an Esc, would be a key of the screen's rather than a letter
+        // of the code.
+        const auto code = static_cast<unsigned char>(byte);
+        if (byte == '\r' || byte == '\n')
+            keys += u'\r';
+        else if (code >= 0x20 && code != 0x7F)
+            keys += QLatin1Char(byte);
     }
-    keyboard_(keys);
+    if (!keys.isEmpty())
+        keyboard_(keys);
 }
 
 void AttachedDevices::reportScannerDown() {

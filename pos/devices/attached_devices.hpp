@@ -14,7 +14,8 @@ namespace pos {
 /// keyboard needs none of this.
 class AttachedDevices final : public Devices {
 public:
-    /// Queues text behind the keys already typed; "\r" is Enter. It must return without running a screen.
+    /// Queues what the scanner read behind the keys already typed; "\r" is Enter, and no other control comes. It must
+    /// return without running a screen.
     using Keyboard = std::function<void(const QString&)>;
 
     /// Opens nothing yet. A setting that cannot be used leaves its device out and says so on the message strip.

@@ -67,6 +67,7 @@ void serveLogins(Till& till, const Modules& modules) {
     name.set(os::logonName());
 
     ui::Panel panel(till, "Abrir sesión de Caja");
+    panel.takesScans();
     const auto attempt = [&](TillMode mode) {
         const ScannerOff busy(*till.devices);
         if (signIn(till, name.value(), password.value(), mode)) {

@@ -53,7 +53,8 @@ bool HttpAnswer::takeLine(QByteArray& line, qsizetype longest, bool& tooLong) {
     return true;
 }
 
-/// The status line and the headers, bounded together. An interim answer (1xx) is read and forgotten.
+/// The status line and the headers, bounded together. An interim answer (1xx) is read and forgotten whole: nothing of
+/// its head frames the answer that follows.
 HttpAnswer::Progress HttpAnswer::readHead() {
     QByteArray line;
     bool tooLong = false;
@@ -69,6 +70,9 @@ HttpAnswer::Progress HttpAnswer::readHead() {
         if (line.isEmpty()) {
             if (status_ < 200) {
                 status_ = 0;
+                length_ = -1;
+                chunked_ = false;
+                location_.clear();
                 continue;
             }
             if (length_ > largestBody_)
@@ -84,7 +88,12 @@ HttpAnswer::Progress HttpAnswer::readHead() {
         if (name == "content-length") {
             if (!isDigits(value) || value.size() > largestHexDigits)
                 return Progress::Malformed;
-            length_ = value.toLongLong();
+            // Two lengths that disagree leave the body's end to whoever reads it, and the answer can be made to say
+            // one thing to us and another to a proxy between us.
+            const qsizetype length = value.toLongLong();
+            if (length_ >= 0 && length != length_)
+                return Progress::Malformed;
+            length_ = length;
         } else if (name == "transfer-encoding") {
             chunked_ = value.toLower() == "chunked";
             if (!chunked_ && value.toLower() != "identity")

@@ -150,6 +150,12 @@ const Action* actionOf(const QString& word) {
     return nullptr;
 }
 
+/// What XML lets a document hold, the characters past the first 65,536 included.
+bool isXmlCharacter(char32_t code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
 bool wellFormed(const QByteArray& xml) {
     QXmlStreamReader reader(xml);
     while (!reader.atEnd())
@@ -172,11 +178,13 @@ QString xmlUnescaped(const QString& text) {
         const QRegularExpressionMatch match = found.next();
         plain += text.mid(from, match.capturedStart() - from);
         const QString name = match.captured(1);
-        if (name.startsWith(u"#x"))
-            plain += QChar(name.sliced(2).toUInt(nullptr, 16));
-        else if (name.startsWith('#'))
-            plain += QChar(name.sliced(1).toUInt());
-        else
+        if (name.startsWith('#')) {
+            // A reference to what is no character of XML's stays as it was written.
+            const bool hexadecimal = name.startsWith(u"#x");
+            bool isNumber = false;
+            const char32_t code = name.sliced(hexadecimal ? 2 : 1).toUInt(&isNumber, hexadecimal ? 16 : 10);
+            plain += isNumber && isXmlCharacter(code) ? QString::fromUcs4(&code, 1) : match.captured();
+        } else
             plain += name == u"lt" ? '<' : name == u"gt" ? '>' : name == u"quot" ? '"' : name == u"apos" ? '\'' : '&';
         from = match.capturedEnd();
     }

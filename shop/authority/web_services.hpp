@@ -58,7 +58,8 @@ bool fillOfficialRate(Context& context, WebServices& services, QDate day);
 
 /// Escapes "&", "<" and ">", in that order, as text between tags.
 QString xmlEscaped(const QString& text);
-/// Undoes what a service escaped: the five named entities and character references.
+/// Undoes what a service escaped: the five named entities and character references, those past U+FFFF included. A
+/// reference to what XML holds no character for (U+0000, a surrogate, past U+10FFFF) stays as it was written.
 QString xmlUnescaped(const QString& text);
 
 } // namespace cfe

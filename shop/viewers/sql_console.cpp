@@ -3,6 +3,7 @@
 #include "schema/secrets.hpp"
 #include "shop/viewers/tables.hpp"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUuid>
 
@@ -24,59 +25,75 @@ QString dollarQuoted(const QString& text) {
     return tag + text + tag;
 }
 
+/// Each statement commits at once, so there is no transaction for one of these to begin or end.
+bool controlsATransaction(const QString& statement) {
+    static const QRegularExpression control(
+        R"(^\s*(BEGIN|COMMIT|END|ROLLBACK|ABORT|START\s+TRANSACTION)(\s+(WORK|TRANSACTION))?\s*;?\s*$)",
+        QRegularExpression::CaseInsensitiveOption);
+    return statement.contains(control);
+}
+
 } // namespace
+
+SqlConsole::SqlConsole(const db::Database& shared) : connection_(shared.openAnother()) {
+    std::vector<db::ColumnName> secrets;
+    for (const db::Column* secret : schema::secretColumns())
+        secrets.push_back({secret->table().tableName(), secret->name()});
+    withheldByTheFile_ = connection_->withhold(std::move(secrets));
+}
 
 db::RawResult SqlConsole::run(const QString& statement) {
     try {
-        if (connection_->dialect() == db::Dialect::PostgreSql && isSelect(statement))
-            return withoutPasswords(selectAsTheRole(statement), statement);
+        if (!withheldByTheFile_ && connection_->dialect() == db::Dialect::PostgreSql)
+            return withoutPasswords(runAsTheRole(statement), statement);
         db::RawResult result = connection_->execSQL(statement);
         return isSelect(statement) ? withoutPasswords(std::move(result), statement) : result;
     } catch (const db::Error& error) {
-        // The server quotes in its message what it could not take, which may be what a password column held.
+        // Nothing that runs here reads a secret, so that no refusal can quote one: the mask is a second guard.
         throw withoutPasswords(error, statement);
     }
 }
 
-/// The select runs as the role inside a function that only the role may be, where nothing can change who runs it; its
-/// rows are all read there, into the cursor, so that none is worked out later as the console's own user. The server's
-/// own parser first tells whether the text is one select whose rows a cursor can hold: only then does it go inside the
-/// cursor's statement, where, its parentheses balanced, nothing in it can end the subquery and write the outer query.
-/// What is anything else is refused there, as the role, except one select that stores its rows (SELECT ... INTO),
-/// which no cursor can hold and which runs as the console's own user, like any statement that is not a select.
-db::RawResult SqlConsole::selectAsTheRole(const QString& statement) {
+/// Every statement runs as the role inside a function that only the role may be, where nothing can change who runs it.
+/// A select's rows are all read there, into the cursor, so that none is worked out later as the console's own user. The
+/// server's own parser first tells whether the text is one select whose rows a cursor can hold: only then does it go
+/// inside the cursor's statement, where, its parentheses balanced, nothing in it can end the subquery and write the
+/// outer query. Any other statement runs there as it stands, and gives no rows.
+db::RawResult SqlConsole::runAsTheRole(const QString& statement) {
+    if (controlsATransaction(statement))
+        return {};
     if (!rolePrepared_) {
         prepareTheRole();
         rolePrepared_ = true;
     }
+    const bool shows = isSelect(statement);
     // A select may end in a semicolon, which inside the cursor's statement it may not.
-    QString select = statement.trimmed();
-    while (select.endsWith(';'))
-        select = select.chopped(1).trimmed();
+    QString text = statement.trimmed();
+    while (shows && text.endsWith(';'))
+        text = text.chopped(1).trimmed();
     db::Transaction transaction(*connection_);
-    const bool opened =
-        connection_->execSQL("SELECT pg_temp.consola_abrir(" + dollarQuoted(select) + ")").rows.at(0).at(0).number() ==
-        1;
-    if (!opened) {
-        transaction.commit();
-        // Its rows go to a table, which is no more than any other statement may do; and it shows none of them.
-        connection_->execSQL(statement);
-        return {};
-    }
-    db::RawResult result = connection_->execSQL("FETCH ALL FROM consola_filas");
+    const QString call =
+        "SELECT pg_temp.consola_ejecutar(" + dollarQuoted(text) + ", " + (shows ? "true" : "false") + ")";
+    const Value changed = connection_->execSQL(call).rows.at(0).at(0);
+    db::RawResult result;
+    if (shows)
+        result = connection_->execSQL("FETCH ALL FROM consola_filas");
+    else
+        result.rowsChanged = changed.number().toInt64();
     transaction.commit();
     return result;
 }
 
-/// The role reads every table of the shop, and of those that hold passwords every other column. A select that it runs
-/// finds first the views of its own schema, where the passwords are asterisks, so that "SELECT *" shows the rest.
+/// The role reads every table of the shop, and of those that hold secrets every other column, and writes them all; it
+/// makes tables of its own in its schema. A statement that it runs finds first the views of that schema, where the
+/// secrets are asterisks, so that "SELECT *" shows the rest.
 void SqlConsole::prepareTheRole() {
     try {
         connection_->execSQL("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + consoleRole +
                              "') THEN CREATE ROLE " + consoleRole +
                              " NOLOGIN; END IF; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
     } catch (const db::Error&) {
-        // Only a server's administrator may make a role: the installation has, or the console cannot select.
+        // Only a server's administrator may make a role: the installation has, or the console runs nothing.
     }
     const QString isMember =
         "SELECT COUNT(*) FROM pg_roles WHERE rolname = '" + consoleRole + "' AND pg_has_role(oid, 'MEMBER')";
@@ -95,12 +112,15 @@ DECLARE
     t record;
 BEGIN
     CREATE SCHEMA IF NOT EXISTS %1;
-    GRANT USAGE ON SCHEMA %1 TO %1;
+    GRANT USAGE, CREATE ON SCHEMA %1 TO %1;
+    GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1;
     FOR t IN SELECT c.oid::regclass AS name FROM pg_class c
              WHERE c.relkind IN ('r', 'p') AND c.relnamespace = 'public'::regnamespace
                AND pg_has_role(c.relowner, 'USAGE') AND c.relname NOT IN (%2)
-               AND NOT has_table_privilege('%1', c.oid, 'SELECT') LOOP
-        EXECUTE format('GRANT SELECT ON %s TO %1', t.name);
+               AND NOT (has_table_privilege('%1', c.oid, 'SELECT') AND has_table_privilege('%1', c.oid, 'INSERT')
+                        AND has_table_privilege('%1', c.oid, 'UPDATE') AND has_table_privilege('%1', c.oid, 'DELETE'))
+             LOOP
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %s TO %1', t.name);
     END LOOP;
     FOR t IN SELECT table_name AS name,
                     string_agg(CASE WHEN (table_name, column_name) IN (%3)
@@ -112,25 +132,33 @@ BEGIN
              GROUP BY table_name LOOP
         EXECUTE format('REVOKE ALL ON public.%I FROM %1', t.name);
         EXECUTE format('GRANT SELECT (%s) ON public.%I TO %1', t.readable, t.name);
+        EXECUTE format('GRANT INSERT, UPDATE, DELETE ON public.%I TO %1', t.name);
         EXECUTE format('CREATE OR REPLACE VIEW %1.%I AS SELECT %s FROM public.%I', t.name, t.shown, t.name);
-        EXECUTE format('GRANT SELECT ON %1.%I TO %1', t.name);
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %1.%I TO %1', t.name);
     END LOOP;
 END $$)")
                              .arg(consoleRole, secretTables.join(", "), secretColumns.join(", ")));
-    // Made by the role, so that they run as the role: a function that runs as its owner may not change who runs it.
+    // Made by the role, so that it runs as the role: a function that runs as its owner may not change who runs it.
     connection_->execSQL("SET ROLE " + consoleRole);
     const auto asThemselves = qScopeGuard([&] { connection_->execSQL("RESET ROLE"); });
-    connection_->execSQL(QString(R"(CREATE OR REPLACE FUNCTION pg_temp.consola_abrir(statement text) RETURNS integer
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1, public AS $$
+    connection_->execSQL(QString(R"(CREATE OR REPLACE FUNCTION pg_temp.consola_ejecutar(statement text, shows boolean)
+RETURNS bigint LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1, public AS $$
 DECLARE
     alone refcursor := 'consola_sola';
     result refcursor := 'consola_filas';
+    changed bigint;
 BEGIN
+    IF NOT shows THEN
+        EXECUTE statement;
+        GET DIAGNOSTICS changed = ROW_COUNT;
+        RETURN changed;
+    END IF;
     BEGIN
         OPEN alone FOR EXECUTE statement;
     EXCEPTION WHEN invalid_cursor_definition THEN
         IF SQLERRM LIKE '%SELECT INTO%' THEN
-            RETURN 0;
+            RAISE EXCEPTION USING ERRCODE = 'feature_not_supported',
+                MESSAGE = 'La consola no guarda filas con SELECT ... INTO: escriba CREATE TABLE ... AS SELECT ...';
         END IF;
         RAISE;
     END;
@@ -138,7 +166,7 @@ BEGIN
     OPEN result SCROLL FOR EXECUTE 'WITH consulta AS MATERIALIZED (' || statement || E'\n) SELECT * FROM consulta';
     MOVE LAST IN result;
     MOVE ABSOLUTE 0 IN result;
-    RETURN 1;
+    RETURN 0;
 END $$)")
                              .arg(consoleRole));
 }

@@ -61,7 +61,7 @@ db::RawResult readTable(Context& context, const db::Table& table) {
 } // namespace
 
 db::RawResult withoutPasswords(db::RawResult result, const QString& statement) {
-    const bool expressionsMayShowThem = readsPasswords(statement);
+    const bool expressionsMayShowThem = result.readWithheld || readsPasswords(statement);
     const bool everyColumnMay = expressionsMayShowThem && isCompound(statement);
     for (int index = 0; index < result.columns.size(); ++index) {
         const db::ColumnSource source = index < std::ssize(result.sources) ? result.sources[index] : db::ColumnSource{};

@@ -2,6 +2,7 @@
 
 #include "ground/core/code_page.hpp"
 #include "ground/core/dates.hpp"
+#include "ground/core/text.hpp"
 #include "ground/system/apart.hpp"
 
 #include <QFile>
@@ -14,8 +15,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 namespace listing {
 namespace {
@@ -34,6 +37,9 @@ constexpr qint64 largestPart = 32 * megabyte; ///< unzipped, each part of a work
 constexpr qint64 largestRatio = 100;          ///< of a part's unzipped size to its zipped one, past its first megabyte
 constexpr qint64 mostCells = 2'000'000;       ///< the room that the cells take, up to the last one of each row
 constexpr qsizetype mostStrings = 1'000'000;
+/// Of the texts of all cells together, a shared text counted in each cell that shows it: a cell holds its own copy once
+/// it is trimmed or cut, and a few shared texts in many cells would otherwise take any memory.
+constexpr qint64 mostLetters = 64'000'000;
 constexpr qsizetype mostFields = 1024; ///< of a line of a text file
 constexpr qint64 largestText = 32 * megabyte;
 constexpr int lettersOfLastColumn = 3; ///< "XFD", the format's last column
@@ -55,12 +61,14 @@ QString counted(qint64 number) {
     return digits;
 }
 
-/// The cells of a sheet as they are read, within the bound of their room.
+const QString tooMuchText = "pasa de " + counted(mostLetters) + " letras en el texto de sus celdas";
+
+/// The cells of a sheet as they are read, within the bounds of their room and of their texts.
 class SheetCells {
 public:
     explicit SheetCells(std::size_t rows = 0) : cells_(rows) {}
 
-    /// Row and column from 1.
+    /// Row and column from 1. A text that another cell shows is kept once.
     void put(std::size_t row, std::size_t column, Value value) {
         if (cells_.size() < row)
             cells_.resize(row);
@@ -69,12 +77,14 @@ public:
             spend(static_cast<qint64>(column - line.size()));
             line.resize(column);
         }
+        spendLetters(value);
         line[column - 1] = std::move(value);
     }
 
     std::vector<Value>& newRow() { return cells_.emplace_back(); }
     void append(std::vector<Value>& row, Value value) {
         spend(1);
+        spendLetters(value);
         row.push_back(std::move(value));
     }
 
@@ -86,8 +96,14 @@ private:
             throw Refusal{"pasa de " + counted(mostCells) + " celdas"};
     }
 
+    void spendLetters(const Value& value) {
+        if (value.type() == Value::Type::Text && (letters_ += value.text().size()) > mostLetters)
+            throw Refusal{tooMuchText};
+    }
+
     Cells cells_;
     qint64 room_ = 0;
+    qint64 letters_ = 0;
 };
 
 // An .xlsx workbook: a zip archive of XML parts.
@@ -361,7 +377,9 @@ std::optional<Cells> readXlsx(const QString& path) {
 // An .xls workbook, read by FreeXL in a process of its own: a hostile file has been seen to make it free a wild pointer
 // and write outside its buffers. The child writes each cell to a pipe, and this side trusts nothing of what comes.
 
-enum class XlsValue : char { Integer, Real, Text, Date, DateTime, End };
+/// A shared text goes once, as SharedText, and then by its number, as SharedAgain. A child that meets more text than
+/// the bound sends TooMuchText and stops.
+enum class XlsValue : char { Integer, Real, Text, Date, DateTime, SharedText, SharedAgain, TooMuchText, End };
 
 /// The child's side: the cells in the order that they are read, as a stream of records.
 bool writeXlsCells(const QString& path, int output) {
@@ -389,6 +407,9 @@ bool writeXlsCells(const QString& path, int output) {
     rows = std::min<unsigned int>(rows, mostRows);
     columns = std::min<unsigned short>(columns, mostColumns);
     number(rows);
+    // The library hands every cell of one shared text the same characters.
+    std::unordered_map<const char*, quint32> shared;
+    qint64 letters = 0;
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;
@@ -405,11 +426,28 @@ bool writeXlsCells(const QString& path, int output) {
                 number(static_cast<quint32>(bytes.size()));
                 out += bytes;
             };
+            if (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT) {
+                const char* characters = cell.value.text_value ? cell.value.text_value : "";
+                // Counted as the parent counts them, a letter past the first 65,536 as two.
+                for (const char* at = characters; *at != '\0'; ++at)
+                    letters += ((*at & 0xC0) != 0x80 ? 1 : 0) + ((*at & 0xF8) == 0xF0 ? 1 : 0);
+                if (letters > mostLetters) {
+                    record(XlsValue::TooMuchText);
+                    return flush();
+                }
+            }
             switch (cell.type) {
             case FREEXL_CELL_INT: record(XlsValue::Integer), number(qint64{cell.value.int_value}); break;
             case FREEXL_CELL_DOUBLE: record(XlsValue::Real), number(cell.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: text(XlsValue::Text); break;
+            case FREEXL_CELL_TEXT: text(XlsValue::Text); break;
+            case FREEXL_CELL_SST_TEXT:
+                if (const auto known = shared.find(cell.value.text_value); known != shared.end()) {
+                    record(XlsValue::SharedAgain), number(known->second);
+                } else {
+                    shared.emplace(cell.value.text_value, static_cast<quint32>(shared.size()));
+                    text(XlsValue::SharedText);
+                }
+                break;
             case FREEXL_CELL_DATE: text(XlsValue::Date); break;
             case FREEXL_CELL_DATETIME: text(XlsValue::DateTime); break;
             default: break;
@@ -464,6 +502,9 @@ Value xlsValue(XlsValue kind, XlsRecords& records) {
     case XlsValue::Date: return QDate::fromString(QString::fromLatin1(records.text().value_or("")), Qt::ISODate);
     case XlsValue::DateTime:
         return QDateTime::fromString(QString::fromLatin1(records.text().value_or("")), "yyyy-MM-dd HH:mm:ss");
+    case XlsValue::SharedText:
+    case XlsValue::SharedAgain:
+    case XlsValue::TooMuchText:
     case XlsValue::End: break;
     }
     return {};
@@ -485,6 +526,7 @@ std::optional<Cells> readXls(const QString& path) {
     if (!rows || *rows > mostRows)
         throw Refusal{damaged};
     SheetCells cells(*rows);
+    std::vector<Value> shared;
     for (;;) {
         const std::optional<unsigned int> row = records.number<unsigned int>();
         const std::optional<unsigned short> column = records.number<unsigned short>();
@@ -492,10 +534,23 @@ std::optional<Cells> readXls(const QString& path) {
         const bool ended = kind == static_cast<char>(XlsValue::End) && records.atEnd();
         if (ended)
             break;
+        if (kind == static_cast<char>(XlsValue::TooMuchText) && records.atEnd())
+            throw Refusal{tooMuchText};
         if (!row || !column || !kind || *row >= *rows || *column >= mostColumns ||
-            static_cast<unsigned char>(*kind) >= static_cast<unsigned char>(XlsValue::End))
+            static_cast<unsigned char>(*kind) >= static_cast<unsigned char>(XlsValue::TooMuchText))
             throw Refusal{damaged};
-        cells.put(*row + 1, *column + 1, xlsValue(static_cast<XlsValue>(*kind), records));
+        const auto type = static_cast<XlsValue>(*kind);
+        if (type == XlsValue::SharedText) {
+            shared.emplace_back(QString::fromUtf8(records.text().value_or(QByteArray())));
+            cells.put(*row + 1, *column + 1, shared.back());
+        } else if (type == XlsValue::SharedAgain) {
+            const std::optional<quint32> which = records.number<quint32>();
+            if (!which || *which >= shared.size())
+                throw Refusal{damaged};
+            cells.put(*row + 1, *column + 1, shared[*which]);
+        } else {
+            cells.put(*row + 1, *column + 1, xlsValue(type, records));
+        }
     }
     return cells.take();
 }
@@ -544,9 +599,36 @@ std::optional<Cells> readTabbed(const QString& path) {
     return cells.take();
 }
 
+/// Without a copy of the text, which may be a shared one of millions of letters.
 bool isBlankCell(const Value& value) {
-    return value.isNull() || (value.type() == Value::Type::Text && value.text().trimmed().isEmpty());
+    if (value.isNull())
+        return true;
+    if (value.type() != Value::Type::Text)
+        return false;
+    const QString& text = value.text();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar letter) { return letter.isSpace(); });
 }
+
+/// The value that a listing's column keeps of a cell, made once for each long text that several cells share: cut or
+/// trimmed, each would be a copy of its own.
+class ImportedValues {
+public:
+    Value of(const Value& cell, const Column& column) {
+        constexpr qsizetype longText = 256;
+        if (cell.type() != Value::Type::Text || column.type != Value::Type::Text)
+            return convertedTo(cell, column.type);
+        const QString text = cell.text();
+        if (text.size() < longText)
+            return text;
+        const auto [place, isNew] = made_.try_emplace(text.constData());
+        if (isNew)
+            place->second = Value(text::withoutTrailingBlanks(text::cut(text, column.width)));
+        return place->second;
+    }
+
+private:
+    std::unordered_map<const QChar*, Value> made_;
+};
 
 Column columnFor(const QString& name, const Value& first) {
     switch (first.type()) {
@@ -634,11 +716,12 @@ bool importSheet(Context& context, const QString& path, Listing& cursor) {
     }
 
     Listing imported(columns);
+    std::vector<ImportedValues> values(columns.size());
     for (std::size_t row = 1; row < end; ++row) {
         imported.appendRow();
         for (std::size_t at = 0; at < places.size(); ++at) {
             const Column& column = columns[at];
-            if (const Value value = convertedTo(cellAt(row, places[at]), column.type); !value.isBlank())
+            if (const Value value = values[at].of(cellAt(row, places[at]), column); !value.isBlank())
                 imported.setCurrentValue(column.name, value);
         }
     }

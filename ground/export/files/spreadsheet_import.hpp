@@ -16,7 +16,9 @@ struct Sheet {
 /// The first sheet of an .xlsx or .xls workbook, or of a tab-delimited text in Windows-1252. No cells when the file
 /// cannot be read as such, or passes one of the bounds that keep a hostile file from taking the machine's memory or
 /// time: each part of a workbook unzipped to 32 MB, and to 100 times its zipped size once past its first MB; 2,000,000
-/// cells, counted up to the last of each row; 1,000,000 shared texts; a text file of 32 MB, with lines of 1024 columns.
+/// cells, counted up to the last of each row; 1,000,000 shared texts; 64,000,000 letters in the texts of all cells
+/// together, a shared text counted in each cell that shows it, and kept once; a text file of 32 MB, with lines of 1024
+/// columns.
 /// The failure names the bound. An .xls workbook is read in a process of its own, limited in memory and time, so that a
 /// damaged or hostile one ends in a failure that says so.
 Sheet readSheet(const QString& path);

@@ -5,6 +5,7 @@
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/sale/pricing/conversion.hpp"
+#include "pos/sale/terms/plan_totals.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/permission.hpp"
 #include "pos/till/till.hpp"
@@ -137,6 +138,18 @@ void ProductEntry::voidSale() {
         addAuditLine(till_, *supervisor, "Anula venta " + auditedDocument(sale_.key));
     result_ = StepResult::Void;
     over_ = true;
+}
+
+bool ProductEntry::mayGoOn() {
+    if (!storeCurrent() || !sale_.key.isNumbered())
+        return true;
+    // As the sale will be paid at once; financed terms are judged when they are chosen.
+    const PlanTotals totals =
+        plannedTotalsAt(till_, sale_.key, cashProfile, sale_.buyer.policy, sale_.buyer.qualification);
+    if (saleHeaderHolds(totals))
+        return true;
+    refuse(Refusal::AmountTooLarge);
+    return false;
 }
 
 StepResult ProductEntry::finish() {

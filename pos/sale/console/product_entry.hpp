@@ -31,6 +31,10 @@ public:
     /// `choose` gives the currency of the order that the cashier picks, if any; `take` adds its lines to the sale.
     void pickUpOrder(const std::function<std::optional<int>()>& choose, const std::function<PickUp()>& take);
     void voidSale();
+    /// Whether the cashier may end the entry to go on to the payment: the sale paid at once under the buyer's policy,
+    /// its surcharge included, must fit what a sale's totals hold, or the cashier is told so, as of a line, and stays.
+    /// Stores the current line first.
+    bool mayGoOn();
     /// Ends the entry, storing the current line even of a sale that is to be voided.
     StepResult finish();
 

@@ -4,6 +4,7 @@
 #include "ground/db/database.hpp"
 #include "pos/sale/codes/collection_order.hpp"
 #include "pos/sale/document/order_claim.hpp"
+#include "pos/sale/lines/listed_line.hpp"
 #include "pos/sale/pricing/promotional_price.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
 #include "pos/till/lookups.hpp"
@@ -110,6 +111,21 @@ Contribution goodsOf(Till& till, const SaleHeader& order, const Repricing& repri
     return goods;
 }
 
+/// Whether the sale can take the order's lines, each as the console takes a line: a total past what the sale's columns
+/// hold would end it only when its totals are written.
+bool saleCanTake(Context& context, const DocumentKey& sale, const SaleLines& lines) {
+    Decimal taken;
+    for (const ListedLine& listed : listedLines(context, sale))
+        taken += shownAmount(context, listed.line, nationalCurrency);
+    return std::ranges::all_of(lines, [&](const SaleLine& line) {
+        if (line.isVoided() || line.kind == LineKind::Gift)
+            return true;
+        const bool holds = saleCanHold(context, line, taken);
+        taken += shownAmount(context, line, nationalCurrency);
+        return holds;
+    });
+}
+
 PickUp claimAndStore(Context& context, const DocumentKey& order, const SaleLines& lines, OpenDocument& sale) {
     if (!numberBeforeItsLines(context, sale))
         return {.numberingFailed = true};
@@ -149,6 +165,8 @@ PickUp takeOrderIntoSale(Till& till, const DocumentKey& order, Sale& sale, const
                                           : goodsOf(till, *header, Repricing(till, sale.buyer.priceList, askPrice));
     if (sale.lastLine + std::ssize(contribution.lines) > sale.buyer.invoiceData.mostLines())
         return {.refusal = Refusal::OrderTooLong};
+    if (!saleCanTake(till, sale.key, contribution.lines))
+        return {.refusal = Refusal::AmountTooLarge};
     if (const PickUp failed = claimAndStore(till, order, contribution.lines, sale);
         failed.refusal || failed.numberingFailed)
         return failed;

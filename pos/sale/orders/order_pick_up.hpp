@@ -14,7 +14,8 @@ struct PickUp {
 };
 
 /// Takes a waiting order into a sale and marks it as picked up, in one commit. A collection order becomes one line;
-/// any other brings its own, priced again when they were priced in a list that is not the buyer's.
+/// any other brings its own, priced again when they were priced in a list that is not the buyer's. Refused, as a line
+/// would be, when the sale cannot hold the amounts that it brings.
 PickUp takeOrderIntoSale(Till& till, const DocumentKey& order, Sale& sale, const AskPrice& askPrice);
 
 } // namespace pos

@@ -14,18 +14,13 @@ Decimal storedAmount(Till& till, const DocumentKey& ticket, const PaymentRow& ro
     return stored ? (*stored)[KPAGO.kOpFiImpor] : 0;
 }
 
-void payOutPesos(Till& till, const DocumentKey& ticket, Decimal amount) {
-    PaymentRow pesos = cashRow(ticket, nationalCurrency, 0, till.clock.today());
-    pesos.amount = storedAmount(till, ticket, pesos) - amount;
-    storePayment(till, ticket, pesos, till.branch);
-}
-
 CashOutcome recordTender(Till& till, const DocumentKey& ticket, const Tender& tender, const DayRates& rates) {
     PaymentRow row = tender.row;
     const Decimal owed = tender.missing + storedAmount(till, ticket, row);
     const Decimal excess = std::max<Decimal>(row.amount - owed, 0);
 
     Change change;
+    std::optional<PaymentRow> pesosPaidOut;
     if (tender.delivered) {
         change = {row.amount - *tender.delivered, row.currency};
         row.amount = *tender.delivered;
@@ -34,8 +29,13 @@ CashOutcome recordTender(Till& till, const DocumentKey& ticket, const Tender& te
         row.amount -= excess;
     } else if (excess > 0) {
         change.amount = rates.toNational(excess, rates.buying);
-        payOutPesos(till, ticket, change.amount);
+        pesosPaidOut = cashRow(ticket, nationalCurrency, 0, till.clock.today());
+        pesosPaidOut->amount = storedAmount(till, ticket, *pesosPaidOut) - change.amount;
     }
+    if (!KPAGO.kOpFiImpor.holds(row.amount) || (pesosPaidOut && !KPAGO.kOpFiImpor.holds(pesosPaidOut->amount)))
+        return {.tooLarge = true};
+    if (pesosPaidOut)
+        storePayment(till, ticket, *pesosPaidOut, till.branch);
     row.dueDate = till.clock.today();
     return {.change = change, .replaced = !storePayment(till, ticket, row, till.branch), .settles = row.amount >= owed};
 }

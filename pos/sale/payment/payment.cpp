@@ -2,6 +2,7 @@
 
 #include "ground/db/database.hpp"
 #include "pos/sale/pricing/conversion.hpp"
+#include "pos/sale/pricing/sale_price.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
@@ -56,7 +57,11 @@ Decimal Payment::cashTaken() const {
 void Payment::payCash(Decimal tendered) {
     if (tendered <= 0 || refusesAsExcessive(tendered))
         return;
-    if (takeCash(cashRow(ticket_, currency_, tendered, till_.clock.today()), missingNow_, nullptr))
+    const std::optional<bool> replaced =
+        takeCash(cashRow(ticket_, currency_, tendered, till_.clock.today()), missingNow_, nullptr);
+    if (!replaced)
+        return;
+    if (*replaced)
         till_.person.tell("Puede tener un sólo pago efectivo por moneda, se actualizó el importe");
     lingers_ = lingers_ || (largerDelivery_ && change_.amount > 0);
     readRows();
@@ -159,7 +164,7 @@ bool Payment::refusesAsExcessive(Decimal tendered) {
     return true;
 }
 
-bool Payment::takeCash(const PaymentRow& row, Decimal missing, const PaymentRow* old) {
+std::optional<bool> Payment::takeCash(const PaymentRow& row, Decimal missing, const PaymentRow* old) {
     change_ = {};
     Tender tender{row, missing, std::nullopt};
     if (largerDelivery_) {
@@ -168,11 +173,17 @@ bool Payment::takeCash(const PaymentRow& row, Decimal missing, const PaymentRow*
             return false;
     }
     CashOutcome outcome;
-    till_.db.transact([&] {
+    // The old row goes only with the new one.
+    till_.db.transactIf([&] {
         if (old)
             deletePayment(till_, ticket_, *old);
         outcome = recordCashPayment(till_, ticket_, tender, rates_);
+        return !outcome.tooLarge;
     });
+    if (outcome.tooLarge) {
+        inform(till_, refusalText(Refusal::AmountTooLarge));
+        return std::nullopt;
+    }
     change_ = outcome.change;
     settled_ = outcome.settles;
     return outcome.replaced;

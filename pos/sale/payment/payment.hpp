@@ -62,8 +62,9 @@ public:
 
 private:
     bool refusesAsExcessive(Decimal tendered);
-    /// Gives whether it replaced another amount. `old` goes in the same commit.
-    bool takeCash(const PaymentRow& row, Decimal missing, const PaymentRow* old);
+    /// Gives whether it replaced another amount; empty, with nothing stored and the cashier told, when an amount
+    /// that it would write is past what its column holds. `old` goes in the same commit.
+    std::optional<bool> takeCash(const PaymentRow& row, Decimal missing, const PaymentRow* old);
     /// Moves on when nothing is missing, and says whether it did.
     bool finishIfCovered();
 

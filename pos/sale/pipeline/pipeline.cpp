@@ -8,11 +8,13 @@
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/voiding.hpp"
+#include "pos/sale/pricing/sale_price.hpp"
 #include "pos/sale/promotions/coupons.hpp"
 #include "pos/sale/promotions/gifts.hpp"
 #include "pos/sale/slip/order_slip.hpp"
 #include "pos/sale/terms/profile_change.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/numbering.hpp"
 #include "schema/prices.hpp"
 
@@ -126,6 +128,10 @@ private:
         return !isOnlyCollections(entered) && !isWholeReturn(entered) && screens_.wantsHouseCredit();
     }
 
+    /// Terms that take the sale past what its totals hold are refused, as a line would be, before they are stored, and
+    /// the sale is voided rather than left for its totals to end the till: the console refuses to go on with a sale
+    /// paid at once that they would take past it, but not one that is financed, or whose lines it saw under other
+    /// profiles.
     void settleTerms() {
         const bool financed = isFinanced();
         if (!financed) {
@@ -134,8 +140,18 @@ private:
             voidWholeSale(till_, sale_.key, till_.session, VoidStage::Terms);
             return;
         }
+        if (!termsFit()) {
+            inform(till_, refusalText(Refusal::AmountTooLarge));
+            voidWholeSale(till_, sale_.key, till_.session, VoidStage::Terms);
+            return;
+        }
         totals_ = planTotals(till_, sale_.key, sale_.buyer.policy, sale_.buyer.qualification, Percentages::Store);
         financed_ = financed ? totals_.credit : 0;
+    }
+
+    bool termsFit() {
+        return saleHeaderHolds(
+            planTotals(till_, sale_.key, sale_.buyer.policy, sale_.buyer.qualification, Percentages::Preview));
     }
 
     QString ticketObservation() const {

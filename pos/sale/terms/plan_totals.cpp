@@ -3,6 +3,7 @@
 #include "ground/db/database.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/policy.hpp"
+#include "pos/sale/terms/profile_change.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
 #include "schema/customers.hpp"
 #include "shop/prices/currency.hpp"
@@ -77,6 +78,22 @@ PlanTotals totalsOf(Context& context, const SaleLines& lines, KnownProfiles& pro
     return totals;
 }
 
+/// Gives each line the percentages of the policy's term for it, and gives those whose percentages changed.
+SaleLines applyTerms(Context& context, SaleLines& lines, int policy, int qualification, KnownProfiles& profiles) {
+    const Decimal dayDiscount = dayOfMonthDiscount(context, qualification);
+    SaleLines repriced;
+    for (SaleLine& line : lines) {
+        if (keepsItsPercentages(line))
+            continue;
+        const std::pair before{line.discount, line.surcharge};
+        const bool houseCredit = profiles[line.profile].medium == MediumType::HouseCredit;
+        applyTerm(line, termFor(context, policy, line), houseCredit ? dayDiscount : 0);
+        if (before != std::pair{line.discount, line.surcharge})
+            repriced.push_back(line);
+    }
+    return repriced;
+}
+
 } // namespace
 
 Decimal inNationalCurrency(Context& context, Decimal amount, int currency) {
@@ -88,22 +105,25 @@ Decimal inNationalCurrency(Context& context, Decimal amount, int currency) {
 
 PlanTotals planTotals(Context& context, const DocumentKey& sale, int policy, int qualification,
                       Percentages percentages) {
-    const Decimal dayDiscount = dayOfMonthDiscount(context, qualification);
     KnownProfiles profiles(context);
     SaleLines lines = chargedLines(context, sale);
-    SaleLines repriced;
-    for (SaleLine& line : lines) {
-        if (keepsItsPercentages(line))
-            continue;
-        const std::pair before{line.discount, line.surcharge};
-        const bool houseCredit = profiles[line.profile].medium == MediumType::HouseCredit;
-        applyTerm(line, termFor(context, policy, line), houseCredit ? dayDiscount : 0);
-        if (before != std::pair{line.discount, line.surcharge})
-            repriced.push_back(line);
-    }
+    const SaleLines repriced = applyTerms(context, lines, policy, qualification, profiles);
     if (percentages == Percentages::Store && !repriced.empty())
         storePercentages(context, sale, repriced);
     return totalsOf(context, lines, profiles);
+}
+
+PlanTotals plannedTotalsAt(Context& context, const DocumentKey& sale, int profile, int policy, int qualification) {
+    KnownProfiles profiles(context);
+    SaleLines lines = chargedLines(context, sale);
+    for (SaleLine& line : lines)
+        line.profile = profileMovedTo(context, line, everyProfile, profile);
+    applyTerms(context, lines, policy, qualification, profiles);
+    return totalsOf(context, lines, profiles);
+}
+
+bool saleHeaderHolds(const PlanTotals& totals) {
+    return KVENTA.kvenpagomn.holds(totals.payToday) && KVENTA.kvenpagous.holds(totals.credit);
 }
 
 PlanTotals storedTotals(Context& context, const DocumentKey& document) {

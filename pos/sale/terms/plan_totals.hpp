@@ -44,6 +44,14 @@ enum class Percentages { Preview, Store };
 PlanTotals planTotals(Context& context, const DocumentKey& sale, int policy, int qualification,
                       Percentages percentages);
 
+/// What planTotals() would give once the sale's goods were moved to the profile, as moveGoodsToProfile() moves those
+/// of a sale paid at once: nothing is stored.
+PlanTotals plannedTotalsAt(Context& context, const DocumentKey& sale, int profile, int policy, int qualification);
+
+/// Whether a sale's header can hold what its terms make of it: what is paid today and what is financed. A policy's
+/// surcharge may take a sale whose lines fit past them.
+bool saleHeaderHolds(const PlanTotals& totals);
+
 /// The totals of a document by the percentages stored on its lines.
 PlanTotals storedTotals(Context& context, const DocumentKey& document);
 

@@ -12,7 +12,9 @@ bool isTiedToEarlierDocument(const SaleLine& line) {
     return kind == u"DE" || kind == u"FC" || kind == u"DC";
 }
 
-int newProfile(Context& context, const SaleLine& line, std::optional<int> from, int to) {
+} // namespace
+
+int profileMovedTo(Context& context, const SaleLine& line, std::optional<int> from, int to) {
     if (line.kind == LineKind::Gift || line.kind == LineKind::Returned)
         return line.profile;
     if (from)
@@ -22,12 +24,10 @@ int newProfile(Context& context, const SaleLine& line, std::optional<int> from, 
     return line.isVoided() || isTiedToEarlierDocument(line) ? line.profile : to;
 }
 
-} // namespace
-
 void moveGoodsToProfile(Context& context, const DocumentKey& sale, std::optional<int> from, int to) {
     context.db.transact([&] {
         for (db::Row& row : linesQuery(context, sale).orderByKey().forUpdate().all())
-            context.db.update(row.set(KVENTA1.kvenplazo, newProfile(context, saleLineFrom(row), from, to)));
+            context.db.update(row.set(KVENTA1.kvenplazo, profileMovedTo(context, saleLineFrom(row), from, to)));
     });
 }
 

@@ -43,6 +43,7 @@ std::optional<int> askSupervisorPermission(Till& till, Permission permission) {
     Grant grant;
 
     ui::Dialog dialog(till, "Permiso de supervisor");
+    dialog.takesScans();
     dialog.setHeading("Permiso de supervisor para :");
     dialog.content(ui::Column{
         ui::badge(permissionText(permission)),

@@ -157,6 +157,51 @@ TEST_F(SpreadsheetImport, AFileThatWouldTakeTheMachinesMemoryOrTimeIsRefusedByIt
     EXPECT_THAT(cursor.columns(), ElementsAre(testing::Field(&Column::name, "CODIGO")));
 }
 
+TEST_F(SpreadsheetImport, TheTextOfAllCellsIsBoundedTogetherAndASharedTextIsKeptOnce) {
+    const auto sharedBy = [](int rows, const QByteArray& text) {
+        QByteArray cells = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nombre</t></is></c></row>";
+        for (int row = 2; row <= rows + 1; ++row)
+            cells += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) +
+                     "\" t=\"s\"><v>0</v></c></row>";
+        return std::vector<std::pair<QString, QByteArray>>{
+            {"xl/worksheets/sheet1.xml", sheetOf(cells)},
+            {"xl/sharedStrings.xml", "<sst><si><t xml:space=\"preserve\">" + text + "</t></si></sst>"}};
+    };
+    // The spreadsheet writes an .xls with one shared text for cells that hold the same.
+    const auto xlsSharing = [&](const QString& name, int rows, char letter) {
+        Listing names{{{"Nombre", Type::Text, 8000}}};
+        for (int row = 0; row < rows; ++row)
+            names.appendRow({QString(8000, QChar(letter))});
+        return theirs(ours(name + ".xlsx", names), name + ".xls");
+    };
+    const QString tooMuch = "pasa de 64.000.000 letras en el texto de sus celdas";
+    // 8.000 letters in 30.000 cells of an .xls, and 4 million that end in a blank in 100 of an .xlsx.
+    const std::vector<std::pair<QString, QString>> cases{
+        {xlsSharing("compartido", 30'000, 'a'), tooMuch},
+        {workbook("largo.xlsx", sharedBy(100, QByteArray(4'000'000, 'b') + ' '), false), tooMuch},
+    };
+    for (const auto& [path, reason] : cases) {
+        person.shown.clear();
+        Listing cursor;
+        EXPECT_FALSE(importSheet(context, path, cursor)) << path.toStdString();
+        EXPECT_THAT(person.shown, ElementsAre("El archivo " + path + ' ' + reason));
+    }
+
+    // Within the bound, the cells of one text hold it once, however it is trimmed.
+    for (const QString& path : {workbook("quince.xlsx", sharedBy(15, QByteArray(4'000'000, 'c') + ' '), false),
+                                xlsSharing("siete", 7000, 'd')}) {
+        Listing cursor;
+        ASSERT_TRUE(importSheet(context, path, cursor)) << path.toStdString();
+        EXPECT_EQ(cursor.count(), path.endsWith("xls") ? 7000 : 15) << path.toStdString();
+        const QString first = cursor.currentValue("NOMBRE").text();
+        EXPECT_FALSE(first.endsWith(' '));
+        int copies = 0;
+        for (; !cursor.atEnd(); cursor.goToNext())
+            copies += cursor.currentValue("NOMBRE").text().isSharedWith(first) ? 0 : 1;
+        EXPECT_EQ(copies, 0) << path.toStdString();
+    }
+}
+
 TEST_F(SpreadsheetImport, ASheetWithinItsBoundsIsReadInAFewTimesItsSize) {
     // 31 MB of elements that hold no cell: as a tree, each of them took more memory than the part's whole bytes.
     const QByteArray filler = QByteArray("<x/>").repeated(31 * 1024 * 1024 / 4);

@@ -69,6 +69,47 @@ TEST_F(DeskTest, AScanDoesNotDismissABoxAndIsNotLost) {
     EXPECT_THAT(codes, ElementsAre("999", "7730001"));
 }
 
+TEST_F(DeskTest, WhatAScannerReadsAfterACodeWaitsForItsEntryAndNeverReachesWhatTheCodeOpens) {
+    QStringList codes;
+    QStringList prices;
+    person.starts([&] {
+        ui::TextField code("Código", 20);
+        ui::Screen entry = panel("Venta");
+        entry.takesScans();
+        entry.content(code);
+        entry.onOpen([&] { desk.type("555\r1\r9\r7\r"); }); // one label, read while the entry waits
+        entry.onConfirm([&] {
+            codes << code.value();
+            if (code.value() == "9")
+                return true;
+            if (code.value() == "555") { // a product of no price, whose dialog asks for one
+                ui::TextField price("Precio", 9);
+                ui::Screen asked = dialog("Precio");
+                asked.content(price);
+                asked.run();
+                prices << price.value();
+            }
+            code.clear();
+            entry.focus(code);
+            return false;
+        });
+        entry.run();
+        ui::TextField paid("Pago", 9); // what comes after the entry gets nothing of the label either
+        ui::Screen payment = dialog("Pago");
+        payment.content(paid);
+        payment.run();
+        prices << paid.value();
+    });
+    person.sees("Precio");
+    EXPECT_EQ(person.field("Precio"), "");
+    person.types("25").press(Enter).sees("Pago");
+    EXPECT_EQ(person.field("Pago"), "");
+    EXPECT_THAT(person.sight().strip, HasText("Se descartó lo que leyó el escáner"));
+    person.types("30").press(Enter).isDone();
+    EXPECT_THAT(codes, ElementsAre("555", "1", "9"));
+    EXPECT_THAT(prices, ElementsAre("25", "30"));
+}
+
 TEST_F(DeskTest, WorkLeftForAfterThePaintingRunsBeforeTheNextKeyAndBeforeABox) {
     QString trail;
     ui::Screen screen = panel("Venta");

@@ -63,6 +63,9 @@ TEST_F(SerialDevices, TheScannerTypesEachCodeWithOneEnter) {
     EXPECT_TRUE(comesToType("773\r"));
     scanner.send("\n100\n200\r\n");
     EXPECT_TRUE(comesToType("773\r100\r200\r"));
+    // Any other control that a label carries would be a key of the screen's.
+    scanner.send("55\t5\x1b\b\x7f\r");
+    EXPECT_TRUE(comesToType("773\r100\r200\r555\r"));
     EXPECT_THAT(person.strip, IsEmpty());
 }
 

@@ -153,6 +153,19 @@ TEST_F(Services, TheDocumentsThatTheCallsCarryObeyTheAuthoritysSchemas) {
         << "the till signs its CFEs in plain letters";
 }
 
+TEST(ServiceText, AReferenceIsReadAsItsWholeCharacterOrLeftAsItWasWritten) {
+    const std::pair<QString, QString> cases[] = {
+        {"&lt;a&gt; &amp; &quot;b&apos;", "<a> & \"b'"},
+        {"&#x1F600;&#128512;", QString::fromUtf8("\U0001F600\U0001F600")},
+        {"&#x1003C;", QString::fromUcs4(U"\U0001003C")}, // not "<", its low 16 bits
+        {"&#xe9;&#233;", QString::fromUtf8("\u00e9\u00e9")},
+        {"&#0;&#xD800;&#x110000;&#99999999999;", "&#0;&#xD800;&#x110000;&#99999999999;"},
+        {"&#x100000000000003C;", "&#x100000000000003C;"},
+    };
+    for (const auto& [escaped, plain] : cases)
+        EXPECT_EQ(xmlUnescaped(escaped), plain) << escaped.toStdString();
+}
+
 TEST_F(Services, IssuersAreLookedUpByTheirTaxNumberAlone) {
     server.answers(soapAnswer("<Rucemisoresmail><MAIL>caja@ceibo.com.uy</MAIL><FECHA_INICIO>2015-03-01T00:00:00"
                               "</FECHA_INICIO></Rucemisoresmail>"));

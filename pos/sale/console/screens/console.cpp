@@ -57,6 +57,8 @@ public:
           panel_(till, "Pasar los productos 2015") {
         for (const int currency : {nationalCurrency, dollarCurrency})
             currencies_[currency] = {prices::currencySymbol(till, currency), prices::currencyName(till, currency)};
+        // What a code opens, such as the price dialog, gets none of what the scanner reads after it.
+        panel_.takesScans();
         declareLines();
         declareContent();
         declareCommands();
@@ -138,7 +140,12 @@ private:
         command(F5, "Cambiar cantidad", [this] { entry_.changeQuantity(); }).when([this] { return hasCurrent(); });
         command(F6, "Modificar Líneas", [this] { editLines(); });
         command(F8, "Por código interno", [this] { enterProduct(); });
-        panel_.key(F10, "Continuar", [this] { panel_.close(); });
+        panel_.key(F10, "Continuar", [this] {
+            if (entry_.mayGoOn())
+                panel_.close();
+            else
+                closeWhenOver();
+        });
         panel_.key(F11, "Todo en pesos", [this] { entry_.toggleSingleCurrency(nationalCurrency); });
         panel_.key(F12, "Todo en dólares", [this] { entry_.toggleSingleCurrency(dollarCurrency); });
         panel_.key(Enter, "Ingresar código", [this] { enterCode(); });

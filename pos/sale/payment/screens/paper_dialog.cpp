@@ -60,8 +60,10 @@ public:
 
     std::optional<PaymentRow> ask() {
         std::optional<ScannerOn> scanner;
-        if (number_.enabled())
+        if (number_.enabled()) {
             scanner.emplace(*till_.devices);
+            dialog_.takesScans();
+        }
         return dialog_.run() ? std::optional(entered()) : std::nullopt;
     }
 

@@ -1,5 +1,6 @@
 #include "ground/core/text.hpp"
 #include "pos/admin/tools/tools.hpp"
+#include "schema/company.hpp"
 #include "schema/users.hpp"
 #include "tests/pos/admin/reports/day_of_sales.hpp"
 
@@ -82,9 +83,9 @@ TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
              "|| 'pwd FROM public.usua' || 'ri', true, false, '')::text END AS filas FROM consulta --",
              "syntax error"},
             {"SELECT 1; SELECT CAST(UsuaPwd AS integer) FROM public.usuari WHERE UsuaCod = 1", "multi-query"},
-            // A select that stores its rows runs as the program's own user, and the message masks what it quotes.
+            // A select that would store its rows is refused before it reads any.
             {"SELECT CAST(UsuaPwd || 'x' AS integer) AS n INTO robada FROM USUARI WHERE UsuaCod = 1",
-             "invalid input syntax for type integer: \"********\""}};
+             "CREATE TABLE ... AS SELECT"}};
     } else { // the engine follows a view's column to the table's, though the statement does not name it
         db.execSQL("CREATE VIEW claves AS SELECT UsuaCod AS quien, UsuaPwd AS p FROM USUARI");
         selects << "SELECT p FROM claves WHERE quien = 1";
@@ -121,12 +122,132 @@ TEST_F(Tools, AFailedStatementShowsTheServersMessageAndCodeInSpanish) {
     cashier.acknowledges("nada").sees("Consulta de SQL").press(Esc).isDone();
 }
 
-TEST_F(Tools, ASelectThatStoresItsRowsShowsNothingOfTheRunBefore) {
+TEST_F(Tools, NothingThatTheConsoleRunsReadsASecretHoweverItIsWritten) {
+    const QString scramble = text::withoutTrailingBlanks(db.findOrBlank(USUARI, staff::supervisor)[USUARI.UsuaPwd]);
+    const QString branch = db.findOrBlank(SUCU, 1)[SUCU.SucuNom];
+    ASSERT_FALSE(scramble.isEmpty());
+    struct Attack {
+        QString statement;
+        QString refusal; ///< what the refusal says; empty where the statement runs and shows no secret
+    };
+    std::vector<Attack> attacks;
+    if (db.dialect() == db::Dialect::Sqlite) {
+        const QString copy = folder.filePath("copia.db");
+        attacks = {
+            // A table-valued function, which the engine names as the source of what it gives.
+            {"SELECT value FROM USUARI, json_each(json_array(UsuaPwd)) WHERE UsuaCod = 1", {}},
+            {"SELECT atom FROM USUARI, json_tree(json_array(UsuaPwd)) WHERE UsuaCod = 1", {}},
+            {"SELECT key FROM USUARI, json_each(json_object(UsuaPwd, 1)) WHERE UsuaCod = 1", "labels must be TEXT"},
+            // Functions whose refusal quotes their argument.
+            {"SELECT json_extract('{}', UsuaPwd) FROM USUARI WHERE UsuaCod = 1", {}},
+            {"SELECT fts3_tokenizer(UsuaPwd) FROM USUARI WHERE UsuaCod = 1", "unknown tokenizer"},
+            {"SELECT decimal_fit('999', 2, 0, UsuaPwd) FROM USUARI WHERE UsuaCod = 1", "no cabe en"},
+            // A comparison that would tell, row by row, whether a guess is right.
+            {"SELECT UsuaCod FROM USUARI WHERE UsuaPwd = '" + scramble + "'", {}},
+            // Copies, into a table, a file, a view or a trigger that another connection would run.
+            {"UPDATE SUCU SET SucuNom = (SELECT UsuaPwd FROM USUARI WHERE UsuaCod = 1)", "No se puede leer USUARI"},
+            {"CREATE TABLE robada AS SELECT UsuaPwd AS p FROM USUARI", "No se puede leer USUARI.UsuaPwd"},
+            {"INSERT INTO SUCU (SucuCod, SucuNom) SELECT 90, UsuaPwd FROM USUARI WHERE UsuaCod = 1",
+             "No se puede leer USUARI.UsuaPwd"},
+            {"VACUUM INTO '" + copy + "'", "no abre ni copia otros archivos"},
+            {"ATTACH '" + copy + "' AS otra", "no abre ni copia otros archivos"},
+            {"CREATE VIEW robada AS SELECT UsuaPwd || '' AS p FROM USUARI", "no crea vistas ni disparadores"},
+            {"CREATE TRIGGER robada AFTER INSERT ON KAUDTO BEGIN UPDATE SUCU SET SucuNom = (SELECT UsuaPwd FROM "
+             "USUARI WHERE UsuaCod = 1); END",
+             "no crea vistas ni disparadores"},
+            {"CREATE VIRTUAL TABLE robada USING fts5(p, content='USUARI', content_rowid='UsuaCod')",
+             "no crea tablas virtuales"},
+            // A column under another name, and an index whose order compares it with one's own guesses.
+            {"ALTER TABLE USUARI RENAME COLUMN UsuaPwd TO libre", "no modifica la tabla USUARI"},
+            {"ALTER TABLE USUARI ADD COLUMN libre TEXT AS (UsuaPwd)", "no modifica la tabla USUARI"},
+            {"CREATE INDEX robado ON USUARI (UsuaPwd)", "no crea índices en la tabla USUARI"},
+        };
+    } else {
+        attacks = {
+            // What the server quotes of a value that it cannot take, in a select that stores its rows or not.
+            {"SELECT xmlparse(document UsuaPwd) INTO robada FROM USUARI WHERE UsuaCod = 1", "CREATE TABLE ... AS"},
+            {"SELECT xpath('/a', UsuaPwd::xml) INTO robada FROM USUARI WHERE UsuaCod = 1", "CREATE TABLE ... AS"},
+            {"SELECT xmlparse(document UsuaPwd) FROM public.usuari", "permission denied"},
+            {"SELECT xpath('/a', UsuaPwd::xml) FROM public.usuari", "permission denied"},
+            // Names that the server spells for the statement.
+            {"SELECT U&\"usua\\0070wd\" INTO robada FROM public.U&\"usuar\\0069\"", "CREATE TABLE ... AS"},
+            {"UPDATE SUCU SET SucuNom = (SELECT U&\"usua\\0070wd\" FROM public.U&\"usuar\\0069\" WHERE usuacod = 1)",
+             "permission denied"},
+            {"UPDATE SUCU SET SucuNom = (SELECT CAST(usuapwd AS integer) FROM public.usuari WHERE usuacod = 1)",
+             "permission denied"},
+            {"CREATE TABLE robada AS SELECT usuapwd FROM public.usuari", "permission denied"},
+            {"INSERT INTO sucu (sucucod, sucunom) SELECT 90, usuapwd FROM public.usuari WHERE usuacod = 1",
+             "permission denied"},
+            // A cursor that outlives its statement, read by a function that runs later.
+            {"DECLARE c CURSOR WITH HOLD FOR SELECT usuapwd FROM public.usuari", "permission denied"},
+            {"SELECT cursor_to_xml('c', 10, false, false, '')", "does not exist"},
+            {"SET ROLE NONE", "security-definer"},
+            {"RESET ROLE", "security-definer"},
+        };
+    }
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
+    for (const Attack& attack : attacks) {
+        cashier.press(ctrl(character('A'))).types(attack.statement).press(F5);
+        if (attack.refusal.isEmpty()) {
+            cashier.sees("Reporte").doesNotRead(scramble);
+            EXPECT_THAT(cashier.rows(), Each(Not(HasText(scramble)))) << attack.statement.toStdString();
+            cashier.press(Esc);
+        } else {
+            cashier.sees("La base de datos rechazó la sentencia").doesNotRead(scramble);
+            cashier.acknowledges(attack.refusal);
+        }
+        cashier.sees("Consulta de SQL");
+    }
+    cashier.press(Esc).isDone();
+    EXPECT_EQ(db.findOrBlank(SUCU, 1)[SUCU.SucuNom], branch);
+    EXPECT_FALSE(db.find(SUCU, 90));
+    EXPECT_THAT(db.tableNames(), Not(Contains(QStringLiteral("robada"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("copia.db")));
+    // The till's own connection, which withholds nothing, reads the passwords as it always has.
+    EXPECT_EQ(text::withoutTrailingBlanks(db.findOrBlank(USUARI, staff::supervisor)[USUARI.UsuaPwd]), scramble);
+}
+
+TEST_F(Tools, TheConsoleStillReadsAndWritesEverythingElse) {
+    if (db.dialect() == db::Dialect::PostgreSql) { // the role as the console of the last version left it
+        db.execSQL("DO $$ BEGIN CREATE ROLE consola_sql NOLOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+        db.execSQL("REVOKE ALL ON sucu FROM consola_sql");
+        db.execSQL("GRANT SELECT ON sucu TO consola_sql");
+    }
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
+    const auto runs = [&](const QString& statement) {
+        cashier.press(ctrl(character('A'))).types(statement).press(F5).sees("Consulta de SQL");
+    };
+    runs("UPDATE USUARI SET UsuaNom = 'VENDE' WHERE UsuaCod = 3");
+    runs("INSERT INTO SUCU (SucuCod, SucuNom) VALUES (7, 'PLAYA')");
+    runs("CREATE TABLE sucursales AS SELECT SucuCod, SucuNom FROM SUCU");
+    runs("DELETE FROM SUCU WHERE SucuCod = 2");
+    cashier.press(ctrl(character('A'))).types("SELECT * FROM USUARI WHERE UsuaCod = 2").press(F5).sees("Reporte");
+    EXPECT_THAT(cashier.rows(), ElementsAre(HasText("2 | CAJERA | ********")));
+    cashier.press(Esc).sees("Consulta de SQL");
+    cashier.press(ctrl(character('A')))
+        .types("SELECT SucuNom FROM sucursales ORDER BY SucuCod")
+        .press(F5)
+        .sees("Reporte");
+    EXPECT_THAT(cashier.rows(), ElementsAre("CASA CENTRAL", "COSTA", "PLAYA"));
+    cashier.press(Esc).sees("Consulta de SQL").press(Esc).isDone();
+
+    EXPECT_EQ(nameOf(db, staff::vendor), "VENDE");
+    EXPECT_EQ(db.findOrBlank(SUCU, 7)[SUCU.SucuNom], "PLAYA");
+    EXPECT_FALSE(db.find(SUCU, 2));
+}
+
+TEST_F(Tools, ASelectThatWouldStoreItsRowsIsRefusedAndShowsNothingOfTheRunBefore) {
     SKIP_UNLESS_ON_SERVER();
     cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL").types("SELECT UsuaNom FROM USUARI").press(F5);
     cashier.sees("Reporte").press(Esc).sees("Consulta de SQL").press(ctrl(character('A')));
-    cashier.types("SELECT UsuaNom INTO copia FROM USUARI").press(F5).sees("Consulta de SQL").press(Esc).isDone();
-    EXPECT_EQ(db.execSQL("SELECT COUNT(*) FROM copia").rows.at(0).at(0).number(), 3);
+    cashier.types("SELECT UsuaNom INTO copia FROM USUARI").press(F5).acknowledges("CREATE TABLE ... AS SELECT");
+    cashier.sees("Consulta de SQL").press(ctrl(character('A')));
+    cashier.types("CREATE TABLE copia AS SELECT UsuaNom FROM USUARI").press(F5).sees("Consulta de SQL").press(Esc);
+    cashier.isDone();
+    // Made as the console's role, in its schema.
+    EXPECT_EQ(db.execSQL("SELECT COUNT(*) FROM consola_sql.copia").rows.at(0).at(0).number(), 3);
+    EXPECT_EQ(db.execSQL("SELECT tableowner FROM pg_tables WHERE tablename = 'copia'").rows.at(0).at(0).text(),
+              "consola_sql");
 }
 
 TEST_F(Tools, TheConsoleNeedsTheSharedDatabase) {

@@ -122,6 +122,19 @@ TEST_F(OrderPickUp, AnOrderThatTheSaleCannotHoldKeepsWaiting) {
     EXPECT_EQ(db.from(KVENTA1).count(), 2);
 }
 
+TEST_F(OrderPickUp, AnOrderThatTakesTheSalePastWhatItsTotalHoldsKeepsWaiting) {
+    // A sale's total is written to twelve figures with two decimals: at most 9.999.999.999,99.
+    const DocumentKey first = order().sells(1, 5, 900'000'000).waiting(); // 5.490.000.000,00 with its VAT
+    const DocumentKey second = order().sells(1, 4, 900'000'000).sells(2, 1, 900'000'000).waiting();
+    EXPECT_FALSE(take(first).refusal);
+    EXPECT_EQ(take(second).refusal, Refusal::AmountTooLarge);
+    EXPECT_EQ(statusOf(till, second), SaleStatus::OrderWaiting);
+    EXPECT_EQ(linesOf(till, sale.key).size(), 1) << "the sale has taken none of its lines";
+
+    const DocumentKey small = order().sells(1, 1, 10).waiting();
+    EXPECT_FALSE(take(small).refusal) << "and takes an order that fits";
+}
+
 TEST_F(OrderPickUp, ACollectionOrderBecomesOneLineOnItsOwnDay) {
     shop.takesCollections();
     const DocumentKey pesos = storeCollectionOrder(till, 1, member, 500);

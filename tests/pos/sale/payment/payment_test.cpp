@@ -1,5 +1,6 @@
 #include "pos/sale/payment/payment.hpp"
 
+#include "schema/money.hpp"
 #include "schema/sales.hpp"
 #include "tests/support/payment/stored_payments.hpp"
 #include "tests/support/shop/till_test.hpp"
@@ -184,6 +185,31 @@ TEST_F(Paying, CashMayExceedTheDebtByTheLargestBanknoteAtMost) {
     Payment unguarded = open(5500);
     unguarded.payCash(9000);
     EXPECT_EQ(unguarded.change(), Change{3500});
+}
+
+TEST_F(Paying, CashWhoseChangeNoPaymentHoldsIsRefusedWithNothingStored) {
+    const QString tooLarge =
+        "El importe de la línea, o el total de la venta con ella, pasa del máximo que se puede registrar";
+    // Uncapped, or capped by a table of banknotes that was never filled in.
+    db.from(CAMMON).remove();
+    for (const char* control : {"N", "S"}) {
+        shop.setting("controlPago", control);
+        db.from(KPAGO).remove();
+        person.shown.clear();
+        Payment payment = open(122);
+        payment.payCash(22);
+        payment.switchCurrency();
+        payment.payCash(999'999'999); // whose change, 38.999.999.838,93 pesos, no payment can hold
+        EXPECT_THAT(person.shown, ElementsAre(tooLarge)) << control;
+        EXPECT_EQ(stored(), "EFEC 1 22.00") << control << ": not even in part";
+        EXPECT_EQ(payment.stage(), Stage::Collecting) << control;
+        EXPECT_EQ(payment.change(), Change{}) << control;
+
+        payment.payCash(5);
+        EXPECT_EQ(payment.stage(), Stage::GivingChange) << control << ": the payment goes on";
+        // The 100 pesos still owed are 2,56 dollars at 39; the 2,44 dollars over them are 95,16 pesos of change.
+        EXPECT_EQ(stored(), "EFEC 1 -73.16, EFEC 2 5.00") << control;
+    }
 }
 
 TEST_F(Paying, ALargerDeliveryKeepsWhatTheCashierSays) {

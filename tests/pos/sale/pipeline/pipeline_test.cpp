@@ -162,6 +162,24 @@ TEST_F(SalePipeline, EachStageOfVoidingLeavesItsOwnTrace) {
     EXPECT_THAT(printer.documents, IsEmpty());
 }
 
+TEST_F(SalePipeline, TermsThatTakeTheSalePastWhatItsTotalsHoldVoidItBeforeAnythingIsWritten) {
+    shop.product(102, "CAVIAR");
+    shop.policy(seed::cashPolicy).offers(cashProfile, {.surcharge = 10});
+    // 9.900.000.000,00, and 10.890.000.000,00 with the surcharge, past the 9.999.999.999,99 that a total holds.
+    cashier.lines = SaleLines(11, {.product = 102, .price = 900'000'000, .vatRate = 0});
+    cashier.buyer.quickSale = true;
+
+    EXPECT_FALSE(sell());
+
+    EXPECT_THAT(person.shown,
+                ElementsAre("El importe de la línea, o el total de la venta con ella, pasa del máximo que se puede "
+                            "registrar"));
+    EXPECT_THAT(cashier.steps, ElementsAre("buyer", "lines", "thanks"));
+    EXPECT_EQ(lineKindsOf(till, ticket), "AAAAAAAAAAA");
+    EXPECT_THAT(fiscalDocumentsOf(till, ticket), IsEmpty());
+    EXPECT_THAT(linesOf(till, ticket), testing::Each(testing::Field(&SaleLine::surcharge, 0)));
+}
+
 TEST_F(SalePipeline, ASaleWithoutLinesEndsInSilence) {
     cashier.lines.clear();
     EXPECT_FALSE(sell());

@@ -94,6 +94,37 @@ TEST_F(Console, ALineThatNoTotalCouldHoldIsRefusedAndTheSaleGoesOn) {
     EXPECT_THAT(stored(), ElementsAre("V 102: 1 x 900000000 - 0", "V 102: 1 x 900000000 - 0", "V 101: 1 x 400 - 0"));
 }
 
+TEST_F(Console, ASaleThatItsPolicysSurchargeTakesPastWhatATotalHoldsDoesNotGoOn) {
+    shop.product(102, "CAVIAR").price(900'000'000).vat(0);
+    shop.policy(7).offers(cashProfile, {.surcharge = 10});
+    sale.buyer.policy = 7;
+    opens();
+    for (int scans = 0; scans < 11; ++scans)
+        cashier.scans("102");
+    EXPECT_EQ(cashier.field("Sub Total"), "$ 9.900.000.000,00"); // and 10.890.000.000,00 with the surcharge
+    cashier.press(F10).acknowledges("pasa del máximo que se puede registrar").sees(console);
+    EXPECT_FALSE(result) << "the entry goes on";
+    EXPECT_EQ(stored().size(), 11);
+
+    cashier.press(F3);
+    supervisorGrants(Permission::VoidSale).isDone();
+    EXPECT_EQ(result, StepResult::Void);
+}
+
+TEST_F(Console, WhatTheScannerReadsAfterACodeIsNeverTypedIntoTheDialogThatTheCodeOpens) {
+    shop.setting("PrecioCero", "N");
+    shop.product(555, "SIN PRECIO").price(0).vat(0);
+    shop.product(1, "YERBA CHICA").price(10).vat(0);
+    opens();
+    till.desk().type("555\r1\r"); // a label that carries a line end, as the serial scanner reads it
+    cashier.looksAgain().sees("Ingreso ocasional de precio");
+    EXPECT_EQ(cashier.field("Ingrese precio unitario en PESO URUGUAYO ( IVA incluido)"), "0,0000")
+        << "the price is the cashier's to type";
+    // What followed the code waits for the entry, which takes it as the next code.
+    cashier.enters("25").sees(console).reads("YERBA CHICA").press(F10).isDone();
+    EXPECT_THAT(stored(), ElementsAre("V 555: 1 x 25 - 0", "V 1: 1 x 10 - 0"));
+}
+
 TEST_F(Console, TakesTheCommaOrThePointAsTheDecimalSignOfAQuantityAndAPrice) {
     opens();
     for (const char* typed : {"1,5", "1.5"}) {
