@@ -1,7 +1,7 @@
 #include "shop/viewers/tables.hpp"
 
-#include "ground/ui/kit.hpp"
-#include "ground/ui/viewers/browse.hpp"
+#include "ground/core/context.hpp"
+#include "ground/ui/model/list_model.hpp"
 #include "schema/all_tables.hpp"
 #include "schema/secrets.hpp"
 
@@ -97,11 +97,11 @@ db::Error withoutPasswords(const db::Error& error, const QString& statement) {
     return {error.number(), text};
 }
 
-void browseTable(Context& context, const QString& table) {
+std::variant<TableToBrowse, QString> tableToBrowse(Context& context, const QString& table) {
     const QString name = table.trimmed();
     for (const db::Table* declared : schema::allTables()) {
         if (name.compare(declared->tableName(), Qt::CaseInsensitive) == 0)
-            return browse(context, declared->tableName(), withoutPasswords(readTable(context, *declared), {}));
+            return TableToBrowse{declared->tableName(), withoutPasswords(readTable(context, *declared), {})};
     }
     // The database is shared with other programs, whose tables are not declared here. Only a name that it has goes
     // into the statement, and only as a quoted identifier.
@@ -109,15 +109,15 @@ void browseTable(Context& context, const QString& table) {
     const auto found = std::ranges::find_if(
         tables, [&](const QString& table) { return table.compare(name, Qt::CaseInsensitive) == 0; });
     if (name.isEmpty() || found == tables.end())
-        return context.person.warn("No existe la tabla " + name);
+        return "No existe la tabla " + name;
     const QString statement = "SELECT * FROM " + context.db.quoted(*found);
     db::RawResult result;
     try {
         result = context.db.execSQL(statement);
     } catch (const db::Error&) {
-        return context.person.warn("No se puede abrir la tabla " + name);
+        return "No se puede abrir la tabla " + name;
     }
-    browse(context, *found, withoutPasswords(std::move(result), statement));
+    return TableToBrowse{*found, withoutPasswords(std::move(result), statement)};
 }
 
 } // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 #include "ground/db/database.hpp"
 
+#include <variant>
+
 struct Context;
 
 namespace ui {
@@ -17,8 +19,13 @@ db::RawResult withoutPasswords(db::RawResult result, const QString& statement);
 /// statement names a table or a column that holds passwords, as the columns of its result would be.
 db::Error withoutPasswords(const db::Error& error, const QString& statement);
 
-/// Shows every column of a table, its passwords behind asterisks. The name reaches the database only as a quoted
+/// A table to be shown: its name as the database spells it, and all its rows, its passwords behind asterisks.
+struct TableToBrowse {
+    QString name;
+    db::RawResult rows;
+};
+/// The table of that name, in any case, or why there is none to show. The name reaches the database only as a quoted
 /// identifier.
-void browseTable(Context& context, const QString& table);
+std::variant<TableToBrowse, QString> tableToBrowse(Context& context, const QString& table);
 
 } // namespace ui

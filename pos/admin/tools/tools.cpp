@@ -3,6 +3,7 @@
 #include "ground/core/text.hpp"
 #include "ground/export/screens/output.hpp"
 #include "ground/ui/kit.hpp"
+#include "ground/ui/viewers/browse.hpp"
 #include "pos/export/export_dialog.hpp"
 #include "pos/till/till.hpp"
 #include "schema/users.hpp"
@@ -178,8 +179,13 @@ void askTableToBrowse(Till& till) {
     ui::Dialog dialog(till, "Modificar un archivo ( POS)");
     dialog.content(ui::Form{name});
     dialog.hintConfirmAndCancel();
-    if (dialog.run())
-        ui::browseTable(till, name.value());
+    if (!dialog.run())
+        return;
+    const std::variant<ui::TableToBrowse, QString> table = ui::tableToBrowse(till, name.value());
+    if (const auto* found = std::get_if<ui::TableToBrowse>(&table))
+        ui::browse(till, found->name, found->rows);
+    else
+        till.person.warn(std::get<QString>(table));
 }
 
 } // namespace pos

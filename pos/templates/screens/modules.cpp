@@ -1,5 +1,5 @@
 #include "pos/till/modules.hpp"
-#include "pos/templates/template_screens.hpp"
+#include "pos/templates/screens/template_screens.hpp"
 
 namespace pos {
 

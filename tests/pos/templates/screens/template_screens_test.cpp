@@ -1,4 +1,4 @@
-#include "pos/templates/template_screens.hpp"
+#include "pos/templates/screens/template_screens.hpp"
 
 #include "ground/core/code_page.hpp"
 #include "ground/system/files.hpp"
