@@ -174,7 +174,6 @@ void ProductEntry::storeLine(std::function<void()>* insertLater) {
             takenBack_();
     };
 
-    const bool wasNumbered = sale_.key.isNumbered();
     bool isStored = false;
     try {
         isStored = insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
@@ -189,13 +188,6 @@ void ProductEntry::storeLine(std::function<void()>* insertLater) {
             putBack(till_, *stored.order);
         return;
     }
-    if (wasNumbered || !insertLater)
-        return;
-    // Remembered after the painting, which needs no disk, and before the first line that it speaks for.
-    *insertLater = [remember = sale_.whenNumbered, key = sale_.key, insert = std::move(*insertLater)] {
-        remember(key);
-        insert();
-    };
 }
 
 /// Ends the entry, telling the cashier why, when the sale has no number or no room for another line.
