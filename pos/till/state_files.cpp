@@ -11,7 +11,7 @@ namespace {
 
 QString stemOf(Remembered what) {
     switch (what) {
-    case Remembered::UnansweredConfirmation: return "confirmacion-sin-respuesta";
+    case Remembered::Confirmations: return "confirmacion-sin-respuesta";
     case Remembered::UnfinishedSale: return "venta-sin-terminar";
     }
     return {};

@@ -10,7 +10,7 @@ namespace pos {
 
 /// What a till remembers across a restart, each in a file of its own.
 enum class Remembered {
-    UnansweredConfirmation, ///< confirmacion-sin-respuesta-WORKSTATION.txt
+    Confirmations, ///< confirmacion-sin-respuesta-WORKSTATION.txt
     UnfinishedSale,         ///< venta-sin-terminar-WORKSTATION.txt
 };
 

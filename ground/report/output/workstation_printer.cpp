@@ -77,8 +77,10 @@ std::optional<QString> WorkstationPrinter::print(const Document& document, const
     return result.get();
 }
 
-void WorkstationPrinter::printLater(const Document& document, const Failed& failed) {
-    enqueue(outputOf(document, {}), [this, failed](std::optional<QString> failure) {
+void WorkstationPrinter::printLater(const Document& document, const Failed& failed, const Printed& printed) {
+    enqueue(outputOf(document, {}), [this, failed, printed](std::optional<QString> failure) {
+        if (!failure && printed)
+            printed();
         if (failure)
             QMetaObject::invokeMethod(
                 &home_, [failed, text = *std::move(failure)] { failed(text); }, Qt::QueuedConnection);

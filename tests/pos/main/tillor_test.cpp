@@ -1,11 +1,13 @@
 #include "pos/main/tillor.hpp"
 
 #include "pos/sale/completion/confirmation.hpp"
-#include "pos/sale/completion/unanswered_confirmation.hpp"
+#include "pos/sale/completion/remembered_confirmation.hpp"
 #include "schema/company.hpp"
 #include "schema/money.hpp"
 #include "schema/sales.hpp"
 #include "tests/pos/main/losing_proxy.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/recorders.hpp"
 #include "tests/support/stopped_backend.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/demo/demo.hpp"
@@ -235,13 +237,22 @@ TEST_F(Tillor, TheLinesThatADropLeftWithNoHeaderAreVoidedAtTheNextLogin) {
 
     startsOnTheServer();
     identifies(counter, "CAJERA").press(F5).answers("Hay un usuario registrado en este puesto", Answer::Ok);
-    user.sees("Espera por nuevo cliente").reads("La venta TICKAA 1 quedó sin terminar").reads("pase sus artículos");
+    user.sees("El programa se cerró mientras se pasaban los artículos de una venta")
+        .reads("La venta TICKAA 1 quedó sin terminar y se anuló: pase sus artículos de nuevo");
     const pos::SaleHeader voided = storedHeader(context, {"TICKAA", 1});
     EXPECT_EQ(voided.status, SaleStatus::Voided);
     EXPECT_EQ(voided.observation, "ANULADO");
     EXPECT_EQ(voided.session, db.from(KSESION).value(KSESION.ksescod));
     EXPECT_EQ(lineKindsOf(context, {"TICKAA", 1}), "VV");
-    user.press(Esc).sees(login).press(Esc).isDone();
+    // Killed before she read it, the till tells it again at its next start, and then no more.
+    user.walksAway();
+    startsOnTheServer();
+    identifies(counter, "CAJERA").press(F5).answers("Hay un usuario registrado en este puesto", Answer::Ok);
+    user.acknowledges("La venta TICKAA 1 quedó sin terminar y se anuló").sees("Espera por nuevo cliente").press(Esc);
+    identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc);
+    user.walksAway();
+    startsOnTheServer();
+    identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
 }
 
 TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
@@ -458,15 +469,21 @@ protected:
     }
 
     void remembersItConfirmedAt(const QDateTime& stamp) {
-        ASSERT_TRUE(pos::rememberUnanswered(context, {ticket, stamp, documents}));
+        std::vector<pos::VoucherToPrint> vouchers;
+        for (const DocumentKey& document : documents)
+            vouchers.push_back({document, {}});
+        ASSERT_TRUE(pos::rememberConfirmation(pos::confirmationsFile(context), {ticket, stamp, vouchers}));
     }
 
+    [[nodiscard]] bool remembersAny() const { return !pos::recallConfirmations(pos::confirmationsFile(context)).empty(); }
+
     /// The cashier logs in and reads what became of the sale.
-    ScriptedOperator& logsInAndIsTold() {
+    ScriptedOperator& logsInAndIsTold(
+        const QString& heading = "El programa terminó sin saber si una venta quedó confirmada") {
         starts(counter);
         return identifies(counter, "CAJERA")
             .press(F5)
-            .sees("El programa terminó sin saber si una venta quedó confirmada")
+            .sees(heading)
             .reads(QString("La venta %1 %2").arg(ticket.type).arg(ticket.number));
     }
 
@@ -483,7 +500,7 @@ TEST_F(UnansweredAtTheLastStart, AConfirmationThatWasKeptIsToldAndItsVoucherPrin
     logsInAndIsTold().reads("quedó confirmada y cobrada: no la cobre otra vez").press(Enter);
     user.sees("Creación de sesión de caja");
     EXPECT_EQ(printer.documents.size(), 1U);
-    EXPECT_FALSE(pos::recallUnanswered(context));
+    EXPECT_FALSE(remembersAny());
     user.walksAway();
 }
 
@@ -514,7 +531,84 @@ TEST_F(UnansweredAtTheLastStart, ASaleThatWasNotKeptSaysWhatToDoAndPrintsNothing
             user.sees("Creación de sesión de caja").press(Esc);
         user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
         EXPECT_TRUE(printer.documents.empty());
-        EXPECT_FALSE(pos::recallUnanswered(context));
+        EXPECT_FALSE(remembersAny());
+    }
+}
+
+/// A printer that hears of the first voucher and never prints it, as a till killed once its confirmation has committed.
+class StoppedAtThePrinter final : public report::Printer {
+public:
+    explicit StoppedAtThePrinter(const Channel& test) : test_(test) {}
+    std::optional<QString> print(const report::Document& /*document*/, const QString& /*printerName*/) override {
+        return std::nullopt;
+    }
+    void printLater(const report::Document& /*document*/, const Failed& /*failed*/,
+                    const Printed& /*printed*/) override {
+        test_.send("committed");
+        test_.receive(); // until the test kills it
+    }
+
+private:
+    const Channel& test_;
+};
+
+// The till is killed once the commit that confirms the sale is on the disk, before it has printed the voucher: the
+// sale was remembered before that commit, so the next login tells the cashier that it was paid, not to charge it again,
+// and prints its voucher, once. Killed while the payment screen waits for the key, the sale is pending, and the login
+// says so, with its payments.
+TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPrintsWhatItDidNot) {
+    struct Case {
+        const char* killed;
+        pos::PaymentResult paid;
+        QString heading;
+        QString told;
+        qsizetype printed;
+        SaleStatus status;
+    };
+    const std::vector<Case> cases{
+        {"after the commit", pos::PaymentResult::Paid, "El programa se cerró sin terminar una venta",
+         "quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.", 1, SaleStatus::Confirmed},
+        {"at the payment screen", pos::PaymentResult::LeftPending, "El programa se cerró sin terminar una venta",
+         "no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7", 0, SaleStatus::Pending},
+    };
+    const QString session = shop.session(staff::supervisor, today).key();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.killed);
+        sellsPending();
+        printer.documents.clear();
+        ChildProcess till([&](const Channel& channel) {
+            db::Database own(scratch.source());
+            RecordingOperator nobody(own);
+            StoppedAtThePrinter stopped(channel);
+            pos::Till mine(Context{own, clock, settings, nobody, stopped, random, "CAJA1"});
+            mine.branch = seed::mainBranch;
+            mine.user = staff::supervisor;
+            mine.mode = TillMode::Cashier;
+            mine.session = session;
+            pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
+                               [&](const std::function<void()>& meanwhile) {
+                                   meanwhile();
+                                   if (test.paid != pos::PaymentResult::Paid) {
+                                       channel.send("paying");
+                                       channel.receive();
+                                   }
+                                   return test.paid;
+                               });
+        });
+        EXPECT_EQ(till.receive(), test.paid == pos::PaymentResult::Paid ? "committed" : "paying");
+        till.kill();
+        EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenstatus], test.status);
+        EXPECT_TRUE(printer.documents.empty());
+
+        logsInAndIsTold(test.heading).reads(test.told).press(Enter);
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        user.sees("Espera por nuevo cliente").press(Esc).sees(login);
+        EXPECT_EQ(printer.documents.size(), test.printed);
+        EXPECT_FALSE(remembersAny());
+        identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc);
+        user.isDone();
+        EXPECT_EQ(printer.documents.size(), test.printed) << "once";
     }
 }
 

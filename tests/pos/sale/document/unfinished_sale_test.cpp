@@ -43,6 +43,9 @@ TEST_F(UnfinishedSales, TheSaleThatTheTillLeftWithNoHeaderIsVoidedInItsOwnSessio
     EXPECT_EQ(voided.session, yesterdays);
     EXPECT_EQ(voided.workstation, till.workstation);
     EXPECT_EQ(lineKindsOf(till, sale), "VV");
+    EXPECT_EQ(takeBackUnfinished(till), sale) << "again, until the cashier has read it";
+    EXPECT_EQ(lineKindsOf(till, sale), "VV");
+    forgetUnfinished(till);
     EXPECT_FALSE(recallUnfinished(till));
     EXPECT_FALSE(takeBackUnfinished(till));
     EXPECT_FALSE(db.find(KVENTA, others.type, others.number));
