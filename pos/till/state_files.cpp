@@ -13,6 +13,7 @@ QString stemOf(Remembered what) {
     switch (what) {
     case Remembered::Confirmations: return "confirmacion-sin-respuesta";
     case Remembered::UnfinishedSale: return "venta-sin-terminar";
+    case Remembered::ServerProcess: return "conexion";
     }
     return {};
 }

@@ -10,8 +10,9 @@ namespace pos {
 
 /// What a till remembers across a restart, each in a file of its own.
 enum class Remembered {
-    Confirmations, ///< confirmacion-sin-respuesta-WORKSTATION.txt
-    UnfinishedSale,         ///< venta-sin-terminar-WORKSTATION.txt
+    Confirmations,  ///< confirmacion-sin-respuesta-WORKSTATION.txt
+    UnfinishedSale, ///< venta-sin-terminar-WORKSTATION.txt
+    ServerProcess,  ///< conexion-WORKSTATION.txt
 };
 
 /// A file in which a till keeps what it must remember across a restart, as lines of words, in the folder that the

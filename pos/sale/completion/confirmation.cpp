@@ -11,6 +11,7 @@
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/receipt/collection_receipt.hpp"
+#include "pos/till/server_process.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/payments.hpp"
@@ -252,6 +253,7 @@ std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ti
     std::optional<Fate> fate;
     try {
         till.db.reconnect();
+        rememberServerProcess(till);
         fate = fateOf(till, remembered);
     } catch (const db::ConnectionError&) {
     } catch (const db::ConnectionLost&) { // the new one was lost too
