@@ -34,7 +34,9 @@ private:
 
 Desk::Desk(Clock& clock, QString program, NumberStyle numbers)
     : clock_(clock), program_(std::move(program)), numbers_(numbers),
-      window_(std::make_unique<Window>(program_, [this](const Keystroke& stroke) { queue_.push_back({stroke}); })) {}
+      window_(std::make_unique<Window>(program_, [this](const Keystroke& stroke) {
+          queue_.push_back({.stroke = stroke, .whileStandingBy = standsBy_});
+      })) {}
 
 Desk::~Desk() = default;
 
@@ -124,7 +126,7 @@ void Desk::clearStrip() {
 void Desk::type(const QString& text) {
     QString keys = text;
     for (const QChar symbol : keys.replace("\r\n", "\r"))
-        queue_.push_back({keystrokeFor(symbol)});
+        queue_.push_back({.stroke = keystrokeFor(symbol), .whileStandingBy = standsBy_});
 }
 
 void Desk::pressNext(Key key) {
@@ -183,12 +185,12 @@ bool Desk::escapePressedWithin(Duration patience) {
 
 void Desk::standBy(Duration wakeAt) {
     catchUp();
+    const QScopedValueRollback standing(standsBy_, true);
     if (!driver_) {
         QCoreApplication::processEvents();
         return;
     }
     alarm_ = wakeAt;
-    const QScopedValueRollback standing(standsBy_, true);
     driver_->awaitInput();
     alarm_.reset();
 }

@@ -139,6 +139,9 @@ private:
         Keystroke stroke;
         Action click{};
         int serial = 0;
+        /// Typed while the program stood by (standBy), for the screen that waited: never an answer to a box that
+        /// comes after the wait.
+        bool whileStandingBy = false;
     };
 
     std::optional<Input> take(std::optional<Duration> deadline);

@@ -665,6 +665,20 @@ TEST_F(HungServer, AtTheLimitTheTillGivesTheServerUpAndSaysWhatBecameOfTheSale) 
     EXPECT_FALSE(ranToItsEnd);
 }
 
+// What the cashier types while the till waits is for the screen that waited: at the limit, the box that says that the
+// till gives the server up and ends stays until she answers it, and promises no code scanned meanwhile.
+TEST_F(HungServer, WhatIsTypedDuringTheWaitDoesNotAnswerTheBoxThatEndsTheTill) {
+    user.waits(2s).reads("Esperando a la base de datos").press(Enter).scans("100").press(Esc).waits(16500ms);
+    user.sees("Se perdió la conexión con la base de datos")
+        .reads("El servidor no respondió en 20 segundos")
+        .doesNotRead("lectura en espera")
+        .waits(1s)
+        .sees("Se perdió la conexión con la base de datos")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+}
+
 // The server stops answering the till as the cashier pays: at the limit the till gives the connection up, says that the
 // sale stays pending with what was paid, for F7, and ends; once the server goes on, nothing was confirmed or printed.
 TEST_F(LostConfirmation, AServerThatStopsAnsweringAtThePayKeyLeavesTheSalePendingForF7) {
