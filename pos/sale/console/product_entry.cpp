@@ -178,7 +178,16 @@ void ProductEntry::storeLine(std::function<void()>* insertLater) {
     try {
         isStored = insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
                                : appendLine(till_, sale_, stored.line);
-    } catch (...) { // a wait given up, or a database error that goes on as every one does
+    } catch (const db::Abandoned& abandoned) {
+        uncount();
+        // The screen that waited goes on without a word of its own: the line is gone, and the cashier must know it.
+        const QString product = stored.description.trimmed().isEmpty() ? QString::number(stored.line.product)
+                                                                       : stored.description.trimmed();
+        till_.person.warn(QString("Se dejó de esperar: %1.\n\n%2 no se guardó y no está en la venta: páselo de nuevo "
+                                  "si el cliente lo lleva.")
+                              .arg(abandoned.wait().described(), product));
+        throw;
+    } catch (...) { // a database error that goes on as every one does
         uncount();
         throw;
     }
