@@ -14,8 +14,7 @@ namespace pos {
 /// the host that the code leads to. `printed` hears, on the printer's thread, that it was printed.
 void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Printed& printed = {});
 /// The same for a document that has been read.
-void printFiscalVoucher(Context& context, const FiscalDocument& document,
-                        const report::Printer::Printed& printed = {});
+void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Printed& printed = {});
 
 /// The total that a document's voucher prints and its QR code carries.
 Decimal voucherTotal(const FiscalDocument& document);

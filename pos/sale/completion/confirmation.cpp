@@ -218,10 +218,11 @@ QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate) {
     case Fate::PaidLater: return sale + " no quedó confirmada entonces, pero se cobró después: no la cobre otra vez.";
     case Fate::Pending: {
         const bool paidInPart = context.db.from(KPAGO).key(ticket.type, ticket.number).exists();
-        return sale + (paidInPart ? " no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7 y "
-                                    "termine de cobrarla."
-                                  : " no quedó confirmada: queda pendiente, sin ningún pago guardado. Levántela con "
-                                    "F7 y cóbrela.");
+        return sale + (paidInPart
+                           ? " no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7 y "
+                             "termine de cobrarla."
+                           : " no quedó confirmada: queda pendiente, sin ningún pago guardado. Levántela con "
+                             "F7 y cóbrela.");
     }
     case Fate::Gone:
         return sale + " no quedó confirmada, y ya no está pendiente: si el cliente no la pagó, pase sus artículos de "
@@ -284,8 +285,8 @@ std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ti
 
 /// Remembers the confirmation that is to store these signatures, and notes in them that it is remembered.
 bool rememberSignings(const Context& context, const DocumentKey& ticket, Signings& signings) {
-    signings.remembered = rememberConfirmation(
-        confirmationsFile(context), {ticket, {}, toPrint(keysOf(signings.documents), signings.documents)});
+    signings.remembered = rememberConfirmation(confirmationsFile(context),
+                                               {ticket, {}, toPrint(keysOf(signings.documents), signings.documents)});
     return signings.remembered;
 }
 

@@ -69,7 +69,8 @@ StateFile confirmationsFile(const Context& context) {
 bool rememberConfirmation(const StateFile& file, const RememberedConfirmation& confirmation) {
     const std::scoped_lock turn(fileTurns());
     std::vector<RememberedConfirmation> confirmations = read(file);
-    std::erase_if(confirmations, [&](const RememberedConfirmation& each) { return each.ticket == confirmation.ticket; });
+    std::erase_if(confirmations,
+                  [&](const RememberedConfirmation& each) { return each.ticket == confirmation.ticket; });
     confirmations.push_back(confirmation);
     return write(file, confirmations);
 }
@@ -91,9 +92,9 @@ void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const Docum
     const std::scoped_lock turn(fileTurns());
     std::vector<RememberedConfirmation> confirmations = read(file);
     const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
-    if (confirmation == confirmations.end() ||
-        std::erase_if(confirmation->vouchers, [&](const VoucherToPrint& each) { return each.document == voucher; }) ==
-            0)
+    if (confirmation == confirmations.end() || std::erase_if(confirmation->vouchers, [&](const VoucherToPrint& each) {
+                                                   return each.document == voucher;
+                                               }) == 0)
         return;
     if (confirmation->vouchers.empty())
         confirmations.erase(confirmation);

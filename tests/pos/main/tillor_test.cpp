@@ -475,11 +475,13 @@ protected:
         ASSERT_TRUE(pos::rememberConfirmation(pos::confirmationsFile(context), {ticket, stamp, vouchers}));
     }
 
-    [[nodiscard]] bool remembersAny() const { return !pos::recallConfirmations(pos::confirmationsFile(context)).empty(); }
+    [[nodiscard]] bool remembersAny() const {
+        return !pos::recallConfirmations(pos::confirmationsFile(context)).empty();
+    }
 
     /// The cashier logs in and reads what became of the sale.
-    ScriptedOperator& logsInAndIsTold(
-        const QString& heading = "El programa terminó sin saber si una venta quedó confirmada") {
+    ScriptedOperator&
+    logsInAndIsTold(const QString& heading = "El programa terminó sin saber si una venta quedó confirmada") {
         starts(counter);
         return identifies(counter, "CAJERA")
             .press(F5)

@@ -12,8 +12,8 @@ using StateFiles = TillTest;
 // Each workstation keeps its own file, whatever its name is made of: names that differ only in a sign, a letter
 // beyond ASCII or the case of a letter never share one, and no name leads out of the folder.
 TEST_F(StateFiles, TwoWorkstationsNeverShareAFile) {
-    const QStringList names{"CAJA-1", "CAJA_1", "CAJA.1", "CAJA 1", "CAJA-Ñ", "CAJA-Ü", "caja-1", "CAJA_2D1", "../CAJA1",
-                            "CAJA1"};
+    const QStringList names{"CAJA-1", "CAJA_1", "CAJA.1",   "CAJA 1",   "CAJA-Ñ",
+                            "CAJA-Ü", "caja-1", "CAJA_2D1", "../CAJA1", "CAJA1"};
     for (const QString& name : names) {
         Context workstation = context;
         workstation.workstation = name;

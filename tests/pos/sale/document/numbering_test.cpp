@@ -56,7 +56,8 @@ TEST_F(SaleNumbering, EightTillsDrawingAtOnceNeverShareOrSkipANumber) {
             test.send("ready");
             test.receive();
             for (int draw = 0; draw < drawsPerTill; ++draw)
-                test.send(QString::number(drawNumber(own, "TICK", 1, db::Durability::Redoable).value_or(DocumentKey{}).number));
+                test.send(QString::number(
+                    drawNumber(own, "TICK", 1, db::Durability::Redoable).value_or(DocumentKey{}).number));
         });
         ASSERT_EQ(tills.back().receive(), "ready");
     }
