@@ -264,7 +264,7 @@ TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
     terminateTheTill(db);
     user.enters("50")
         .sees("Se perdió la conexión con la base de datos")
-        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("La venta TICKAA 1 quedó pendiente: al volver, levántela con F7 y cobre lo que falte.")
         .reads("Para el técnico")
         .press(Enter)
         .isDone();
@@ -286,12 +286,39 @@ TEST_F(Tillor, AFullDiskAtThePaymentSaysSoAndThatTheSaleIsPendingForF7) {
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
     user.enters("50")
         .sees("El disco de la base de datos está lleno: avise al técnico y, cuando haya lugar, inicie el programa")
-        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("La venta TICKAA 1 quedó pendiente, sin ningún pago guardado: al volver, levántela con F7 y cóbrela.")
         .reads("Para el técnico: error 13 de la base de datos")
         .press(Enter)
         .isDone();
     EXPECT_FALSE(ranToItsEnd);
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
+}
+
+// The same at a pending ticket picked up with F7: the box names the sale, which stays pending.
+TEST_F(Tillor, AFullDiskAtAPickedUpSaleNamesTheSaleThatStaysPending) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    program.body = [body = program.body](Context& context) {
+        context.db.observe([](std::string_view sql) {
+            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            if (statement.startsWith("insert into") && statement.contains("kpago"))
+                throw db::DiskFull("13", "database or disk is full");
+        });
+        return body(context);
+    };
+    opensASessionOnTheServer();
+    const DocumentKey ticket =
+        StoredSale(context, db.from(KSESION).value(KSESION.ksescod)).sells(100, 1, 100).pending();
+    user.sees("Espera por nuevo cliente").press(F7);
+    if (user.isAt("Levanta tickets pendientes"))
+        user.press(Enter);
+    user.sees("Pago en caja")
+        .enters("50")
+        .sees("El disco de la base de datos está lleno")
+        .reads(QString("La venta %1 %2 queda pendiente").arg(ticket.type).arg(ticket.number))
+        .doesNotRead("Lo que estaba a medio guardar se deshizo")
+        .press(Enter)
+        .isDone();
+    EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenstatus], SaleStatus::Pending);
 }
 
 // The printer tells from its own thread that a voucher could not be written, by a call that waits among the program's
@@ -688,7 +715,7 @@ TEST_F(LostConfirmation, AServerThatStopsAnsweringAtThePayKeyLeavesTheSalePendin
     std::optional<StoppedBackend> stopped(std::in_place, db, "Tillor en CAJA1");
     user.enters("122").waits(2s).reads("Esperando a la base de datos").waits(19s);
     user.sees("Se perdió la conexión con la base de datos")
-        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("La venta TICKAA 1 quedó pendiente: al volver, levántela con F7 y cobre lo que falte.")
         .reads("El servidor no respondió en 20 segundos")
         .press(Enter)
         .isDone();
