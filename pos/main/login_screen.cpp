@@ -3,6 +3,7 @@
 #include "ground/system/program.hpp"
 #include "ground/ui/kit.hpp"
 #include "pos/cash/screens/declaration.hpp"
+#include "pos/cash/screens/withdrawal.hpp"
 #include "pos/menu/screens/menu_screen.hpp"
 #include "pos/sale/catalogue/screens/price_query.hpp"
 #include "pos/sale/completion/confirmation.hpp"
@@ -81,6 +82,7 @@ void serveLogins(Till& till, const Modules& modules) {
             if (std::exchange(firstLogin, false)) {
                 takeBackUnfinishedSale(till);
                 tellRememberedConfirmations(till);
+                tellRememberedWithdrawal(till);
             }
             work(till, modules);
             signOut(till);

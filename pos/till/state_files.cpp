@@ -14,6 +14,7 @@ QString stemOf(Remembered what) {
     case Remembered::Confirmations: return "confirmacion-sin-respuesta";
     case Remembered::UnfinishedSale: return "venta-sin-terminar";
     case Remembered::ServerProcess: return "conexion";
+    case Remembered::Withdrawal: return "retiro-sin-imprimir";
     }
     return {};
 }

@@ -13,6 +13,7 @@ enum class Remembered {
     Confirmations,  ///< confirmacion-sin-respuesta-WORKSTATION.txt
     UnfinishedSale, ///< venta-sin-terminar-WORKSTATION.txt
     ServerProcess,  ///< conexion-WORKSTATION.txt
+    Withdrawal,     ///< retiro-sin-imprimir-WORKSTATION.txt
 };
 
 /// A file in which a till keeps what it must remember across a restart, as lines of words, in the folder that the

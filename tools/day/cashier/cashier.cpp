@@ -69,9 +69,10 @@ void Cashier::logIn(const QString& name, ui::Key mode) {
     if (const QString takeOver = "Hay un usuario registrado en este puesto"; person_.isAt(takeOver))
         person_.answers(takeOver, Answer::Ok);
     // What the till left when it stopped: the sales that it was paying, and the one whose lines it was entering.
-    const QStringList toldOfWhatWasLeft{"El programa se cerró sin terminar una venta",
-                                        "El programa terminó sin saber si una venta quedó confirmada",
-                                        "quedó sin terminar y se anuló"};
+    const QStringList toldOfWhatWasLeft{
+        "El programa se cerró sin terminar una venta", "El programa terminó sin saber si una venta quedó confirmada",
+        "quedó sin terminar y se anuló", "El programa se cerró antes de imprimir un retiro",
+        "El programa se cerró mientras registraba un retiro"};
     for (bool told = true; told;) {
         told = false;
         for (const QString& notice : toldOfWhatWasLeft) {
