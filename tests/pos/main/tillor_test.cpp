@@ -722,6 +722,18 @@ TEST_F(LostConfirmation, AServerThatStopsAnsweringAtThePayKeyLeavesTheSalePendin
     stopped->goesOn();
     EXPECT_EQ(ticketStatus(), SaleStatus::Pending);
     EXPECT_EQ(vouchersPrinted(), 0);
+    // The next login tells it, as the sale was remembered once the payment screen opened.
+    startsOn(onServer(scratch.source().name));
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .answers("Hay un usuario registrado en este puesto", Answer::Ok)
+        .sees("El programa se cerró sin terminar una venta")
+        .reads("La venta TICKAA 1 no quedó confirmada: queda pendiente")
+        .press(Enter)
+        .sees("Espera por nuevo cliente")
+        .press(Esc);
+    user.press(Esc).isDone();
+    EXPECT_EQ(vouchersPrinted(), 0);
 }
 
 TEST_F(Tillor, YesterdaysOpenSessionIsSettledAndDeclaredBeforeTheCashierWorks) {
