@@ -279,8 +279,17 @@ void Desk::showWhatCameMeanwhile() {
     const std::optional<Duration> alarm = alarm_;
     const QScopedValueRollback oneAtATime(showingHeld_, true);
     while (!held_.empty()) {
-        const Message message = std::move(held_.front());
+        Message message = std::move(held_.front());
         held_.pop_front();
+        // Boxes alike that came together, such as the failures of a sale's vouchers, are one box, each text once.
+        QStringList texts{message.text};
+        while (!held_.empty() && held_.front().title == message.title && held_.front().tone == message.tone &&
+               held_.front().buttons == Message::Buttons::Ok && message.buttons == Message::Buttons::Ok) {
+            if (!texts.contains(held_.front().text))
+                texts << held_.front().text;
+            held_.pop_front();
+        }
+        message.text = texts.join("\n\n");
         show(message);
     }
     alarm_ = alarm;

@@ -336,7 +336,9 @@ TEST_F(Tillor, AVoucherThatCannotBePrintedIsToldOverTheThanksOfItsSale) {
         QCoreApplication::processEvents();
         user.looksAgain();
     }
-    user.sees("No se pudo imprimir").reads("no se puede escribir en la carpeta /dev/null/impresos");
+    user.sees("No se pudo imprimir el comprobante ")
+        .reads("(se imprimirá cuando el programa se inicie de nuevo)")
+        .reads("no se puede escribir en la carpeta /dev/null/impresos: no existe");
     EXPECT_EQ(user.sight().behind, "");
     user.press(Enter)
         .sees("Espera por nuevo cliente")
