@@ -287,6 +287,14 @@ void Database::reconnect() {
     session_ = std::move(session);
 }
 
+std::optional<ServerProcess> Database::serverProcess() const {
+    return session_->serverProcess();
+}
+
+void Database::endServerProcess(const ServerProcess& process) {
+    session_->endServerProcess(process);
+}
+
 void Database::introduce(const QString& who) {
     session_->introduce(who);
     introducedAs_ = who;

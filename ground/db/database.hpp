@@ -76,6 +76,15 @@ struct RawResult {
     bool readWithheld = false;
 };
 
+/// The server's process that serves a connection, as another connection finds it: by its number, which the server hands
+/// out again once the process has ended, and the moment it began, which tells it from one that got that number later.
+struct ServerProcess {
+    qint64 id = 0;
+    qint64 startedMicroseconds = 0; ///< since the epoch, as the server counts them
+
+    bool operator==(const ServerProcess&) const = default;
+};
+
 /// An advisory lock on a name. It stops no reader or writer, only others who ask for the same name, and it ends with
 /// this object or with the process.
 class Reservation {
@@ -207,6 +216,13 @@ public:
     void reconnect();
     /// Who this connection is, for those who wait for what it holds: a program and its workstation.
     void introduce(const QString& who);
+    /// The server's process that serves this connection; empty where the server names none to others (SQLite, SQL
+    /// Server).
+    [[nodiscard]] std::optional<ServerProcess> serverProcess() const;
+    /// Ends that process of the server, should it still run, as one that served a connection of this program that was
+    /// lost, or that a killed program left: what it held is let go and its open transaction undone. Nothing when it
+    /// has ended, or its number now belongs to a process that began later. Throws ConnectionLost when it does not end.
+    void endServerProcess(const ServerProcess& process);
     /// From now on, until it is taken away with nullptr, every wait of this connection's Locks::Wait work that outlasts
     /// one attempt goes to `patience`. A statement outside a transaction is tried again in place; inside a transaction
     /// that transact() opened, the transaction is taken back and started again; inside another, which cannot be, the

@@ -14,13 +14,6 @@ struct DuplicateKey : Error {
     using Error::Error;
 };
 
-/// The server's process that serves a connection, as another connection finds it: by its number, which the server hands
-/// out again once the process has ended, and the moment it began, which tells it from one that got that number later.
-struct ServerProcess {
-    qint64 id = 0;
-    qint64 startedMicroseconds = 0; ///< since the epoch, as the server counts them
-};
-
 /// What a back end provides. Failures throw the most specific kind of db::Error.
 class Driver {
 public:

@@ -59,6 +59,14 @@ public:
                         .arg(probes));
             // The server queues those who wait for a row, which serves better than asking again and again.
             run("SET lock_timeout = 0");
+            // A client that vanished without a word, its machine cut off, is asked after as the client asks after the
+            // server, and one that left a transaction open is ended: left to the server's defaults, its process held
+            // the branch's number range for two hours.
+            run(QString("SET tcp_keepalives_idle = %1; SET tcp_keepalives_interval = %2; SET tcp_keepalives_count = 3; "
+                        "SET idle_in_transaction_session_timeout = %3")
+                    .arg(source.keepalive.count())
+                    .arg(probes)
+                    .arg(std::chrono::milliseconds(source.idleInTransaction).count()));
             // Our joins look up a few rows by key. A merge looks as cheap to the planner when most sales are of low
             // product codes, and then walks the whole catalogue to reach one high code.
             run("SET enable_mergejoin = off");

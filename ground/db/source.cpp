@@ -18,6 +18,7 @@ Source Source::from(const Settings& settings, const QString& defaultName) {
     Source source{name.isEmpty() ? defaultName : name, settings.verbatim("dbuser"), settings.verbatim("dbpassword")};
     source.answerLimit = seconds(settings, "dbtimeout", defaultAnswerLimit);
     source.keepalive = seconds(settings, "dbkeepalive", defaultKeepalive);
+    source.idleInTransaction = seconds(settings, "dbidleintransaction", defaultIdleInTransaction);
     return source;
 }
 

@@ -23,13 +23,20 @@ struct Source {
     /// How long a call may wait for the server's answer before the connection is taken for lost: a server that has
     /// stopped may still have its kernel acknowledge what is sent to it, so that only the client can tell.
     std::chrono::milliseconds answerLimit = defaultAnswerLimit;
-    /// How long a connection to a server may lie silent before the system asks whether the other end is still there.
+    /// How long a connection to a server may lie silent before either end asks whether the other is still there: the
+    /// client, so that a server gone away unheard is found out, and the server, so that a client gone so lets go of
+    /// what it held.
     std::chrono::seconds keepalive = defaultKeepalive;
+    /// How long the server lets a connection lie idle inside a transaction before it ends the connection: nobody waits
+    /// with a transaction open, so only a program that vanished midway does, holding the rows that it had locked.
+    std::chrono::seconds idleInTransaction = defaultIdleInTransaction;
 
     static constexpr std::chrono::seconds defaultAnswerLimit{30};
     static constexpr std::chrono::seconds defaultKeepalive{15};
+    static constexpr std::chrono::seconds defaultIdleInTransaction{60};
 
-    /// From the settings `datasource`, `dbuser`, `dbpassword`, `dbtimeout` and `dbkeepalive`, the last two in seconds.
+    /// From the settings `datasource`, `dbuser`, `dbpassword`, `dbtimeout`, `dbkeepalive` and `dbidleintransaction`,
+    /// the last three in seconds.
     static Source from(const Settings& settings, const QString& defaultName);
 
     [[nodiscard]] bool isFile() const;

@@ -213,10 +213,14 @@ bool print(const Context& context, const Document& document, const QString& prin
     return !failure;
 }
 
-void printLater(const Context& context, const Document& document) {
-    context.printer.printLater(document, [&person = context.person, title = document.title](const QString& failure) {
-        person.showWhenIdle({notPrinted(title, failure), {}, Message::Tone::Warning});
-    });
+void printLater(const Context& context, const Document& document, const Printer::Printed& printed,
+                const QString& what) {
+    context.printer.printLater(
+        document,
+        [&person = context.person, named = what.isEmpty() ? document.title : what](const QString& failure) {
+            person.showWhenIdle({notPrinted(named, failure), {}, Message::Tone::Warning});
+        },
+        printed);
 }
 
 } // namespace report

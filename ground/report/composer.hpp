@@ -2,6 +2,7 @@
 
 #include "ground/core/context.hpp"
 #include "ground/report/document.hpp"
+#include "ground/report/printer.hpp"
 
 #include <functional>
 
@@ -100,7 +101,9 @@ private:
 /// Prints on the context's printer. A failure is shown to the operator and gives false.
 bool print(const Context& context, const Document& document, const QString& printerName = {});
 /// The same, without waiting for a printer that can queue it: a failure is shown once the operator is waited for, over
-/// what they see by then.
-void printLater(const Context& context, const Document& document);
+/// what they see by then, naming `what` was printed, the document's title when blank. `printed` hears, on the
+/// printer's thread, that it was printed.
+void printLater(const Context& context, const Document& document, const Printer::Printed& printed = {},
+                const QString& what = {});
 
 } // namespace report

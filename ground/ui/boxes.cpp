@@ -89,6 +89,18 @@ std::optional<int> pickEntry(Screen& menu, const QStringList& entries, int prese
 } // namespace
 
 Answer Desk::show(const Message& message) {
+    // What was typed while the program stood by for the server was meant for the screen that waited: a box that the
+    // wait brought, such as the one that says that the program ends, is answered only by what is typed once it shows.
+    // It waits for the screen after the box, or goes with the program.
+    std::deque<Input> typedWhileStandingBy;
+    for (auto input = queue_.begin(); input != queue_.end();) {
+        if (input->whileStandingBy) {
+            typedWhileStandingBy.push_back(std::move(*input));
+            input = queue_.erase(input);
+        } else {
+            ++input;
+        }
+    }
     const std::vector<Reply> replies = repliesOf(message.buttons);
     const int count = static_cast<int>(replies.size());
     int chosen = std::clamp(message.preselected, 0, count - 1);
@@ -142,6 +154,8 @@ Answer Desk::show(const Message& message) {
     const Answer answer = replies[box.run() ? chosen : count - 1].answer;
     for (auto stroke = scans.held().rbegin(); stroke != scans.held().rend(); ++stroke)
         queue_.push_front({*stroke});
+    queue_.insert(queue_.begin(), std::make_move_iterator(typedWhileStandingBy.begin()),
+                  std::make_move_iterator(typedWhileStandingBy.end()));
     return answer;
 }
 

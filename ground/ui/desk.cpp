@@ -34,7 +34,9 @@ private:
 
 Desk::Desk(Clock& clock, QString program, NumberStyle numbers)
     : clock_(clock), program_(std::move(program)), numbers_(numbers),
-      window_(std::make_unique<Window>(program_, [this](const Keystroke& stroke) { queue_.push_back({stroke}); })) {}
+      window_(std::make_unique<Window>(program_, [this](const Keystroke& stroke) {
+          queue_.push_back({.stroke = stroke, .whileStandingBy = standsBy_});
+      })) {}
 
 Desk::~Desk() = default;
 
@@ -125,7 +127,7 @@ void Desk::type(const QString& text) {
     QString keys = text;
     const int taker = scanTaker();
     for (const QChar symbol : keys.replace("\r\n", "\r"))
-        queue_.push_back({.stroke = keystrokeFor(symbol), .scannedFor = taker});
+        queue_.push_back({.stroke = keystrokeFor(symbol), .scannedFor = taker, .whileStandingBy = standsBy_});
 }
 
 int Desk::scanTaker() const {
@@ -203,12 +205,12 @@ bool Desk::escapePressedWithin(Duration patience) {
 
 void Desk::standBy(Duration wakeAt) {
     catchUp();
+    const QScopedValueRollback standing(standsBy_, true);
     if (!driver_) {
         QCoreApplication::processEvents();
         return;
     }
     alarm_ = wakeAt;
-    const QScopedValueRollback standing(standsBy_, true);
     driver_->awaitInput();
     alarm_.reset();
 }
@@ -299,8 +301,17 @@ void Desk::showWhatCameMeanwhile() {
     const std::optional<Duration> alarm = alarm_;
     const QScopedValueRollback oneAtATime(showingHeld_, true);
     while (!held_.empty()) {
-        const Message message = std::move(held_.front());
+        Message message = std::move(held_.front());
         held_.pop_front();
+        // Boxes alike that came together, such as the failures of a sale's vouchers, are one box, each text once.
+        QStringList texts{message.text};
+        while (!held_.empty() && held_.front().title == message.title && held_.front().tone == message.tone &&
+               held_.front().buttons == Message::Buttons::Ok && message.buttons == Message::Buttons::Ok) {
+            if (!texts.contains(held_.front().text))
+                texts << held_.front().text;
+            held_.pop_front();
+        }
+        message.text = texts.join("\n\n");
         show(message);
     }
     alarm_ = alarm;

@@ -143,6 +143,9 @@ private:
         Action click{};
         int serial = 0;
         int scannedFor = 0; ///< the serial of the showing that a scan waits for; 0 for any
+        /// Typed while the program stood by (standBy), for the screen that waited: never an answer to a box that
+        /// comes after the wait.
+        bool whileStandingBy = false;
     };
 
     /// The serial of the topmost showing that takes scans, or 0.

@@ -3,6 +3,7 @@
 #include "ground/system/program.hpp"
 #include "ground/ui/kit.hpp"
 #include "pos/cash/screens/declaration.hpp"
+#include "pos/cash/screens/withdrawal.hpp"
 #include "pos/menu/screens/menu_screen.hpp"
 #include "pos/sale/catalogue/screens/price_query.hpp"
 #include "pos/sale/completion/confirmation.hpp"
@@ -26,11 +27,14 @@ void askOpeningFloat(Till& till) {
         storeOpeningFloat(till, till.session, *amount);
 }
 
-/// What the till left of a sale whose lines it was entering when it stopped is voided, and the cashier told.
+/// What the till left of a sale whose lines it was entering when it stopped is voided, and the cashier told in a box
+/// that waits to be read: a strip that went by as she looked away said it to nobody.
 void takeBackUnfinishedSale(Till& till) {
-    if (const std::optional<DocumentKey> sale = takeBackUnfinished(till))
-        till.person.notify("La venta " + documentName(*sale) +
-                           " quedó sin terminar y se anuló: pase sus artículos de nuevo.");
+    if (const std::optional<DocumentKey> sale = takeBackUnfinished(till)) {
+        till.person.warn("El programa se cerró mientras se pasaban los artículos de una venta.\n\nLa venta " +
+                         documentName(*sale) + " quedó sin terminar y se anuló: pase sus artículos de nuevo.");
+        forgetUnfinished(till);
+    }
 }
 
 void runMode(Till& till, const Modules& modules) {
@@ -68,13 +72,19 @@ void serveLogins(Till& till, const Modules& modules) {
 
     ui::Panel panel(till, "Abrir sesión de Caja");
     panel.takesScans();
+    bool firstLogin = true;
     const auto attempt = [&](TillMode mode) {
         const ScannerOff busy(*till.devices);
         if (signIn(till, name.value(), password.value(), mode)) {
             password.clear();
             showIdentity(till);
-            takeBackUnfinishedSale(till);
-            tellUnansweredConfirmation(till);
+            // What the till left when it last stopped, once: a confirmation of this run still has its vouchers in the
+            // printer's queue.
+            if (std::exchange(firstLogin, false)) {
+                takeBackUnfinishedSale(till);
+                tellRememberedConfirmations(till);
+                tellRememberedWithdrawal(till);
+            }
             work(till, modules);
             signOut(till);
             showIdentity(till);

@@ -9,6 +9,7 @@
 #include "pos/session/checks.hpp"
 #include "pos/session/screens/session_screens.hpp"
 #include "pos/session/workstation.hpp"
+#include "pos/till/server_process.hpp"
 #include "schema/all_tables.hpp"
 
 #include <array>
@@ -68,6 +69,7 @@ program::Definition tillor() {
 bool runTill(Till& till) {
     const LockWaits waits(till);
     const ServerWaits answers(till);
+    endLeftServerProcess(till);
     showIdentity(till);
     startCardTerminal(till);
     if (!cacheTables(till))

@@ -11,22 +11,36 @@ namespace {
 
 QString stemOf(Remembered what) {
     switch (what) {
-    case Remembered::UnansweredConfirmation: return "confirmacion-sin-respuesta";
+    case Remembered::Confirmations: return "confirmacion-sin-respuesta";
     case Remembered::UnfinishedSale: return "venta-sin-terminar";
+    case Remembered::ServerProcess: return "conexion";
+    case Remembered::Withdrawal: return "retiro-sin-imprimir";
     }
     return {};
+}
+
+/// The workstation's name as part of a file's name, one to one: an ASCII capital or digit stands for itself, and
+/// every other byte of the name's UTF-8 becomes "_" and its two hexadecimal digits, so that no two names meet, not
+/// even on a file system that ignores case ("caja1" and "CAJA1", "CAJA-1" and "CAJA_1", "CAJA-Ñ" and "CAJA-Ü"), and
+/// none can point outside the folder.
+QString fileNameOf(const QString& workstation) {
+    QString name;
+    for (const char byte : workstation.toUtf8()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+            name += QChar(code);
+        else
+            name += QString("_%1").arg(code, 2, 16, QChar('0')).toUpper();
+    }
+    return name;
 }
 
 } // namespace
 
 StateFile::StateFile(const Context& context, Remembered what) {
-    QString workstation = context.workstation;
-    for (QChar& character : workstation) {
-        if (!character.isLetterOrNumber() || character.unicode() > 0x7f)
-            character = '_';
-    }
     const QString folder = context.settings.verbatim("statefolder").trimmed();
-    path_ = QDir(folder.isEmpty() ? QString(".") : folder).filePath(stemOf(what) + '-' + workstation + ".txt");
+    path_ = QDir(folder.isEmpty() ? QString(".") : folder)
+                .filePath(stemOf(what) + '-' + fileNameOf(context.workstation) + ".txt");
 }
 
 bool StateFile::write(const QStringList& lines) const {

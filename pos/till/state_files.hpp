@@ -10,14 +10,17 @@ namespace pos {
 
 /// What a till remembers across a restart, each in a file of its own.
 enum class Remembered {
-    UnansweredConfirmation, ///< confirmacion-sin-respuesta-WORKSTATION.txt
-    UnfinishedSale,         ///< venta-sin-terminar-WORKSTATION.txt
+    Confirmations,  ///< confirmacion-sin-respuesta-WORKSTATION.txt
+    UnfinishedSale, ///< venta-sin-terminar-WORKSTATION.txt
+    ServerProcess,  ///< conexion-WORKSTATION.txt
+    Withdrawal,     ///< retiro-sin-imprimir-WORKSTATION.txt
 };
 
 /// A file in which a till keeps what it must remember across a restart, as lines of words, in the folder that the
 /// setting `statefolder` names, the working folder by default. Named after the workstation, so that tills that share a
-/// folder do not share the file; whatever in the name is not a letter or a digit becomes an underscore, so that no
-/// name can point outside the folder.
+/// folder do not share the file: an ASCII capital or digit of the name stands for itself, and every other byte of it
+/// becomes "_" and two hexadecimal digits ("CAJA-1" is CAJA_2D1, "CAJA_1" is CAJA_5F1), so that two names never meet,
+/// not even where the file system ignores case, and none can point outside the folder.
 class StateFile {
 public:
     StateFile(const Context& context, Remembered what);

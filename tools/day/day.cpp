@@ -249,8 +249,10 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         // A till's clock stands still through a job but for the pauses that its cashier makes, which move it on: what
         // it stamps may run a few seconds ahead of the moment at which the day saw it end.
         constexpr int cashiersPausesSeconds = 10;
-        for (const auto& [from, to] : done.stops)
-            outcome.interruptions.push_back({cashierCodeOf(till), from, to.addSecs(cashiersPausesSeconds)});
+        for (const Shift::Stop& stop : done.stops) {
+            outcome.interruptions.push_back(
+                {cashierCodeOf(till), stop.from, stop.to.addSecs(cashiersPausesSeconds), stop.startedAgain});
+        }
     }
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);

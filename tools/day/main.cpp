@@ -118,7 +118,7 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     say(QString("audited in %1 s").arg(static_cast<double>(auditing.elapsed()) / 1000, 0, 'f', 1));
     for (const audit::Finding& finding : verdict.findings)
         faults << finding.text();
-    say(QString("signed documents without a voucher, whose till a kill, a cut or a fault stopped: %1")
+    say(QString("signed documents without a voucher, whose till a kill, a cut or a fault stopped for good: %1")
             .arg(verdict.unprintedByInterruptions));
     for (const QString& fault : faults)
         std::cerr << "seed " << plan.seed << ": " << fault.toStdString() << '\n';

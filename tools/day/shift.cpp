@@ -82,7 +82,7 @@ public:
         program_.closeWriteChannel();
         const bool ended = program_.waitForFinished(timeToEnd);
         if (ended && mains_.cuts() != cutsAtLaunch_)
-            return noteStop();
+            return noteStop(false);
         if (!ended || program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
             fail();
     }
@@ -136,7 +136,9 @@ private:
         ++tally_.kills;
     }
 
-    void noteStop() { shift_.stops.emplace_back(sentBefore_, QDateTime::currentDateTime()); }
+    void noteStop(bool startedAgain = true) {
+        shift_.stops.push_back({sentBefore_, QDateTime::currentDateTime(), startedAgain});
+    }
 
     /// True when the job is done in time.
     bool ask(const Job& job, int fuse, QDeadlineTimer deadline) {

@@ -13,9 +13,14 @@ struct Shift {
     QStringList takings; ///< as `Paying::takings` gives them
     int kills = 0;
     int restarts = 0; ///< after the power came back, or after an error of the database
-    /// Each time that a kill, a cut or an error of the database ended it: from when the job before the one that it
-    /// ended was sent, as that job's vouchers may still have been waiting to be written, until it ended.
-    std::vector<std::pair<QDateTime, QDateTime>> stops;
+    /// A time that a kill, a cut or an error of the database ended it: from when the job before the one that it ended
+    /// was sent, as that job's vouchers may still have been waiting to be written, until it ended.
+    struct Stop {
+        QDateTime from;
+        QDateTime to;
+        bool startedAgain = true; ///< its cashier started it again after it, as he does unless the day has ended
+    };
+    std::vector<Stop> stops;
     QStringList databaseErrors;    ///< what the till said as each ended it
     std::vector<double> megabytes; ///< resident, after each customer
     /// Each wait for the server that the till stood by for, after the moment that it waits without a word, and that

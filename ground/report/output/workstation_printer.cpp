@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <future>
 
 namespace report {
@@ -28,19 +29,35 @@ std::optional<QString> printOnPaper(const Document& document, const QString& pri
     return std::nullopt;
 }
 
+/// Why the folder took no file, in the operator's words, from what the system said of the last attempt.
+QString folderFailure(const QString& folder, int error) {
+    const QString failure = "no se puede escribir en la carpeta " + folder;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return failure + ": el disco está lleno";
+    case EACCES:
+    case EPERM: return failure + ": no hay permiso";
+    case EROFS: return failure + ": es de sólo lectura";
+    case ENOENT:
+    case ENOTDIR: return failure + ": no existe";
+    default: return failure;
+    }
+}
+
 /// A document shows in the folder only once it is whole, so that a till killed, or a shop whose power fails, while
 /// printing leaves no empty or cut file that looks like a document. It takes its own name without replacing anything,
 /// so two tills that share the folder and print one title in the same second keep both documents.
 std::optional<QString> printToFolder(const Document& document, const QString& folder, const QString& stem) {
+    errno = 0;
     os::NewFile file(folder, stem);
     if (!file.isOpen() || !writePdf(document, file.content()))
-        return "no se puede escribir en la carpeta " + folder;
+        return folderFailure(folder, errno);
     const QDir destination(folder);
     const auto nameOfCopy = [&](int copy) {
         return destination.filePath(copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy));
     };
     if (!file.finish(nameOfCopy))
-        return "no se puede escribir en la carpeta " + folder;
+        return folderFailure(folder, errno);
     return std::nullopt;
 }
 
@@ -77,8 +94,10 @@ std::optional<QString> WorkstationPrinter::print(const Document& document, const
     return result.get();
 }
 
-void WorkstationPrinter::printLater(const Document& document, const Failed& failed) {
-    enqueue(outputOf(document, {}), [this, failed](std::optional<QString> failure) {
+void WorkstationPrinter::printLater(const Document& document, const Failed& failed, const Printed& printed) {
+    enqueue(outputOf(document, {}), [this, failed, printed](std::optional<QString> failure) {
+        if (!failure && printed)
+            printed();
         if (failure)
             QMetaObject::invokeMethod(
                 &home_, [failed, text = *std::move(failure)] { failed(text); }, Qt::QueuedConnection);

@@ -28,7 +28,7 @@ public:
     ~WorkstationPrinter() override;
 
     std::optional<QString> print(const Document& document, const QString& printerName = {}) override;
-    void printLater(const Document& document, const Failed& failed) override;
+    void printLater(const Document& document, const Failed& failed, const Printed& printed = {}) override;
     [[nodiscard]] QStringList names() const override;
 
     /// Returns once everything handed over has been printed or has failed.

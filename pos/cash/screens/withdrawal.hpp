@@ -8,7 +8,12 @@ namespace pos {
 /// Asks how much cash is taken out, and in which currency.
 std::optional<Withdrawal> askWithdrawal(Context& context);
 
-/// Takes a withdrawal that a supervisor has allowed: asks for it, records it and prints its slip twice.
+/// Takes a withdrawal that a supervisor has allowed: asks for it, records it and prints its slip twice. It is
+/// remembered in the till's file (`StateFile`) from before its commit until its slips are printed.
 void takeWithdrawal(Context& context, int supervisor, const QString& session);
+
+/// Tells whoever logs in what became of the withdrawal that the till was taking when it stopped, before its slips were
+/// printed, and prints them when it was recorded. Then forgets it. Nothing when there is none.
+void tellRememberedWithdrawal(Context& context);
 
 } // namespace pos

@@ -2,6 +2,7 @@
 
 #include "ground/core/context.hpp"
 #include "ground/core/decimal.hpp"
+#include "ground/report/printer.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "pos/fiscal/issue.hpp"
 #include "schema/document_key.hpp"
@@ -10,10 +11,10 @@ namespace pos {
 
 /// Prints the voucher of a fiscal document; with its QR code and authorisation when `issueCfe` has signed it.
 /// The till does not wait for the printer; a printer that fails is reported to the cashier. The setting `hostQR` names
-/// the host that the code leads to.
-void printFiscalVoucher(Context& context, const DocumentKey& key);
+/// the host that the code leads to. `printed` hears, on the printer's thread, that it was printed.
+void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Printed& printed = {});
 /// The same for a document that has been read.
-void printFiscalVoucher(Context& context, const FiscalDocument& document);
+void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Printed& printed = {});
 
 /// The total that a document's voucher prints and its QR code carries.
 Decimal voucherTotal(const FiscalDocument& document);

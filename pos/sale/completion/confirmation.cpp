@@ -5,13 +5,16 @@
 #include "pos/fiscal/issue.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/acknowledgment/acknowledgment.hpp"
-#include "pos/sale/completion/unanswered_confirmation.hpp"
+#include "pos/sale/completion/remembered_confirmation.hpp"
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/receipt/collection_receipt.hpp"
+#include "pos/till/server_process.hpp"
 #include "pos/till/till.hpp"
+#include "pos/till/wording.hpp"
+#include "schema/payments.hpp"
 #include "shop/sales/status.hpp"
 
 namespace pos {
@@ -111,21 +114,51 @@ std::vector<DocumentKey> vouchersOf(const Confirmed& confirmed, const std::vecto
     return vouchers;
 }
 
-/// A document signed here is printed as it was read to be signed, now with the stamp of its confirmation, unless it
-/// must be read again as stored; any other is read again, as its date may be the confirmation's.
-void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings,
-           Printing printing) {
-    for (const DocumentKey& key : vouchersOf(confirmed, signings, printing)) {
+/// What a confirmation is to print, with the digest of what it signs for each: so the till's next login can tell the
+/// confirmation kept from one that another till made later.
+std::vector<VoucherToPrint> toPrint(const std::vector<DocumentKey>& vouchers, const std::vector<Signing>& signings) {
+    std::vector<VoucherToPrint> printing;
+    for (const DocumentKey& key : vouchers) {
+        const auto signedHere = std::ranges::find(signings, key, &Signing::key);
+        printing.push_back({key, signedHere != signings.end() && signedHere->cfe ? signedHere->cfe->digest : ""});
+    }
+    return printing;
+}
+
+std::vector<DocumentKey> keysOf(const std::vector<Signing>& signings) {
+    std::vector<DocumentKey> keys;
+    for (const Signing& signing : signings)
+        keys.push_back(signing.key);
+    return keys;
+}
+
+/// Prints the vouchers of a remembered confirmation, each forgotten once it is printed, and the confirmation with the
+/// last: a till that stops before then prints the rest at its next login. A document signed here is printed as it was
+/// read to be signed, now with the stamp of its confirmation, unless it must be read again as stored; any other is
+/// read again, as its date may be the confirmation's.
+void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<DocumentKey>& vouchers,
+                   std::vector<Signing> signings = {}, const QDateTime& stamp = {}) {
+    const StateFile file = confirmationsFile(till);
+    if (vouchers.empty())
+        forgetConfirmation(file, ticket);
+    for (const DocumentKey& key : vouchers) {
+        const auto printed = [file, ticket, key] { forgetPrinted(file, ticket, key); };
         const auto signedHere = std::ranges::find(signings, key, &Signing::key);
         if (signedHere == signings.end() || !signedHere->document) {
-            printFiscalVoucher(till, key);
+            printFiscalVoucher(till, key, printed);
             continue;
         }
         FiscalDocument& document = *signedHere->document;
         document.header.status = SaleStatus::Confirmed;
-        document.header.stamp = confirmed.stamp;
-        printFiscalVoucher(till, document);
+        document.header.stamp = stamp;
+        printFiscalVoucher(till, document, printed);
     }
+}
+
+void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings,
+           Printing printing) {
+    const std::vector<DocumentKey> vouchers = vouchersOf(confirmed, signings, printing);
+    printVouchers(till, ticket, vouchers, std::move(signings), confirmed.stamp);
     if (printing == Printing::VouchersAndAcknowledgment && confirmed.financed && till.options.printsAcknowledgment())
         printAcknowledgments(till, ticket, acknowledgmentCopies);
 }
@@ -135,7 +168,7 @@ QString forTheTechnician(const db::Error& error) {
     return QString("\n\nPara el técnico: error %1 de la base de datos\n%2").arg(error.number(), error.text());
 }
 
-/// What became of a ticket whose confirmation, stamped so, went unanswered.
+/// What became of a ticket whose confirmation the till remembers.
 enum class Fate {
     Kept,      ///< confirmed by that confirmation
     PaidLater, ///< not by that one, but by one that came after it
@@ -143,15 +176,34 @@ enum class Fate {
     Gone, ///< voided, or no longer there
 };
 
-Fate fateOf(Context& context, const DocumentKey& ticket, const QDateTime& stamp) {
+/// Whether the confirmed ticket is the one that `remembered` confirmed: stamped as that one stamped it, when it went
+/// unanswered; else holding a signature that it stored, which a confirmation made later would have made anew. One that
+/// stored none is taken for kept.
+bool keptBy(Context& context, const db::Row& header, const RememberedConfirmation& remembered) {
+    if (remembered.wentUnanswered()) {
+        // A stamp is stored to the second.
+        const QDateTime ticketStamp = header[KVENTA.kvenTimeSt];
+        return ticketStamp.secsTo(remembered.stamp.addSecs(ticketDelaySeconds)) == 0;
+    }
+    bool signedAny = false;
+    for (const VoucherToPrint& voucher : remembered.vouchers) {
+        if (voucher.digest.isEmpty())
+            continue;
+        signedAny = true;
+        const QString stored =
+            context.db.findOrBlank(KVENTA, voucher.document.type, voucher.document.number)[KVENTA.KvenDigest];
+        if (!stored.trimmed().isEmpty() && voucher.digest.startsWith(stored.trimmed()))
+            return true;
+    }
+    return !signedAny;
+}
+
+Fate fateOf(Context& context, const RememberedConfirmation& remembered) {
+    const DocumentKey& ticket = remembered.ticket;
     const std::optional<db::Row> header = context.db.find(KVENTA, ticket.type, ticket.number);
     const SaleStatus status = header ? (*header)[KVENTA.kvenstatus] : SaleStatus::Voided;
-    if (status == SaleStatus::Confirmed || status == SaleStatus::Posted) {
-        // A stamp is stored to the second.
-        const QDateTime ticketStamp = (*header)[KVENTA.kvenTimeSt];
-        const bool byThatOne = stamp.isValid() && ticketStamp.secsTo(stamp.addSecs(ticketDelaySeconds)) == 0;
-        return byThatOne ? Fate::Kept : Fate::PaidLater;
-    }
+    if (status == SaleStatus::Confirmed || status == SaleStatus::Posted)
+        return keptBy(context, *header, remembered) ? Fate::Kept : Fate::PaidLater;
     return status == SaleStatus::Pending ? Fate::Pending : Fate::Gone;
 }
 
@@ -160,14 +212,19 @@ QString saleName(const DocumentKey& ticket) {
 }
 
 /// What the cashier is told of the sale, and what to do next.
-QString whatBecameOf(const DocumentKey& ticket, Fate fate) {
+QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate) {
     const QString sale = saleName(ticket);
     switch (fate) {
     case Fate::Kept: return sale + " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.";
     case Fate::PaidLater: return sale + " no quedó confirmada entonces, pero se cobró después: no la cobre otra vez.";
-    case Fate::Pending:
-        return sale + " no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7 y termine de "
-                      "cobrarla.";
+    case Fate::Pending: {
+        const bool paidInPart = context.db.from(KPAGO).key(ticket.type, ticket.number).exists();
+        return sale + (paidInPart
+                           ? " no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7 y "
+                             "termine de cobrarla."
+                           : " no quedó confirmada: queda pendiente, sin ningún pago guardado. Levántela con "
+                             "F7 y cóbrela.");
+    }
     case Fate::Gone:
         return sale + " no quedó confirmada, y ya no está pendiente: si el cliente no la pagó, pase sus artículos de "
                       "nuevo.";
@@ -178,7 +235,7 @@ QString whatBecameOf(const DocumentKey& ticket, Fate fate) {
 /// Tells the cashier, beneath `heading`, what became of the sale: as news when it was paid, as an error when it was
 /// not, since then the customer has not paid it.
 void tell(Till& till, const QString& heading, const DocumentKey& ticket, Fate fate, const QString& technical = {}) {
-    const QString text = heading + "\n\n" + whatBecameOf(ticket, fate) + technical;
+    const QString text = heading + "\n\n" + whatBecameOf(till, ticket, fate) + technical;
     if (fate == Fate::Kept || fate == Fate::PaidLater)
         till.person.tell(text);
     else
@@ -193,17 +250,21 @@ std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ti
                                                const Confirmed& attempted, const std::vector<Signing>& signings,
                                                Printing printing) {
     const bool unanswered = dynamic_cast<const db::CommitUnanswered*>(&lost) != nullptr;
+    const RememberedConfirmation remembered{ticket, attempted.stamp,
+                                            toPrint(vouchersOf(attempted, signings, printing), signings)};
     std::optional<Fate> fate;
     try {
         till.db.reconnect();
-        fate = fateOf(till, ticket, attempted.stamp);
+        rememberServerProcess(till);
+        fate = fateOf(till, remembered);
     } catch (const db::ConnectionError&) {
     } catch (const db::ConnectionLost&) { // the new one was lost too
     }
     if (!fate) {
+        // Remembered as it was before its commit, the confirmation is found out by its signatures, if it stored any.
         if (!unanswered) {
-            lost.tellAftermath(whatBecameOf(ticket, Fate::Pending));
-        } else if (rememberUnanswered(till, {ticket, attempted.stamp, vouchersOf(attempted, signings, printing)})) {
+            lost.tellAftermath(whatBecameOf(till, ticket, Fate::Pending));
+        } else if (rememberConfirmation(confirmationsFile(till), remembered)) {
             lost.tellAftermath(saleName(ticket) + " quizás quedó confirmada: sin conexión no se puede saber. No la "
                                                   "cobre otra vez: al volver, en cuanto alguien ingrese, el programa "
                                                   "averigua si quedó confirmada, lo dice e imprime sus comprobantes.");
@@ -221,6 +282,13 @@ std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ti
     }
     tell(till, lostConnection + ", y se ha restablecido.", ticket, *fate, forTheTechnician(lost));
     return attempted;
+}
+
+/// Remembers the confirmation that is to store these signatures, and notes in them that it is remembered.
+bool rememberSignings(const Context& context, const DocumentKey& ticket, Signings& signings) {
+    signings.remembered = rememberConfirmation(confirmationsFile(context),
+                                               {ticket, {}, toPrint(keysOf(signings.documents), signings.documents)});
+    return signings.remembered;
 }
 
 /// Does with a pending ticket what its payment came to. False when it did nothing.
@@ -275,25 +343,42 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
     // A CFE states values of the day on which it is signed, such as the threshold above which a buyer is named.
     Signings signings = signedAhead && signedAhead->day == till.clock.today() ? *std::move(signedAhead)
                                                                               : signFiscalDocuments(till, ticket);
-    if (!tellFailures(till, signings))
+    const StateFile file = confirmationsFile(till);
+    const auto forgotten = [&] {
+        forgetConfirmation(file, ticket);
         return false;
+    };
+    if (!tellFailures(till, signings))
+        return forgotten();
+    // On the disk before the commit, for a till that stops before it has printed what the commit kept.
+    if (!signings.remembered)
+        std::ignore = rememberSignings(till, ticket, signings);
     // The signatures are stored in the commit that confirms their documents: a commit waits for the disk on a
     // server, and on SQLite each write may have to wait for the daemon's batch to end.
     // Filled in before the commit, so that a commit left unanswered knows what it was to confirm.
     Confirmed confirmed;
     try {
         till.db.transact([&] { confirmed = confirmHeaders(till, ticket, signings.documents); });
+    } catch (const db::Abandoned& abandoned) {
+        // Given up by the cashier, the confirmation was taken back whole: the sale stays as it was, with its payments.
+        till.person.warn(QString("Se dejó de esperar: %1.\n\n%2")
+                             .arg(abandoned.wait().described(), whatBecameOf(till, ticket, Fate::Pending)));
+        return forgotten();
     } catch (db::ConnectionLost& lost) {
         if (!confirmationAfterLoss(till, ticket, lost, confirmed, signings.documents, printing))
-            return false;
+            return forgotten();
         // Read again as stored: what was signed here may not be what the commit kept.
         for (Signing& signing : signings.documents)
             signing.document.reset();
     }
     if (confirmed.ticketWasVoided) {
         till.person.warn(notPending);
-        return false;
+        return forgotten();
     }
+    // What the file names is what the vouchers will forget, one by one. It named the documents signed here.
+    if (const std::vector<DocumentKey> vouchers = vouchersOf(confirmed, signings.documents, printing);
+        vouchers != keysOf(signings.documents))
+        std::ignore = rememberConfirmation(file, {ticket, {}, toPrint(vouchers, signings.documents)});
     // The cashier sees the sale end before its vouchers are made up: it is stored by now, and the printer is a queue
     // that the till does not wait for.
     till.person.afterPainting([&till, ticket, confirmed, printing, documents = std::move(signings.documents)] {
@@ -302,24 +387,24 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
     return true;
 }
 
-void tellUnansweredConfirmation(Till& till) {
-    const std::optional<UnansweredConfirmation> remembered = recallUnanswered(till);
-    if (!remembered)
-        return;
-    const Fate fate = fateOf(till, remembered->ticket, remembered->stamp);
-    tell(till,
-         "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión con la base "
-         "de datos.",
-         remembered->ticket, fate);
-    // Forgotten before its vouchers are printed, so that none is printed twice.
-    if (!forgetUnanswered(till)) {
-        till.person.warn("No se pudo borrar el archivo que recuerda la venta: sus comprobantes se imprimirán cuando se "
-                         "pueda.");
-        return;
-    }
-    if (fate == Fate::Kept) {
-        for (const DocumentKey& voucher : remembered->vouchers)
-            printFiscalVoucher(till, voucher);
+void tellRememberedConfirmations(Till& till) {
+    const StateFile file = confirmationsFile(till);
+    for (const RememberedConfirmation& remembered : recallConfirmations(file)) {
+        const Fate fate = fateOf(till, remembered);
+        tell(till,
+             remembered.wentUnanswered()
+                 ? "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión "
+                   "con la base de datos."
+                 : "El programa se cerró sin terminar una venta.",
+             remembered.ticket, fate);
+        if (fate != Fate::Kept) {
+            forgetConfirmation(file, remembered.ticket);
+            continue;
+        }
+        std::vector<DocumentKey> vouchers;
+        for (const VoucherToPrint& voucher : remembered.vouchers)
+            vouchers.push_back(voucher.document);
+        printVouchers(till, remembered.ticket, vouchers);
     }
 }
 
@@ -332,11 +417,17 @@ PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString
     }
     // The documents are final once the ticket is, and signing them takes a dozen reads and an RSA signature: done
     // while the cashier counts the money, it no longer stands between the key that pays and the thanks.
+    // Remembered once signed, before the key that pays, in the cashier's time as well: should the till stop after
+    // the confirmation's commit, its next login finds out what became of the sale and prints its vouchers.
     std::optional<Signings> signedAhead;
     const PaymentResult result = pay([&] {
-        if (!signedAhead)
+        if (!signedAhead) {
             signedAhead = signFiscalDocuments(till, ticket);
+            std::ignore = rememberSignings(till, ticket, *signedAhead);
+        }
     });
+    if (result != PaymentResult::Paid && signedAhead && signedAhead->remembered)
+        forgetConfirmation(confirmationsFile(till), ticket);
     const bool concluded = conclude(till, ticket, session, result, printing, std::move(signedAhead));
     // Let go once the screen that follows is painted, as on a server that is one more round trip before it: by then
     // every commit is made, and another workstation finds the ticket as this one left it.

@@ -40,19 +40,23 @@ struct Signing {
 struct Signings {
     QDate day;                      ///< on which they were signed, whose values their CFEs state
     std::vector<Signing> documents; ///< in key order, up to the first whose figures disagree
+    bool remembered = false;        ///< the confirmation that is to store them is, with their digests
 };
 
 Signings signFiscalDocuments(Till& till, const DocumentKey& ticket);
 
 /// Signs the fiscal documents of a paid ticket, unless they were signed today ahead of it, hands it over to the daemon
-/// with their signatures in one commit, and prints once the screen that follows has been painted.
+/// with their signatures in one commit, and prints once the screen that follows has been painted. The confirmation is
+/// remembered in the till's file (`RememberedConfirmation`) from before its commit until its vouchers are printed,
+/// unless the signings say that it is already.
 /// False, and the cashier is told, when another till has voided the ticket meanwhile or a document's figures disagree.
 bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std::optional<Signings> signedAhead = {});
 
-/// Tells whoever logs in what became of the ticket whose confirmation this till could not find out about before it
-/// ended, and, when that confirmation was kept, prints the vouchers that it was to print. Then forgets it. Nothing when
-/// there is none.
-void tellUnansweredConfirmation(Till& till);
+/// Tells whoever logs in what became of each sale whose confirmation the till remembers from before its commit, as it
+/// stopped before it printed what the confirmation kept: killed, its power or its connection cut, its commit perhaps
+/// unanswered. Prints the vouchers of each that was kept and not printed, each forgotten once printed, and forgets
+/// the others once told. Nothing when there is none.
+void tellRememberedConfirmations(Till& till);
 
 /// Takes the payment of a pending ticket of a session with `pay`, then does what it came to: confirms the ticket and
 /// prints its collection receipts, or voids it. The ticket is held for this workstation from the first payment to the

@@ -113,7 +113,8 @@ bool drawNumbers(Context& context, std::vector<Draft>& drafts, int branch) {
     for (Draft& draft : drafts)
         byType.emplace(draft.type, &draft);
     for (const auto& [type, draft] : byType) {
-        const std::optional<DocumentKey> key = drawNumber(context, type, branch);
+        // The documents' rows commit durably after it, and take it to the disk first.
+        const std::optional<DocumentKey> key = drawNumber(context, type, branch, db::Durability::Redoable);
         if (!key)
             return false;
         draft->key = *key;

@@ -187,12 +187,20 @@ void ProductEntry::storeLine(std::function<void()>* insertLater) {
             takenBack_();
     };
 
-    const bool wasNumbered = sale_.key.isNumbered();
     bool isStored = false;
     try {
         isStored = insertLater ? static_cast<bool>(*insertLater = nextLineInsert(till_, sale_, stored.line))
                                : appendLine(till_, sale_, stored.line);
-    } catch (...) { // a wait given up, or a database error that goes on as every one does
+    } catch (const db::Abandoned& abandoned) {
+        uncount();
+        // The screen that waited goes on without a word of its own: the line is gone, and the cashier must know it.
+        const QString product = stored.description.trimmed().isEmpty() ? QString::number(stored.line.product)
+                                                                       : stored.description.trimmed();
+        till_.person.warn(QString("Se dejó de esperar: %1.\n\n%2 no se guardó y no está en la venta: páselo de nuevo "
+                                  "si el cliente lo lleva.")
+                              .arg(abandoned.wait().described(), product));
+        throw;
+    } catch (...) { // a database error that goes on as every one does
         uncount();
         throw;
     }
@@ -202,13 +210,6 @@ void ProductEntry::storeLine(std::function<void()>* insertLater) {
             putBack(till_, *stored.order);
         return;
     }
-    if (wasNumbered || !insertLater)
-        return;
-    // Remembered after the painting, which needs no disk, and before the first line that it speaks for.
-    *insertLater = [remember = sale_.whenNumbered, key = sale_.key, insert = std::move(*insertLater)] {
-        remember(key);
-        insert();
-    };
 }
 
 /// Ends the entry, telling the cashier why, when the sale has no number or no room for another line.

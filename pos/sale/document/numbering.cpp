@@ -5,10 +5,8 @@
 
 namespace pos {
 
-/// Every till draws from the same row, which nobody can draw from again until the draw commits. On its own, the draw
-/// commits without waiting for the disk: whatever stores the number commits after it and takes it there first, and a
-/// draw that a power cut takes back left the number unused.
-std::optional<DocumentKey> drawNumber(Context& context, const QString& type, int branch) {
+/// Every till draws from the same row, which nobody can draw from again until the draw commits.
+std::optional<DocumentKey> drawNumber(Context& context, const QString& type, int branch, db::Durability durability) {
     std::optional<DocumentKey> drawn;
     const auto draw = [&] {
         drawn.reset();
@@ -21,7 +19,7 @@ std::optional<DocumentKey> drawNumber(Context& context, const QString& type, int
             }
         }
     };
-    context.db.transact(draw, db::Durability::Redoable);
+    context.db.transact(draw, durability);
     return drawn;
 }
 

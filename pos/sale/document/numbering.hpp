@@ -4,13 +4,21 @@
 
 #include <optional>
 
+namespace db {
+enum class Durability;
+}
+
 namespace pos {
 
 /// What the cashier is told when a document cannot be given a number.
 inline const QString numberingFailure = QStringLiteral("Falla de Numerador. Imposible Realizar esta Venta.");
 
-/// Draws the next number of a document type from the branch's authorised ranges.
-/// Empty when no range valid today has a number left.
-std::optional<DocumentKey> drawNumber(Context& context, const QString& type, int branch);
+/// Draws the next number of a document type from the branch's authorised ranges, in the caller's transaction or in one
+/// of its own. Empty when no range valid today has a number left.
+///
+/// On its own, the draw commits as `durability` says. It need not wait for the disk when whatever stores the number
+/// commits after it, durably, and takes it there first: a draw that a power cut takes back then left the number unused.
+/// It must when something outside the database names the number before then.
+std::optional<DocumentKey> drawNumber(Context& context, const QString& type, int branch, db::Durability durability);
 
 } // namespace pos

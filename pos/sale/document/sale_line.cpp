@@ -39,10 +39,12 @@ void insertLastLine(Context& context, const OpenDocument& document, const SaleLi
 } // namespace
 
 std::function<void()> nextLineInsert(Context& context, OpenDocument& document, const SaleLine& line) {
-    if (!KVENTA1.kvennrolin.holds(document.lastLine + 1))
+    if (!KVENTA1.kvennrolin.holds(document.lastLine + 1) || !numberBeforeItsLines(context, document))
         return {};
     if (!document.key.isNumbered()) {
-        const std::optional<DocumentKey> drawn = drawNumber(context, document.key.type, document.branch);
+        // The caller's transaction stores the first line with it, durably.
+        const std::optional<DocumentKey> drawn =
+            drawNumber(context, document.key.type, document.branch, db::Durability::Durable);
         if (!drawn)
             return {};
         document.key = *drawn;
@@ -57,7 +59,10 @@ bool numberBeforeItsLines(Context& context, OpenDocument& document) {
         return true;
     if (context.db.inTransaction())
         throw std::logic_error("a remembered document is numbered outside a transaction, which would take it back");
-    const std::optional<DocumentKey> drawn = drawNumber(context, document.key.type, document.branch);
+    // On the disk before anything names it: a number that a cut of the server's power gave back to the range, another
+    // till could draw, and this one's next login would void that till's sale as its own.
+    const std::optional<DocumentKey> drawn =
+        drawNumber(context, document.key.type, document.branch, db::Durability::Durable);
     if (!drawn)
         return false;
     document.key = *drawn;

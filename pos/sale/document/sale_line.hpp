@@ -66,16 +66,18 @@ struct OpenDocument {
 /// no more lines.
 [[nodiscard]] bool appendLine(Context& context, OpenDocument& document, const SaleLine& line);
 
-/// Draws the number of a document that is remembered once numbered (whenNumbered), in a transaction of its own and
-/// outside any other, so that the number stays the document's whatever becomes of the transaction that stores its
-/// first line: drawn there, a till that stopped before that commit gave the number back to the range, for another till
-/// to draw, and its next login took that till's sale for the one that it had left. True, and nothing drawn, for a
-/// document that has its number or is not remembered; false when no number can be drawn.
+/// Draws the number of a document that is remembered once numbered (whenNumbered), and has it remembered: the one road
+/// by which such a document gets its number. The draw commits in a transaction of its own, outside any other, and
+/// waits for the disk before whenNumbered names the number, so that the number stays the document's whatever becomes
+/// of the transaction that stores its first line, and of the server's power: a number given back to the range, another
+/// till could draw, and this one's next login would take that till's sale for the one that it had left. True, and
+/// nothing drawn, for a document that has its number or is not remembered; false when no number can be drawn.
 [[nodiscard]] bool numberBeforeItsLines(Context& context, OpenDocument& document);
 
 /// Counts `line` as the document's next one and hands back the insert that records it, for a caller that shows the
-/// line before it stores it. A document without a number draws it here, so that the caller's transaction must be open
-/// and commit the insert with it. Empty, with nothing counted, when no number can be drawn or the document is full.
+/// line before it stores it. A document without a number draws it here: a remembered one by numberBeforeItsLines, any
+/// other in the caller's transaction, which must be open and commit the insert with it. Empty, with nothing counted,
+/// when no number can be drawn or the document is full.
 [[nodiscard]] std::function<void()> nextLineInsert(Context& context, OpenDocument& document, const SaleLine& line);
 
 /// The stored lines in order, voided ones included.

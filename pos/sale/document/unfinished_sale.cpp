@@ -6,8 +6,22 @@
 
 namespace pos {
 
+namespace {
+
+/// Follows the sale's session on the line of a sale voided at a login.
+const QString voidedWord = QStringLiteral("anulada");
+
+bool write(const Context& context, const UnfinishedSale& sale) {
+    QStringList words{documentName(sale.key), sale.session};
+    if (sale.voided)
+        words += voidedWord;
+    return StateFile(context, Remembered::UnfinishedSale).write({words.join(' ')});
+}
+
+} // namespace
+
 bool rememberUnfinished(const Context& context, const UnfinishedSale& sale) {
-    return StateFile(context, Remembered::UnfinishedSale).write({documentName(sale.key) + ' ' + sale.session});
+    return write(context, sale);
 }
 
 std::optional<UnfinishedSale> recallUnfinished(const Context& context) {
@@ -15,14 +29,24 @@ std::optional<UnfinishedSale> recallUnfinished(const Context& context) {
     const std::optional<DocumentKey> key = lines.empty() ? std::nullopt : keyInWords(lines[0]);
     if (!key)
         return std::nullopt;
-    return UnfinishedSale{*key, lines[0].value(2)};
+    return UnfinishedSale{*key, lines[0].value(2), lines[0].value(3) == voidedWord};
 }
 
 std::optional<DocumentKey> takeBackUnfinished(Context& context) {
-    const std::optional<UnfinishedSale> sale = recallUnfinished(context);
-    const bool voided = sale && voidLeftInEntry(context, sale->key, sale->session);
+    std::optional<UnfinishedSale> sale = recallUnfinished(context);
+    if (sale && !sale->voided && voidLeftInEntry(context, sale->key, sale->session)) {
+        sale->voided = true;
+        // Should the till stop before the cashier reads it, the next login tells it.
+        std::ignore = write(context, *sale);
+    }
+    if (sale && sale->voided)
+        return sale->key;
+    forgetUnfinished(context);
+    return std::nullopt;
+}
+
+void forgetUnfinished(const Context& context) {
     StateFile(context, Remembered::UnfinishedSale).forget();
-    return voided ? std::optional(sale->key) : std::nullopt;
 }
 
 } // namespace pos

@@ -12,7 +12,8 @@ namespace pos {
 /// its next login takes the sale back.
 struct UnfinishedSale {
     DocumentKey key;
-    QString session; ///< the cash session that it was entered in
+    QString session;     ///< the cash session that it was entered in
+    bool voided = false; ///< by a login whose cashier has not yet read so
 };
 
 /// Overwrites the one remembered before. False when the file could not be written; the sale goes on.
@@ -21,9 +22,13 @@ struct UnfinishedSale {
 /// Empty when there is none, or the file cannot be read as one.
 [[nodiscard]] std::optional<UnfinishedSale> recallUnfinished(const Context& context);
 
-/// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header,
-/// then forgets it: its number shows as used by a voided sale, and nothing of it is counted anywhere. Gives the sale
-/// when it voided one.
+/// Voids the sale remembered, as its console's void does, if it still has lines that are not voided and no header: its
+/// number shows as used by a voided sale, and nothing of it is counted anywhere. Gives the sale when it voided one, or
+/// when an earlier login did and its cashier may not have read so; the sale is then remembered as voided until
+/// forgetUnfinished(). Forgets any other.
 std::optional<DocumentKey> takeBackUnfinished(Context& context);
+
+/// Once the cashier has read that the sale was voided.
+void forgetUnfinished(const Context& context);
 
 } // namespace pos

@@ -1,5 +1,6 @@
 #include "pos/sale/pending/pick_up.hpp"
 
+#include "ground/db/error.hpp"
 #include "pos/sale/completion/confirmation.hpp"
 #include "pos/sale/completion/payable.hpp"
 #include "pos/sale/payment/collection.hpp"
@@ -7,6 +8,7 @@
 #include "pos/sale/payment/screens/payment_screen.hpp"
 #include "pos/session/cash_session.hpp"
 #include "pos/till/audit.hpp"
+#include "pos/till/wording.hpp"
 
 namespace pos {
 namespace {
@@ -14,12 +16,20 @@ namespace {
 /// Settling a ticket of an older session than this is audited.
 constexpr int daysOfGrace = 2;
 
-/// What became of the ticket.
+/// What became of the ticket. An error of the database, such as a full disk, says on its way out that the ticket stays
+/// pending as it was, or as far as the payment got.
 PaymentResult takePayment(Till& till, const DocumentKey& ticket, const QString& session) {
-    return settlePayment(till, ticket, session, Printing::UnprintedVouchers,
-                         [&](const std::function<void()>& meanwhile) {
-                             return runPaymentScreen(till, ticket, ticketPayable(till, ticket), meanwhile);
-                         });
+    try {
+        return settlePayment(till, ticket, session, Printing::UnprintedVouchers,
+                             [&](const std::function<void()>& meanwhile) {
+                                 return runPaymentScreen(till, ticket, ticketPayable(till, ticket), meanwhile);
+                             });
+    } catch (db::Error& error) {
+        error.tellAftermath("La venta " + documentName(ticket) +
+                            " queda pendiente, con los pagos que tenía y los que llegaron a guardarse: al volver, "
+                            "levántela con F7 y termine de cobrarla.");
+        throw;
+    }
 }
 
 } // namespace

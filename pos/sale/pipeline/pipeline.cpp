@@ -16,6 +16,7 @@
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/numbering.hpp"
+#include "schema/payments.hpp"
 #include "schema/prices.hpp"
 
 namespace pos {
@@ -63,7 +64,19 @@ private:
                                  : QString("La venta en curso");
         if (!pending_)
             return sale + " no quedó terminada: al volver, pase sus artículos de nuevo.";
-        return sale + " quedó pendiente, con los pagos ya tomados: al volver, levántela con F7 y termine de cobrarla.";
+        // Asked of the database that failed: a full disk still answers, a lost connection does not.
+        std::optional<bool> paidInPart;
+        try {
+            paidInPart = till_.db.from(KPAGO).key(sale_.key.type, sale_.key.number).exists();
+        } catch (const std::exception&) {
+        }
+        if (!paidInPart)
+            return sale + " quedó pendiente: al volver, levántela con F7 y cobre lo que falte.";
+        return sale + (*paidInPart
+                           ? " quedó pendiente, con los pagos ya tomados: al volver, levántela con F7 y termine "
+                             "de cobrarla."
+                           : " quedó pendiente, sin ningún pago guardado: al volver, levántela con F7 y "
+                             "cóbrela.");
     }
 
     void completeTicket() {

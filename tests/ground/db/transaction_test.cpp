@@ -187,6 +187,33 @@ TEST_F(Transactions, APartThatCouldNotBeKeptIsStillThereToGoBackTo) {
     EXPECT_EQ(db.from(ARTICLE).count(), 0);
 }
 
+// A program that vanishes inside a transaction, its machine cut off with the connection open, holds its rows only for
+// as long as the connection's idle-in-transaction limit (dbidleintransaction): the server ends it then, and whoever
+// waits for those rows has them. Left to the server's defaults, it held them for hours.
+TEST_F(Transactions, AConnectionLeftIdleInATransactionLetsGoOfItsRowsWithinItsLimit) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server keeps a connection that nobody speaks on";
+    article("A");
+    ChildProcess vanishing([&](const Channel& test) {
+        db::Source source = scratch.source();
+        source.idleInTransaction = 1s;
+        db::Database mine(source);
+        const db::Transaction transaction(mine);
+        mine.update(mine.findForUpdate(ARTICLE, "A")->set(ARTICLE.Name, "held"));
+        test.send("held");
+        test.receive(); // silent, until it is killed
+    });
+    ASSERT_EQ(vanishing.receive(), "held");
+    auto taken = std::async(std::launch::async, [&] {
+        db::Database other(scratch.source());
+        other.transact([&] { other.update(other.findForUpdate(ARTICLE, "A")->set(ARTICLE.Name, "taken")); });
+    });
+    EXPECT_EQ(taken.wait_for(15s), std::future_status::ready) << "still held";
+    vanishing.kill();
+    taken.wait();
+    EXPECT_EQ(db.findOrBlank(ARTICLE, "A")[ARTICLE.Name], "taken");
+}
+
 /// Stands for the person who watches an answer that is slow to come: it counts the questions, and gives up at the
 /// third.
 struct Bystander final : db::SlowAnswers {

@@ -545,6 +545,19 @@ TEST(RealDesk, ABoxFromElsewhereWaitsForTheScreenToWaitAndStandsOverWhatItShowsT
     EXPECT_TRUE(thanksEndedByThemselves);
 }
 
+// Boxes alike that came together from elsewhere, such as the failures of a sale's vouchers, are read as one box that
+// says each thing once.
+TEST_F(DeskTest, BoxesAlikeThatCameTogetherAreOneBox) {
+    ui::Screen screen = panel("Venta");
+    screen.key(F10, "Pagar", [&] {
+        for (const char* text : {"No se pudo imprimir el comprobante A 1", "No se pudo imprimir el comprobante A 2",
+                                 "No se pudo imprimir el comprobante A 1"})
+            desk.showWhenIdle({text, {}, Message::Tone::Warning});
+    });
+    opens(screen).press(F10).sees("No se pudo imprimir el comprobante A 1").reads("el comprobante A 2").press(Enter);
+    person.sees("Venta").press(Esc).isDone();
+}
+
 TEST_F(DeskTest, TheScriptStopsAtAScreenThatItDidNotExpect) {
     person.starts([&] { desk.warn("Falla de Numerador"); });
     EXPECT_THAT([&] { person.press(Enter); },

@@ -197,4 +197,48 @@ TEST_F(CashierClose, ASlipIsPrintedOnlyForARecordedWithdrawal) {
 }
 
 } // namespace
+// A till that stops as it takes a withdrawal, before it has printed its slips, has it remembered from before its
+// commit: the next login says whether it was recorded, so that nobody takes the cash twice, and prints its two slips
+// if it was.
+TEST_F(CashierClose, AWithdrawalThatTheTillStoppedAtIsToldAndPrintedAtTheNextLogin) {
+    struct Stopped : std::runtime_error {
+        Stopped() : std::runtime_error("stopped") {}
+    };
+    struct Case {
+        const char* stopped;
+        int statementsAfterItsWrite;
+        QString told;
+        std::size_t slips;
+        Decimal withdrawn;
+    };
+    const std::vector<Case> cases{
+        {"after its commit", 1,
+         "El retiro de $ 500,00 de la sesión " + session + " quedó registrado: no lo haga otra vez", 2, 500},
+        {"at its write", 0, "El retiro de $ 500,00 de la sesión " + session + " no quedó registrado", 0, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.stopped);
+        db.from(KSESION).key(session).update({{KSESION.kSesRetMN, Decimal()}});
+        printer.documents.clear();
+        int after = -1;
+        db.observe([&](std::string_view sql) {
+            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            if (after < 0 && statement.startsWith("update") && statement.contains("ksesion"))
+                after = test.statementsAfterItsWrite;
+            if (after == 0)
+                throw Stopped(); // as a kill there
+            if (after > 0)
+                --after;
+        });
+        EXPECT_THROW(withdraws(session).press(Enter).enters("500"), Stopped);
+        db.observe({});
+        ASSERT_TRUE(printer.documents.empty());
+
+        cashier.starts([this] { tellRememberedWithdrawal(till); }).sees(test.told).press(Enter).isDone();
+        EXPECT_EQ(printer.documents.size(), test.slips);
+        EXPECT_EQ(movements().withdrawn, (Amounts{test.withdrawn, 0}));
+        cashier.starts([this] { tellRememberedWithdrawal(till); }).isDone(); // once
+    }
+}
+
 } // namespace pos

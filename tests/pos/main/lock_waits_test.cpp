@@ -4,6 +4,7 @@
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "pos/sale/promotions/prize_draw.hpp"
 #include "schema/numbering.hpp"
+#include "schema/payments.hpp"
 #include "schema/promotions.hpp"
 #include "schema/sales.hpp"
 #include "tests/support/till/counter_test.hpp"
@@ -157,6 +158,9 @@ TEST_F(NumberRangeWaits, EscGivesTheLineUpAndTheSaleGoesOn) {
     EXPECT_EQ(cashier.strip(), told);
     cashier.press(ui::Esc);
     EXPECT_EQ(cashier.strip(), "");
+    cashier.sees("Se dejó de esperar: " + told.section(" desde las ", 0, 0))
+        .reads("no se guardó y no está en la venta: páselo de nuevo")
+        .press(ui::Enter);
     cashier.sees(titles::console);
     held.reset();
     EXPECT_THAT(storedLines(), IsEmpty());
@@ -165,6 +169,40 @@ TEST_F(NumberRangeWaits, EscGivesTheLineUpAndTheSaleGoesOn) {
     EXPECT_EQ(cashier.field("Sub Total"), "$ 0,00") << "the product that was being stored is given up with its line";
     cashier.press(ui::Enter).scans("100"); // the code typed last is still in its field
     EXPECT_THAT(storedLines(), ElementsAre(yerba));
+}
+
+/// Another program holds the ticket's row as the cashier pays: on a server that row alone.
+class ConfirmationWaits : public CounterTest {
+protected:
+    void SetUp() override {
+        if (testEngine() != tools::Engine::Postgres)
+            GTEST_SKIP() << "on SQLite the payment before it waits for the file already";
+        shop.product(yerba).price(100).vat(22);
+        cashier.starts([&] { pos::runWaitScreen(till); }).sees(titles::waiting);
+        startQuickSale().scans("100").press(ui::F10).sees("Pago en caja");
+        other.introduce("Noctar en SERVIDOR");
+        held.emplace(other);
+        ASSERT_TRUE(other.findForUpdate(KVENTA, QString("TICKAA"), 1));
+    }
+
+    db::Database other{scratch.source()};
+    std::optional<db::Transaction> held;
+    const pos::LockWaits waits{till};
+};
+
+// Given up with Esc, the confirmation is taken back whole: the cashier reads that the sale stays pending with its
+// payment, for F7, and the till waits for the next customer.
+TEST_F(ConfirmationWaits, EscAtTheConfirmationLeavesTheSalePendingAndSaysSo) {
+    cashier.enters("122");
+    EXPECT_EQ(cashier.strip(), stripOfAWait(db, "KVENTA", clock.now()));
+    cashier.press(ui::Esc)
+        .sees("Se dejó de esperar: Registro de KVENTA reservado por Noctar en SERVIDOR")
+        .reads("La venta TICKAA 1 no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7")
+        .press(ui::Enter);
+    cashier.sees(titles::waiting).reads("Modo caja");
+    held.reset();
+    EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
+    EXPECT_TRUE(db.from(KPAGO).key(QString("TICKAA"), 1).exists());
 }
 
 } // namespace

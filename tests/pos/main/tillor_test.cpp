@@ -1,11 +1,13 @@
 #include "pos/main/tillor.hpp"
 
 #include "pos/sale/completion/confirmation.hpp"
-#include "pos/sale/completion/unanswered_confirmation.hpp"
+#include "pos/sale/completion/remembered_confirmation.hpp"
 #include "schema/company.hpp"
 #include "schema/money.hpp"
 #include "schema/sales.hpp"
 #include "tests/pos/main/losing_proxy.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/recorders.hpp"
 #include "tests/support/stopped_backend.hpp"
 #include "tests/support/till/counter_test.hpp"
 #include "tools/demo/demo.hpp"
@@ -235,13 +237,22 @@ TEST_F(Tillor, TheLinesThatADropLeftWithNoHeaderAreVoidedAtTheNextLogin) {
 
     startsOnTheServer();
     identifies(counter, "CAJERA").press(F5).answers("Hay un usuario registrado en este puesto", Answer::Ok);
-    user.sees("Espera por nuevo cliente").reads("La venta TICKAA 1 quedó sin terminar").reads("pase sus artículos");
+    user.sees("El programa se cerró mientras se pasaban los artículos de una venta")
+        .reads("La venta TICKAA 1 quedó sin terminar y se anuló: pase sus artículos de nuevo");
     const pos::SaleHeader voided = storedHeader(context, {"TICKAA", 1});
     EXPECT_EQ(voided.status, SaleStatus::Voided);
     EXPECT_EQ(voided.observation, "ANULADO");
     EXPECT_EQ(voided.session, db.from(KSESION).value(KSESION.ksescod));
     EXPECT_EQ(lineKindsOf(context, {"TICKAA", 1}), "VV");
-    user.press(Esc).sees(login).press(Esc).isDone();
+    // Killed before she read it, the till tells it again at its next start, and then no more.
+    user.walksAway();
+    startsOnTheServer();
+    identifies(counter, "CAJERA").press(F5).answers("Hay un usuario registrado en este puesto", Answer::Ok);
+    user.acknowledges("La venta TICKAA 1 quedó sin terminar y se anuló").sees("Espera por nuevo cliente").press(Esc);
+    identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc);
+    user.walksAway();
+    startsOnTheServer();
+    identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
 }
 
 TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
@@ -253,7 +264,7 @@ TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
     terminateTheTill(db);
     user.enters("50")
         .sees("Se perdió la conexión con la base de datos")
-        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("La venta TICKAA 1 quedó pendiente: al volver, levántela con F7 y cobre lo que falte.")
         .reads("Para el técnico")
         .press(Enter)
         .isDone();
@@ -275,12 +286,39 @@ TEST_F(Tillor, AFullDiskAtThePaymentSaysSoAndThatTheSaleIsPendingForF7) {
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
     user.enters("50")
         .sees("El disco de la base de datos está lleno: avise al técnico y, cuando haya lugar, inicie el programa")
-        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("La venta TICKAA 1 quedó pendiente, sin ningún pago guardado: al volver, levántela con F7 y cóbrela.")
         .reads("Para el técnico: error 13 de la base de datos")
         .press(Enter)
         .isDone();
     EXPECT_FALSE(ranToItsEnd);
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
+}
+
+// The same at a pending ticket picked up with F7: the box names the sale, which stays pending.
+TEST_F(Tillor, AFullDiskAtAPickedUpSaleNamesTheSaleThatStaysPending) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    program.body = [body = program.body](Context& context) {
+        context.db.observe([](std::string_view sql) {
+            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            if (statement.startsWith("insert into") && statement.contains("kpago"))
+                throw db::DiskFull("13", "database or disk is full");
+        });
+        return body(context);
+    };
+    opensASessionOnTheServer();
+    const DocumentKey ticket =
+        StoredSale(context, db.from(KSESION).value(KSESION.ksescod)).sells(100, 1, 100).pending();
+    user.sees("Espera por nuevo cliente").press(F7);
+    if (user.isAt("Levanta tickets pendientes"))
+        user.press(Enter);
+    user.sees("Pago en caja")
+        .enters("50")
+        .sees("El disco de la base de datos está lleno")
+        .reads(QString("La venta %1 %2 queda pendiente").arg(ticket.type).arg(ticket.number))
+        .doesNotRead("Lo que estaba a medio guardar se deshizo")
+        .press(Enter)
+        .isDone();
+    EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenstatus], SaleStatus::Pending);
 }
 
 // The printer tells from its own thread that a voucher could not be written, by a call that waits among the program's
@@ -298,7 +336,9 @@ TEST_F(Tillor, AVoucherThatCannotBePrintedIsToldOverTheThanksOfItsSale) {
         QCoreApplication::processEvents();
         user.looksAgain();
     }
-    user.sees("No se pudo imprimir").reads("no se puede escribir en la carpeta /dev/null/impresos");
+    user.sees("No se pudo imprimir el comprobante ")
+        .reads("(se imprimirá cuando el programa se inicie de nuevo)")
+        .reads("no se puede escribir en la carpeta /dev/null/impresos: no existe");
     EXPECT_EQ(user.sight().behind, "");
     user.press(Enter)
         .sees("Espera por nuevo cliente")
@@ -458,15 +498,23 @@ protected:
     }
 
     void remembersItConfirmedAt(const QDateTime& stamp) {
-        ASSERT_TRUE(pos::rememberUnanswered(context, {ticket, stamp, documents}));
+        std::vector<pos::VoucherToPrint> vouchers;
+        for (const DocumentKey& document : documents)
+            vouchers.push_back({document, {}});
+        ASSERT_TRUE(pos::rememberConfirmation(pos::confirmationsFile(context), {ticket, stamp, vouchers}));
+    }
+
+    [[nodiscard]] bool remembersAny() const {
+        return !pos::recallConfirmations(pos::confirmationsFile(context)).empty();
     }
 
     /// The cashier logs in and reads what became of the sale.
-    ScriptedOperator& logsInAndIsTold() {
+    ScriptedOperator&
+    logsInAndIsTold(const QString& heading = "El programa terminó sin saber si una venta quedó confirmada") {
         starts(counter);
         return identifies(counter, "CAJERA")
             .press(F5)
-            .sees("El programa terminó sin saber si una venta quedó confirmada")
+            .sees(heading)
             .reads(QString("La venta %1 %2").arg(ticket.type).arg(ticket.number));
     }
 
@@ -483,7 +531,7 @@ TEST_F(UnansweredAtTheLastStart, AConfirmationThatWasKeptIsToldAndItsVoucherPrin
     logsInAndIsTold().reads("quedó confirmada y cobrada: no la cobre otra vez").press(Enter);
     user.sees("Creación de sesión de caja");
     EXPECT_EQ(printer.documents.size(), 1U);
-    EXPECT_FALSE(pos::recallUnanswered(context));
+    EXPECT_FALSE(remembersAny());
     user.walksAway();
 }
 
@@ -514,7 +562,84 @@ TEST_F(UnansweredAtTheLastStart, ASaleThatWasNotKeptSaysWhatToDoAndPrintsNothing
             user.sees("Creación de sesión de caja").press(Esc);
         user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
         EXPECT_TRUE(printer.documents.empty());
-        EXPECT_FALSE(pos::recallUnanswered(context));
+        EXPECT_FALSE(remembersAny());
+    }
+}
+
+/// A printer that hears of the first voucher and never prints it, as a till killed once its confirmation has committed.
+class StoppedAtThePrinter final : public report::Printer {
+public:
+    explicit StoppedAtThePrinter(const Channel& test) : test_(test) {}
+    std::optional<QString> print(const report::Document& /*document*/, const QString& /*printerName*/) override {
+        return std::nullopt;
+    }
+    void printLater(const report::Document& /*document*/, const Failed& /*failed*/,
+                    const Printed& /*printed*/) override {
+        test_.send("committed");
+        test_.receive(); // until the test kills it
+    }
+
+private:
+    const Channel& test_;
+};
+
+// The till is killed once the commit that confirms the sale is on the disk, before it has printed the voucher: the
+// sale was remembered before that commit, so the next login tells the cashier that it was paid, not to charge it again,
+// and prints its voucher, once. Killed while the payment screen waits for the key, the sale is pending, and the login
+// says so, with its payments.
+TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPrintsWhatItDidNot) {
+    struct Case {
+        const char* killed;
+        pos::PaymentResult paid;
+        QString heading;
+        QString told;
+        qsizetype printed;
+        SaleStatus status;
+    };
+    const std::vector<Case> cases{
+        {"after the commit", pos::PaymentResult::Paid, "El programa se cerró sin terminar una venta",
+         "quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.", 1, SaleStatus::Confirmed},
+        {"at the payment screen", pos::PaymentResult::LeftPending, "El programa se cerró sin terminar una venta",
+         "no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7", 0, SaleStatus::Pending},
+    };
+    const QString session = shop.session(staff::supervisor, today).key();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.killed);
+        sellsPending();
+        printer.documents.clear();
+        ChildProcess till([&](const Channel& channel) {
+            db::Database own(scratch.source());
+            RecordingOperator nobody(own);
+            StoppedAtThePrinter stopped(channel);
+            pos::Till mine(Context{own, clock, settings, nobody, stopped, random, "CAJA1"});
+            mine.branch = seed::mainBranch;
+            mine.user = staff::supervisor;
+            mine.mode = TillMode::Cashier;
+            mine.session = session;
+            pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
+                               [&](const std::function<void()>& meanwhile) {
+                                   meanwhile();
+                                   if (test.paid != pos::PaymentResult::Paid) {
+                                       channel.send("paying");
+                                       channel.receive();
+                                   }
+                                   return test.paid;
+                               });
+        });
+        EXPECT_EQ(till.receive(), test.paid == pos::PaymentResult::Paid ? "committed" : "paying");
+        till.kill();
+        EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenstatus], test.status);
+        EXPECT_TRUE(printer.documents.empty());
+
+        logsInAndIsTold(test.heading).reads(test.told).press(Enter);
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        user.sees("Espera por nuevo cliente").press(Esc).sees(login);
+        EXPECT_EQ(printer.documents.size(), test.printed);
+        EXPECT_FALSE(remembersAny());
+        identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc);
+        user.isDone();
+        EXPECT_EQ(printer.documents.size(), test.printed) << "once";
     }
 }
 
@@ -571,6 +696,20 @@ TEST_F(HungServer, AtTheLimitTheTillGivesTheServerUpAndSaysWhatBecameOfTheSale) 
     EXPECT_FALSE(ranToItsEnd);
 }
 
+// What the cashier types while the till waits is for the screen that waited: at the limit, the box that says that the
+// till gives the server up and ends stays until she answers it, and promises no code scanned meanwhile.
+TEST_F(HungServer, WhatIsTypedDuringTheWaitDoesNotAnswerTheBoxThatEndsTheTill) {
+    user.waits(2s).reads("Esperando a la base de datos").press(Enter).scans("100").press(Esc).waits(16500ms);
+    user.sees("Se perdió la conexión con la base de datos")
+        .reads("El servidor no respondió en 20 segundos")
+        .doesNotRead("lectura en espera")
+        .waits(1s)
+        .sees("Se perdió la conexión con la base de datos")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+}
+
 // The server stops answering the till as the cashier pays: at the limit the till gives the connection up, says that the
 // sale stays pending with what was paid, for F7, and ends; once the server goes on, nothing was confirmed or printed.
 TEST_F(LostConfirmation, AServerThatStopsAnsweringAtThePayKeyLeavesTheSalePendingForF7) {
@@ -578,12 +717,24 @@ TEST_F(LostConfirmation, AServerThatStopsAnsweringAtThePayKeyLeavesTheSalePendin
     std::optional<StoppedBackend> stopped(std::in_place, db, "Tillor en CAJA1");
     user.enters("122").waits(2s).reads("Esperando a la base de datos").waits(19s);
     user.sees("Se perdió la conexión con la base de datos")
-        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7")
+        .reads("La venta TICKAA 1 quedó pendiente: al volver, levántela con F7 y cobre lo que falte.")
         .reads("El servidor no respondió en 20 segundos")
         .press(Enter)
         .isDone();
     stopped->goesOn();
     EXPECT_EQ(ticketStatus(), SaleStatus::Pending);
+    EXPECT_EQ(vouchersPrinted(), 0);
+    // The next login tells it, as the sale was remembered once the payment screen opened.
+    startsOn(onServer(scratch.source().name));
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .answers("Hay un usuario registrado en este puesto", Answer::Ok)
+        .sees("El programa se cerró sin terminar una venta")
+        .reads("La venta TICKAA 1 no quedó confirmada: queda pendiente")
+        .press(Enter)
+        .sees("Espera por nuevo cliente")
+        .press(Esc);
+    user.press(Esc).isDone();
     EXPECT_EQ(vouchersPrinted(), 0);
 }
 

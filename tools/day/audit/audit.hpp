@@ -18,16 +18,18 @@ struct Finding {
 
 /// A stretch of time at whose end the till of a cashier (his user code) was stopped short, by a kill, a cut of the
 /// power or a fault of the database, or in which the disk of every till (0) was full. A voucher of a sale that it
-/// confirmed within it may never have been written.
+/// confirmed within it may never have been written then; a till that starts again prints it as its cashier logs in.
 struct Interruption {
     int user = 0;
     QDateTime from;
     QDateTime to;
+    bool startedAgain = true; ///< the till was started again after it; always, for a full disk
 };
 
 struct Verdict {
-    QList<Finding> findings;          ///< everything that is wrong
-    int unprintedByInterruptions = 0; ///< signed documents without a voucher, whose till an interruption stopped
+    QList<Finding> findings; ///< everything that is wrong
+    /// Signed documents without a voucher, whose till an interruption stopped and never started again.
+    int unprintedByInterruptions = 0;
 };
 
 /// `certificateFile` is the company's, and the only one trusted; `pdfFolder` holds what the programs printed.
@@ -48,7 +50,8 @@ std::future<QList<Finding>> examineSignedDocuments(const PlainSql& sql, const QS
 std::future<QList<Finding>> examinePrintouts(const PlainSql& sql, const QString& pdfFolder, Pool& pool);
 /// Whether every fiscal voucher in `pdfFolder` adds up (its SubTotal less Descuentos plus Recargos, and its financing
 /// table, each make its Total), prints each line as its CFE's item where prices include VAT, and whether every signed
-/// document has one. Those that have none because an interruption stopped their till are only counted.
+/// document has one. Those that have none because an interruption stopped their till, which never started again, are
+/// only counted.
 struct VoucherAudit {
     QList<Finding> findings;
     int interrupted = 0;

@@ -195,6 +195,14 @@ bool wasInterrupted(const Interruption* stop, const std::vector<QDateTime>& prin
     return later == printedByTill.end() || *later > stop->to;
 }
 
+/// Whether the till of `user` was started again after a stop that ended at or after `confirmed`: its next login then
+/// printed what the stop left unprinted.
+bool startedAgainAfter(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
+    return std::ranges::any_of(interruptions, [&](const Interruption& stop) {
+        return stop.user == user && stop.startedAgain && stop.to >= confirmed;
+    });
+}
+
 /// When its till was next stopped, as the finding of a voucher never printed tells it.
 QString described(const Interruption* stop) {
     const auto time = [](const QDateTime& moment) { return moment.toString("HH:mm:ss.zzz"); };
@@ -233,7 +241,8 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
             const int user = row[6].toInt();
             const QDateTime confirmed = momentOf(row[5]);
             const Interruption* stop = nextStopOf(interruptions, user, confirmed);
-            if (wasInterrupted(stop, printedByTill.value(user), confirmed))
+            if (wasInterrupted(stop, printedByTill.value(user), confirmed) &&
+                !startedAgainAfter(interruptions, user, confirmed))
                 ++audit.interrupted;
             else
                 audit.findings.push_back({name, "it is signed and its voucher was never printed: confirmed at " +

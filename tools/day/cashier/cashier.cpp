@@ -68,6 +68,20 @@ void Cashier::logIn(const QString& name, ui::Key mode) {
     person_.enters(name).types(password).press(mode);
     if (const QString takeOver = "Hay un usuario registrado en este puesto"; person_.isAt(takeOver))
         person_.answers(takeOver, Answer::Ok);
+    // What the till left when it stopped: the sales that it was paying, and the one whose lines it was entering.
+    const QStringList toldOfWhatWasLeft{
+        "El programa se cerró sin terminar una venta", "El programa terminó sin saber si una venta quedó confirmada",
+        "quedó sin terminar y se anuló", "El programa se cerró antes de imprimir un retiro",
+        "El programa se cerró mientras registraba un retiro"};
+    for (bool told = true; told;) {
+        told = false;
+        for (const QString& notice : toldOfWhatWasLeft) {
+            if (!told && person_.isAt(notice)) {
+                person_.acknowledges(notice);
+                told = true;
+            }
+        }
+    }
     if (const QString askFloat = "Creación de sesión de caja"; person_.isAt(askFloat))
         person_.sees(askFloat).enters("3000");
     person_.sees(waiting);

@@ -20,9 +20,9 @@ TEST_F(SaleNumbering, UsesUpTheOldestValidRangeAndThenStartsTheNextAtItsFirstNum
     shop.range("TICK", today.addDays(1)).series("FU");
     shop.range("TICK", today, 2);
 
-    EXPECT_EQ(drawNumber(context, "TICK", 1), (DocumentKey{"TICKAB", 50}));
-    EXPECT_EQ(drawNumber(context, "TICK", 1), (DocumentKey{"TICKAC", 1001}));
-    EXPECT_EQ(drawNumber(context, "TICK", 1), std::nullopt);
+    EXPECT_EQ(drawNumber(context, "TICK", 1, db::Durability::Redoable), (DocumentKey{"TICKAB", 50}));
+    EXPECT_EQ(drawNumber(context, "TICK", 1, db::Durability::Redoable), (DocumentKey{"TICKAC", 1001}));
+    EXPECT_EQ(drawNumber(context, "TICK", 1, db::Durability::Redoable), std::nullopt);
 }
 
 TEST_F(SaleNumbering, TheFirstLineNumbersTheDocumentAndWithoutANumberNothingIsStored) {
@@ -56,7 +56,8 @@ TEST_F(SaleNumbering, EightTillsDrawingAtOnceNeverShareOrSkipANumber) {
             test.send("ready");
             test.receive();
             for (int draw = 0; draw < drawsPerTill; ++draw)
-                test.send(QString::number(drawNumber(own, "TICK", 1).value_or(DocumentKey{}).number));
+                test.send(QString::number(
+                    drawNumber(own, "TICK", 1, db::Durability::Redoable).value_or(DocumentKey{}).number));
         });
         ASSERT_EQ(tills.back().receive(), "ready");
     }

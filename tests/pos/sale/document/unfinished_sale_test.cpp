@@ -3,8 +3,10 @@
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/orders/order_pick_up.hpp"
 #include "tests/support/shop/till_test.hpp"
+#include "tools/power_cut/power_cut.hpp"
 #include "tools/sales/stored_sale.hpp"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace pos {
@@ -41,6 +43,9 @@ TEST_F(UnfinishedSales, TheSaleThatTheTillLeftWithNoHeaderIsVoidedInItsOwnSessio
     EXPECT_EQ(voided.session, yesterdays);
     EXPECT_EQ(voided.workstation, till.workstation);
     EXPECT_EQ(lineKindsOf(till, sale), "VV");
+    EXPECT_EQ(takeBackUnfinished(till), sale) << "again, until the cashier has read it";
+    EXPECT_EQ(lineKindsOf(till, sale), "VV");
+    forgetUnfinished(till);
     EXPECT_FALSE(recallUnfinished(till));
     EXPECT_FALSE(takeBackUnfinished(till));
     EXPECT_FALSE(db.find(KVENTA, others.type, others.number));
@@ -120,6 +125,45 @@ TEST_F(UnfinishedSales, ATillStoppedBeforeItsFirstLineCommittedLeavesNoOtherTill
         EXPECT_NE(recallUnfinished(till)->key, others.key);
         EXPECT_FALSE(takeBackUnfinished(till));
         EXPECT_FALSE(db.find(KVENTA, others.key.type, others.key.number));
+    }
+}
+
+// The number of a sale is on the disk before the file that remembers the sale names it, on each road by which a sale
+// draws it: a cut of the power that took the number back would leave it for another till to draw, and this one's next
+// login would void that till's sale. On SQLite the disk is watched; a server's is its own.
+TEST_F(UnfinishedSales, ARememberedSalesNumberIsOnTheDiskBeforeTheFileNamesIt) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "the disk of a server cannot be watched from here";
+    power_cut::install(QFileInfo(scratch.source().name).path(), false);
+    db::Source watched = scratch.source();
+    watched.files.beneath = power_cut::layerName;
+    db::Database through(watched);
+    Context entering{through, clock, settings, person, printer, random, "CAJA1"};
+    struct Case {
+        const char* road;
+        std::function<void(OpenDocument&)> firstLine;
+    };
+    const std::vector<Case> cases{
+        {"a line stored at once", [&](OpenDocument& sale) { std::ignore = appendLine(entering, sale, {.price = 78}); }},
+        {"a line stored once the console shows it",
+         [&](OpenDocument& sale) {
+             if (const std::function<void()> insert = nextLineInsert(entering, sale, {.price = 78}))
+                 insert();
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.road);
+        OpenDocument sale{{"TICK"}, seed::mainBranch};
+        std::optional<std::int64_t> syncsWhenNamed;
+        const std::int64_t syncsBefore = power_cut::syncs();
+        sale.whenNumbered = [&](const DocumentKey& key) {
+            syncsWhenNamed = power_cut::syncs();
+            std::ignore = rememberUnfinished(entering, {key, till.session});
+        };
+        test.firstLine(sale);
+        ASSERT_TRUE(syncsWhenNamed);
+        EXPECT_GT(*syncsWhenNamed, syncsBefore);
+        EXPECT_EQ(recallUnfinished(till)->key, sale.key);
     }
 }
 

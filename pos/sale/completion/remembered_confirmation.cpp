@@ -1,0 +1,104 @@
+#include "pos/sale/completion/remembered_confirmation.hpp"
+
+#include "pos/till/wording.hpp"
+
+#include <mutex>
+
+namespace pos {
+namespace {
+
+// A confirmation is a line "venta TICKAA 25 STAMP", its stamp "-" while it has none, and a line "comprobante TICKAA
+// 26 DIGEST" for each of its vouchers, its digest "-" when it has none. A file written before there were several
+// holds a single one: the ticket and its stamp on the first line, and each voucher on a line of its own.
+const QString saleWord = QStringLiteral("venta");
+const QString voucherWord = QStringLiteral("comprobante");
+const QString none = QStringLiteral("-");
+
+/// The printer's thread forgets what it has printed while the till remembers the next sale.
+std::mutex& fileTurns() {
+    static std::mutex turns;
+    return turns;
+}
+
+QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
+    QStringList lines;
+    for (const RememberedConfirmation& confirmation : confirmations) {
+        lines += QStringList{saleWord, documentName(confirmation.ticket),
+                             confirmation.wentUnanswered() ? confirmation.stamp.toString(Qt::ISODate) : none}
+                     .join(' ');
+        for (const VoucherToPrint& voucher : confirmation.vouchers) {
+            lines += QStringList{voucherWord, documentName(voucher.document),
+                                 voucher.digest.isEmpty() ? none : voucher.digest}
+                         .join(' ');
+        }
+    }
+    return lines;
+}
+
+std::vector<RememberedConfirmation> read(const StateFile& file) {
+    std::vector<RememberedConfirmation> confirmations;
+    const std::vector<QStringList> lines = file.lines();
+    const bool sinceSeveral = !lines.empty() && lines[0].value(0) == saleWord;
+    for (const QStringList& line : lines) {
+        const bool isSale = sinceSeveral ? line.value(0) == saleWord : confirmations.empty();
+        const QStringList words = sinceSeveral ? line.mid(1) : line;
+        const std::optional<DocumentKey> key = keyInWords(words);
+        if (!key)
+            continue;
+        const QString last = words.value(2);
+        if (isSale) {
+            confirmations.push_back(
+                {.ticket = *key, .stamp = last == none ? QDateTime() : QDateTime::fromString(last, Qt::ISODate)});
+        } else if (!confirmations.empty()) {
+            confirmations.back().vouchers.push_back({*key, last == none ? QString() : last});
+        }
+    }
+    return confirmations;
+}
+
+bool write(const StateFile& file, const std::vector<RememberedConfirmation>& confirmations) {
+    return confirmations.empty() ? file.forget() : file.write(linesOf(confirmations));
+}
+
+} // namespace
+
+StateFile confirmationsFile(const Context& context) {
+    return {context, Remembered::Confirmations};
+}
+
+bool rememberConfirmation(const StateFile& file, const RememberedConfirmation& confirmation) {
+    const std::scoped_lock turn(fileTurns());
+    std::vector<RememberedConfirmation> confirmations = read(file);
+    std::erase_if(confirmations,
+                  [&](const RememberedConfirmation& each) { return each.ticket == confirmation.ticket; });
+    confirmations.push_back(confirmation);
+    return write(file, confirmations);
+}
+
+std::vector<RememberedConfirmation> recallConfirmations(const StateFile& file) {
+    const std::scoped_lock turn(fileTurns());
+    return read(file);
+}
+
+bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
+    const std::scoped_lock turn(fileTurns());
+    std::vector<RememberedConfirmation> confirmations = read(file);
+    if (std::erase_if(confirmations, [&](const RememberedConfirmation& each) { return each.ticket == ticket; }) == 0)
+        return true;
+    return write(file, confirmations);
+}
+
+void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
+    const std::scoped_lock turn(fileTurns());
+    std::vector<RememberedConfirmation> confirmations = read(file);
+    const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
+    if (confirmation == confirmations.end() || std::erase_if(confirmation->vouchers, [&](const VoucherToPrint& each) {
+                                                   return each.document == voucher;
+                                               }) == 0)
+        return;
+    if (confirmation->vouchers.empty())
+        confirmations.erase(confirmation);
+    std::ignore = write(file, confirmations);
+}
+
+} // namespace pos

@@ -1,0 +1,48 @@
+#pragma once
+#include "ground/core/context.hpp"
+#include "pos/till/state_files.hpp"
+#include "schema/document_key.hpp"
+
+#include <QDateTime>
+
+#include <optional>
+#include <vector>
+
+namespace pos {
+
+/// A voucher that a confirmation is to print.
+struct VoucherToPrint {
+    DocumentKey document;
+    QString digest; ///< of the CFE that the confirmation stores for the document; empty when it signs none
+};
+
+/// A confirmation that the till remembers from before its commit until its vouchers are printed, in a small file of
+/// its own (`StateFile`): a till that stops in between, killed, its power or its connection cut, finds out at its next
+/// login what became of the sale, tells the cashier, and prints the vouchers that were not.
+struct RememberedConfirmation {
+    DocumentKey ticket;
+    /// Of the confirmation whose commit was sent and never answered, as `confirmTicket` stamps the documents: the
+    /// ticket that it kept is stamped so many seconds later. Empty while nothing is known to have been sent.
+    QDateTime stamp;
+    std::vector<VoucherToPrint> vouchers;
+
+    [[nodiscard]] bool wentUnanswered() const { return stamp.isValid(); }
+};
+
+/// The file of the till's remembered confirmations, which may be written on any thread.
+[[nodiscard]] StateFile confirmationsFile(const Context& context);
+
+/// Adds a confirmation to those remembered, in place of one of the same ticket. False when the file could not be
+/// written.
+[[nodiscard]] bool rememberConfirmation(const StateFile& file, const RememberedConfirmation& confirmation);
+
+/// Each one remembered, oldest first; empty when there is none, or the file cannot be read as any.
+[[nodiscard]] std::vector<RememberedConfirmation> recallConfirmations(const StateFile& file);
+
+/// Forgets the confirmation of that ticket. False when it is still remembered.
+bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
+
+/// Forgets that voucher of the ticket's confirmation, once it is printed, and the confirmation with its last one.
+void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
+
+} // namespace pos

@@ -1,0 +1,45 @@
+#include "pos/till/server_process.hpp"
+
+#include "ground/db/database.hpp"
+#include "pos/till/state_files.hpp"
+
+namespace pos {
+namespace {
+
+StateFile processFile(const Context& context) {
+    return {context, Remembered::ServerProcess};
+}
+
+std::optional<db::ServerProcess> recalled(const Context& context) {
+    const std::vector<QStringList> lines = processFile(context).lines();
+    if (lines.empty() || lines[0].size() < 2)
+        return std::nullopt;
+    bool isNumber = false;
+    bool isMoment = false;
+    const db::ServerProcess process{lines[0][0].toLongLong(&isNumber), lines[0][1].toLongLong(&isMoment)};
+    return isNumber && isMoment ? std::optional(process) : std::nullopt;
+}
+
+} // namespace
+
+void endLeftServerProcess(Context& context) {
+    const std::optional<db::ServerProcess> current = context.db.serverProcess();
+    if (!current)
+        return;
+    if (const std::optional<db::ServerProcess> left = recalled(context); left && left != current) {
+        try {
+            context.db.endServerProcess(*left);
+        } catch (const db::ConnectionLost&) {
+            // It ends once it is out of the commit that holds it, if the server ever lets it: the till goes on.
+        }
+    }
+    rememberServerProcess(context);
+}
+
+void rememberServerProcess(const Context& context) {
+    if (const std::optional<db::ServerProcess> current = context.db.serverProcess())
+        std::ignore = processFile(context).write(
+            {QString::number(current->id) + ' ' + QString::number(current->startedMicroseconds)});
+}
+
+} // namespace pos

@@ -1,0 +1,58 @@
+#include "pos/till/server_process.hpp"
+
+#include "ground/db/database.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/shop/till_test.hpp"
+
+#include <csignal>
+#include <future>
+#include <unistd.h>
+
+namespace pos {
+namespace {
+
+using namespace std::chrono_literals;
+using ServerProcesses = TillTest;
+
+// A till whose machine stopped dead inside a transaction leaves its server's process holding the branch's number
+// range. Started again, the till ends that process of its own, and the range is free at once; a process of another
+// till, or its own current one, it leaves alone.
+TEST_F(ServerProcesses, ATillThatStartsAgainEndsTheProcessThatItLeft) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server keeps a process for each connection";
+    ChildProcess left([&](const Channel& test) {
+        db::Database own(scratch.source());
+        Context started{own, clock, settings, person, printer, random, "CAJA1"};
+        endLeftServerProcess(started);
+        const db::Transaction transaction(own);
+        std::ignore = own.from(VTIPSUC).forUpdate().all();
+        test.send(QString::number(::getpid()));
+        test.receive(); // stopped, until it is killed
+    });
+    ChildProcess another([&](const Channel& test) {
+        db::Database own(scratch.source());
+        Context started{own, clock, settings, person, printer, random, "CAJA2"};
+        endLeftServerProcess(started);
+        test.send("started");
+        test.receive();
+        test.send(QString::number(own.execSQL("SELECT 1").rows.size()));
+    });
+    ::kill(left.receive().toInt(), SIGSTOP); // as a machine that stopped dead: the connection stays open
+    ASSERT_EQ(another.receive(), "started");
+
+    endLeftServerProcess(till); // the till at CAJA1 starts again
+    auto drawn = std::async(std::launch::async, [&] {
+        db::Database other(scratch.source());
+        other.transact([&] { std::ignore = other.from(VTIPSUC).forUpdate().all(); });
+    });
+    EXPECT_EQ(drawn.wait_for(10s), std::future_status::ready) << "the range is still held";
+    left.kill();
+    drawn.wait();
+    another.send("go");
+    EXPECT_EQ(another.receive(), "1") << "another till's connection stands";
+    endLeftServerProcess(till);
+    EXPECT_EQ(db.execSQL("SELECT 1").rows.size(), 1U) << "its own connection stands";
+}
+
+} // namespace
+} // namespace pos
