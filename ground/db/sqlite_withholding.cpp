@@ -60,18 +60,11 @@ int Withholding::decide(int action, const char* first, const char* second, const
     case SQLITE_CREATE_VTABLE:
         return inTemp ? SQLITE_OK
                       : refuse("Esta conexión no crea tablas virtuales permanentes: otras las leerían sin sus límites");
-    case SQLITE_ALTER_TABLE:
-        if (holdsWithheld(second))
-            return refuse("Esta conexión no modifica la tabla " + QString::fromUtf8(second) +
-                          ", que tiene columnas que no lee");
-        break;
+    case SQLITE_ALTER_TABLE: return refuseOnWithheld(second, "no modifica la tabla");
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_TEMP_INDEX:
         // An index's order tells how the values that it holds compare with those of rows of one's own.
-        if (holdsWithheld(second))
-            return refuse("Esta conexión no crea índices en la tabla " + QString::fromUtf8(second) +
-                          ", que tiene columnas que no lee");
-        break;
+        return refuseOnWithheld(second, "no crea índices en la tabla");
     case SQLITE_ATTACH:
         // VACUUM takes an empty name for the copy that it makes and puts back; any other is a file.
         if (first != nullptr && *first != '\0')
@@ -90,6 +83,12 @@ bool Withholding::isWithheld(const char* table, const char* column) const {
 
 bool Withholding::holdsWithheld(const char* table) const {
     return std::ranges::any_of(columns_, [&](const auto& withheld) { return sameName(table, withheld.first); });
+}
+
+int Withholding::refuseOnWithheld(const char* table, const char* what) {
+    if (!holdsWithheld(table))
+        return SQLITE_OK;
+    return refuse(QString("Esta conexión %1 %2, que tiene columnas que no lee").arg(what, QString::fromUtf8(table)));
 }
 
 int Withholding::refuse(const QString& why) {

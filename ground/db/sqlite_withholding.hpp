@@ -43,6 +43,8 @@ private:
     int decide(int action, const char* first, const char* second, const char* schema);
     [[nodiscard]] bool isWithheld(const char* table, const char* column) const;
     [[nodiscard]] bool holdsWithheld(const char* table) const;
+    /// Refuses what the statement does to a table that holds a withheld column, saying what it would do.
+    int refuseOnWithheld(const char* table, const char* what);
     int refuse(const QString& why);
 
     sqlite3* connection_;

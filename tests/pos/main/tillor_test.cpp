@@ -36,6 +36,18 @@ protected:
         shop.menu(supervisorMenu, "Principal").option("Prueba", "").openTo(staff::supervisor);
     }
 
+    /// The disk fills as the program is to store its first payment.
+    void fillsTheDiskAtTheFirstPayment() {
+        program.body = [body = program.body](Context& context) {
+            context.db.observe([](std::string_view sql) {
+                const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+                if (statement.startsWith("insert into") && statement.contains("kpago"))
+                    throw db::DiskFull("13", "database or disk is full");
+            });
+            return body(context);
+        };
+    }
+
     ScriptedOperator& starts(Counter& at) {
         return at.person.starts([this, &at] { ranToItsEnd = pos::runTill(at.till); });
     }
@@ -273,15 +285,7 @@ TEST_F(Tillor, ADropAtThePaymentSaysTheSaleIsPendingForF7) {
 
 TEST_F(Tillor, AFullDiskAtThePaymentSaysSoAndThatTheSaleIsPendingForF7) {
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    // The disk fills as the first payment is to be stored.
-    program.body = [body = program.body](Context& context) {
-        context.db.observe([](std::string_view sql) {
-            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
-            if (statement.startsWith("insert into") && statement.contains("kpago"))
-                throw db::DiskFull("13", "database or disk is full");
-        });
-        return body(context);
-    };
+    fillsTheDiskAtTheFirstPayment();
     opensASessionOnTheServer();
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
     user.enters("50")
@@ -297,14 +301,7 @@ TEST_F(Tillor, AFullDiskAtThePaymentSaysSoAndThatTheSaleIsPendingForF7) {
 // The same at a pending ticket picked up with F7: the box names the sale, which stays pending.
 TEST_F(Tillor, AFullDiskAtAPickedUpSaleNamesTheSaleThatStaysPending) {
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    program.body = [body = program.body](Context& context) {
-        context.db.observe([](std::string_view sql) {
-            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
-            if (statement.startsWith("insert into") && statement.contains("kpago"))
-                throw db::DiskFull("13", "database or disk is full");
-        });
-        return body(context);
-    };
+    fillsTheDiskAtTheFirstPayment();
     opensASessionOnTheServer();
     const DocumentKey ticket =
         StoredSale(context, db.from(KSESION).value(KSESION.ksescod)).sells(100, 1, 100).pending();
