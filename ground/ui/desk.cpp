@@ -87,6 +87,18 @@ Sight Desk::sight() const {
         stack_.back()->describe(sight);
     if (backdrop_)
         sight.behind = backdropTitle_;
+    if (!stack_.empty() && stack_.back()->screen().shape() == Screen::Shape::Box) {
+        const auto panel = std::find_if(std::next(stack_.rbegin()), stack_.rend(), [](const Showing* showing) {
+            return showing->screen().shape() == Screen::Shape::Panel;
+        });
+        if (backdrop_ && (panel == stack_.rend() || backdropSerial_ >= (*panel)->serial())) {
+            sight.beneath << backdropTitle_;
+        } else if (panel != stack_.rend()) {
+            Sight under;
+            (*panel)->describe(under);
+            sight.beneath << under.texts << under.keys;
+        }
+    }
     sight.strip = window_->strip();
     sight.texts << sight.status << sight.strip;
     sight.texts.removeAll(QString());

@@ -32,6 +32,9 @@ struct Sight {
     QString status;
     QString strip;
     QString behind; ///< the title of the panel that closed last, while its picture is still behind the front
+    /// While a box is in front: the texts and the active keys of the panel that it stands over, as last painted, or
+    /// "behind" alone when that panel's picture stands in for what lies under it.
+    QStringList beneath;
 };
 
 } // namespace ui

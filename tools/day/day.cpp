@@ -259,6 +259,23 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
     return outcome;
 }
 
+QStringList voidsOfSalesNotStarted(const std::vector<Shift>& shifts) {
+    QStringList faults;
+    for (std::size_t till = 0; till < shifts.size(); ++till) {
+        const QString voider = workstationOf(static_cast<int>(till) + 1);
+        for (const QString& sale : shifts[till].voidedAtLogin) {
+            if (!shifts[till].named.contains(sale))
+                faults << sale + ": voided as unfinished at a login of " + voider + ", whose file never named it";
+            for (std::size_t other = 0; other < shifts.size(); ++other) {
+                if (other != till && shifts[other].named.contains(sale))
+                    faults << sale + ": voided as unfinished at a login of " + voider + ", though " +
+                                  workstationOf(static_cast<int>(other) + 1) + " had started it too";
+            }
+        }
+    }
+    return faults;
+}
+
 QString certificateOf(const tools::ScratchDatabase& shop) {
     return shop.path("ceibo.pem");
 }

@@ -30,6 +30,11 @@ struct Outcome {
     std::vector<audit::Interruption> interruptions;
 };
 
+/// Each sale that a login voided as unfinished although its own till had not started it: one that the till's file of
+/// the sale being entered never named, or that another till's file named too, as when a number drawn by one till is
+/// given back by a cut of the server's power and drawn again by another. Shifts are in the order of their tills.
+QStringList voidsOfSalesNotStarted(const std::vector<Shift>& shifts);
+
 /// Where the day tells how it goes, a line every 10 seconds.
 using Progress = std::function<void(const QString& line)>;
 

@@ -108,7 +108,13 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     for (const QStringList& row : sql(summary))
         say(row.front());
 
-    QStringList faults = outcome.failures;
+    qsizetype voidedAtLogins = 0;
+    for (const day::Shift& shift : outcome.shifts)
+        voidedAtLogins += shift.voidedAtLogin.size();
+    say(QString("sales that a login voided as unfinished, each checked against what the tills' files named: %1")
+            .arg(voidedAtLogins));
+
+    QStringList faults = outcome.failures + day::voidsOfSalesNotStarted(outcome.shifts);
     // The books are right, as the daemon wrote the rows first, but the reader that should have asked is at fault.
     for (const QString& words : outcome.unaskedWrites)
         faults << "held rows written for a statement that did not ask for them: " + words;

@@ -33,8 +33,8 @@ public:
     TillProcess(int till, quint32 seed, const QString& folder, Mains& mains, Shift& shift, Tally& tally)
         // In a shop each till is a computer of its own. Here, on a day of 32 tills, their drawing took two thirds of
         // the machine, and left the server and the daemon waiting for a processor at every statement.
-        : program_(TILL_PROGRAM, {QString::number(till), QString::number(seed)}, folder, true), mains_(mains),
-          shift_(shift), tally_(tally) {
+        : program_(TILL_PROGRAM, {QString::number(till), QString::number(seed)}, folder, true),
+          unfinishedSale_(unfinishedSaleFile(folder, till)), mains_(mains), shift_(shift), tally_(tally) {
         launch();
     }
     TillProcess(const TillProcess&) = delete;
@@ -97,8 +97,20 @@ private:
     static inline const Job open{Job::Kind::Open};
 
     void launch() {
+        noteUnfinishedSale();
         mains_.launch(program_);
         cutsAtLaunch_ = mains_.cuts();
+    }
+
+    /// What the till's file names as the sale whose lines it is entering, so that the day knows which sales the till
+    /// started: as it starts, what its login may void, and after each job, what the job started.
+    void noteUnfinishedSale() {
+        QFile file(unfinishedSale_);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QString sale = QString::fromUtf8(file.readLine()).section(' ', 0, 1, QString::SectionSkipEmpty).trimmed();
+        if (!sale.isEmpty() && (shift_.named.isEmpty() || shift_.named.back() != sale))
+            shift_.named << sale;
     }
 
     void complete(const Job& job) {
@@ -146,9 +158,13 @@ private:
         program_.write(QString("%1 %2 %3\n").arg(nameOf(job)).arg(job.customer).arg(fuse).toUtf8());
         while (program_.canReadLine() || program_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
             const QString line = program_.canReadLine() ? program_.readLine().trimmed() : QString();
-            if (line == "done")
+            if (line == "done") {
+                noteUnfinishedSale();
                 return true;
-            if (line.startsWith(stoodBy))
+            }
+            if (line.startsWith(QString(voidedAtLogin) + ' '))
+                shift_.voidedAtLogin << line.section(' ', 1);
+            else if (line.startsWith(stoodBy))
                 shift_.standBys.emplace_back(line.section(' ', -1).toLongLong());
             else if (!line.isEmpty())
                 shift_.takings << line;
@@ -163,6 +179,7 @@ private:
     }
 
     Program program_;
+    const QString unfinishedSale_;
     Mains& mains_;
     int cutsAtLaunch_ = 0;
     Shift& shift_;

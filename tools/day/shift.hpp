@@ -26,6 +26,10 @@ struct Shift {
     /// Each wait for the server that the till stood by for, after the moment that it waits without a word, and that
     /// its cashier bore, by the world's time.
     std::vector<std::chrono::milliseconds> standBys;
+    /// Each sale that its file of the sale being entered named, read as it started and after each job, in order.
+    QStringList named;
+    /// Each sale that a login of its told it had voided as unfinished.
+    QStringList voidedAtLogin;
     QString failure; ///< why it could not finish; blank when it did
 };
 

@@ -361,8 +361,11 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
         till.db.transact([&] { confirmed = confirmHeaders(till, ticket, signings.documents); });
     } catch (const db::Abandoned& abandoned) {
         // Given up by the cashier, the confirmation was taken back whole: the sale stays as it was, with its payments.
-        till.person.warn(QString("Se dejó de esperar: %1.\n\n%2")
-                             .arg(abandoned.wait().described(), whatBecameOf(till, ticket, Fate::Pending)));
+        // Told over the screen that the till goes on to, which waits for the next customer, once it waits for a key.
+        till.person.showWhenIdle({QString("Se dejó de esperar: %1.\n\n%2")
+                                      .arg(abandoned.wait().described(), whatBecameOf(till, ticket, Fate::Pending)),
+                                  {},
+                                  Message::Tone::Warning});
         return forgotten();
     } catch (db::ConnectionLost& lost) {
         if (!confirmationAfterLoss(till, ticket, lost, confirmed, signings.documents, printing))

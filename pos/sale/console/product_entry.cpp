@@ -194,11 +194,15 @@ void ProductEntry::storeLine(std::function<void()>* insertLater) {
     } catch (const db::Abandoned& abandoned) {
         uncount();
         // The screen that waited goes on without a word of its own: the line is gone, and the cashier must know it.
+        // Told once the screen waits for a key again, over the sale as it stands: the code that was being sought is
+        // back in its field by then, no longer sought.
         const QString product = stored.description.trimmed().isEmpty() ? QString::number(stored.line.product)
                                                                        : stored.description.trimmed();
-        till_.person.warn(QString("Se dejó de esperar: %1.\n\n%2 no se guardó y no está en la venta: páselo de nuevo "
-                                  "si el cliente lo lleva.")
-                              .arg(abandoned.wait().described(), product));
+        till_.person.showWhenIdle({QString("Se dejó de esperar: %1.\n\n%2 no se guardó y no está en la venta: "
+                                           "páselo de nuevo si el cliente lo lleva.")
+                                       .arg(abandoned.wait().described(), product),
+                                   {},
+                                   Message::Tone::Warning});
         throw;
     } catch (...) { // a database error that goes on as every one does
         uncount();

@@ -15,10 +15,17 @@
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr qint64 yerba = 100;
+
+/// Whether the key is on show, as "F10 Continuar", among what a screen shows.
+bool offersKey(const QStringList& shown, const QString& key) {
+    return std::ranges::any_of(shown, [&](const QString& text) { return text.startsWith(key + ' '); });
+}
 
 /// What the cashier reads while Noctar holds a row of the table, from that moment on.
 QString stripOfAWait(const db::Database& db, const QString& table, const QDateTime& since) {
@@ -159,8 +166,12 @@ TEST_F(NumberRangeWaits, EscGivesTheLineUpAndTheSaleGoesOn) {
     cashier.press(ui::Esc);
     EXPECT_EQ(cashier.strip(), "");
     cashier.sees("Se dejó de esperar: " + told.section(" desde las ", 0, 0))
-        .reads("no se guardó y no está en la venta: páselo de nuevo")
-        .press(ui::Enter);
+        .reads("no se guardó y no está en la venta: páselo de nuevo");
+    // Over the sale as it stands, the code that was sought back in its field, no longer sought.
+    const QStringList beneath = cashier.sight().beneath;
+    EXPECT_THAT(beneath, Not(Contains("Buscando el producto…")));
+    EXPECT_TRUE(offersKey(beneath, "F10"));
+    cashier.press(ui::Enter);
     cashier.sees(titles::console);
     held.reset();
     EXPECT_THAT(storedLines(), IsEmpty());
@@ -197,8 +208,12 @@ TEST_F(ConfirmationWaits, EscAtTheConfirmationLeavesTheSalePendingAndSaysSo) {
     EXPECT_EQ(cashier.strip(), stripOfAWait(db, "KVENTA", clock.now()));
     cashier.press(ui::Esc)
         .sees("Se dejó de esperar: Registro de KVENTA reservado por Noctar en SERVIDOR")
-        .reads("La venta TICKAA 1 no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7")
-        .press(ui::Enter);
+        .reads("La venta TICKAA 1 no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7");
+    // Over the screen that waits for the next customer, with its text and its keys, as the till goes on there.
+    const QStringList beneath = cashier.sight().beneath;
+    EXPECT_THAT(beneath, Contains("Siguiente cliente..."));
+    EXPECT_TRUE(offersKey(beneath, "F7"));
+    cashier.press(ui::Enter);
     cashier.sees(titles::waiting).reads("Modo caja");
     held.reset();
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);

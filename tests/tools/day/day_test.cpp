@@ -59,6 +59,26 @@ TEST_F(ShortDay, SurvivesItsKillsAndPassesTheAudit) {
     EXPECT_GE(QDir(shop->path("printed")).entryList({"*.pdf"}).size(), 30);
 }
 
+// A login voids as unfinished only a sale that its own till's file named, and that no other till's file named too.
+TEST_F(ShortDay, ALoginVoidsOnlyWhatItsOwnTillStarted) {
+    EXPECT_THAT(day::voidsOfSalesNotStarted(outcome.shifts), IsEmpty());
+
+    std::vector<day::Shift> shifts(3);
+    shifts[0].named = {"TICKAA 4", "TICKAA 9"};
+    shifts[1].named = {"TICKAA 7"};
+    shifts[0].voidedAtLogin = {"TICKAA 4"};
+    EXPECT_THAT(day::voidsOfSalesNotStarted(shifts), IsEmpty());
+
+    shifts[0].voidedAtLogin << "TICKAA 7";
+    shifts[2].named = {"TICKAA 9"}; // drawn again, as after a cut of the server's power
+    shifts[2].voidedAtLogin = {"TICKAA 9"};
+    EXPECT_THAT(day::voidsOfSalesNotStarted(shifts),
+                testing::UnorderedElementsAre(
+                    "TICKAA 7: voided as unfinished at a login of CAJA1, whose file never named it",
+                    "TICKAA 7: voided as unfinished at a login of CAJA1, though CAJA2 had started it too",
+                    "TICKAA 9: voided as unfinished at a login of CAJA3, though CAJA1 had started it too"));
+}
+
 TEST_F(ShortDay, TheAuditNamesEachDamage) {
     // A quick sale paid in pesos that its cashier saw through, with only one fiscal document.
     const QStringList sale = sql(R"(

@@ -6,6 +6,7 @@
 #include "tools/day/premises/premises.hpp"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace day {
 namespace {
@@ -77,6 +78,7 @@ void Cashier::logIn(const QString& name, ui::Key mode) {
         told = false;
         for (const QString& notice : toldOfWhatWasLeft) {
             if (!told && person_.isAt(notice)) {
+                noteVoidedSale();
                 person_.acknowledges(notice);
                 told = true;
             }
@@ -85,6 +87,15 @@ void Cashier::logIn(const QString& name, ui::Key mode) {
     if (const QString askFloat = "Creación de sesión de caja"; person_.isAt(askFloat))
         person_.sees(askFloat).enters("3000");
     person_.sees(waiting);
+}
+
+/// The day checks that a login voids only a sale that its own till had started.
+void Cashier::noteVoidedSale() {
+    static const QRegularExpression voided("La venta (\\S+ \\d+) quedó sin terminar y se anuló");
+    for (const QString& text : person_.sight().texts) {
+        if (const QRegularExpressionMatch match = voided.match(text); match.hasMatch())
+            voidedAtLogin_ << match.captured(1);
+    }
 }
 
 /// The cashier gives the keyboard to a vendor for one customer.

@@ -18,9 +18,12 @@ public:
 
     /// What he has counted into the drawer, for sales that he saw through to the end, since he was last asked.
     QStringList takings() { return std::exchange(takings_, {}); }
+    /// The sales that a login told him it had voided as unfinished, "TICKAA 7", since he was last asked.
+    QStringList voidedAtLogin() { return std::exchange(voidedAtLogin_, {}); }
 
 private:
     void logIn(const QString& name, ui::Key mode);
+    void noteVoidedSale();
     void leaveOrder(const Visit& visit);
     void pickUpOrder();
     void ringUp(const std::vector<Item>& items);
@@ -40,6 +43,7 @@ private:
     ScriptedOperator& person_;
     int till_;
     QStringList takings_;
+    QStringList voidedAtLogin_;
 };
 
 } // namespace day

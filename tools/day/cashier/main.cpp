@@ -15,8 +15,9 @@
 //
 //     open|serve|close CUSTOMER FUSE
 //
-// and answers with its takings, a line "stood-by MILLISECONDS" for each wait of the till for the server that the
-// cashier bore, and the line "done". A fuse above 0 is the database statement before which it dies.
+// and answers with its takings, a line "voided TYPE NUMBER" for each sale that a login told it had voided as
+// unfinished, a line "stood-by MILLISECONDS" for each wait of the till for the server that the cashier bore, and the
+// line "done". A fuse above 0 is the database statement before which it dies.
 // An error of the database ends it as it ends Tillor, with the standard message on standard error, and the status
 // day::endedOnADatabaseError.
 namespace {
@@ -57,6 +58,8 @@ void work(int till, quint32 seed) {
         QCoreApplication::processEvents();
         for (const QString& line : cashier.takings())
             std::cout << line.toStdString() << '\n';
+        for (const QString& sale : cashier.voidedAtLogin())
+            std::cout << day::voidedAtLogin << ' ' << sale.toStdString() << '\n';
         for (const Clock::Duration wait : counter.person.standBysBorne())
             std::cout << day::stoodBy << ' ' << wait.count() << '\n';
         std::cout << "done" << std::endl;

@@ -52,6 +52,11 @@ QString workstationOf(int till) {
     return "CAJA" + QString::number(till);
 }
 
+QString unfinishedSaleFile(const QDir& folder, int till) {
+    // A workstation's name of capitals and digits stands for itself.
+    return folder.filePath("venta-sin-terminar-" + workstationOf(till) + ".txt");
+}
+
 QString cashierOf(int till) {
     return "CAJERO" + QString::number(till);
 }

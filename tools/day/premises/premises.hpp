@@ -14,6 +14,11 @@ inline constexpr int mostTills = 200;
 inline constexpr int endedOnADatabaseError = 3;
 /// How a day's till begins the line that tells the day how long it stood by for the server, in milliseconds.
 inline constexpr const char* stoodBy = "stood-by";
+/// How a day's till begins the line that names a sale that its login told it had voided as unfinished:
+/// "voided TICKAA 7".
+inline constexpr const char* voidedAtLogin = "voided";
+/// The file in which a till names the sale whose lines it is entering, in the shop's folder, as Tillor names it.
+QString unfinishedSaleFile(const QDir& folder, int till);
 
 // Tills are numbered from 1. Each has its workstation, a cashier and a vendor.
 QString workstationOf(int till);
