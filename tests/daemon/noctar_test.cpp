@@ -275,9 +275,12 @@ TEST_F(Noctar, SigtermEndsTheDaemonAtTheBoxOfAnError) {
 TEST_F(Noctar, SigtermEndsItAtOnceWhileTheServerHangs) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server hangs";
-    aTillSells();
+    const DocumentKey first = aTillSellsNow();
     QProcess noctar;
     startsTheDaemon(noctar);
+    // Between two passes it holds nothing: stopped while its batch held the branch's rows, it kept the till's next
+    // sale waiting for them.
+    ASSERT_TRUE(isPostedWithin(first, 30s));
     std::optional<StoppedBackend> stopped(std::in_place, db, "Demonio en OFICINA2");
     const DocumentKey waiting = aTillSellsNow();
     ASSERT_TRUE(display.xdotool("key x")); // it wakes, and its next statement waits for the server
