@@ -167,10 +167,10 @@ void Desk::pressNext(Key key) {
 
 std::optional<Key> Desk::waitForKey(Duration patience) {
     const Duration deadline = clock_.elapsed() + patience;
-    // What closed over the screen in front is no longer so, as it waits for the key: its picture goes once the screen
-    // is painted, so that the cashier sees it no later for the painting of what lay beneath.
-    paintNow();
+    // What closed over the screen in front is no longer so, as it waits for the key: its picture goes before the
+    // painting, which shows the screen as it is.
     frontWaits(frontSerial());
+    paintNow();
     while (const std::optional<Input> input = take(deadline)) {
         if (!input->click)
             return input->stroke.key;

@@ -56,28 +56,39 @@ private:
             painter.fillRect(rect(), colour::navy);
         QRect room = rect().adjusted(px(onCard ? 24 : 20), 0, -px(20), 0);
         room.setLeft(paintLogo(painter, room) + px(12));
+        // Every screen paints its head whole when it opens: its lines are copied from pictures of them on the navy.
         if (slim())
-            return theme().drawLine(painter, room, title_, Type::Strong, colour::onNavy);
+            return theme().drawLine(painter, room, title_, Type::Strong, colour::onNavy, Qt::AlignLeft, colour::navy);
         room.setRight(paintFacts(painter, room));
-        theme().drawLine(painter, {room.left(), px(11), room.width(), px(24)}, title_, Type::Entry, colour::onNavy);
+        theme().drawLine(painter, {room.left(), px(11), room.width(), px(24)}, title_, Type::Entry, colour::onNavy,
+                         Qt::AlignLeft, colour::navy);
         theme().drawLine(painter, {room.left(), px(35), room.width(), px(18)}, screen_.desk().program(), Type::Caption,
-                         colour::onNavyMuted);
+                         colour::onNavyMuted, Qt::AlignLeft, colour::navy);
     }
 
     /// The shop's own picture when the working folder has one. Returns its right edge.
     int paintLogo(QPainter& painter, const QRect& room) {
+        const int side = px(slim() ? 24 : 40);
         if (!logo_)
             logo_ = QImageReader(slim() ? "logo2.bmp" : "logo.bmp").read();
-        const int side = px(slim() ? 24 : 40);
-        const QSize size =
-            logo_->isNull() ? QSize(side, side) : logo_->size().scaled(4 * side, side, Qt::KeepAspectRatio);
+        // Without one, our mark, drawn once: its antialiased outlines cost as much as the rest of the head.
+        if (logo_->isNull())
+            logo_ = markPicture(side);
+        const QSize size = logo_->deviceIndependentSize().toSize().scaled(4 * side, side, Qt::KeepAspectRatio);
         const QRect area(QPoint(room.left(), (height() - size.height()) / 2), size);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (logo_->isNull())
-            drawMark(painter, area);
-        else
-            painter.drawImage(area, *logo_);
+        painter.drawImage(area, *logo_);
         return area.right();
+    }
+
+    QImage markPicture(int side) const {
+        const qreal ratio = devicePixelRatioF();
+        QImage mark(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+        mark.setDevicePixelRatio(ratio);
+        mark.fill(Qt::transparent);
+        QPainter painter(&mark);
+        drawMark(painter, {0, 0, side, side});
+        return mark;
     }
 
     /// From the right edge inwards. Returns where they begin.
@@ -90,9 +101,9 @@ private:
             const int width = std::max(theme().textWidth(Type::Strong, facts_[index]),
                                        theme().textWidth(Type::Caption, labels[index]));
             theme().drawLine(painter, {right - width, px(12), width, px(18)}, labels[index], Type::Caption,
-                             colour::onNavyMuted);
+                             colour::onNavyMuted, Qt::AlignLeft, colour::navy);
             theme().drawLine(painter, {right - width, px(30), width, px(22)}, facts_[index], Type::Strong,
-                             colour::onNavy);
+                             colour::onNavy, Qt::AlignLeft, colour::navy);
             right -= width + px(28);
         }
         return right;

@@ -27,14 +27,22 @@ public:
 private:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (underMouse())
+        const bool hovered = underMouse();
+        if (hovered)
             theme().drawBox(painter, rect().adjusted(0, px(3), 0, -px(4)), colour::accentWash, Qt::transparent, 0, 6);
-        QString marked = menu_.caption;
-        if (const qsizetype letter = marked.indexOf(QChar(menu_.key.key()), 0, Qt::CaseInsensitive); letter >= 0)
-            marked.insert(letter, '&');
-        painter.setFont(theme().font(Type::Small));
-        painter.setPen(colour::ink);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, marked);
+        // Every screen paints its menu bar when it opens, and a text drawn with its letter marked is shaped again each
+        // time: the caption is copied from a picture of it on the bar, and the letter underlined beneath.
+        const QString& caption = menu_.caption;
+        theme().drawLine(painter, rect(), caption, Type::Small, colour::ink, Qt::AlignHCenter,
+                         hovered ? Qt::transparent : colour::stripe);
+        if (const qsizetype letter = caption.indexOf(QChar(menu_.key.key()), 0, Qt::CaseInsensitive); letter >= 0) {
+            const QFontMetrics metrics(theme().font(Type::Small));
+            const int left = (width() - theme().textWidth(Type::Small, caption)) / 2;
+            const int baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+            painter.fillRect(left + theme().textWidth(Type::Small, caption.left(letter)),
+                             baseline + metrics.underlinePos(), theme().textWidth(Type::Small, caption.mid(letter, 1)),
+                             std::max(metrics.lineWidth(), 1), colour::ink);
+        }
     }
 
     void mousePressEvent(QMouseEvent*) override {
