@@ -21,20 +21,36 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds quietWait{1500};
 /// Between two questions to SlowAnswers, or two looks at the clock.
 constexpr std::chrono::milliseconds lookAgain{100};
-/// Most calls are answered, and most next calls come, within about a round trip to the server: for that long each
-/// thread looks again without going to sleep, as waking a sleeping thread takes about as long again.
+/// Most calls are answered within about a round trip to the server: for that long the caller looks again without going
+/// to sleep, as waking a sleeping thread takes about as long again.
 constexpr std::chrono::microseconds busyLook{200};
+/// A program's statements come one after another, with less work between them than the kernel takes to wake a thread
+/// that slept: after a call the thread looks this long for the next one before it goes to sleep.
+constexpr std::chrono::microseconds nextCallLook{3000};
 
-/// Whether `ready` became true within busyLook, asked without sleeping.
+/// Tells the processor that the thread only waits for a value that another changes, so that it neither hurries the
+/// other's core nor hands it over as a yield to the kernel would.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+/// Whether `ready` became true within `patience`, looked at without the kernel: a look that went to it, to yield or to
+/// ask a future, cost more than the hand-off itself, and a yield on a busy core gave the core away.
 template <class Ready>
-bool readySoon(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + busyLook;
+bool readySoon(Ready ready, std::chrono::microseconds patience = busyLook) {
+    const auto until = std::chrono::steady_clock::now() + patience;
     do {
-        if (ready())
-            return true;
-        std::this_thread::yield();
+        for (int glance = 0; glance < 16; ++glance) {
+            if (ready())
+                return true;
+            relax();
+        }
     } while (std::chrono::steady_clock::now() < until);
-    return false;
+    return ready();
 }
 
 /// ODBC's state for a time-out.
@@ -78,7 +94,7 @@ private:
     void serve() {
         for (;;) {
             std::function<void()> call;
-            readySoon([this] { return queued_.load(std::memory_order_acquire) != 0; });
+            readySoon([this] { return queued_.load(std::memory_order_acquire) != 0; }, nextCallLook);
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [this] { return ending_ || !calls_.empty(); });
@@ -105,6 +121,16 @@ private:
     std::thread thread_;
 };
 
+/// A call and whether it has run, which the caller looks at without the kernel while it has not: a future's own
+/// state is asked through the kernel every time.
+template <class Result>
+struct Task {
+    template <class Call>
+    explicit Task(Call call) : run(std::move(call)) {}
+    std::packaged_task<Result()> run;
+    std::atomic<bool> done{false};
+};
+
 /// What the driver and its statements share: the thread, the limit and whether the connection was given up.
 class Calls {
 public:
@@ -125,11 +151,14 @@ public:
         using Result = decltype(call());
         if (givenUp_)
             throw ConnectionLost(timedOut, givenUpText());
-        auto task = std::make_shared<std::packaged_task<Result()>>(std::move(call));
-        std::future<Result> answer = task->get_future();
+        auto task = std::make_shared<Task<Result>>(std::move(call));
+        std::future<Result> answer = task->run.get_future();
         const auto called = std::chrono::steady_clock::now();
-        thread_->post([task] { (*task)(); });
-        if (!readySoon([&] { return answer.wait_for(0s) == std::future_status::ready; }) &&
+        thread_->post([task] {
+            task->run();
+            task->done.store(true, std::memory_order_release);
+        });
+        if (!readySoon([&] { return task->done.load(std::memory_order_acquire); }) &&
             answer.wait_for(quietWait) != std::future_status::ready)
             awaitSlowAnswer(answer, called);
         return answer.get();
