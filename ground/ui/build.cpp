@@ -146,6 +146,7 @@ public:
     }
 
     QRegion covers() const override { return theme().boxInterior(rect(), 1, 12); }
+    Ground ground() const override { return {colour::card, covers()}; }
 
 private:
     void paintEvent(QPaintEvent* event) override {

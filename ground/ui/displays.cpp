@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTransform>
+#include <typeinfo>
 #include <utility>
 
 namespace ui {
@@ -33,6 +34,22 @@ QRegion coveredWithin(const Stage& stage, const QWidget& ground) {
             covered += (own & view->visibleRegion()).translated(view->mapTo(&ground, QPoint()));
     }
     return covered;
+}
+
+Ground groundBeneath(const QWidget& widget) {
+    QPoint offset = widget.pos();
+    for (const QWidget* under = widget.parentWidget(); under; under = under->parentWidget()) {
+        if (const auto* grounding = dynamic_cast<const Grounding*>(under)) {
+            Ground ground = grounding->ground();
+            ground.area.translate(-offset);
+            return ground;
+        }
+        // A holder that only lays its children out paints nothing.
+        if (typeid(*under) != typeid(QWidget) || under->autoFillBackground() || under->isWindow())
+            return {};
+        offset += under->pos();
+    }
+    return {};
 }
 
 namespace {
@@ -127,13 +144,27 @@ private:
         return QFontMetrics(theme().font(type_)).boundingRect(room, Qt::TextWordWrap, text_).size() + QSize(2, 0);
     }
 
+    /// Every screen paints its texts whole as it opens, and blending their glyphs, and laying a paragraph out into
+    /// lines, is most of what that costs: on the card or page beneath, they are copied from pictures kept of them
+    /// there.
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        const Ground ground = groundBeneath(*this);
+        const QRect area = groundArea(ground.area);
+        const QColor colour = area.isEmpty() ? QColor(Qt::transparent) : ground.colour;
         if (!wraps_)
-            return theme().drawLine(painter, rect(), text_, type_, ink_, alignment_);
-        painter.setFont(theme().font(type_));
-        painter.setPen(ink_);
-        painter.drawText(rect(), static_cast<int>(alignment_ | Qt::AlignVCenter) | Qt::TextWordWrap, text_);
+            return theme().drawLine(painter, rect(), text_, type_, ink_, alignment_, colour, area);
+        theme().drawParagraph(painter, rect(), text_, type_, ink_, alignment_ | Qt::AlignVCenter, colour, area);
+    }
+
+    /// The rectangle of the ground that holds the most of the view.
+    QRect groundArea(const QRegion& ground) const {
+        QRect best;
+        for (const QRect& part : ground) {
+            if ((part & rect()).width() * (part & rect()).height() > (best & rect()).width() * (best & rect()).height())
+                best = part;
+        }
+        return best;
     }
 
     Type type_;

@@ -322,6 +322,18 @@ void Frame::mousePressEvent(QMouseEvent*) {
         stage_.post([this] { stage_.press(Esc); });
 }
 
+Ground Frame::ground() const {
+    if (isMenu())
+        return {};
+    if (isPanel())
+        return {colour::page, rect()};
+    return {colour::card, theme().boxInterior(sheetBox(), 0, cardRadius)};
+}
+
+QRect Frame::sheetBox() const {
+    return sheet_->geometry().adjusted(0, 1, 0, 0);
+}
+
 void Frame::paintEvent(QPaintEvent* event) {
     if (isMenu())
         return;
@@ -335,7 +347,7 @@ void Frame::paintEvent(QPaintEvent* event) {
     const int rim = theme().px(1.5);
     theme().drawBox(painter, sheet_->geometry().adjusted(-rim, -rim, rim, rim), colour::halo, Qt::transparent, 0,
                     cardRadius + 1.5);
-    theme().drawBox(painter, sheet_->geometry().adjusted(0, 1, 0, 0), colour::card, Qt::transparent, 0, cardRadius);
+    theme().drawBox(painter, sheetBox(), colour::card, Qt::transparent, 0, cardRadius);
 }
 
 } // namespace ui

@@ -7,7 +7,7 @@ class QBoxLayout;
 namespace ui {
 
 /// The widgets of one screen: its content inside the banner, heading, status line and key strip that all share.
-class Frame : public QWidget {
+class Frame : public QWidget, public Grounding {
 public:
     Frame(const Screen& screen, Stage stage, QWidget& window);
     ~Frame() override;
@@ -17,6 +17,8 @@ public:
     void describe(Sight& sight) const;
     /// Offers a key to the view of a control.
     bool offer(const Control& control, const Keystroke& stroke);
+    /// A panel's page, or a dialog's card.
+    Ground ground() const override;
 
 private:
     bool isPanel() const { return screen_.shape() == Screen::Shape::Panel; }
@@ -25,6 +27,8 @@ private:
     QWidget* keyStrip();
     void addWhen(QBoxLayout& layout, QWidget* widget, Condition shown);
     void placeSheet();
+    /// Where a dialog's card is drawn.
+    QRect sheetBox() const;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent*) override;
 

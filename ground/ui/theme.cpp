@@ -337,7 +337,7 @@ namespace {
 
 /// A text drawn onto an area of one colour, in a font of the theme.
 struct OnGround {
-    bool figure;
+    int setting;
     Type type;
     int pixels;
     QString text;
@@ -350,7 +350,7 @@ struct OnGround {
 
     bool operator==(const OnGround&) const = default;
     friend size_t qHash(const OnGround& drawn, size_t seed) {
-        return qHashMulti(seed, drawn.figure, static_cast<int>(drawn.type), drawn.pixels, drawn.text, drawn.area,
+        return qHashMulti(seed, drawn.setting, static_cast<int>(drawn.type), drawn.pixels, drawn.text, drawn.area,
                           drawn.alignment, drawn.ink, drawn.ground, static_cast<int>(drawn.format), drawn.dotsPerInch);
     }
 };
@@ -393,7 +393,7 @@ const QImage* targetOf(QPainter& painter) {
 } // namespace
 
 bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                     Qt::Alignment alignment, QColor ground, const QRect& groundArea, bool figure) const {
+                     Qt::Alignment alignment, QColor ground, const QRect& groundArea, Setting setting) const {
     // A list's cells are painted again at every scan, mostly with texts they showed before, and blending a text's
     // glyphs into the screen (gamma-corrected) is most of what painting a list costs. Drawn once onto its ground into
     // an image of the screen's own format, a text's pixels are those that drawing it there again would give; copying
@@ -408,19 +408,23 @@ bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, 
     static auto* const kept = new Memo<OnGround, KeptText>(500);
     const int dotsPerInch = painter.device()->logicalDpiY();
     const KeptText& drawn = (*kept)(
-        {figure, type, font(type).pixelSize(), text, area.size(), static_cast<int>(alignment), ink.rgba(),
-         ground.rgba(), target->format(), dotsPerInch},
+        {static_cast<int>(setting), type, font(type).pixelSize(), text, area.size(), static_cast<int>(alignment),
+         ink.rgba(), ground.rgba(), target->format(), dotsPerInch},
         [&] {
-            // The picture is drawn only where the text can leave ink: its width, as it is set in the area, and a little
-            // past it for glyphs that reach beyond their advance. Filling and searching the whole of a wide cell costs
-            // more than drawing its text.
-            const int reach = px(4);
-            const int wide =
-                std::min(area.width(), figure ? figureWidth(type, text) : qCeil(lineOf(font(type), type, text).width));
-            const int left = alignment & Qt::AlignRight     ? area.width() - wide
-                             : alignment & Qt::AlignHCenter ? (area.width() - wide) / 2
-                                                            : 0;
-            const QRect inked(left - reach, -reach, wide + 2 * reach, area.height() + 2 * reach);
+            // The picture is drawn only where the text can leave ink: a line's width, as it is set in the area, and a
+            // little past it for glyphs that reach beyond their advance. Filling and searching the whole of a wide cell
+            // costs more than drawing its text. A paragraph's lines are cut to its area.
+            QRect inked({}, area.size());
+            if (setting != Setting::Paragraph) {
+                const int reach = px(4);
+                const int wide =
+                    std::min(area.width(), setting == Setting::Figure ? figureWidth(type, text)
+                                                                      : qCeil(lineOf(font(type), type, text).width));
+                const int left = alignment & Qt::AlignRight     ? area.width() - wide
+                                 : alignment & Qt::AlignHCenter ? (area.width() - wide) / 2
+                                                                : 0;
+                inked = QRect(left - reach, -reach, wide + 2 * reach, area.height() + 2 * reach);
+            }
             QImage room(inked.size(), target->format());
             room.setDotsPerMeterX(painter.device()->logicalDpiX() * 10000 / 254);
             room.setDotsPerMeterY(dotsPerInch * 10000 / 254);
@@ -428,10 +432,11 @@ bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, 
             const quint32 blank = *reinterpret_cast<const quint32*>(room.constScanLine(0));
             QPainter onto(&room);
             const QRect at(-inked.topLeft(), area.size());
-            if (figure)
-                drawFigure(onto, at, text, type, ink, alignment);
-            else
-                drawLine(onto, at, text, type, ink, alignment);
+            switch (setting) {
+            case Setting::Line: drawLine(onto, at, text, type, ink, alignment); break;
+            case Setting::Figure: drawFigure(onto, at, text, type, ink, alignment); break;
+            case Setting::Paragraph: drawParagraph(onto, at, text, type, ink, alignment); break;
+            }
             onto.end();
             const QRect changed = changedIn(room, blank);
             return changed.isEmpty() ? KeptText{} : KeptText{room.copy(changed), changed.topLeft() + inked.topLeft()};
@@ -447,7 +452,7 @@ bool Theme::drawKept(QPainter& painter, const QRect& area, const QString& text, 
 
 void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                      Qt::Alignment alignment, QColor ground, const QRect& groundArea) const {
-    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, groundArea, false))
+    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, groundArea, Setting::Line))
         return;
     QFont face = font(type);
     // Drawing a text into a rectangle shapes it again each time, and a till paints the same lines at every scan. A text
@@ -477,6 +482,20 @@ void Theme::drawLine(QPainter& painter, const QRect& area, const QString& text, 
         drawGlyphs(painter, origin, run, type, ink);
 }
 
+void Theme::drawParagraph(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
+                          Qt::Alignment alignment, QColor ground, const QRect& groundArea) const {
+    // Laying a paragraph out into lines shapes and breaks it again at each painting, and every screen that opens paints
+    // its notes whole. An empty area shows nothing of it.
+    if (area.isEmpty())
+        return;
+    if (ground.alpha() != 0 &&
+        drawKept(painter, area, text, type, ink, alignment, ground, groundArea, Setting::Paragraph))
+        return;
+    painter.setFont(font(type));
+    painter.setPen(ink);
+    painter.drawText(area, static_cast<int>(alignment) | Qt::TextWordWrap, text);
+}
+
 bool Theme::fits(Type type, const QString& text, int width) const {
     const SetLine& line = lineOf(font(type), type, text);
     // A headline gives up as much as half its size before it gives up its end.
@@ -499,7 +518,7 @@ Theme::Fold Theme::fold(Type type, const QString& text) const {
 
 void Theme::drawFigure(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
                        Qt::Alignment alignment, QColor ground, const QRect& groundArea) const {
-    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, groundArea, true))
+    if (ground.alpha() != 0 && drawKept(painter, area, text, type, ink, alignment, ground, groundArea, Setting::Figure))
         return;
     QFont face = font(type);
     const SetFigure* figure = &figureOf(face, type, text);

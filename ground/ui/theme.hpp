@@ -61,15 +61,21 @@ public:
                     Qt::Alignment alignment = Qt::AlignRight, QColor ground = Qt::transparent,
                     const QRect& groundArea = {}) const;
     int figureWidth(Type type, const QString& text) const;
+    /// A text wrapped at its blanks onto as many lines as the width of `area` asks, set in it as the painter sets a
+    /// text with word wrap. A `ground` and `groundArea` say what they say to drawLine().
+    void drawParagraph(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
+                       Qt::Alignment alignment = Qt::AlignLeft, QColor ground = Qt::transparent,
+                       const QRect& groundArea = {}) const;
 
     bool operator==(const Theme&) const = default;
 
 private:
-    /// Draws the line or figure from a picture kept of it on `ground`. False, having drawn nothing, where a picture
-    /// could not show it exactly as drawing it would: on a scaled painter, on a device that is no image, or where it
-    /// would reach out of `groundArea`.
+    enum class Setting { Line, Figure, Paragraph };
+    /// Draws the line, figure or paragraph from a picture kept of it on `ground`. False, having drawn nothing, where a
+    /// picture could not show it exactly as drawing it would: on a scaled painter, on a device that is no image, or
+    /// where it would reach out of `groundArea`.
     bool drawKept(QPainter& painter, const QRect& area, const QString& text, Type type, QColor ink,
-                  Qt::Alignment alignment, QColor ground, const QRect& groundArea, bool figure) const;
+                  Qt::Alignment alignment, QColor ground, const QRect& groundArea, Setting setting) const;
 
     double scale_;
 };

@@ -31,8 +31,24 @@ struct Stage {
     std::vector<std::pair<QWidget*, Condition>> conditional;
 };
 
+/// An opaque colour that a widget paints over a region of itself before its children paint: a text that lies there
+/// can be copied from a picture kept of it on that colour.
+struct Ground {
+    QColor colour = Qt::transparent;
+    QRegion area;
+};
+
+/// A widget that may leave a ground beneath its children.
+class Grounding {
+public:
+    virtual Ground ground() const { return {}; }
+
+protected:
+    ~Grounding() = default;
+};
+
 /// A widget that shows a piece of the model. It holds no state of its own that matters: `refresh` catches up.
-class View : public QWidget {
+class View : public QWidget, public Grounding {
 public:
     explicit View(Stage& stage, QWidget* parent = nullptr);
 
@@ -65,6 +81,10 @@ QColor inkOf(Tone tone);
 /// Where the views of the stage that lie on `ground` paint over it wholly, in its coordinates: `ground` need not paint
 /// there.
 QRegion coveredWithin(const Stage& stage, const QWidget& ground);
+
+/// The ground that the nearest widget beneath `widget` that paints leaves for it, in its coordinates: none where that
+/// widget leaves no known ground, or where a widget between them paints in a way that is not known.
+Ground groundBeneath(const QWidget& widget);
 
 /// The widgets of a declared item.
 QWidget* build(const Item& item, Stage& stage);
