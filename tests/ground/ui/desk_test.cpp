@@ -311,24 +311,40 @@ TEST(Theme, ABoxOfOpaqueColoursPaintsOverEveryPixelOfItsInterior) {
 
 TEST_F(DeskTest, ATextCopiedFromItsKeptPictureLeavesThePixelsThatDrawingItGives) {
     const ui::Theme theme({1920, 1080});
+    enum class Drawn { Line, Figure, Paragraph };
     struct Case {
         QString text;
         ui::Type type;
-        bool figure;
+        Drawn drawn;
         Qt::Alignment alignment;
         QRect area;
     };
     // Fractional indents, an ellipsis, glyphs that reach past their advance, a headline that shrinks, a figure that
-    // shrinks, and nothing at all.
+    // shrinks, nothing at all, and paragraphs wrapped onto lines, centred, and cut where their area ends.
     const Case cases[] = {
-        {"YERBA 1KG", ui::Type::Body, false, Qt::AlignLeft, {23, 7, 300, 46}},
-        {"jugo fijo ƒ", ui::Type::Strong, false, Qt::AlignLeft, {20, 0, 301, 46}},
-        {"ARROZ BLANCO PARBOIL DE GRANO LARGO", ui::Type::Entry, false, Qt::AlignLeft, {4, 9, 173, 30}},
-        {"AZUCAR", ui::Type::Headline, false, Qt::AlignHCenter, {0, 3, 387, 70}},
-        {"ACEITE DE GIRASOL ALTO OLEICO 1,5 L", ui::Type::Headline, false, Qt::AlignLeft, {5, 5, 390, 70}},
-        {"1.234,57", ui::Type::Body, true, Qt::AlignRight, {31, 11, 117, 46}},
-        {"-98.765.432,10", ui::Type::Strong, true, Qt::AlignRight, {2, 2, 61, 40}},
-        {"", ui::Type::Body, false, Qt::AlignLeft, {10, 10, 100, 40}},
+        {"YERBA 1KG", ui::Type::Body, Drawn::Line, Qt::AlignLeft, {23, 7, 300, 46}},
+        {"jugo fijo ƒ", ui::Type::Strong, Drawn::Line, Qt::AlignLeft, {20, 0, 301, 46}},
+        {"ARROZ BLANCO PARBOIL DE GRANO LARGO", ui::Type::Entry, Drawn::Line, Qt::AlignLeft, {4, 9, 173, 30}},
+        {"AZUCAR", ui::Type::Headline, Drawn::Line, Qt::AlignHCenter, {0, 3, 387, 70}},
+        {"ACEITE DE GIRASOL ALTO OLEICO 1,5 L", ui::Type::Headline, Drawn::Line, Qt::AlignLeft, {5, 5, 390, 70}},
+        {"1.234,57", ui::Type::Body, Drawn::Figure, Qt::AlignRight, {31, 11, 117, 46}},
+        {"-98.765.432,10", ui::Type::Strong, Drawn::Figure, Qt::AlignRight, {2, 2, 61, 40}},
+        {"", ui::Type::Body, Drawn::Line, Qt::AlignLeft, {10, 10, 100, 40}},
+        {"Enter para comenzar una venta, F9 o Esc para salir",
+         ui::Type::Small,
+         Drawn::Paragraph,
+         Qt::AlignHCenter | Qt::AlignVCenter,
+         {9, 2, 211, 83}},
+        {"La venta quedó pendiente: retómela con F7\nantes de cerrar la caja",
+         ui::Type::Body,
+         Drawn::Paragraph,
+         Qt::AlignLeft | Qt::AlignVCenter,
+         {3, 1, 250, 84}},
+        {"Una nota más larga que el lugar que le queda, que se corta abajo",
+         ui::Type::Entry,
+         Drawn::Paragraph,
+         Qt::AlignLeft | Qt::AlignVCenter,
+         {6, 4, 180, 50}},
     };
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const Case& drawing : cases) {
@@ -342,12 +358,17 @@ TEST_F(DeskTest, ATextCopiedFromItsKeptPictureLeavesThePixelsThatDrawingItGives)
                 const auto draw = [&](QImage& onto, QColor known) {
                     QPainter painter(&onto);
                     painter.translate(7, 3);
-                    if (drawing.figure)
-                        theme.drawFigure(painter, drawing.area, drawing.text, drawing.type, ink, drawing.alignment,
-                                         known);
-                    else
-                        theme.drawLine(painter, drawing.area, drawing.text, drawing.type, ink, drawing.alignment,
-                                       known);
+                    switch (drawing.drawn) {
+                    case Drawn::Line:
+                        return theme.drawLine(painter, drawing.area, drawing.text, drawing.type, ink, drawing.alignment,
+                                              known);
+                    case Drawn::Figure:
+                        return theme.drawFigure(painter, drawing.area, drawing.text, drawing.type, ink,
+                                                drawing.alignment, known);
+                    case Drawn::Paragraph:
+                        return theme.drawParagraph(painter, drawing.area, drawing.text, drawing.type, ink,
+                                                   drawing.alignment, known);
+                    }
                 };
                 draw(drawn, Qt::transparent);
                 draw(copied, ground);
