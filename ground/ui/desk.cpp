@@ -2,6 +2,7 @@
 
 #include "ground/ui/frame.hpp"
 #include "ground/ui/showing.hpp"
+#include "ground/ui/theme.hpp"
 #include "ground/ui/window.hpp"
 
 #include <QBackingStore>
@@ -24,9 +25,55 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-private:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(rect(), image_); }
+    /// Copied from what the window shows of `area` only before the window next paints or changes, as the screen that
+    /// waits for the next key puts the picture away before it paints: the copy was most of what closing a panel cost.
+    Picture(QWidget& window, QRect area) : QWidget(&window), store_(window.backingStore()), area_(area) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        shownBefore_ = shown()->cacheKey();
+        window.installEventFilter(this);
+        window.windowHandle()->installEventFilter(this);
+    }
 
+private:
+    /// The image that the window paints into, when it is one.
+    const QImage* shown() const {
+        const QPaintDevice* const painted = store_ ? store_->paintDevice() : nullptr;
+        return painted && painted->devType() == QInternal::Image ? static_cast<const QImage*>(painted) : nullptr;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::UpdateRequest || type == QEvent::Expose || type == QEvent::Resize || type == QEvent::Paint)
+            take();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    /// An image changes its key whenever it is painted into or made anew: then what it showed is gone.
+    void take() {
+        if (!store_)
+            return;
+        if (const QImage* image = shown(); image && image->cacheKey() == shownBefore_) {
+            image_ = image->copy(area_);
+            image_.setDevicePixelRatio(image->devicePixelRatio());
+        }
+        store_ = nullptr;
+        parentWidget()->removeEventFilter(this);
+        if (QWindow* const handle = parentWidget()->windowHandle())
+            handle->removeEventFilter(this);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        take();
+        QPainter painter(this);
+        // Should the window have painted before the picture was taken, the page at least hides what lay beneath.
+        if (image_.isNull())
+            return painter.fillRect(rect(), colour::page);
+        painter.drawImage(rect(), image_);
+    }
+
+    QBackingStore* store_ = nullptr;
+    QRect area_;
+    qint64 shownBefore_ = 0;
     QImage image_;
 };
 
@@ -333,26 +380,28 @@ void Desk::keepInSight(Frame& frame, const QString& title) {
     backdrop_.reset();
     if (!window_->isVisible())
         return;
-    backdrop_ = std::make_unique<Picture>(window_.get(), pictureOf(frame));
+    if (const std::optional<QRect> shown = shownArea(frame))
+        backdrop_ = std::make_unique<Picture>(*window_, *shown);
+    else
+        backdrop_ = std::make_unique<Picture>(window_.get(), pictureOf(frame));
     backdrop_->setGeometry(frame.geometry());
     backdrop_->show();
     backdropSerial_ = showings_;
     backdropTitle_ = title;
 }
 
-QImage Desk::pictureOf(Frame& frame) const {
+std::optional<QRect> Desk::shownArea(const Frame& frame) const {
     // What the window shows of the frame, where it paints into an image: a copy costs a fraction of painting the frame
     // again, which the cashier would wait for at the key that closed it.
     const QPaintDevice* const painted = window_->backingStore() ? window_->backingStore()->paintDevice() : nullptr;
-    if (painted && painted->devType() == QInternal::Image && window_->windowHandle()->isExposed()) {
-        const auto& image = *static_cast<const QImage*>(painted);
-        const qreal ratio = image.devicePixelRatio();
-        QImage picture = image.copy(
-            QRectF(QPointF(frame.mapTo(window_.get(), QPoint())) * ratio, QSizeF(frame.size()) * ratio).toRect());
-        picture.setDevicePixelRatio(ratio);
-        return picture;
-    }
-    // Else it is painted again, without its cursor, once its nested layouts have settled, one level to a pass.
+    if (!painted || painted->devType() != QInternal::Image || !window_->windowHandle()->isExposed())
+        return std::nullopt;
+    const qreal ratio = static_cast<const QImage*>(painted)->devicePixelRatio();
+    return QRectF(QPointF(frame.mapTo(window_.get(), QPoint())) * ratio, QSizeF(frame.size()) * ratio).toRect();
+}
+
+QImage Desk::pictureOf(Frame& frame) const {
+    // Painted again, without its cursor, once its nested layouts have settled, one level to a pass.
     frame.refresh(false);
     for (int pass = 0; pass < 4; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -164,6 +164,8 @@ private:
     bool holdsBoxes() const { return !held_.empty() && !showingHeld_; }
     /// Keeps a picture of a panel that closes in sight, so that what its program asks next appears over it.
     void keepInSight(Frame& frame, const QString& title);
+    /// Where the window shows the frame in the image that it paints into, when it paints into one.
+    std::optional<QRect> shownArea(const Frame& frame) const;
     QImage pictureOf(Frame& frame) const;
     /// The picture gives way once a screen that it covers waits for keys again, or when a panel opens.
     void frontWaits(int serial);

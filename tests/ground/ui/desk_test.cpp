@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <future>
+#include <set>
 #include <thread>
 
 namespace {
@@ -201,6 +202,12 @@ TEST_F(DeskTest, APanelThatClosedStaysInSightAsItWasPaintedWhileItsProgramAsksMo
         }
     }
     EXPECT_GT(dimmed.size(), 10); // the texts' edges, besides the card and the ground
+    // and they come out as as many shades, but where dimming rounds two alike to one: the panel's picture is there,
+    // not a page of one colour.
+    std::set<QRgb> shades;
+    for (const auto& [under, over] : dimmed)
+        shades.insert(over);
+    EXPECT_GT(shades.size(), 10);
     person.press(Enter).isDone();
 }
 
