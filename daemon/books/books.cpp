@@ -11,35 +11,35 @@ db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> do
     return any;
 }
 
-Books::Books(Context& world, OpenEntries& entries, NewDocuments newDocuments, MissingPriceSource missingPrices)
-    : context(world), entries_(entries), newDocuments_(newDocuments), missingPrices_(std::move(missingPrices)) {
-    auditTrail.hold();
+Books::Books(Context& world, OpenEntries& entries, MissingPriceSource missingPrices)
+    : context(world), entries_(entries), missingPrices_(std::move(missingPrices)) {
+    auditTrail.keepUntilStored();
 }
 
 UnitPrice Books::askPrice(const MissingPrice& question) const {
     return missingPrices_ ? missingPrices_(question) : UnitPrice{};
 }
 
-void Books::storeHeldRows() {
+void Books::storeAtBatchEnd() {
     std::vector<db::Row*> rows;
-    customers_.heldRows(rows);
-    writeBehind_.store(std::move(rows), ranges_.heldUpdates());
+    customers_.changedRows(rows);
+    // All of them in one statement on a server: each is a round trip.
+    context.db.writeTogether({}, rows, ranges_.changes());
     ranges_.stored();
 }
 
-void Books::keepHeldRows() {
+void Books::beginSale() {
     customers_.keep();
     ranges_.keep();
-    writeBehind_.keep();
 }
 
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: each part has what it
-// holds as the sale found it, and forgets what it read or held for the sale alone.
-void Books::takeBackHeldRows() {
+// keeps as the sale found it, and forgets what it read for the sale alone.
+void Books::takeBackSale() {
     ahead_.takeBack();
     customers_.takeBack();
     ranges_.takeBack();
-    writeBehind_.takeBack();
+    documents_.forgetAll();
 }
 
 } // namespace noctar

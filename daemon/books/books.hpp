@@ -1,11 +1,11 @@
 #pragma once
+#include "daemon/books/documents_at_hand.hpp"
 #include "daemon/books/known_numbers.hpp"
 #include "daemon/books/locked_customers.hpp"
 #include "daemon/books/missing_price.hpp"
 #include "daemon/books/number_ranges.hpp"
 #include "daemon/books/read_ahead.hpp"
 #include "daemon/books/reference_rows.hpp"
-#include "daemon/books/write_behind.hpp"
 #include "ground/core/context.hpp"
 #include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
@@ -21,36 +21,29 @@ class OpenEntries;
 /// The rows whose key begins with one of these documents' keys; none when there are none.
 db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> documents);
 
-/// Whether a batch holds the rows of the new documents that its sales issue for its end (Books::holdIssuedRows()).
-enum class NewDocuments {
-    /// Each is written as it is posted: a sale posted alone, so that a taken key falls on it, and every batch on
-    /// SQLite, where a statement costs no round trip.
-    WrittenAsPosted,
-    /// Written together when the batch ends, to spare a server the round trips.
-    HeldForTheEnd,
-};
-
 /// What the posting of a batch of sales works with: the rows that it reads once and remembers, those that it locks,
-/// the number ranges that it draws from, the rows that it holds for its end and those that it reads ahead. It belongs
-/// to one batch, and must not outlive its transaction: the next batch has to see what was changed meanwhile. What the
-/// batch's postings write of the customers' balances, the ranges' counters, the reservation, the sales' status, the
-/// instruments' movements, the audit events and the journal (`entries`) is held until the batch writes it, once for
-/// all its sales, as each would write over what the sale before it had written. It is also where the batch's cost
-/// searches read (costs::Source): its invoices' movements held unwritten, the costs searched ahead and the searches
-/// that found none.
+/// the number ranges that it draws from, copies of the documents that it has written and the rows that it reads ahead.
+/// It belongs to one batch, and must not outlive its transaction: the next batch has to see what was changed meanwhile.
+///
+/// Each document, due date, stock movement, instrument and movement of one, and each sale's posted status, is written
+/// as the sale is posted, so that every statement of the batch finds what the sales before it wrote. Only the rows that
+/// every sale rewrites wait for the batch's end, written once for all its sales (storeAtBatchEnd()): the customers'
+/// balances, the ranges' counters, the workstation's reservation of a number, the journal (`entries`) and the audit
+/// events. Nothing inside the batch reads them from the database: each is read once, locked, and then only through
+/// here (lockedCustomer(), lockedRanges(), openEntries(), auditTrail), where it stands as the batch's postings left it.
+/// It is also where the batch's cost searches read (costs::Source): the costs searched ahead and the searches that
+/// found none.
 class Books final : public costs::Source {
 public:
     /// Without a source, a missing price is 0.
-    Books(Context& context, OpenEntries& entries, NewDocuments newDocuments, MissingPriceSource missingPrices = {});
+    Books(Context& context, OpenEntries& entries, MissingPriceSource missingPrices = {});
 
     Context& context;
-    /// Held for the batch's end. Two events of one sale may fall in one millisecond, which is the trail's key.
+    /// Written when the batch ends. Two events of one sale may fall in one millisecond, which is the trail's key.
     company::AuditTrail auditTrail{context};
 
     /// Where the batch keeps its journal entries until it ends.
     OpenEntries& openEntries() { return entries_; }
-    /// Whether the batch writes its new documents' rows when it ends (holdIssuedRows()).
-    [[nodiscard]] bool defersIssuedRows() const { return newDocuments_ == NewDocuments::HeldForTheEnd; }
 
     // What postings read and never write (ReferenceRows).
 
@@ -99,13 +92,13 @@ public:
 
     UnitPrice askPrice(const MissingPrice& question) const;
 
-    // Rows that postings write, but only the batch can while it holds them: the first posting locks the row, and the
-    // others of the batch take it as the last one left it. A sale that is taken back to its savepoint takes back what
-    // it changed of them too: keepHeldRows() when it begins, takeBackHeldRows() when it is taken back.
+    // Rows that every sale rewrites: the first posting locks the row, and the others of the batch take it as the last
+    // one left it; they are written when the batch ends. A sale that is taken back to its savepoint takes back what it
+    // changed of them too: beginSale() when it begins, takeBackSale() when it is taken back.
 
     void stampBranch(int branch) { customers_.stampBranch(branch); }
     /// The customer's row, locked, as the batch's postings have left it: what they change in it is written by
-    /// storeHeldRows(), once for all the batch's sales.
+    /// storeAtBatchEnd(), once for all the batch's sales.
     db::Row* lockedCustomer(int customer) { return customers_.lockedCustomer(customer); }
     /// Makes a number the last one used of a range that lockedRanges() gave, when the batch ends.
     void countNumber(numbering::Range& range, int number) { ranges_.countNumber(range, number); }
@@ -120,88 +113,47 @@ public:
     /// What the batch knows of the numbers of a type with its series, for its draws to add to. A sale taken back has it
     /// as the sale found it.
     KnownNumbers& knownNumbers(const QString& type) { return ranges_.knownNumbers(type); }
+    /// Writes the customers' rows, the ranges' counters and the reservation that the batch's postings have changed, in
+    /// one statement where the database takes one. A write that fails then cannot be pinned on one sale, and the
+    /// batch is taken back as when its journal cannot be written.
+    void storeAtBatchEnd();
+    void beginSale();
+    void takeBackSale();
 
-    /// Marks a sale's header in KVENTA posted, with what its posting set on it besides (a ticket's observation), when
-    /// the batch ends, together with every other sale's. Inside the batch a posted status is read through isPosted()
-    /// alone.
-    void markPosted(db::Row header) { writeBehind_.markPosted(std::move(header)); }
-    [[nodiscard]] bool isPosted(const DocumentKey& sale) const { return writeBehind_.isPosted(sale); }
-    /// Keeps the header of a document that the batch's posting has just stored in DOCUME, which nobody else can see
-    /// before the batch ends, for its ticket's settlement. What writes the header otherwise forgets it first; a sale
-    /// taken back forgets them all.
-    void holdIssuedHeader(db::Row header) { writeBehind_.holdIssuedHeader(std::move(header)); }
-    db::Row* issuedHeader(const DocumentKey& document) { return writeBehind_.issuedHeader(document); }
+    // Copies of documents that the batch has written or locked (DocumentsAtHand): a sale's ticket settles the
+    // documents that the sale has just issued, and most of a batch's tickets pay an invoice of their own.
+
+    /// Keeps the header of a document that the batch's posting has just written or locked, for its ticket's
+    /// settlement. Whoever writes the header otherwise forgets it first; a sale taken back forgets them all.
+    void keepHeader(db::Row header) { documents_.keepHeader(std::move(header)); }
+    /// The header as kept, to be kept up to date by whoever writes it; none when it is not at hand.
+    db::Row* headerAtHand(const DocumentKey& document) { return documents_.header(document); }
     /// Keeps the headers, as locked, and the due dates of documents stored before the batch, which its coming tickets
-    /// settle, as it keeps those that it issues (issuedHeader(), dueRowsOf()).
-    void holdStoredDocuments(std::vector<db::Row> headers, std::vector<db::Row> dueRows) {
-        writeBehind_.holdStoredDocuments(std::move(headers), std::move(dueRows));
+    /// settle, as it keeps those that it issues.
+    void keepStoredDocuments(std::vector<db::Row> headers, std::vector<db::Row> dueRows) {
+        documents_.keepStoredDocuments(std::move(headers), std::move(dueRows));
     }
-    void forgetIssuedHeader(const DocumentKey& document) { writeBehind_.forgetIssuedHeader(document); }
-    /// Writes what a settlement changed on the header of the document that a ticket is issuing (its collection), at
-    /// once or, in a batch that defers its new documents' rows, when it ends: into the held header when the batch
-    /// holds the document's rows (holdIssuedRows()), else with the customers' rows, as nobody else sees the header
-    /// before the commit. Until then
-    /// issuedHeader() gives the header as changed, and a reader that must find it has the change written first
-    /// (writeHeldDocuments()). The header itself then counts as stored. Held where the batch holds its new documents,
-    /// on a server, for the reason that it holds them.
-    void headerChanged(db::Row& header) { writeBehind_.headerChanged(header, defersIssuedRows()); }
-    /// Holds a new document's rows, in a batch that defers them (defersIssuedRows()), to be written with those of
-    /// every other new document of the batch when it ends, each table's rows in one statement, all of them in one
-    /// where the database takes one: an invoice's header, stock movements and lines, a collection's header and the
-    /// instrument of its first payment. Its due dates are those that accumulate()
-    /// gives it afterwards, as a document just issued has no others; its header is issuedHeader(), and its ticket's
-    /// settlement changes both in memory. A reader that must find such rows before the end has them all written first
-    /// (writeHeldDocuments()), and a row whose key is taken meanwhile is then refused (Refusal).
-    void holdIssuedRows(db::Row header, std::vector<db::Row> movements, std::vector<db::Row> lines,
-                        std::vector<db::Row> instruments = {}) {
-        writeBehind_.holdIssuedRows(std::move(header), std::move(movements), std::move(lines), std::move(instruments));
-    }
-    /// For a statement that must find the new documents' rows and the issued headers' changes that the batch holds: a
-    /// developer's build stops at one that may touch them while they are held.
-    void writeHeldDocuments() { writeBehind_.writeHeldDocuments(); }
-    /// For a query that must find what the batch holds: writes what it may meet of it, the documents' rows and the
-    /// headers' changes together, and the instruments' movements.
-    void writeHeldRowsMetBy(const db::Query& query) { writeBehind_.writeHeldRowsMetBy(query); }
-    [[nodiscard]] bool holdsUnwritten(const DocumentKey& document) const {
-        return writeBehind_.holdsUnwritten(document);
-    }
-    [[nodiscard]] bool holdsDocumentOf(const DocumentKey& ticket) const { return writeBehind_.holdsDocumentOf(ticket); }
-    [[nodiscard]] bool holdsInstrumentLike(const db::Row& instrument) const {
-        return writeBehind_.holdsInstrumentLike(instrument);
-    }
-    [[nodiscard]] int unwrittenMovementsOf(qint64 product, QDate from, QDate to) const override {
-        return writeBehind_.unwrittenMovementsOf(product, from, to);
-    }
-    /// Records an instrument's movement in OFMOV when the batch ends, together with every other sale's. A reader of
-    /// them in the batch has them written first (writeHeldRowsMetBy()).
-    void recordMovement(db::Row movement) { writeBehind_.recordMovement(std::move(movement)); }
-    /// Writes the movements, the customers' rows, the sales' headers, the issued headers, the ranges' counters and the
-    /// reservation that the batch's postings have changed, the rows in one statement where the database takes one. A
-    /// write that fails then cannot be pinned on one sale, and the batch is taken back as when its journal cannot be
-    /// written.
-    void storeHeldRows();
-    void keepHeldRows();
-    void takeBackHeldRows();
-
+    void forgetHeader(const DocumentKey& document) { documents_.forgetHeader(document); }
     /// A sale reads its invoice's due dates to find the closing window, again to see what falls due on the day and
     /// again to pay it.
-    const std::vector<db::Row>& dueRowsOf(const DocumentKey& document) { return writeBehind_.dueRowsOf(document); }
-    std::vector<db::Row>* heldDueRows(const DocumentKey& document) { return writeBehind_.heldDueRows(document); }
-    void holdDueRows(const DocumentKey& document) { writeBehind_.holdDueRows(document); }
+    const std::vector<db::Row>& dueRowsOf(const DocumentKey& document) { return documents_.dueRowsOf(document); }
+    std::vector<db::Row>* dueRowsAtHand(const DocumentKey& document) { return documents_.dueRows(document); }
+    /// A document that no due date names yet has those that its posting writes, which spares reading them back.
+    void startDueRows(const DocumentKey& document) { documents_.startDueRows(document); }
     /// A document that the batch has just issued under a number just drawn is named by no row of VENCIM yet.
-    void holdRowsNaming(const DocumentKey& document) { writeBehind_.holdRowsNaming(document); }
-    std::vector<db::Row>* heldRowsNaming(const DocumentKey& document) { return writeBehind_.heldRowsNaming(document); }
-    void forgetDueRows() { writeBehind_.forgetDueRows(); }
+    void startRowsNaming(const DocumentKey& document) { documents_.startRowsNaming(document); }
+    std::vector<db::Row>* rowsNamingAtHand(const DocumentKey& document) { return documents_.rowsNaming(document); }
+    void forgetDueRows() { documents_.forgetDueRows(); }
 
     // The rows that the sales a batch is about to post begin with, read for several of them at once (ReadAhead).
 
-    void holdAhead(const DocumentKey& sale, SaleRows rows) { ahead_.holdAhead(sale, std::move(rows)); }
+    void keepAhead(const DocumentKey& sale, SaleRows rows) { ahead_.keepAhead(sale, std::move(rows)); }
     [[nodiscard]] bool hasReadAhead(const DocumentKey& sale) const { return ahead_.hasReadAhead(sale); }
     std::optional<SaleRows> takeAhead(const DocumentKey& sale) { return ahead_.takeAhead(sale); }
     [[nodiscard]] const SaleRows* ahead(const DocumentKey& sale) const { return ahead_.ahead(sale); }
     void forgetAhead(const DocumentKey& sale) { ahead_.forgetAhead(sale); }
-    void holdCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements) {
-        ahead_.holdCostMovementsAhead(product, day, std::move(movements));
+    void keepCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements) {
+        ahead_.keepCostMovementsAhead(product, day, std::move(movements));
     }
     [[nodiscard]] const std::vector<db::Row>* costMovementsAhead(qint64 product, QDate day) const override {
         return ahead_.costMovementsAhead(product, day);
@@ -220,12 +172,11 @@ public:
 
 private:
     OpenEntries& entries_;
-    NewDocuments newDocuments_;
     MissingPriceSource missingPrices_;
     ReferenceRows reference_{context};
     LockedCustomers customers_{context};
     NumberRanges ranges_{context};
-    WriteBehind writeBehind_{context};
+    DocumentsAtHand documents_{context};
     ReadAhead ahead_;
 };
 

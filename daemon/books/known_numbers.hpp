@@ -7,7 +7,7 @@ namespace noctar {
 /// refunds: each draw read the other workstations' reservations and the stored numbers from a few back on, two round
 /// trips a sale on a server. The reservations are read once a batch and the stored numbers a page at a time, as the
 /// draws reach past what is known; the numbers that the batch itself draws are added to them, as its postings store
-/// each, at once or held for the batch's end, or are taken back with it.
+/// each, or are taken back with it.
 struct KnownNumbers {
     /// The numbers from `first` to `end`, excluded, that the database held when the page was read, in order.
     struct Page {

@@ -22,7 +22,7 @@ db::Row* LockedCustomers::lockedCustomer(int customer) {
     return held->second ? &*held->second : nullptr;
 }
 
-void LockedCustomers::heldRows(std::vector<db::Row*>& rows) {
+void LockedCustomers::changedRows(std::vector<db::Row*>& rows) {
     for (auto& [number, customer] : customers_) {
         if (customer)
             rows.push_back(&*customer);

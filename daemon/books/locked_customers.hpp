@@ -22,7 +22,7 @@ public:
     /// customer. Only the balance and the closing window are kept up to date in it.
     db::Row* lockedCustomer(int customer);
     /// Adds the customers' rows, for the batch to write the changes of when it ends.
-    void heldRows(std::vector<db::Row*>& rows);
+    void changedRows(std::vector<db::Row*>& rows);
 
     void keep();
     void takeBack();

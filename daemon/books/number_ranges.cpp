@@ -51,7 +51,7 @@ KnownNumbers& NumberRanges::knownNumbers(const QString& type) {
     return known->second;
 }
 
-std::vector<db::Database::Update> NumberRanges::heldUpdates() const {
+std::vector<db::Database::Update> NumberRanges::changes() const {
     std::vector<db::Database::Update> updates;
     for (const auto& [range, number] : countedRanges_) {
         const auto& [type, branch, validFrom] = range;

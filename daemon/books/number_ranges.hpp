@@ -31,7 +31,7 @@ public:
     KnownNumbers& knownNumbers(const QString& type);
 
     /// The counters and the reservation that the batch holds, for it to write when it ends.
-    [[nodiscard]] std::vector<db::Database::Update> heldUpdates() const;
+    [[nodiscard]] std::vector<db::Database::Update> changes() const;
     /// Once those have been written.
     void stored();
 

@@ -1,33 +1,33 @@
 #include "daemon/books/read_ahead.hpp"
 
-#include "daemon/books/held_key.hpp"
+#include "daemon/books/map_key.hpp"
 
 namespace noctar {
 
-void ReadAhead::holdAhead(const DocumentKey& sale, SaleRows rows) {
-    ahead_[heldKey(sale)] = std::move(rows);
+void ReadAhead::keepAhead(const DocumentKey& sale, SaleRows rows) {
+    ahead_[mapKey(sale)] = std::move(rows);
 }
 
 bool ReadAhead::hasReadAhead(const DocumentKey& sale) const {
-    return ahead_.contains(heldKey(sale));
+    return ahead_.contains(mapKey(sale));
 }
 
 std::optional<SaleRows> ReadAhead::takeAhead(const DocumentKey& sale) {
-    const auto held = ahead_.find(heldKey(sale));
+    const auto held = ahead_.find(mapKey(sale));
     return held == ahead_.end() ? std::nullopt : std::exchange(held->second, std::nullopt);
 }
 
 const SaleRows* ReadAhead::ahead(const DocumentKey& sale) const {
-    const auto held = ahead_.find(heldKey(sale));
+    const auto held = ahead_.find(mapKey(sale));
     return held == ahead_.end() || !held->second ? nullptr : &*held->second;
 }
 
 void ReadAhead::forgetAhead(const DocumentKey& sale) {
-    if (const auto held = ahead_.find(heldKey(sale)); held != ahead_.end())
+    if (const auto held = ahead_.find(mapKey(sale)); held != ahead_.end())
         held->second.reset();
 }
 
-void ReadAhead::holdCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements) {
+void ReadAhead::keepCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements) {
     costMovementsAhead_[{product, day}] = std::move(movements);
 }
 

@@ -26,7 +26,7 @@ struct SaleRows {
 /// outlive the batch.
 class ReadAhead {
 public:
-    void holdAhead(const DocumentKey& sale, SaleRows rows);
+    void keepAhead(const DocumentKey& sale, SaleRows rows);
     /// Whether the batch has read its rows ahead, whether it has taken them since or not.
     [[nodiscard]] bool hasReadAhead(const DocumentKey& sale) const;
     /// None when they were not read ahead, or have been taken or forgotten: the sale reads them itself.
@@ -38,7 +38,7 @@ public:
 
     /// The movements among which a product's stored cost on a day is searched first, under the batch's criterion, read
     /// ahead for the documents to come (searchCostsAhead() in daemon/stock); none when they were not.
-    void holdCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements);
+    void keepCostMovementsAhead(qint64 product, QDate day, std::vector<db::Row> movements);
     [[nodiscard]] const std::vector<db::Row>* costMovementsAhead(qint64 product, QDate day) const;
 
     /// The products whose stored cost on a day a search gave up on in the last month, where it met none among more

@@ -47,7 +47,6 @@ std::vector<MovedInstrument> instrumentsOf(Books& books, const DocumentKey& docu
             .where(OFMOV.SisCod == systems::sales)
             .select(OFMOV.Cod_imputa, OPFI.OpFiTipo, OPFI.OpFiNro, OPFI.OpFiEmitNr, OPFI.OpFiImport, OPFI.Cod_moneda)
             .orderByKey();
-    books.writeHeldRowsMetBy(moved);
     std::vector<MovedInstrument> instruments;
     for (const db::Row& row : moved.all()) {
         instruments.push_back({.type = row[OPFI.OpFiTipo],
@@ -83,9 +82,9 @@ AutomaticItem exchangeItem(bool loss) {
 std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db::Row& document,
                                  const std::vector<MovedInstrument>& instruments) {
     const int number = document[DOCUME.Nro_deudor];
-    // The batch holds the customer's row, whose balance the document has just moved.
-    const db::Row* held = books.lockedCustomer(number);
-    const db::Row customer = held ? *held : db::Row(DEUDOR);
+    // The batch has locked the customer's row, whose balance the document has just moved.
+    const db::Row* locked = books.lockedCustomer(number);
+    const db::Row customer = locked ? *locked : db::Row(DEUDOR);
     JournalLine common{.currency = document[DOCUME.DocuMoneda],
                        .rateDate = document[DOCUME.DocuFchEmi],
                        .caption = text::number(number, 6) + ' ' + customer[DEUDOR.Nom_deudor],
@@ -126,7 +125,7 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
 void postCashDocument(Books& books, const DocumentKey& document, const Entry& entry) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
-    books.forgetIssuedHeader(document);
+    books.forgetHeader(document);
     if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
         postCashDocument(books, document, *row, entry);
     transaction.commit();

@@ -74,7 +74,7 @@ Entry entryOfDay(Books& books, Journal journal, QDate date, int branch, int user
         const auto first = std::ranges::min_element(
             headers, {}, [](const db::Row& header) { return static_cast<int>(header[CABAST.Nro_asient]); });
         const int number = (*first)[CABAST.Nro_asient];
-        batch.hold({number, date}, std::move(*first));
+        batch.keepLocked({number, date}, std::move(*first));
         return opened(number);
     }
 
@@ -91,7 +91,7 @@ Entry entryOfDay(Books& books, Journal journal, QDate date, int branch, int user
                        {PIEAST.Pie_concep, traits.footer + dates::format(date)}});
     transaction.commit();
     // As stored, and locked by its insert until the batch ends.
-    batch.hold({number, date}, std::move(header));
+    batch.keepLocked({number, date}, std::move(header));
     return opened(number);
 }
 

@@ -269,7 +269,7 @@ OpenEntries::Open& OpenEntries::open(Books& books, const Entry& entry) {
     return found->second;
 }
 
-void OpenEntries::hold(const Entry& entry, db::Row header) {
+void OpenEntries::keepLocked(const Entry& entry, db::Row header) {
     entries_.try_emplace(entry.number, Open{.entry = entry, .header = std::move(header)});
 }
 

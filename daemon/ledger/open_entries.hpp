@@ -62,9 +62,9 @@ public:
     [[nodiscard]] std::optional<int> found(Journal journal, QDate date, int branch, int user) const;
     void remember(Journal journal, QDate date, int branch, int user, int number);
     /// The header of an entry, read and locked where it was found, for the batch to post to it without reading it
-    /// again; one that the batch holds already stays as the batch has changed it.
-    void hold(const Entry& entry, db::Row header);
-    /// The entry's line counter as the batch holds it; empty when the batch has not read its header.
+    /// again; one that the batch keeps already stays as the batch has changed it.
+    void keepLocked(const Entry& entry, db::Row header);
+    /// The entry's line counter as the batch keeps it; empty when the batch has not read its header.
     [[nodiscard]] std::optional<int> lastLine(int number) const;
 
     /// Throws Refusal, naming the currency, the two sides and the entry, when what was posted to an entry since the

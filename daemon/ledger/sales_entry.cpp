@@ -64,7 +64,7 @@ Customer customerOf(Books& books, const db::Row& document) {
     Context& context = books.context;
     const int number = document[DOCUME.Nro_deudor];
     Customer customer;
-    // The batch holds the customer's row, whose balance the document has just moved; its account's heading is a
+    // The batch has locked the customer's row, whose balance the document has just moved; its account's heading is a
     // reference row.
     if (const db::Row* row = books.lockedCustomer(number)) {
         QString folderType;
@@ -305,7 +305,7 @@ private:
 void postToSalesEntry(Books& books, const DocumentKey& document) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
-    books.forgetIssuedHeader(document);
+    books.forgetHeader(document);
     if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
         postToSalesEntry(books, *row);
     transaction.commit();
@@ -328,11 +328,9 @@ int salesEntryOf(Books& books, const db::Row& header) {
 void postNewDocument(Books& books, db::Row& header, std::optional<std::vector<db::Row>> lines) {
     db::Database& db = books.context.db;
     db::Transaction transaction(db);
-    // The header was stored naming the entry already, and is not written again; one that the batch holds is written
-    // as it holds it.
+    // The header was stored naming the entry already, and is not written again.
     header.set(DOCUME.DocuNAsie, DocumentEntries(books, header, std::move(lines)).post());
-    if (!books.holdsUnwritten({header[DOCUME.DocuTip], header[DOCUME.DocuNro]}))
-        db.update(header);
+    db.update(header);
     transaction.commit();
 }
 

@@ -42,8 +42,7 @@ PostingResult Attempt::checkAndPost() {
     // Offered as confirmed, it has been removed since: there is nothing to post, and nothing was posted.
     if (!header)
         return PostingResult::NotConfirmed;
-    // Posted earlier in the batch, it reads as confirmed until the batch writes its status.
-    if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed || books_.isPosted(key_))
+    if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed)
         return PostingResult::NotConfirmed;
     if (!key_.isTicket() && !(*header)[stored].isEmpty()) {
         books_.auditTrail.recordEvent(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
@@ -52,7 +51,7 @@ PostingResult Attempt::checkAndPost() {
     // A document that no due date names yet has those that its posting writes, which spares reading them back.
     // (A credit note posted before the invoice that it credits writes some.)
     if (key_.isPostedAsDocument() && (*header)[dueDates] == 0)
-        books_.holdDueRows(key_);
+        books_.startDueRows(key_);
     if ((*header)[KVENTA.kvensucu] == 0)
         return PostingResult::NoBranch;
 
@@ -81,7 +80,7 @@ void Attempt::post(const ConfirmedSale& sale, db::Row& header, std::vector<Payme
     else if (key_.settlesAsTicket())
         settleTicket(books_, header, sale.date, std::move(payments),
                      documents_ ? std::move(*documents_) : documentsOf(context_, &books_, key_));
-    books_.markPosted(std::move(header));
+    context_.db.update(header.set(KVENTA.kvenstatus, SaleStatus::Posted));
 }
 
 void Attempt::postDocument(const ConfirmedSale& sale) {
@@ -97,18 +96,16 @@ void Attempt::postDocument(const ConfirmedSale& sale) {
     LineTotals totals = workOutLines(books_, sale, lines);
     StoredDocument stored = storeDocument(books_, sale, totals);
     books_.auditTrail.recordEvent(user_, "Confirma: " + withCustomer(key_, customer_));
-    // The balance and the journal both start from the header just stored, and the journal from its lines: as the batch
-    // holds it, when it writes it at its end, for the journal names its entry in it.
+    // The balance and the journal both start from the header just stored, and the journal from its lines.
     if (!stored.header)
         return;
-    db::Row& header = stored.held ? *books_.issuedHeader(key_) : *stored.header;
+    db::Row& header = *stored.header;
     updateBalance(books_, key_, header, stored.applied);
     if (!stored.isNew)
         return postToSalesEntry(books_, header);
     postNewDocument(books_, header, std::move(totals.stored));
     // Its ticket settles it next, which would lock and read it again.
-    if (!stored.held)
-        books_.holdIssuedHeader(std::move(header));
+    books_.keepHeader(std::move(header));
 }
 
 } // namespace noctar

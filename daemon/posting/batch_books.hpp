@@ -6,23 +6,24 @@
 
 namespace noctar {
 
-/// The books of one batch of postings with the journal entries that they post to. What the postings hold for the
+/// The books of one batch of postings with the journal entries that they post to. What the postings keep for the
 /// batch's end is written by store(), inside the batch's transaction, which whoever opened it then commits.
 class BatchBooks {
 public:
-    BatchBooks(Context& context, NewDocuments newDocuments, MissingPriceSource missingPrices = {})
-        : books(context, entries, newDocuments, std::move(missingPrices)) {}
+    explicit BatchBooks(Context& context, MissingPriceSource missingPrices = {})
+        : books(context, entries, std::move(missingPrices)) {}
     BatchBooks(const BatchBooks&) = delete;
     BatchBooks& operator=(const BatchBooks&) = delete;
 
     OpenEntries entries;
     Books books;
 
-    /// Writes the journal, the held rows and the audit events. Throws Refusal when an entry does not balance or a key
-    /// was taken, and db::OutOfRange when a total does not fit its column: the batch cannot go on then.
+    /// Writes the journal, the rows that every sale rewrites and the audit events. Throws Refusal when an entry does
+    /// not balance or a key was taken, and db::OutOfRange when a total does not fit its column: the batch cannot go on
+    /// then.
     void store() {
         entries.store(books.context.db);
-        books.storeHeldRows();
+        books.storeAtBatchEnd();
         books.auditTrail.store();
     }
 };

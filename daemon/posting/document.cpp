@@ -142,15 +142,6 @@ bool storeRows(Books& books, LineTotals& totals, db::Row* header) {
     return header && written.back() > 0;
 }
 
-/// Whether the batch holds the new invoice's rows to write them when it ends: those of an invoice that no due date
-/// names yet, whose due dates are then all that its posting writes. A cost that a line keeps for good is written on
-/// its stored line, and so is not held.
-bool holdsRows(Books& books, const ConfirmedSale& sale, const LineTotals& totals) {
-    return books.defersIssuedRows() && sale.key.isInvoice() && totals.creditedInvoices.empty() &&
-           books.heldDueRows(sale.key) &&
-           costs::costCriterion(books.costCriterionLetters()) != costs::CostCriterion::Fifo;
-}
-
 StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals& totals, const DocumentKey& affected,
                             Decimal pending, DocumentStatus status) {
     const db::Row& from = sale.header;
@@ -192,13 +183,6 @@ StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals&
                             {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
                             {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
     header.set(DOCUME.DocuNAsie, salesEntryOf(books, header));
-    if (holdsRows(books, sale, totals)) {
-        books.holdIssuedRows(header, std::move(totals.movements), totals.documentLines);
-        for (db::Row& due : std::exchange(totals.dueRows, {}))
-            accumulate(books, std::move(due));
-        totals.stored = std::exchange(totals.documentLines, {});
-        return {.header = header, .isNew = true, .held = true};
-    }
     if (storeRows(books, totals, &header))
         return {.header = header, .isNew = true};
     return {.header = books.context.db.findForUpdate(DOCUME, sale.key.type, sale.key.number)};
@@ -290,7 +274,7 @@ StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, LineTotals
     // What a credit note pays of the invoices is read from its due dates before its header is written.
     storeRows(books, totals, nullptr);
     for (const DocumentKey& invoice : totals.creditedInvoices) {
-        books.forgetIssuedHeader(invoice);
+        books.forgetHeader(invoice);
         recomputePending(context, invoice);
     }
     const Decimal applied = paidThrough(context, sale.key);

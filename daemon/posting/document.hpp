@@ -56,7 +56,6 @@ struct StoredDocument {
     std::optional<db::Row> header;
     Decimal applied;    ///< of a credit note, to the invoices that it credits
     bool isNew = false; ///< the header is this document's, stored naming its sales entry
-    bool held = false;  ///< its rows are held by the batch, and written when it ends (Books::holdIssuedRows())
 };
 
 /// Stores the document: its lines, stock movements and due dates, and its header; and brings up to date the invoices

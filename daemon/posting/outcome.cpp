@@ -33,7 +33,7 @@ NextStep nextStep(Outcome::Kind outcome, bool alone) {
     // The person is told with no transaction open.
     case OutOfNumbers: return NextStep::CommitThenGiveUp;
     // A person may take long to answer, and a row's holder to let go: what the batch has posted is committed first,
-    // and giving up the held rows lets go of the others too, which their holder may be waiting for.
+    // and giving up the locked rows lets go of the others too, which their holder may be waiting for.
     case NeedsPrice:
     case Held: return NextStep::CommitThenRetry;
     // In a batch the number was drawn from what the batch had read of the stored ones: posted each alone, its sales

@@ -17,7 +17,7 @@ struct Outcome {
         NeedsPrice,   ///< its `question` must be put to a person
         Held,         ///< a row that it needs is held by another program
         NumbersStale, ///< a number that the batch read as free was stored by another writer since; `reason` says which
-        BatchSpoilt,  ///< what the batch holds for its end cannot be written, and no single sale can be blamed for it
+        BatchSpoilt,  ///< what the batch keeps for its end cannot be written, and no single sale can be blamed for it
     };
 
     Kind kind = Kind::Finished;

@@ -78,9 +78,6 @@ SalesPosting::Result SalesPosting::postAfterItsDocuments(const DocumentKey& tick
     std::optional<std::vector<FiscalDocument>> documents = documentsAgainst(ticket);
     if (!documents)
         return std::nullopt;
-    // One that the open batch has posted reads as confirmed until the batch writes its status.
-    for (FiscalDocument& document : *documents)
-        document.awaitsPosting = document.awaitsPosting && !(books_ && books().isPosted(document.key));
     if (std::ranges::none_of(*documents, &FiscalDocument::awaitsPosting))
         return postInOwnPart(ticket, std::move(*documents));
     for (const FiscalDocument& document : *documents) {
@@ -109,7 +106,7 @@ std::optional<std::vector<FiscalDocument>> SalesPosting::documentsInOpenPart(con
     // The part must have begun with the sale reported last, which can be taken back from the report and posted again.
     if (!openPart_ || !ticket.settlesAsTicket() || reported_.empty() || reported_.back().first != openPart_->sale)
         return std::nullopt;
-    std::optional<std::vector<FiscalDocument>> documents = heldDocumentsOf(books(), ticket);
+    std::optional<std::vector<FiscalDocument>> documents = documentsAtHandOf(books(), ticket);
     if (documents && std::ranges::none_of(
                          *documents, [&](const FiscalDocument& document) { return document.key == openPart_->sale; }))
         return std::nullopt;
@@ -338,13 +335,8 @@ void SalesPosting::open() {
     batchBegan_ = context_.clock.elapsed();
     batchEnds_ = batchBegan_ + longestBatch(context_.db.dialect());
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
-    // is short enough that a change from the back office waits at most for the next one. On SQLite a statement costs
-    // no round trip, and what a batch holds for its end is written while a till that has started to wait for the file
-    // waits for it too: there each invoice is written as it is posted.
-    const NewDocuments newDocuments = !alone_ && context_.db.dialect() != db::Dialect::Sqlite
-                                          ? NewDocuments::HeldForTheEnd
-                                          : NewDocuments::WrittenAsPosted;
-    books_.emplace(context_, newDocuments, [this](const MissingPrice& question) { return rememberedAnswer(question); });
+    // is short enough that a change from the back office waits at most for the next one.
+    books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
     books().startFrom(*costless_);
 }
 

@@ -93,12 +93,12 @@ private:
     Result postOffered(const DocumentKey& sale);
     /// A ticket after its fiscal documents, those that the open batch has not posted yet.
     Result postAfterItsDocuments(const DocumentKey& ticket);
-    /// A ticket's fiscal documents between two sales, as the open batch holds them or with their stored headers, which
-    /// has the open batch write the rows that it holds of them first: a key that another writer took meanwhile, which
-    /// no single sale can be blamed for, takes the batch back as commit() does, and gives none.
+    /// A ticket's fiscal documents between two sales, as the open batch has them at hand or with their stored headers:
+    /// a read that fails between two sales, which no single sale can be blamed for, takes the batch back as commit()
+    /// does, and gives none.
     std::optional<std::vector<FiscalDocument>> documentsAgainst(const DocumentKey& ticket);
-    /// A ticket's documents as the open part holds them, when that part posted one of them and began with the sale
-    /// reported last; none otherwise.
+    /// A ticket's documents as the open part has them at hand, when that part posted one of them and began with the
+    /// sale reported last; none otherwise.
     std::optional<std::vector<FiscalDocument>> documentsInOpenPart(const DocumentKey& ticket);
     /// Settles a ticket in the part that posted the sale before it, one of its documents, which spares the server a
     /// round trip a sale. When the ticket fails in it, the part takes both back, and the document is posted again in
@@ -128,7 +128,7 @@ private:
     void commitBatch(bool cutShort);
     /// Moves the stock movements that wait apart among the rest once there are enough of them.
     void moveMovementsWhenMany();
-    /// Writes what the batch holds, commits and reports its sales. When what it holds cannot be written, which no
+    /// Writes what the batch keeps for its end, commits and reports its sales. When that cannot be written, which no
     /// single sale can be blamed for, the batch is taken back whole, its sales are kept to be posted again each in a
     /// batch of its own, and it gives false.
     bool commit();

@@ -6,7 +6,6 @@
 #include "daemon/receivables/balance.hpp"
 #include "ground/core/text.hpp"
 #include "ground/db/database.hpp"
-#include "ground/db/unwritten.hpp"
 #include "schema/company.hpp"
 #include "schema/documents.hpp"
 #include "schema/payments.hpp"
@@ -36,9 +35,6 @@ db::Computed<int> dueDateCount(db::Database& db) {
 
 // Only the columns that the posting reads, as a server's driver hands over each cell at a cost of its own.
 std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sales, bool tickets) {
-    // The documents and due dates that the batch holds unwritten are those of sales that it has posted, which read as
-    // posted through Books::isPosted() whatever the database says of their documents.
-    const db::IgnoringUnwritten postedSalesDocuments(db);
     return db.from(KVENTA)
         .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.Nro_deudor, KVENTA.ksescod, KVENTA.kvenmoneda, KVENTA.kvenafctip,
                 KVENTA.kvenafcnro, KVENTA.LogiWkSt, KVENTA.SCliNro, KVENTA.kvenstatus, KVENTA.kvenobs,
@@ -66,7 +62,7 @@ void readSettledDocuments(Books& books, std::span<const DocumentKey> documents) 
     std::vector<DocumentKey> stored;
     for (const db::Row& header : headers)
         stored.push_back({header[DOCUME.DocuTip], header[DOCUME.DocuNro]});
-    books.holdStoredDocuments(std::move(headers), db.from(VENCIM).where(keyIsOneOf(VENCIM, stored)).orderByKey().all());
+    books.keepStoredDocuments(std::move(headers), db.from(VENCIM).where(keyIsOneOf(VENCIM, stored)).orderByKey().all());
 }
 
 /// The reference rows that the sales' headers name, each table's in one statement, as they come from many tills.
@@ -143,25 +139,25 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
             const DocumentKey& key =
                 rowsOf(document, KVENTA.kvenafctip, KVENTA.kvenafcnro)
                     .documents.emplace_back(DocumentKey{document[KVENTA.kventip], document[KVENTA.kvennro]});
-            // One among these sales is stored by the batch, which then holds its rows.
+            // One among these sales is stored by the batch, which then keeps its header at hand.
             const bool readNow = read.contains({text::withoutTrailingBlanks(key.type), key.number});
-            if (!readNow && !books.holdsUnwritten(key) && !books.issuedHeader(key))
+            if (!readNow && !books.headerAtHand(key))
                 settled.push_back(key);
         }
         readSettledDocuments(books, settled);
     }
     for (const DocumentKey& sale : sales)
-        books.holdAhead(sale, std::move(read[{text::withoutTrailingBlanks(sale.type), sale.number}]));
+        books.keepAhead(sale, std::move(read[{text::withoutTrailingBlanks(sale.type), sale.number}]));
 }
 
-std::optional<std::vector<FiscalDocument>> heldDocumentsOf(Books& batch, const DocumentKey& ticket) {
+std::optional<std::vector<FiscalDocument>> documentsAtHandOf(Books& batch, const DocumentKey& ticket) {
     const SaleRows* ahead = batch.ahead(ticket);
     if (!ahead)
         return std::nullopt;
     std::vector<FiscalDocument> documents;
     for (const DocumentKey& key : ahead->documents) {
-        // Held, its header is stored, or is to be with the batch's other rows, and so its document is posted.
-        const db::Row* header = batch.issuedHeader(key);
+        // At hand, its header is stored, and so its document is posted.
+        const db::Row* header = batch.headerAtHand(key);
         if (!header)
             return std::nullopt;
         documents.push_back({key, (*header)[DOCUME.DocuMoneda], (*header)[DOCUME.DocuPend], false});
@@ -169,21 +165,11 @@ std::optional<std::vector<FiscalDocument>> heldDocumentsOf(Books& batch, const D
     return documents;
 }
 
-// The batch holds the rows of the documents that it has posted and of no other, so where it has posted none that names
-// the ticket they are all written, though the statement joins DOCUME on what it reads of KVENTA, which a held row
-// cannot tell: so the ticket does not have the batch write the rows that it holds for the sales before it.
 std::vector<FiscalDocument> documentsOf(Context& context, Books* batch, const DocumentKey& ticket) {
     if (batch) {
-        if (std::optional<std::vector<FiscalDocument>> held = heldDocumentsOf(*batch, ticket))
-            return std::move(*held);
+        if (std::optional<std::vector<FiscalDocument>> atHand = documentsAtHandOf(*batch, ticket))
+            return std::move(*atHand);
     }
-    // Read with their stored headers, which the batch writes first when it holds one of them; those that it holds of
-    // other tickets cannot change the answer.
-    std::optional<db::IgnoringUnwritten> noneHeld;
-    if (batch && batch->holdsDocumentOf(ticket))
-        batch->writeHeldDocuments();
-    else
-        noneHeld.emplace(context.db);
     return fiscalDocumentsAgainst(context, ticket);
 }
 

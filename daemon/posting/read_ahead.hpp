@@ -9,7 +9,7 @@
 #include <vector>
 
 // What the posting of a sale begins with, read for several sales at once into the batch's books (daemon/books/
-// read_ahead.hpp holds them there).
+// read_ahead.hpp keeps them there).
 namespace noctar {
 
 /// Read with a sale's header: the key of its back-office document, blank when it has none yet.
@@ -19,11 +19,12 @@ db::Computed<int> dueDateCount(db::Database& db);
 
 /// The headers of these sales, tickets all or none of them, locked, with what the posting reads with them.
 std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sales, bool tickets);
-/// A ticket's fiscal documents as the open batch holds them: when it has read ahead which they are and posted each one
-/// since, holding the header that it issued, none waits and their figures are those that it holds. None otherwise.
-std::optional<std::vector<FiscalDocument>> heldDocumentsOf(Books& batch, const DocumentKey& ticket);
-/// A ticket's fiscal documents: as the open batch holds them, or else with their stored headers. `batch` is the open
-/// batch's books, if any.
+/// A ticket's fiscal documents as the open batch has them at hand: when it has read ahead which they are and posted
+/// each one since, keeping the header that it issued, none waits and their figures are those of the headers at hand.
+/// None otherwise.
+std::optional<std::vector<FiscalDocument>> documentsAtHandOf(Books& batch, const DocumentKey& ticket);
+/// A ticket's fiscal documents: as the open batch has them at hand, or else with their stored headers. `batch` is the
+/// open batch's books, if any.
 std::vector<FiscalDocument> documentsOf(Context& context, Books* batch, const DocumentKey& ticket);
 
 /// Reads what the posting of each of these sales begins with, a few statements for all of them, into the batch's

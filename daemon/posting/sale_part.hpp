@@ -11,16 +11,16 @@ namespace noctar {
 class SalePart {
 public:
     SalePart(Books& books, const DocumentKey& sale)
-        : sale(sale), books_(books), savepoint_(books.context.db), events_(books.auditTrail.held()),
+        : sale(sale), books_(books), savepoint_(books.context.db), events_(books.auditTrail.keptCount()),
           journal_(books.openEntries()) {
-        books.keepHeldRows();
+        books.beginSale();
     }
     SalePart(const SalePart&) = delete;
     SalePart& operator=(const SalePart&) = delete;
     ~SalePart() {
         if (kept_)
             return;
-        books_.takeBackHeldRows();
+        books_.takeBackSale();
         books_.auditTrail.forgetSince(events_);
     }
 

@@ -8,7 +8,7 @@ namespace noctar {
 /// Brings a customer's balance and closing window up to date with one new document.
 /// The balance moves by the document's pending amount and by `applied`: what of it has already been set against the
 /// customer's other documents, and so is no longer pending.
-/// The header is read as stored, for a document that the batch does not hold unwritten.
+/// The header is read as stored.
 void updateBalance(Books& books, const DocumentKey& document, Decimal applied = 0);
 /// As above, with the document's header as the transaction has just read it.
 void updateBalance(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied);

@@ -61,8 +61,8 @@ private:
 
 /// By due date, then in the order of the key.
 std::vector<db::Row> applicationsOf(Books& books, const DocumentKey& credit) {
-    if (const std::vector<db::Row>* held = books.heldRowsNaming(credit)) {
-        std::vector<db::Row> applications = *held;
+    if (const std::vector<db::Row>* atHand = books.rowsNamingAtHand(credit)) {
+        std::vector<db::Row> applications = *atHand;
         std::ranges::stable_sort(applications, {}, [](const db::Row& row) { return row[VENCIM.DocuFchVto]; });
         return applications;
     }

@@ -97,14 +97,14 @@ auto keyOf(const db::Row& row) {
                       text::withoutTrailingBlanks(row[VENCIM.VencTipo]));
 }
 
-/// Keeps a row just written among rows that the batch holds: as a new one, or added to the one that has its key.
-void keepWritten(Books& books, std::vector<db::Row>* held, const db::Row& row, bool inserted) {
-    if (!held)
+/// Keeps a row just written among rows that the batch has at hand: as a new one, or added to the one that has its key.
+void keepWritten(Books& books, std::vector<db::Row>* atHand, const db::Row& row, bool inserted) {
+    if (!atHand)
         return;
-    const auto place = std::ranges::lower_bound(*held, keyOf(row), {}, keyOf);
-    const bool found = place != held->end() && keyOf(*place) == keyOf(row);
+    const auto place = std::ranges::lower_bound(*atHand, keyOf(row), {}, keyOf);
+    const bool found = place != atHand->end() && keyOf(*place) == keyOf(row);
     if (inserted && !found) {
-        held->insert(place, row);
+        atHand->insert(place, row);
     } else if (!inserted && found) {
         place->add(VENCIM.DocuMonto, row[VENCIM.DocuMonto]).add(VENCIM.DocuPagado, row[VENCIM.DocuPagado]);
         place->markStored();
@@ -151,20 +151,6 @@ db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Du
 }
 
 void accumulate(Books& books, db::Row row) {
-    // A new invoice whose rows the batch holds has no due dates but those held with it: the row joins them, and is
-    // written with them, unless it names a document whose rows naming it the batch would read by SQL.
-    const DocumentKey owner = ownerOf(row);
-    const DocumentKey associated = associatedOf(row);
-    const bool ownerHeld = books.holdsUnwritten(owner);
-    if (ownerHeld && (associated == owner || books.heldRowsNaming(associated))) {
-        std::vector<db::Row>* held = books.heldDueRows(owner);
-        const auto place = std::ranges::lower_bound(*held, keyOf(row), {}, keyOf);
-        const bool found = place != held->end() && keyOf(*place) == keyOf(row);
-        keepWritten(books, held, row, !found);
-        keepWritten(books, books.heldRowsNaming(associated), row, !found);
-        books.forgetAhead(owner);
-        return;
-    }
     accumulated(books, row, books.context.db.insert(row));
 }
 
@@ -175,8 +161,8 @@ void accumulated(Books& books, const db::Row& row, bool inserted) {
             .update({{VENCIM.DocuMonto, VENCIM.DocuMonto + row[VENCIM.DocuMonto]},
                      {VENCIM.DocuPagado, VENCIM.DocuPagado + row[VENCIM.DocuPagado]}});
     }
-    keepWritten(books, books.heldDueRows(ownerOf(row)), row, inserted);
-    keepWritten(books, books.heldRowsNaming(associatedOf(row)), row, inserted);
+    keepWritten(books, books.dueRowsAtHand(ownerOf(row)), row, inserted);
+    keepWritten(books, books.rowsNamingAtHand(associatedOf(row)), row, inserted);
     // A document's header read ahead says how many due dates named it then: a credit note writes some of its invoice's.
     books.forgetAhead(ownerOf(row));
 }

@@ -28,10 +28,10 @@ Decimal outstanding(const db::Query& rows);
 /// A row of VENCIM without amounts.
 db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Due& due);
 /// Stores a new row, or adds its two amounts to the row that already has its key; and so in the rows that the batch
-/// holds of its document.
+/// has at hand of its document.
 void accumulate(Books& books, db::Row row);
 /// What accumulate() does once the row's insert has been tried, where it went with others: adds the amounts of a row
-/// that was not inserted to the row that has its key, and keeps the row among those that the batch holds.
+/// that was not inserted to the row that has its key, and keeps the row among those that the batch has at hand.
 void accumulated(Books& books, const db::Row& row, bool inserted);
 
 /// Whether documents of this type are owed by the customer.

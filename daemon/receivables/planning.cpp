@@ -83,10 +83,7 @@ void DueDatePlan::readCreditedInvoices(std::span<const PlannedLine> lines) {
     for (const PlannedLine& line : lines) {
         const DocumentKey& invoice = line.credited;
         if (invoice.isNumbered() && std::ranges::find(invoices_, invoice, &CreditedInvoice::key) == invoices_.end()) {
-            // The invoice may be one that the batch has just issued.
-            const db::Query credited = context_.db.from(DOCUME).key(invoice.type, invoice.number);
-            books_.writeHeldRowsMetBy(credited);
-            invoices_.push_back({invoice, credited.first()});
+            invoices_.push_back({invoice, context_.db.find(DOCUME, invoice.type, invoice.number)});
         }
     }
 }

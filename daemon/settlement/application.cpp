@@ -53,7 +53,7 @@ Decimal payInstalments(std::span<const db::Row> rows, const DocumentKey& credit,
 Decimal payDebit(Books& books, const DocumentKey& debit, Decimal pending, const DocumentKey& credit, QDate date,
                  Decimal amount, std::vector<db::Row>& payments) {
     Context& context = books.context;
-    // A copy: paying them adds rows to those that the batch holds.
+    // A copy: paying them adds rows to those that the batch has at hand.
     std::vector<db::Row> rows;
     std::ranges::copy_if(books.dueRowsOf(debit), std::back_inserter(rows),
                          [date](const db::Row& row) { return row[VENCIM.DocuFchVto] >= date; });
@@ -101,18 +101,9 @@ void countCreditedQuantities(Context& context, const DocumentKey& debit, const D
 /// Accumulates the payments of a debit's instalments and writes the headers that they changed. A single payment goes
 /// in the same statement as the headers; of several, the answer would not tell which one met a row with its key,
 /// which is then added to, so they go first, one by one.
-void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> changed, db::Row* issued) {
+void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> headers) {
     db::Database& db = books.context.db;
-    // A new invoice whose rows the batch holds is paid in memory, and written as paid when the batch ends; so is the
-    // document being issued, which the batch writes with the other rows that it holds.
-    std::vector<db::Row*> headers;
-    for (db::Row* header : changed) {
-        if (header == issued)
-            books.headerChanged(*header);
-        else if (!books.holdsUnwritten({(*header)[DOCUME.DocuTip], (*header)[DOCUME.DocuNro]}))
-            headers.push_back(header);
-    }
-    if (payments.size() != 1 || books.holdsUnwritten(ownerOf(payments.front()))) {
+    if (payments.size() != 1) {
         for (db::Row& payment : payments)
             accumulate(books, std::move(payment));
         db.updateTogether(headers);
@@ -123,14 +114,14 @@ void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::R
     accumulated(books, payment.front(), written > 0);
 }
 
-/// A document's header, locked: the one at hand when it is that document's, else the one that the batch issued and
-/// holds, else as read.
+/// A document's header, locked: the one given when it is that document's, else the one that the batch has at hand,
+/// else as read.
 class LockedHeader {
 public:
     LockedHeader(Books& books, const DocumentKey& document, db::Row* issued) {
         if (issued && DocumentKey{(*issued)[DOCUME.DocuTip], (*issued)[DOCUME.DocuNro]} == document)
             header_ = issued;
-        else if (!(header_ = books.issuedHeader(document)) &&
+        else if (!(header_ = books.headerAtHand(document)) &&
                  (read_ = books.context.db.findForUpdate(DOCUME, document.type, document.number)))
             header_ = &*read_;
     }
@@ -169,7 +160,7 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
         if (creditHeader.emplace(books, credit, issued); *creditHeader)
             changed.push_back(&setPending(**creditHeader, (**creditHeader)[DOCUME.DocuPend] - applied));
     }
-    writePayments(books, payments, changed, issued);
+    writePayments(books, payments, changed);
     if (credit.isCreditNote())
         countCreditedQuantities(context, debit, credit);
     transaction.commit();
@@ -197,7 +188,7 @@ Decimal applyToOrders(Books& books, const DocumentKey& collection, std::span<con
             lowerPending(books, collection, ordered);
             applied += recordDue(books, ownerOf(listed), collection, dueOf(listed), ordered);
         }
-        books.forgetIssuedHeader(order);
+        books.forgetHeader(order);
         context.db.from(DOCUME).key(order.type, order.number).update({{DOCUME.DocuStatus, DocumentStatus::Settled}});
     }
     return applied;
@@ -205,7 +196,7 @@ Decimal applyToOrders(Books& books, const DocumentKey& collection, std::span<con
 
 void lowerPending(Books& books, const DocumentKey& document, Decimal amount) {
     Context& context = books.context;
-    books.forgetIssuedHeader(document);
+    books.forgetHeader(document);
     std::optional<db::Row> found = context.db.findForUpdate(DOCUME, document.type, document.number);
     if (!found)
         return;

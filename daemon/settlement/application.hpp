@@ -11,7 +11,7 @@ namespace noctar {
 /// Returns the part of the amount that was not applied.
 Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount);
 /// As above, where one of the two is the document that the settlement has just stored: its header, which is at hand and
-/// locked, is kept up to date instead of read again, and its change is left to Books::headerChanged().
+/// locked, is kept up to date as it is written instead of read again.
 Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
                     db::Row& issued);
 

@@ -62,7 +62,6 @@ DocumentKey lastCollectionIn(db::Query rows) {
 DocumentKey payingCollection(Context& context, const DocumentKey& note) {
     if (!note.isCreditNote())
         return {};
-    // The batch holds neither a credit note nor what it cancels unwritten: both are written as the note is posted.
     const DocumentKey invoice =
         cancelledInvoice(context.db.from(DOCUME).key(note.type, note.number).value(DOCUME.DocuComent));
     return invoice.isNumbered() ? lastCollectionIn(rowsOf(context, invoice)) : DocumentKey();
@@ -95,7 +94,7 @@ db::Row headerOf(const Ticket& ticket, const CashDocument& wanted, const DrawnNu
 struct Inserted {
     std::optional<db::Row> header; ///< none when its number was taken meanwhile
     std::optional<db::Row> instrument;
-    bool instrumentWritten = false; ///< or held for the batch's end with the header
+    bool instrumentWritten = false; ///< false when its number was taken
 };
 
 /// The header is what settles and posts the document keeps up to date instead of reading it again. A refund may give
@@ -105,26 +104,6 @@ Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wa
     Inserted inserted;
     if (!document.isRefund() && !wanted.payments.empty())
         inserted.instrument = newInstrument(books, ticket, wanted.payments.front(), document);
-    // On a server a collection's rows wait for the batch's end with its new invoices', to save their round trip; a
-    // number that another writer takes meanwhile fails that write, and the batch is posted again sale by
-    // sale, which writes them here. An instrument whose number was taken when its payment was read, or that an earlier
-    // collection of the batch has, goes in here, once that one is written, under the next free variant of the number,
-    // as it would have.
-    if (books.defersIssuedRows() && !document.isRefund()) {
-        if (!inserted.instrument ||
-            (wanted.payments.front().numberIsFree && !books.holdsInstrumentLike(*inserted.instrument))) {
-            std::vector<db::Row> instruments;
-            if (inserted.instrument)
-                instruments.push_back(*inserted.instrument);
-            books.holdIssuedRows(header, {}, {}, std::move(instruments));
-            header.markStored();
-            inserted.header = std::move(header);
-            inserted.instrumentWritten = inserted.instrument.has_value();
-            return inserted;
-        }
-    }
-    if (books.holdsUnwritten(document) || (inserted.instrument && books.holdsInstrumentLike(*inserted.instrument)))
-        books.writeHeldDocuments();
     std::vector<std::span<db::Row>> parts{{&header, 1}};
     if (inserted.instrument)
         parts.emplace_back(&*inserted.instrument, 1);
@@ -169,7 +148,7 @@ Decimal unapply(Books& books, const DocumentKey& collection) {
         total += row[VENCIM.DocuPagado];
         context.db.remove(row);
         books.forgetDueRows();
-        books.forgetIssuedHeader(paid);
+        books.forgetHeader(paid);
         context.db.from(DOCUME).key(paid.type, paid.number).update({{DOCUME.DocuStatus, DocumentStatus::Open}});
         recomputePending(context, paid);
     }
@@ -218,7 +197,7 @@ IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashD
     std::optional<db::Row>& header = inserted.header;
     // A number just drawn names no movement and no due date yet: the document's instruments are those that it records
     // here, and what it pays the batch keeps.
-    books.holdRowsNaming(document);
+    books.startRowsNaming(document);
     if (document.isRefund())
         recordOwnDueDate(books, document, ticket.date, total);
     const DocumentKey paidBy = payingCollection(context, affected);
@@ -262,10 +241,10 @@ void refundReturnedOrders(Books& books, const Ticket& ticket) {
     for (const DocumentKey& order : ordersGivenBack(ticket)) {
         // A collection that paid several of these orders is not found again once it has been taken back.
         const DocumentKey collection = collectionOf(context, order);
-        const db::Query collected =
-            context.db.from(DOCUME).key(collection.type, collection.number).with(DOCUME.DocuAdenda, DOCUME.DocuXML);
-        books.writeHeldRowsMetBy(collected);
-        if (const std::optional<db::Row> header = collected.first()) {
+        if (const std::optional<db::Row> header = context.db.from(DOCUME)
+                                                      .key(collection.type, collection.number)
+                                                      .with(DOCUME.DocuAdenda, DOCUME.DocuXML)
+                                                      .first()) {
             refundWhole(books, ticket, *header);
             refunded = true;
         }

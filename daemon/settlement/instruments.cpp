@@ -1,6 +1,7 @@
 #include "daemon/settlement/instruments.hpp"
 
 #include "daemon/books/document_text.hpp"
+#include "daemon/books/refusal.hpp"
 #include "ground/db/database.hpp"
 #include "schema/customers.hpp"
 #include "schema/payments.hpp"
@@ -27,18 +28,16 @@ QString marker(int ordinal) {
     return text;
 }
 
-/// Among the variants that the batch's collections hold for its end too, which it writes first.
-QString freeVariant(Books& books, const Payment& payment) {
+QString freeVariant(Context& context, const Payment& payment) {
     const QString stem = stemOf(payment.number);
-    const db::Query variants =
-        books.context.db.from(OPFI)
+    const std::vector<QString> numbers =
+        context.db.from(OPFI)
             .key(payment.type)
-            .where(db::between(OPFI.OpFiNro, stem + '!', stem + "~~~") && OPFI.OpFiEmitNr == payment.issuer);
-    books.writeHeldRowsMetBy(variants);
-    const std::vector<QString> numbers = variants.values(OPFI.OpFiNro);
-    const QSet<QString> held(numbers.begin(), numbers.end());
+            .where(db::between(OPFI.OpFiNro, stem + '!', stem + "~~~") && OPFI.OpFiEmitNr == payment.issuer)
+            .values(OPFI.OpFiNro);
+    const QSet<QString> taken(numbers.begin(), numbers.end());
     int ordinal = 1;
-    while (held.contains(stem + marker(ordinal)))
+    while (taken.contains(stem + marker(ordinal)))
         ++ordinal;
     return stem + marker(ordinal);
 }
@@ -48,11 +47,13 @@ bool isSameSum(const db::Row& instrument, const Payment& payment) {
     return instrument[OPFI.OpFiImport] == payment.amount.abs() && instrument[OPFI.Cod_moneda] == payment.currency;
 }
 
-db::Query movementsOf(Books& books, const DocumentKey& document) {
-    db::Query movements = books.context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type &&
-                                                             OFMOV.OpFiAsocNr == movementKey(document));
-    books.writeHeldRowsMetBy(movements);
-    return movements;
+db::Query movementsOf(Context& context, const DocumentKey& document) {
+    return context.db.from(OFMOV).where(OFMOV.OpFiAsocTi == document.type && OFMOV.OpFiAsocNr == movementKey(document));
+}
+
+void recordMovement(Context& context, db::Row movement) {
+    if (!context.db.insert(movement))
+        throw Refusal("Clave duplicada en OFMOV");
 }
 
 std::optional<db::Row> lockedInstrument(Context& context, const db::Row& movement) {
@@ -67,10 +68,8 @@ void advance(Context& context, db::Row& instrument, InstrumentStatus status) {
 std::optional<db::Row> instrumentGivenBack(Books& books, const Payment& payment, const DocumentKey& paidBy) {
     if (std::optional<db::Row> collected = collectedInstrument(books, paidBy, payment))
         return collected;
-    // The namesake may be the instrument of a collection that the batch holds for its end, which it writes first.
-    const db::Query named = books.context.db.from(OPFI).key(payment.type, payment.number, payment.issuer).forUpdate();
-    books.writeHeldRowsMetBy(named);
-    std::optional<db::Row> namesake = named.first();
+    std::optional<db::Row> namesake =
+        books.context.db.from(OPFI).key(payment.type, payment.number, payment.issuer).forUpdate().first();
     return namesake && isSameSum(*namesake, payment) ? namesake : std::nullopt;
 }
 
@@ -82,7 +81,7 @@ InstrumentStatus statusOf(const Payment& payment, const DocumentKey& document) {
 
 db::Row instrumentRow(Books& books, const Ticket& ticket, const Payment& payment, InstrumentStatus status) {
     Context& context = books.context;
-    // The settlement goes on to move the customer's balance, and the batch holds the row for that.
+    // The settlement goes on to move the customer's balance, and the batch has locked the row for that.
     const db::Row* customer = books.lockedCustomer(ticket.customer);
     return db::Row(OPFI,
                    {{OPFI.OpFiTipo, payment.type},
@@ -99,10 +98,10 @@ db::Row instrumentRow(Books& books, const Ticket& ticket, const Payment& payment
 }
 
 /// An instrument whose number was taken goes in under the first free variant of it.
-void insertUnderFreeVariant(Books& books, db::Row& instrument, const Payment& payment) {
+void insertUnderFreeVariant(Context& context, db::Row& instrument, const Payment& payment) {
     do
-        instrument.set(OPFI.OpFiNro, freeVariant(books, payment));
-    while (!books.context.db.insert(instrument));
+        instrument.set(OPFI.OpFiNro, freeVariant(context, payment));
+    while (!context.db.insert(instrument));
 }
 
 /// The row for an instrument's last movement.
@@ -123,11 +122,11 @@ MovedInstrument moved(Books& books, const Ticket& ticket, const Payment& payment
         markCouponsUsed(books.context, number, payment.amount.abs(), ticket);
 
     const Decimal account = instrumentAccount(books, status, payment.type, payment.currency, payment.issuer);
-    books.recordMovement(movementRow(instrument, document)
-                             .set({{OFMOV.OpFiMoviFe, ticket.date},
-                                   {OFMOV.SisCod, systems::sales},
-                                   {OFMOV.OpFiAsocEm, ticket.customer},
-                                   {OFMOV.Cod_imputa, account}}));
+    recordMovement(books.context, movementRow(instrument, document)
+                                      .set({{OFMOV.OpFiMoviFe, ticket.date},
+                                            {OFMOV.SisCod, systems::sales},
+                                            {OFMOV.OpFiAsocEm, ticket.customer},
+                                            {OFMOV.Cod_imputa, account}}));
     return {.type = instrument[OPFI.OpFiTipo],
             .number = instrument[OPFI.OpFiNro],
             .issuer = instrument[OPFI.OpFiEmitNr],
@@ -148,11 +147,8 @@ MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payme
         advance(books.context, *instrument, status);
     } else {
         instrument = instrumentRow(books, ticket, payment, status);
-        // Its key is seen taken where a collection that the batch holds has it, which the batch then writes first.
-        if (books.holdsInstrumentLike(*instrument))
-            books.writeHeldDocuments();
         if (!books.context.db.insert(*instrument))
-            insertUnderFreeVariant(books, *instrument, payment);
+            insertUnderFreeVariant(books.context, *instrument, payment);
     }
     return moved(books, ticket, payment, document, *instrument, status);
 }
@@ -164,23 +160,23 @@ db::Row newInstrument(Books& books, const Ticket& ticket, const Payment& payment
 MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
                                  const DocumentKey& collection, db::Row instrument, bool written) {
     if (!written)
-        insertUnderFreeVariant(books, instrument, payment);
+        insertUnderFreeVariant(books.context, instrument, payment);
     return moved(books, ticket, payment, collection, instrument, statusOf(payment, collection));
 }
 
 void reverseMovements(Books& books, const DocumentKey& collection, const DocumentKey& refund) {
     Context& context = books.context;
-    for (const db::Row& movement : movementsOf(books, collection).orderByKey().all()) {
+    for (const db::Row& movement : movementsOf(context, collection).orderByKey().all()) {
         std::optional<db::Row> instrument = lockedInstrument(context, movement);
         if (!instrument)
             continue;
         advance(context, *instrument, InstrumentStatus::Cash);
-        books.recordMovement(movementRow(*instrument, refund)
-                                 .set({{OFMOV.OpFiMoviFe, movement[OFMOV.OpFiMoviFe]},
-                                       {OFMOV.SisCod, movement[OFMOV.SisCod]},
-                                       {OFMOV.OpFiAsocEm, movement[OFMOV.OpFiAsocEm]},
-                                       {OFMOV.Cod_imputa, movement[OFMOV.Cod_imputa]},
-                                       {OFMOV.OFMvImport, movement[OFMOV.OFMvImport]}}));
+        recordMovement(context, movementRow(*instrument, refund)
+                                    .set({{OFMOV.OpFiMoviFe, movement[OFMOV.OpFiMoviFe]},
+                                          {OFMOV.SisCod, movement[OFMOV.SisCod]},
+                                          {OFMOV.OpFiAsocEm, movement[OFMOV.OpFiAsocEm]},
+                                          {OFMOV.Cod_imputa, movement[OFMOV.Cod_imputa]},
+                                          {OFMOV.OFMvImport, movement[OFMOV.OFMvImport]}}));
     }
 }
 
@@ -188,7 +184,7 @@ std::optional<db::Row> collectedInstrument(Books& books, const DocumentKey& coll
     if (!collection.isNumbered())
         return std::nullopt;
     Context& context = books.context;
-    for (const db::Row& movement : movementsOf(books, collection).orderByKey().all()) {
+    for (const db::Row& movement : movementsOf(context, collection).orderByKey().all()) {
         if (movement[OFMOV.OpFiTipo] != payment.type || stemOf(movement[OFMOV.OpFiNro]) != stemOf(payment.number))
             continue;
         if (std::optional<db::Row> instrument = lockedInstrument(context, movement);

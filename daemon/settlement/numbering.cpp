@@ -37,8 +37,6 @@ int lookedBack(const numbering::Range& range, int next) {
 /// for as a range, as a list of its length would soon not fit a statement.
 std::vector<int> storedNumbers(Context& context, const QString& type, int first, int page) {
     constexpr int listed = 8;
-    // The documents that a batch holds unwritten took numbers that it drew, which it knows (KnownNumbers::drawn).
-    const db::IgnoringUnwritten drawnNumbersKnown(context.db);
     db::Query documents = context.db.from(DOCUME).key(type);
     if (page <= listed) {
         std::vector<int> numbers(page);
@@ -105,7 +103,7 @@ DrawnNumber drawDocumentNumber(Books& books, const QString& typeCode, int branch
         if (!next)
             continue;
         const QString type = (text::leftAligned(typeCode, typeCodeWidth) + range.series).trimmed();
-        // A batch knows what its draws have read and what its postings have stored, which it may hold unwritten.
+        // A batch knows what its draws have read and what its postings have stored since.
         KnownNumbers& known = books.knownNumbers(type);
         const DocumentKey document{type, firstFree(context, type, known, lookedBack(range, *next), range.last)};
         if (range.contains(document.number)) {

@@ -34,7 +34,7 @@ struct DrawnNumber {
 DrawnNumber drawDocumentNumber(Books& books, const QString& typeCode, int branch);
 
 /// Makes a stored document's number the last one used of the authorised ranges that contain it. The header is read as
-/// stored, for a document that the batch does not hold unwritten, as a refund, which is written as it is issued.
+/// stored.
 void markNumberUsed(Books& books, const DocumentKey& document);
 /// As above, with the document's header at hand.
 void markNumberUsed(Books& books, const db::Row& header);

@@ -137,12 +137,11 @@ QString issue(Books& books, const Ticket& ticket, const std::vector<CashDocument
 
 /// Sets what is left of the ticket's credit notes against what is left of its invoices. Returns its trace letters.
 QString applyCreditNotes(Books& books, const Ticket& ticket) {
-    // The pending amounts are read as stored, of documents that the batch may have just issued, and whose headers each
-    // credit applied changes: what it holds of them is written first.
-    const auto pendingOf = [&books](const DocumentKey& key) {
-        const db::Query header = books.context.db.from(DOCUME).key(key.type, key.number);
-        books.writeHeldRowsMetBy(header);
-        return header.value(DOCUME.DocuPend);
+    // Each credit applied changes the pending amounts, of documents that the batch may have just issued.
+    const auto pendingOf = [&books](const DocumentKey& key) -> Decimal {
+        if (const db::Row* header = books.headerAtHand(key))
+            return (*header)[DOCUME.DocuPend];
+        return books.context.db.from(DOCUME).key(key.type, key.number).value(DOCUME.DocuPend);
     };
     QString trace;
     for (const FiscalDocument& note : ticket.documents) {

@@ -47,9 +47,8 @@ std::vector<Payment> paymentsOf(Context& context, const DocumentKey& ticket) {
 }
 
 std::vector<db::Row> paymentRowsOf(Context& context, std::span<const DocumentKey> tickets) {
-    // Whether a payment's instrument is stored only tells whether its number was free, and the instruments that a batch
-    // holds unwritten are asked about apart (Books::holdsInstrumentLike()).
-    const db::IgnoringUnwritten heldInstrumentsAskedApart(context.db);
+    // Whether a payment's instrument is stored only tells whether its number was free when the payments were read: an
+    // instrument written since under that number sends the new one to a variant of it.
     db::Query query = context.db.from(KPAGO);
     query
         .leftJoin(OPFI, OPFI.OpFiTipo == KPAGO.OpFiTipo && OPFI.OpFiNro == KPAGO.kOpFiNro &&

@@ -7,14 +7,13 @@ namespace noctar {
 costs::UnitCost costByCriterion(Books& books, qint64 product, costs::CostCriterion criterion, QDate date) {
     if (criterion != costs::CostCriterion::Fifo)
         return costs::costByCriterion(books, product, criterion, date);
-    // Counting the stock on hand reads every movement of the day, the batch's held invoices' among them, which the
-    // database has the batch write first.
+    // Counting the stock on hand reads every movement of the day, the batch's invoices' among them.
     return fifoCost(books, product, date);
 }
 
 void searchCostsAhead(Books& books, std::span<const qint64> products, QDate date) {
     for (auto& [product, movements] : costs::costMovementsAhead(books, products, date))
-        books.holdCostMovementsAhead(product, date, std::move(movements));
+        books.keepCostMovementsAhead(product, date, std::move(movements));
 }
 
 costs::UnitCost fifoCost(Books& books, qint64 product, QDate date) {

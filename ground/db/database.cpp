@@ -1,6 +1,5 @@
 #include "ground/db/database.hpp"
 
-#include "ground/core/invariant.hpp"
 #include "ground/core/text.hpp"
 #include "ground/db/session.hpp"
 #include "ground/db/sql.hpp"
@@ -8,8 +7,6 @@
 #include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QtEndian>
-
-#include <cstdio>
 
 namespace db {
 namespace {
@@ -19,15 +16,6 @@ namespace {
 qint64 lockNumber(const QString& name) {
     const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
     return static_cast<qint64>(qFromBigEndian<quint64>(digest.constData()) >> 2);
-}
-
-/// A statement's text with the values of its parameters, for whoever reads of a fault that it met.
-std::string statementText(Dialect dialect, const Selection& selection) {
-    const sql::Statement statement = sql::select(dialect, selection);
-    QStringList values;
-    for (const Parameter& parameter : statement.parameters)
-        values << parameter.value.toString().trimmed();
-    return statement.text + (values.isEmpty() ? "" : " with " + values.join(", ").toStdString());
 }
 
 } // namespace
@@ -43,12 +31,10 @@ Dialect Database::dialect() const {
 }
 
 std::optional<Row> Database::findByKey(const Table& table, const std::vector<Value>& key) {
-    beforeTouching(Touch(table, key));
     return session_->find(table, key);
 }
 
 bool Database::insert(Row& row) {
-    beforeTouching(Touch({&row, 1}));
     if (!session_->insert(row))
         return false;
     row.markStored();
@@ -56,13 +42,10 @@ bool Database::insert(Row& row) {
 }
 
 bool Database::insert(const Table& table, const std::vector<Assignment>& values) {
-    const Row row(table, values);
-    beforeTouching(Touch({&row, 1}));
-    return session_->insert(row);
+    return session_->insert(Row(table, values));
 }
 
 int Database::insert(std::span<Row> rows) {
-    beforeTouching(Touch(rows));
     const int written = session_->insert(rows);
     if (std::cmp_equal(written, rows.size())) {
         for (Row& row : rows)
@@ -72,7 +55,6 @@ int Database::insert(std::span<Row> rows) {
 }
 
 std::vector<int> Database::insertTogether(std::span<const std::span<Row>> parts) {
-    beforeInserting(parts);
     const std::vector<std::span<const Row>> rows(parts.begin(), parts.end());
     const std::vector<int> written = session_->insertTogether(rows);
     for (std::size_t part = 0; part < parts.size(); ++part) {
@@ -85,12 +67,7 @@ std::vector<int> Database::insertTogether(std::span<const std::span<Row>> parts)
 }
 
 bool Database::update(Row& row) {
-    if (!row.isChanged()) {
-        row.markStored();
-        return true;
-    }
-    beforeTouching(Touch(row));
-    if (session_->update(from(row.table()).where(hasKey(row.table(), row.storedKey())).selection(), row.changes()) == 0)
+    if (row.isChanged() && from(row.table()).where(hasKey(row.table(), row.storedKey())).update(row.changes()) == 0)
         return false;
     row.markStored();
     return true;
@@ -102,7 +79,6 @@ bool Database::updateTogether(std::span<Row* const> rows) {
         if (row->isChanged())
             updates.push_back({from(row->table()).where(hasKey(row->table(), row->storedKey())), row->changes()});
     }
-    beforeUpdating(rows);
     const std::vector<int> counts = session_->updateTogether(updates);
     bool allFound = true;
     auto count = counts.begin();
@@ -116,7 +92,6 @@ bool Database::updateTogether(std::span<Row* const> rows) {
 }
 
 std::vector<int> Database::updateTogether(std::span<const Update> updates) {
-    beforeUpdating(updates);
     return session_->updateTogether(updates);
 }
 
@@ -129,9 +104,6 @@ std::vector<int> Database::writeTogether(std::span<const std::span<Row>> inserts
     }
     const auto changedRows = static_cast<std::ptrdiff_t>(changes.size());
     changes.insert(changes.end(), more.begin(), more.end());
-    beforeInserting(inserts);
-    beforeUpdating(updates);
-    beforeUpdating(more);
     const std::vector<std::span<const Row>> rows(inserts.begin(), inserts.end());
     std::vector<int> written = session_->writeTogether(rows, changes);
     for (std::size_t part = 0; part < inserts.size(); ++part) {
@@ -156,14 +128,12 @@ bool Database::remove(const Row& row) {
 }
 
 int Database::recentRowCount(const Table& table) {
-    beforeTouching(Touch(table, Condition()));
     return session_->recentRowCount(table);
 }
 
 int Database::moveRecentRows(const Table& table) {
     if (!sql::recentPart(dialect(), table))
         return 0;
-    beforeTouching(Touch(table, Condition()));
     Transaction transaction(*this);
     const int moved = session_->moveRecentRows(table);
     transaction.commit();
@@ -224,7 +194,6 @@ std::optional<Reservation> Database::reserve(const Table& table, const std::vect
 }
 
 RawResult Database::execSQL(const QString& statement) {
-    beforeTouching(Touch::anything());
     return session_->run(statement);
 }
 
@@ -328,54 +297,6 @@ qint64 Database::controlCount() const {
 
 void Database::observe(std::function<void(std::string_view)> observer) {
     session_->observe(std::move(observer));
-}
-
-bool Database::asksHolders() const {
-    return ignoringUnwritten_ == 0 &&
-           std::ranges::any_of(unwritten_, [](const UnwrittenRows* rows) { return rows->holdsAny(); });
-}
-
-void Database::beforeTouching(const Touch& touch, const Selection* statement) {
-    if (!asksHolders())
-        return;
-    for (UnwrittenRows* rows : unwritten_) {
-        const Row* met = rows->rowMetBy(touch);
-        if (!met)
-            continue;
-        const std::string fault = unaskedTouch(touch, statement ? statementText(dialect(), *statement) : "", *met);
-        invariant(unaskedTouch_ == UnaskedTouch::Write, fault.c_str());
-        std::fprintf(stderr, "written unasked: %s\n", fault.c_str());
-        const IgnoringUnwritten theirOwnWrites(*this);
-        rows->writeBeforeTouching(touch);
-    }
-}
-
-void Database::beforeTouching(const Selection& selection, std::span<const Assignment> assignments) {
-    if (asksHolders())
-        forEachTouch(selection, assignments, [&](const Touch& touch) { beforeTouching(touch, &selection); });
-}
-
-void Database::beforeInserting(std::span<const std::span<Row>> parts) {
-    if (!asksHolders())
-        return;
-    for (const std::span<Row> rows : parts)
-        beforeTouching(Touch(rows));
-}
-
-void Database::beforeUpdating(std::span<Row* const> rows) {
-    if (!asksHolders())
-        return;
-    for (const Row* row : rows) {
-        if (row->isChanged())
-            beforeTouching(Touch(*row));
-    }
-}
-
-void Database::beforeUpdating(std::span<const Update> updates) {
-    if (!asksHolders())
-        return;
-    for (const Update& update : updates)
-        beforeTouching(update.rows.selection(), update.assignments);
 }
 
 Transaction::Transaction(Database& database, Locks locks, Durability durability)

@@ -3,7 +3,6 @@
 #include "ground/db/error.hpp"
 #include "ground/db/query.hpp"
 #include "ground/db/source.hpp"
-#include "ground/db/unwritten.hpp"
 
 #include <QStringList>
 
@@ -248,28 +247,13 @@ public:
     [[nodiscard]] qint64 controlCount() const;
     /// Sees the text of each counted statement before it runs. A test may throw from it to stop the work there.
     void observe(std::function<void(std::string_view sql)> observer);
-    /// What the connection does from now on at a statement that may touch a row that a holder holds unwritten, where
-    /// whoever makes it did not have it written (UnwrittenRows): a developer's build stops, the one that the shops run
-    /// writes.
-    void meetUnaskedTouches(UnaskedTouch how) { unaskedTouch_ = how; }
 
 private:
     friend class Query;
     friend class Reservation;
     friend class Transaction;
     friend class Savepoint;
-    friend class HeldUntilTouched;
-    friend class IgnoringUnwritten;
     class Session;
-
-    /// Asks the installed holders whether the statement, whose text is `statement` where it has one, may touch what
-    /// they hold, and meets such a touch as meetUnaskedTouches() says.
-    void beforeTouching(const Touch& touch, const Selection* statement = nullptr);
-    void beforeTouching(const Selection& selection, std::span<const Assignment> assignments = {});
-    void beforeInserting(std::span<const std::span<Row>> parts);
-    void beforeUpdating(std::span<Row* const> rows);
-    void beforeUpdating(std::span<const Update> updates);
-    [[nodiscard]] bool asksHolders() const;
 
     std::unique_ptr<Session> session_;
     Source source_;
@@ -277,13 +261,6 @@ private:
     QString introducedAs_;
     Patience* patience_ = nullptr;
     SlowAnswers* slowAnswers_ = nullptr;
-    std::vector<UnwrittenRows*> unwritten_;
-    int ignoringUnwritten_ = 0;
-#ifdef NDEBUG
-    UnaskedTouch unaskedTouch_ = UnaskedTouch::Write;
-#else
-    UnaskedTouch unaskedTouch_ = UnaskedTouch::Stop;
-#endif
 };
 
 /// Makes the writes in its scope all or nothing. Transactions nest, and only the outermost really commits.

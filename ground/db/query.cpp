@@ -55,7 +55,6 @@ Query& Query::forUpdate() {
 }
 
 std::vector<Row> Query::all() const {
-    database_->beforeTouching(selection_);
     return database_->session_->select(selection_);
 }
 
@@ -73,18 +72,15 @@ bool Query::exists() const {
 }
 
 int Query::count() const {
-    database_->beforeTouching(selection_);
     const int rows = database_->session_->count(selection_);
     return std::min(rows, selection_.limit.value_or(rows));
 }
 
 int Query::update(const std::vector<Assignment>& assignments) const {
-    database_->beforeTouching(selection_, assignments);
     return database_->session_->update(selection_, assignments);
 }
 
 int Query::remove() const {
-    database_->beforeTouching(selection_);
     return database_->session_->remove(selection_);
 }
 
@@ -102,7 +98,6 @@ std::vector<Value> Query::allValues(const Expression& expression) const {
     Selection one = selection_;
     one.columns = {expression};
     one.extras.clear();
-    database_->beforeTouching(one);
     std::vector<Value> values;
     for (const Row& row : database_->session_->select(one))
         values.push_back(row.value(expression));

@@ -123,9 +123,4 @@ std::vector<Value> Row::storedKey() const {
     return parts;
 }
 
-const Value& Row::storedValue(const Column& column) const {
-    const auto original = std::ranges::find(originals_, &column, &Original::column);
-    return original == originals_.end() ? value(column) : original->value;
-}
-
 } // namespace db

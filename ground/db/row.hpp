@@ -51,8 +51,6 @@ public:
     [[nodiscard]] std::vector<Assignment> changes() const;
     /// The key under which the row was read or last written.
     [[nodiscard]] std::vector<Value> storedKey() const;
-    /// The column's value as it was read or last written.
-    [[nodiscard]] const Value& storedValue(const Column& column) const;
     void markStored() { originals_.clear(); }
     /// Counts the column among the changes even when its value is the one read, so that an update writes it: a flag
     /// that other programs left blank reads as "N" and is only stored so once written.

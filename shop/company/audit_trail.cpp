@@ -115,8 +115,8 @@ void AuditTrail::recordEvent(int user, const QString& text) {
                          {AUDITO.UsuaCod, user},
                          {AUDITO.LogiWkSt, context_.workstation},
                          {AUDITO.AudiTexto, text}});
-    if (holding_) {
-        held_.push_back(std::move(row));
+    if (keeping_) {
+        kept_.push_back(std::move(row));
         lastWritten_ = stamp;
         return;
     }
@@ -132,17 +132,17 @@ void AuditTrail::write(db::Row& row) {
         lastWritten_ = {day, time};
 }
 
-void AuditTrail::hold() {
-    holding_ = true;
+void AuditTrail::keepUntilStored() {
+    keeping_ = true;
 }
 
 void AuditTrail::forgetSince(std::size_t count) {
-    if (count < held_.size())
-        held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(count), held_.end());
+    if (count < kept_.size())
+        kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(count), kept_.end());
 }
 
 void AuditTrail::store() {
-    std::vector<db::Row> rows = std::exchange(held_, {});
+    std::vector<db::Row> rows = std::exchange(kept_, {});
     if (rows.empty())
         return;
     giveFreeKeys(rows);
@@ -159,7 +159,7 @@ void AuditTrail::store() {
 }
 
 void AuditTrail::giveFreeKeys(std::vector<db::Row>& rows) {
-    // The held events' keys rise, so the keys that others took among them lie in one range a day: one look at it, and
+    // The kept events' keys rise, so the keys that others took among them lie in one range a day: one look at it, and
     // each event that meets one takes the next free millisecond. Written one by one, each such event cost a failed
     // insert, a look and an insert of its own.
     for (auto row = rows.begin(); row != rows.end();) {

@@ -22,10 +22,10 @@ public:
 
     /// From here on the events are kept in memory, each with its millisecond, and written together by store(): a
     /// batch of sales records two or three events a sale, and writes them in one statement before it commits.
-    void hold();
+    void keepUntilStored();
     /// How many events are kept, for forgetSince() to take back those recorded after: a sale taken back to its
     /// savepoint leaves none of its own.
-    [[nodiscard]] std::size_t held() const { return held_.size(); }
+    [[nodiscard]] std::size_t keptCount() const { return kept_.size(); }
     void forgetSince(std::size_t count);
     /// Writes the kept events in one statement. One whose millisecond somebody else took meanwhile takes the next free
     /// one, and the later ones follow it.
@@ -33,14 +33,14 @@ public:
 
 private:
     void write(db::Row& row);
-    /// Moves each held event that meets a key another writer took to the next free millisecond.
+    /// Moves each kept event that meets a key another writer took to the next free millisecond.
     void giveFreeKeys(std::vector<db::Row>& rows);
 
     Context& context_;
     QDateTime lastWritten_;
     std::optional<int> currentUser_; ///< read once: what binds a user to a workstation is not the trail's to change
-    bool holding_ = false;
-    std::vector<db::Row> held_;
+    bool keeping_ = false;
+    std::vector<db::Row> kept_;
 };
 
 /// Records an event in the audit trail of the daemon and the back office.

@@ -27,9 +27,8 @@ struct StockPreferences {
 StockPreferences readStockPreferences(db::Database& db);
 
 /// What a cost search reads besides the movements as stored: the shop's preferences and currencies, and what the
-/// caller holds or remembers. A batch of the daemon holds its invoices' movements unwritten, has searched ahead for
-/// the products that it is about to post, and remembers the searches that found nothing; a caller that holds none of
-/// those keeps the defaults.
+/// caller remembers. A batch of the daemon has searched ahead for the products that it is about to post, and remembers
+/// the searches that found nothing; a caller that remembers none of those keeps the defaults.
 class Source {
 public:
     virtual ~Source() = default;
@@ -40,9 +39,6 @@ public:
     virtual int ownCurrency(qint64 product) = 0;
     /// As prices::convertCurrency: unrounded, and 0 when a rate is missing.
     virtual Decimal convert(Decimal amount, int from, int to, QDate date) = 0;
-
-    /// How many movements of a product, dated from `from` (open when empty) to `to`, the caller holds unwritten.
-    virtual int unwrittenMovementsOf(qint64 /*product*/, QDate /*from*/, QDate /*to*/) const { return 0; }
 
     /// The movements of a product's newest date that can give its cost, as searched ahead for a day; null when they
     /// were not.

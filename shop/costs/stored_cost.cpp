@@ -89,52 +89,29 @@ private:
         const db::Condition window = db::between(STKMOV.StkMFech, from, to);
         const int countedAtMost = patience - examined_ + 1;
         if (criterion_ == CostCriterion::Average)
-            searchAverages(window, from, to, countedAtMost);
+            searchAverages(window, countedAtMost);
         else
-            searchPurchases(window, from, to, countedAtMost);
+            searchPurchases(window, countedAtMost);
         return !cost_.national.isZero() || examined_ > patience;
     }
 
-    void searchPurchases(const db::Condition& window, QDate from, QDate to, int countedAtMost) {
+    void searchPurchases(const db::Condition& window, int countedAtMost) {
         walkNewestFirst(window, purchases());
         if (cost_.national.isZero())
-            examined_ += storedCount(window, countedAtMost) + source_.unwrittenMovementsOf(product_, from, to);
+            examined_ += movements(window).limit(countedAtMost).count();
     }
 
-    /// The movements of a window as stored, to which the search adds those that the caller holds: counting them does
-    /// not need them written.
-    int storedCount(const db::Condition& window, int countedAtMost) const {
-        const db::IgnoringUnwritten countedApart(db_);
-        return movements(window).limit(countedAtMost).count();
-    }
-
-    void searchAverages(const db::Condition& window, QDate from, QDate to, int countedAtMost) {
+    void searchAverages(const db::Condition& window, int countedAtMost) {
         constexpr int theFirstDecides = 1;
         if (walkNewestFirst(window, STKMOV.StkMCMNPon > 0, theFirstDecides))
             return;
-        const int held = source_.unwrittenMovementsOf(product_, from, to);
-        const int rows = storedCount(window, countedAtMost) + held;
+        const int rows = movements(window).limit(countedAtMost).count();
         examined_ += rows;
-        if (rows == 0)
-            return;
-        // The oldest movement of the window gives the cost that the search is left with. One that the caller holds
-        // carries none, so that the oldest stored one decides when it carries none either; else whether a held one is
-        // older is left to the database, which reads it again with them written.
-        std::vector<db::Row> oldest = oldestStored(window);
-        if (held > 0 && (oldest.empty() || !isCostless(oldest.front())))
-            oldest = oldestFirst(movements(window)).limit(1).all();
-        walk(oldest);
+        // The oldest movement of the window gives the cost that the search is left with.
+        if (rows > 0)
+            walk(oldestFirst(movements(window)).limit(1).all());
     }
 
-    std::vector<db::Row> oldestStored(const db::Condition& window) const {
-        const db::IgnoringUnwritten heldCarryNoCost(db_);
-        return oldestFirst(movements(window)).limit(1).all();
-    }
-
-    static bool isCostless(const db::Row& movement) {
-        return isCostless(
-            UnitCost{movement[STKMOV.StkMCMNPon], movement[STKMOV.StkMCMOPon], movement[STKMOV.StkMCUSPon]});
-    }
     static bool isCostless(const UnitCost& cost) {
         return cost.national.isZero() && cost.own.isZero() && cost.dollars.isZero();
     }

@@ -5,7 +5,6 @@
 #include "tools/power_cut/power_cut.hpp"
 
 #include <QDeadlineTimer>
-#include <QRegularExpression>
 
 #include <csignal>
 #include <thread>
@@ -82,7 +81,7 @@ void DaemonKeeper::finish() {
             break; // the audit will name what it refuses
     }
     stop();
-    hearTheRest();
+    forgetWhatItSaid();
 }
 
 qint64 DaemonKeeper::backlog() {
@@ -97,7 +96,7 @@ qint64 DaemonKeeper::backlog() {
 void DaemonKeeper::throwIfEnded() {
     if (!noctar_.hasEnded())
         return;
-    const QString words = heard(noctar_.lastWords());
+    const QString words = noctar_.lastWords();
     if (!endedOnADatabaseError(words))
         throw std::runtime_error("Noctar " + words.toStdString());
     start();
@@ -111,16 +110,9 @@ bool DaemonKeeper::endedOnADatabaseError(const QString& words) {
     return true;
 }
 
-QString DaemonKeeper::heard(QString said) {
-    static const QRegularExpression unasked("written unasked: ([^\\n]*)\\n?");
-    for (const QRegularExpressionMatch& line : unasked.globalMatch(said))
-        unaskedWrites << line.captured(1);
-    return said.remove(unasked).trimmed();
-}
-
-void DaemonKeeper::hearTheRest() {
+void DaemonKeeper::forgetWhatItSaid() {
     if (noctar_.isOpen())
-        heard(QString::fromUtf8(noctar_.readAllStandardError()));
+        noctar_.readAllStandardError();
 }
 
 void DaemonKeeper::dropConnection(const QString& workstation) {
@@ -187,14 +179,14 @@ void DaemonKeeper::stop() {
     // The signal ends a daemon that has not yet begun to listen for it, and one that shows the error that ends it.
     if (noctar_.exitCode() == (noctar_.exitStatus() == QProcess::NormalExit ? 0 : SIGTERM))
         return;
-    if (const QString words = heard(noctar_.lastWords()); !endedOnADatabaseError(words))
+    if (const QString words = noctar_.lastWords(); !endedOnADatabaseError(words))
         throw std::runtime_error("Noctar " + words.toStdString());
 }
 
 /// A daemon that was killed, or that an error ended, leaves its workstation bound, which the next one takes over; a
 /// server takes a moment to notice that it is gone, as a service manager waits a moment before it starts it again.
 void DaemonKeeper::start() {
-    hearTheRest();
+    forgetWhatItSaid();
     while (!db_->reserve("Noctar"))
         sleep_for(glance);
     mains_.launch(noctar_);

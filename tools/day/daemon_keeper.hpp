@@ -42,9 +42,6 @@ public:
     std::map<QString, std::vector<std::chrono::milliseconds>> postedAgainAfter;
     /// What the daemon said each time that an error of the database ended it, as its log has it.
     QStringList lastWordsOnErrors;
-    /// What the daemon said of each statement that met rows that its batch held unwritten, and that it wrote first:
-    /// a reader that should have had them written.
-    QStringList unaskedWrites;
 
 private:
     /// The daemon ends by itself only on an error of the database, which it has said, and is then started again, as a
@@ -52,10 +49,9 @@ private:
     void throwIfEnded();
     /// As its standard error, in `words`, says.
     bool endedOnADatabaseError(const QString& words);
-    /// What it said on its standard error, without its lines of unasked writes, which go to unaskedWrites.
-    QString heard(QString said);
-    /// Of one that has ended, or that was never started.
-    void hearTheRest();
+    /// Drops what one that has ended, or that was never started, said on its standard error: the next one's last words
+    /// are its own.
+    void forgetWhatItSaid();
     void measureFrom(const QString& fault);
     bool hasPostedMore();
     /// Between two passes for longer than a pass waits: gone to rest, where no key wakes it.

@@ -237,7 +237,6 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         outcome.catchingUp = std::chrono::milliseconds(catchingUp.elapsed());
         outcome.daemonPostedAgainAfter = daemon.postedAgainAfter;
         outcome.daemonsLastWords = daemon.lastWordsOnErrors;
-        outcome.unaskedWrites = daemon.unaskedWrites;
         outcome.longestWait = reporter.longestWait();
     } catch (const std::exception& error) {
         outcome.failures << error.what();

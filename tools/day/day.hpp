@@ -24,8 +24,6 @@ struct Outcome {
     /// From each fault of a kind, where there was something to post, until the daemon had posted again.
     std::map<QString, std::vector<std::chrono::milliseconds>> daemonPostedAgainAfter;
     QStringList daemonsLastWords; ///< each time that an error of the database ended it
-    /// Statements of the daemon that met rows held unwritten, which it wrote first, as it said of them.
-    QStringList unaskedWrites;
     /// Of the tills, each that one or all of them were stopped short: what the audit forgives their vouchers.
     std::vector<audit::Interruption> interruptions;
 };

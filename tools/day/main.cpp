@@ -115,9 +115,6 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
             .arg(voidedAtLogins));
 
     QStringList faults = outcome.failures + day::voidsOfSalesNotStarted(outcome.shifts);
-    // The books are right, as the daemon wrote the rows first, but the reader that should have asked is at fault.
-    for (const QString& words : outcome.unaskedWrites)
-        faults << "held rows written for a statement that did not ask for them: " + words;
     QElapsedTimer auditing;
     auditing.start();
     const audit::Verdict verdict = audit::examine(sql, day::certificateOf(shop), plan.pdfFolder, outcome.interruptions);

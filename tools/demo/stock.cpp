@@ -19,7 +19,7 @@ void addOpeningStock(const seed::Shop& shop) {
             .orderByKey()
             .all();
     db::Transaction transaction(shop.db());
-    noctar::BatchBooks batch(shop.context(), noctar::NewDocuments::WrittenAsPosted);
+    noctar::BatchBooks batch(shop.context());
     for (const int depot : shop.db().from(DEPOSI).values(DEPOSI.Cod_deposi)) {
         std::set<qint64> delivered;
         for (const db::Row& listed : goods) {

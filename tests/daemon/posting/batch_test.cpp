@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <set>
 #include <thread>
 
 namespace noctar {
@@ -31,7 +32,7 @@ std::vector<PostingResult> postInABatch(Context& context, const std::vector<Docu
     return results;
 }
 
-/// Whether a statement writes a sale's status: alone, or among the rows that a batch writes together when it ends.
+/// Whether a statement writes a sale's status.
 bool writesAStatus(std::string_view sql) {
     return (sql.starts_with("UPDATE") || sql.starts_with("WITH")) && sql.find("kvenstatus") != sql.npos;
 }
@@ -113,7 +114,7 @@ TEST_F(Posting, ABatchTakesBackARefusedSaleAloneAndReportsEachOnceCommitted) {
 
     EXPECT_THAT(reported, ElementsAre(Pair(tickets[0], PostingResult::Posted), Pair(tickets[1], PostingResult::Refused),
                                       Pair(tickets[2], PostingResult::Posted)));
-    // What the batch held for its end is written as the sales that it kept left it: the customer's row, the range's
+    // What the batch kept for its end is written as the sales that it kept left it: the customer's row, the range's
     // counter and the workstation's reservation of the second collection, which the refused sale did not take.
     EXPECT_EQ(db.findOrBlank(DEUDOR, ana)[DEUDOR.DeudTimeSt], clock.now());
     EXPECT_EQ(db.from(VTIPSUC).where(VTIPSUC.VDTiTip == QString("CCDO")).value(VTIPSUC.CAESUltNum), 2);
@@ -152,76 +153,118 @@ TEST_F(Posting, ReferenceRowsReadTogetherAreFoundByTheirKeys) {
     EXPECT_FALSE(nine);
 }
 
-/// What a batch holds unwritten is written when a reader that must find it asks, and a statement that may read or
-/// write it before then stops a developer's build, or has it written first in the build that the shops run; a key
-/// taken meanwhile refuses the write.
-TEST_F(Posting, ARowThatTheBatchHoldsIsWrittenForAReaderThatMustFindIt) {
-    db.meetUnaskedTouches(db::UnaskedTouch::Stop);
-    const db::Transaction neverCommitted(db);
-    TestBatch batch(context, {}, NewDocuments::HeldForTheEnd);
-    Books& books = batch.books();
-    const DocumentKey held{"FCDOTAA", 41};
-    const auto movement = [](qint64 product, int line) {
-        return db::Row(STKMOV, {{STKMOV.SisCod, "VTA"},
-                                {STKMOV.StkMTipo, "FCDOTAA"},
-                                {STKMOV.StkMNro, 41},
-                                {STKMOV.StkMLin, line},
-                                {STKMOV.Cod_prod, product},
-                                {STKMOV.StkMFech, today},
-                                {STKMOV.StkMLogCan, -1}});
-    };
-    books.holdIssuedRows(
-        db::Row(DOCUME, {{DOCUME.DocuTip, held.type}, {DOCUME.DocuNro, held.number}, {DOCUME.DocuPend, 100}}),
-        {movement(yerba, 1)}, {});
+/// Inside a batch, every statement finds what the sales before it posted: their documents, stock movements, due dates,
+/// instruments and their movements, and their posted status, written as each was posted. What every sale rewrites
+/// (the customer's row, the range's counter, the workstation's reservation, the journal and the audit events) is
+/// written once, when the batch ends.
+TEST_F(Posting, ABatchWritesEachSaleAsItPostsIt) {
+    const DocumentKey first = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+    const DocumentKey second = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+    const DocumentKey invoice = fiscalDocumentsOf(context, first).at(0);
+    const db::Row customerBefore = db.findOrBlank(DEUDOR, ana);
+    std::vector<DocumentKey> sales{invoice, first, fiscalDocumentsOf(context, second).at(0), second};
+    SalesPosting posting(context, {}, [](const DocumentKey&, PostingResult) {});
+    posting.expect(sales);
+    posting.post(invoice);
+    posting.post(first);
 
-    // These cannot meet it.
-    EXPECT_FALSE(db.find(DOCUME, held.type, 42));
-    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba + 1).count(), 0);
-    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech < today).count(), 0);
-    EXPECT_EQ(db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMLogCan > 0).count(), 0);
-    const auto todays = [&] { return db.from(STKMOV).where(STKMOV.Cod_prod == yerba && STKMOV.StkMFech == today); };
-    EXPECT_DEATH((void)todays().count(), "held unwritten");
-    EXPECT_TRUE(books.holdsUnwritten(held));
-    books.writeHeldDocuments();
-    EXPECT_FALSE(books.holdsUnwritten(held));
-    EXPECT_EQ(todays().count(), 1);
-    EXPECT_EQ(db.from(DOCUME).key(held.type, held.number).value(DOCUME.DocuPend), 100);
+    ASSERT_TRUE(db.inTransaction());
+    EXPECT_EQ(statusOf(context, invoice), SaleStatus::Posted);
+    EXPECT_EQ(statusOf(context, first), SaleStatus::Posted);
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "FCDOTAA 1: 100, settled"));
+    EXPECT_EQ(db.from(STKMOV).where(STKMOV.StkMTipo == invoice.type && STKMOV.StkMNro == invoice.number).count(), 1);
+    EXPECT_EQ(db.from(DOCULI).key(invoice.type, invoice.number).count(), 1);
+    EXPECT_EQ(db.from(VENCIM).key(invoice.type, invoice.number).count(), 2);
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC 100"));
+    // What waits for the batch's end.
+    EXPECT_EQ(db.findOrBlank(DEUDOR, ana)[DEUDOR.DeudTimeSt], customerBefore[DEUDOR.DeudTimeSt]);
+    EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 0);
+    EXPECT_EQ(db.findOrBlank(LOGIN, context.workstation)[LOGIN.WkstDNro], 0);
+    EXPECT_EQ(db.from(LINAST).count(), 0);
+    EXPECT_THAT(audit(), IsEmpty());
 
-    // A change of a stored header may be met as stored and as changed.
-    db::Row header = *books.issuedHeader(held);
-    books.headerChanged(header.set(DOCUME.DocuPend, 0));
-    EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend == 40).count(), 0);
-    EXPECT_DEATH((void)db.from(DOCUME).where(DOCUME.DocuPend > 0).count(), "may meet DOCUME \\(FCDOTAA, 41\\)");
-    books.writeHeldDocuments();
-    EXPECT_EQ(db.from(DOCUME).where(DOCUME.DocuPend > 0).count(), 0);
-    EXPECT_EQ(db.from(DOCUME).key(held.type, held.number).value(DOCUME.DocuPend), 0);
-
-    const DocumentKey taken{"FCDOTAA", 43};
-    db.insert(DOCUME, {{DOCUME.DocuTip, taken.type}, {DOCUME.DocuNro, taken.number}, {DOCUME.DocuComent, "AJENO"}});
-    books.holdIssuedRows(db::Row(DOCUME, {{DOCUME.DocuTip, taken.type}, {DOCUME.DocuNro, taken.number}}), {}, {});
-    {
-        const db::IgnoringUnwritten countedApart(db);
-        EXPECT_EQ(db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), "AJENO");
-    }
-    EXPECT_THROW(books.writeHeldDocuments(), Refusal);
-    db.meetUnaskedTouches(db::UnaskedTouch::Write);
-    testing::internal::CaptureStderr();
-    EXPECT_THROW((void)db.from(DOCUME).key(taken.type, taken.number).value(DOCUME.DocuComent), Refusal);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("written unasked"));
+    posting.post(sales[2]);
+    posting.post(second);
+    posting.finish();
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
+                                         "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled"));
+    EXPECT_EQ(db.findOrBlank(DEUDOR, ana)[DEUDOR.DeudTimeSt], clock.now());
+    EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
+    EXPECT_EQ(db.findOrBlank(LOGIN, context.workstation)[LOGIN.WkstDNro], 2);
+    EXPECT_GT(db.from(LINAST).count(), 0);
+    EXPECT_THAT(audit(), Contains(HasText("Confirma: FCDOTAA      2")));
 }
 
-/// Three cash sales of 100 posted in one batch. The batch's statuses, written when it ends, fail, so that its sales are
-/// posted again each alone, writing its own; there the `failing`th of their documents' statuses fails, so that its sale
-/// is taken back once all the rest of it has been posted.
+/// The rows that wait for the batch's end are read once, locked, and then only through the batch's books: a batch of
+/// more sales reads them no more often, and none of its statements writes them before the last sale's status is
+/// written.
+TEST_F(Posting, NothingInsideABatchReadsWhatItWritesWhenItEnds) {
+    const auto tickets = [this](int count) {
+        std::vector<DocumentKey> sold;
+        for (int ticket = 0; ticket < count; ++ticket)
+            sold.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
+        return sold;
+    };
+    const auto statementsOfABatch = [&](int sales) {
+        const std::vector<DocumentKey> sold = tickets(sales);
+        // A later stamp on the customer's row.
+        clock.advance(std::chrono::minutes(1));
+        std::vector<QString> statements;
+        db.observe([&](std::string_view sql) { statements.push_back(QString::fromUtf8(sql)); });
+        EXPECT_THAT(postInOneBatch(sold), Each(PostingResult::Posted));
+        db.observe({});
+        return statements;
+    };
+    const auto mentions = [](const QString& sql, const QString& table, std::initializer_list<const char*> verbs) {
+        return std::ranges::any_of(verbs, [&](const char* verb) {
+            return sql.contains(QString(R"(%1 "%2")").arg(verb, table), Qt::CaseInsensitive);
+        });
+    };
+    const auto reads = [&](std::span<const QString> statements, const QString& table) {
+        return std::ranges::count_if(statements, [&](const QString& sql) {
+            return mentions(sql, table, {"from", "join"});
+        });
+    };
+    const auto rewrites = [&](std::span<const QString> statements, const QString& table) {
+        return std::ranges::count_if(statements, [&](const QString& sql) {
+            // A journal entry that the batch opens goes in as it is opened, and is rewritten at the end.
+            return mentions(sql, table, {"update"}) || (table != "CABAST" && mentions(sql, table, {"insert into"}));
+        });
+    };
+    // The day's entries, the customer's row and the range are there before the batches that are compared.
+    (void)statementsOfABatch(1);
+    const std::vector<QString> ofTwo = statementsOfABatch(2);
+    const std::vector<QString> ofFour = statementsOfABatch(4);
+
+    const auto lastStatus = std::ranges::find_if(ofFour.rbegin(), ofFour.rend(),
+                                                 [](const QString& sql) { return writesAStatus(sql.toStdString()); });
+    ASSERT_NE(lastStatus, ofFour.rend());
+    const std::span<const QString> posting(ofFour.begin(), lastStatus.base());
+    const std::span<const QString> batchEnd(lastStatus.base(), ofFour.end());
+    EXPECT_EQ(std::ranges::count_if(posting, [](const QString& sql) { return writesAStatus(sql.toStdString()); }), 8)
+        << "each sale's own";
+    for (const QString table : {"DEUDOR", "VTIPSUC", "CABAST", "LINAST", "COSAME", "AUDITO"}) {
+        EXPECT_EQ(reads(ofFour, table), reads(ofTwo, table)) << table.toStdString();
+        EXPECT_EQ(rewrites(posting, table), 0) << table.toStdString();
+        EXPECT_GT(rewrites(batchEnd, table), 0) << table.toStdString();
+    }
+    EXPECT_EQ(std::ranges::count_if(posting, [&](const QString& sql) { return mentions(sql, "LOGIN", {"update"}); }), 0)
+        << "the reservation";
+}
+
+/// Three cash sales of 100 posted in one batch, each of its documents and then its ticket writing its status as the
+/// last write of its posting. The writes numbered `failing` fail, so that their sale is taken back to its savepoint
+/// once all the rest of it has been posted, and the sales after it go on in the batch.
 class SalesTakenBack : public PostingTest {
 protected:
-    std::vector<PostingResult> postFailingAt(int failing) {
+    std::vector<PostingResult> postFailingAt(std::set<int> failing) {
         std::vector<DocumentKey> tickets;
         for (int sold = 0; sold < 3; ++sold)
             tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
         int marked = 0;
         db.observe([&](std::string_view sql) {
-            if (writesAStatus(sql) && (++marked == 1 || marked == failing + 1))
+            if (writesAStatus(sql) && failing.contains(++marked))
                 throw db::OutOfRange("22003", "No cabe");
         });
         const std::vector<PostingResult> results = postInABatch(context, tickets);
@@ -232,7 +275,7 @@ protected:
 
 TEST_F(SalesTakenBack, ASaleTakenBackLeavesNoTraceInTheBalanceThatTheNextOneMoves) {
     // The second invoice fails at its last write, once it has moved the balance.
-    const std::vector<PostingResult> results = postFailingAt(3);
+    const std::vector<PostingResult> results = postFailingAt({3});
 
     EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
     EXPECT_EQ(balance(), 0);
@@ -245,14 +288,14 @@ TEST_F(SalesTakenBack, ASaleTakenBackLeavesNoTraceInTheBalanceThatTheNextOneMove
 TEST_F(SalesTakenBack, ASaleTakenBackHandsItsNumberOn) {
     shop.range("CCDO").cae(90'000'000'001);
     // The second ticket fails at its last write, once it has drawn and counted its collection's number.
-    const std::vector<PostingResult> results = postFailingAt(4);
+    const std::vector<PostingResult> results = postFailingAt({4});
 
     EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
     EXPECT_THAT(documents(),
                 ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled", "FCDOTAA 1: 100, settled",
                             "FCDOTAA 2: 100, 100 pending", "FCDOTAA 3: 100, settled"));
     EXPECT_EQ(db.from(VTIPSUC).key("CCDO").value(VTIPSUC.CAESUltNum), 2);
-    // The movement of its instrument, which the batch held, went with it.
+    // The movement of its instrument went with it.
     EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: EFEC 100", "CCDO AA 2: EFEC 100"));
     const db::Row reserved = db.findOrBlank(LOGIN, context.workstation);
     EXPECT_EQ(reserved[LOGIN.WkstDTip] + ' ' + QString::number(reserved[LOGIN.WkstDNro]), "CCDO AA 2");
@@ -269,11 +312,11 @@ TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
         return everything(false);
     }();
 
-    // The batch's statuses fail when it ends, and then, posted alone, the second invoice fails at its last write, once
-    // its sales and cost entries have been posted.
+    // In the batch, the second invoice fails at its last write, once its sales and cost entries have been posted to
+    // the batch's open entries.
     int marked = 0;
     db.observe([&](std::string_view sql) {
-        if (writesAStatus(sql) && (++marked == 1 || marked == 4))
+        if (writesAStatus(sql) && ++marked == 3)
             throw db::OutOfRange("22003", "No cabe");
     });
     const std::vector<PostingResult> reported = postInABatch(context, tickets);

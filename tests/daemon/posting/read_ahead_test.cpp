@@ -225,10 +225,8 @@ TEST_F(ReadAhead, ABatchThatEndsOrTakesASaleBackBeforeTheSalesReadAheadHasThemRe
                             "FCDOTAA 1: 100, settled", "FCDOTAA 2: 61, settled", "FCDOTAA 4: 100, settled"));
 }
 
-/// A batch writes its new invoices' rows when it ends. A credit note that it posts after an invoice has them written
-/// first, as it pays the invoice from its due dates and reads its lines; and a key that another writer has taken
-/// meanwhile takes the batch back, to be posted again sale by sale, rather than leave that writer's row for the
-/// invoice's own.
+/// A credit note that a batch posts after an invoice pays the invoice from its due dates and reads its lines, which the
+/// batch wrote as it posted the invoice.
 TEST_F(ReadAhead, ACreditNoteAfterItsInvoiceInOneBatchSeesTheInvoicesRows) {
     const DocumentKey onCredit = sale().line(goods(200, nationalCurrency, PostingTest::in30Days)).confirmed();
     const DocumentKey returned = sale().line(credit(150, firstInvoice, PostingTest::in30Days)).confirmed();
@@ -239,32 +237,6 @@ TEST_F(ReadAhead, ACreditNoteAfterItsInvoiceInOneBatchSeesTheInvoicesRows) {
     EXPECT_EQ(everything(false), eachAlone);
     EXPECT_THAT(documents(), ElementsAre("FCDOTAA 1: 200, 50 pending", "NCDOTAA 1: 150, settled"));
     EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/04/26 200", "16/04/26 -150 NCDOTAA 1"));
-}
-
-TEST_F(ReadAhead, AKeyTakenBeforeTheBatchWritesItsInvoicesTakesTheBatchBack) {
-    if (db.dialect() == db::Dialect::Sqlite)
-        GTEST_SKIP() << "on SQLite each invoice is written as it is posted";
-    const std::vector<DocumentKey> sales = cashSales(3);
-    const QStringList eachAlone = postedEachAlone(sales);
-    // Just before the batch writes its invoices' lines, the second invoice's header is stored by someone else.
-    bool taken = false;
-    db.observe([&](std::string_view sql) {
-        if (!taken && !sql.starts_with("SELECT") &&
-            QString::fromUtf8(sql).contains(R"("DOCULI")", Qt::CaseInsensitive)) {
-            taken = true;
-            db.insert(
-                DOCUME,
-                {{DOCUME.DocuTip, sales[2].type}, {DOCUME.DocuNro, sales[2].number}, {DOCUME.DocuComent, "AJENO"}});
-        }
-    });
-    const std::vector<std::pair<DocumentKey, PostingResult>> reported = postExpected(sales);
-    db.observe({});
-
-    ASSERT_TRUE(taken);
-    EXPECT_THAT(reported, Each(Pair(_, PostingResult::Posted)));
-    EXPECT_EQ(reported.size(), sales.size());
-    EXPECT_EQ(everything(false), eachAlone);
-    EXPECT_THAT(audit(), testing::Not(Contains(HasText("NO procesó"))));
 }
 
 /// A batch draws its collections' numbers from what it has read of the other workstations' reservations and of the
@@ -412,13 +384,11 @@ TEST_F(ReadAhead, ANumberThatAnotherWriterStoresDuringTheBatchTakesTheBatchBack)
     EXPECT_EQ(header({"CCDO AA", 2})[DOCUME.DocuComent], "AJENO");
 }
 
-/// On a server a collection's header and its first instrument wait for the batch's end with the new invoices' rows.
-/// What reads them by SQL before then has them written first: a refund of a ticket's change, which looks for the
-/// instrument that it gives back, and a credit note, which reads the invoice's collection; a sale taken back after
-/// issuing its collection drops it, and the next collection takes its number.
-TEST_F(ReadAhead, ABatchLeavesTheCollectionsThatItHeldAsEachSalePostedAloneLeavesThem) {
-    if (db.dialect() == db::Dialect::Sqlite)
-        GTEST_SKIP() << "on SQLite each collection is written as it is posted";
+/// A collection's header and its first instrument go in together as it is issued, and what reads them later in the
+/// batch finds them: a refund of a ticket's change, which looks for the instrument that it gives back, and a credit
+/// note, which reads the invoice's collection; a sale taken back after issuing its collection drops it, and the next
+/// collection takes its number.
+TEST_F(ReadAhead, ABatchLeavesTheCollectionsAsEachSalePostedAloneLeavesThem) {
     std::vector<DocumentKey> sales = cashSales(1);
     const auto add = [&](StoredSale& sold) {
         const DocumentKey ticket = sold.confirmed();

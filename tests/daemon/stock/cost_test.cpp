@@ -165,7 +165,7 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
     EXPECT_FALSE(takenBack.searchedWithoutCost(yerba, today.addDays(1), lastPurchase))
         << "what a batch taken back found is forgotten with it";
     takenBack.rememberSearchWithoutCost(yerba, today.addDays(2), lastPurchase);
-    takenBack.takeBackHeldRows();
+    takenBack.takeBackSale();
     EXPECT_FALSE(takenBack.searchedWithoutCost(yerba, today.addDays(2), lastPurchase)) << "and so with a savepoint's";
     EXPECT_TRUE(takenBack.searchedWithoutCost(yerba, today, lastPurchase));
 

@@ -40,14 +40,14 @@ TEST_F(BackOfficeAudit, HeldEventsAreWrittenTogetherAndOneWhoseMillisecondWasTak
     shop.workstation().boundTo(daemonUser);
     clock.set({today, QTime(9, 5, 59, 999)});
     AuditTrail trail(context);
-    trail.hold();
+    trail.keepUntilStored();
     trail.recordEvent(currentUser, "Confirma");
-    const std::size_t confirmed = trail.held();
+    const std::size_t confirmed = trail.keptCount();
     trail.recordEvent(currentUser, "Tomado atrás");
     trail.forgetSince(confirmed);
     trail.recordEvent(currentUser, "Cancel");
     clock.set({today, QTime(9, 6, 0, 1)});
-    recordEvent(context, 7, "De otro"); // another writer's, written first under the millisecond of the second held one
+    recordEvent(context, 7, "De otro"); // another writer's, written first under the millisecond of the second kept one
     EXPECT_EQ(db.from(AUDITO).count(), 1);
 
     trail.store();
@@ -65,7 +65,7 @@ TEST_F(BackOfficeAudit, HeldEventsMeetingOthersKeysEachLandOnceAfterThemWithOneL
     }
     clock.set({today, QTime(9, 0, 0, 0)});
     AuditTrail trail(context);
-    trail.hold();
+    trail.keepUntilStored();
     for (const char* text : {"Confirma 1", "Confirma 2", "Confirma 3", "Confirma 4"})
         trail.recordEvent(currentUser, text);
     const qint64 before = db.statementCount();

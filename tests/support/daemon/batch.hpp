@@ -5,13 +5,12 @@
 #include <type_traits>
 
 /// A batch of postings as the daemon opens one, for a test to write through the books as the daemon does: what the
-/// postings hold for the batch's end is written, and the transaction committed, by end(). A batch left without it is
+/// postings keep for the batch's end is written, and the transaction committed, by end(). A batch left without it is
 /// taken back.
 class TestBatch {
 public:
-    explicit TestBatch(Context& context, noctar::MissingPriceSource missingPrices = {},
-                       noctar::NewDocuments newDocuments = noctar::NewDocuments::WrittenAsPosted)
-        : transaction_(context.db), batch_(context, newDocuments, std::move(missingPrices)) {}
+    explicit TestBatch(Context& context, noctar::MissingPriceSource missingPrices = {})
+        : transaction_(context.db), batch_(context, std::move(missingPrices)) {}
 
     noctar::Books& books() { return batch_.books; }
     noctar::OpenEntries& entries() { return batch_.entries; }

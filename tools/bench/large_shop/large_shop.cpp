@@ -179,7 +179,7 @@ void LargeShop::addPurchases() {
 /// A week ago, so that the sales have a cost.
 void LargeShop::buyBestSellers() {
     db::Transaction transaction(db);
-    noctar::BatchBooks batch(context, noctar::NewDocuments::WrittenAsPosted);
+    noctar::BatchBooks batch(context);
     for (int product = 1; product <= bestSellers; ++product) {
         noctar::postStockMovement(batch.books, {.system = systems::purchases,
                                                 .document = {"FCOM", product},

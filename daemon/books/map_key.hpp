@@ -6,9 +6,9 @@
 
 namespace noctar {
 
-/// A document's key as the batch holds its rows by it. Text keys compare without their trailing blanks, and a
+/// A document's key as the batch's maps of rows know it by. Text keys compare without their trailing blanks, and a
 /// document's type may come with them from one table and without them from another.
-inline std::pair<QString, int> heldKey(const DocumentKey& document) {
+inline std::pair<QString, int> mapKey(const DocumentKey& document) {
     return {text::withoutTrailingBlanks(document.type), document.number};
 }
 
