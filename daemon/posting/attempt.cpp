@@ -75,15 +75,18 @@ void Attempt::auditRefusal(const QString& reason) {
 void Attempt::post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments) {
     // Stamping first also locks the branch, so postings for one branch take their turns.
     books_.stampBranch(sale.stampedBranch);
+    // Marked posted in the statement of the document's rows, or else as the posting's last write: the sale's savepoint
+    // takes it back with the rest.
+    header.set(KVENTA.kvenstatus, SaleStatus::Posted);
     if (key_.isPostedAsDocument())
-        postDocument(sale);
+        postDocument(sale, header);
     else if (key_.settlesAsTicket())
         settleTicket(books_, header, sale.date, std::move(payments),
                      documents_ ? std::move(*documents_) : documentsOf(context_, &books_, key_));
-    context_.db.update(header.set(KVENTA.kvenstatus, SaleStatus::Posted));
+    context_.db.update(header);
 }
 
-void Attempt::postDocument(const ConfirmedSale& sale) {
+void Attempt::postDocument(const ConfirmedSale& sale, db::Row& saleHeader) {
     if (announces_)
         context_.person.showStatus("Kav Confirmando Comprobante  " + spaced(key_));
     const std::vector<db::Row>& lines = rows_.lines;
@@ -94,7 +97,7 @@ void Attempt::postDocument(const ConfirmedSale& sale) {
         return;
     }
     LineTotals totals = workOutLines(books_, sale, lines);
-    StoredDocument stored = storeDocument(books_, sale, totals);
+    StoredDocument stored = storeDocument(books_, sale, saleHeader, totals);
     books_.auditTrail.recordEvent(user_, "Confirma: " + withCustomer(key_, customer_));
     // The balance and the journal both start from the header just stored, and the journal from its lines.
     if (!stored.header)

@@ -34,7 +34,8 @@ private:
     /// A ticket's settlement sets its observation on the header, which is then stored with its status in one write.
     /// `sale` refers to `header`, which is handed on once the sale is posted.
     void post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments);
-    void postDocument(const ConfirmedSale& sale);
+    /// `saleHeader` is the sale's in KVENTA, marked posted, which goes with the document's rows.
+    void postDocument(const ConfirmedSale& sale, db::Row& saleHeader);
 
     Context& context_;
     Books& books_;

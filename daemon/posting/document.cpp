@@ -121,17 +121,18 @@ DocumentKey noteCredit(LineTotals& totals, const ConfirmedSale& sale, const db::
     return source;
 }
 
-/// Writes the rows that the lines left to write, and the header when given: together, in one statement where the
-/// database takes one, as nothing is read between them and on a server each statement is a round trip. Gives whether
-/// the header was written.
-bool storeRows(Books& books, LineTotals& totals, db::Row* header) {
+/// Writes the rows that the lines left to write, and the header with the sale's when given: together, in one statement
+/// where the database takes one, as nothing is read between them and on a server each statement is a round trip. Gives
+/// whether the header was written.
+bool storeRows(Books& books, LineTotals& totals, db::Row* header = nullptr, db::Row* sale = nullptr) {
     std::vector<std::span<db::Row>> parts{totals.movements, totals.documentLines};
     // Each due date is a part of its own: one whose key is taken adds its amounts to the row that holds it instead.
     for (db::Row& due : totals.dueRows)
         parts.emplace_back(&due, 1);
     if (header)
         parts.emplace_back(header, 1);
-    const std::vector<int> written = books.context.db.insertTogether(parts);
+    const std::vector<db::Row*> updated = sale ? std::vector{sale} : std::vector<db::Row*>{};
+    const std::vector<int> written = books.context.db.writeTogether(parts, updated);
     if (std::cmp_equal(written[1], totals.documentLines.size()))
         totals.stored = std::exchange(totals.documentLines, {});
     for (std::size_t due = 0; due < totals.dueRows.size(); ++due)
@@ -142,8 +143,8 @@ bool storeRows(Books& books, LineTotals& totals, db::Row* header) {
     return header && written.back() > 0;
 }
 
-StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals& totals, const DocumentKey& affected,
-                            Decimal pending, DocumentStatus status) {
+StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, db::Row& saleHeader, LineTotals& totals,
+                            const DocumentKey& affected, Decimal pending, DocumentStatus status) {
     const db::Row& from = sale.header;
     // What the lines charge, as the customer paid it: the CFE's totals of each rate may part from it by a cent.
     const Decimal net = totals.stated.lineNets().rounded(2);
@@ -183,7 +184,7 @@ StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, LineTotals&
                             {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
                             {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
     header.set(DOCUME.DocuNAsie, salesEntryOf(books, header));
-    if (storeRows(books, totals, &header))
+    if (storeRows(books, totals, &header, &saleHeader))
         return {.header = header, .isNew = true};
     return {.header = books.context.db.findForUpdate(DOCUME, sale.key.type, sale.key.number)};
 }
@@ -266,20 +267,20 @@ LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const
     return totals;
 }
 
-StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, LineTotals& totals) {
+StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, db::Row& saleHeader, LineTotals& totals) {
     Context& context = books.context;
     const Decimal total = totals.stated.charged();
     if (totals.creditedInvoices.empty())
-        return insertHeader(books, sale, totals, sale.ticket, total, DocumentStatus::Open);
+        return insertHeader(books, sale, saleHeader, totals, sale.ticket, total, DocumentStatus::Open);
     // What a credit note pays of the invoices is read from its due dates before its header is written.
-    storeRows(books, totals, nullptr);
+    storeRows(books, totals);
     for (const DocumentKey& invoice : totals.creditedInvoices) {
         books.forgetHeader(invoice);
         recomputePending(context, invoice);
     }
     const Decimal applied = paidThrough(context, sale.key);
     const Decimal pending = (total - applied).rounded(1);
-    StoredDocument stored = insertHeader(books, sale, totals, totals.creditedInvoices.back(), pending,
+    StoredDocument stored = insertHeader(books, sale, saleHeader, totals, totals.creditedInvoices.back(), pending,
                                          pending == 0 ? DocumentStatus::Settled : DocumentStatus::Open);
     stored.applied = applied;
     return stored;

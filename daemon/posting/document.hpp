@@ -58,8 +58,9 @@ struct StoredDocument {
     bool isNew = false; ///< the header is this document's, stored naming its sales entry
 };
 
-/// Stores the document: its lines, stock movements and due dates, and its header; and brings up to date the invoices
-/// that a credit note has been applied to.
-StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, LineTotals& totals);
+/// Stores the document: its lines, stock movements and due dates, and its header, with the sale's header in KVENTA
+/// (`saleHeader`, which the caller has marked posted) in the same statement; and brings up to date the invoices that a
+/// credit note has been applied to.
+StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, db::Row& saleHeader, LineTotals& totals);
 
 } // namespace noctar

@@ -89,12 +89,12 @@ db::Row headerOf(const Ticket& ticket, const CashDocument& wanted, const DrawnNu
                             {DOCUME.DocuNAsie, entry.number}});
 }
 
-/// A document's header as stored, and the instrument of its first payment when that is a new row, which went in with
-/// the header: on a server each insert is a round trip.
+/// A document's header as stored, and the instrument of its first payment with its movement when that is a new row,
+/// which went in with the header: on a server each insert is a round trip.
 struct Inserted {
     std::optional<db::Row> header; ///< none when its number was taken meanwhile
-    std::optional<db::Row> instrument;
-    bool instrumentWritten = false; ///< false when its number was taken
+    std::optional<NewInstrument> instrument;
+    std::vector<int> instrumentWritten; ///< how many rows of the instrument and of its movement
 };
 
 /// The header is what settles and posts the document keeps up to date instead of reading it again. A refund may give
@@ -105,12 +105,14 @@ Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wa
     if (!document.isRefund() && !wanted.payments.empty())
         inserted.instrument = newInstrument(books, ticket, wanted.payments.front(), document);
     std::vector<std::span<db::Row>> parts{{&header, 1}};
-    if (inserted.instrument)
-        parts.emplace_back(&*inserted.instrument, 1);
+    if (inserted.instrument) {
+        parts.emplace_back(&inserted.instrument->instrument, 1);
+        parts.emplace_back(&inserted.instrument->movement, 1);
+    }
     const std::vector<int> written = books.context.db.insertTogether(parts);
     if (written.front() > 0)
         inserted.header = std::move(header);
-    inserted.instrumentWritten = inserted.instrument && written.back() > 0;
+    inserted.instrumentWritten.assign(written.begin() + 1, written.end());
     return inserted;
 }
 

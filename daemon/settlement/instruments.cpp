@@ -115,24 +115,35 @@ db::Row movementRow(const db::Row& instrument, const DocumentKey& document) {
                            {OFMOV.OpFiAsocNr, movementKey(document)}});
 }
 
-/// Ties an instrument as recorded to its document.
-MovedInstrument moved(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
-                      const db::Row& instrument, InstrumentStatus status) {
+/// The movement that ties an instrument to a ticket's document, on the account of its status.
+db::Row movementOf(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
+                   const db::Row& instrument, InstrumentStatus status) {
+    return movementRow(instrument, document)
+        .set({{OFMOV.OpFiMoviFe, ticket.date},
+              {OFMOV.SisCod, systems::sales},
+              {OFMOV.OpFiAsocEm, ticket.customer},
+              {OFMOV.Cod_imputa, instrumentAccount(books, status, payment.type, payment.currency, payment.issuer)}});
+}
+
+/// An instrument recorded with its movement, as the document's journal posts it.
+MovedInstrument recorded(Books& books, const Ticket& ticket, const Payment& payment, const db::Row& instrument,
+                         const db::Row& movement) {
     if (const QString number = instrument[OPFI.OpFiNro]; number.startsWith(couponPrefix))
         markCouponsUsed(books.context, number, payment.amount.abs(), ticket);
-
-    const Decimal account = instrumentAccount(books, status, payment.type, payment.currency, payment.issuer);
-    recordMovement(books.context, movementRow(instrument, document)
-                                      .set({{OFMOV.OpFiMoviFe, ticket.date},
-                                            {OFMOV.SisCod, systems::sales},
-                                            {OFMOV.OpFiAsocEm, ticket.customer},
-                                            {OFMOV.Cod_imputa, account}}));
     return {.type = instrument[OPFI.OpFiTipo],
             .number = instrument[OPFI.OpFiNro],
             .issuer = instrument[OPFI.OpFiEmitNr],
             .amount = instrument[OPFI.OpFiImport],
             .currency = instrument[OPFI.Cod_moneda],
-            .account = account};
+            .account = movement[OFMOV.Cod_imputa]};
+}
+
+/// Ties an instrument as recorded to its document.
+MovedInstrument moved(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
+                      const db::Row& instrument, InstrumentStatus status) {
+    db::Row movement = movementOf(books, ticket, payment, document, instrument, status);
+    recordMovement(books.context, movement);
+    return recorded(books, ticket, payment, instrument, movement);
 }
 
 } // namespace
@@ -153,15 +164,27 @@ MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payme
     return moved(books, ticket, payment, document, *instrument, status);
 }
 
-db::Row newInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& collection) {
-    return instrumentRow(books, ticket, payment, statusOf(payment, collection));
+NewInstrument newInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& collection) {
+    const InstrumentStatus status = statusOf(payment, collection);
+    db::Row instrument = instrumentRow(books, ticket, payment, status);
+    db::Row movement = movementOf(books, ticket, payment, collection, instrument, status);
+    return {.instrument = std::move(instrument), .movement = std::move(movement)};
 }
 
 MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
-                                 const DocumentKey& collection, db::Row instrument, bool written) {
-    if (!written)
-        insertUnderFreeVariant(books.context, instrument, payment);
-    return moved(books, ticket, payment, collection, instrument, statusOf(payment, collection));
+                                 const DocumentKey& collection, NewInstrument offered, std::span<const int> written) {
+    const bool instrumentWritten = written[0] > 0;
+    const bool movementWritten = written[1] > 0;
+    if (instrumentWritten && movementWritten)
+        return recorded(books, ticket, payment, offered.instrument, offered.movement);
+    if (instrumentWritten)
+        throw Refusal("Clave duplicada en OFMOV");
+    // The number was taken. Its first movement was too, unless the instrument that has it has none: the one written
+    // then names that instrument, and goes.
+    if (movementWritten)
+        books.context.db.remove(offered.movement);
+    insertUnderFreeVariant(books.context, offered.instrument, payment);
+    return moved(books, ticket, payment, collection, offered.instrument, statusOf(payment, collection));
 }
 
 void reverseMovements(Books& books, const DocumentKey& collection, const DocumentKey& refund) {

@@ -11,13 +11,18 @@ namespace noctar {
 MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
                                  const DocumentKey& document, const DocumentKey& paidBy = {});
 
-/// The instrument that a payment to a collection records, not yet written: a collection writes its first one with its
-/// header, in one statement where the database takes one, and then records it as written or not.
-db::Row newInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& collection);
-/// As the other, for an instrument that newInstrument() gave and that was offered to the database: when `written` is
-/// false its number was taken, and it goes in under the first free variant of the number.
+/// The instrument that a payment to a collection records, and its movement, not yet written: a collection writes its
+/// first one with its header, in one statement where the database takes one, and then records it as written or not.
+struct NewInstrument {
+    db::Row instrument;
+    db::Row movement;
+};
+NewInstrument newInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& collection);
+/// As the other, for what newInstrument() gave, once it was offered to the database: `written` says how many rows of
+/// the instrument and of its movement went in. An instrument whose number was taken goes in under the first free
+/// variant of the number.
 MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
-                                 const DocumentKey& collection, db::Row instrument, bool written);
+                                 const DocumentKey& collection, NewInstrument offered, std::span<const int> written);
 
 /// Gives each movement of a collection its reverse, on the same account, under the refund that cancels it.
 void reverseMovements(Books& books, const DocumentKey& collection, const DocumentKey& refund);

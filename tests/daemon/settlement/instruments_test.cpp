@@ -22,10 +22,10 @@ TEST_F(Instruments, ARepeatedNumberAlwaysFindsAFreeVariant) {
     EXPECT_EQ(second[OPFI.OpFiLibrad], "ANA");
 }
 
-// Offered as the daemon offers them, each document before its ticket, and read ahead: on a server a collection's first
-// instrument is held for the batch's end, and a later payment of its number, behind another, finds the number taken, as
-// it does when each is posted alone.
-TEST_F(Instruments, ANumberThatTheBatchHoldsIsTakenAsWhenPostedAlone) {
+// Offered as the daemon offers them, each document before its ticket, and read ahead: a collection's first instrument
+// goes in with its header and its movement, and a later payment of its number, behind another, finds the number taken,
+// as it does when each is posted alone.
+TEST_F(Instruments, ANumberThatTheBatchTookIsTakenAsWhenPostedAlone) {
     const std::vector<DocumentKey> tickets{
         sale().line(goods(100)).paid(paper::card, 100, nationalCurrency, "96").confirmed(),
         sale()
@@ -39,6 +39,22 @@ TEST_F(Instruments, ANumberThatTheBatchHoldsIsTakenAsWhenPostedAlone) {
     EXPECT_EQ(everything(false), alone);
     // The second 96 goes in under its first variant.
     EXPECT_THAT(db.from(OPFI).key(paper::card).orderByKey().values(OPFI.OpFiImport), ElementsAre(50, 100, 200));
+}
+
+// An instrument that another program stored with no movement has the number of a collection's first payment: the
+// movement offered with the collection's instrument goes in, and then goes, as it would name that other instrument.
+TEST_F(Instruments, AnInstrumentOfAnotherProgramKeepsItsNumberAndGetsNoMovement) {
+    shop.put(OPFI, {{OPFI.OpFiTipo, paper::card},
+                    {OPFI.OpFiNro, "96"},
+                    {OPFI.OpFiEmitNr, 0},
+                    {OPFI.OpFiImport, 7},
+                    {OPFI.Cod_moneda, nationalCurrency}});
+    const DocumentKey ticket = sale().line(goods(100)).paid(paper::card, 100, nationalCurrency, "96").confirmed();
+
+    EXPECT_THAT(postInOneBatch({ticket}), Each(PostingResult::Posted));
+    EXPECT_THAT(db.from(OPFI).key(paper::card).orderByKey().values(OPFI.OpFiImport), ElementsAre(7, 100));
+    EXPECT_THAT(db.from(OFMOV).orderByKey().values(OFMOV.OpFiNro), ElementsAre("96         !"));
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 1: CARD 100"));
 }
 
 /// Two cheques of one number taken in, and two credit notes against the second invoice paid back with cheques of that
