@@ -68,7 +68,7 @@ int Database::Session::insert(std::span<const Row> rows) {
 int Database::Session::insertTogether(TableStatements& statements, std::span<const Row> rows) {
     if (rows.size() == 1)
         return insert(rows.front()) ? 1 : 0;
-    const bool byColumns = sql::insertsColumns(dialect());
+    const bool byColumns = sql::insertsColumns(dialect(), rows.size());
     Cached& statement = statements.inserts[byColumns ? 0 : rows.size()];
     if (!statement.prepared)
         statement = prepare(sql::insert(dialect(), {&rows.front().table(), byColumns ? 0 : rows.size()}));
@@ -97,7 +97,7 @@ std::vector<sql::InsertPart> Database::Session::shapeOf(std::span<const std::spa
         const Table& table = rows.front().table();
         if (std::ranges::any_of(rows, [&](const Row& row) { return &row.table() != &table; }))
             throw std::logic_error(std::string("rows of another table among those of ") + table.tableName());
-        const bool byColumns = sql::insertsColumns(dialect());
+        const bool byColumns = sql::insertsColumns(dialect(), rows.size());
         shape.push_back({&table, byColumns ? 0 : rows.size()});
         parameterCount += parametersPerRow(statementsOf(table)) * (byColumns ? 1 : rows.size());
     }
@@ -116,7 +116,7 @@ void Database::Session::addInsertParameters(std::span<const std::span<const Row>
         if (rows.empty())
             continue;
         const TableStatements& statements = statementsOf(rows.front().table());
-        if (sql::insertsColumns(dialect())) {
+        if (sql::insertsColumns(dialect(), rows.size())) {
             addColumnParameters(statements, rows, parameters);
             continue;
         }
@@ -327,7 +327,7 @@ void Database::Session::writeTogether(std::span<const std::span<const Row>> inse
         const std::size_t perRow =
             rows.empty() ? 0 : std::max<std::size_t>(parametersPerRow(statementsOf(rows.front().table())), 1);
         // By columns a part's rows, however many, take a parameter for each column, and go whole.
-        if (sql::insertsColumns(dialect()) && !rows.empty()) {
+        if (sql::insertsColumns(dialect(), rows.size())) {
             if (pieces.parameters + perRow > most && !pieces.empty())
                 run();
             pieces.rows.push_back(rows);

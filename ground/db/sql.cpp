@@ -635,15 +635,17 @@ std::string insert(Dialect dialect, const Table& table, std::size_t rows) {
     return writer.done().text;
 }
 
-bool insertsColumns(Dialect dialect) {
+bool insertsColumns(Dialect dialect, std::size_t rows) {
     // As rows of values, each count of rows would be a statement of its own, which PostgreSQL plans anew for its first
-    // runs, and a batch's end would hand the driver thousands of values one by one. SQLite binds a value at no cost,
+    // runs, and many rows would hand the driver thousands of values one by one; up to this many, a statement of rows
+    // of values for each count is planned once too, and runs faster than its arrays. SQLite binds a value at no cost,
     // and SQL Server has no arrays.
-    return dialect == Dialect::PostgreSql;
+    constexpr std::size_t mostRowsAsValues = 10;
+    return dialect == Dialect::PostgreSql && rows > mostRowsAsValues;
 }
 
 std::string insertColumns(Dialect dialect, const Table& table) {
-    if (!insertsColumns(dialect))
+    if (dialect != Dialect::PostgreSql)
         throw std::logic_error("the dialect takes no arrays");
     const std::vector<const Column*> columns = insertedColumns(table);
     Writer writer(dialect);
@@ -679,7 +681,7 @@ bool insertsTogether(Dialect dialect) {
 }
 
 std::string insert(Dialect dialect, const InsertPart& part) {
-    return insertsColumns(dialect) ? insertColumns(dialect, *part.table) : insert(dialect, *part.table, part.rows);
+    return part.rows == 0 ? insertColumns(dialect, *part.table) : insert(dialect, *part.table, part.rows);
 }
 
 std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts) {

@@ -38,12 +38,14 @@ std::string moveRecentRows(Dialect dialect, const Table& table);
 /// Takes one parameter for each column in the table's order, a Serial apart, for each of the rows. Where the dialect
 /// allows, a taken key leaves its row out instead of failing.
 std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1);
-/// Whether the dialect takes a multi-row insert's values a column at a time, each column's values as one array that
-/// the server spreads back into rows: the statement then keeps its shape whatever its rows, so that the server plans
-/// it once, and takes a parameter for each column where rows of values take one for each cell.
-bool insertsColumns(Dialect dialect);
+/// Whether the dialect takes an insert of so many rows a column at a time, each column's values as one array that the
+/// server spreads back into rows: the statement then keeps its shape whatever its rows, so that the server plans it
+/// once, and takes a parameter for each column where rows of values take one for each cell. A few rows go as rows of
+/// values all the same: the server reads each array anew at every run, which cost a posted sale's few rows of a table
+/// more than their values.
+bool insertsColumns(Dialect dialect, std::size_t rows);
 /// As insert(), for any number of rows, taking one array for each column that insert() takes a parameter for. Only
-/// where insertsColumns().
+/// where insertsColumns() for some number of rows.
 std::string insertColumns(Dialect dialect, const Table& table);
 /// The most rows that one insert() of a row of so many parameters may carry.
 std::size_t mostRowsInserted(Dialect dialect, std::size_t parametersPerRow);
@@ -53,7 +55,7 @@ std::size_t mostParameters(Dialect dialect);
 /// Rows of one table among those that insertTogether() writes.
 struct InsertPart {
     const Table* table;
-    std::size_t rows; ///< none where insertsColumns(), as the statement is the same for any
+    std::size_t rows; ///< none where insertsColumns(), as the statement is the same for any number
 };
 /// The insert of one part's rows, by columns where the dialect takes them so.
 std::string insert(Dialect dialect, const InsertPart& part);
