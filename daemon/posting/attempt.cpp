@@ -75,8 +75,8 @@ void Attempt::auditRefusal(const QString& reason) {
 void Attempt::post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments) {
     // Stamping first also locks the branch, so postings for one branch take their turns.
     books_.stampBranch(sale.stampedBranch);
-    // Marked posted in the statement of the document's rows, or else as the posting's last write: the sale's savepoint
-    // takes it back with the rest.
+    // Marked posted in the statement of a document's rows or of a ticket's first cash document, or else as the
+    // posting's last write, which also writes what changed since: the sale's savepoint takes it back with the rest.
     header.set(KVENTA.kvenstatus, SaleStatus::Posted);
     if (key_.isPostedAsDocument())
         postDocument(sale, header);

@@ -98,20 +98,33 @@ void countCreditedQuantities(Context& context, const DocumentKey& debit, const D
     }
 }
 
-/// Accumulates the payments of a debit's instalments and writes the headers that they changed. A single payment goes
-/// in the same statement as the headers; of several, the answer would not tell which one met a row with its key,
-/// which is then added to, so they go first, one by one.
-void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> headers) {
+/// Accumulates the payments of a debit's instalments and writes the headers that they changed, with the rows of a
+/// document not yet offered. A single payment goes in the same statement as the rest; of several, the answer would not
+/// tell which one met a row with its key, which is then added to, so they go first, one by one.
+void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> headers,
+                   NewCashDocument* unoffered) {
     db::Database& db = books.context.db;
-    if (payments.size() != 1) {
-        for (db::Row& payment : payments)
-            accumulate(books, std::move(payment));
+    std::vector<std::span<db::Row>> parts;
+    const bool single = payments.size() == 1;
+    if (single)
+        parts.emplace_back(payments);
+    else
+        std::ranges::for_each(payments, [&books](db::Row& payment) { accumulate(books, std::move(payment)); });
+    if (unoffered)
+        std::ranges::copy(unoffered->parts(), std::back_inserter(parts));
+    if (parts.empty()) {
         db.updateTogether(headers);
         return;
     }
-    const std::span<db::Row> payment(payments);
-    const int written = db.writeTogether({&payment, 1}, headers).front();
-    accumulated(books, payment.front(), written > 0);
+    std::vector<db::Row*> changed(headers.begin(), headers.end());
+    if (unoffered && unoffered->ticket)
+        changed.push_back(unoffered->ticket);
+    std::vector<int> written = db.writeTogether(parts, changed);
+    written.resize(parts.size());
+    if (single)
+        accumulated(books, payments.front(), written.front() > 0);
+    if (unoffered)
+        unoffered->written.assign(written.begin() + (single ? 1 : 0), written.end());
 }
 
 /// A document's header, locked: the one given when it is that document's, else the one that the batch has at hand,
@@ -136,7 +149,7 @@ private:
 };
 
 Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
-               db::Row* issued) {
+               NewCashDocument* document) {
     Context& context = books.context;
     db::Transaction transaction(context.db);
     Decimal applied;
@@ -144,6 +157,12 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
     // where each was its own: nothing reads them in between.
     std::vector<db::Row> payments;
     std::vector<db::Row*> changed;
+    db::Row* issued = document ? &document->header : nullptr;
+    // A header not yet offered goes in with its figures as they end up here.
+    const auto change = [&](db::Row& header) {
+        if (&header != issued || document->isOffered())
+            changed.push_back(&header);
+    };
     const LockedHeader debitHeader(books, debit, issued);
     if (debitHeader) {
         const Decimal pending = (*debitHeader)[DOCUME.DocuPend];
@@ -152,15 +171,15 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
             setPending(*debitHeader, 0);
         else
             debitHeader->set(DOCUME.DocuPend, pending - applied);
-        changed.push_back(&*debitHeader);
+        change(*debitHeader);
     }
     std::optional<LockedHeader> creditHeader;
     if (applied > 0) {
         books.auditTrail.recordEvent(company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
         if (creditHeader.emplace(books, credit, issued); *creditHeader)
-            changed.push_back(&setPending(**creditHeader, (**creditHeader)[DOCUME.DocuPend] - applied));
+            change(setPending(**creditHeader, (**creditHeader)[DOCUME.DocuPend] - applied));
     }
-    writePayments(books, payments, changed);
+    writePayments(books, payments, changed, document && !document->isOffered() ? document : nullptr);
     if (credit.isCreditNote())
         countCreditedQuantities(context, debit, credit);
     transaction.commit();
@@ -174,8 +193,17 @@ Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& c
 }
 
 Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
-                    db::Row& issued) {
+                    NewCashDocument& issued) {
     return settle(books, debit, credit, date, amount, &issued);
+}
+
+std::vector<std::span<db::Row>> NewCashDocument::parts() {
+    std::vector<std::span<db::Row>> rows{{&header, 1}};
+    if (instrument) {
+        rows.emplace_back(&instrument->instrument, 1);
+        rows.emplace_back(&instrument->movement, 1);
+    }
+    return rows;
 }
 
 Decimal applyToOrders(Books& books, const DocumentKey& collection, std::span<const DocumentKey> orders) {

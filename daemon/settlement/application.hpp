@@ -1,5 +1,6 @@
 #pragma once
 #include "daemon/books/books.hpp"
+#include "daemon/settlement/instruments.hpp"
 #include "schema/document_key.hpp"
 
 #include <span>
@@ -10,10 +11,28 @@ namespace noctar {
 /// amount of both. A credit note that finds nothing owed on that date pays later instalments instead.
 /// Returns the part of the amount that was not applied.
 Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount);
-/// As above, where one of the two is the document that the settlement has just stored: its header, which is at hand and
-/// locked, is kept up to date as it is written instead of read again.
+
+/// A cash document that the settlement has just issued: its header, which is at hand and locked, and the instrument of
+/// its first payment with its movement. Until they are offered to the database, the first credit that the document
+/// applies writes them in the statement of its payment: on a server each statement is a round trip.
+struct NewCashDocument {
+    db::Row header;
+    std::optional<NewInstrument> instrument;
+    /// How many rows of the header, the instrument and its movement went in; empty until they were offered.
+    std::vector<int> written;
+    /// The ticket's header, if its changes go in with the document's first payment.
+    db::Row* ticket = nullptr;
+
+    [[nodiscard]] bool isOffered() const { return !written.empty(); }
+    [[nodiscard]] bool isStored() const { return isOffered() && written.front() > 0; }
+    /// Its header, its instrument and its movement, for one write.
+    [[nodiscard]] std::vector<std::span<db::Row>> parts();
+};
+
+/// As above, where one of the two is the document that the settlement has just issued: its header is kept up to date as
+/// it is written instead of read again, and the document is offered with the payment if it was not yet.
 Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
-                    db::Row& issued);
+                    NewCashDocument& issued);
 
 /// Applies a collection to the documents that some collection orders list, and marks the orders settled.
 /// Returns the amount applied, which the orders decide whatever the collection's total.

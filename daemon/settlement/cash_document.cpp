@@ -89,31 +89,28 @@ db::Row headerOf(const Ticket& ticket, const CashDocument& wanted, const DrawnNu
                             {DOCUME.DocuNAsie, entry.number}});
 }
 
-/// A document's header as stored, and the instrument of its first payment with its movement when that is a new row,
-/// which went in with the header: on a server each insert is a round trip.
-struct Inserted {
-    std::optional<db::Row> header; ///< none when its number was taken meanwhile
-    std::optional<NewInstrument> instrument;
-    std::vector<int> instrumentWritten; ///< how many rows of the instrument and of its movement
-};
-
 /// The header is what settles and posts the document keeps up to date instead of reading it again. A refund may give
-/// back an instrument that a collection took in, which it looks for first, so only a collection's goes in here.
-Inserted insertHeader(Books& books, const Ticket& ticket, const CashDocument& wanted, db::Row header) {
+/// back an instrument that a collection took in, which it looks for first, so only a collection's goes with it.
+NewCashDocument newDocument(Books& books, const Ticket& ticket, const CashDocument& wanted, db::Row header,
+                            db::Row* ticketHeader) {
     const DocumentKey document{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
-    Inserted inserted;
+    NewCashDocument issued{
+        .header = std::move(header), .instrument = std::nullopt, .written = {}, .ticket = ticketHeader};
     if (!document.isRefund() && !wanted.payments.empty())
-        inserted.instrument = newInstrument(books, ticket, wanted.payments.front(), document);
-    std::vector<std::span<db::Row>> parts{{&header, 1}};
-    if (inserted.instrument) {
-        parts.emplace_back(&inserted.instrument->instrument, 1);
-        parts.emplace_back(&inserted.instrument->movement, 1);
-    }
-    const std::vector<int> written = books.context.db.insertTogether(parts);
-    if (written.front() > 0)
-        inserted.header = std::move(header);
-    inserted.instrumentWritten.assign(written.begin() + 1, written.end());
-    return inserted;
+        issued.instrument = newInstrument(books, ticket, wanted.payments.front(), document);
+    return issued;
+}
+
+void offer(Books& books, NewCashDocument& document) {
+    document.written = books.context.db.insertTogether(document.parts());
+}
+
+/// A collection that pays nothing but the ticket's invoices, with one payment at most, goes in with its first payment
+/// to them. One that pays orders goes first, and so does one whose payments may meet each other's numbers, so that the
+/// first keeps the number it was given.
+bool goesInWithItsFirstPayment(const CashDocument& wanted, const std::vector<DocumentKey>& counterparts) {
+    return wanted.typeCode == collectionType && wanted.orders.empty() && !counterparts.empty() &&
+           wanted.payments.size() <= 1;
 }
 
 /// The collection that paid a collection order, known by the amount that it applied to the order's last debit.
@@ -183,7 +180,8 @@ void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
 
 } // namespace
 
-IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashDocument& wanted) {
+IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashDocument& wanted,
+                                 db::Row* ticketHeader) {
     Context& context = books.context;
     const std::vector<DocumentKey> counterparts = counterpartsOf(ticket, wanted);
     const DocumentKey affected = counterparts.empty() ? DocumentKey() : counterparts.front();
@@ -193,47 +191,65 @@ IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashD
 
     const Decimal total = wanted.request.amount.rounded(2);
     const Entry entry = entryOfDay(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
-    Inserted inserted = insertHeader(books, ticket, wanted, headerOf(ticket, wanted, drawn, affected, entry));
-    if (!inserted.header)
-        throw NumberTaken(document);
-    std::optional<db::Row>& header = inserted.header;
+    NewCashDocument issued =
+        newDocument(books, ticket, wanted, headerOf(ticket, wanted, drawn, affected, entry), ticketHeader);
+    const std::size_t goWithHeader = issued.instrument ? 1 : 0;
+    std::vector<MovedInstrument> instruments;
+    // Once offered, the document is stored or its number was taken meanwhile; its first instrument is recorded as
+    // written or not.
+    const auto recordOffered = [&] {
+        if (!issued.isStored())
+            throw NumberTaken(document);
+        if (issued.instrument) {
+            instruments.insert(instruments.begin(), recordInstrument(books, ticket, wanted.payments.front(), document,
+                                                                     *std::exchange(issued.instrument, std::nullopt),
+                                                                     std::span(issued.written).subspan(1)));
+        }
+    };
+    const bool goesInWithPayment = goesInWithItsFirstPayment(wanted, counterparts);
+    if (!goesInWithPayment) {
+        offer(books, issued);
+        recordOffered();
+    }
     // A number just drawn names no movement and no due date yet: the document's instruments are those that it records
     // here, and what it pays the batch keeps.
     books.startRowsNaming(document);
     if (document.isRefund())
         recordOwnDueDate(books, document, ticket.date, total);
     const DocumentKey paidBy = payingCollection(context, affected);
-    std::vector<MovedInstrument> instruments;
-    std::span<const Payment> payments = wanted.payments;
-    if (inserted.instrument) {
-        instruments.push_back(recordInstrument(books, ticket, payments.front(), document,
-                                               std::move(*inserted.instrument), inserted.instrumentWritten));
-        payments = payments.subspan(1);
-    }
-    for (const Payment& payment : payments)
+    for (const Payment& payment : std::span(wanted.payments).subspan(goWithHeader))
         instruments.push_back(recordInstrument(books, ticket, payment, document, paidBy));
 
     Decimal left = total - applyToOrders(books, document, wanted.orders);
-    // Paying the orders lowers what the document has pending, in its stored header.
-    if (!wanted.orders.empty())
-        header = context.db.findForUpdate(DOCUME, document.type, document.number);
+    // Paying the orders lowers what the document has pending, in its stored header, which may be gone.
+    bool atHand = true;
+    if (!wanted.orders.empty()) {
+        std::optional<db::Row> stored = context.db.findForUpdate(DOCUME, document.type, document.number);
+        if ((atHand = stored.has_value()))
+            issued.header = std::move(*stored);
+    }
     for (const DocumentKey& counterpart : counterparts) {
         if (left <= 0)
             break;
         const auto [debit, credit] =
             document.isRefund() ? std::pair(document, counterpart) : std::pair(counterpart, document);
-        left = header ? applyCredit(books, debit, credit, ticket.date, left, *header)
+        left = atHand ? applyCredit(books, debit, credit, ticket.date, left, issued)
                       : applyCredit(books, debit, credit, ticket.date, left);
     }
-    if (header)
-        updateBalance(books, document, *header, total - left);
+    if (goesInWithPayment) {
+        if (!issued.isOffered()) // nothing was left to pay
+            offer(books, issued);
+        recordOffered();
+    }
+    if (atHand)
+        updateBalance(books, document, issued.header, total - left);
     context.person.showStatus({});
-    if (header)
-        markNumberUsed(books, *header);
+    if (atHand)
+        markNumberUsed(books, issued.header);
     else
         markNumberUsed(books, document);
-    if (header)
-        postCashDocument(books, document, *header, entry, std::move(instruments));
+    if (atHand)
+        postCashDocument(books, document, issued.header, entry, std::move(instruments));
     return {document, left};
 }
 

@@ -20,8 +20,9 @@ struct IssuedDocument {
 };
 
 /// Numbers and stores a collection or refund with its instruments, applies it, and posts it to the customer's balance
-/// and the cash journal.
-IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashDocument& wanted);
+/// and the cash journal. The changes of the ticket's header, if it is given, may go in with the document's payment.
+IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashDocument& wanted,
+                                 db::Row* ticketHeader = nullptr);
 
 /// Cancels, each by a refund, the collections that paid the orders which a ticket gives back; the documents that they
 /// paid are owed again. Throws Refusal when there is no such collection.

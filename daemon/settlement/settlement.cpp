@@ -113,13 +113,14 @@ void shareOrders(const Ticket& ticket, std::vector<CashDocument>& documents) {
     }
 }
 
-/// Issues the documents, and sets what the credit notes left of each refund against the collection of its currency.
-/// Returns the letters that this adds to the trace.
-QString issue(Books& books, const Ticket& ticket, const std::vector<CashDocument>& documents) {
+/// Issues the documents, the first with the changes of the ticket's header, and sets what the credit notes left of each
+/// refund against the collection of its currency. Returns the letters that this adds to the trace.
+QString issue(Books& books, const Ticket& ticket, const std::vector<CashDocument>& documents, db::Row& header) {
     QHash<int, DocumentKey> collections;
     QMap<int, IssuedDocument> refunds;
+    db::Row* ticketHeader = &header;
     for (const CashDocument& wanted : documents) {
-        const IssuedDocument issued = issueCashDocument(books, ticket, wanted);
+        const IssuedDocument issued = issueCashDocument(books, ticket, wanted, std::exchange(ticketHeader, nullptr));
         if (issued.key.isRefund())
             refunds[wanted.currency] = issued;
         else
@@ -174,10 +175,16 @@ void settleTicket(Books& books, db::Row& header, QDate date, std::vector<Payment
     std::vector<CashDocument> documents = documentsOf(plan);
     sharePayments(ticket, documents);
     shareOrders(ticket, documents);
+    // The ticket is marked posted with its first document, with the trace as it stands by then: refunds and credit
+    // notes add to it later.
+    const auto observe = [&](const QString& trace) {
+        header.set(KVENTA.kvenobs, trace + ' ' + text::cut(ticket.observation, keptObservationWidth));
+    };
     QString trace = plan.trace;
-    trace += issue(books, ticket, documents);
+    observe(trace);
+    trace += issue(books, ticket, documents, header);
     trace += applyCreditNotes(books, ticket);
-    header.set(KVENTA.kvenobs, trace + ' ' + text::cut(ticket.observation, keptObservationWidth));
+    observe(trace);
 }
 
 } // namespace noctar

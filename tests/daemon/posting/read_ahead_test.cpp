@@ -77,9 +77,9 @@ TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
     EXPECT_THAT(reported, Each(Pair(_, PostingResult::Posted)));
     EXPECT_EQ(headers, 2); // the invoices' and the tickets'
     EXPECT_EQ(payments, 1);
-    // The collections' settled headers go with the rows that the batch writes when it ends, on a server in one
-    // statement; SQLite writes each invoice's and each collection's as its ticket settles them.
-    EXPECT_EQ(collections, testEngine() == tools::Engine::Sqlite ? 6 : 0);
+    // A collection goes in settled, with its payment and its invoice's settled header, on a server in one statement;
+    // SQLite writes each invoice's header on its own.
+    EXPECT_EQ(collections, testEngine() == tools::Engine::Sqlite ? 3 : 0);
     EXPECT_THAT(documents(),
                 ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled", "CCDO AA 3: 100, settled",
                             "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled", "FCDOTAA 3: 100, settled"));
