@@ -114,10 +114,10 @@ private:
         bool byColumns = false;
     };
     static bool changesUniqueColumn(const Update& update);
-    /// The updates at those places, those of one form together where the dialect takes them by columns.
-    std::vector<UpdateGroup> groupsOf(std::span<const Update> updates, std::span<const std::size_t> places);
-    /// The groups as they are, unless each holds one update: then they go as written, as nothing goes by columns.
-    static std::vector<UpdateGroup> asWrittenWhenAlone(std::vector<UpdateGroup> groups);
+    /// The updates at those places for one statement: those of one form together by columns where the dialect takes
+    /// so many of them so, or where `arraysBeside`, the statement's inserts going by columns; else each alone.
+    std::vector<UpdateGroup> groupsOf(std::span<const Update> updates, std::span<const std::size_t> places,
+                                      bool arraysBeside);
     /// Writes the inserts and the groups' updates, in as few statements as their parameters fit in. The counts go to
     /// `inserted` by the inserts' parts and to `updated` by the updates' places.
     void writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,

@@ -240,7 +240,7 @@ std::vector<int> Database::Session::updateTogether(std::span<const Update> updat
             together.push_back(at);
     }
     std::vector<int> inserted;
-    writeTogether({}, updates, asWrittenWhenAlone(groupsOf(updates, together)), written, inserted);
+    writeTogether({}, updates, groupsOf(updates, together, false), written, inserted);
     return written;
 }
 
@@ -248,39 +248,38 @@ bool Database::Session::changesUniqueColumn(const Update& update) {
     return std::ranges::any_of(update.assignments, [](const Assignment& change) { return isUnique(*change.column); });
 }
 
-std::vector<Database::Session::UpdateGroup> Database::Session::groupsOf(std::span<const Update> updates,
-                                                                        std::span<const std::size_t> places) {
+std::vector<Database::Session::UpdateGroup>
+Database::Session::groupsOf(std::span<const Update> updates, std::span<const std::size_t> places, bool arraysBeside) {
     std::vector<UpdateGroup> groups;
     std::unordered_map<std::string, std::size_t> groupOfForm;
     for (const std::size_t at : places) {
         refuseJoins(updates[at].rows.selection());
         sql::Statement key =
             sql::update(dialect(), updates[at].rows.selection(), updates[at].assignments, sql::Text::Key);
-        // Updates of one form go as one, whatever their count, so that the statement keeps its shape.
-        const bool byColumns = sql::updatesColumns(dialect()) && !key.parameters.empty();
-        if (byColumns) {
-            if (const auto found = groupOfForm.find(key.text); found != groupOfForm.end()) {
-                groups[found->second].updates.push_back(at);
-                groups[found->second].keys.push_back(std::move(key));
-                continue;
-            }
+        const bool hasForm = !key.parameters.empty();
+        if (const auto found = groupOfForm.find(key.text); hasForm && found != groupOfForm.end()) {
+            groups[found->second].updates.push_back(at);
+            groups[found->second].keys.push_back(std::move(key));
+            continue;
         }
-        groups.push_back({.updates = {at}, .keys = {}, .byColumns = byColumns});
+        groups.push_back({.updates = {at}, .keys = {}, .byColumns = hasForm});
         groups.back().keys.push_back(std::move(key));
-        if (byColumns)
+        if (hasForm)
             groupOfForm.emplace(groups.back().keys.front().text, groups.size() - 1);
     }
-    return groups;
-}
-
-std::vector<Database::Session::UpdateGroup> Database::Session::asWrittenWhenAlone(std::vector<UpdateGroup> groups) {
-    // By columns the server plans a statement afresh at each run, as it cannot tell how many rows the arrays hold, and
-    // planning a confirmation's two updates costs it more than writing them. As written, a statement keeps its plan.
-    if (std::ranges::all_of(groups, [](const UpdateGroup& group) { return group.updates.size() == 1; })) {
-        for (UpdateGroup& group : groups)
-            group.byColumns = false;
+    // A statement of which any part goes by columns is planned anew at each run anyway: its updates of one form go as
+    // one, so that it keeps its shape whatever their count. Otherwise each goes as written, and it is planned once.
+    const auto many = [&](const UpdateGroup& group) { return sql::updatesColumns(dialect(), group.updates.size()); };
+    if (arraysBeside || std::ranges::any_of(groups, many))
+        return groups;
+    std::vector<UpdateGroup> alone;
+    for (UpdateGroup& group : groups) {
+        for (std::size_t each = 0; each < group.updates.size(); ++each) {
+            UpdateGroup& one = alone.emplace_back(UpdateGroup{.updates = {group.updates[each]}});
+            one.keys.push_back(std::move(group.keys[each]));
+        }
     }
-    return groups;
+    return alone;
 }
 
 std::vector<int> Database::Session::writeTogether(std::span<const std::span<const Row>> inserts,
@@ -295,10 +294,9 @@ std::vector<int> Database::Session::writeTogether(std::span<const std::span<cons
     std::iota(places.begin(), places.end(), 0);
     std::vector<int> written(inserts.size() + updates.size());
     std::vector<int> updated(updates.size());
-    std::vector<UpdateGroup> groups = groupsOf(updates, places);
-    if (std::ranges::all_of(inserts, [](std::span<const Row> rows) { return rows.empty(); }))
-        groups = asWrittenWhenAlone(std::move(groups));
-    writeTogether(inserts, updates, groups, updated, written);
+    const bool arraysBeside = std::ranges::any_of(
+        inserts, [&](std::span<const Row> rows) { return sql::insertsColumns(dialect(), rows.size()); });
+    writeTogether(inserts, updates, groupsOf(updates, places, arraysBeside), updated, written);
     std::ranges::copy(updated, written.begin() + static_cast<std::ptrdiff_t>(inserts.size()));
     return written;
 }

@@ -10,6 +10,11 @@ namespace {
 
 using Form = Node::Form;
 
+/// As values rather than arrays, each count of rows or of updates is a statement of its own, which PostgreSQL plans
+/// anew for its first runs, and many would hand the driver thousands of values one by one; up to this many, a
+/// statement for each count is planned once too, and runs faster than its arrays.
+constexpr std::size_t mostWrittenAsValues = 10;
+
 std::string_view symbolOf(Comparison comparison) {
     switch (comparison) {
     case Comparison::NotEqual: return " <> ";
@@ -567,13 +572,13 @@ Statement update(Dialect dialect, const Selection& selection, const std::vector<
     return writer.done();
 }
 
-bool updatesColumns(Dialect dialect) {
+bool updatesColumns(Dialect dialect, std::size_t updates) {
     // SQLite runs each update alone, at no cost, and SQL Server has no arrays.
-    return dialect == Dialect::PostgreSql;
+    return dialect == Dialect::PostgreSql && updates > mostWrittenAsValues;
 }
 
 Statement updateColumns(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments) {
-    if (!updatesColumns(dialect))
+    if (dialect != Dialect::PostgreSql)
         throw std::logic_error("the dialect takes no arrays");
     Writer writer(dialect);
     writer.updateColumns(selection, assignments);
@@ -636,12 +641,8 @@ std::string insert(Dialect dialect, const Table& table, std::size_t rows) {
 }
 
 bool insertsColumns(Dialect dialect, std::size_t rows) {
-    // As rows of values, each count of rows would be a statement of its own, which PostgreSQL plans anew for its first
-    // runs, and many rows would hand the driver thousands of values one by one; up to this many, a statement of rows
-    // of values for each count is planned once too, and runs faster than its arrays. SQLite binds a value at no cost,
-    // and SQL Server has no arrays.
-    constexpr std::size_t mostRowsAsValues = 10;
-    return dialect == Dialect::PostgreSql && rows > mostRowsAsValues;
+    // SQLite binds a value at no cost, and SQL Server has no arrays.
+    return dialect == Dialect::PostgreSql && rows > mostWrittenAsValues;
 }
 
 std::string insertColumns(Dialect dialect, const Table& table) {

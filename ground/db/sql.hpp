@@ -65,13 +65,16 @@ bool insertsTogether(Dialect dialect);
 /// Takes the parameters of insert() for each part in turn, and gives one row with the number of rows that each part
 /// wrote, a taken key leaving its row out as insert() does. Only where insertsTogether().
 std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts);
-/// Whether the dialect takes updates of one form, those whose text differs only in their parameters' values, as one
-/// statement for any number of them, each parameter's values as one array with an element for each update: a batch's
-/// end changes a varying number of rows of each table, and a part for each row would give its statement a shape for
-/// each count of them, for the server to plan anew.
-bool updatesColumns(Dialect dialect);
+/// Whether the dialect takes so many updates of one form, those whose text differs only in their parameters' values,
+/// as one statement for any number of them, each parameter's values as one array with an element for each update: a
+/// batch's end changes a varying number of rows of each table, and a part for each row would give its statement a
+/// shape for each count of them. A few go as written all the same, as a few rows of an insert go as values: the server
+/// cannot tell how many rows the arrays hold, and plans a statement by columns anew at every run, which cost a
+/// confirmation's or a posted sale's few updates more than writing them.
+bool updatesColumns(Dialect dialect, std::size_t updates);
 /// As update(), taking one array for each parameter that update() takes, the elements of each array in the same order.
-/// Its rows come back as the places of the updates that wrote them, counted from 1. Only where updatesColumns().
+/// Its rows come back as the places of the updates that wrote them, counted from 1. Only where updatesColumns() for
+/// some number of updates.
 Statement updateColumns(Dialect dialect, const Selection& selection, const std::vector<Assignment>& assignments);
 /// A statement that writes, for together().
 struct Write {

@@ -365,9 +365,7 @@ TEST_F(Rows, ChangesOfSeveralRowsGoTogether) {
 }
 
 // Updates that add to what is stored go together too, each counting the rows that it wrote: a total is added to once,
-// and a key with no row yet is told by its 0, so that its caller can make the row. On a server the updates of one form
-// go as one, so that the statement is the same however many there are of each; only updates that are each alone in
-// their form go as written.
+// and a key with no row yet is told by its 0, so that its caller can make the row.
 TEST_F(Rows, UpdatesOfSeveralQueriesGoTogetherAndEachCountsItsRows) {
     article("A", "ONE", 1_dec);
     article("B", "TWO", 2_dec);
@@ -395,10 +393,7 @@ TEST_F(Rows, UpdatesOfSeveralQueriesGoTogetherAndEachCountsItsRows) {
     };
     EXPECT_THAT(db.updateTogether(more), ElementsAre(1, 1, 0, 1, 0));
     db.observe({});
-    if (testEngine() == tools::Engine::Postgres) {
-        ASSERT_EQ(statements.size(), 2);
-        EXPECT_EQ(statements[0], statements[1]);
-    }
+    EXPECT_EQ(statements.size(), testEngine() == tools::Engine::Sqlite ? 8 : 2);
     const std::vector<db::Database::Update> alone{{db.from(ARTICLE).key("C"), {{ARTICLE.Name, "TRES"}}},
                                                   dearer("NADA", 1_dec)};
     const qint64 beforeAlone = db.statementCount();
@@ -411,6 +406,43 @@ TEST_F(Rows, UpdatesOfSeveralQueriesGoTogetherAndEachCountsItsRows) {
     EXPECT_EQ(priceOf("C"), 3.01_dec);
     EXPECT_EQ((*db.find(ARTICLE, "B"))[ARTICLE.Name], "ZWEI");
     EXPECT_EQ(codes(), "A B C");
+}
+
+// On a server a few updates of one form go as written, each count of them a statement of its own that the server
+// plans once, and many go by columns, one statement whatever their count: by columns the server cannot tell how many
+// rows the arrays hold, and it planned a confirmation's few updates anew at each run.
+TEST_F(Rows, AFewUpdatesGoAsWrittenAndManyKeepOneStatement) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "SQLite runs each update alone";
+    constexpr int few = 3;
+    constexpr int many = 12;
+    for (int code = 0; code <= many; ++code)
+        article(QString::number(code));
+    std::vector<std::string> statements;
+    db.observe([&](std::string_view sql) { statements.emplace_back(sql); });
+    const auto cheaper = [&](int count, int price) {
+        std::vector<db::Database::Update> updates;
+        for (int code = 0; code < count; ++code)
+            updates.push_back({db.from(ARTICLE).key(QString::number(code)), {{ARTICLE.Price, Decimal(price)}}});
+        EXPECT_EQ(std::ranges::count(db.updateTogether(updates), 1), count);
+    };
+    db::Transaction transaction(db);
+    for (int price = 1; price <= 2; ++price) {
+        cheaper(few, price);
+        cheaper(many, price);
+        cheaper(many + 1, price);
+    }
+    db.observe({});
+    ASSERT_EQ(statements.size(), 6);
+    EXPECT_EQ(statements[0], statements[3]);
+    EXPECT_EQ(statements[1], statements[2]);
+    EXPECT_EQ(statements[1], statements[4]);
+    // As written, each update takes its own values; by columns, an array for each of them.
+    EXPECT_EQ(std::ranges::count(statements[0], '?'), 2 * few);
+    EXPECT_EQ(std::ranges::count(statements[1], '?'), 2);
+    transaction.commit();
+    EXPECT_EQ(priceOf("0"), 2);
+    EXPECT_EQ(priceOf(QString::number(many)), 2);
 }
 
 // Inserts and changes of other rows go together too: a taken key still reads as a row that its part left out, a changed
