@@ -11,9 +11,14 @@ db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> do
     return any;
 }
 
-Books::Books(Context& world, OpenEntries& entries, MissingPriceSource missingPrices)
-    : context(world), entries_(entries), missingPrices_(std::move(missingPrices)) {
+Books::Books(Context& world, OpenEntries& entries, MissingPriceSource missingPrices, SaleWrites saleWrites)
+    : context(world), entries_(entries), saleWrites_(saleWrites), missingPrices_(std::move(missingPrices)) {
     auditTrail.keepUntilStored();
+}
+
+std::vector<int> Books::writeSaleRows(std::span<const std::span<db::Row>> inserts, std::span<db::Row* const> updates) {
+    return saleWrites_ == SaleWrites::Sent ? context.db.sendTogether(inserts, updates)
+                                           : context.db.writeTogether(inserts, updates);
 }
 
 UnitPrice Books::askPrice(const MissingPrice& question) const {

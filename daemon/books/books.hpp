@@ -35,8 +35,13 @@ db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> do
 /// found none.
 class Books final : public costs::Source {
 public:
+    /// How a sale's rows are written: Sent, without waiting for the answers, in a batch whose sales are posted again
+    /// each alone should one of them fail; Awaited when each failure must fall on its sale.
+    enum class SaleWrites { Awaited, Sent };
+
     /// Without a source, a missing price is 0.
-    Books(Context& context, OpenEntries& entries, MissingPriceSource missingPrices = {});
+    Books(Context& context, OpenEntries& entries, MissingPriceSource missingPrices = {},
+          SaleWrites saleWrites = SaleWrites::Awaited);
 
     Context& context;
     /// Written when the batch ends. Two events of one sale may fall in one millisecond, which is the trail's key.
@@ -91,6 +96,12 @@ public:
     }
 
     UnitPrice askPrice(const MissingPrice& question) const;
+
+    /// Writes rows of a sale as db::Database::writeTogether() does, or sends them (db::Database::sendTogether()): for
+    /// rows that go in unless something is amiss, and updates of rows that are there. Where one does not go in, the
+    /// batch fails whole at its next wait (db::SentWriteFailed), and its sales are posted again each alone, which
+    /// write as they wait and handle a taken key as its sale must.
+    std::vector<int> writeSaleRows(std::span<const std::span<db::Row>> inserts, std::span<db::Row* const> updates);
 
     // Rows that every sale rewrites: the first posting locks the row, and the others of the batch take it as the last
     // one left it; they are written when the batch ends. A sale that is taken back to its savepoint takes back what it
@@ -172,6 +183,7 @@ public:
 
 private:
     OpenEntries& entries_;
+    SaleWrites saleWrites_;
     MissingPriceSource missingPrices_;
     ReferenceRows reference_{context};
     LockedCustomers customers_{context};

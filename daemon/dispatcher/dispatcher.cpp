@@ -112,9 +112,10 @@ private:
                 }
                 posting.post(sale);
             }
+            // Its last batch is committed before the next page is read, which finds every sale of it posted.
+            posting.finish();
             lastRead = std::ssize(page) < salesInPage ? std::nullopt : std::optional(page.back());
         } while (lastRead);
-        posting.finish();
 
         const QDateTime ended = context_.clock.now();
         if (!firstMark.isValid()) {

@@ -10,8 +10,9 @@ namespace noctar {
 /// batch's end is written by store(), inside the batch's transaction, which whoever opened it then commits.
 class BatchBooks {
 public:
-    explicit BatchBooks(Context& context, MissingPriceSource missingPrices = {})
-        : books(context, entries, std::move(missingPrices)) {}
+    explicit BatchBooks(Context& context, MissingPriceSource missingPrices = {},
+                        Books::SaleWrites saleWrites = Books::SaleWrites::Awaited)
+        : books(context, entries, std::move(missingPrices), saleWrites) {}
     BatchBooks(const BatchBooks&) = delete;
     BatchBooks& operator=(const BatchBooks&) = delete;
 

@@ -132,7 +132,7 @@ bool storeRows(Books& books, LineTotals& totals, db::Row* header = nullptr, db::
     if (header)
         parts.emplace_back(header, 1);
     const std::vector<db::Row*> updated = sale ? std::vector{sale} : std::vector<db::Row*>{};
-    const std::vector<int> written = books.context.db.writeTogether(parts, updated);
+    const std::vector<int> written = books.writeSaleRows(parts, updated);
     if (std::cmp_equal(written[1], totals.documentLines.size()))
         totals.stored = std::exchange(totals.documentLines, {});
     for (std::size_t due = 0; due < totals.dueRows.size(); ++due)

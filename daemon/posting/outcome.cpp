@@ -11,6 +11,8 @@ Outcome outcomeOf(const std::function<PostingResult()>& step) {
         return {.result = step()};
     } catch (const PriceNeeded& needed) {
         return {.kind = Outcome::Kind::NeedsPrice, .question = needed.question};
+    } catch (const db::SentWriteFailed&) {
+        return {.kind = Outcome::Kind::BatchSpoilt};
     } catch (const db::Contention&) {
         return {.kind = Outcome::Kind::Held};
     } catch (const NumberTaken& refusal) {

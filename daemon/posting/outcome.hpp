@@ -17,7 +17,8 @@ struct Outcome {
         NeedsPrice,   ///< its `question` must be put to a person
         Held,         ///< a row that it needs is held by another program
         NumbersStale, ///< a number that the batch read as free was stored by another writer since; `reason` says which
-        BatchSpoilt,  ///< what the batch keeps for its end cannot be written, and no single sale can be blamed for it
+        BatchSpoilt,  ///< a write of the batch failed where no single sale can be blamed for it: one kept for its end,
+                      ///< or one sent without waiting for its answer
     };
 
     Kind kind = Kind::Finished;

@@ -116,13 +116,20 @@ std::optional<std::vector<FiscalDocument>> SalesPosting::documentsInOpenPart(con
 SalesPosting::Result SalesPosting::settleInOpenPart(const DocumentKey& ticket, std::vector<FiscalDocument> documents) {
     answers_.clear();
     Attempt attempt(books(), ticket, std::move(documents));
-    if (const Outcome outcome = tryInOpenPart(attempt, ticket, true); outcome.kind == Outcome::Kind::Finished) {
+    const Outcome outcome = tryInOpenPart(attempt, ticket, true);
+    if (outcome.kind == Outcome::Kind::Finished) {
         keepOpenPart();
         return outcome.result;
     }
+    // A write that the batch sent failed, which may be the document's: the batch goes back, document and all.
+    if (nextStep(outcome.kind, alone_) == NextStep::PostAlone) {
+        takeBack();
+        return std::nullopt;
+    }
     // Whatever failed is met again by the ticket's own attempt, which handles it as it handles it for any sale, after
     // the document, taken back with it, has been posted again in a part of its own.
-    openPart_.reset();
+    if (!takeBackOpenPart())
+        return std::nullopt;
     const DocumentKey document = reported_.back().first;
     reported_.pop_back();
     const Result again = postInOwnPart(document);
@@ -159,8 +166,7 @@ SalesPosting::Result SalesPosting::postInOwnPart(const DocumentKey& key,
         case NextStep::GiveUp: return givenUp(attempt, outcome.reason);
         case NextStep::CommitThenGiveUp: return givenUpAloud(attempt, outcome.reason);
         case NextStep::CommitThenRetry:
-            openPart_.reset();
-            if (!commit())
+            if (!takeBackOpenPart() || !commit())
                 return std::nullopt;
             if (outcome.kind == Outcome::Kind::NeedsPrice)
                 answers_.emplace_back(outcome.question, askPrice_(outcome.question));
@@ -198,14 +204,14 @@ SalesPosting::Result SalesPosting::kept(const DocumentKey& key, PostingResult re
 }
 
 SalesPosting::Result SalesPosting::givenUp(Attempt& attempt, const QString& reason) {
-    openPart_.reset();
+    if (!takeBackOpenPart())
+        return std::nullopt;
     attempt.auditRefusal(reason);
     return PostingResult::Refused;
 }
 
 SalesPosting::Result SalesPosting::givenUpAloud(Attempt& attempt, const QString& reason) {
-    givenUp(attempt, reason);
-    if (!commit())
+    if (!givenUp(attempt, reason) || !commit())
         return std::nullopt;
     context_.person.warn(reason);
     return PostingResult::Refused;
@@ -227,6 +233,17 @@ bool SalesPosting::waitedForHeldRow(const DocumentKey& key, std::optional<QDateT
 void SalesPosting::keepOpenPart() {
     if (openPart_)
         std::exchange(openPart_, {})->keep();
+}
+
+bool SalesPosting::takeBackOpenPart() {
+    const Outcome sent = outcomeOf([this] {
+        context_.db.awaitSent();
+        return PostingResult::Posted;
+    });
+    if (sent.kind != Outcome::Kind::Finished)
+        return takeBack();
+    openPart_.reset();
+    return true;
 }
 
 void SalesPosting::endBatch(bool cutShort) {
@@ -261,6 +278,7 @@ bool SalesPosting::commit() {
         // A write that fails when the batch ends cannot be pinned on one sale.
         const Outcome stored = outcomeOf([this] {
             books_->store();
+            context_.db.awaitSent();
             return PostingResult::Posted;
         });
         if (stored.kind != Outcome::Kind::Finished)
@@ -328,6 +346,10 @@ UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
 void SalesPosting::open() {
     if (batch_)
         return;
+    // A failure among the sales of a batch that sends their rows takes it back, to post them again each alone
+    // (nextStep()), where each write waits for its answer so that a failure falls on its sale. A batch inside another
+    // transaction cannot be taken back by itself, and waits too.
+    const bool sends = !alone_ && !context_.db.inTransaction();
     // A batch posts sales that the tills committed durably, and marks them posted in its own transaction: should a
     // power loss take the batch back, they are confirmed again and the next pass posts them, so its commit need not
     // wait for the disk, which on SQLite was most of what a long history added to a round.
@@ -336,7 +358,9 @@ void SalesPosting::open() {
     batchEnds_ = batchBegan_ + longestBatch(context_.db.dialect());
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.
-    books_.emplace(context_, [this](const MissingPrice& question) { return rememberedAnswer(question); });
+    books_.emplace(
+        context_, [this](const MissingPrice& question) { return rememberedAnswer(question); },
+        sends ? Books::SaleWrites::Sent : Books::SaleWrites::Awaited);
     books().startFrom(*costless_);
 }
 

@@ -119,6 +119,9 @@ private:
     bool waitedForHeldRow(const DocumentKey& key, std::optional<QDateTime>& since);
     /// Keeps what the open part has posted, if a part is open.
     void keepOpenPart();
+    /// Takes back what the open part has posted. The rows that the batch sent are answered for first: one that failed
+    /// is no single sale's, and takes the whole batch back instead, which gives false.
+    bool takeBackOpenPart();
     /// Whether the open batch is one that no waiting writer cuts short (wholeBatchAtLeastEvery).
     [[nodiscard]] bool isOwedWholeBatch() const;
     /// Commits, and lets a writer that waits for the batch, on SQLite, have its turn before the next one. The batch is

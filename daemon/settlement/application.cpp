@@ -119,7 +119,9 @@ void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::R
     std::vector<db::Row*> changed(headers.begin(), headers.end());
     if (unoffered && unoffered->ticket)
         changed.push_back(unoffered->ticket);
-    std::vector<int> written = db.writeTogether(parts, changed);
+    // An instrument's number may be taken, which only the answer tells.
+    std::vector<int> written =
+        unoffered && unoffered->instrument ? db.writeTogether(parts, changed) : books.writeSaleRows(parts, changed);
     written.resize(parts.size());
     if (single)
         accumulated(books, payments.front(), written.front() > 0);

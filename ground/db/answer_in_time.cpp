@@ -131,6 +131,9 @@ struct Task {
     std::atomic<bool> done{false};
 };
 
+/// Whether a call fails when a sent one before it did, or forgets that failure: a rollback.
+enum class Sent { Fails, Forgotten };
+
 /// What the driver and its statements share: the thread, the limit and whether the connection was given up.
 class Calls {
 public:
@@ -147,11 +150,16 @@ public:
     /// Runs `call` on the thread and gives what it gives, or throws what it throws. It must own what it reads, as it
     /// may outlive the caller's wait.
     template <class Call>
-    auto run(Call call) -> decltype(call()) {
+    auto run(Call call, Sent sent = Sent::Fails) -> decltype(call()) {
         using Result = decltype(call());
         if (givenUp_)
             throw ConnectionLost(timedOut, givenUpText());
-        auto task = std::make_shared<Task<Result>>(std::move(call));
+        auto task = std::make_shared<Task<Result>>([failure = sentFailure_, sent, call = std::move(call)]() mutable {
+            if (*failure && sent == Sent::Fails)
+                std::rethrow_exception(*failure);
+            *failure = nullptr;
+            return call();
+        });
         std::future<Result> answer = task->run.get_future();
         const auto called = std::chrono::steady_clock::now();
         thread_->post([task] {
@@ -166,6 +174,27 @@ public:
 
     /// Runs `call` on the thread after those before it, without waiting for it.
     void later(std::function<void()> call) { thread_->post(std::move(call)); }
+
+    /// As later(), for a call of the connection's work: what it throws fails the calls after it
+    /// (Driver::Prepared::send()) and keeps them from the connection, which a later commit would otherwise find in a
+    /// state that nobody expects.
+    void send(std::function<void()> call) {
+        if (givenUp_)
+            throw ConnectionLost(timedOut, givenUpText());
+        thread_->post([failure = sentFailure_, call = std::move(call)] {
+            if (*failure)
+                return;
+            try {
+                call();
+            } catch (const ConnectionLost&) {
+                *failure = std::current_exception();
+            } catch (const Error& error) {
+                *failure = std::make_exception_ptr(SentWriteFailed(error.number(), error.text()));
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        });
+    }
 
     [[nodiscard]] bool givenUp() const { return givenUp_; }
 
@@ -198,6 +227,8 @@ private:
 
     std::chrono::milliseconds limit_;
     std::unique_ptr<CallThread> thread_;
+    /// What a sent call threw, touched on the thread alone.
+    std::shared_ptr<std::exception_ptr> sentFailure_ = std::make_shared<std::exception_ptr>();
     SlowAnswers* slowAnswers_ = nullptr;
     bool givenUp_ = false;
 };
@@ -217,6 +248,10 @@ public:
         return calls_->run(
             [statement = statement_.get(), parameters = std::vector(parameters.begin(), parameters.end()),
              columns = std::vector(columns.begin(), columns.end())] { return statement->read(parameters, columns); });
+    }
+
+    void send(std::function<void(Prepared&)> call) override {
+        calls_->send([statement = statement_.get(), call = std::move(call)] { call(*statement); });
     }
 
     qint64 write(std::span<const Parameter> parameters) override {
@@ -271,7 +306,10 @@ public:
         calls_->run([driver = driver_.get()] { driver->commit(); });
     }
     void rollback() override {
-        calls_->run([driver = driver_.get()] { driver->rollback(); });
+        calls_->run([driver = driver_.get()] { driver->rollback(); }, Sent::Forgotten);
+    }
+    void awaitSent() override {
+        calls_->run([] {});
     }
 
     bool tryReserve(qint64 lock) override {

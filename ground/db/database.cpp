@@ -97,6 +97,19 @@ std::vector<int> Database::updateTogether(std::span<const Update> updates) {
 
 std::vector<int> Database::writeTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates,
                                          std::span<const Update> more) {
+    return writeRows(inserts, updates, more, false);
+}
+
+std::vector<int> Database::sendTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates) {
+    return writeRows(inserts, updates, {}, true);
+}
+
+void Database::awaitSent() {
+    session_->awaitSent();
+}
+
+std::vector<int> Database::writeRows(std::span<const std::span<Row>> inserts, std::span<Row* const> updates,
+                                     std::span<const Update> more, bool sent) {
     std::vector<Update> changes;
     for (const Row* row : updates) {
         if (row->isChanged())
@@ -105,7 +118,7 @@ std::vector<int> Database::writeTogether(std::span<const std::span<Row>> inserts
     const auto changedRows = static_cast<std::ptrdiff_t>(changes.size());
     changes.insert(changes.end(), more.begin(), more.end());
     const std::vector<std::span<const Row>> rows(inserts.begin(), inserts.end());
-    std::vector<int> written = session_->writeTogether(rows, changes);
+    std::vector<int> written = sent ? session_->sendTogether(rows, changes) : session_->writeTogether(rows, changes);
     for (std::size_t part = 0; part < inserts.size(); ++part) {
         if (std::cmp_equal(written[part], inserts[part].size())) {
             for (Row& row : inserts[part])

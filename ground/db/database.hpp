@@ -169,6 +169,14 @@ public:
     /// wrote. No update may write a row that an insert part or another update writes.
     std::vector<int> writeTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates,
                                    std::span<const Update> more = {});
+    /// As writeTogether(inserts, updates), but on a server without waiting for the answer, which saves the round trip:
+    /// the caller vouches that every row goes in and every row to update is there, and is given the counts that say
+    /// so. Should a write fail, or its answer differ, the transaction can only be taken back: the next call that
+    /// waits, or awaitSent(), throws SentWriteFailed, or ConnectionLost where the connection went. On a file it writes
+    /// at once, and gives the true counts.
+    std::vector<int> sendTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates);
+    /// Returns once what sendTogether() sent has been answered, or throws as the next call that waits would.
+    void awaitSent();
     /// False when the row is gone.
     bool remove(const Row& row);
 
@@ -249,6 +257,8 @@ public:
     void observe(std::function<void(std::string_view sql)> observer);
 
 private:
+    std::vector<int> writeRows(std::span<const std::span<Row>> inserts, std::span<Row* const> updates,
+                               std::span<const Update> more, bool sent);
     friend class Query;
     friend class Reservation;
     friend class Transaction;

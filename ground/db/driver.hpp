@@ -27,6 +27,11 @@ public:
                                                      std::span<const Kind> columns) = 0;
         /// The number of rows changed.
         virtual qint64 write(std::span<const Parameter> parameters) = 0;
+        /// Runs `call` on the statement without the caller waiting for it, where the driver's calls run on a thread
+        /// of their own (answerInTime()): what it throws, a failed check of the answer included, fails the next call
+        /// that waits as SentWriteFailed, or as ConnectionLost where the connection went, and every one after it
+        /// until a rollback. Elsewhere it runs at once, and throws at once. It must own what it reads.
+        virtual void send(std::function<void(Prepared&)> call) { call(*this); }
     };
 
     virtual ~Driver() = default;
@@ -39,9 +44,12 @@ public:
     /// A statement that a transaction with these locks and durability runs before any other, or none. The data layer
     /// runs it when the transaction first sends anything, and writes it in front of a savepoint that comes first.
     [[nodiscard]] virtual std::string_view opening(Locks, Durability) const { return {}; }
-    /// Each leaves the connection as it was before begin().
+    /// Each leaves the connection as it was before begin(). A rollback also forgets a sent write's failure.
     virtual void commit() = 0;
     virtual void rollback() = 0;
+
+    /// Returns once what was sent (Prepared::send()) has been answered, or throws as the next call that waits would.
+    virtual void awaitSent() {}
 
     virtual bool tryReserve(qint64 lock) = 0;
     virtual void release(qint64 lock) = 0;

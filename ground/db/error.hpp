@@ -53,6 +53,13 @@ struct CommitUnanswered : ConnectionLost {
     explicit CommitUnanswered(const ConnectionLost& cause) : ConnectionLost(cause.number(), cause.text()) {}
 };
 
+/// A write sent without waiting for its answer (Database::sendTogether()) failed, or its answer was not what its sender
+/// vouched for. Heard by the next call that waits, which cannot tell whose write it was: the transaction can only be
+/// taken back.
+struct SentWriteFailed : Error {
+    using Error::Error;
+};
+
 /// A number or a date does not fit its column. The text names the column.
 struct OutOfRange : Error {
     using Error::Error;

@@ -30,6 +30,13 @@ public:
     /// where the database takes one, or in as few as their parameters fit in. Gives how many rows each part wrote, the
     /// inserts' first.
     std::vector<int> writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates);
+    /// As writeTogether(), with each statement sent without waiting for its answer where the driver can
+    /// (Driver::Prepared::send()). The counts given are those that the caller vouches for: every row of each part, and
+    /// one for each update. An answer that differs fails as a sent write does. Where the database takes no statement
+    /// of several writes, they are written as writeTogether() writes them, and their counts are the true ones.
+    std::vector<int> sendTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates);
+    /// Returns once what was sent has been answered (Driver::awaitSent()).
+    void awaitSent();
     int remove(const Selection& selection);
     int recentRowCount(const Table& table);
     /// Moves the rows of a table's recent part into its main part. Gives how many.
@@ -118,10 +125,15 @@ private:
     /// so many of them so, or where `arraysBeside`, the statement's inserts going by columns; else each alone.
     std::vector<UpdateGroup> groupsOf(std::span<const Update> updates, std::span<const std::size_t> places,
                                       bool arraysBeside);
+    /// Whether a statement's caller waits for its answer, or vouches for it (sendTogether()).
+    enum class Answer { Awaited, Vouched };
+    std::vector<int> writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,
+                                   Answer answer);
     /// Writes the inserts and the groups' updates, in as few statements as their parameters fit in. The counts go to
     /// `inserted` by the inserts' parts and to `updated` by the updates' places.
     void writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,
-                       std::span<const UpdateGroup> groups, std::vector<int>& updated, std::vector<int>& inserted);
+                       std::span<const UpdateGroup> groups, std::vector<int>& updated, std::vector<int>& inserted,
+                       Answer answer = Answer::Awaited);
     /// What of writeTogether()'s writes goes in one statement: runs of an insert part's rows, each with its part's
     /// place, and groups of updates.
     struct Pieces {
@@ -133,7 +145,11 @@ private:
         [[nodiscard]] bool empty() const { return rows.empty() && groups.empty(); }
     };
     void runTogether(const Pieces& pieces, std::span<const Update> updates, std::vector<int>& updated,
-                     std::vector<int>& inserted);
+                     std::vector<int>& inserted, Answer answer);
+    /// Sends a statement of several writes, whose answer must give each count as `vouched` says: of an insert part's
+    /// rows, or of a group's updates, each of which writes one row.
+    void sendVouched(Cached& statement, std::vector<Parameter> parameters, std::vector<Kind> counts,
+                     std::vector<std::size_t> vouched);
     static std::size_t parametersPerRow(const TableStatements& statements);
     std::vector<Row> read(Cached& statement, std::span<const Parameter> parameters);
     int write(Cached& statement, std::span<const Parameter> parameters);
@@ -147,6 +163,8 @@ private:
     void sendOpening();
     bool endUnsent();
     void send(std::string_view control);
+    void sendAhead(std::string_view control);
+    Driver::Prepared& controlStatement(std::string_view control);
     /// Runs `step` until it meets no lock, or the lock comes back to the caller. `sql` is what it runs, if anything.
     template <class Step>
     auto patiently(Step step, std::string_view sql = {});

@@ -133,17 +133,17 @@ void Database::Session::sendPending() {
     for (; savepointsSent_ < savepoints_.size(); ++savepointsSent_) {
         if (dialect() == Dialect::SqlServer) {
             sendOpening();
-            send("SAVE TRANSACTION part");
+            sendAhead("SAVE TRANSACTION part");
         } else if (std::exchange(releaseDue_, false)) {
-            send("RELEASE SAVEPOINT part; SAVEPOINT part");
+            sendAhead("RELEASE SAVEPOINT part; SAVEPOINT part");
         } else if (!opening_.empty()) {
             // Before a prepared statement the ODBC driver starts the transaction with a message and a round trip of
             // its own, but it puts the start in the same message as a text of several statements. The opening goes
             // before the savepoint, so that taking the part back keeps what the opening set.
-            send(std::string(opening_) + "; SAVEPOINT part");
+            sendAhead(std::string(opening_) + "; SAVEPOINT part");
             opening_ = {};
         } else {
-            send("SAVEPOINT part");
+            sendAhead("SAVEPOINT part");
         }
     }
     sendOpening();
@@ -151,19 +151,29 @@ void Database::Session::sendPending() {
 
 void Database::Session::sendOpening() {
     if (!opening_.empty()) {
-        send(opening_);
-        opening_ = {}; // only once it has run
+        sendAhead(opening_);
+        opening_ = {}; // only once it is sent
     }
+}
+
+void Database::Session::send(std::string_view control) {
+    controlStatement(control).write({});
+}
+
+/// What opens a transaction or a part changes nothing that the caller reads, and fails only where the statement after
+/// it would: it goes without waiting for its answer, which comes with that statement's.
+void Database::Session::sendAhead(std::string_view control) {
+    controlStatement(control).send([](Driver::Prepared& statement) { statement.write({}); });
 }
 
 /// A sale sets and releases a savepoint or more. Run as text, each would be parsed again and, through ODBC, given a
 /// statement handle of its own, which the driver manager finds among all the others to free.
-void Database::Session::send(std::string_view control) {
+Driver::Prepared& Database::Session::controlStatement(std::string_view control) {
     auto found = controls_.find(control);
     if (found == controls_.end())
         found = controls_.emplace(std::string(control), driver_->prepare(std::string(control))).first;
     ++controlCount_;
-    found->second->write({});
+    return *found->second;
 }
 
 } // namespace db

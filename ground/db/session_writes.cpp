@@ -150,7 +150,7 @@ std::vector<int> Database::Session::insertTogether(std::span<const std::span<con
         return written;
     }
     if (parameterCount > sql::mostParameters(dialect()))
-        return writeTogether(parts, {}); // in as few statements as take them
+        return writeTogether(parts, {}, Answer::Awaited); // in as few statements as take them
 
     // The shape is the statement's key: its tables, and the rows of each.
     Cached& statement = cached(keyOf("WITH", shape), [&] { return prepare(sql::insertTogether(dialect(), shape)); });
@@ -228,6 +228,24 @@ std::vector<Value> Database::Session::countsOf(Cached& statement, std::span<cons
     }
 }
 
+void Database::Session::sendVouched(Cached& statement, std::vector<Parameter> parameters, std::vector<Kind> counts,
+                                    std::vector<std::size_t> vouched) {
+    announce(statement.sql);
+    statement.prepared->send([parameters = std::move(parameters), counts = std::move(counts),
+                              vouched = std::move(vouched)](Driver::Prepared& prepared) {
+        const std::vector<Value> counted = prepared.read(parameters, counts).at(0);
+        for (std::size_t at = 0; at < counted.size(); ++at) {
+            const bool asVouched =
+                counts[at] == Kind::LongText
+                    ? std::ranges::all_of(sql::countsByPlace(counted[at], vouched[at]), [](int n) { return n == 1; })
+                    : std::cmp_equal(counted[at].number().toInt(), vouched[at]);
+            if (!asVouched)
+                throw SentWriteFailed({},
+                                      "Una escritura enviada sin esperar respuesta no escribió las filas previstas");
+        }
+    });
+}
+
 std::vector<int> Database::Session::updateTogether(std::span<const Update> updates) {
     std::vector<int> written(updates.size());
     std::vector<std::size_t> together;
@@ -284,6 +302,20 @@ Database::Session::groupsOf(std::span<const Update> updates, std::span<const std
 
 std::vector<int> Database::Session::writeTogether(std::span<const std::span<const Row>> inserts,
                                                   std::span<const Update> updates) {
+    return writeTogether(inserts, updates, Answer::Awaited);
+}
+
+std::vector<int> Database::Session::sendTogether(std::span<const std::span<const Row>> inserts,
+                                                 std::span<const Update> updates) {
+    return writeTogether(inserts, updates, Answer::Vouched);
+}
+
+void Database::Session::awaitSent() {
+    driver_->awaitSent();
+}
+
+std::vector<int> Database::Session::writeTogether(std::span<const std::span<const Row>> inserts,
+                                                  std::span<const Update> updates, Answer answer) {
     // A new key or unique value may be taken, which only an update of its own tells apart.
     if (!sql::insertsTogether(dialect()) || std::ranges::any_of(updates, changesUniqueColumn)) {
         std::vector<int> written = insertTogether(inserts);
@@ -296,27 +328,30 @@ std::vector<int> Database::Session::writeTogether(std::span<const std::span<cons
     std::vector<int> updated(updates.size());
     const bool arraysBeside = std::ranges::any_of(
         inserts, [&](std::span<const Row> rows) { return sql::insertsColumns(dialect(), rows.size()); });
-    writeTogether(inserts, updates, groupsOf(updates, places, arraysBeside), updated, written);
+    writeTogether(inserts, updates, groupsOf(updates, places, arraysBeside), updated, written, answer);
     std::ranges::copy(updated, written.begin() + static_cast<std::ptrdiff_t>(inserts.size()));
     return written;
 }
 
 void Database::Session::writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,
                                       std::span<const UpdateGroup> groups, std::vector<int>& updated,
-                                      std::vector<int>& inserted) {
+                                      std::vector<int>& inserted, Answer answer) {
     // The writes go in their order, as many to a statement as its parameters allow, which a server limits: a batch's
     // end writes a few thousand values. A part whose rows do not fit in what is left of a statement goes on in the
     // next one, so that one write too many costs one statement more, not one for each table.
     const std::size_t most = sql::mostParameters(dialect());
     Pieces pieces;
     const auto run = [&] {
-        if (pieces.rows.size() == 1 && pieces.groups.empty()) {
+        // A write sent goes in a statement that answers with its counts, however few its rows.
+        if (answer == Answer::Vouched && !pieces.empty()) {
+            runTogether(pieces, updates, updated, inserted, answer);
+        } else if (pieces.rows.size() == 1 && pieces.groups.empty()) {
             inserted[pieces.partOf.front()] += insert(pieces.rows.front());
         } else if (pieces.rows.empty() && pieces.groups.size() == 1 && pieces.groups.front()->updates.size() == 1) {
             const std::size_t at = pieces.groups.front()->updates.front();
             updated[at] = update(updates[at].rows.selection(), updates[at].assignments);
         } else if (!pieces.empty()) {
-            runTogether(pieces, updates, updated, inserted);
+            runTogether(pieces, updates, updated, inserted, answer);
         }
         pieces = {};
     };
@@ -358,7 +393,7 @@ void Database::Session::writeTogether(std::span<const std::span<const Row>> inse
 }
 
 void Database::Session::runTogether(const Pieces& pieces, std::span<const Update> updates, std::vector<int>& updated,
-                                    std::vector<int>& inserted) {
+                                    std::vector<int>& inserted, Answer answer) {
     std::size_t shapeParameters = 0;
     const std::vector<sql::InsertPart> shape = shapeOf(pieces.rows, shapeParameters);
 
@@ -401,6 +436,24 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
             const Kind kind = group->keys.front().parameters[at].kind;
             parameters.push_back({Kind::LongText, arrayText(kind, values)});
         }
+    }
+    if (answer == Answer::Vouched) {
+        std::vector<std::size_t> vouched;
+        for (const std::span<const Row> rows : pieces.rows)
+            vouched.push_back(rows.size());
+        for (const UpdateGroup* group : pieces.groups)
+            vouched.push_back(group->updates.size());
+        sendVouched(statement, std::move(parameters), std::move(counts), vouched);
+        // As vouched for: should the answer differ, nothing of the transaction stays.
+        for (std::size_t piece = 0; piece < pieces.rows.size(); ++piece)
+            inserted[pieces.partOf[piece]] += static_cast<int>(vouched[piece]);
+        for (const UpdateGroup* group : pieces.groups) {
+            for (const std::size_t at : group->updates)
+                updated[at] = 1;
+        }
+        for (const std::size_t rows : vouched)
+            writes_ += static_cast<qint64>(rows);
+        return;
     }
     const std::vector<Value> counted = countsOf(statement, parameters, counts, [&] {
         std::vector<Assignment> all;

@@ -326,6 +326,32 @@ TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
     EXPECT_EQ(everything(false), withoutTheSecond);
 }
 
+// On a server a batch sends each sale's rows without waiting for the answer. One that does not go in as sent, here the
+// second invoice's due date, whose key a row holds already, takes the batch back, and its sales are posted again each
+// alone, which adds to that row: they leave what posting each alone leaves, each sale once.
+TEST_F(Posting, ARowThatDoesNotGoInAsSentPostsTheBatchAgainSaleBySale) {
+    std::vector<DocumentKey> tickets;
+    for (const int amount : {100, 200, 300})
+        tickets.push_back(sale().line(goods(amount)).paid(paper::cash, amount).confirmed());
+    const DocumentKey second{firstInvoice.type, firstInvoice.number + 1};
+    db::Row due = [&] {
+        const db::Transaction neverCommitted(db);
+        for (const DocumentKey& ticket : tickets)
+            EXPECT_EQ(postSale(context, ticket), PostingResult::Posted);
+        return db.from(VENCIM).key(second.type, second.number).where(VENCIM.DocuAsoTip == second.type).first().value();
+    }();
+    ASSERT_TRUE(db.insert(VENCIM, {{VENCIM.DocuTip, due[VENCIM.DocuTip]},
+                                   {VENCIM.DocuNro, due[VENCIM.DocuNro]},
+                                   {VENCIM.DocuFchVto, due[VENCIM.DocuFchVto]},
+                                   {VENCIM.DocuAsoTip, due[VENCIM.DocuAsoTip]},
+                                   {VENCIM.DocuAsoNro, due[VENCIM.DocuAsoNro]},
+                                   {VENCIM.VencTipo, due[VENCIM.VencTipo]}}));
+    const QStringList alone = everythingPostedAlone(tickets);
+
+    EXPECT_THAT(postInOneBatch(tickets), Each(PostingResult::Posted));
+    EXPECT_EQ(everything(false), alone);
+}
+
 /// The month's sales are a few hundred pesos short of what their column holds, so that two sales of the batch fit and
 /// one does not.
 class FullMonth : public PostingTest {

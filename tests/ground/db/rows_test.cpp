@@ -506,6 +506,40 @@ TEST_F(Rows, WritesTooManyForOneStatementGoInAsFewAsTheyFitIn) {
     EXPECT_EQ(db.from(VISIT).value(db::count()), 900);
 }
 
+// Rows sent without waiting for the answer are there for the next statement. A taken key, which their sender vouched
+// against, fails the transaction on a server at the next call that waits, which can then not commit, and the rollback
+// lets the connection go on; on a file the rows go in at once, and the counts are the true ones.
+TEST_F(Rows, SentRowsAreReadNextAndATakenKeyFailsTheTransaction) {
+    article("A", "ONE", 1_dec);
+    {
+        db::Transaction transaction(db);
+        std::vector<db::Row> makers{db::Row(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "SUR"}})};
+        db::Row changed = *db.find(ARTICLE, "A");
+        changed.set(ARTICLE.Price, 10_dec);
+        const std::array<db::Row*, 1> updates{&changed};
+        EXPECT_THAT(db.sendTogether(std::array<std::span<db::Row>, 1>{makers}, updates), ElementsAre(1));
+        EXPECT_FALSE(changed.isChanged());
+        EXPECT_EQ(priceOf("A"), 10_dec);
+        EXPECT_THAT(db.from(MAKER).values(MAKER.Name), ElementsAre("SUR"));
+        transaction.commit();
+    }
+    {
+        db::Transaction transaction(db);
+        std::vector<db::Row> makers{db::Row(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "NORTE"}}),
+                                    db::Row(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "ESTE"}})};
+        const std::vector<int> counts = db.sendTogether(std::array<std::span<db::Row>, 1>{makers}, {});
+        if (testEngine() == tools::Engine::Sqlite) {
+            EXPECT_THAT(counts, ElementsAre(1));
+            return;
+        }
+        EXPECT_THAT(counts, ElementsAre(2));
+        EXPECT_THROW(db.awaitSent(), db::SentWriteFailed);
+        EXPECT_THROW((void)db.from(MAKER).values(MAKER.Name), db::SentWriteFailed);
+        EXPECT_THROW(transaction.commit(), std::logic_error);
+    }
+    EXPECT_THAT(db.from(MAKER).orderByKey().values(MAKER.Name), ElementsAre("SUR"));
+}
+
 TEST_F(Rows, APartThatFailsIsReportedAsItsOwnAndItsSavepointTakesBackTheOthers) {
     struct Absent : db::Table {
         constexpr Absent() : Table("ABSENT") {}
