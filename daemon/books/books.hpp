@@ -12,7 +12,9 @@
 #include "shop/company/audit_trail.hpp"
 #include "shop/costs/source.hpp"
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 namespace noctar {
 
@@ -102,6 +104,13 @@ public:
     /// batch fails whole at its next wait (db::SentWriteFailed), and its sales are posted again each alone, which
     /// write as they wait and handle a taken key as its sale must.
     std::vector<int> writeSaleRows(std::span<const std::span<db::Row>> inserts, std::span<db::Row* const> updates);
+    /// Remembers an instrument that a posting of the batch writes under its number, or under a variant if taken.
+    void noteInstrument(const db::Row& instrument) { instrumentKeys_.push_back(instrument.key()); }
+    /// Whether the batch has written an instrument with this one's number: the number is then taken, whatever reading
+    /// its payment said.
+    [[nodiscard]] bool hasInstrumentLike(const db::Row& instrument) const {
+        return std::ranges::find(instrumentKeys_, instrument.key()) != instrumentKeys_.end();
+    }
 
     // Rows that every sale rewrites: the first posting locks the row, and the others of the batch take it as the last
     // one left it; they are written when the batch ends. A sale that is taken back to its savepoint takes back what it
@@ -184,6 +193,8 @@ public:
 private:
     OpenEntries& entries_;
     SaleWrites saleWrites_;
+    std::vector<std::vector<Value>>
+        instrumentKeys_; ///< of the instruments that the batch has written (noteInstrument())
     MissingPriceSource missingPrices_;
     ReferenceRows reference_{context};
     LockedCustomers customers_{context};

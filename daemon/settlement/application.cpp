@@ -119,9 +119,15 @@ void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::R
     std::vector<db::Row*> changed(headers.begin(), headers.end());
     if (unoffered && unoffered->ticket)
         changed.push_back(unoffered->ticket);
-    // An instrument's number may be taken, which only the answer tells.
-    std::vector<int> written =
-        unoffered && unoffered->instrument ? db.writeTogether(parts, changed) : books.writeSaleRows(parts, changed);
+    // An instrument's number may be taken, which only the answer tells, unless it was free when its payment was read
+    // and no instrument of the batch has it: one that another writer stores meanwhile fails the batch, which is then
+    // posted again sale by sale (Books::writeSaleRows()).
+    const NewInstrument* instrument = unoffered && unoffered->instrument ? &*unoffered->instrument : nullptr;
+    const bool answerTells =
+        instrument && (!instrument->numberWasFree || books.hasInstrumentLike(instrument->instrument));
+    if (instrument)
+        books.noteInstrument(instrument->instrument);
+    std::vector<int> written = answerTells ? db.writeTogether(parts, changed) : books.writeSaleRows(parts, changed);
     written.resize(parts.size());
     if (single)
         accumulated(books, payments.front(), written.front() > 0);

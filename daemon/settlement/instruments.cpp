@@ -158,6 +158,7 @@ MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payme
         advance(books.context, *instrument, status);
     } else {
         instrument = instrumentRow(books, ticket, payment, status);
+        books.noteInstrument(*instrument);
         if (!books.context.db.insert(*instrument))
             insertUnderFreeVariant(books.context, *instrument, payment);
     }
@@ -168,7 +169,8 @@ NewInstrument newInstrument(Books& books, const Ticket& ticket, const Payment& p
     const InstrumentStatus status = statusOf(payment, collection);
     db::Row instrument = instrumentRow(books, ticket, payment, status);
     db::Row movement = movementOf(books, ticket, payment, collection, instrument, status);
-    return {.instrument = std::move(instrument), .movement = std::move(movement)};
+    return {
+        .instrument = std::move(instrument), .movement = std::move(movement), .numberWasFree = payment.numberIsFree};
 }
 
 MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,

@@ -16,6 +16,8 @@ MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payme
 struct NewInstrument {
     db::Row instrument;
     db::Row movement;
+    /// No instrument had its number when its payment was read (Payment::numberIsFree).
+    bool numberWasFree = false;
 };
 NewInstrument newInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& collection);
 /// As the other, for what newInstrument() gave, once it was offered to the database: `written` says how many rows of

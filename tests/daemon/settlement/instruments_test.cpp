@@ -41,6 +41,24 @@ TEST_F(Instruments, ANumberThatTheBatchTookIsTakenAsWhenPostedAlone) {
     EXPECT_THAT(db.from(OPFI).key(paper::card).orderByKey().values(OPFI.OpFiImport), ElementsAre(50, 100, 200));
 }
 
+// Two collections of a batch whose payments have one number, free when they were read: the second finds it taken by
+// the first without the batch going back, as a write sent for a number that was taken would take it back.
+TEST_F(Instruments, ANumberThatAnEarlierSaleOfTheBatchTookGoesToItsVariantInTheBatch) {
+    const std::vector<DocumentKey> tickets{
+        sale().line(goods(100)).paid(paper::card, 100, nationalCurrency, "96").confirmed(),
+        sale().line(goods(200)).paid(paper::card, 200, nationalCurrency, "96").confirmed()};
+    const QStringList alone = everythingPostedAlone(tickets);
+
+    int documentWrites = 0;
+    db.observe(
+        [&](std::string_view sql) { documentWrites += QString::fromUtf8(sql).toLower().contains(R"(into "docume")"); });
+    EXPECT_THAT(postInOneBatch(tickets), Each(PostingResult::Posted));
+    db.observe({});
+    EXPECT_EQ(everything(false), alone);
+    EXPECT_THAT(db.from(OPFI).key(paper::card).orderByKey().values(OPFI.OpFiNro), ElementsAre("96", "96         !"));
+    EXPECT_EQ(documentWrites, 4) << "each sale's invoice and collection, written once";
+}
+
 // An instrument that another program stored with no movement has the number of a collection's first payment: the
 // movement offered with the collection's instrument goes in, and then goes, as it would name that other instrument.
 TEST_F(Instruments, AnInstrumentOfAnotherProgramKeepsItsNumberAndGetsNoMovement) {
