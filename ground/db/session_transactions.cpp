@@ -63,8 +63,8 @@ void Database::Session::setSavepoint() {
         throw std::logic_error("a savepoint outside a transaction");
     if (doomed_)
         throw std::logic_error("a savepoint in a transaction of which a part failed or was abandoned");
-    // Sent with the next statement, if any runs before the part ends: a part under which nothing runs, a sale whose
-    // rows the batch holds, changes nothing to take back, and on a server its savepoint would be a round trip.
+    // Sent with the next statement, if any runs before the part ends: a part under which nothing runs changes nothing
+    // to take back, and on a server its savepoint would be a round trip.
     savepoints_.push_back(depth_);
 }
 

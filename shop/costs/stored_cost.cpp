@@ -50,8 +50,7 @@ db::Condition givesCost(CostCriterion criterion) {
 }
 
 /// Goes back through a product's movements for the newest that carries a positive national cost. It gives up after
-/// so many movements, and is then left with the last cost that it met. The movements of the invoices that the batch
-/// holds, all of them sales that carry no cost, count towards that as if they were written.
+/// so many movements, and is then left with the last cost that it met.
 class StoredCostSearch {
 public:
     StoredCostSearch(Source& source, qint64 product, CostCriterion criterion)
@@ -73,8 +72,7 @@ private:
         if (endsInWindow(monthBack, date, 150) || endsInWindow(halfYearBack, monthBack, 300))
             return;
         constexpr int mostExamined = 451;
-        // Within so many of the newest, which of them the walk meets is the database's to say, with the movements
-        // that the caller holds written.
+        // Within so many of the newest, which of them the walk meets is the database's to say.
         walk(newestFirst(movements(STKMOV.StkMFech <= halfYearBack)).limit(mostExamined - examined_).all());
     }
 
@@ -255,8 +253,7 @@ bool canGiveCost(const db::Row& movement) {
 UnitCost costByCriterion(Source& source, qint64 product, CostCriterion criterion, QDate date) {
     const bool lastPurchase = criterion == CostCriterion::LastPurchase || criterion == CostCriterion::LastImport;
     if (source.stockPreferences().recomputes) {
-        // Replaying the average reads every movement of the day, those that the caller holds among them, which the
-        // database has it write first.
+        // Replaying the average reads every movement of the day, those that the caller has just written among them.
         return recomputedCost(source, product, lastPurchase, date);
     }
     if (!lastPurchase && criterion != CostCriterion::Average)
