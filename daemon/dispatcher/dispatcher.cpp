@@ -203,7 +203,7 @@ private:
     std::map<std::pair<QString, int>, QDateTime> refused_; ///< with its stamp: confirmed anew, a sale starts afresh
     /// What one pass's batches found of the costs that are not there, for the next: a caught-up daemon starts a pass
     /// every few seconds, and would otherwise search each product again each time.
-    Books::CostlessSearches costlessSearches_;
+    BatchMemory::CostlessSearches costlessSearches_;
 };
 
 } // namespace

@@ -26,32 +26,32 @@ SalesAccount accountIn(const db::Row& listed) {
     return {listed[PRODPR.Lista_impu], listed[PRODPR.Pcod_iva]};
 }
 
-int scoreOf(Books& books, const db::Row& listed, const SoldProduct& sold) {
+int scoreOf(BatchMemory& memory, const db::Row& listed, const SoldProduct& sold) {
     const int list = listed[PRODPR.Cod_lista];
     int score = 0;
     if (list == (sold.list != 0 ? sold.list : sold.customerList))
         score += expectedListPoints;
     if (listed[LISTA.Cod_moneda] == sold.currency)
         score += currencyPoints;
-    if (books.vatRate(listed[PRODPR.Pcod_iva], sold.date) == sold.vatRate)
+    if (memory.vatRate(listed[PRODPR.Pcod_iva], sold.date) == sold.vatRate)
         score += vatRatePoints;
-    if (prices::listPriceOn(books.context, list, sold.product, sold.date).value_or(0) > 0)
+    if (prices::listPriceOn(memory.context, list, sold.product, sold.date).value_or(0) > 0)
         score += pricePoints;
     return score;
 }
 
 } // namespace
 
-Decimal subjectOwnAccount(Books& books, const QString& kind, int subject, int currency, Decimal usual) {
-    const Decimal own = books.find(AUXRUB, kind, subject, currency).value_or(db::Row(AUXRUB))[AUXRUB.AuxRImputa];
+Decimal subjectOwnAccount(BatchMemory& memory, const QString& kind, int subject, int currency, Decimal usual) {
+    const Decimal own = memory.find(AUXRUB, kind, subject, currency).value_or(db::Row(AUXRUB))[AUXRUB.AuxRImputa];
     return own > 0 ? own : usual;
 }
 
-void readCustomersOwnAccounts(Books& books, std::span<const std::pair<int, int>> customersInCurrencies) {
+void readCustomersOwnAccounts(BatchMemory& memory, std::span<const std::pair<int, int>> customersInCurrencies) {
     std::vector<std::vector<Value>> keys;
     for (const auto& [customer, currency] : customersInCurrencies)
         keys.push_back({db::toValue(QString(customerAccounts)), db::toValue(customer), db::toValue(currency)});
-    books.readByKeys(AUXRUB, std::move(keys));
+    memory.readByKeys(AUXRUB, std::move(keys));
 }
 
 Folder associatedFolder(Context& context, const Folder& folder) {
@@ -59,26 +59,26 @@ Folder associatedFolder(Context& context, const Folder& folder) {
     return {row[FOLDER.AsoCarpTip], row[FOLDER.AsoCarpNro]};
 }
 
-Decimal subfamilySalesAccount(Books& books, qint64 product) {
-    return books.product(product).subfamily.salesAccount;
+Decimal subfamilySalesAccount(BatchMemory& memory, qint64 product) {
+    return memory.product(product).subfamily.salesAccount;
 }
 
-int postingBranch(Books& books, int documentBranch) {
-    const int branch = documentBranch != 0 ? documentBranch : books.currentBranch();
+int postingBranch(BatchMemory& memory, int documentBranch) {
+    const int branch = documentBranch != 0 ? documentBranch : memory.currentBranch();
     return branch != 0 ? branch : firstBranch;
 }
 
-VatPosting vatPostingOn(Books& books, int vatCode, QDate date) {
+VatPosting vatPostingOn(BatchMemory& memory, int vatCode, QDate date) {
     if (vatCode < 1 || vatCode > lastPostedVatCode)
         return {};
     // Every document of a batch posts the tax of the same few codes, whose rows the batch keeps.
-    const std::optional<db::Row>& posted = books.find(IVAS2, vatCode, QString(salesVatItem));
-    const bool defined = posted && books.find(IVAS, vatCode);
-    return {defined ? (*posted)[IVAS2.Cod_imputa] : Decimal(), books.ledgerVatRate(vatCode, date)};
+    const std::optional<db::Row>& posted = memory.find(IVAS2, vatCode, QString(salesVatItem));
+    const bool defined = posted && memory.find(IVAS, vatCode);
+    return {defined ? (*posted)[IVAS2.Cod_imputa] : Decimal(), memory.ledgerVatRate(vatCode, date)};
 }
 
-SalesAccount salesAccountOf(Books& books, const SoldProduct& sold) {
-    const std::vector<db::Row>& listings = books.priceListsOf(sold.product);
+SalesAccount salesAccountOf(BatchMemory& memory, const SoldProduct& sold) {
+    const std::vector<db::Row>& listings = memory.priceListsOf(sold.product);
     const auto inSoldList = [&](const db::Row& listed) { return listed[PRODPR.Cod_lista] == sold.list; };
     if (sold.list != 0)
         if (const auto listed = std::ranges::find_if(listings, inSoldList); listed != listings.end())
@@ -91,11 +91,11 @@ SalesAccount salesAccountOf(Books& books, const SoldProduct& sold) {
     if (candidates.size() == 1)
         return accountIn(candidates.front());
 
-    const Subfamily& subfamily = books.product(sold.product).subfamily;
+    const Subfamily& subfamily = memory.product(sold.product).subfamily;
     SalesAccount best{subfamily.salesAccount, subfamily.vatCode};
     int bestScore = 0;
     for (const db::Row& listed : candidates) {
-        if (const int score = scoreOf(books, listed, sold); score > bestScore) {
+        if (const int score = scoreOf(memory, listed, sold); score > bestScore) {
             best = accountIn(listed);
             bestScore = score;
         }

@@ -11,20 +11,20 @@ namespace noctar {
 inline constexpr char customerAccounts[] = "DXV";
 
 /// The account that a subject has to itself in a currency, or else `usual`.
-Decimal subjectOwnAccount(Books& books, const QString& kind, int subject, int currency, Decimal usual);
+Decimal subjectOwnAccount(BatchMemory& memory, const QString& kind, int subject, int currency, Decimal usual);
 
 /// Reads at once the accounts that customers may have to themselves in the currencies of their sales, one pair each,
 /// for subjectOwnAccount() to find: a batch's sales are mostly of different customers.
-void readCustomersOwnAccounts(Books& books, std::span<const std::pair<int, int>> customersInCurrencies);
+void readCustomersOwnAccounts(BatchMemory& memory, std::span<const std::pair<int, int>> customersInCurrencies);
 
 /// The folder associated with another; none when that one is not on record.
 Folder associatedFolder(Context& context, const Folder& folder);
 
 /// The sales account of a product's subfamily.
-Decimal subfamilySalesAccount(Books& books, qint64 product);
+Decimal subfamilySalesAccount(BatchMemory& memory, qint64 product);
 
 /// The branch that the lines of a document carry: its own, or else this workstation's, or else the first.
-int postingBranch(Books& books, int documentBranch);
+int postingBranch(BatchMemory& memory, int documentBranch);
 
 struct VatPosting {
     Decimal account; ///< 0 when the code's tax is not posted
@@ -32,7 +32,7 @@ struct VatPosting {
 };
 
 /// Where and at what rate the tax of a VAT code is posted on a date.
-VatPosting vatPostingOn(Books& books, int vatCode, QDate date);
+VatPosting vatPostingOn(BatchMemory& memory, int vatCode, QDate date);
 
 struct SoldProduct {
     qint64 product = 0;
@@ -51,6 +51,6 @@ struct SalesAccount {
 
 /// The sales account and VAT code of a sold product: those of the list that priced it, or else of the sales list that
 /// fits the sale best, or else of its subfamily.
-SalesAccount salesAccountOf(Books& books, const SoldProduct& sold);
+SalesAccount salesAccountOf(BatchMemory& memory, const SoldProduct& sold);
 
 } // namespace noctar

@@ -1,6 +1,6 @@
 #include "daemon/ledger/cash_entries.hpp"
 
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 #include "daemon/history/customer_history.hpp"
 #include "daemon/ledger/accounts.hpp"
 #include "ground/core/text.hpp"
@@ -18,29 +18,30 @@
 namespace noctar {
 namespace {
 
-JournalLine automaticLine(Books& books, const JournalLine& common, AutomaticItem item, Side side, Decimal amount) {
-    const AutomaticPosting posting = books.automaticPosting(item);
+JournalLine automaticLine(BatchMemory& memory, const JournalLine& common, AutomaticItem item, Side side,
+                          Decimal amount) {
+    const AutomaticPosting posting = memory.automaticPosting(item);
     JournalLine line = common.posting(posting.account, side, amount);
     line.centre = posting.centre;
     return line;
 }
 
 /// Money that a ticket collected for another entity is owed to that entity: it pays no debt of the customer's.
-std::optional<Decimal> outsideCollectionAccount(Books& books, const db::Row& document) {
+std::optional<Decimal> outsideCollectionAccount(BatchMemory& memory, const db::Row& document) {
     const DocumentKey ticket = documentNamedIn(document[DOCUME.DocuComent]);
     if (!text::isBlank(document[DOCUME.DocuAfcTip].left(4)) || !ticket.isTicket())
         return {};
-    const auto line = books.context.db.from(KVENTA1)
+    const auto line = memory.context.db.from(KVENTA1)
                           .key(ticket.type, ticket.number)
                           .where(KVENTA1.kvenflag == LineKind::OutsideCollection)
                           .orderByKey()
                           .first();
-    return line ? std::optional(subfamilySalesAccount(books, (*line)[KVENTA1.Cod_prod])) : std::nullopt;
+    return line ? std::optional(subfamilySalesAccount(memory, (*line)[KVENTA1.Cod_prod])) : std::nullopt;
 }
 
-std::vector<MovedInstrument> instrumentsOf(Books& books, const DocumentKey& document) {
+std::vector<MovedInstrument> instrumentsOf(BatchMemory& memory, const DocumentKey& document) {
     const db::Query moved =
-        books.context.db.from(OFMOV)
+        memory.context.db.from(OFMOV)
             .join(OPFI, OPFI.OpFiTipo == OFMOV.OpFiTipo && OPFI.OpFiNro == OFMOV.OpFiNro &&
                             OPFI.OpFiEmitNr == OFMOV.OpFiEmitNr)
             .where(OFMOV.OpFiAsocTi == document.type && OFMOV.OpFiAsocNr == movementKey(document))
@@ -79,28 +80,28 @@ AutomaticItem exchangeItem(bool loss) {
     return loss ? AutomaticItem::ExchangeLoss : AutomaticItem::ExchangeGain;
 }
 
-std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db::Row& document,
+std::vector<JournalLine> linesOf(BatchMemory& memory, const DocumentKey& key, const db::Row& document,
                                  const std::vector<MovedInstrument>& instruments) {
     const int number = document[DOCUME.Nro_deudor];
     // The batch has locked the customer's row, whose balance the document has just moved.
-    const db::Row* locked = books.lockedCustomer(number);
+    const db::Row* locked = memory.lockedCustomer(number);
     const db::Row customer = locked ? *locked : db::Row(DEUDOR);
     JournalLine common{.currency = document[DOCUME.DocuMoneda],
                        .rateDate = document[DOCUME.DocuFchEmi],
                        .caption = text::number(number, 6) + ' ' + customer[DEUDOR.Nom_deudor],
                        .reference = joined(key),
-                       .branch = postingBranch(books, document[DOCUME.SucuCod])};
+                       .branch = postingBranch(memory, document[DOCUME.SucuCod])};
     const Side moneySide = key.isRefund() ? Side::Credit : Side::Debit;
     const Decimal total = document[DOCUME.DocuTotal];
     const Decimal account =
-        subjectOwnAccount(books, customerAccounts, number, common.currency,
-                          outsideCollectionAccount(books, document).value_or(customer[DEUDOR.Cod_imputa]));
+        subjectOwnAccount(memory, customerAccounts, number, common.currency,
+                          outsideCollectionAccount(memory, document).value_or(customer[DEUDOR.Cod_imputa]));
 
     std::vector<JournalLine> lines{common.posting(account, opposite(moneySide), total)};
     Decimal paid;
     for (const MovedInstrument& instrument : instruments) {
         const JournalLine& line = lines.emplace_back(instrumentLine(common, instrument, moneySide));
-        paid += books.convert(line.amount, line.currency, common.currency, common.rateDate);
+        paid += memory.convert(line.amount, line.currency, common.currency, common.rateDate);
     }
 
     common.caption = "Por Diferencia de Cambio";
@@ -110,44 +111,44 @@ std::vector<JournalLine> linesOf(Books& books, const DocumentKey& key, const db:
     // other half's surplus went to, so that the two cancel there.
     const Side side = total > paid ? moneySide : opposite(moneySide);
     const bool loss = (side == Side::Debit) != paid.isZero();
-    lines.push_back(automaticLine(books, common, exchangeItem(loss), side, (total - paid).abs()));
+    lines.push_back(automaticLine(memory, common, exchangeItem(loss), side, (total - paid).abs()));
 
-    for (const KnownValue& leftOver : levellingParts(missingDebit(books, lines))) {
+    for (const KnownValue& leftOver : levellingParts(missingDebit(memory, lines))) {
         common.value = leftOver;
         lines.push_back(
-            automaticLine(books, common, exchangeItem(leftOver.national + leftOver.dollars > 0), Side::Debit, 0));
+            automaticLine(memory, common, exchangeItem(leftOver.national + leftOver.dollars > 0), Side::Debit, 0));
     }
     return lines;
 }
 
 } // namespace
 
-void postCashDocument(Books& books, const DocumentKey& document, const Entry& entry) {
-    db::Database& db = books.context.db;
+void postCashDocument(BatchMemory& memory, const DocumentKey& document, const Entry& entry) {
+    db::Database& db = memory.context.db;
     db::Transaction transaction(db);
-    books.forgetHeader(document);
+    memory.forgetHeader(document);
     if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
-        postCashDocument(books, document, *row, entry);
+        postCashDocument(memory, document, *row, entry);
     transaction.commit();
 }
 
-void postCashDocument(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry) {
-    postCashDocument(books, document, header, entry, instrumentsOf(books, document));
+void postCashDocument(BatchMemory& memory, const DocumentKey& document, db::Row& header, const Entry& entry) {
+    postCashDocument(memory, document, header, entry, instrumentsOf(memory, document));
 }
 
-void postCashDocument(Books& books, const DocumentKey& document, db::Row& header, const Entry& entry,
+void postCashDocument(BatchMemory& memory, const DocumentKey& document, db::Row& header, const Entry& entry,
                       std::vector<MovedInstrument> instruments) {
-    db::Database& db = books.context.db;
+    db::Database& db = memory.context.db;
     db::Transaction transaction(db);
     sortByMovement(instruments);
-    postLines(books, entry, linesOf(books, document, header, instruments));
+    postLines(memory, entry, linesOf(memory, document, header, instruments));
     db.update(header.set(DOCUME.DocuNAsie, entry.number));
     transaction.commit();
 }
 
-void postCapitalInstalment(Books& books, const Folder& folder, Decimal amount, QDate date,
+void postCapitalInstalment(BatchMemory& memory, const Folder& folder, Decimal amount, QDate date,
                            const DocumentKey& document) {
-    Context& context = books.context;
+    Context& context = memory.context;
     const auto found = context.db.from(FOLDER)
                            .key(folder.type, folder.number)
                            .join(CARPTI, CARPTI.CarpTipo == FOLDER.CarpTipo)
@@ -164,14 +165,14 @@ void postCapitalInstalment(Books& books, const Folder& folder, Decimal amount, Q
         const JournalLine common{.rateDate = date,
                                  .caption = "cuota capital",
                                  .reference = reference,
-                                 .branch = books.currentBranch(),
+                                 .branch = memory.currentBranch(),
                                  .folder = Folder{folder.type}};
         postLines(
-            books, entryOfDay(books, Journal::Cash, date, common.branch),
-            {common.posting(subfamilySalesAccount(books, found ? (*found)[CARPTI.CTiPrC1] : 0), Side::Debit, amount),
-             automaticLine(books, common, AutomaticItem::CapitalSubscribers, Side::Credit, amount),
-             automaticLine(books, common, AutomaticItem::SubscribedCapital, Side::Debit, amount),
-             automaticLine(books, common, AutomaticItem::IntegratedCapital, Side::Credit, amount)});
+            memory, entryOfDay(memory, Journal::Cash, date, common.branch),
+            {common.posting(subfamilySalesAccount(memory, found ? (*found)[CARPTI.CTiPrC1] : 0), Side::Debit, amount),
+             automaticLine(memory, common, AutomaticItem::CapitalSubscribers, Side::Credit, amount),
+             automaticLine(memory, common, AutomaticItem::SubscribedCapital, Side::Debit, amount),
+             automaticLine(memory, common, AutomaticItem::IntegratedCapital, Side::Credit, amount)});
     }
     transaction.commit();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 
 #include <vector>
 
@@ -16,7 +16,7 @@ struct Entry {
 
 /// Finds or opens the entry that gathers a journal's postings of one day, branch and user. User 0 stands for the one
 /// bound to this workstation. Throws Refusal when no entry number can be drawn.
-Entry entryOfDay(Books& books, Journal journal, QDate date, int branch, int user = 0);
+Entry entryOfDay(BatchMemory& memory, Journal journal, QDate date, int branch, int user = 0);
 
 struct Folder {
     QString type;
@@ -53,13 +53,13 @@ inline Side opposite(Side side) {
 }
 
 /// Posts lines to an entry, and adds them to its totals and to the monthly totals of their accounts, in the batch's
-/// open entries (Books::openEntries()), which write them when the batch ends. Throws Refusal when a foreign amount has
-/// no value in national currency.
-void postLines(Books& books, const Entry& entry, const std::vector<JournalLine>& lines);
+/// open entries (BatchMemory::openEntries()), which write them when the batch ends. Throws Refusal when a foreign
+/// amount has no value in national currency.
+void postLines(BatchMemory& memory, const Entry& entry, const std::vector<JournalLine>& lines);
 
 /// Each line is converted and rounded by itself, so lines that balance can still differ by cents in national currency
 /// and in dollars. This is the debit that would level them in each; a credit where negative.
-KnownValue missingDebit(Books& books, const std::vector<JournalLine>& lines);
+KnownValue missingDebit(BatchMemory& memory, const std::vector<JournalLine>& lines);
 
 /// What `missingDebit` found, as a value for each currency that misses anything: a levelling line takes each, so that
 /// no line debits one currency and credits the other.

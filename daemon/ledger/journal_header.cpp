@@ -1,4 +1,4 @@
-#include "daemon/books/refusal.hpp"
+#include "daemon/batch/refusal.hpp"
 #include "daemon/ledger/journal.hpp"
 #include "daemon/ledger/open_entries.hpp"
 #include "ground/core/dates.hpp"
@@ -42,15 +42,15 @@ int insertNumberedHeader(db::Database& db, db::Row& header) {
 
 } // namespace
 
-Entry entryOfDay(Books& books, Journal journal, QDate date, int branch, int user) {
-    db::Database& db = books.context.db;
+Entry entryOfDay(BatchMemory& memory, Journal journal, QDate date, int branch, int user) {
+    db::Database& db = memory.context.db;
     if (user == 0)
-        user = books.workstationUser() != 0 ? books.workstationUser() : fallbackUser;
+        user = memory.workstationUser() != 0 ? memory.workstationUser() : fallbackUser;
     const int type = static_cast<int>(journal);
     const JournalTraits traits = traitsOf(journal);
 
     // The batch keeps its entries' headers in memory, and the lines that it posts may have filled one there.
-    OpenEntries& batch = books.openEntries();
+    OpenEntries& batch = memory.openEntries();
     const auto isOpen = [&](int number) {
         const std::optional<int> last = batch.lastLine(number);
         return !last || *last <= lastReusableLine;

@@ -1,4 +1,4 @@
-#include "daemon/books/refusal.hpp"
+#include "daemon/batch/refusal.hpp"
 #include "daemon/ledger/journal.hpp"
 #include "daemon/ledger/open_entries.hpp"
 #include "ground/core/dates.hpp"
@@ -24,9 +24,9 @@ struct Valued {
     KnownValue leeway;
 };
 
-Values valuesOfAmount(Books& books, const JournalLine& line, int ownCurrency) {
+Values valuesOfAmount(BatchMemory& memory, const JournalLine& line, int ownCurrency) {
     const auto in = [&](int currency) {
-        return books.convert(line.amount.abs(), line.currency, currency, line.rateDate);
+        return memory.convert(line.amount.abs(), line.currency, currency, line.rateDate);
     };
     const Decimal national = in(nationalCurrency);
     if (national.isZero())
@@ -35,23 +35,23 @@ Values valuesOfAmount(Books& books, const JournalLine& line, int ownCurrency) {
     return {national, ownCurrency == nationalCurrency ? 0 : in(ownCurrency), in(dollarCurrency)};
 }
 
-Values valuesAsKnown(Books& books, const KnownValue& known, QDate date, int ownCurrency) {
+Values valuesAsKnown(BatchMemory& memory, const KnownValue& known, QDate date, int ownCurrency) {
     if (known.national.isZero() && known.dollars.isZero())
         return {};
     Values values{.national = known.national.abs(), .dollars = known.dollars.abs()};
     if (ownCurrency == dollarCurrency && values.dollars > 0)
         values.own = values.dollars;
     else if (ownCurrency != nationalCurrency)
-        values.own = books.convert(values.national, nationalCurrency, ownCurrency, date);
+        values.own = memory.convert(values.national, nationalCurrency, ownCurrency, date);
     return values;
 }
 
 /// Before the lines are valued: each asks for its account's currency.
-void readCurrencies(Books& books, const std::vector<JournalLine>& lines) {
+void readCurrencies(BatchMemory& memory, const std::vector<JournalLine>& lines) {
     std::vector<Decimal> accounts;
     for (const JournalLine& line : lines)
         accounts.push_back(line.account);
-    books.readCurrencies(accounts);
+    memory.readCurrencies(accounts);
 }
 
 /// Each value of a line is rounded to the cent, and an amount was itself a figure to the cent of its currency, which
@@ -68,13 +68,13 @@ KnownValue leewayOf(const JournalLine& line, const Values& unrounded) {
 }
 
 /// Empty for a line with nothing to post.
-std::optional<Valued> valued(Books& books, const JournalLine& line) {
+std::optional<Valued> valued(BatchMemory& memory, const JournalLine& line) {
     const KnownValue given = line.value.value_or(KnownValue{line.amount, 0});
     if (given.national.isZero() && given.dollars.isZero())
         return {};
-    const int ownCurrency = books.imputationCurrency(line.account);
-    const Values values =
-        line.value ? valuesAsKnown(books, given, line.rateDate, ownCurrency) : valuesOfAmount(books, line, ownCurrency);
+    const int ownCurrency = memory.imputationCurrency(line.account);
+    const Values values = line.value ? valuesAsKnown(memory, given, line.rateDate, ownCurrency)
+                                     : valuesOfAmount(memory, line, ownCurrency);
     return Valued{given.national < 0 || given.dollars < 0 ? opposite(line.side) : line.side,
                   {values.national.rounded(cents), values.own.rounded(cents), values.dollars.rounded(cents)},
                   leewayOf(line, values)};
@@ -85,8 +85,8 @@ std::optional<Valued> valued(Books& books, const JournalLine& line) {
 /// Posts the lines of one document to an entry that is open in memory.
 class EntryPosting {
 public:
-    EntryPosting(OpenEntries& entries, Books& books, const Entry& entry)
-        : entries_(entries), books_(books), db_(books.context.db), entry_(entry), open_(entries.open(books, entry)),
+    EntryPosting(OpenEntries& entries, BatchMemory& memory, const Entry& entry)
+        : entries_(entries), memory_(memory), db_(memory.context.db), entry_(entry), open_(entries.open(memory, entry)),
           monthStart_(dates::firstOfMonth(entry.date)), monthEnd_(dates::lastOfMonth(entry.date)) {}
 
     /// Reads the stored lines that the document's lines may join, on both sides and in every folder of their accounts:
@@ -127,7 +127,7 @@ public:
             row = &newLine(line, side);
         row->add(LINAST.Imp_mn, values.national).add(LINAST.Imp_me, values.own).add(LINAST.Dol_ajusta, values.dollars);
 
-        if (entry_.date < books_.lockDate())
+        if (entry_.date < memory_.lockDate())
             audit(QString("Violación de Bloqueo Asto. %1 Lin. %2").arg(entry_.number).arg((*row)[LINAST.Nro_renglo]));
         if (complete)
             addToMonth(line, side, values);
@@ -138,7 +138,7 @@ public:
     }
 
 private:
-    void audit(const QString& text) { company::recordEvent(books_.context, company::currentUser, text); }
+    void audit(const QString& text) { company::recordEvent(memory_.context, company::currentUser, text); }
 
     /// A rate of another month is filed under the entry's own date.
     QDate quoteDate(const JournalLine& line) const {
@@ -216,7 +216,7 @@ private:
     }
 
     OpenEntries& entries_;
-    Books& books_;
+    BatchMemory& memory_;
     db::Database& db_;
     Entry entry_;
     OpenEntries::Open& open_;
@@ -259,13 +259,14 @@ MonthWrite monthWrite(const db::Row& key, int entry, const std::optional<Values>
 
 } // namespace
 
-OpenEntries::Open& OpenEntries::open(Books& books, const Entry& entry) {
+OpenEntries::Open& OpenEntries::open(BatchMemory& memory, const Entry& entry) {
     auto found = entries_.find(entry.number);
     if (found == entries_.end())
-        found = entries_
-                    .emplace(entry.number, Open{.entry = entry,
-                                                .header = books.context.db.findForUpdate(CABAST, entry.number).value()})
-                    .first;
+        found =
+            entries_
+                .emplace(entry.number,
+                         Open{.entry = entry, .header = memory.context.db.findForUpdate(CABAST, entry.number).value()})
+                .first;
     return found->second;
 }
 
@@ -273,14 +274,14 @@ void OpenEntries::keepLocked(const Entry& entry, db::Row header) {
     entries_.try_emplace(entry.number, Open{.entry = entry, .header = std::move(header)});
 }
 
-void OpenEntries::post(Books& books, const Entry& entry, const std::vector<JournalLine>& lines) {
-    readCurrencies(books, lines);
+void OpenEntries::post(BatchMemory& memory, const Entry& entry, const std::vector<JournalLine>& lines) {
+    readCurrencies(memory, lines);
     // Valued first: a refusal leaves the entry as it was.
     std::vector<std::pair<const JournalLine*, Valued>> amounts;
     for (const JournalLine& line : lines)
-        if (const auto amount = valued(books, line))
+        if (const auto amount = valued(memory, line))
             amounts.emplace_back(&line, *amount);
-    EntryPosting posting(*this, books, entry);
+    EntryPosting posting(*this, memory, entry);
     posting.fetchJoinable(lines);
     for (const auto& [line, amount] : amounts)
         posting.post(*line, amount);
@@ -407,15 +408,15 @@ JournalLine JournalLine::posting(Decimal onAccount, Side onSide, Decimal forAmou
     return line;
 }
 
-void postLines(Books& books, const Entry& entry, const std::vector<JournalLine>& lines) {
-    books.openEntries().post(books, entry, lines);
+void postLines(BatchMemory& memory, const Entry& entry, const std::vector<JournalLine>& lines) {
+    memory.openEntries().post(memory, entry, lines);
 }
 
-KnownValue missingDebit(Books& books, const std::vector<JournalLine>& lines) {
-    readCurrencies(books, lines);
+KnownValue missingDebit(BatchMemory& memory, const std::vector<JournalLine>& lines) {
+    readCurrencies(memory, lines);
     KnownValue missing;
     for (const JournalLine& line : lines) {
-        if (const auto amount = valued(books, line)) {
+        if (const auto amount = valued(memory, line)) {
             const int sign = amount->side == Side::Credit ? 1 : -1;
             missing.national += sign * amount->values.national;
             missing.dollars += sign * amount->values.dollars;

@@ -56,7 +56,7 @@ public:
     OpenEntries& operator=(const OpenEntries&) = delete;
 
     /// As postLines(), in memory. Throws Refusal when a foreign amount has no value in national currency.
-    void post(Books& books, const Entry& entry, const std::vector<JournalLine>& lines);
+    void post(BatchMemory& memory, const Entry& entry, const std::vector<JournalLine>& lines);
 
     /// The entry that entryOfDay() found for these in this batch.
     [[nodiscard]] std::optional<int> found(Journal journal, QDate date, int branch, int user) const;
@@ -128,7 +128,7 @@ private:
     };
 
     friend class EntryPosting;
-    Open& open(Books& books, const Entry& entry);
+    Open& open(BatchMemory& memory, const Entry& entry);
     /// As refuseUnbalanced(), for what was posted since `before`, or for all of it without.
     void refuseUnbalanced(const std::map<int, Open>* before) const;
     /// Keeps a line of an earlier sale as it was, before the sale being posted changes it.

@@ -1,6 +1,6 @@
 #include "daemon/ledger/sales_entry.hpp"
 
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 #include "daemon/ledger/accounts.hpp"
 #include "daemon/stock/cost.hpp"
 #include "daemon/stock/movement_cost.hpp"
@@ -60,26 +60,26 @@ struct Customer {
     std::optional<Folder> folder;
 };
 
-Customer customerOf(Books& books, const db::Row& document) {
-    Context& context = books.context;
+Customer customerOf(BatchMemory& memory, const db::Row& document) {
+    Context& context = memory.context;
     const int number = document[DOCUME.Nro_deudor];
     Customer customer;
     // The batch has locked the customer's row, whose balance the document has just moved; its account's heading is a
     // reference row.
-    if (const db::Row* row = books.lockedCustomer(number)) {
+    if (const db::Row* row = memory.lockedCustomer(number)) {
         QString folderType;
-        if (const std::optional<db::Row>& imputation = books.find(IMPUTA, (*row)[DEUDOR.Cod_imputa])) {
-            if (const std::optional<db::Row>& heading = books.find(RUBROS, (*imputation)[IMPUTA.Cod_rubro]))
+        if (const std::optional<db::Row>& imputation = memory.find(IMPUTA, (*row)[DEUDOR.Cod_imputa])) {
+            if (const std::optional<db::Row>& heading = memory.find(RUBROS, (*imputation)[IMPUTA.Cod_rubro]))
                 folderType = (*heading)[RUBROS.CarpTip];
         }
         customer = {(*row)[DEUDOR.Nom_deudor], (*row)[DEUDOR.Cod_lista], (*row)[DEUDOR.Cod_imputa],
                     Folder{folderType, folderType == customerFolder ? number : 0}};
     }
     const int currency = document[DOCUME.DocuMoneda];
-    customer.account = subjectOwnAccount(books, customerAccounts, number, currency, customer.account);
+    customer.account = subjectOwnAccount(memory, customerAccounts, number, currency, customer.account);
     if (const QString type = document[DOCUME.CarpTipo]; type.startsWith(ownAccountFolders)) {
         const int subject = context.db.from(FOLDER).key(type, document[DOCUME.CarpNro]).value(FOLDER.CarpDepo);
-        customer.account = subjectOwnAccount(books, type.mid(1), subject, currency, customer.account);
+        customer.account = subjectOwnAccount(memory, type.mid(1), subject, currency, customer.account);
     }
     return customer;
 }
@@ -92,8 +92,8 @@ std::vector<qint64> productsOf(const std::vector<db::Row>& items) {
     return products;
 }
 
-Entry entryOfDocument(Books& books, Journal journal, const db::Row& document) {
-    return entryOfDay(books, journal, document[DOCUME.DocuFchEmi], document[DOCUME.SucuCod]);
+Entry entryOfDocument(BatchMemory& memory, Journal journal, const db::Row& document) {
+    return entryOfDay(memory, journal, document[DOCUME.DocuFchEmi], document[DOCUME.SucuCod]);
 }
 
 /// Invoices and credit notes for goods post each line, with its cost; the others their whole amount.
@@ -105,17 +105,17 @@ bool postsItems(const QString& type) {
 class DocumentEntries {
 public:
     /// `items` are the document's lines as just stored, when they are at hand.
-    DocumentEntries(Books& books, const db::Row& document, std::optional<std::vector<db::Row>> items = {})
-        : books_(books), db_(books.context.db), document_(document), items_(std::move(items)),
-          type_(document[DOCUME.DocuTip]), preferences_(books.find(PREFVE, ownRow).value_or(db::Row(PREFVE))),
-          customer_(customerOf(books, document)), entry_(entryOf(Journal::Sales)),
+    DocumentEntries(BatchMemory& memory, const db::Row& document, std::optional<std::vector<db::Row>> items = {})
+        : memory_(memory), db_(memory.context.db), document_(document), items_(std::move(items)),
+          type_(document[DOCUME.DocuTip]), preferences_(memory.find(PREFVE, ownRow).value_or(db::Row(PREFVE))),
+          customer_(customerOf(memory, document)), entry_(entryOf(Journal::Sales)),
           side_(type_.startsWith(u'F') || type_.startsWith(u'D') ? Side::Credit : Side::Debit),
           common_{.currency = document[DOCUME.DocuMoneda],
                   .rateDate = accountingDate(db_, document),
                   .caption = customer_.name,
                   .reference = referenceTo(document, numberWidth),
-                  .branch = postingBranch(books, document[DOCUME.SucuCod]),
-                  .folder = folderOfLines(books.context, {document[DOCUME.CarpTipo], document[DOCUME.CarpNro]}),
+                  .branch = postingBranch(memory, document[DOCUME.SucuCod]),
+                  .folder = folderOfLines(memory.context, {document[DOCUME.CarpTipo], document[DOCUME.CarpNro]}),
                   .centre = {document[DOCUME.Cod_sector], document[DOCUME.Cod_seccio]},
                   .summarised = preferences_[PREFVE.PrefAsient] == u"R"} {}
 
@@ -128,13 +128,13 @@ public:
         addCustomer();
         addVat();
         addRounding();
-        postLines(books_, entry_, lines_);
+        postLines(memory_, entry_, lines_);
         return entry_.number;
     }
 
 private:
-    Entry entryOf(Journal journal) const { return entryOfDocument(books_, journal, document_); }
-    Decimal accountFor(AutomaticItem item) const { return books_.automaticPosting(item).account; }
+    Entry entryOf(Journal journal) const { return entryOfDocument(memory_, journal, document_); }
+    Decimal accountFor(AutomaticItem item) const { return memory_.automaticPosting(item).account; }
     QString folderType() const { return common_.folder.value_or(Folder{}).type; }
 
     /// Adds a line to what the customer's line has to balance. A negative amount lands on the customer's side.
@@ -149,7 +149,7 @@ private:
         std::vector<db::Row> items =
             items_ ? std::move(*items_)
                    : db_.from(DOCULI).key(type_, document_[DOCUME.DocuNro]).orderByKey().forUpdate().all();
-        books_.readPriceLists(productsOf(items));
+        memory_.readPriceLists(productsOf(items));
         if (costed)
             searchCosts(items);
         for (db::Row& item : items) {
@@ -158,20 +158,20 @@ private:
                 addCost(item, costLines);
         }
         if (costed)
-            postLines(books_, entryOf(Journal::CostOfSales), costLines);
+            postLines(memory_, entryOf(Journal::CostOfSales), costLines);
     }
 
     void addSale(const db::Row& item) {
         const qint64 product = item[DOCULI.Cod_prod];
-        const QString& description = books_.product(product).description;
-        const SalesAccount sales = salesAccountOf(books_, {.product = product,
-                                                           .list = item[DOCULI.DLinList],
-                                                           .customerList = customer_.priceList,
-                                                           .currency = common_.currency,
-                                                           .vatRate = item[DOCULI.Por_iva],
-                                                           .date = common_.rateDate});
+        const QString& description = memory_.product(product).description;
+        const SalesAccount sales = salesAccountOf(memory_, {.product = product,
+                                                            .list = item[DOCULI.DLinList],
+                                                            .customerList = customer_.priceList,
+                                                            .currency = common_.currency,
+                                                            .vatRate = item[DOCULI.Por_iva],
+                                                            .date = common_.rateDate});
         if (sales.doubtful)
-            company::recordEvent(books_.context, company::currentUser,
+            company::recordEvent(memory_.context, company::currentUser,
                                  "Impu dudosa: " + text::number(product, 15) + " en " + text::number(entry_.number, 6));
 
         const Decimal headerFactor = afterDiscounts(document_[DOCUME.DocuDto1], document_[DOCUME.DocuDto2]);
@@ -190,7 +190,7 @@ private:
     }
 
     void addCost(db::Row& item, std::vector<JournalLine>& costLines) {
-        const Product& product = books_.product(item[DOCULI.Cod_prod]);
+        const Product& product = memory_.product(item[DOCULI.Cod_prod]);
         if (!product.subfamily.hasCostOfSales())
             return;
         const costs::UnitCost unit = unitCostOf(item);
@@ -207,27 +207,27 @@ private:
     /// written by now: the stored costs of all their products are searched together.
     void searchCosts(const std::vector<db::Row>& items) {
         const costs::CostCriterion criterion =
-            costs::costCriterion(books_.costCriterionLetters()).value_or(costs::CostCriterion::Unknown);
+            costs::costCriterion(memory_.costCriterionLetters()).value_or(costs::CostCriterion::Unknown);
         if (criterion != costs::CostCriterion::LastPurchase && criterion != costs::CostCriterion::Average)
             return;
         std::vector<qint64> products;
         for (const db::Row& item : items) {
             const qint64 product = item[DOCULI.Cod_prod];
-            if (books_.product(product).subfamily.hasCostOfSales() && item[DOCULI.LogCosMN] <= 0 &&
+            if (memory_.product(product).subfamily.hasCostOfSales() && item[DOCULI.LogCosMN] <= 0 &&
                 std::ranges::find(products, product) == products.end())
                 products.push_back(product);
         }
-        searchedCosts_ = costByCriterion(books_, products, criterion, common_.rateDate);
+        searchedCosts_ = costByCriterion(memory_, products, criterion, common_.rateDate);
     }
 
     /// A FIFO cost cannot be told again later, so the line keeps it.
     costs::UnitCost unitCostOf(db::Row& item) {
         const qint64 product = item[DOCULI.Cod_prod];
         const costs::CostCriterion criterion =
-            costs::costCriterion(books_.costCriterionLetters()).value_or(costs::CostCriterion::Unknown);
+            costs::costCriterion(memory_.costCriterionLetters()).value_or(costs::CostCriterion::Unknown);
         if (criterion == costs::CostCriterion::Fifo) {
             const costs::UnitCost cost =
-                costs::newestPurchasesCost(books_, product, common_.rateDate, item[DOCULI.DocuCantid]);
+                costs::newestPurchasesCost(memory_, product, common_.rateDate, item[DOCULI.DocuCantid]);
             if (cost.national > 0 && item[DOCULI.Precio2] <= 0)
                 db_.update(item.set(DOCULI.Precio2, cost.national));
             return cost;
@@ -236,7 +236,7 @@ private:
             return {.national = item[DOCULI.LogCosMN], .dollars = item[DOCULI.LogCosUS]};
         if (const auto searched = searchedCosts_.find(product); searched != searchedCosts_.end())
             return searched->second;
-        return unitCostUnder(books_, {.product = product, .date = common_.rateDate, .criterion = criterion});
+        return unitCostUnder(memory_, {.product = product, .date = common_.rateDate, .criterion = criterion});
     }
 
     /// Debit notes and the like, which other programs write, have an amount but no goods.
@@ -259,7 +259,7 @@ private:
 
     void addVat() {
         for (const auto& [code, base] : taxable_) {
-            const VatPosting vat = base > 0 ? vatPostingOn(books_, code, common_.rateDate) : VatPosting{};
+            const VatPosting vat = base > 0 ? vatPostingOn(memory_, code, common_.rateDate) : VatPosting{};
             if (vat.account.isZero())
                 continue;
             JournalLine& line = addIncome(vat.account, (base * vat.rate / 100).rounded(2));
@@ -278,13 +278,13 @@ private:
         lines_.push_back(line);
 
         line.side = Side::Debit;
-        for (const KnownValue& part : levellingParts(missingDebit(books_, lines_))) {
+        for (const KnownValue& part : levellingParts(missingDebit(memory_, lines_))) {
             line.value = part;
             lines_.push_back(line);
         }
     }
 
-    Books& books_;
+    BatchMemory& memory_;
     db::Database& db_;
     const db::Row& document_;
     std::optional<std::vector<db::Row>> items_;
@@ -302,40 +302,40 @@ private:
 
 } // namespace
 
-void postToSalesEntry(Books& books, const DocumentKey& document) {
-    db::Database& db = books.context.db;
+void postToSalesEntry(BatchMemory& memory, const DocumentKey& document) {
+    db::Database& db = memory.context.db;
     db::Transaction transaction(db);
-    books.forgetHeader(document);
+    memory.forgetHeader(document);
     if (auto row = db.findForUpdate(DOCUME, document.type, document.number))
-        postToSalesEntry(books, *row);
+        postToSalesEntry(memory, *row);
     transaction.commit();
 }
 
-void postToSalesEntry(Books& books, db::Row& header) {
-    db::Database& db = books.context.db;
+void postToSalesEntry(BatchMemory& memory, db::Row& header) {
+    db::Database& db = memory.context.db;
     db::Transaction transaction(db);
     if (header[DOCUME.DocuNAsie] > 0)
-        company::recordEvent(books.context, company::currentUser, "(V)Asiento Existente: " + referenceTo(header, 6));
+        company::recordEvent(memory.context, company::currentUser, "(V)Asiento Existente: " + referenceTo(header, 6));
     else
-        db.update(header.set(DOCUME.DocuNAsie, DocumentEntries(books, header).post()));
+        db.update(header.set(DOCUME.DocuNAsie, DocumentEntries(memory, header).post()));
     transaction.commit();
 }
 
-int salesEntryOf(Books& books, const db::Row& header) {
-    return entryOfDocument(books, Journal::Sales, header).number;
+int salesEntryOf(BatchMemory& memory, const db::Row& header) {
+    return entryOfDocument(memory, Journal::Sales, header).number;
 }
 
-void postNewDocument(Books& books, db::Row& header, std::optional<std::vector<db::Row>> lines) {
-    db::Database& db = books.context.db;
+void postNewDocument(BatchMemory& memory, db::Row& header, std::optional<std::vector<db::Row>> lines) {
+    db::Database& db = memory.context.db;
     db::Transaction transaction(db);
     // The header was stored naming the entry already, and is not written again.
-    header.set(DOCUME.DocuNAsie, DocumentEntries(books, header, std::move(lines)).post());
+    header.set(DOCUME.DocuNAsie, DocumentEntries(memory, header, std::move(lines)).post());
     db.update(header);
     transaction.commit();
 }
 
-void searchCostsOfSalesAhead(Books& books, std::span<const ComingDocument> documents) {
-    if (!books.find(PREFVE, ownRow).value_or(db::Row(PREFVE))[PREFVE.PrefCstVta])
+void searchCostsOfSalesAhead(BatchMemory& memory, std::span<const ComingDocument> documents) {
+    if (!memory.find(PREFVE, ownRow).value_or(db::Row(PREFVE))[PREFVE.PrefCstVta])
         return;
     std::map<QDate, std::vector<qint64>> productsByDay;
     for (const ComingDocument& document : documents) {
@@ -344,13 +344,13 @@ void searchCostsOfSalesAhead(Books& books, std::span<const ComingDocument> docum
         std::vector<qint64>& products = productsByDay[document.date];
         for (const qint64 product : document.products) {
             // Its line is new, and knows no cost of its own.
-            if (books.product(product).subfamily.hasCostOfSales() &&
+            if (memory.product(product).subfamily.hasCostOfSales() &&
                 std::ranges::find(products, product) == products.end())
                 products.push_back(product);
         }
     }
     for (const auto& [day, products] : productsByDay)
-        searchCostsAhead(books, products, day);
+        searchCostsAhead(memory, products, day);
 }
 
 } // namespace noctar

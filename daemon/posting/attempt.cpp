@@ -1,6 +1,6 @@
 #include "daemon/posting/attempt.hpp"
 
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 #include "daemon/ledger/sales_entry.hpp"
 #include "daemon/posting/document.hpp"
 #include "daemon/posting/read_ahead.hpp"
@@ -22,20 +22,20 @@ QString withCustomer(const DocumentKey& sale, int customer) {
 
 } // namespace
 
-Attempt::Attempt(Books& books, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents)
-    : context_(books.context), books_(books), key_(key), documents_(std::move(documents)) {}
+Attempt::Attempt(BatchMemory& memory, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents)
+    : context_(memory.context), memory_(memory), key_(key), documents_(std::move(documents)) {}
 
 Outcome Attempt::run() {
     return outcomeOf([this] {
         const PostingResult result = checkAndPost();
         // The attempt answers for its entry, before its part is kept.
-        books_.openEntries().refuseUnbalanced();
+        memory_.openEntries().refuseUnbalanced();
         return result;
     });
 }
 
 PostingResult Attempt::checkAndPost() {
-    rows_ = rowsOf(books_, key_);
+    rows_ = rowsOf(memory_, key_);
     const db::Computed<QString> stored = storedDocument(context_.db);
     const db::Computed<int> dueDates = dueDateCount(context_.db);
     std::optional<db::Row>& header = rows_.header;
@@ -45,17 +45,17 @@ PostingResult Attempt::checkAndPost() {
     if ((*header)[KVENTA.kvenstatus] != SaleStatus::Confirmed)
         return PostingResult::NotConfirmed;
     if (!key_.isTicket() && !(*header)[stored].isEmpty()) {
-        books_.auditTrail.recordEvent(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
+        memory_.auditTrail.recordEvent(daemonUser, "No se procesó " + joined(key_, numberWidth + 1) + " DUPLICADO");
         return PostingResult::Duplicate;
     }
     // A document that no due date names yet has those that its posting writes, which spares reading them back.
     // (A credit note posted before the invoice that it credits writes some.)
     if (key_.isPostedAsDocument() && (*header)[dueDates] == 0)
-        books_.startDueRows(key_);
+        memory_.startDueRows(key_);
     if ((*header)[KVENTA.kvensucu] == 0)
         return PostingResult::NoBranch;
 
-    const ConfirmedSale sale = describeSale(books_, *header);
+    const ConfirmedSale sale = describeSale(memory_, *header);
     user_ = sale.user;
     customer_ = sale.header[KVENTA.Nro_deudor];
     // A ticket's payments are read once: to see that it has some, and to settle it.
@@ -69,20 +69,20 @@ PostingResult Attempt::checkAndPost() {
 }
 
 void Attempt::auditRefusal(const QString& reason) {
-    books_.auditTrail.recordEvent(user_, "El Demonio NO procesó " + withCustomer(key_, customer_) + ' ' + reason);
+    memory_.auditTrail.recordEvent(user_, "El Demonio NO procesó " + withCustomer(key_, customer_) + ' ' + reason);
 }
 
 void Attempt::post(const ConfirmedSale& sale, db::Row& header, std::vector<Payment> payments) {
     // Stamping first also locks the branch, so postings for one branch take their turns.
-    books_.stampBranch(sale.stampedBranch);
+    memory_.stampBranch(sale.stampedBranch);
     // Marked posted in the statement of a document's rows or of a ticket's first cash document, or else as the
     // posting's last write, which also writes what changed since: the sale's savepoint takes it back with the rest.
     header.set(KVENTA.kvenstatus, SaleStatus::Posted);
     if (key_.isPostedAsDocument())
         postDocument(sale, header);
     else if (key_.settlesAsTicket())
-        settleTicket(books_, header, sale.date, std::move(payments),
-                     documents_ ? std::move(*documents_) : documentsOf(context_, &books_, key_));
+        settleTicket(memory_, header, sale.date, std::move(payments),
+                     documents_ ? std::move(*documents_) : documentsOf(context_, &memory_, key_));
     context_.db.update(header);
 }
 
@@ -93,22 +93,22 @@ void Attempt::postDocument(const ConfirmedSale& sale, db::Row& saleHeader) {
     if (lines.empty())
         return;
     if (isRoundingOnly(lines)) {
-        books_.auditTrail.recordEvent(user_, "Solo Redondeo: " + spaced(key_, auditWidth));
+        memory_.auditTrail.recordEvent(user_, "Solo Redondeo: " + spaced(key_, auditWidth));
         return;
     }
-    LineTotals totals = workOutLines(books_, sale, lines);
-    StoredDocument stored = storeDocument(books_, sale, saleHeader, totals);
-    books_.auditTrail.recordEvent(user_, "Confirma: " + withCustomer(key_, customer_));
+    LineTotals totals = workOutLines(memory_, sale, lines);
+    StoredDocument stored = storeDocument(memory_, sale, saleHeader, totals);
+    memory_.auditTrail.recordEvent(user_, "Confirma: " + withCustomer(key_, customer_));
     // The balance and the journal both start from the header just stored, and the journal from its lines.
     if (!stored.header)
         return;
     db::Row& header = *stored.header;
-    updateBalance(books_, key_, header, stored.applied);
+    updateBalance(memory_, key_, header, stored.applied);
     if (!stored.isNew)
-        return postToSalesEntry(books_, header);
-    postNewDocument(books_, header, std::move(totals.stored));
+        return postToSalesEntry(memory_, header);
+    postNewDocument(memory_, header, std::move(totals.stored));
     // Its ticket settles it next, which would lock and read it again.
-    books_.keepHeader(std::move(header));
+    memory_.keepHeader(std::move(header));
 }
 
 } // namespace noctar

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "daemon/posting/outcome.hpp"
 #include "daemon/posting/posting.hpp"
 #include "daemon/settlement/ticket.hpp"
@@ -17,7 +17,7 @@ class Attempt {
 public:
     /// `documents`, when given, are a ticket's fiscal documents as read before it was offered: none of them was
     /// posted since.
-    Attempt(Books& books, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents);
+    Attempt(BatchMemory& memory, const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents);
 
     /// Once the sale has waited for a held row, the status line says that, and not again which sale is posted.
     void afterAWait() { announces_ = false; }
@@ -38,7 +38,7 @@ private:
     void postDocument(const ConfirmedSale& sale, db::Row& saleHeader);
 
     Context& context_;
-    Books& books_;
+    BatchMemory& memory_;
     const DocumentKey& key_;
     std::optional<std::vector<FiscalDocument>> documents_;
     SaleRows rows_; ///< what the sale begins with, as the batch read it ahead or as it is read now

@@ -46,10 +46,10 @@ std::vector<qint64> productsOf(std::span<const db::Row> lines) {
 }
 
 /// What the document reads of the reference tables, before any of its lines.
-DocumentReference referenceOf(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
+DocumentReference referenceOf(BatchMemory& memory, const ConfirmedSale& sale, std::span<const db::Row> lines) {
     constexpr int typeCodeLength = 5;
     const QDate statedDay = cfe::statedDay(sale.header[KVENTA.kvenXML], sale.header[KVENTA.kvenTimeSt].date());
-    return books.documentReference(sale.key.type.left(typeCodeLength).trimmed(), statedDay, productsOf(lines));
+    return memory.documentReference(sale.key.type.left(typeCodeLength).trimmed(), statedDay, productsOf(lines));
 }
 
 prices::BilledLine billed(const db::Row& line, const prices::LineValue& value) {
@@ -124,7 +124,7 @@ DocumentKey noteCredit(LineTotals& totals, const ConfirmedSale& sale, const db::
 /// Writes the rows that the lines left to write, and the header with the sale's when given: together, in one statement
 /// where the database takes one, as nothing is read between them and on a server each statement is a round trip. Gives
 /// whether the header was written.
-bool storeRows(Books& books, LineTotals& totals, db::Row* header = nullptr, db::Row* sale = nullptr) {
+bool storeRows(BatchMemory& memory, LineTotals& totals, db::Row* header = nullptr, db::Row* sale = nullptr) {
     std::vector<std::span<db::Row>> parts{totals.movements, totals.documentLines};
     // Each due date is a part of its own: one whose key is taken adds its amounts to the row that holds it instead.
     for (db::Row& due : totals.dueRows)
@@ -132,18 +132,18 @@ bool storeRows(Books& books, LineTotals& totals, db::Row* header = nullptr, db::
     if (header)
         parts.emplace_back(header, 1);
     const std::vector<db::Row*> updated = sale ? std::vector{sale} : std::vector<db::Row*>{};
-    const std::vector<int> written = books.writeSaleRows(parts, updated);
+    const std::vector<int> written = memory.writeSaleRows(parts, updated);
     if (std::cmp_equal(written[1], totals.documentLines.size()))
         totals.stored = std::exchange(totals.documentLines, {});
     for (std::size_t due = 0; due < totals.dueRows.size(); ++due)
-        accumulated(books, totals.dueRows[due], written[2 + due] > 0);
+        accumulated(memory, totals.dueRows[due], written[2 + due] > 0);
     totals.movements.clear();
     totals.documentLines.clear();
     totals.dueRows.clear();
     return header && written.back() > 0;
 }
 
-StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, db::Row& saleHeader, LineTotals& totals,
+StoredDocument insertHeader(BatchMemory& memory, const ConfirmedSale& sale, db::Row& saleHeader, LineTotals& totals,
                             const DocumentKey& affected, Decimal pending, DocumentStatus status) {
     const db::Row& from = sale.header;
     // What the lines charge, as the customer paid it: the CFE's totals of each rate may part from it by a cent.
@@ -183,21 +183,21 @@ StoredDocument insertHeader(Books& books, const ConfirmedSale& sale, db::Row& sa
                             {DOCUME.DocuProvee, from[KVENTA.kvenProvee]},
                             {DOCUME.DocuDigest, from[KVENTA.KvenDigest]},
                             {DOCUME.DocuXML, from[KVENTA.kvenXML]}});
-    header.set(DOCUME.DocuNAsie, salesEntryOf(books, header));
-    if (storeRows(books, totals, &header, &saleHeader))
+    header.set(DOCUME.DocuNAsie, salesEntryOf(memory, header));
+    if (storeRows(memory, totals, &header, &saleHeader))
         return {.header = header, .isNew = true};
-    return {.header = books.context.db.findForUpdate(DOCUME, sale.key.type, sale.key.number)};
+    return {.header = memory.context.db.findForUpdate(DOCUME, sale.key.type, sale.key.number)};
 }
 
 } // namespace
 
-ConfirmedSale describeSale(Books& books, const db::Row& header) {
+ConfirmedSale describeSale(BatchMemory& memory, const db::Row& header) {
     const int branch = header[KVENTA.kvensucu];
     // A ticket and its documents, and most sales of a batch, share their session and their workstation. The posting
     // writes neither a session nor what it reads of a workstation.
-    const std::optional<db::Row>& workstation = books.find(LOGIN, header[KVENTA.LogiWkSt]);
-    const std::optional<db::Row>& session = books.find(KSESION, header[KVENTA.ksescod]);
-    const std::optional<db::Row>& salesSystem = books.find(SISUC, ownRow, systems::sales, branch);
+    const std::optional<db::Row>& workstation = memory.find(LOGIN, header[KVENTA.LogiWkSt]);
+    const std::optional<db::Row>& session = memory.find(KSESION, header[KVENTA.ksescod]);
+    const std::optional<db::Row>& salesSystem = memory.find(SISUC, ownRow, systems::sales, branch);
     const QDateTime opened = session ? (*session)[KSESION.ksesini] : QDateTime();
     const int user = session ? (*session)[KSESION.UsuaCod] : 0;
     return {.key = {header[KVENTA.kventip], header[KVENTA.kvennro]},
@@ -234,13 +234,13 @@ bool isRoundingOnly(std::span<const db::Row> lines) {
     return total <= 0.1_dec && std::ranges::none_of(lines, movesStock);
 }
 
-LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines) {
-    const DocumentReference reference = referenceOf(books, sale, lines);
+LineTotals workOutLines(BatchMemory& memory, const ConfirmedSale& sale, std::span<const db::Row> lines) {
+    const DocumentReference reference = referenceOf(memory, sale, lines);
     // Reckoned as the till reckoned the document's CFE.
     LineTotals totals{
         .stated = prices::DocumentTotals(reference.vatClasses, cfe::kindOf(reference.cfeType) == cfe::CfeKind::Export)};
     // The document's lines, stock rows and due dates are written with its header, once every line is known.
-    DocumentMovements movements(books);
+    DocumentMovements movements(memory);
     std::vector<PlannedLine> dueDates;
     totals.documentLines.reserve(lines.size());
     for (const db::Row& line : lines) {
@@ -256,31 +256,31 @@ LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const
         if (line[KVENTA1.kvenflag] != LineKind::ReturnedContainer) {
             dueDates.push_back({.amount = value.amount(),
                                 .profile = line[KVENTA1.kvenplazo],
-                                .priority = books.product(line[KVENTA1.Cod_prod]).subfamily.priority,
+                                .priority = memory.product(line[KVENTA1.Cod_prod]).subfamily.priority,
                                 .credited = credited});
         }
         if (movesStock(line))
             moveStock(movements, sale, number, line, value);
     }
     totals.movements = movements.taken();
-    totals.dueRows = planDueDates(books, {sale.key, sale.header[KVENTA.Nro_deudor], sale.date}, dueDates);
+    totals.dueRows = planDueDates(memory, {sale.key, sale.header[KVENTA.Nro_deudor], sale.date}, dueDates);
     return totals;
 }
 
-StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, db::Row& saleHeader, LineTotals& totals) {
-    Context& context = books.context;
+StoredDocument storeDocument(BatchMemory& memory, const ConfirmedSale& sale, db::Row& saleHeader, LineTotals& totals) {
+    Context& context = memory.context;
     const Decimal total = totals.stated.charged();
     if (totals.creditedInvoices.empty())
-        return insertHeader(books, sale, saleHeader, totals, sale.ticket, total, DocumentStatus::Open);
+        return insertHeader(memory, sale, saleHeader, totals, sale.ticket, total, DocumentStatus::Open);
     // What a credit note pays of the invoices is read from its due dates before its header is written.
-    storeRows(books, totals);
+    storeRows(memory, totals);
     for (const DocumentKey& invoice : totals.creditedInvoices) {
-        books.forgetHeader(invoice);
+        memory.forgetHeader(invoice);
         recomputePending(context, invoice);
     }
     const Decimal applied = paidThrough(context, sale.key);
     const Decimal pending = (total - applied).rounded(1);
-    StoredDocument stored = insertHeader(books, sale, saleHeader, totals, totals.creditedInvoices.back(), pending,
+    StoredDocument stored = insertHeader(memory, sale, saleHeader, totals, totals.creditedInvoices.back(), pending,
                                          pending == 0 ? DocumentStatus::Settled : DocumentStatus::Open);
     stored.applied = applied;
     return stored;

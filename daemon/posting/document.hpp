@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
 #include "shop/prices/document_totals.hpp"
@@ -39,7 +39,7 @@ struct LineTotals {
 };
 
 /// It refers to `header`, which must outlive it.
-ConfirmedSale describeSale(Books& books, const db::Row& header);
+ConfirmedSale describeSale(BatchMemory& memory, const db::Row& header);
 
 /// The lines that documents take, in the order of their key: goods and rounding, but no voided lines and no gifts.
 std::vector<db::Row> postableLines(Context& context, std::span<const DocumentKey> sales);
@@ -48,7 +48,7 @@ std::vector<db::Row> postableLines(Context& context, std::span<const DocumentKey
 bool isRoundingOnly(std::span<const db::Row> lines);
 
 /// Works out the document's lines, with their stock movements and due dates.
-LineTotals workOutLines(Books& books, const ConfirmedSale& sale, std::span<const db::Row> lines);
+LineTotals workOutLines(BatchMemory& memory, const ConfirmedSale& sale, std::span<const db::Row> lines);
 
 struct StoredDocument {
     /// As stored, for the balance and the journal to start from; or, when the key was taken meanwhile, the row that
@@ -61,6 +61,6 @@ struct StoredDocument {
 /// Stores the document: its lines, stock movements and due dates, and its header, with the sale's header in KVENTA
 /// (`saleHeader`, which the caller has marked posted) in the same statement; and brings up to date the invoices that a
 /// credit note has been applied to.
-StoredDocument storeDocument(Books& books, const ConfirmedSale& sale, db::Row& saleHeader, LineTotals& totals);
+StoredDocument storeDocument(BatchMemory& memory, const ConfirmedSale& sale, db::Row& saleHeader, LineTotals& totals);
 
 } // namespace noctar

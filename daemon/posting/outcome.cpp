@@ -1,6 +1,6 @@
 #include "daemon/posting/outcome.hpp"
 
-#include "daemon/books/refusal.hpp"
+#include "daemon/batch/refusal.hpp"
 #include "daemon/settlement/numbering.hpp"
 #include "ground/db/error.hpp"
 

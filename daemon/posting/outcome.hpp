@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/missing_price.hpp"
+#include "daemon/batch/missing_price.hpp"
 #include "daemon/posting/posting.hpp"
 
 #include <QString>

@@ -93,7 +93,7 @@ SalesPosting::Result SalesPosting::postAfterItsDocuments(const DocumentKey& tick
 std::optional<std::vector<FiscalDocument>> SalesPosting::documentsAgainst(const DocumentKey& ticket) {
     std::vector<FiscalDocument> documents;
     const Outcome read = outcomeOf([&] {
-        documents = documentsOf(context_, books_ ? &books() : nullptr, ticket);
+        documents = documentsOf(context_, batch_ ? &memory() : nullptr, ticket);
         return PostingResult::Posted;
     });
     if (read.kind == Outcome::Kind::Finished)
@@ -106,7 +106,7 @@ std::optional<std::vector<FiscalDocument>> SalesPosting::documentsInOpenPart(con
     // The part must have begun with the sale reported last, which can be taken back from the report and posted again.
     if (!openPart_ || !ticket.settlesAsTicket() || reported_.empty() || reported_.back().first != openPart_->sale)
         return std::nullopt;
-    std::optional<std::vector<FiscalDocument>> documents = documentsAtHandOf(books(), ticket);
+    std::optional<std::vector<FiscalDocument>> documents = documentsAtHandOf(memory(), ticket);
     if (documents && std::ranges::none_of(
                          *documents, [&](const FiscalDocument& document) { return document.key == openPart_->sale; }))
         return std::nullopt;
@@ -115,7 +115,7 @@ std::optional<std::vector<FiscalDocument>> SalesPosting::documentsInOpenPart(con
 
 SalesPosting::Result SalesPosting::settleInOpenPart(const DocumentKey& ticket, std::vector<FiscalDocument> documents) {
     answers_.clear();
-    Attempt attempt(books(), ticket, std::move(documents));
+    Attempt attempt(memory(), ticket, std::move(documents));
     const Outcome outcome = tryInOpenPart(attempt, ticket, true);
     if (outcome.kind == Outcome::Kind::Finished) {
         keepOpenPart();
@@ -154,9 +154,9 @@ SalesPosting::Result SalesPosting::postInOwnPart(const DocumentKey& key,
     for (;;) {
         open();
         keepOpenPart();
-        openPart_ = std::make_unique<SalePart>(books(), key);
+        openPart_ = std::make_unique<SalePart>(memory(), key);
         // Another try follows a commit, after which the documents are read again.
-        Attempt attempt(books(), key, std::exchange(documents, std::nullopt));
+        Attempt attempt(memory(), key, std::exchange(documents, std::nullopt));
         if (waitingSince)
             attempt.afterAWait();
         // Once the posting has had to wait for a row, it reads no more than the sale's own: a till may hold another.
@@ -189,7 +189,7 @@ Outcome SalesPosting::tryInOpenPart(Attempt& attempt, const DocumentKey& key, bo
     // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
     if (alone_ && outcome.kind == Outcome::Kind::Finished) {
         outcome = outcomeOf([&] {
-            books_->store();
+            batch_->store();
             return outcome.result;
         });
     }
@@ -260,7 +260,7 @@ void SalesPosting::finish() {
 }
 
 void SalesPosting::commitBatch(bool cutShort) {
-    if (batch_ && !cutShort)
+    if (transaction_ && !cutShort)
         lastWholeBatch_ = context_.clock.elapsed();
     if (!commit())
         repostEachAlone(std::exchange(takenBack_, {}));
@@ -273,11 +273,11 @@ void SalesPosting::moveMovementsWhenMany() {
 }
 
 bool SalesPosting::commit() {
-    if (batch_) {
+    if (transaction_) {
         keepOpenPart();
         // A write that fails when the batch ends cannot be pinned on one sale.
         const Outcome stored = outcomeOf([this] {
-            books_->store();
+            batch_->store();
             context_.db.awaitSent();
             return PostingResult::Posted;
         });
@@ -285,7 +285,7 @@ bool SalesPosting::commit() {
             return takeBack();
         // Inside the batch, so that nothing after its commit can fail alone.
         moveMovementsWhenMany();
-        batch_->commit();
+        transaction_->commit();
     }
     close(true);
     if (!alone_)
@@ -303,11 +303,11 @@ bool SalesPosting::takeBack() {
 }
 
 void SalesPosting::close(bool committed) {
-    if (books_)
-        *costless_ = books().costlessSearches(committed);
+    if (batch_)
+        *costless_ = memory().costlessSearches(committed);
     openPart_.reset();
-    books_.reset();
     batch_.reset();
+    transaction_.reset();
 }
 
 void SalesPosting::repostEachAlone(const std::vector<DocumentKey>& sales) {
@@ -321,7 +321,7 @@ void SalesPosting::repostEachAlone(const std::vector<DocumentKey>& sales) {
 }
 
 void SalesPosting::readAhead(const DocumentKey& sale) {
-    if (alone_ || nextExpected_ == 0 || expected_[nextExpected_ - 1] != sale || books().hasReadAhead(sale))
+    if (alone_ || nextExpected_ == 0 || expected_[nextExpected_ - 1] != sale || memory().hasReadAhead(sale))
         return;
     // This one and those after it, as many as the batch may still take besides those that it has reported.
     const std::size_t from = nextExpected_ - 1;
@@ -330,7 +330,7 @@ void SalesPosting::readAhead(const DocumentKey& sale) {
     // so that a till does not wait for rows read for sales that a later batch reads again.
     const std::size_t sales = std::min({room, readsAheadFor_, expected_.size() - from});
     readsAheadFor_ = std::min(2 * readsAheadFor_, std::size_t{mostSalesInBatch});
-    noctar::readAhead(books(), std::span(expected_).subspan(from, sales));
+    noctar::readAhead(memory(), std::span(expected_).subspan(from, sales));
 }
 
 UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
@@ -344,7 +344,7 @@ UnitPrice SalesPosting::rememberedAnswer(const MissingPrice& question) const {
 }
 
 void SalesPosting::open() {
-    if (batch_)
+    if (transaction_)
         return;
     // A failure among the sales of a batch that sends their rows takes it back, to post them again each alone
     // (nextStep()), where each write waits for its answer so that a failure falls on its sale. A batch inside another
@@ -353,15 +353,15 @@ void SalesPosting::open() {
     // A batch posts sales that the tills committed durably, and marks them posted in its own transaction: should a
     // power loss take the batch back, they are confirmed again and the next pass posts them, so its commit need not
     // wait for the disk, which on SQLite was most of what a long history added to a round.
-    batch_.emplace(context_.db, db::Locks::GiveUp, db::Durability::Redoable);
+    transaction_.emplace(context_.db, db::Locks::GiveUp, db::Durability::Redoable);
     batchBegan_ = context_.clock.elapsed();
     batchEnds_ = batchBegan_ + longestBatch(context_.db.dialect());
     // Rows read inside the transaction stand for the whole batch: none of them is written by a posting, and the batch
     // is short enough that a change from the back office waits at most for the next one.
-    books_.emplace(
+    batch_.emplace(
         context_, [this](const MissingPrice& question) { return rememberedAnswer(question); },
-        sends ? Books::SaleWrites::Sent : Books::SaleWrites::Awaited);
-    books().startFrom(*costless_);
+        sends ? BatchMemory::SaleWrites::Sent : BatchMemory::SaleWrites::Awaited);
+    memory().startFrom(*costless_);
 }
 
 PostingResult postSale(Context& context, const DocumentKey& sale, const MissingPriceSource& askPrice) {

@@ -1,7 +1,7 @@
 #pragma once
-#include "daemon/books/books.hpp"
-#include "daemon/books/missing_price.hpp"
-#include "daemon/posting/batch_books.hpp"
+#include "daemon/batch/batch_memory.hpp"
+#include "daemon/batch/missing_price.hpp"
+#include "daemon/posting/posting_batch.hpp"
 #include "daemon/settlement/ticket.hpp"
 #include "ground/core/context.hpp"
 #include "ground/db/database.hpp"
@@ -83,7 +83,7 @@ public:
     void finish();
     /// Where what the batches find of the costs that are not there is kept, for the postings after this one; else it
     /// lasts as long as this one.
-    void rememberCostlessSearchesIn(Books::CostlessSearches& searches) { costless_ = &searches; }
+    void rememberCostlessSearchesIn(BatchMemory::CostlessSearches& searches) { costless_ = &searches; }
 
 private:
     /// A sale's result, or none when the batch has been taken back with it: the sale is then posted again alone.
@@ -145,23 +145,23 @@ private:
     void readAhead(const DocumentKey& sale);
     [[nodiscard]] UnitPrice rememberedAnswer(const MissingPrice& question) const;
     void open();
-    Books& books() { return books_->books; }
+    BatchMemory& memory() { return batch_->memory; }
 
     Context& context_;
     MissingPriceSource askPrice_;
     Report report_;
     WaitReport waits_;
     std::chrono::milliseconds patience_;
-    std::optional<db::Transaction> batch_;
+    std::optional<db::Transaction> transaction_;
     Clock::Duration batchEnds_{}; ///< on the context's clock's steady count
     /// When the open batch began, and when the last one that no waiting writer cut short ended, on that count.
     Clock::Duration batchBegan_{};
     std::optional<Clock::Duration> lastWholeBatch_;
-    /// The open batch's books, with the reference rows that it has read, and the journal entries that it posts to.
-    std::optional<BatchBooks> books_;
-    Books::CostlessSearches ownCostless_;
-    Books::CostlessSearches* costless_ = &ownCostless_; ///< as the last batch left them, for the next one
-    bool alone_ = false;                                ///< each sale is a batch, which writes its own journal
+    /// The open batch's memory, with the reference rows that it has read, and the journal entries that it posts to.
+    std::optional<PostingBatch> batch_;
+    BatchMemory::CostlessSearches ownCostless_;
+    BatchMemory::CostlessSearches* costless_ = &ownCostless_; ///< as the last batch left them, for the next one
+    bool alone_ = false;                                      ///< each sale is a batch, which writes its own journal
     std::vector<DocumentKey> takenBack_;
     std::vector<DocumentKey> expected_;
     std::size_t nextExpected_ = 0; ///< in `expected_`: the one before it is being posted
@@ -171,7 +171,7 @@ private:
     std::vector<std::pair<MissingPrice, UnitPrice>> answers_; ///< for the sale being posted
     std::vector<std::pair<DocumentKey, PostingResult>> reported_;
     /// A document's part, left open once it is posted for its ticket, which usually comes next; taken back when
-    /// it ends unkept. It refers to the batch's books and entries, and goes before them.
+    /// it ends unkept. It refers to the batch's memory and entries, and goes before them.
     std::unique_ptr<SalePart> openPart_;
 };
 

@@ -51,22 +51,23 @@ std::vector<db::Row> headersOf(db::Database& db, std::span<const DocumentKey> sa
 namespace {
 
 /// The headers, locked, and the due dates of documents stored before the batch that the coming tickets settle, into
-/// the batch's books.
-void readSettledDocuments(Books& books, std::span<const DocumentKey> documents) {
+/// the batch's memory.
+void readSettledDocuments(BatchMemory& memory, std::span<const DocumentKey> documents) {
     if (documents.empty())
         return;
-    db::Database& db = books.context.db;
+    db::Database& db = memory.context.db;
     std::vector<db::Row> headers = db.from(DOCUME).where(keyIsOneOf(DOCUME, documents)).forUpdate().all();
     if (headers.empty())
         return;
     std::vector<DocumentKey> stored;
     for (const db::Row& header : headers)
         stored.push_back({header[DOCUME.DocuTip], header[DOCUME.DocuNro]});
-    books.keepStoredDocuments(std::move(headers), db.from(VENCIM).where(keyIsOneOf(VENCIM, stored)).orderByKey().all());
+    memory.keepStoredDocuments(std::move(headers),
+                               db.from(VENCIM).where(keyIsOneOf(VENCIM, stored)).orderByKey().all());
 }
 
 /// The reference rows that the sales' headers name, each table's in one statement, as they come from many tills.
-void readWhatTheHeadersName(Books& books, const std::map<std::pair<QString, int>, SaleRows>& sales) {
+void readWhatTheHeadersName(BatchMemory& memory, const std::map<std::pair<QString, int>, SaleRows>& sales) {
     std::vector<std::vector<Value>> sessions;
     std::vector<std::vector<Value>> workstations;
     std::vector<std::pair<int, int>> customers;
@@ -78,15 +79,15 @@ void readWhatTheHeadersName(Books& books, const std::map<std::pair<QString, int>
         workstations.push_back({db::toValue(header[KVENTA.LogiWkSt])});
         customers.emplace_back(header[KVENTA.Nro_deudor], header[KVENTA.kvenmoneda]);
     }
-    books.readByKeys(KSESION, std::move(sessions));
-    books.readByKeys(LOGIN, std::move(workstations));
-    readCustomersOwnAccounts(books, customers);
+    memory.readByKeys(KSESION, std::move(sessions));
+    memory.readByKeys(LOGIN, std::move(workstations));
+    readCustomersOwnAccounts(memory, customers);
 }
 
 } // namespace
 
-void readAhead(Books& books, std::span<const DocumentKey> sales) {
-    Context& context = books.context;
+void readAhead(BatchMemory& memory, std::span<const DocumentKey> sales) {
+    Context& context = memory.context;
     std::vector<DocumentKey> tickets;
     std::vector<DocumentKey> others;
     std::vector<DocumentKey> documents;
@@ -106,25 +107,25 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
                 rowsOf(header, KVENTA.kventip, KVENTA.kvennro).header = std::move(header);
         }
     }
-    readWhatTheHeadersName(books, read);
+    readWhatTheHeadersName(memory, read);
     std::vector<qint64> products;
     if (!documents.empty()) {
         for (db::Row& line : postableLines(context, documents)) {
             products.push_back(line[KVENTA1.Cod_prod]);
             rowsOf(line, KVENTA1.kventip, KVENTA1.kvennro).lines.push_back(std::move(line));
         }
-        books.readProducts(products);
+        memory.readProducts(products);
         std::vector<ComingDocument> coming;
         for (const DocumentKey& document : documents) {
             const SaleRows& rows = read[{text::withoutTrailingBlanks(document.type), document.number}];
             if (!rows.header)
                 continue;
             ComingDocument& next = coming.emplace_back(
-                ComingDocument{.type = document.type, .date = describeSale(books, *rows.header).date, .products = {}});
+                ComingDocument{.type = document.type, .date = describeSale(memory, *rows.header).date, .products = {}});
             for (const db::Row& line : rows.lines)
                 next.products.push_back(line[KVENTA1.Cod_prod]);
         }
-        searchCostsOfSalesAhead(books, coming);
+        searchCostsOfSalesAhead(memory, coming);
     }
     if (!tickets.empty()) {
         for (db::Row& payment : paymentRowsOf(context, tickets))
@@ -141,16 +142,16 @@ void readAhead(Books& books, std::span<const DocumentKey> sales) {
                     .documents.emplace_back(DocumentKey{document[KVENTA.kventip], document[KVENTA.kvennro]});
             // One among these sales is stored by the batch, which then keeps its header at hand.
             const bool readNow = read.contains({text::withoutTrailingBlanks(key.type), key.number});
-            if (!readNow && !books.headerAtHand(key))
+            if (!readNow && !memory.headerAtHand(key))
                 settled.push_back(key);
         }
-        readSettledDocuments(books, settled);
+        readSettledDocuments(memory, settled);
     }
     for (const DocumentKey& sale : sales)
-        books.keepAhead(sale, std::move(read[{text::withoutTrailingBlanks(sale.type), sale.number}]));
+        memory.keepAhead(sale, std::move(read[{text::withoutTrailingBlanks(sale.type), sale.number}]));
 }
 
-std::optional<std::vector<FiscalDocument>> documentsAtHandOf(Books& batch, const DocumentKey& ticket) {
+std::optional<std::vector<FiscalDocument>> documentsAtHandOf(BatchMemory& batch, const DocumentKey& ticket) {
     const SaleRows* ahead = batch.ahead(ticket);
     if (!ahead)
         return std::nullopt;
@@ -165,7 +166,7 @@ std::optional<std::vector<FiscalDocument>> documentsAtHandOf(Books& batch, const
     return documents;
 }
 
-std::vector<FiscalDocument> documentsOf(Context& context, Books* batch, const DocumentKey& ticket) {
+std::vector<FiscalDocument> documentsOf(Context& context, BatchMemory* batch, const DocumentKey& ticket) {
     if (batch) {
         if (std::optional<std::vector<FiscalDocument>> atHand = documentsAtHandOf(*batch, ticket))
             return std::move(*atHand);
@@ -173,11 +174,11 @@ std::vector<FiscalDocument> documentsOf(Context& context, Books* batch, const Do
     return fiscalDocumentsAgainst(context, ticket);
 }
 
-SaleRows rowsOf(Books& books, const DocumentKey& sale) {
-    if (std::optional<SaleRows> ahead = books.takeAhead(sale))
+SaleRows rowsOf(BatchMemory& memory, const DocumentKey& sale) {
+    if (std::optional<SaleRows> ahead = memory.takeAhead(sale))
         return std::move(*ahead);
-    readAhead(books, {&sale, 1});
-    return books.takeAhead(sale).value_or(SaleRows{});
+    readAhead(memory, {&sale, 1});
+    return memory.takeAhead(sale).value_or(SaleRows{});
 }
 
 } // namespace noctar

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "daemon/ledger/open_entries.hpp"
 #include "ground/db/database.hpp"
 #include "schema/document_key.hpp"
@@ -10,18 +10,18 @@ namespace noctar {
 /// part began: leaving it unkept takes them back together.
 class SalePart {
 public:
-    SalePart(Books& books, const DocumentKey& sale)
-        : sale(sale), books_(books), savepoint_(books.context.db), events_(books.auditTrail.keptCount()),
-          journal_(books.openEntries()) {
-        books.beginSale();
+    SalePart(BatchMemory& memory, const DocumentKey& sale)
+        : sale(sale), memory_(memory), savepoint_(memory.context.db), events_(memory.auditTrail.keptCount()),
+          journal_(memory.openEntries()) {
+        memory.beginSale();
     }
     SalePart(const SalePart&) = delete;
     SalePart& operator=(const SalePart&) = delete;
     ~SalePart() {
         if (kept_)
             return;
-        books_.takeBackSale();
-        books_.auditTrail.forgetSince(events_);
+        memory_.takeBackSale();
+        memory_.auditTrail.forgetSince(events_);
     }
 
     void keep() {
@@ -33,7 +33,7 @@ public:
     const DocumentKey sale; ///< the one that it began with
 
 private:
-    Books& books_;
+    BatchMemory& memory_;
     db::Savepoint savepoint_;
     std::size_t events_;
     OpenEntries::Savepoint journal_;

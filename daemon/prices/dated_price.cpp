@@ -24,24 +24,24 @@ std::optional<UnitPrice> priceInList(Context& context, int list, qint64 product,
     return UnitPrice{price / units, (*listed)[LISTA.Cod_moneda]};
 }
 
-UnitPrice findOrAsk(Books& books, MissingPrice wanted) {
-    const int associated = prices::associatedList(books.context, wanted.list);
+UnitPrice findOrAsk(BatchMemory& memory, MissingPrice wanted) {
+    const int associated = prices::associatedList(memory.context, wanted.list);
     for (const int list : {wanted.list, associated}) {
-        const auto price = priceInList(books.context, list, wanted.product, wanted.date);
+        const auto price = priceInList(memory.context, list, wanted.product, wanted.date);
         if (price && price->amount > 0)
             return *price;
         wanted.listed = wanted.listed || price.has_value();
     }
-    return books.askPrice(wanted);
+    return memory.askPrice(wanted);
 }
 
 } // namespace
 
-Decimal priceOnDate(Books& books, int list, qint64 product, int currency, QDate date) {
-    if (product == 0 || !books.product(product).exists)
+Decimal priceOnDate(BatchMemory& memory, int list, qint64 product, int currency, QDate date) {
+    if (product == 0 || !memory.product(product).exists)
         return 0;
-    const UnitPrice price = findOrAsk(books, {list, product, date, currency});
-    return books.convert(price.amount, price.currency, currency, date, prices::sameDayOfficial);
+    const UnitPrice price = findOrAsk(memory, {list, product, date, currency});
+    return memory.convert(price.amount, price.currency, currency, date, prices::sameDayOfficial);
 }
 
 } // namespace noctar

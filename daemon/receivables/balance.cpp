@@ -1,6 +1,6 @@
 #include "daemon/receivables/balance.hpp"
 
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 #include "daemon/history/customer_history.hpp"
 #include "daemon/receivables/closing_window.hpp"
 #include "ground/core/text.hpp"
@@ -18,12 +18,12 @@ struct Debt {
     Decimal inWindow;
 };
 
-Debt debtOf(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied) {
+Debt debtOf(BatchMemory& memory, const DocumentKey& document, const db::Row& header, Decimal applied) {
     const Decimal amount = header[DOCUME.DocuPend] + applied;
     if (document.beginsWithOneOf({u"FC", u"DC", u"DEV"}))
-        return {amount, debitInWindow(books, header)};
+        return {amount, debitInWindow(memory, header)};
     if (document.beginsWithOneOf({u"N", u"PAG", u"SEÑ", u"CCD"}))
-        return {-amount, -creditInWindow(books, header)};
+        return {-amount, -creditInWindow(memory, header)};
     return {};
 }
 
@@ -44,25 +44,25 @@ void noteChangeOfSign(Context& context, int customer, const DocumentKey& documen
 
 } // namespace
 
-void updateBalance(Books& books, const DocumentKey& document, Decimal applied) {
-    if (const std::optional<db::Row> header = books.context.db.find(DOCUME, document.type, document.number))
-        updateBalance(books, document, *header, applied);
+void updateBalance(BatchMemory& memory, const DocumentKey& document, Decimal applied) {
+    if (const std::optional<db::Row> header = memory.context.db.find(DOCUME, document.type, document.number))
+        updateBalance(memory, document, *header, applied);
 }
 
-void updateBalance(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied) {
-    Context& context = books.context;
-    db::Row* locked = books.lockedCustomer(header[DOCUME.Nro_deudor]);
+void updateBalance(BatchMemory& memory, const DocumentKey& document, const db::Row& header, Decimal applied) {
+    Context& context = memory.context;
+    db::Row* locked = memory.lockedCustomer(header[DOCUME.Nro_deudor]);
     if (!locked)
         return;
     db::Row& account = *locked;
 
     const int currency = header[DOCUME.DocuMoneda];
-    const Debt debt = debtOf(books, document, header, applied);
-    account.add(DEUDOR.DeudAdeuda, books.convert(debt.total, currency, dollarCurrency, rateDate(document, header)));
+    const Debt debt = debtOf(memory, document, header, applied);
+    account.add(DEUDOR.DeudAdeuda, memory.convert(debt.total, currency, dollarCurrency, rateDate(document, header)));
 
     const Decimal before = account[DEUDOR.DeudWindow];
-    const Decimal after = before - books.convert(debt.inWindow, std::max(currency, nationalCurrency), nationalCurrency,
-                                                 header[DOCUME.DocuFchEmi]);
+    const Decimal after = before - memory.convert(debt.inWindow, std::max(currency, nationalCurrency), nationalCurrency,
+                                                  header[DOCUME.DocuFchEmi]);
     if (after <= account[DEUDOR.DeudWindMN])
         noteChangeOfSign(context, account[DEUDOR.Nro_deudor], document, before, after);
     account.set(DEUDOR.DeudWindow, std::min(after, account[DEUDOR.DeudWindMN]));

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
 
@@ -9,8 +9,8 @@ namespace noctar {
 /// The balance moves by the document's pending amount and by `applied`: what of it has already been set against the
 /// customer's other documents, and so is no longer pending.
 /// The header is read as stored.
-void updateBalance(Books& books, const DocumentKey& document, Decimal applied = 0);
+void updateBalance(BatchMemory& memory, const DocumentKey& document, Decimal applied = 0);
 /// As above, with the document's header as the transaction has just read it.
-void updateBalance(Books& books, const DocumentKey& document, const db::Row& header, Decimal applied);
+void updateBalance(BatchMemory& memory, const DocumentKey& document, const db::Row& header, Decimal applied);
 
 } // namespace noctar

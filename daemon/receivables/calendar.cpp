@@ -89,8 +89,8 @@ QDate dueDate(TermType type, QDate issued, int days, const Statement& statement)
     }
 }
 
-TermType termTypeOf(Books& books, int profile) {
-    return books.find(PERFIL, profile).value_or(db::Row(PERFIL))[PERFIL.PlazTip];
+TermType termTypeOf(BatchMemory& memory, int profile) {
+    return memory.find(PERFIL, profile).value_or(db::Row(PERFIL))[PERFIL.PlazTip];
 }
 
 std::vector<WindowRule> windowRulesOf(Context& context, int calendar, QDate reference, RuleSet set) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "ground/core/context.hpp"
 #include "schema/credit_terms.hpp"
 
@@ -44,7 +44,7 @@ QDate closingDate(QDate month, int day);
 QDate dueDate(TermType type, QDate issued, int days, const Statement& statement = {});
 
 /// The term type of a due-date profile.
-TermType termTypeOf(Books& books, int profile);
+TermType termTypeOf(BatchMemory& memory, int profile);
 
 enum class RuleSet { Ordinary, Alternative };
 

@@ -19,8 +19,8 @@ bool matches(const QString& pattern, const QString& dueType) {
 /// The window as it stands for one document.
 class Window {
 public:
-    Window(Books& books, const db::Row& document)
-        : books_(books), context_(books.context), customer_(document[DOCUME.Nro_deudor]),
+    Window(BatchMemory& memory, const db::Row& document)
+        : memory_(memory), context_(memory.context), customer_(document[DOCUME.Nro_deudor]),
           currency_(document[DOCUME.DocuMoneda]), issued_(document[DOCUME.DocuFchEmi]) {}
 
     [[nodiscard]] QDate plainEnd() const { return issued_.addMonths(1); }
@@ -28,7 +28,7 @@ public:
 
     bool goesByCalendar(const Due& due) {
         if (!termTypes_.contains(due.profile))
-            termTypes_[due.profile] = termTypeOf(books_, due.profile);
+            termTypes_[due.profile] = termTypeOf(memory_, due.profile);
         return termTypes_[due.profile] == TermType::ByClosing;
     }
 
@@ -50,7 +50,7 @@ private:
         return windowRulesOf(context_, calendar.code, dates::lastOfMonth(issued_.addMonths(months)));
     }
 
-    Books& books_;
+    BatchMemory& memory_;
     Context& context_;
     int customer_;
     int currency_;
@@ -60,21 +60,21 @@ private:
 };
 
 /// By due date, then in the order of the key.
-std::vector<db::Row> applicationsOf(Books& books, const DocumentKey& credit) {
-    if (const std::vector<db::Row>* atHand = books.rowsNamingAtHand(credit)) {
+std::vector<db::Row> applicationsOf(BatchMemory& memory, const DocumentKey& credit) {
+    if (const std::vector<db::Row>* atHand = memory.rowsNamingAtHand(credit)) {
         std::vector<db::Row> applications = *atHand;
         std::ranges::stable_sort(applications, {}, [](const db::Row& row) { return row[VENCIM.DocuFchVto]; });
         return applications;
     }
-    return rowsNaming(books.context, credit).orderBy(VENCIM.DocuFchVto).orderByKey().all();
+    return rowsNaming(memory.context, credit).orderBy(VENCIM.DocuFchVto).orderByKey().all();
 }
 
 } // namespace
 
-Decimal debitInWindow(Books& books, const db::Row& debit) {
-    Window window(books, debit);
+Decimal debitInWindow(BatchMemory& memory, const db::Row& debit) {
+    Window window(memory, debit);
     Decimal share;
-    for (const db::Row& row : books.dueRowsOf({debit[DOCUME.DocuTip], debit[DOCUME.DocuNro]})) {
+    for (const db::Row& row : memory.dueRowsOf({debit[DOCUME.DocuTip], debit[DOCUME.DocuNro]})) {
         const Due due = dueOf(row);
         if (window.goesByCalendar(due) ? window.calendarHolds(due) : window.plainlyHolds(due))
             share += row[VENCIM.DocuMonto] - std::min(row[VENCIM.DocuPagado], Decimal());
@@ -82,9 +82,9 @@ Decimal debitInWindow(Books& books, const db::Row& debit) {
     return share;
 }
 
-Decimal creditInWindow(Books& books, const db::Row& credit) {
-    const std::vector<db::Row> applications = applicationsOf(books, {credit[DOCUME.DocuTip], credit[DOCUME.DocuNro]});
-    Window window(books, credit);
+Decimal creditInWindow(BatchMemory& memory, const db::Row& credit) {
+    const std::vector<db::Row> applications = applicationsOf(memory, {credit[DOCUME.DocuTip], credit[DOCUME.DocuNro]});
+    Window window(memory, credit);
     // The earliest application decides by which window all of them are judged.
     const bool byCalendar = !applications.empty() && window.goesByCalendar(dueOf(applications.front()));
     Decimal share = credit[DOCUME.DocuTotal];

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "ground/db/row.hpp"
 
 // A customer's closing window is the stretch of due dates that the current statement covers: the month after a
@@ -8,9 +8,9 @@
 namespace noctar {
 
 /// The part of a debit that falls due inside the window.
-Decimal debitInWindow(Books& books, const db::Row& debit);
+Decimal debitInWindow(BatchMemory& memory, const db::Row& debit);
 
 /// A credit's total, less what it pays of instalments outside the window.
-Decimal creditInWindow(Books& books, const db::Row& credit);
+Decimal creditInWindow(BatchMemory& memory, const db::Row& credit);
 
 } // namespace noctar

@@ -16,22 +16,22 @@ constexpr Decimal settledBelow = 0.5_dec;
 constexpr int yearsAhead = 30;
 
 /// Paying a document of a capital folder is paying in capital.
-void postCapitalPayment(Books& books, const db::Row& paid, const DocumentKey& paying, Decimal amount) {
+void postCapitalPayment(BatchMemory& memory, const db::Row& paid, const DocumentKey& paying, Decimal amount) {
     if (amount <= 0 || paid[DOCUME.CarpTipo] != capitalFolder || !paying.beginsWithOneOf({u"PA", u"CC", u"DEVO"}))
         return;
     // Stored by now: a collection that the batch issues pays here once lowering its debits' pending has written it.
-    const QDate issued = books.context.db.from(DOCUME).key(paying.type, paying.number).value(DOCUME.DocuFchEmi);
-    postCapitalInstalment(books, {capitalFolder, paid[DOCUME.CarpNro]}, paying.isRefund() ? -amount : amount,
-                          issued.isValid() ? issued : books.context.clock.today(), paying);
+    const QDate issued = memory.context.db.from(DOCUME).key(paying.type, paying.number).value(DOCUME.DocuFchEmi);
+    postCapitalInstalment(memory, {capitalFolder, paid[DOCUME.CarpNro]}, paying.isRefund() ? -amount : amount,
+                          issued.isValid() ? issued : memory.context.clock.today(), paying);
 }
 
 /// The same payment seen from the other side: an invoice of a capital folder that uses up an earlier credit.
-void postCapitalInvoice(Books& books, const DocumentKey& credit, const DocumentKey& invoice, Decimal amount) {
+void postCapitalInvoice(BatchMemory& memory, const DocumentKey& credit, const DocumentKey& invoice, Decimal amount) {
     if (amount <= 0 || !invoice.isInvoice() || !credit.beginsWithOneOf({u"PA", u"CC"}))
         return;
-    const db::Row header = books.context.db.findOrBlank(DOCUME, invoice.type, invoice.number);
+    const db::Row header = memory.context.db.findOrBlank(DOCUME, invoice.type, invoice.number);
     if (header[DOCUME.CarpTipo] == capitalFolder)
-        postCapitalInstalment(books, {capitalFolder, header[DOCUME.CarpNro]}, amount, books.context.clock.today(),
+        postCapitalInstalment(memory, {capitalFolder, header[DOCUME.CarpNro]}, amount, memory.context.clock.today(),
                               invoice);
 }
 
@@ -65,18 +65,18 @@ void payWithholding(Context& context, const DocumentKey& debit, const Due& due, 
     }
 }
 
-Decimal applyToDebit(Books& books, const DocumentKey& debit, const DocumentKey& credit, const Due& due,
+Decimal applyToDebit(BatchMemory& memory, const DocumentKey& debit, const DocumentKey& credit, const Due& due,
                      Decimal amount) {
-    Context& context = books.context;
+    Context& context = memory.context;
     Due counted = due;
     if (const std::optional<db::Row> header = context.db.find(DOCUME, debit.type, debit.number)) {
         counted.date = std::max(due.date, (*header)[DOCUME.DocuFchEmi]);
         if (const Decimal owed = outstanding(rowsOf(context, debit)); owed < amount)
             amount = std::max(owed, Decimal());
-        postCapitalPayment(books, *header, credit, amount);
+        postCapitalPayment(memory, *header, credit, amount);
     }
     if (amount > 0) {
-        accumulate(books, dueRow(debit, credit, counted).set(VENCIM.DocuPagado, amount));
+        accumulate(memory, dueRow(debit, credit, counted).set(VENCIM.DocuPagado, amount));
         payWithholding(context, debit, due, amount);
     }
     return amount;
@@ -98,7 +98,7 @@ auto keyOf(const db::Row& row) {
 }
 
 /// Keeps a row just written among rows that the batch has at hand: as a new one, or added to the one that has its key.
-void keepWritten(Books& books, std::vector<db::Row>* atHand, const db::Row& row, bool inserted) {
+void keepWritten(BatchMemory& memory, std::vector<db::Row>* atHand, const db::Row& row, bool inserted) {
     if (!atHand)
         return;
     const auto place = std::ranges::lower_bound(*atHand, keyOf(row), {}, keyOf);
@@ -110,7 +110,7 @@ void keepWritten(Books& books, std::vector<db::Row>* atHand, const db::Row& row,
         place->markStored();
     } else {
         // They were not what the database holds after all.
-        books.forgetDueRows();
+        memory.forgetDueRows();
     }
 }
 
@@ -150,42 +150,43 @@ db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Du
                             {VENCIM.VencPlazCo, due.profile}});
 }
 
-void accumulate(Books& books, db::Row row) {
-    accumulated(books, row, books.context.db.insert(row));
+void accumulate(BatchMemory& memory, db::Row row) {
+    accumulated(memory, row, memory.context.db.insert(row));
 }
 
-void accumulated(Books& books, const db::Row& row, bool inserted) {
+void accumulated(BatchMemory& memory, const db::Row& row, bool inserted) {
     if (!inserted) {
-        books.context.db.from(VENCIM)
+        memory.context.db.from(VENCIM)
             .where(db::hasKey(VENCIM, row.key()))
             .update({{VENCIM.DocuMonto, VENCIM.DocuMonto + row[VENCIM.DocuMonto]},
                      {VENCIM.DocuPagado, VENCIM.DocuPagado + row[VENCIM.DocuPagado]}});
     }
-    keepWritten(books, books.dueRowsAtHand(ownerOf(row)), row, inserted);
-    keepWritten(books, books.rowsNamingAtHand(associatedOf(row)), row, inserted);
+    keepWritten(memory, memory.dueRowsAtHand(ownerOf(row)), row, inserted);
+    keepWritten(memory, memory.rowsNamingAtHand(associatedOf(row)), row, inserted);
     // A document's header read ahead says how many due dates named it then: a credit note writes some of its invoice's.
-    books.forgetAhead(ownerOf(row));
+    memory.forgetAhead(ownerOf(row));
 }
 
 bool isDebitType(const QString& type) {
     return DocumentKey{type}.beginsWithOneOf({u"FC", u"DC", u"DEVO"});
 }
 
-Decimal recordDue(Books& books, const DocumentKey& affected, const DocumentKey& applying, const Due& due,
+Decimal recordDue(BatchMemory& memory, const DocumentKey& affected, const DocumentKey& applying, const Due& due,
                   Decimal amount) {
     if (!applying.isNumbered())
         return amount;
-    Context& context = books.context;
+    Context& context = memory.context;
     const bool ownRow = affected.type == applying.type;
     if (!ownRow && (isDebitType(affected.type) || affected.isOrder()))
-        return applyToDebit(books, affected, applying, due, amount);
+        return applyToDebit(memory, affected, applying, due, amount);
 
     if (amount > 0) {
-        postCapitalPayment(books, context.db.findOrBlank(DOCUME, affected.type, affected.number), applying, amount);
-        postCapitalInvoice(books, affected, applying, amount);
+        postCapitalPayment(memory, context.db.findOrBlank(DOCUME, affected.type, affected.number), applying, amount);
+        postCapitalInvoice(memory, affected, applying, amount);
     }
     const db::Number& column = ownRow && !affected.isRefund() ? VENCIM.DocuMonto : VENCIM.DocuPagado;
-    accumulate(books, (ownRow ? dueRow(affected, applying, due) : dueRow(applying, affected, due)).set(column, amount));
+    accumulate(memory,
+               (ownRow ? dueRow(affected, applying, due) : dueRow(applying, affected, due)).set(column, amount));
     return amount;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "ground/db/database.hpp"
 #include "schema/document_key.hpp"
 #include "schema/receivables.hpp"
@@ -29,17 +29,17 @@ Decimal outstanding(const db::Query& rows);
 db::Row dueRow(const DocumentKey& owner, const DocumentKey& associated, const Due& due);
 /// Stores a new row, or adds its two amounts to the row that already has its key; and so in the rows that the batch
 /// has at hand of its document.
-void accumulate(Books& books, db::Row row);
+void accumulate(BatchMemory& memory, db::Row row);
 /// What accumulate() does once the row's insert has been tried, where it went with others: adds the amounts of a row
 /// that was not inserted to the row that has its key, and keeps the row among those that the batch has at hand.
-void accumulated(Books& books, const db::Row& row, bool inserted);
+void accumulated(BatchMemory& memory, const db::Row& row, bool inserted);
 
 /// Whether documents of this type are owed by the customer.
 bool isDebitType(const QString& type);
 
 /// Records a document's own due date, when both keys are of one type, or else applies one document to the other.
 /// Returns the amount recorded: an application to a debit is capped at what that debit still owes.
-Decimal recordDue(Books& books, const DocumentKey& affected, const DocumentKey& applying, const Due& due,
+Decimal recordDue(BatchMemory& memory, const DocumentKey& affected, const DocumentKey& applying, const Due& due,
                   Decimal amount);
 
 /// All that has been paid or credited through a document.

@@ -10,11 +10,11 @@
 namespace noctar {
 
 // A profile's terms are reference rows that no posting writes, and every sale of a batch asks for the same few.
-QString paymentClassOf(Books& books, int profile) {
-    const std::optional<db::Row>& terms = books.find(PERFIL, profile);
+QString paymentClassOf(BatchMemory& memory, int profile) {
+    const std::optional<db::Row>& terms = memory.find(PERFIL, profile);
     if (!terms)
         return {};
-    const std::optional<db::Row>& medium = books.find(KMPAG, (*terms)[PERFIL.MPagCod]);
+    const std::optional<db::Row>& medium = memory.find(KMPAG, (*terms)[PERFIL.MPagCod]);
     return medium ? (*medium)[KMPAG.MPagClase] : QString();
 }
 
@@ -32,8 +32,8 @@ bool hadDownPayment(Context& context, const DocumentKey& invoice, const db::Row&
 /// The due dates of one document, gathered line by line and turned into rows together, so that each is rounded once.
 class DueDatePlan {
 public:
-    DueDatePlan(Books& books, const PlannedDocument& document)
-        : books_(books), context_(books.context), document_(document) {}
+    DueDatePlan(BatchMemory& memory, const PlannedDocument& document)
+        : memory_(memory), context_(memory.context), document_(document) {}
 
     /// The headers of the invoices that the lines credit, each read once: every line of a credit note usually credits
     /// the same one, and nothing that plans them writes it.
@@ -68,7 +68,7 @@ private:
         std::optional<db::Row> header;
     };
 
-    Books& books_;
+    BatchMemory& memory_;
     Context& context_;
     const PlannedDocument& document_;
     std::vector<CreditedInvoice> invoices_;
@@ -163,10 +163,10 @@ const DueDatePlan::Profile& DueDatePlan::profile(int code) {
     if (!isNew)
         return profile;
 
-    profile.paymentClass = paymentClassOf(books_, code);
+    profile.paymentClass = paymentClassOf(memory_, code);
     // Without instalments the profile stands for one at sight, whatever its type.
-    if (const std::optional<db::Row>& terms = books_.find(PERFIL, code)) {
-        for (const db::Row& row : books_.findAll(PLAZOS, code)) {
+    if (const std::optional<db::Row>& terms = memory_.find(PERFIL, code)) {
+        for (const db::Row& row : memory_.findAll(PLAZOS, code)) {
             profile.type = (*terms)[PERFIL.PlazTip];
             profile.instalments.push_back({row[PLAZOS.PlazDias], row[PLAZOS.PlazPorcen]});
         }
@@ -188,8 +188,9 @@ const Statement& DueDatePlan::statement() {
 
 } // namespace
 
-std::vector<db::Row> planDueDates(Books& books, const PlannedDocument& document, std::span<const PlannedLine> lines) {
-    DueDatePlan plan(books, document);
+std::vector<db::Row> planDueDates(BatchMemory& memory, const PlannedDocument& document,
+                                  std::span<const PlannedLine> lines) {
+    DueDatePlan plan(memory, document);
     plan.readCreditedInvoices(lines);
     for (const PlannedLine& line : lines)
         plan.planLine(line);

@@ -25,9 +25,10 @@ struct PlannedDocument {
 /// due dates, or as payments of the invoice that it credits; a line that credits more than that invoice still owes is
 /// left unplanned. Lines share a row by date and due type, and each row is rounded once. The rows are for a caller that
 /// writes them with others and then completes each with accumulated().
-std::vector<db::Row> planDueDates(Books& books, const PlannedDocument& document, std::span<const PlannedLine> lines);
+std::vector<db::Row> planDueDates(BatchMemory& memory, const PlannedDocument& document,
+                                  std::span<const PlannedLine> lines);
 
 /// The class letter of a profile's payment medium; blank when it has none.
-QString paymentClassOf(Books& books, int profile);
+QString paymentClassOf(BatchMemory& memory, int profile);
 
 } // namespace noctar

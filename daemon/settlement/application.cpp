@@ -1,6 +1,6 @@
 #include "daemon/settlement/application.hpp"
 
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 #include "daemon/ledger/sales_entry.hpp"
 #include "daemon/receivables/balance.hpp"
 #include "daemon/receivables/due_rows.hpp"
@@ -50,12 +50,12 @@ Decimal payInstalments(std::span<const db::Row> rows, const DocumentKey& credit,
     return applied;
 }
 
-Decimal payDebit(Books& books, const DocumentKey& debit, Decimal pending, const DocumentKey& credit, QDate date,
+Decimal payDebit(BatchMemory& memory, const DocumentKey& debit, Decimal pending, const DocumentKey& credit, QDate date,
                  Decimal amount, std::vector<db::Row>& payments) {
-    Context& context = books.context;
+    Context& context = memory.context;
     // A copy: paying them adds rows to those that the batch has at hand.
     std::vector<db::Row> rows;
-    std::ranges::copy_if(books.dueRowsOf(debit), std::back_inserter(rows),
+    std::ranges::copy_if(memory.dueRowsOf(debit), std::back_inserter(rows),
                          [date](const db::Row& row) { return row[VENCIM.DocuFchVto] >= date; });
     std::span<const db::Row> payable(
         rows.begin(), std::ranges::find_if(rows, [date](const db::Row& row) { return row[VENCIM.DocuFchVto] > date; }));
@@ -101,15 +101,15 @@ void countCreditedQuantities(Context& context, const DocumentKey& debit, const D
 /// Accumulates the payments of a debit's instalments and writes the headers that they changed, with the rows of a
 /// document not yet offered. A single payment goes in the same statement as the rest; of several, the answer would not
 /// tell which one met a row with its key, which is then added to, so they go first, one by one.
-void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::Row* const> headers,
+void writePayments(BatchMemory& memory, std::vector<db::Row>& payments, std::span<db::Row* const> headers,
                    NewCashDocument* unoffered) {
-    db::Database& db = books.context.db;
+    db::Database& db = memory.context.db;
     std::vector<std::span<db::Row>> parts;
     const bool single = payments.size() == 1;
     if (single)
         parts.emplace_back(payments);
     else
-        std::ranges::for_each(payments, [&books](db::Row& payment) { accumulate(books, std::move(payment)); });
+        std::ranges::for_each(payments, [&memory](db::Row& payment) { accumulate(memory, std::move(payment)); });
     if (unoffered)
         std::ranges::copy(unoffered->parts(), std::back_inserter(parts));
     if (parts.empty()) {
@@ -121,16 +121,16 @@ void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::R
         changed.push_back(unoffered->ticket);
     // An instrument's number may be taken, which only the answer tells, unless it was free when its payment was read
     // and no instrument of the batch has it: one that another writer stores meanwhile fails the batch, which is then
-    // posted again sale by sale (Books::writeSaleRows()).
+    // posted again sale by sale (BatchMemory::writeSaleRows()).
     const NewInstrument* instrument = unoffered && unoffered->instrument ? &*unoffered->instrument : nullptr;
     const bool answerTells =
-        instrument && (!instrument->numberWasFree || books.hasInstrumentLike(instrument->instrument));
+        instrument && (!instrument->numberWasFree || memory.hasInstrumentLike(instrument->instrument));
     if (instrument)
-        books.noteInstrument(instrument->instrument);
-    std::vector<int> written = answerTells ? db.writeTogether(parts, changed) : books.writeSaleRows(parts, changed);
+        memory.noteInstrument(instrument->instrument);
+    std::vector<int> written = answerTells ? db.writeTogether(parts, changed) : memory.writeSaleRows(parts, changed);
     written.resize(parts.size());
     if (single)
-        accumulated(books, payments.front(), written.front() > 0);
+        accumulated(memory, payments.front(), written.front() > 0);
     if (unoffered)
         unoffered->written.assign(written.begin() + (single ? 1 : 0), written.end());
 }
@@ -139,11 +139,11 @@ void writePayments(Books& books, std::vector<db::Row>& payments, std::span<db::R
 /// else as read.
 class LockedHeader {
 public:
-    LockedHeader(Books& books, const DocumentKey& document, db::Row* issued) {
+    LockedHeader(BatchMemory& memory, const DocumentKey& document, db::Row* issued) {
         if (issued && DocumentKey{(*issued)[DOCUME.DocuTip], (*issued)[DOCUME.DocuNro]} == document)
             header_ = issued;
-        else if (!(header_ = books.headerAtHand(document)) &&
-                 (read_ = books.context.db.findForUpdate(DOCUME, document.type, document.number)))
+        else if (!(header_ = memory.headerAtHand(document)) &&
+                 (read_ = memory.context.db.findForUpdate(DOCUME, document.type, document.number)))
             header_ = &*read_;
     }
 
@@ -156,9 +156,9 @@ private:
     db::Row* header_ = nullptr;
 };
 
-Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
+Decimal settle(BatchMemory& memory, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
                NewCashDocument* document) {
-    Context& context = books.context;
+    Context& context = memory.context;
     db::Transaction transaction(context.db);
     Decimal applied;
     // The instalment's payment and both headers' new figures go in one write, which on a server is one round trip
@@ -171,10 +171,10 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
         if (&header != issued || document->isOffered())
             changed.push_back(&header);
     };
-    const LockedHeader debitHeader(books, debit, issued);
+    const LockedHeader debitHeader(memory, debit, issued);
     if (debitHeader) {
         const Decimal pending = (*debitHeader)[DOCUME.DocuPend];
-        applied = payDebit(books, debit, pending, credit, date, amount, payments);
+        applied = payDebit(memory, debit, pending, credit, date, amount, payments);
         if (pending - applied < 1) // less than one unit is written off
             setPending(*debitHeader, 0);
         else
@@ -183,11 +183,11 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
     }
     std::optional<LockedHeader> creditHeader;
     if (applied > 0) {
-        books.auditTrail.recordEvent(company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
-        if (creditHeader.emplace(books, credit, issued); *creditHeader)
+        memory.auditTrail.recordEvent(company::currentUser, "Cancel: " + spaced(debit) + " con " + joined(credit));
+        if (creditHeader.emplace(memory, credit, issued); *creditHeader)
             change(setPending(**creditHeader, (**creditHeader)[DOCUME.DocuPend] - applied));
     }
-    writePayments(books, payments, changed, document && !document->isOffered() ? document : nullptr);
+    writePayments(memory, payments, changed, document && !document->isOffered() ? document : nullptr);
     if (credit.isCreditNote())
         countCreditedQuantities(context, debit, credit);
     transaction.commit();
@@ -196,13 +196,14 @@ Decimal settle(Books& books, const DocumentKey& debit, const DocumentKey& credit
 
 } // namespace
 
-Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount) {
-    return settle(books, debit, credit, date, amount, nullptr);
+Decimal applyCredit(BatchMemory& memory, const DocumentKey& debit, const DocumentKey& credit, QDate date,
+                    Decimal amount) {
+    return settle(memory, debit, credit, date, amount, nullptr);
 }
 
-Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
-                    NewCashDocument& issued) {
-    return settle(books, debit, credit, date, amount, &issued);
+Decimal applyCredit(BatchMemory& memory, const DocumentKey& debit, const DocumentKey& credit, QDate date,
+                    Decimal amount, NewCashDocument& issued) {
+    return settle(memory, debit, credit, date, amount, &issued);
 }
 
 std::vector<std::span<db::Row>> NewCashDocument::parts() {
@@ -214,34 +215,34 @@ std::vector<std::span<db::Row>> NewCashDocument::parts() {
     return rows;
 }
 
-Decimal applyToOrders(Books& books, const DocumentKey& collection, std::span<const DocumentKey> orders) {
-    Context& context = books.context;
+Decimal applyToOrders(BatchMemory& memory, const DocumentKey& collection, std::span<const DocumentKey> orders) {
+    Context& context = memory.context;
     Decimal applied;
     for (const DocumentKey& order : orders) {
         for (const db::Row& listed : rowsNaming(context, order).orderByKey().all()) {
             const Decimal ordered = listed[VENCIM.VencOrden];
-            lowerPending(books, ownerOf(listed), ordered);
-            lowerPending(books, collection, ordered);
-            applied += recordDue(books, ownerOf(listed), collection, dueOf(listed), ordered);
+            lowerPending(memory, ownerOf(listed), ordered);
+            lowerPending(memory, collection, ordered);
+            applied += recordDue(memory, ownerOf(listed), collection, dueOf(listed), ordered);
         }
-        books.forgetHeader(order);
+        memory.forgetHeader(order);
         context.db.from(DOCUME).key(order.type, order.number).update({{DOCUME.DocuStatus, DocumentStatus::Settled}});
     }
     return applied;
 }
 
-void lowerPending(Books& books, const DocumentKey& document, Decimal amount) {
-    Context& context = books.context;
-    books.forgetHeader(document);
+void lowerPending(BatchMemory& memory, const DocumentKey& document, Decimal amount) {
+    Context& context = memory.context;
+    memory.forgetHeader(document);
     std::optional<db::Row> found = context.db.findForUpdate(DOCUME, document.type, document.number);
     if (!found)
         return;
     db::Row& header = *found;
     if (header[DOCUME.DocuStatus] == DocumentStatus::Unconfirmed) {
-        books.auditTrail.recordEvent(company::currentUser,
-                                     "Confirma y Cancela " + joined(document) + header[DOCUME.DocuComent]);
-        updateBalance(books, document);
-        postToSalesEntry(books, document);
+        memory.auditTrail.recordEvent(company::currentUser,
+                                      "Confirma y Cancela " + joined(document) + header[DOCUME.DocuComent]);
+        updateBalance(memory, document);
+        postToSalesEntry(memory, document);
     }
     context.db.update(setPending(
         header, prices::roundedToCurrency(context, header[DOCUME.DocuPend] - amount, header[DOCUME.DocuMoneda])));

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "daemon/settlement/instruments.hpp"
 #include "schema/document_key.hpp"
 
@@ -10,7 +10,8 @@ namespace noctar {
 /// Pays what a debit owes on a date out of a credit in the same currency, `amount` at most, and lowers the pending
 /// amount of both. A credit note that finds nothing owed on that date pays later instalments instead.
 /// Returns the part of the amount that was not applied.
-Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount);
+Decimal applyCredit(BatchMemory& memory, const DocumentKey& debit, const DocumentKey& credit, QDate date,
+                    Decimal amount);
 
 /// A cash document that the settlement has just issued: its header, which is at hand and locked, and the instrument of
 /// its first payment with its movement. Until they are offered to the database, the first credit that the document
@@ -31,15 +32,15 @@ struct NewCashDocument {
 
 /// As above, where one of the two is the document that the settlement has just issued: its header is kept up to date as
 /// it is written instead of read again, and the document is offered with the payment if it was not yet.
-Decimal applyCredit(Books& books, const DocumentKey& debit, const DocumentKey& credit, QDate date, Decimal amount,
-                    NewCashDocument& issued);
+Decimal applyCredit(BatchMemory& memory, const DocumentKey& debit, const DocumentKey& credit, QDate date,
+                    Decimal amount, NewCashDocument& issued);
 
 /// Applies a collection to the documents that some collection orders list, and marks the orders settled.
 /// Returns the amount applied, which the orders decide whatever the collection's total.
-Decimal applyToOrders(Books& books, const DocumentKey& collection, std::span<const DocumentKey> orders);
+Decimal applyToOrders(BatchMemory& memory, const DocumentKey& collection, std::span<const DocumentKey> orders);
 
 /// Lowers a document's pending amount. A document that was only recorded is first confirmed: from then on it counts in
 /// its customer's balance and in the journal.
-void lowerPending(Books& books, const DocumentKey& document, Decimal amount);
+void lowerPending(BatchMemory& memory, const DocumentKey& document, Decimal amount);
 
 } // namespace noctar

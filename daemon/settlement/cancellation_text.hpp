@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 
 // The comment of a credit note names the invoice that it cancels at fixed positions, and a refund reads it back.
 namespace noctar {

@@ -24,14 +24,14 @@ QString commentFor(const Ticket& ticket, const QString& trace, const QString& re
 }
 
 /// A refund owes its amount until credits are applied to it.
-void recordOwnDueDate(Books& books, const DocumentKey& refund, QDate date, Decimal amount) {
-    recordDue(books, refund, refund, {date}, -amount);
+void recordOwnDueDate(BatchMemory& memory, const DocumentKey& refund, QDate date, Decimal amount) {
+    recordDue(memory, refund, refund, {date}, -amount);
 }
 
-void countAndPost(Books& books, const Ticket& ticket, const DrawnNumber& drawn) {
-    markNumberUsed(books, drawn.document);
-    postCashDocument(books, drawn.document,
-                     entryOfDay(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier));
+void countAndPost(BatchMemory& memory, const Ticket& ticket, const DrawnNumber& drawn) {
+    markNumberUsed(memory, drawn.document);
+    postCashDocument(memory, drawn.document,
+                     entryOfDay(memory, Journal::Cash, ticket.date, drawn.branch, ticket.cashier));
 }
 
 /// The ticket's invoices for a collection, its credit notes for a refund.
@@ -91,18 +91,18 @@ db::Row headerOf(const Ticket& ticket, const CashDocument& wanted, const DrawnNu
 
 /// The header is what settles and posts the document keeps up to date instead of reading it again. A refund may give
 /// back an instrument that a collection took in, which it looks for first, so only a collection's goes with it.
-NewCashDocument newDocument(Books& books, const Ticket& ticket, const CashDocument& wanted, db::Row header,
+NewCashDocument newDocument(BatchMemory& memory, const Ticket& ticket, const CashDocument& wanted, db::Row header,
                             db::Row* ticketHeader) {
     const DocumentKey document{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
     NewCashDocument issued{
         .header = std::move(header), .instrument = std::nullopt, .written = {}, .ticket = ticketHeader};
     if (!document.isRefund() && !wanted.payments.empty())
-        issued.instrument = newInstrument(books, ticket, wanted.payments.front(), document);
+        issued.instrument = newInstrument(memory, ticket, wanted.payments.front(), document);
     return issued;
 }
 
-void offer(Books& books, NewCashDocument& document) {
-    document.written = books.context.db.insertTogether(document.parts());
+void offer(BatchMemory& memory, NewCashDocument& document) {
+    document.written = memory.context.db.insertTogether(document.parts());
 }
 
 /// A collection that pays nothing but the ticket's invoices, with one payment at most, goes in with its first payment
@@ -139,15 +139,15 @@ std::vector<DocumentKey> ordersGivenBack(const Ticket& ticket) {
 }
 
 /// Takes back all that a collection paid, and returns how much that was.
-Decimal unapply(Books& books, const DocumentKey& collection) {
-    Context& context = books.context;
+Decimal unapply(BatchMemory& memory, const DocumentKey& collection) {
+    Context& context = memory.context;
     Decimal total;
     for (const db::Row& row : rowsNaming(context, collection).orderByKey().forUpdate().all()) {
         const DocumentKey paid = ownerOf(row);
         total += row[VENCIM.DocuPagado];
         context.db.remove(row);
-        books.forgetDueRows();
-        books.forgetHeader(paid);
+        memory.forgetDueRows();
+        memory.forgetHeader(paid);
         context.db.from(DOCUME).key(paid.type, paid.number).update({{DOCUME.DocuStatus, DocumentStatus::Open}});
         recomputePending(context, paid);
     }
@@ -155,10 +155,10 @@ Decimal unapply(Books& books, const DocumentKey& collection) {
 }
 
 /// The refund is a copy of the collection's header.
-void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
-    Context& context = books.context;
+void refundWhole(BatchMemory& memory, const Ticket& ticket, db::Row header) {
+    Context& context = memory.context;
     const DocumentKey collection{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
-    const DrawnNumber drawn = drawDocumentNumber(books, refundType, 0);
+    const DrawnNumber drawn = drawDocumentNumber(memory, refundType, 0);
     const DocumentKey& refund = drawn.document;
     showProgress(context, refund, spaced(collection, 6));
 
@@ -170,29 +170,29 @@ void refundWhole(Books& books, const Ticket& ticket, db::Row header) {
                                        {DOCUME.DocuAfcFch, ticket.date},
                                        {DOCUME.DocuComent, commentFor(ticket, "/#", header[DOCUME.DocuComent])}})))
         throw NumberTaken(refund);
-    recordOwnDueDate(books, refund, ticket.date, header[DOCUME.DocuTotal]);
-    const Decimal owedAgain = unapply(books, collection);
-    recordDue(books, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
-    updateBalance(books, refund, owedAgain);
-    reverseMovements(books, collection, refund);
-    countAndPost(books, ticket, drawn);
+    recordOwnDueDate(memory, refund, ticket.date, header[DOCUME.DocuTotal]);
+    const Decimal owedAgain = unapply(memory, collection);
+    recordDue(memory, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
+    updateBalance(memory, refund, owedAgain);
+    reverseMovements(memory, collection, refund);
+    countAndPost(memory, ticket, drawn);
 }
 
 } // namespace
 
-IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashDocument& wanted,
+IssuedDocument issueCashDocument(BatchMemory& memory, const Ticket& ticket, const CashDocument& wanted,
                                  db::Row* ticketHeader) {
-    Context& context = books.context;
+    Context& context = memory.context;
     const std::vector<DocumentKey> counterparts = counterpartsOf(ticket, wanted);
     const DocumentKey affected = counterparts.empty() ? DocumentKey() : counterparts.front();
-    const DrawnNumber drawn = drawDocumentNumber(books, wanted.typeCode, ticket.branch);
+    const DrawnNumber drawn = drawDocumentNumber(memory, wanted.typeCode, ticket.branch);
     const DocumentKey& document = drawn.document;
     showProgress(context, document, targetText(affected, wanted.request.withLines));
 
     const Decimal total = wanted.request.amount.rounded(2);
-    const Entry entry = entryOfDay(books, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
+    const Entry entry = entryOfDay(memory, Journal::Cash, ticket.date, drawn.branch, ticket.cashier);
     NewCashDocument issued =
-        newDocument(books, ticket, wanted, headerOf(ticket, wanted, drawn, affected, entry), ticketHeader);
+        newDocument(memory, ticket, wanted, headerOf(ticket, wanted, drawn, affected, entry), ticketHeader);
     const std::size_t goWithHeader = issued.instrument ? 1 : 0;
     std::vector<MovedInstrument> instruments;
     // Once offered, the document is stored or its number was taken meanwhile; its first instrument is recorded as
@@ -201,26 +201,26 @@ IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashD
         if (!issued.isStored())
             throw NumberTaken(document);
         if (issued.instrument) {
-            instruments.insert(instruments.begin(), recordInstrument(books, ticket, wanted.payments.front(), document,
+            instruments.insert(instruments.begin(), recordInstrument(memory, ticket, wanted.payments.front(), document,
                                                                      *std::exchange(issued.instrument, std::nullopt),
                                                                      std::span(issued.written).subspan(1)));
         }
     };
     const bool goesInWithPayment = goesInWithItsFirstPayment(wanted, counterparts);
     if (!goesInWithPayment) {
-        offer(books, issued);
+        offer(memory, issued);
         recordOffered();
     }
     // A number just drawn names no movement and no due date yet: the document's instruments are those that it records
     // here, and what it pays the batch keeps.
-    books.startRowsNaming(document);
+    memory.startRowsNaming(document);
     if (document.isRefund())
-        recordOwnDueDate(books, document, ticket.date, total);
+        recordOwnDueDate(memory, document, ticket.date, total);
     const DocumentKey paidBy = payingCollection(context, affected);
     for (const Payment& payment : std::span(wanted.payments).subspan(goWithHeader))
-        instruments.push_back(recordInstrument(books, ticket, payment, document, paidBy));
+        instruments.push_back(recordInstrument(memory, ticket, payment, document, paidBy));
 
-    Decimal left = total - applyToOrders(books, document, wanted.orders);
+    Decimal left = total - applyToOrders(memory, document, wanted.orders);
     // Paying the orders lowers what the document has pending, in its stored header, which may be gone.
     bool atHand = true;
     if (!wanted.orders.empty()) {
@@ -233,28 +233,28 @@ IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashD
             break;
         const auto [debit, credit] =
             document.isRefund() ? std::pair(document, counterpart) : std::pair(counterpart, document);
-        left = atHand ? applyCredit(books, debit, credit, ticket.date, left, issued)
-                      : applyCredit(books, debit, credit, ticket.date, left);
+        left = atHand ? applyCredit(memory, debit, credit, ticket.date, left, issued)
+                      : applyCredit(memory, debit, credit, ticket.date, left);
     }
     if (goesInWithPayment) {
         if (!issued.isOffered()) // nothing was left to pay
-            offer(books, issued);
+            offer(memory, issued);
         recordOffered();
     }
     if (atHand)
-        updateBalance(books, document, issued.header, total - left);
+        updateBalance(memory, document, issued.header, total - left);
     context.person.showStatus({});
     if (atHand)
-        markNumberUsed(books, issued.header);
+        markNumberUsed(memory, issued.header);
     else
-        markNumberUsed(books, document);
+        markNumberUsed(memory, document);
     if (atHand)
-        postCashDocument(books, document, issued.header, entry, std::move(instruments));
+        postCashDocument(memory, document, issued.header, entry, std::move(instruments));
     return {document, left};
 }
 
-void refundReturnedOrders(Books& books, const Ticket& ticket) {
-    Context& context = books.context;
+void refundReturnedOrders(BatchMemory& memory, const Ticket& ticket) {
+    Context& context = memory.context;
     bool refunded = false;
     for (const DocumentKey& order : ordersGivenBack(ticket)) {
         // A collection that paid several of these orders is not found again once it has been taken back.
@@ -263,7 +263,7 @@ void refundReturnedOrders(Books& books, const Ticket& ticket) {
                                                       .key(collection.type, collection.number)
                                                       .with(DOCUME.DocuAdenda, DOCUME.DocuXML)
                                                       .first()) {
-            refundWhole(books, ticket, *header);
+            refundWhole(memory, ticket, *header);
             refunded = true;
         }
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "daemon/settlement/case_analysis.hpp"
 #include "daemon/settlement/ticket.hpp"
 
@@ -21,11 +21,11 @@ struct IssuedDocument {
 
 /// Numbers and stores a collection or refund with its instruments, applies it, and posts it to the customer's balance
 /// and the cash journal. The changes of the ticket's header, if it is given, may go in with the document's payment.
-IssuedDocument issueCashDocument(Books& books, const Ticket& ticket, const CashDocument& wanted,
+IssuedDocument issueCashDocument(BatchMemory& memory, const Ticket& ticket, const CashDocument& wanted,
                                  db::Row* ticketHeader = nullptr);
 
 /// Cancels, each by a refund, the collections that paid the orders which a ticket gives back; the documents that they
 /// paid are owed again. Throws Refusal when there is no such collection.
-void refundReturnedOrders(Books& books, const Ticket& ticket);
+void refundReturnedOrders(BatchMemory& memory, const Ticket& ticket);
 
 } // namespace noctar

@@ -1,7 +1,7 @@
 #include "daemon/settlement/instruments.hpp"
 
-#include "daemon/books/document_text.hpp"
-#include "daemon/books/refusal.hpp"
+#include "daemon/batch/document_text.hpp"
+#include "daemon/batch/refusal.hpp"
 #include "ground/db/database.hpp"
 #include "schema/customers.hpp"
 #include "schema/payments.hpp"
@@ -65,11 +65,11 @@ void advance(Context& context, db::Row& instrument, InstrumentStatus status) {
     context.db.update(instrument.add(OPFI.OpfiUltMov, 1).set(OPFI.OpfiUltSta, status));
 }
 
-std::optional<db::Row> instrumentGivenBack(Books& books, const Payment& payment, const DocumentKey& paidBy) {
-    if (std::optional<db::Row> collected = collectedInstrument(books, paidBy, payment))
+std::optional<db::Row> instrumentGivenBack(BatchMemory& memory, const Payment& payment, const DocumentKey& paidBy) {
+    if (std::optional<db::Row> collected = collectedInstrument(memory, paidBy, payment))
         return collected;
     std::optional<db::Row> namesake =
-        books.context.db.from(OPFI).key(payment.type, payment.number, payment.issuer).forUpdate().first();
+        memory.context.db.from(OPFI).key(payment.type, payment.number, payment.issuer).forUpdate().first();
     return namesake && isSameSum(*namesake, payment) ? namesake : std::nullopt;
 }
 
@@ -79,10 +79,10 @@ InstrumentStatus statusOf(const Payment& payment, const DocumentKey& document) {
     return document.isRefund() ? InstrumentStatus::PaidBack : InstrumentStatus::TakenIn;
 }
 
-db::Row instrumentRow(Books& books, const Ticket& ticket, const Payment& payment, InstrumentStatus status) {
-    Context& context = books.context;
+db::Row instrumentRow(BatchMemory& memory, const Ticket& ticket, const Payment& payment, InstrumentStatus status) {
+    Context& context = memory.context;
     // The settlement goes on to move the customer's balance, and the batch has locked the row for that.
-    const db::Row* customer = books.lockedCustomer(ticket.customer);
+    const db::Row* customer = memory.lockedCustomer(ticket.customer);
     return db::Row(OPFI,
                    {{OPFI.OpFiTipo, payment.type},
                     {OPFI.OpFiNro, payment.number},
@@ -116,20 +116,20 @@ db::Row movementRow(const db::Row& instrument, const DocumentKey& document) {
 }
 
 /// The movement that ties an instrument to a ticket's document, on the account of its status.
-db::Row movementOf(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
+db::Row movementOf(BatchMemory& memory, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
                    const db::Row& instrument, InstrumentStatus status) {
     return movementRow(instrument, document)
         .set({{OFMOV.OpFiMoviFe, ticket.date},
               {OFMOV.SisCod, systems::sales},
               {OFMOV.OpFiAsocEm, ticket.customer},
-              {OFMOV.Cod_imputa, instrumentAccount(books, status, payment.type, payment.currency, payment.issuer)}});
+              {OFMOV.Cod_imputa, instrumentAccount(memory, status, payment.type, payment.currency, payment.issuer)}});
 }
 
 /// An instrument recorded with its movement, as the document's journal posts it.
-MovedInstrument recorded(Books& books, const Ticket& ticket, const Payment& payment, const db::Row& instrument,
+MovedInstrument recorded(BatchMemory& memory, const Ticket& ticket, const Payment& payment, const db::Row& instrument,
                          const db::Row& movement) {
     if (const QString number = instrument[OPFI.OpFiNro]; number.startsWith(couponPrefix))
-        markCouponsUsed(books.context, number, payment.amount.abs(), ticket);
+        markCouponsUsed(memory.context, number, payment.amount.abs(), ticket);
     return {.type = instrument[OPFI.OpFiTipo],
             .number = instrument[OPFI.OpFiNro],
             .issuer = instrument[OPFI.OpFiEmitNr],
@@ -139,58 +139,59 @@ MovedInstrument recorded(Books& books, const Ticket& ticket, const Payment& paym
 }
 
 /// Ties an instrument as recorded to its document.
-MovedInstrument moved(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
+MovedInstrument moved(BatchMemory& memory, const Ticket& ticket, const Payment& payment, const DocumentKey& document,
                       const db::Row& instrument, InstrumentStatus status) {
-    db::Row movement = movementOf(books, ticket, payment, document, instrument, status);
-    recordMovement(books.context, movement);
-    return recorded(books, ticket, payment, instrument, movement);
+    db::Row movement = movementOf(memory, ticket, payment, document, instrument, status);
+    recordMovement(memory.context, movement);
+    return recorded(memory, ticket, payment, instrument, movement);
 }
 
 } // namespace
 
-MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
+MovedInstrument recordInstrument(BatchMemory& memory, const Ticket& ticket, const Payment& payment,
                                  const DocumentKey& document, const DocumentKey& paidBy) {
     const InstrumentStatus status = statusOf(payment, document);
     std::optional<db::Row> instrument;
     if (document.isRefund())
-        instrument = instrumentGivenBack(books, payment, paidBy);
+        instrument = instrumentGivenBack(memory, payment, paidBy);
     if (instrument) {
-        advance(books.context, *instrument, status);
+        advance(memory.context, *instrument, status);
     } else {
-        instrument = instrumentRow(books, ticket, payment, status);
-        books.noteInstrument(*instrument);
-        if (!books.context.db.insert(*instrument))
-            insertUnderFreeVariant(books.context, *instrument, payment);
+        instrument = instrumentRow(memory, ticket, payment, status);
+        memory.noteInstrument(*instrument);
+        if (!memory.context.db.insert(*instrument))
+            insertUnderFreeVariant(memory.context, *instrument, payment);
     }
-    return moved(books, ticket, payment, document, *instrument, status);
+    return moved(memory, ticket, payment, document, *instrument, status);
 }
 
-NewInstrument newInstrument(Books& books, const Ticket& ticket, const Payment& payment, const DocumentKey& collection) {
+NewInstrument newInstrument(BatchMemory& memory, const Ticket& ticket, const Payment& payment,
+                            const DocumentKey& collection) {
     const InstrumentStatus status = statusOf(payment, collection);
-    db::Row instrument = instrumentRow(books, ticket, payment, status);
-    db::Row movement = movementOf(books, ticket, payment, collection, instrument, status);
+    db::Row instrument = instrumentRow(memory, ticket, payment, status);
+    db::Row movement = movementOf(memory, ticket, payment, collection, instrument, status);
     return {
         .instrument = std::move(instrument), .movement = std::move(movement), .numberWasFree = payment.numberIsFree};
 }
 
-MovedInstrument recordInstrument(Books& books, const Ticket& ticket, const Payment& payment,
+MovedInstrument recordInstrument(BatchMemory& memory, const Ticket& ticket, const Payment& payment,
                                  const DocumentKey& collection, NewInstrument offered, std::span<const int> written) {
     const bool instrumentWritten = written[0] > 0;
     const bool movementWritten = written[1] > 0;
     if (instrumentWritten && movementWritten)
-        return recorded(books, ticket, payment, offered.instrument, offered.movement);
+        return recorded(memory, ticket, payment, offered.instrument, offered.movement);
     if (instrumentWritten)
         throw Refusal("Clave duplicada en OFMOV");
     // The number was taken. Its first movement was too, unless the instrument that has it has none: the one written
     // then names that instrument, and goes.
     if (movementWritten)
-        books.context.db.remove(offered.movement);
-    insertUnderFreeVariant(books.context, offered.instrument, payment);
-    return moved(books, ticket, payment, collection, offered.instrument, statusOf(payment, collection));
+        memory.context.db.remove(offered.movement);
+    insertUnderFreeVariant(memory.context, offered.instrument, payment);
+    return moved(memory, ticket, payment, collection, offered.instrument, statusOf(payment, collection));
 }
 
-void reverseMovements(Books& books, const DocumentKey& collection, const DocumentKey& refund) {
-    Context& context = books.context;
+void reverseMovements(BatchMemory& memory, const DocumentKey& collection, const DocumentKey& refund) {
+    Context& context = memory.context;
     for (const db::Row& movement : movementsOf(context, collection).orderByKey().all()) {
         std::optional<db::Row> instrument = lockedInstrument(context, movement);
         if (!instrument)
@@ -205,10 +206,10 @@ void reverseMovements(Books& books, const DocumentKey& collection, const Documen
     }
 }
 
-std::optional<db::Row> collectedInstrument(Books& books, const DocumentKey& collection, const Payment& payment) {
+std::optional<db::Row> collectedInstrument(BatchMemory& memory, const DocumentKey& collection, const Payment& payment) {
     if (!collection.isNumbered())
         return std::nullopt;
-    Context& context = books.context;
+    Context& context = memory.context;
     for (const db::Row& movement : movementsOf(context, collection).orderByKey().all()) {
         if (movement[OFMOV.OpFiTipo] != payment.type || stemOf(movement[OFMOV.OpFiNro]) != stemOf(payment.number))
             continue;
@@ -224,14 +225,14 @@ QString bankName(Context& context, int bank) {
 }
 
 // The accounts of the instruments are reference rows that no posting writes.
-Decimal instrumentAccount(Books& books, InstrumentStatus status, const QString& type, int currency, int bank,
+Decimal instrumentAccount(BatchMemory& memory, InstrumentStatus status, const QString& type, int currency, int bank,
                           const QString& bankAccount) {
     if (bank != 0 || !text::isBlank(bankAccount)) {
-        const std::optional<db::Row>& own = books.find(BANTSI, bank, bankAccount, type.left(4), status);
+        const std::optional<db::Row>& own = memory.find(BANTSI, bank, bankAccount, type.left(4), status);
         if (own && (*own)[BANTSI.ImpuCHEQ] != 0)
             return (*own)[BANTSI.ImpuCHEQ];
     }
-    const std::optional<db::Row>& byType = books.find(OFSTIM, status, type, currency);
+    const std::optional<db::Row>& byType = memory.find(OFSTIM, status, type, currency);
     return byType ? (*byType)[OFSTIM.OFSt_imput] : Decimal();
 }
 

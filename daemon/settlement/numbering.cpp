@@ -14,11 +14,11 @@ namespace {
 
 constexpr int typeCodeWidth = 5;
 
-int numberingBranch(Books& books, int branch) {
+int numberingBranch(BatchMemory& memory, int branch) {
     constexpr int aliasBranch = 100;
     constexpr int aliasedBranch = 99;
     if (branch <= 0)
-        return books.currentBranch();
+        return memory.currentBranch();
     return branch == aliasBranch ? aliasedBranch : branch;
 }
 
@@ -93,22 +93,22 @@ int firstFree(Context& context, const QString& type, KnownNumbers& known, int nu
 NumberTaken::NumberTaken(const DocumentKey& document)
     : Refusal(QString("Clave duplicada: %1 %2").arg(document.type).arg(document.number)) {}
 
-DrawnNumber drawDocumentNumber(Books& books, const QString& typeCode, int branch) {
-    Context& context = books.context;
-    branch = numberingBranch(books, branch);
+DrawnNumber drawDocumentNumber(BatchMemory& memory, const QString& typeCode, int branch) {
+    Context& context = memory.context;
+    branch = numberingBranch(memory, branch);
     bool authorisationSpent = false;
     // Locked from here, as counting the number will lock them anyway: the batch reads them once.
-    for (const numbering::Range& range : books.lockedRanges(typeCode, branch, context.clock.today())) {
+    for (const numbering::Range& range : memory.lockedRanges(typeCode, branch, context.clock.today())) {
         const std::optional<int> next = range.nextNumber();
         if (!next)
             continue;
         const QString type = (text::leftAligned(typeCode, typeCodeWidth) + range.series).trimmed();
         // A batch knows what its draws have read and what its postings have stored since.
-        KnownNumbers& known = books.knownNumbers(type);
+        KnownNumbers& known = memory.knownNumbers(type);
         const DocumentKey document{type, firstFree(context, type, known, lookedBack(range, *next), range.last)};
         if (range.contains(document.number)) {
             known.drawn.push_back(document.number);
-            books.reserveNumber(document);
+            memory.reserveNumber(document);
             return {document, branch};
         }
         authorisationSpent = range.authorisation > 0;
@@ -120,30 +120,30 @@ DrawnNumber drawDocumentNumber(Books& books, const QString& typeCode, int branch
 namespace {
 
 /// The ranges are those valid on the document's day, of its branch.
-void countNumber(Books& books, const DocumentKey& document, QDate day, int storedBranch) {
-    const int branch = numberingBranch(books, storedBranch);
+void countNumber(BatchMemory& memory, const DocumentKey& document, QDate day, int storedBranch) {
+    const int branch = numberingBranch(memory, storedBranch);
     const QString typeCode = document.type.left(typeCodeWidth).trimmed();
-    for (numbering::Range& range : books.lockedRanges(typeCode, branch, day)) {
+    for (numbering::Range& range : memory.lockedRanges(typeCode, branch, day)) {
         if (range.authorisation > 0 && range.contains(document.number))
-            books.countNumber(range, document.number);
+            memory.countNumber(range, document.number);
     }
 }
 
 } // namespace
 
-void markNumberUsed(Books& books, const DocumentKey& document) {
-    Context& context = books.context;
+void markNumberUsed(BatchMemory& memory, const DocumentKey& document) {
+    Context& context = memory.context;
     db::Transaction transaction(context.db);
     const std::optional<db::Row> header =
         context.db.from(DOCUME).key(document.type, document.number).select(DOCUME.DocuFchEmi, DOCUME.SucuCod).first();
-    countNumber(books, document, header ? (*header)[DOCUME.DocuFchEmi] : context.clock.today(),
+    countNumber(memory, document, header ? (*header)[DOCUME.DocuFchEmi] : context.clock.today(),
                 header ? (*header)[DOCUME.SucuCod] : 0);
     transaction.commit();
 }
 
-void markNumberUsed(Books& books, const db::Row& header) {
-    db::Transaction transaction(books.context.db);
-    countNumber(books, {header[DOCUME.DocuTip], header[DOCUME.DocuNro]}, header[DOCUME.DocuFchEmi],
+void markNumberUsed(BatchMemory& memory, const db::Row& header) {
+    db::Transaction transaction(memory.context.db);
+    countNumber(memory, {header[DOCUME.DocuTip], header[DOCUME.DocuNro]}, header[DOCUME.DocuFchEmi],
                 header[DOCUME.SucuCod]);
     transaction.commit();
 }

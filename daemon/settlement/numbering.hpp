@@ -1,6 +1,6 @@
 #pragma once
-#include "daemon/books/books.hpp"
-#include "daemon/books/refusal.hpp"
+#include "daemon/batch/batch_memory.hpp"
+#include "daemon/batch/refusal.hpp"
 #include "ground/core/context.hpp"
 #include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
@@ -30,13 +30,14 @@ struct DrawnNumber {
 
 /// Draws and reserves the first free number of a type. Branch 0 is this workstation's. Throws OutOfNumbers.
 /// The range's counter stays where it is until markNumberUsed() is told of the stored document. The caller stores the
-/// document under the number, or throws: in a batch the number counts as stored from here (Books::knownNumbers()).
-DrawnNumber drawDocumentNumber(Books& books, const QString& typeCode, int branch);
+/// document under the number, or throws: in a batch the number counts as stored from here
+/// (BatchMemory::knownNumbers()).
+DrawnNumber drawDocumentNumber(BatchMemory& memory, const QString& typeCode, int branch);
 
 /// Makes a stored document's number the last one used of the authorised ranges that contain it. The header is read as
 /// stored.
-void markNumberUsed(Books& books, const DocumentKey& document);
+void markNumberUsed(BatchMemory& memory, const DocumentKey& document);
 /// As above, with the document's header at hand.
-void markNumberUsed(Books& books, const db::Row& header);
+void markNumberUsed(BatchMemory& memory, const db::Row& header);
 
 } // namespace noctar

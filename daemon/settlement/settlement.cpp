@@ -1,6 +1,6 @@
 #include "daemon/settlement/settlement.hpp"
 
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 #include "daemon/receivables/due_rows.hpp"
 #include "daemon/settlement/application.hpp"
 #include "daemon/settlement/cash_document.hpp"
@@ -19,9 +19,9 @@ int settlementCurrency(int currency) {
 }
 
 /// What of a debit's own instalments falls due on a day.
-Decimal dueOn(Books& books, const DocumentKey& debit, QDate date) {
+Decimal dueOn(BatchMemory& memory, const DocumentKey& debit, QDate date) {
     Decimal due;
-    for (const db::Row& row : books.dueRowsOf(debit)) {
+    for (const db::Row& row : memory.dueRowsOf(debit)) {
         if (row[VENCIM.DocuFchVto] == date && row[VENCIM.DocuAsoNro] == debit.number &&
             text::withoutTrailingBlanks(row[VENCIM.DocuAsoTip]) == text::withoutTrailingBlanks(debit.type))
             due += row[VENCIM.DocuMonto];
@@ -29,7 +29,7 @@ Decimal dueOn(Books& books, const DocumentKey& debit, QDate date) {
     return due;
 }
 
-TicketSums sumsOf(Books& books, const Ticket& ticket) {
+TicketSums sumsOf(BatchMemory& memory, const Ticket& ticket) {
     TicketSums sums;
     const auto in = [&sums](int currency) -> CurrencySums& {
         return currency == nationalCurrency ? sums.national : sums.dollar;
@@ -39,7 +39,7 @@ TicketSums sumsOf(Books& books, const Ticket& ticket) {
             continue;
         in(document.currency).hasDocuments = true;
         in(document.currency).due +=
-            document.key.isCreditNote() ? -document.pending : dueOn(books, document.key, ticket.date);
+            document.key.isCreditNote() ? -document.pending : dueOn(memory, document.key, ticket.date);
     }
     for (const Payment& payment : ticket.payments) {
         if (payment.isForCollectionOrder() && documentNamedIn(payment.number).isCollectionOrder())
@@ -53,12 +53,12 @@ TicketSums sumsOf(Books& books, const Ticket& ticket) {
     return sums;
 }
 
-SettlementPlan planFor(Books& books, const TicketSums& sums, QDate date) {
+SettlementPlan planFor(BatchMemory& memory, const TicketSums& sums, QDate date) {
     // Most tickets convert nothing, and are spared reading the rates.
     std::optional<SettlementPlan> plan = planSettlement(sums, {});
     if (!plan) {
-        plan = planSettlement(sums, {books.convert(1, dollarCurrency, nationalCurrency, date, prices::latestBuying),
-                                     books.convert(1, dollarCurrency, nationalCurrency, date, prices::latestSelling)});
+        plan = planSettlement(sums, {memory.convert(1, dollarCurrency, nationalCurrency, date, prices::latestBuying),
+                                     memory.convert(1, dollarCurrency, nationalCurrency, date, prices::latestSelling)});
     }
     if (!plan)
         throw Refusal("Sin cotización del dólar");
@@ -115,12 +115,12 @@ void shareOrders(const Ticket& ticket, std::vector<CashDocument>& documents) {
 
 /// Issues the documents, the first with the changes of the ticket's header, and sets what the credit notes left of each
 /// refund against the collection of its currency. Returns the letters that this adds to the trace.
-QString issue(Books& books, const Ticket& ticket, const std::vector<CashDocument>& documents, db::Row& header) {
+QString issue(BatchMemory& memory, const Ticket& ticket, const std::vector<CashDocument>& documents, db::Row& header) {
     QHash<int, DocumentKey> collections;
     QMap<int, IssuedDocument> refunds;
     db::Row* ticketHeader = &header;
     for (const CashDocument& wanted : documents) {
-        const IssuedDocument issued = issueCashDocument(books, ticket, wanted, std::exchange(ticketHeader, nullptr));
+        const IssuedDocument issued = issueCashDocument(memory, ticket, wanted, std::exchange(ticketHeader, nullptr));
         if (issued.key.isRefund())
             refunds[wanted.currency] = issued;
         else
@@ -130,19 +130,19 @@ QString issue(Books& books, const Ticket& ticket, const std::vector<CashDocument
     for (const auto& [currency, refund] : refunds.asKeyValueRange()) {
         if (refund.unapplied > 0 && collections.contains(currency)) {
             trace += currency == nationalCurrency ? "x" : "y";
-            applyCredit(books, refund.key, collections[currency], ticket.date, refund.unapplied);
+            applyCredit(memory, refund.key, collections[currency], ticket.date, refund.unapplied);
         }
     }
     return trace;
 }
 
 /// Sets what is left of the ticket's credit notes against what is left of its invoices. Returns its trace letters.
-QString applyCreditNotes(Books& books, const Ticket& ticket) {
+QString applyCreditNotes(BatchMemory& memory, const Ticket& ticket) {
     // Each credit applied changes the pending amounts, of documents that the batch may have just issued.
-    const auto pendingOf = [&books](const DocumentKey& key) -> Decimal {
-        if (const db::Row* header = books.headerAtHand(key))
+    const auto pendingOf = [&memory](const DocumentKey& key) -> Decimal {
+        if (const db::Row* header = memory.headerAtHand(key))
             return (*header)[DOCUME.DocuPend];
-        return books.context.db.from(DOCUME).key(key.type, key.number).value(DOCUME.DocuPend);
+        return memory.context.db.from(DOCUME).key(key.type, key.number).value(DOCUME.DocuPend);
     };
     QString trace;
     for (const FiscalDocument& note : ticket.documents) {
@@ -151,7 +151,7 @@ QString applyCreditNotes(Books& books, const Ticket& ticket) {
             if (credit > 0 && invoice.key.isInvoice() && invoice.currency == note.currency &&
                 pendingOf(invoice.key) > 0) {
                 trace += "{";
-                credit = applyCredit(books, invoice.key, note.key, ticket.date, credit);
+                credit = applyCredit(memory, invoice.key, note.key, ticket.date, credit);
             }
         }
     }
@@ -160,18 +160,18 @@ QString applyCreditNotes(Books& books, const Ticket& ticket) {
 
 } // namespace
 
-void settleTicket(Books& books, db::Row& header, QDate date, std::vector<Payment> payments,
+void settleTicket(BatchMemory& memory, db::Row& header, QDate date, std::vector<Payment> payments,
                   std::vector<FiscalDocument> fiscalDocuments) {
-    const Ticket ticket = readTicket(books, header, date, std::move(payments), std::move(fiscalDocuments));
+    const Ticket ticket = readTicket(memory, header, date, std::move(payments), std::move(fiscalDocuments));
     if (ticket.branch == 0)
         return;
-    const TicketSums sums = sumsOf(books, ticket);
+    const TicketSums sums = sumsOf(memory, ticket);
     if (sums.returnsCollections()) {
-        refundReturnedOrders(books, ticket);
+        refundReturnedOrders(memory, ticket);
         return;
     }
 
-    const SettlementPlan plan = planFor(books, sums, date);
+    const SettlementPlan plan = planFor(memory, sums, date);
     std::vector<CashDocument> documents = documentsOf(plan);
     sharePayments(ticket, documents);
     shareOrders(ticket, documents);
@@ -182,8 +182,8 @@ void settleTicket(Books& books, db::Row& header, QDate date, std::vector<Payment
     };
     QString trace = plan.trace;
     observe(trace);
-    trace += issue(books, ticket, documents, header);
-    trace += applyCreditNotes(books, ticket);
+    trace += issue(memory, ticket, documents, header);
+    trace += applyCreditNotes(memory, ticket);
     observe(trace);
 }
 

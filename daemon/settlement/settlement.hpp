@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "daemon/settlement/ticket.hpp"
 #include "schema/document_key.hpp"
 
@@ -10,7 +10,7 @@ namespace noctar {
 /// the posting stores with the ticket's new status in one write. `header` is the ticket's row of KVENTA as the posting
 /// locked it, `payments` its rows of KPAGO and `fiscalDocuments` as fiscalDocumentsAgainst() gives them once they are
 /// posted. It runs inside the posting's transaction, and throws Refusal when the ticket cannot be settled whole.
-void settleTicket(Books& books, db::Row& header, QDate date, std::vector<Payment> payments,
+void settleTicket(BatchMemory& memory, db::Row& header, QDate date, std::vector<Payment> payments,
                   std::vector<FiscalDocument> fiscalDocuments);
 
 } // namespace noctar

@@ -72,11 +72,11 @@ std::vector<Payment> paymentsFrom(std::span<const db::Row> rows) {
     return payments;
 }
 
-Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments,
+Ticket readTicket(BatchMemory& memory, const db::Row& header, QDate date, std::vector<Payment> payments,
                   std::vector<FiscalDocument> documents) {
     const DocumentKey key{header[KVENTA.kventip], header[KVENTA.kvennro]};
-    const std::optional<db::Row>& session = books.find(KSESION, header[KVENTA.ksescod]);
-    const std::optional<db::Row>& workstation = books.find(LOGIN, header[KVENTA.LogiWkSt]);
+    const std::optional<db::Row>& session = memory.find(KSESION, header[KVENTA.ksescod]);
+    const std::optional<db::Row>& workstation = memory.find(LOGIN, header[KVENTA.LogiWkSt]);
     return Ticket{.key = key,
                   .date = date,
                   .stamp = header[KVENTA.kvenTimeSt],
@@ -88,8 +88,8 @@ Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<P
                   .observation = header[KVENTA.kvenobs],
                   .documents = std::move(documents),
                   .payments = std::move(payments),
-                  .lines = header[collectionLineCount(books.context.db)] > 0 ? collectionLinesOf(books.context, key)
-                                                                             : std::vector<CollectionLine>()};
+                  .lines = header[collectionLineCount(memory.context.db)] > 0 ? collectionLinesOf(memory.context, key)
+                                                                              : std::vector<CollectionLine>()};
 }
 
 std::vector<FiscalDocument> fiscalDocumentsAgainst(Context& context, const DocumentKey& ticket) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "ground/core/context.hpp"
 #include "ground/db/database.hpp"
 #include "ground/db/row.hpp"
@@ -75,7 +75,7 @@ std::vector<Payment> paymentsFrom(std::span<const db::Row> rows);
 /// which the posting read to see
 /// that it has some, and from its fiscal documents, which the posting read to post them first; its session and
 /// workstation are the ones that its fiscal documents named before it.
-Ticket readTicket(Books& books, const db::Row& header, QDate date, std::vector<Payment> payments,
+Ticket readTicket(BatchMemory& memory, const db::Row& header, QDate date, std::vector<Payment> payments,
                   std::vector<FiscalDocument> documents);
 
 /// The fiscal documents issued against a ticket, whatever their status.

@@ -17,14 +17,14 @@ costs::UnitCost inEachCurrency(int ownCurrency, const std::function<Decimal(int 
     return cost;
 }
 
-costs::UnitCost listPrice(Books& books, const CostRequest& request) {
-    return inEachCurrency(books.ownCurrency(request.product), [&](int currency) {
-        return priceOnDate(books, request.priceList, request.product, currency, request.date);
+costs::UnitCost listPrice(BatchMemory& memory, const CostRequest& request) {
+    return inEachCurrency(memory.ownCurrency(request.product), [&](int currency) {
+        return priceOnDate(memory, request.priceList, request.product, currency, request.date);
     });
 }
 
-costs::UnitCost replacementValue(Books& books, CostRequest request) {
-    const db::Row value = books.context.db.from(VREPO)
+costs::UnitCost replacementValue(BatchMemory& memory, CostRequest request) {
+    const db::Row value = memory.context.db.from(VREPO)
                               .key(request.product)
                               .where(VREPO.VRepoFech <= request.date)
                               .orderBy(db::descending(VREPO.VRepoFech))
@@ -32,8 +32,8 @@ costs::UnitCost replacementValue(Books& books, CostRequest request) {
                               .value_or(db::Row(VREPO));
     const Decimal amount = value[VREPO.VRepoImpo];
     if (amount > 0)
-        return inEachCurrency(books.ownCurrency(request.product), [&](int currency) {
-            return books.convert(amount, value[VREPO.VRepoMone], currency, request.date);
+        return inEachCurrency(memory.ownCurrency(request.product), [&](int currency) {
+            return memory.convert(amount, value[VREPO.VRepoMone], currency, request.date);
         });
 
     const bool recordedAsZero = value[VREPO.VRepoMone] > 0;
@@ -41,19 +41,19 @@ costs::UnitCost replacementValue(Books& books, CostRequest request) {
         request.fallback.value_or(recordedAsZero ? costs::CostCriterion::LastPurchase : costs::CostCriterion::Unknown);
     if (amount < 0 || request.criterion == costs::CostCriterion::Replacement)
         return {};
-    return unitCostUnder(books, request);
+    return unitCostUnder(memory, request);
 }
 
 } // namespace
 
-costs::UnitCost unitCostUnder(Books& books, const CostRequest& request) {
+costs::UnitCost unitCostUnder(BatchMemory& memory, const CostRequest& request) {
     switch (request.criterion) {
     case costs::CostCriterion::LastPurchase:
     case costs::CostCriterion::Average:
-    case costs::CostCriterion::Fifo: return costByCriterion(books, request.product, request.criterion, request.date);
-    case costs::CostCriterion::ListPrice: return listPrice(books, request);
-    case costs::CostCriterion::Production: return productionCost(books, request).value_or(costs::UnitCost{});
-    case costs::CostCriterion::Replacement: return replacementValue(books, request);
+    case costs::CostCriterion::Fifo: return costByCriterion(memory, request.product, request.criterion, request.date);
+    case costs::CostCriterion::ListPrice: return listPrice(memory, request);
+    case costs::CostCriterion::Production: return productionCost(memory, request).value_or(costs::UnitCost{});
+    case costs::CostCriterion::Replacement: return replacementValue(memory, request);
     case costs::CostCriterion::LastImport:
     case costs::CostCriterion::Unknown: break;
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "shop/costs/criterion.hpp"
 #include "shop/costs/unit_cost.hpp"
 
@@ -22,6 +22,6 @@ struct CostRequest {
 };
 
 /// What one unit of a product cost at a date under a criterion, unrounded; 0 when that gives no cost.
-costs::UnitCost unitCostUnder(Books& books, const CostRequest& request);
+costs::UnitCost unitCostUnder(BatchMemory& memory, const CostRequest& request);
 
 } // namespace noctar

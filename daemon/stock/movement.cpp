@@ -116,11 +116,11 @@ QString followAffected(db::Database& db, StockMovement& movement, Rank rank, con
     return orderKey;
 }
 
-costs::UnitCost completedCost(Books& books, const StockMovement& movement, int ownCurrency) {
+costs::UnitCost completedCost(BatchMemory& memory, const StockMovement& movement, int ownCurrency) {
     const auto givenOrConverted = [&](Decimal given, int currency) -> Decimal {
         if (given > 0)
             return given;
-        return movement.unitAmount > 0 ? books.convert(movement.unitAmount, movement.currency, currency, movement.date)
+        return movement.unitAmount > 0 ? memory.convert(movement.unitAmount, movement.currency, currency, movement.date)
                                        : 0;
     };
     costs::UnitCost cost{.national = givenOrConverted(movement.cost.national, nationalCurrency),
@@ -168,8 +168,8 @@ void noteLastPurchase(db::Database& db, const StockMovement& movement) {
 } // namespace
 
 void DocumentMovements::post(StockMovement movement) {
-    db::Database& db = books_.context.db;
-    const Product& named = books_.product(movement.product);
+    db::Database& db = memory_.context.db;
+    const Product& named = memory_.product(movement.product);
     const Subfamily& switches = named.subfamily;
     const bool isMultiple = !switches.stocked && switches.traded && named.multipleOf != 0 && !named.factor.isZero();
     if (!switches.stocked && !switches.costed && !isMultiple)
@@ -179,7 +179,7 @@ void DocumentMovements::post(StockMovement movement) {
     const Rank rank = switches.stocked ? rankOf(movement) : Rank::Unstocked;
     if (isMultiple)
         openMultiple(movement, named);
-    const Product& moved = books_.product(movement.product);
+    const Product& moved = memory_.product(movement.product);
     if (!moved.exists)
         return;
 
@@ -189,18 +189,18 @@ void DocumentMovements::post(StockMovement movement) {
     const QString orderKey = corrects ? followAffected(db, movement, rank, affected)
                                       : stemOfLines(movement.date, static_cast<int>(rank), movement.document.number) +
                                             text::number(movement.line, 3);
-    movement.cost = completedCost(books_, movement, books_.imputationCurrency(switches.stockAccount));
+    movement.cost = completedCost(memory_, movement, memory_.imputationCurrency(switches.stockAccount));
     movement.quantity = movement.quantity.rounded(STKMOV.StkMLogCan.scale());
     rows_.push_back(rowOf(movement, rank, orderKey));
     if (costs::canGiveCost(rows_.back()))
-        books_.forgetSearchesWithoutCost(movement.product);
+        memory_.forgetSearchesWithoutCost(movement.product);
 
     if (!corrects)
         noteLastPurchase(db, movement);
     if (moved.subfamily.byLots)
-        applyLotAllocations(books_.context, movement);
+        applyLotAllocations(memory_.context, movement);
     if (free && moved.subfamily.isReturnableCrate())
-        lendCrates(books_.context, movement);
+        lendCrates(memory_.context, movement);
     transaction.commit();
 }
 
@@ -211,13 +211,13 @@ const QString& DocumentMovements::stemOfLines(QDate date, int rank, int number) 
 }
 
 void DocumentMovements::store() {
-    books_.context.db.insert(rows_);
+    memory_.context.db.insert(rows_);
     rows_.clear();
 }
 
-void postStockMovement(Books& books, StockMovement movement) {
-    db::Transaction transaction(books.context.db);
-    DocumentMovements movements(books);
+void postStockMovement(BatchMemory& memory, StockMovement movement) {
+    db::Transaction transaction(memory.context.db);
+    DocumentMovements movements(memory);
     movements.post(std::move(movement));
     movements.store();
     transaction.commit();

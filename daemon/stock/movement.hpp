@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "schema/document_key.hpp"
 #include "schema/stock.hpp"
 #include "shop/costs/unit_cost.hpp"
@@ -27,7 +27,7 @@ struct StockMovement {
 /// line reads back the stock rows of its own document.
 class DocumentMovements {
 public:
-    explicit DocumentMovements(Books& books) : books_(books) {}
+    explicit DocumentMovements(BatchMemory& memory) : memory_(memory) {}
 
     void post(StockMovement movement);
     /// Writes the stock rows posted so far.
@@ -47,12 +47,12 @@ private:
         QString text;
     };
 
-    Books& books_;
+    BatchMemory& memory_;
     std::vector<db::Row> rows_;
     Stem stem_;
 };
 
 /// Posts the movement of one line as its subfamily asks, with its lots, pallets and returnable crates.
-void postStockMovement(Books& books, StockMovement movement);
+void postStockMovement(BatchMemory& memory, StockMovement movement);
 
 } // namespace noctar

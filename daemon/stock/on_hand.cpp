@@ -61,9 +61,9 @@ std::vector<int> depotsIn(db::Database& db, DepotRange range) {
 
 } // namespace
 
-costs::OnHand stockOnHand(Books& books, qint64 product, QDate day, DepotRange depots) {
-    Context& context = books.context;
-    if (!books.product(product).exists)
+costs::OnHand stockOnHand(BatchMemory& memory, qint64 product, QDate day, DepotRange depots) {
+    Context& context = memory.context;
+    if (!memory.product(product).exists)
         return {};
 
     // An inventory of the day itself serves only when there is no earlier one.
@@ -71,7 +71,7 @@ costs::OnHand stockOnHand(Books& books, qint64 product, QDate day, DepotRange de
     if (inventory.isNull())
         inventory = costs::lastInventoryBefore(context.db, day.addDays(1));
     if (inventory.isNull())
-        context.person.showStatus(text::number(product, 15) + ' ' + books.product(product).description);
+        context.person.showStatus(text::number(product, 15) + ' ' + memory.product(product).description);
 
     costs::OnHand total;
     for (const int depot : depotsIn(context.db, depots)) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "shop/costs/inventory.hpp"
 
 namespace noctar {
@@ -10,6 +10,6 @@ struct DepotRange {
 };
 
 /// The stock of a product at the close of a day: the last physical count and the movements since.
-costs::OnHand stockOnHand(Books& books, qint64 product, QDate day, DepotRange depots = {});
+costs::OnHand stockOnHand(BatchMemory& memory, qint64 product, QDate day, DepotRange depots = {});
 
 } // namespace noctar

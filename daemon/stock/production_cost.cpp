@@ -46,34 +46,34 @@ Decimal labourCost(Context& context, qint64 product, QDate version) {
 
 } // namespace
 
-std::optional<costs::UnitCost> productionCost(Books& books, const CostRequest& request) {
+std::optional<costs::UnitCost> productionCost(BatchMemory& memory, const CostRequest& request) {
     if (std::ranges::count(request.materialFor, request.product) > 0)
         return {};
     const bool dated = !request.formulaDate.isNull();
-    const BillOfMaterials bill = billOfMaterialsFor(books.context, request.product, 1,
+    const BillOfMaterials bill = billOfMaterialsFor(memory.context, request.product, 1,
                                                     dated ? request.formulaDate : request.date, BillDepth::OneLevel);
     if (bill.fault != BillOfMaterials::Fault::None)
         return {};
 
     const auto fromNational = [&](Decimal amount, int currency) {
-        return books.convert(amount, nationalCurrency, currency, dated ? request.formulaDate : bill.version);
+        return memory.convert(amount, nationalCurrency, currency, dated ? request.formulaDate : bill.version);
     };
     costs::UnitCost cost;
     for (const BillLine& line : bill.lines) {
         if (line.consumed <= 0)
             continue;
         const costs::UnitCost material =
-            unitCostUnder(books, requestFor(line, request, bill.version)) * line.costFactor;
+            unitCostUnder(memory, requestFor(line, request, bill.version)) * line.costFactor;
         if (material.national > 0)
             cost = cost + material * line.consumed;
     }
     if (request.withLabour) {
-        const Decimal labour = labourCost(books.context, request.product, bill.version);
+        const Decimal labour = labourCost(memory.context, request.product, bill.version);
         cost.national += labour;
         cost.dollars += fromNational(labour, dollarCurrency);
     }
     // Each material has an own currency of its own, so theirs cannot be added up.
-    const int ownCurrency = books.ownCurrency(request.product);
+    const int ownCurrency = memory.ownCurrency(request.product);
     cost.own = ownCurrency == dollarCurrency ? cost.dollars : fromNational(cost.national, ownCurrency);
     return cost;
 }

@@ -1,4 +1,4 @@
-#include "daemon/posting/batch_books.hpp"
+#include "daemon/posting/posting_batch.hpp"
 #include "daemon/stock/movement.hpp"
 #include "tools/demo/demo.hpp"
 
@@ -19,22 +19,22 @@ void addOpeningStock(const seed::Shop& shop) {
             .orderByKey()
             .all();
     db::Transaction transaction(shop.db());
-    noctar::BatchBooks batch(shop.context());
+    noctar::PostingBatch batch(shop.context());
     for (const int depot : shop.db().from(DEPOSI).values(DEPOSI.Cod_deposi)) {
         std::set<qint64> delivered;
         for (const db::Row& listed : goods) {
             if (!delivered.insert(listed[PRODPR.Cod_prod]).second)
                 continue;
             const Decimal price = listed[PRODPR.Precio_vig] / listed[PRODPR.Upre_venta];
-            noctar::postStockMovement(batch.books, {.system = systems::purchases,
-                                                    .document = {"FCOM", static_cast<int>(delivered.size())},
-                                                    .line = 1,
-                                                    .date = shop.today().addDays(-1),
-                                                    .depot = depot,
-                                                    .product = listed[PRODPR.Cod_prod],
-                                                    .quantity = unitsDelivered,
-                                                    .unitAmount = (price * costShareOfPrice).rounded(2),
-                                                    .currency = listed[LISTA.Cod_moneda]});
+            noctar::postStockMovement(batch.memory, {.system = systems::purchases,
+                                                     .document = {"FCOM", static_cast<int>(delivered.size())},
+                                                     .line = 1,
+                                                     .date = shop.today().addDays(-1),
+                                                     .depot = depot,
+                                                     .product = listed[PRODPR.Cod_prod],
+                                                     .quantity = unitsDelivered,
+                                                     .unitAmount = (price * costShareOfPrice).rounded(2),
+                                                     .currency = listed[LISTA.Cod_moneda]});
         }
     }
     batch.store();

@@ -1,4 +1,4 @@
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 #include "daemon/ledger/cash_entries.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/documents.hpp"
@@ -35,8 +35,9 @@ struct CashEntry : LedgerTest {
                           {OFMOV.Cod_imputa, currency == nationalCurrency ? cash : dollarCash}});
     }
     void post() {
-        inBatch(context,
-                [&](Books& books) { postCashDocument(books, key, entryOfDay(books, Journal::Cash, today, 1)); });
+        inBatch(context, [&](BatchMemory& memory) {
+            postCashDocument(memory, key, entryOfDay(memory, Journal::Cash, today, 1));
+        });
     }
 
     DocumentKey key;
@@ -110,9 +111,9 @@ TEST_F(CashEntry, CapitalIsPostedWhenPaidInAndNotedWhenGivenBack) {
     shop.product(300);
     shop.put(CARPTI, {{CARPTI.CarpTipo, "GECT"}, {CARPTI.CTiPrC1, 300}});
     shop.put(FOLDER, {{FOLDER.CarpTipo, "GECT"}, {FOLDER.CarpNro, 4}, {FOLDER.CarpCli, 77}});
-    inBatch(context, [&](Books& books) {
-        postCapitalInstalment(books, {"GECT", 4}, 150, today, {"CCDO AA", 42});
-        postCapitalInstalment(books, {"GECT", 4}, -50, today, {"DEVO AA", 1'234'567});
+    inBatch(context, [&](BatchMemory& memory) {
+        postCapitalInstalment(memory, {"GECT", 4}, 150, today, {"CCDO AA", 42});
+        postCapitalInstalment(memory, {"GECT", 4}, -50, today, {"DEVO AA", 1'234'567});
     });
 
     EXPECT_THAT(linesOf(Journal::Cash), ElementsAre(debit(sales, 150), credit(capitalSubscribers, 150),

@@ -1,4 +1,4 @@
-#include "daemon/books/refusal.hpp"
+#include "daemon/batch/refusal.hpp"
 #include "daemon/ledger/open_entries.hpp"
 #include "tests/daemon/ledger/ledger_test.hpp"
 
@@ -8,7 +8,8 @@ namespace {
 struct JournalEntry : LedgerTest {
     /// In a batch of its own.
     int open(Journal journal, int branch = 1, int user = 0, QDate date = today) {
-        return inBatch(context, [&](Books& books) { return entryOfDay(books, journal, date, branch, user).number; });
+        return inBatch(context,
+                       [&](BatchMemory& memory) { return entryOfDay(memory, journal, date, branch, user).number; });
     }
     /// Posts the lines, and credits sales with what they debit: no entry is written that does not balance.
     void post(std::vector<JournalLine> lines) {
@@ -21,7 +22,7 @@ struct JournalEntry : LedgerTest {
     /// In a batch of its own.
     void postUnbalanced(const std::vector<JournalLine>& lines) {
         const Entry entry{open(Journal::Cash), today};
-        inBatch(context, [&](Books& books) { postLines(books, entry, lines); });
+        inBatch(context, [&](BatchMemory& memory) { postLines(memory, entry, lines); });
     }
     JournalLine line(Decimal account, Decimal amount) { return common.posting(account, Side::Debit, amount); }
     /// The lines of the cash journal, without those that balanced them.
@@ -133,7 +134,7 @@ TEST_F(JournalEntry, KeepsWhatASalePostsOnlyWhenItBalancesWithinWhatItsLinesRoun
     OpenEntries& entries = batch.entries();
     for (const Case& each : cases) {
         OpenEntries::Savepoint sale(entries);
-        entries.post(batch.books(), entry, each.lines);
+        entries.post(batch.memory(), entry, each.lines);
         QString refused;
         try {
             sale.commit();
@@ -153,7 +154,7 @@ TEST_F(JournalEntry, AnEntryThatDoesNotBalanceIsNeverWritten) {
     const Entry entry{open(Journal::Cash), today};
     db::Transaction committed(db);
     TestBatch batch(context);
-    batch.entries().post(batch.books(), entry, {line(cash, 100)});
+    batch.entries().post(batch.memory(), entry, {line(cash, 100)});
     EXPECT_THROW(batch.entries().store(db), Refusal);
     committed.commit();
     EXPECT_EQ(db.from(LINAST).count() + db.from(COSAME).count(), 0);

@@ -54,12 +54,12 @@ struct LedgerTest : ShopTest {
             expectMonthlyTotalsOf(line);
     }
 
-    /// The books of the open batch, or of a new one: what its postings hold is written by written(), as the daemon
+    /// The memory of the open batch, or of a new one: what its postings hold is written by written(), as the daemon
     /// writes it when a batch ends.
-    Books& books() {
+    BatchMemory& memory() {
         if (!batch_)
             batch_ = std::make_unique<TestBatch>(context);
-        return batch_->books();
+        return batch_->memory();
     }
     /// Ends the open batch. What follows sees the rows as they are by then.
     void written() {

@@ -40,18 +40,18 @@ struct SalesEntry : LedgerTest {
                                  {DOCULI.DocuNetoLi, quantity * price}});
     }
     void bought(qint64 product, Decimal quantity, Decimal cost, QDate date = today) {
-        inBatch(context, [&](Books& books) {
-            postStockMovement(books, {.system = systems::purchases,
-                                      .document = {"FCOM", db.from(STKMOV).count() + 1},
-                                      .date = date,
-                                      .product = product,
-                                      .quantity = quantity,
-                                      .unitAmount = cost,
-                                      .currency = nationalCurrency});
+        inBatch(context, [&](BatchMemory& memory) {
+            postStockMovement(memory, {.system = systems::purchases,
+                                       .document = {"FCOM", db.from(STKMOV).count() + 1},
+                                       .date = date,
+                                       .product = product,
+                                       .quantity = quantity,
+                                       .unitAmount = cost,
+                                       .currency = nationalCurrency});
         });
     }
     void post() {
-        inBatch(context, [&](Books& books) { postToSalesEntry(books, key); });
+        inBatch(context, [&](BatchMemory& memory) { postToSalesEntry(memory, key); });
     }
 
     DocumentKey key{"", 1'234'566};
@@ -211,7 +211,7 @@ TEST_F(SalesEntry, KeepsAccountAndVatOfAProductThatLeftItsList) {
 TEST_F(SalesEntry, ChoosesAmongListsByTheEvidence) {
     shop.product(yerba).inList(seed::dollarList).price(3).vat(10).listed({{PRODPR.Lista_impu, 4102}});
     const auto chosen = [&](int customerList, int currency, Decimal rate) {
-        const SalesAccount found = salesAccountOf(books(), {yerba, 0, customerList, currency, rate, today});
+        const SalesAccount found = salesAccountOf(memory(), {yerba, 0, customerList, currency, rate, today});
         return std::pair(found.account.toInt(), found.doubtful);
     };
     EXPECT_EQ(chosen(0, dollarCurrency, 10), std::pair(4102, false));

@@ -1,6 +1,6 @@
 #include "tests/support/daemon/posting_test.hpp"
 
-#include "daemon/books/refusal.hpp"
+#include "daemon/batch/refusal.hpp"
 #include "ground/core/dates.hpp"
 #include "ground/db/sql.hpp"
 #include "schema/company.hpp"
@@ -136,14 +136,14 @@ TEST_F(Posting, ReferenceRowsReadTogetherAreFoundByTheirKeys) {
     db.insert(LOGIN, {{LOGIN.LogiWkSt, "CAJA7"}, {LOGIN.SucuCod, 3}});
     db.insert(LOGIN, {{LOGIN.LogiWkSt, "CAJA8"}, {LOGIN.SucuCod, 4}});
     TestBatch batch(context);
-    Books& books = batch.books();
+    BatchMemory& memory = batch.memory();
     int reads = 0;
     db.observe([&](std::string_view sql) { reads += QString::fromUtf8(sql).toLower().contains(R"(from "login")"); });
-    books.readByKeys(
+    memory.readByKeys(
         LOGIN, {{db::toValue(QString("CAJA7  "))}, {db::toValue(QString("CAJA8"))}, {db::toValue(QString("CAJA9"))}});
-    const std::optional<db::Row> seven = books.find(LOGIN, QString("CAJA7"));
-    const std::optional<db::Row> eight = books.find(LOGIN, QString("CAJA8 "));
-    const std::optional<db::Row> nine = books.find(LOGIN, QString("CAJA9"));
+    const std::optional<db::Row> seven = memory.find(LOGIN, QString("CAJA7"));
+    const std::optional<db::Row> eight = memory.find(LOGIN, QString("CAJA8 "));
+    const std::optional<db::Row> nine = memory.find(LOGIN, QString("CAJA9"));
     db.observe({});
 
     EXPECT_EQ(reads, 1);
@@ -196,7 +196,7 @@ TEST_F(Posting, ABatchWritesEachSaleAsItPostsIt) {
     EXPECT_THAT(audit(), Contains(HasText("Confirma: FCDOTAA      2")));
 }
 
-/// The rows that wait for the batch's end are read once, locked, and then only through the batch's books: a batch of
+/// The rows that wait for the batch's end are read once, locked, and then only through the batch's memory: a batch of
 /// more sales reads them no more often, and none of its statements writes them before the last sale's status is
 /// written.
 TEST_F(Posting, NothingInsideABatchReadsWhatItWritesWhenItEnds) {

@@ -1,6 +1,6 @@
 #include "tests/support/daemon/posting_test.hpp"
 
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 
 namespace noctar {
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/daemon/posting_test.hpp"
 
-#include "daemon/books/document_text.hpp"
+#include "daemon/batch/document_text.hpp"
 #include "daemon/stock/movement.hpp"
 #include "schema/company.hpp"
 #include "tests/support/daemon/batch.hpp"
@@ -431,14 +431,14 @@ TEST_F(ReadAhead, EachDocumentTakesItsCostsOnItsOwnDayFromOneSearchForTheBatch) 
     constexpr int mate = 102;
     shop.product(mate, "MATE");
     const auto bought = [&](qint64 product, Decimal cost, QDate date) {
-        inBatch(context, [&](Books& books) {
-            postStockMovement(books, {.system = systems::purchases,
-                                      .document = {"FCOM", db.from(STKMOV).count() + 1},
-                                      .date = date,
-                                      .product = product,
-                                      .quantity = 10,
-                                      .unitAmount = cost,
-                                      .currency = nationalCurrency});
+        inBatch(context, [&](BatchMemory& memory) {
+            postStockMovement(memory, {.system = systems::purchases,
+                                       .document = {"FCOM", db.from(STKMOV).count() + 1},
+                                       .date = date,
+                                       .product = product,
+                                       .quantity = 10,
+                                       .unitAmount = cost,
+                                       .currency = nationalCurrency});
         });
     };
     bought(yerba, 60, today.addDays(-5));
@@ -480,14 +480,14 @@ TEST_F(ReadAhead, TheMovementsOfTheInvoicesThatTheBatchHoldsCountTowardsTheCostS
     constexpr int mate = 102;
     shop.product(mate, "MATE");
     const auto moved = [&](const char* type, Decimal quantity, Decimal cost, QDate date) {
-        inBatch(context, [&](Books& books) {
-            postStockMovement(books, {.system = systems::purchases,
-                                      .document = {type, db.from(STKMOV).count() + 1},
-                                      .date = date,
-                                      .product = mate,
-                                      .quantity = quantity,
-                                      .unitAmount = cost,
-                                      .currency = nationalCurrency});
+        inBatch(context, [&](BatchMemory& memory) {
+            postStockMovement(memory, {.system = systems::purchases,
+                                       .document = {type, db.from(STKMOV).count() + 1},
+                                       .date = date,
+                                       .product = mate,
+                                       .quantity = quantity,
+                                       .unitAmount = cost,
+                                       .currency = nationalCurrency});
         });
     };
     moved("FCOM", 200, 5, today.addMonths(-2));

@@ -15,7 +15,7 @@ struct DatedPrice : ShopTest {
             asked.push_back(question);
             return answer;
         });
-        return priceOnDate(batch.books(), list, product, currency, date);
+        return priceOnDate(batch.memory(), list, product, currency, date);
     }
 
     std::vector<MissingPrice> asked;

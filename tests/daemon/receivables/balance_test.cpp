@@ -31,17 +31,18 @@ protected:
                                  {DOCUME.DocuPend, total}});
     }
     void owes(const Due& due, Decimal amount) {
-        inBatch(context, [&](Books& books) { recordDue(books, firstInvoice, firstInvoice, due, amount); });
+        inBatch(context, [&](BatchMemory& memory) { recordDue(memory, firstInvoice, firstInvoice, due, amount); });
     }
     Decimal pays(const Due& due, Decimal amount) {
-        return inBatch(context,
-                       [&](Books& books) { return recordDue(books, firstInvoice, firstCollection, due, amount); });
+        return inBatch(context, [&](BatchMemory& memory) {
+            return recordDue(memory, firstInvoice, firstCollection, due, amount);
+        });
     }
     Decimal debitInWindow(const db::Row& header) {
-        return inBatch(context, [&](Books& books) { return noctar::debitInWindow(books, header); });
+        return inBatch(context, [&](BatchMemory& memory) { return noctar::debitInWindow(memory, header); });
     }
     Decimal creditInWindow(const db::Row& header) {
-        return inBatch(context, [&](Books& books) { return noctar::creditInWindow(books, header); });
+        return inBatch(context, [&](BatchMemory& memory) { return noctar::creditInWindow(memory, header); });
     }
     seed::RowBuilder rule(int number) {
         return shop.put(CIEPAU, {{CIEPAU.CierCod, calendar}, {CIEPAU.CiePCod, number}});
@@ -52,7 +53,7 @@ protected:
                           {CIEFCH.CierFDay, day.day()}});
     }
     void count(const DocumentKey& key) {
-        inBatch(context, [&](Books& books) { updateBalance(books, key); });
+        inBatch(context, [&](BatchMemory& memory) { updateBalance(memory, key); });
     }
 };
 

@@ -30,9 +30,9 @@ class Planning : public PostingTest {
 protected:
     QStringList planned(std::initializer_list<PlannedLine> lines) {
         db.from(VENCIM).remove();
-        inBatch(context, [&](Books& books) {
-            for (db::Row& row : planDueDates(books, {firstInvoice, ana, today}, std::vector<PlannedLine>(lines)))
-                accumulate(books, std::move(row));
+        inBatch(context, [&](BatchMemory& memory) {
+            for (db::Row& row : planDueDates(memory, {firstInvoice, ana, today}, std::vector<PlannedLine>(lines)))
+                accumulate(memory, std::move(row));
         });
         return dueDates(firstInvoice);
     }

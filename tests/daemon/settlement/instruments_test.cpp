@@ -11,9 +11,9 @@ using testing::Each;
 TEST_F(Instruments, ARepeatedNumberAlwaysFindsAFreeVariant) {
     const Payment cheque{.type = paper::cheque, .number = "777", .issuer = 5, .currency = 1, .amount = 100};
     shop.put(DBBANC, {{DBBANC.Bco_cod, 5}, {DBBANC.Bco_des, "BANCO DEL SUR"}});
-    inBatch(context, [&](Books& books) {
+    inBatch(context, [&](BatchMemory& memory) {
         for (int number = 1; number <= 100; ++number)
-            recordInstrument(books, {.date = today, .customer = ana}, cheque, {"CCDO AA", number});
+            recordInstrument(memory, {.date = today, .customer = ana}, cheque, {"CCDO AA", number});
     });
 
     EXPECT_EQ(db.from(OPFI).where(OPFI.OpfiUltMov == 1).count(), 100);
@@ -128,10 +128,10 @@ TEST_F(Instruments, ABanksOwnAccountGoesBeforeThatOfTheType) {
     bankAccount(5, 1150);
     bankAccount(6, 0);
     TestBatch batch(context);
-    Books& books = batch.books();
-    EXPECT_EQ(instrumentAccount(books, InstrumentStatus::TakenIn, "CHEQDIF", 1, 5), 1150);
+    BatchMemory& memory = batch.memory();
+    EXPECT_EQ(instrumentAccount(memory, InstrumentStatus::TakenIn, "CHEQDIF", 1, 5), 1150);
     for (const int bank : {0, 6, 999'999})
-        EXPECT_EQ(instrumentAccount(books, InstrumentStatus::TakenIn, "CHEQ", 1, bank), seed::accounts::cheques);
+        EXPECT_EQ(instrumentAccount(memory, InstrumentStatus::TakenIn, "CHEQ", 1, bank), seed::accounts::cheques);
 }
 
 TEST_F(Instruments, ACouponIsUsedWhenItsWholeAmountIsPaid) {

@@ -17,11 +17,11 @@ protected:
     }
     /// Each in a batch of its own, which reads the ranges anew.
     DrawnNumber draw(const QString& type, int branch) {
-        return inBatch(context, [&](Books& books) { return drawDocumentNumber(books, type, branch); });
+        return inBatch(context, [&](BatchMemory& memory) { return drawDocumentNumber(memory, type, branch); });
     }
     DocumentKey draw() { return draw(collectionType, 0).document; }
     void count(const DocumentKey& document) {
-        inBatch(context, [&](Books& books) { markNumberUsed(books, document); });
+        inBatch(context, [&](BatchMemory& memory) { markNumberUsed(memory, document); });
     }
     QString refusal() {
         try {

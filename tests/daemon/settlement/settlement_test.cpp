@@ -80,8 +80,8 @@ TEST_F(Settlement, ACreditNoteSkipsAPaidInstalmentAndRemembersWhatItHasSpent) {
     post(sale().line(goods(500, nationalCurrency, 3)).paid(paper::cash, 100));
 
     TestBatch batch(context);
-    EXPECT_EQ(applyCredit(batch.books(), firstInvoice, firstNote, today, 250), 0);
-    EXPECT_EQ(applyCredit(batch.books(), firstInvoice, firstNote, today, 750), 600);
+    EXPECT_EQ(applyCredit(batch.memory(), firstInvoice, firstNote, today, 250), 0);
+    EXPECT_EQ(applyCredit(batch.memory(), firstInvoice, firstNote, today, 750), 600);
     batch.end();
     EXPECT_THAT(dueDates(firstInvoice),
                 ElementsAre("16/03/26 100", "16/03/26 -100 CCDO AA 1", "16/04/26 200", "16/04/26 -200 NCDOTAA 1",

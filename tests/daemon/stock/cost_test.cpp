@@ -14,8 +14,8 @@ using testing::Pair;
 
 struct Cost : StockTest {
     costs::UnitCost by(QStringView criterion, QStringView fallback = {}) {
-        return unitCostUnder(books(), {yerba, today, costs::costCriterion(criterion).value(),
-                                       costs::costCriterion(fallback), seed::pesoList});
+        return unitCostUnder(memory(), {yerba, today, costs::costCriterion(criterion).value(),
+                                        costs::costCriterion(fallback), seed::pesoList});
     }
     seed::RowBuilder count(int depot, QDate date, Decimal quantity, int state = 2) {
         return shop.put(INVFIS, {{INVFIS.Cod_deposi, depot},
@@ -41,7 +41,7 @@ struct Cost : StockTest {
                 post(sale(1, date));
         });
     }
-    Decimal onHand(QDate day, DepotRange depots = {}) { return stockOnHand(books(), yerba, day, depots).quantity; }
+    Decimal onHand(QDate day, DepotRange depots = {}) { return stockOnHand(memory(), yerba, day, depots).quantity; }
 };
 
 TEST_F(Cost, ByEveryCriterionOnOneHistory) {
@@ -80,7 +80,7 @@ TEST_F(Cost, TheStoredMovementsAloneGiveWhatTheBooksGive) {
         for (const costs::CostCriterion criterion : {LastPurchase, Average}) {
             costs::StoredMovements stored(context);
             const costs::UnitCost cost = costs::costByCriterion(stored, yerba, criterion, today);
-            EXPECT_EQ(cost, costByCriterion(books(), yerba, criterion, today)) << recomputed;
+            EXPECT_EQ(cost, costByCriterion(memory(), yerba, criterion, today)) << recomputed;
             const bool found = recomputed || criterion == LastPurchase; // our movements store no average
             EXPECT_EQ(cost.national > 0, found) << recomputed;
             EXPECT_EQ(cost.own, cost.dollars) << "the purchases are imputed to an account in dollars";
@@ -105,9 +105,9 @@ TEST_F(Cost, OfTheLastPurchasePassesOverWhatIsNone) {
     post(sale(-1, daysAgo(5)));
     EXPECT_EQ(by(u"UCOM"), pesos(14));
 
-    EXPECT_EQ(costByCriterion(books(), yerba, LastImport, today), pesos(12));
+    EXPECT_EQ(costByCriterion(memory(), yerba, LastImport, today), pesos(12));
     shop.put(TRASIE, {{TRASIE.RasiTip, "TINGA"}, {TRASIE.RasiNro, 2}, {TRASIE.CarpTipo, "CIMP"}});
-    EXPECT_EQ(costByCriterion(books(), yerba, LastImport, today), pesos(14));
+    EXPECT_EQ(costByCriterion(memory(), yerba, LastImport, today), pesos(14));
 }
 
 TEST_F(Cost, SearchGivesUpAfterSoManyMovements) {
@@ -127,7 +127,7 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
     post(purchase(1, 12, daysAgo(60)));
     sellMany(2000, today);
     TestBatch firstBatch(context);
-    Books& first = firstBatch.books();
+    BatchMemory& first = firstBatch.memory();
     EXPECT_EQ(costByCriterion(first, yerba, LastPurchase, today), costs::UnitCost{})
         << "it gave up among today's sales";
     EXPECT_EQ(costByCriterion(first, yerba, LastImport, today), costs::UnitCost{});
@@ -141,7 +141,7 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
         return db.statementCount() - before;
     };
     TestBatch secondBatch(context);
-    Books& second = secondBatch.books();
+    BatchMemory& second = secondBatch.memory();
     second.startFrom(first.costlessSearches(true));
     second.recomputesCosts(); // the preferences, which every batch reads once
     for (const costs::CostCriterion criterion : {LastPurchase, Average}) {
@@ -160,7 +160,7 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
         << "another day is another search";
 
     TestBatch takenBackBatch(context);
-    Books& takenBack = takenBackBatch.books();
+    BatchMemory& takenBack = takenBackBatch.memory();
     takenBack.startFrom(second.costlessSearches(false));
     EXPECT_FALSE(takenBack.searchedWithoutCost(yerba, today.addDays(1), lastPurchase))
         << "what a batch taken back found is forgotten with it";
@@ -170,7 +170,7 @@ TEST_F(Cost, SearchThatGaveUpIsNotDoneAgainUntilSomethingCanGiveACost) {
     EXPECT_TRUE(takenBack.searchedWithoutCost(yerba, today, lastPurchase));
 
     TestBatch buyingBatch(context);
-    Books& buying = buyingBatch.books();
+    BatchMemory& buying = buyingBatch.memory();
     buying.startFrom(second.costlessSearches(true));
     postStockMovement(buying, movement(systems::sales, "FCDOTAA", 1, 99)); // a customer's return, which is no purchase
     EXPECT_TRUE(buying.searchedWithoutCost(yerba, today, lastPurchase));
@@ -185,7 +185,7 @@ TEST_F(Cost, OfABatchTakesTwoStatementsWhateverTheReturnsSinceThePurchase) {
     for (const int cost : {97, 98, 99})
         post(movement(systems::sales, "FCDOTAA", 1, cost)); // customers' returns today, which are no purchases
     TestBatch searchingBatch(context);
-    Books& searching = searchingBatch.books();
+    BatchMemory& searching = searchingBatch.memory();
     searching.recomputesCosts(); // the preferences, which every batch reads once
     const qint64 before = db.statementCount();
     EXPECT_THAT(costByCriterion(searching, std::vector<qint64>{yerba}, LastPurchase, today),
@@ -197,10 +197,10 @@ TEST_F(Cost, SearchThatFoundNoCostAmongFewMovementsIsNotDoneAgain) {
     sellMany(20, today);
     const std::vector<qint64> alone{yerba};
     TestBatch firstBatch(context);
-    Books& first = firstBatch.books();
+    BatchMemory& first = firstBatch.memory();
     EXPECT_THAT(costByCriterion(first, alone, LastPurchase, today), ElementsAre(Pair(yerba, costs::UnitCost{})));
     TestBatch secondBatch(context);
-    Books& second = secondBatch.books();
+    BatchMemory& second = secondBatch.memory();
     second.startFrom(first.costlessSearches(true));
     second.recomputesCosts();
     const qint64 before = db.statementCount();
@@ -211,7 +211,7 @@ TEST_F(Cost, SearchThatFoundNoCostAmongFewMovementsIsNotDoneAgain) {
 TEST_F(Cost, SearchOfAProductWithoutARecentPurchaseFindsAnOlderOneBeforeItGivesUp) {
     post(purchase(1, 12, daysAgo(60)));
     sellMany(100, today);
-    Books& searching = books();
+    BatchMemory& searching = memory();
     EXPECT_EQ(costByCriterion(searching, yerba, LastPurchase, today), pesos(12));
     EXPECT_FALSE(searching.searchedWithoutCost(yerba, today, LastPurchase));
 }
@@ -255,12 +255,12 @@ TEST_F(Cost, OfSeveralProductsAtOnceIsWhatEachAloneWouldGet) {
     post(of(mate, sale(1, daysAgo(2))));
 
     const std::vector<qint64> products{yerba, tea, mate, coffee};
-    EXPECT_THAT(costByCriterion(books(), products, LastPurchase, today),
+    EXPECT_THAT(costByCriterion(memory(), products, LastPurchase, today),
                 ElementsAre(Pair(yerba, pesos(12)), Pair(tea, pesos(9)), Pair(mate, pesos(5)),
                             Pair(coffee, costs::UnitCost{})));
 
     db.from(STKMOV).where(STKMOV.Cod_prod == yerba).update({{STKMOV.StkMCMNPon, STKMOV.StkMNro * 10}});
-    EXPECT_THAT(costByCriterion(books(), products, Average, today),
+    EXPECT_THAT(costByCriterion(memory(), products, Average, today),
                 ElementsAre(Pair(yerba, costs::UnitCost{.national = 30}), Pair(tea, costs::UnitCost{}),
                             Pair(mate, costs::UnitCost{}), Pair(coffee, costs::UnitCost{})))
         << "the return is placed before that date's purchases";
@@ -272,9 +272,9 @@ TEST_F(Cost, FifoTakesTheNewestPurchasesAndValuesTheUncoveredRestAtNothing) {
     post(purchase(20, 10, today.addMonths(-1)));
     post(sale(-7, daysAgo(3)));
     post(purchase(10, 10, daysAgo(2)));
-    EXPECT_EQ(costs::newestPurchasesCost(books(), yerba, today, 40), pesos(9.5_dec));
-    EXPECT_EQ(costs::newestPurchasesCost(books(), yerba, today, 100), pesos(7));
-    EXPECT_EQ(costs::newestPurchasesCost(books(), yerba, today, -1), pesos(10));
+    EXPECT_EQ(costs::newestPurchasesCost(memory(), yerba, today, 40), pesos(9.5_dec));
+    EXPECT_EQ(costs::newestPurchasesCost(memory(), yerba, today, 100), pesos(7));
+    EXPECT_EQ(costs::newestPurchasesCost(memory(), yerba, today, -1), pesos(10));
 }
 
 TEST_F(Cost, AverageRestartsAtTheLastPurchaseOnceStockRunsOut) {
@@ -303,7 +303,7 @@ TEST_F(Cost, StockIsCountedFromTheLastInventory) {
     count(2, daysAgo(8), 100);
     EXPECT_EQ(onHand(today), 17) << "depot 2 is not on record";
     EXPECT_EQ(onHand(today, {2, 2}), 100);
-    EXPECT_EQ(stockOnHand(books(), 555, today), costs::OnHand{});
+    EXPECT_EQ(stockOnHand(memory(), 555, today), costs::OnHand{});
 
     shop.salesDepot(2);
     count(1, daysAgo(7), 15, 4);

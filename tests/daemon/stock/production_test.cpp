@@ -37,7 +37,7 @@ struct Production : StockTest {
     std::optional<costs::UnitCost> cost(CostRequest request = {}) {
         request.product = pie;
         request.date = today;
-        return productionCost(books(), request);
+        return productionCost(memory(), request);
     }
 
     void employ(int person, QDate left = {}) {

@@ -23,12 +23,12 @@ struct StockTest : ShopTest {
     static costs::UnitCost pesos(Decimal amount) { return {amount, amount, amount / 40}; }
 
     /// Each use sees the rows as they are by then.
-    /// The books of a batch of their own, which the next use ends: each use sees the rows as they are by then.
-    Books& books() {
+    /// The memory of a batch of their own, which the next use ends: each use sees the rows as they are by then.
+    BatchMemory& memory() {
         if (batch_)
             batch_->end();
         batch_.emplace(context);
-        return batch_->books();
+        return batch_->memory();
     }
 
     StockMovement movement(const QString& system, const QString& type, Decimal quantity, Decimal unitAmount,
@@ -53,7 +53,7 @@ struct StockTest : ShopTest {
 
     /// Gives the row that it stored, or a blank one.
     db::Row post(const StockMovement& movement) {
-        postStockMovement(books(), movement);
+        postStockMovement(memory(), movement);
         return db.from(STKMOV)
             .key(movement.system, movement.document.type, movement.document.number)
             .first()

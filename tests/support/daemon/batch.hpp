@@ -1,10 +1,10 @@
 #pragma once
-#include "daemon/posting/batch_books.hpp"
+#include "daemon/posting/posting_batch.hpp"
 #include "ground/db/database.hpp"
 
 #include <type_traits>
 
-/// A batch of postings as the daemon opens one, for a test to write through the books as the daemon does: what the
+/// A batch of postings as the daemon opens one, for a test to write through its memory as the daemon does: what the
 /// postings keep for the batch's end is written, and the transaction committed, by end(). A batch left without it is
 /// taken back.
 class TestBatch {
@@ -12,7 +12,7 @@ public:
     explicit TestBatch(Context& context, noctar::MissingPriceSource missingPrices = {})
         : transaction_(context.db), batch_(context, std::move(missingPrices)) {}
 
-    noctar::Books& books() { return batch_.books; }
+    noctar::BatchMemory& memory() { return batch_.memory; }
     noctar::OpenEntries& entries() { return batch_.entries; }
 
     void end() {
@@ -22,18 +22,18 @@ public:
 
 private:
     db::Transaction transaction_;
-    noctar::BatchBooks batch_;
+    noctar::PostingBatch batch_;
 };
 
-/// Runs `post` with the books of a batch of its own, which it ends, and gives what `post` gives.
+/// Runs `post` with the memory of a batch of its own, which it ends, and gives what `post` gives.
 template <class Post>
 auto inBatch(Context& context, Post&& post) {
     TestBatch batch(context);
-    if constexpr (std::is_void_v<std::invoke_result_t<Post, noctar::Books&>>) {
-        post(batch.books());
+    if constexpr (std::is_void_v<std::invoke_result_t<Post, noctar::BatchMemory&>>) {
+        post(batch.memory());
         batch.end();
     } else {
-        auto result = post(batch.books());
+        auto result = post(batch.memory());
         batch.end();
         return result;
     }

@@ -1,7 +1,7 @@
 #include "tools/bench/large_shop/large_shop.hpp"
 
-#include "daemon/posting/batch_books.hpp"
 #include "daemon/posting/posting.hpp"
+#include "daemon/posting/posting_batch.hpp"
 #include "daemon/stock/movement.hpp"
 #include "pos/till/options.hpp"
 #include "schema/documents.hpp"
@@ -179,16 +179,16 @@ void LargeShop::addPurchases() {
 /// A week ago, so that the sales have a cost.
 void LargeShop::buyBestSellers() {
     db::Transaction transaction(db);
-    noctar::BatchBooks batch(context);
+    noctar::PostingBatch batch(context);
     for (int product = 1; product <= bestSellers; ++product) {
-        noctar::postStockMovement(batch.books, {.system = systems::purchases,
-                                                .document = {"FCOM", product},
-                                                .date = clock.today().addDays(-7),
-                                                .depot = seed::mainBranch,
-                                                .product = product,
-                                                .quantity = 1000,
-                                                .unitAmount = 60,
-                                                .currency = nationalCurrency});
+        noctar::postStockMovement(batch.memory, {.system = systems::purchases,
+                                                 .document = {"FCOM", product},
+                                                 .date = clock.today().addDays(-7),
+                                                 .depot = seed::mainBranch,
+                                                 .product = product,
+                                                 .quantity = 1000,
+                                                 .unitAmount = 60,
+                                                 .currency = nationalCurrency});
     }
     batch.store();
     transaction.commit();

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 #include "ground/core/clock.hpp"
 #include "schema/document_key.hpp"
 #include "tools/scratch/scratch_database.hpp"
@@ -96,7 +96,7 @@ private:
     int productsSold_ = bestSellers;
     int copiesMade_ = 0;
     /// As the daemon keeps them from one pass to the next.
-    noctar::Books::CostlessSearches costlessSearches_;
+    noctar::BatchMemory::CostlessSearches costlessSearches_;
 };
 
 } // namespace bench

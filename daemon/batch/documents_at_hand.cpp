@@ -1,6 +1,6 @@
-#include "daemon/books/documents_at_hand.hpp"
+#include "daemon/batch/documents_at_hand.hpp"
 
-#include "daemon/books/map_key.hpp"
+#include "daemon/batch/map_key.hpp"
 
 #include "ground/db/database.hpp"
 #include "schema/documents.hpp"

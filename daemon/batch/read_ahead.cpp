@@ -1,6 +1,6 @@
-#include "daemon/books/read_ahead.hpp"
+#include "daemon/batch/read_ahead.hpp"
 
-#include "daemon/books/map_key.hpp"
+#include "daemon/batch/map_key.hpp"
 
 namespace noctar {
 

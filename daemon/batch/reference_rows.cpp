@@ -1,4 +1,4 @@
-#include "daemon/books/reference_rows.hpp"
+#include "daemon/batch/reference_rows.hpp"
 
 #include "ground/db/database.hpp"
 #include "schema/company.hpp"

@@ -1,6 +1,6 @@
-#include "daemon/books/locked_customers.hpp"
+#include "daemon/batch/locked_customers.hpp"
 
-#include "daemon/books/kept_entries.hpp"
+#include "daemon/batch/kept_entries.hpp"
 #include "ground/db/database.hpp"
 #include "schema/company.hpp"
 #include "schema/customers.hpp"

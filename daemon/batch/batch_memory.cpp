@@ -1,4 +1,4 @@
-#include "daemon/books/books.hpp"
+#include "daemon/batch/batch_memory.hpp"
 
 namespace noctar {
 
@@ -11,21 +11,22 @@ db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> do
     return any;
 }
 
-Books::Books(Context& world, OpenEntries& entries, MissingPriceSource missingPrices, SaleWrites saleWrites)
+BatchMemory::BatchMemory(Context& world, OpenEntries& entries, MissingPriceSource missingPrices, SaleWrites saleWrites)
     : context(world), entries_(entries), saleWrites_(saleWrites), missingPrices_(std::move(missingPrices)) {
     auditTrail.keepUntilStored();
 }
 
-std::vector<int> Books::writeSaleRows(std::span<const std::span<db::Row>> inserts, std::span<db::Row* const> updates) {
+std::vector<int> BatchMemory::writeSaleRows(std::span<const std::span<db::Row>> inserts,
+                                            std::span<db::Row* const> updates) {
     return saleWrites_ == SaleWrites::Sent ? context.db.sendTogether(inserts, updates)
                                            : context.db.writeTogether(inserts, updates);
 }
 
-UnitPrice Books::askPrice(const MissingPrice& question) const {
+UnitPrice BatchMemory::askPrice(const MissingPrice& question) const {
     return missingPrices_ ? missingPrices_(question) : UnitPrice{};
 }
 
-void Books::storeAtBatchEnd() {
+void BatchMemory::storeAtBatchEnd() {
     std::vector<db::Row*> rows;
     customers_.changedRows(rows);
     // All of them in one statement on a server: each is a round trip.
@@ -33,14 +34,14 @@ void Books::storeAtBatchEnd() {
     ranges_.stored();
 }
 
-void Books::beginSale() {
+void BatchMemory::beginSale() {
     customers_.keep();
     ranges_.keep();
 }
 
 // The sale's writes are taken back with its savepoint, and those of the sales before it stay: each part has what it
 // keeps as the sale found it, and forgets what it read for the sale alone.
-void Books::takeBackSale() {
+void BatchMemory::takeBackSale() {
     ahead_.takeBack();
     customers_.takeBack();
     ranges_.takeBack();

@@ -1,5 +1,5 @@
 #pragma once
-#include "daemon/books/known_numbers.hpp"
+#include "daemon/batch/known_numbers.hpp"
 #include "ground/core/context.hpp"
 #include "ground/db/database.hpp"
 #include "schema/document_key.hpp"

@@ -1,11 +1,11 @@
 #pragma once
-#include "daemon/books/documents_at_hand.hpp"
-#include "daemon/books/known_numbers.hpp"
-#include "daemon/books/locked_customers.hpp"
-#include "daemon/books/missing_price.hpp"
-#include "daemon/books/number_ranges.hpp"
-#include "daemon/books/read_ahead.hpp"
-#include "daemon/books/reference_rows.hpp"
+#include "daemon/batch/documents_at_hand.hpp"
+#include "daemon/batch/known_numbers.hpp"
+#include "daemon/batch/locked_customers.hpp"
+#include "daemon/batch/missing_price.hpp"
+#include "daemon/batch/number_ranges.hpp"
+#include "daemon/batch/read_ahead.hpp"
+#include "daemon/batch/reference_rows.hpp"
 #include "ground/core/context.hpp"
 #include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
@@ -35,15 +35,15 @@ db::Condition keyIsOneOf(const db::Table& table, std::span<const DocumentKey> do
 /// here (lockedCustomer(), lockedRanges(), openEntries(), auditTrail), where it stands as the batch's postings left it.
 /// It is also where the batch's cost searches read (costs::Source): the costs searched ahead and the searches that
 /// found none.
-class Books final : public costs::Source {
+class BatchMemory final : public costs::Source {
 public:
     /// How a sale's rows are written: Sent, without waiting for the answers, in a batch whose sales are posted again
     /// each alone should one of them fail; Awaited when each failure must fall on its sale.
     enum class SaleWrites { Awaited, Sent };
 
     /// Without a source, a missing price is 0.
-    Books(Context& context, OpenEntries& entries, MissingPriceSource missingPrices = {},
-          SaleWrites saleWrites = SaleWrites::Awaited);
+    BatchMemory(Context& context, OpenEntries& entries, MissingPriceSource missingPrices = {},
+                SaleWrites saleWrites = SaleWrites::Awaited);
 
     Context& context;
     /// Written when the batch ends. Two events of one sale may fall in one millisecond, which is the trail's key.

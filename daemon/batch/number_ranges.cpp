@@ -1,6 +1,6 @@
-#include "daemon/books/number_ranges.hpp"
+#include "daemon/batch/number_ranges.hpp"
 
-#include "daemon/books/kept_entries.hpp"
+#include "daemon/batch/kept_entries.hpp"
 #include "schema/company.hpp"
 
 namespace noctar {
