@@ -45,6 +45,8 @@ void Cashier::serve(const Visit& visit) {
         identifyLargeBuyer();
         if (person_.isAt(paymentScreen))
             charge(visit);
+        else // a sale on credit is confirmed at its terms, with nothing to pay at the till
+            meetLostConfirmation(visit.tenders);
     }
     seeCustomerOff();
     if (visit.paysCollectionOrder)
@@ -186,6 +188,10 @@ void Cashier::pay(const std::vector<Tender>& tenders) {
         paying.take(tender);
     paying.finish();
     takings_ += paying.takings();
+    meetLostConfirmation(tenders);
+}
+
+void Cashier::meetLostConfirmation(const std::vector<Tender>& tenders) {
     // The server dropped the till's connection at the confirmation, and the till found out on a new one what it kept.
     if (const QString kept = "quedó confirmada y cobrada"; person_.isAt(kept)) {
         person_.acknowledges(kept);

@@ -34,6 +34,9 @@ private:
     void charge(const Visit& visit);
     void pay(const std::vector<Tender>& tenders);
     void settlePending(const std::vector<Tender>& tenders);
+    /// Reads what the till found out of a confirmation whose connection was lost, and settles the sale if it was not
+    /// kept.
+    void meetLostConfirmation(const std::vector<Tender>& tenders);
     void collectOrder(const std::vector<Tender>& tenders);
     void withdraw();
     void seeCustomerOff();
