@@ -18,6 +18,8 @@ bool loadWithQuestion(Till& till, const QString& subject, const std::function<vo
         try {
             load();
             return true;
+        } catch (const db::ConnectionLost&) {
+            throw; // tried again, it would meet the same lost connection: the program says so and ends
         } catch (const db::Error&) {
             if (!till.person.confirm("Hubo un error al traer la información " + subject + ", ¿desea reintentar?",
                                      "Puesto de ventas"))

@@ -11,6 +11,8 @@ bool load(Context& context, std::vector<db::Row>& rows, const db::Table& table, 
         try {
             rows = context.db.from(table).orderByKey().all();
             return true;
+        } catch (const db::ConnectionLost&) {
+            throw; // tried again, it would meet the same lost connection: the program says so and ends
         } catch (const db::Error&) {
             if (!context.person.confirm("Hubo un error al traer la información " + subject + ", ¿desea reintentar?",
                                         "Puesto de ventas"))

@@ -16,3 +16,13 @@ TEST_F(StartUpTables, AFailedLoadIsTriedAgainForAsLongAsThePersonWishes) {
     person.willAnswer(Answer::Yes);
     EXPECT_EQ(pos::loadCachedTables(till).value_or(pos::CachedTables()).salesPreferences.size(), 1);
 }
+
+TEST_F(StartUpTables, ALostConnectionIsNotTriedAgain) {
+    db.observe([](std::string_view sql) {
+        if (QString::fromUtf8(sql.data(), std::ssize(sql)).contains("VIAS", Qt::CaseInsensitive))
+            throw db::ConnectionLost("08S01", "server closed the connection unexpectedly");
+    });
+
+    EXPECT_THROW(pos::loadCachedTables(till), db::ConnectionLost);
+    EXPECT_TRUE(person.shown.empty());
+}
