@@ -230,9 +230,14 @@ std::vector<Value> Database::Session::countsOf(Cached& statement, std::span<cons
 
 void Database::Session::sendVouched(Cached& statement, std::vector<Parameter> parameters, std::vector<Kind> counts,
                                     std::vector<std::size_t> vouched) {
-    announce(statement.sql);
-    statement.prepared->send([parameters = std::move(parameters), counts = std::move(counts),
-                              vouched = std::move(vouched)](Driver::Prepared& prepared) {
+    // In a part it goes with the part's end or the next statement, and so does what waits before it (sendPending()).
+    const bool inPart = !savepoints_.empty();
+    if (inPart)
+        admit(statement.sql);
+    else
+        announce(statement.sql);
+    auto call = [parameters = std::move(parameters), counts = std::move(counts),
+                 vouched = std::move(vouched)](Driver::Prepared& prepared) {
         const std::vector<Value> counted = prepared.read(parameters, counts).at(0);
         for (std::size_t at = 0; at < counted.size(); ++at) {
             const bool asVouched =
@@ -243,7 +248,11 @@ void Database::Session::sendVouched(Cached& statement, std::vector<Parameter> pa
                 throw SentWriteFailed({},
                                       "Una escritura enviada sin esperar respuesta no escribió las filas previstas");
         }
-    });
+    };
+    if (inPart)
+        partWrites_.push_back({statement.prepared.get(), std::move(call)});
+    else
+        statement.prepared->send(std::move(call));
 }
 
 std::vector<int> Database::Session::updateTogether(std::span<const Update> updates) {
@@ -311,6 +320,8 @@ std::vector<int> Database::Session::sendTogether(std::span<const std::span<const
 }
 
 void Database::Session::awaitSent() {
+    if (!partWrites_.empty())
+        sendPending();
     driver_->awaitSent();
 }
 
