@@ -146,8 +146,8 @@ private:
     };
     void runTogether(const Pieces& pieces, std::span<const Update> updates, std::vector<int>& updated,
                      std::vector<int>& inserted, Answer answer);
-    /// Sends a statement of several writes, whose answer must give each count as `vouched` says: of an insert part's
-    /// rows, or of a group's updates, each of which writes one row.
+    /// Sends a statement of several writes, whose answer must give each count as `vouched` says: of a group's updates,
+    /// each of which writes one row. Its inserts fail it whole at a taken key, and are not counted.
     void sendVouched(Cached& statement, std::vector<Parameter> parameters, std::vector<Kind> counts,
                      std::vector<std::size_t> vouched);
     static std::size_t parametersPerRow(const TableStatements& statements);
