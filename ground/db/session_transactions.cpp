@@ -119,8 +119,12 @@ void Database::Session::rollBackToSavepoint() noexcept {
     partWrites_.clear();
     // The inner transactions have been left by now, each of them abandoned.
     depth_ = savepoints_.back();
-    if (endUnsent())
+    // Nothing ran under a part whose savepoint was not sent: an inner transaction that it left after a write doomed
+    // only that write, which goes nowhere now.
+    if (endUnsent()) {
+        doomed_ = false;
         return;
+    }
     savepoints_.pop_back();
     --savepointsSent_;
     try {

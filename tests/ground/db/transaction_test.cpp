@@ -204,6 +204,15 @@ TEST_F(Transactions, APartsSentWritesGoWhenItIsKeptOrBeforeAnythingElseRuns) {
         }
         outer.commit();
     }
+    {
+        // An inner transaction left after its write dooms the part, and taking the part back ends that.
+        const db::Savepoint takenBack(db);
+        EXPECT_THROW(db.transact([&] {
+            send("G");
+            throw std::runtime_error("refused");
+        }),
+                     std::runtime_error);
+    }
     batch.commit();
     EXPECT_EQ(codes(), "A C E");
 }
