@@ -8,6 +8,7 @@
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/sale_line.hpp"
+#include "pos/sale/payment/balance.hpp"
 #include "pos/sale/terms/profile_terms.hpp"
 #include "schema/products.hpp"
 #include "shop/prices/currency.hpp"
@@ -209,11 +210,14 @@ bool addRoundingLine(Context& context, const SaleHeader& ticket, int lastLine, s
 }
 
 /// The ticket's amounts to pay today and to finance are what the payment will take and the receivables will hold, as
-/// its documents charge them with their rounding: dollars at today's selling rate. What it finances is what the terms
-/// of its lines ask.
+/// its documents charge them with their rounding. What is paid today is the bill that the payment asks for, with
+/// dollars at today's selling rate: goods brought back in one currency are set against those bought in the other, and
+/// their difference is rounded to its currency's unit. A bill that comes to nothing takes no payment, and the ticket
+/// then owes nothing. What it finances is what the terms of its lines ask.
 void recordAmountDue(Context& context, const SaleHeader& ticket, const std::vector<Draft>& drafts) {
     const AmountsDue today = roundedForPayment(context, dueOf(context, ticket, drafts));
-    const Decimal amount = today.national + inNationalCurrency(context, today.dollars, dollarCurrency);
+    const AmountsDue asked = billFor(today, DayRates(context)).parts;
+    const Decimal amount = asked.national + inNationalCurrency(context, asked.dollars, dollarCurrency);
     context.db.from(KVENTA)
         .key(ticket.key.type, ticket.key.number)
         .update({{KVENTA.kvenpagomn, amount.rounded(2)}, {KVENTA.kvenpagous, ticket.financed.rounded(2)}});

@@ -2,6 +2,7 @@
 #include "pos/sale/pipeline/pipeline.hpp"
 
 #include "pos/sale/document/numbering.hpp"
+#include "pos/sale/payment/payment.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -120,6 +121,43 @@ TEST_F(SalePipeline, AFinancedTicketLeftPendingIsLaterDueWhatWasAskedForIt) {
     const SaleHeader header = storedHeader(till, ticket);
     EXPECT_THAT(std::tie(header.status, header.amount, header.financed, header.observation, header.stamp),
                 FieldsAre(SaleStatus::Pending, 352.5_dec, 1058.25_dec, " ANA", QDateTime()));
+}
+
+TEST_F(SalePipeline, GoodsBroughtBackInOneCurrencyOweWhatTheOtherIsAskedForAfterThem) {
+    const auto pesos = [](Decimal price, Decimal quantity = 1) {
+        return SaleLine{.product = 100, .quantity = quantity, .price = price};
+    };
+    const auto dollars = [](Decimal price, Decimal quantity = 1) {
+        return SaleLine{.product = 100, .quantity = quantity, .currency = dollarCurrency, .price = price};
+    };
+    struct Case {
+        const char* story;
+        SaleLines lines;
+        Decimal paidToday;
+        Payment::Stage payment;
+    };
+    // Exempt goods; the dollar sells at 41 and pesos are asked for whole.
+    const Case cases[] = {
+        // 0.50 dollars back are 20.50 pesos, which the bill rounds to 21: nothing is asked, and nothing is owed.
+        {"pesos settled by dollars", {pesos(21), dollars(0.5_dec, -1)}, 0, Payment::Stage::Paid},
+        {"pesos outweighed by dollars", {pesos(20), dollars(0.5_dec, -1)}, -1, Payment::Stage::GivingChange},
+        {"pesos beyond the dollars", {pesos(30), dollars(0.5_dec, -1)}, 9, Payment::Stage::Collecting},
+        // 20 pesos back are 0.49 dollars, which is what was bought.
+        {"dollars settled by pesos", {pesos(20, -1), dollars(0.49_dec)}, 0, Payment::Stage::Paid},
+        // Neither part is set against the other: each is asked as it is, and they are owed together.
+        {"pesos and dollars", {pesos(10), dollars(0.5_dec)}, 30.5_dec, Payment::Stage::Collecting},
+    };
+    cashier.payment = PaymentResult::LeftPending;
+    int number = 0;
+    for (const Case& sale : cases) {
+        SCOPED_TRACE(sale.story);
+        cashier.lines = sale.lines;
+        ASSERT_TRUE(sell());
+        const DocumentKey key{ticket.type, ++number};
+        EXPECT_EQ(storedHeader(till, key).amount, sale.paidToday);
+        const Payment payment(till, key, cashier.charged, [](Decimal) { return std::nullopt; });
+        EXPECT_EQ(payment.stage(), sale.payment);
+    }
 }
 
 TEST_F(SalePipeline, ReturnsAndCollectionsAreNeverFinancedAndCollectionsNotRounded) {
