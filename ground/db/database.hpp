@@ -171,9 +171,11 @@ public:
                                    std::span<const Update> more = {});
     /// As writeTogether(inserts, updates), but on a server without waiting for the answer, which saves the round trip:
     /// the caller vouches that every row goes in and every row to update is there, and is given the counts that say
-    /// so. Should a write fail, or its answer differ, the transaction can only be taken back: the next call that
-    /// waits, or awaitSent(), throws SentWriteFailed, or ConnectionLost where the connection went. On a file it writes
-    /// at once, and gives the true counts.
+    /// so. Should a write fail, a key being taken, or its answer differ, the transaction can only be taken back: the
+    /// next call that waits, or awaitSent(), throws SentWriteFailed, or ConnectionLost where the connection went.
+    /// Inside a Savepoint the writes go when it is kept, or before any other statement runs, which finds them: a part
+    /// taken back before then has sent nothing, and sends no savepoint. On a file it writes at once, and gives the
+    /// true counts.
     std::vector<int> sendTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates);
     /// Returns once what sendTogether() sent has been answered, or throws as the next call that waits would.
     void awaitSent();

@@ -35,7 +35,7 @@ public:
     /// one for each update. An answer that differs fails as a sent write does. Where the database takes no statement
     /// of several writes, they are written as writeTogether() writes them, and their counts are the true ones.
     std::vector<int> sendTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates);
-    /// Returns once what was sent has been answered (Driver::awaitSent()).
+    /// Returns once what was sent has been answered (Driver::awaitSent()), the open part's writes sent first.
     void awaitSent();
     int remove(const Selection& selection);
     int recentRowCount(const Table& table);
@@ -146,8 +146,8 @@ private:
     };
     void runTogether(const Pieces& pieces, std::span<const Update> updates, std::vector<int>& updated,
                      std::vector<int>& inserted, Answer answer);
-    /// Sends a statement of several writes, whose answer must give each count as `vouched` says: of an insert part's
-    /// rows, or of a group's updates, each of which writes one row.
+    /// Sends a statement of several writes, whose answer must give each count as `vouched` says: of a group's updates,
+    /// each of which writes one row. Its inserts fail it whole at a taken key, and are not counted.
     void sendVouched(Cached& statement, std::vector<Parameter> parameters, std::vector<Kind> counts,
                      std::vector<std::size_t> vouched);
     static std::size_t parametersPerRow(const TableStatements& statements);
@@ -158,10 +158,17 @@ private:
     std::vector<Value> countsOf(Cached& statement, std::span<const Parameter> parameters, std::span<const Kind> counts,
                                 const std::function<std::vector<Assignment>()>& assignments);
     void announce(std::string_view sql);
+    /// Lets a statement run, unless its transaction is doomed: counts it, and tells the observer.
+    void admit(std::string_view sql);
     void control(std::string_view sql);
+    /// Sends what waits for the next statement: the transaction's opening, its parts' savepoints and the innermost
+    /// part's writes, in that order.
     void sendPending();
+    void sendPartWrites();
     void sendOpening();
     bool endUnsent();
+    /// Keeps the innermost part, whose savepoint was sent.
+    void releaseSent();
     void send(std::string_view control);
     void sendAhead(std::string_view control);
     Driver::Prepared& controlStatement(std::string_view control);
@@ -195,6 +202,14 @@ private:
     std::size_t savepointsSent_ = 0;
     /// A kept outermost savepoint, released with the next one or by the end of the transaction.
     bool releaseDue_ = false;
+    /// A write sent without waiting for its answer, with what it runs on its statement.
+    struct PartWrite {
+        Driver::Prepared* statement;
+        std::function<void(Driver::Prepared&)> call;
+    };
+    /// The sent writes of the innermost part, which go to the server once the part is kept, or before anything else
+    /// runs: a part that is taken back before then has sent nothing, and needs no savepoint.
+    std::vector<PartWrite> partWrites_;
 
     std::set<qint64> reservations_;
     std::vector<qint64> pendingReleases_;

@@ -26,6 +26,8 @@ void Database::Session::commit() {
     if (doomed_)
         throw std::logic_error("a transaction cannot commit after a part of it failed or was abandoned");
     if (depth_ == 1) {
+        if (!partWrites_.empty())
+            sendPending();
         try {
             driver_->commit();
         } catch (const ConnectionLost& lost) {
@@ -50,6 +52,7 @@ void Database::Session::abandon(qint64 writesBefore) noexcept {
     restarts_ = false;
     opening_ = {};
     releaseDue_ = false;
+    partWrites_.clear();
     try {
         driver_->rollback();
     } catch (const Error&) {
@@ -63,6 +66,9 @@ void Database::Session::setSavepoint() {
         throw std::logic_error("a savepoint outside a transaction");
     if (doomed_)
         throw std::logic_error("a savepoint in a transaction of which a part failed or was abandoned");
+    // The writes of the part around it go first, or taking the new part back would take them back too.
+    if (!partWrites_.empty())
+        sendPending();
     // Sent with the next statement, if any runs before the part ends: a part under which nothing runs changes nothing
     // to take back, and on a server its savepoint would be a round trip.
     savepoints_.push_back(depth_);
@@ -79,8 +85,14 @@ bool Database::Session::endUnsent() {
 void Database::Session::releaseSavepoint() {
     if (doomed_)
         throw std::logic_error("a savepoint cannot be kept after a part of it failed or was abandoned");
-    if (endUnsent())
-        return;
+    if (!endUnsent())
+        releaseSent();
+    // A kept part's writes go now, into the part around it.
+    if (!partWrites_.empty())
+        sendPending();
+}
+
+void Database::Session::releaseSent() {
     // SQL Server keeps its savepoints until the transaction ends, and knows no release.
     if (dialect() == Dialect::SqlServer) {
         savepoints_.pop_back();
@@ -104,10 +116,15 @@ void Database::Session::releaseSavepoint() {
 }
 
 void Database::Session::rollBackToSavepoint() noexcept {
+    partWrites_.clear();
     // The inner transactions have been left by now, each of them abandoned.
     depth_ = savepoints_.back();
-    if (endUnsent())
+    // Nothing ran under a part whose savepoint was not sent: an inner transaction that it left after a write doomed
+    // only that write, which goes nowhere now.
+    if (endUnsent()) {
+        doomed_ = false;
         return;
+    }
     savepoints_.pop_back();
     --savepointsSent_;
     try {
@@ -147,6 +164,12 @@ void Database::Session::sendPending() {
         }
     }
     sendOpening();
+    sendPartWrites();
+}
+
+void Database::Session::sendPartWrites() {
+    for (PartWrite& write : std::exchange(partWrites_, {}))
+        write.statement->send(std::move(write.call));
 }
 
 void Database::Session::sendOpening() {

@@ -230,9 +230,18 @@ std::vector<Value> Database::Session::countsOf(Cached& statement, std::span<cons
 
 void Database::Session::sendVouched(Cached& statement, std::vector<Parameter> parameters, std::vector<Kind> counts,
                                     std::vector<std::size_t> vouched) {
-    announce(statement.sql);
-    statement.prepared->send([parameters = std::move(parameters), counts = std::move(counts),
-                              vouched = std::move(vouched)](Driver::Prepared& prepared) {
+    // In a part it goes with the part's end or the next statement, and so does what waits before it (sendPending()).
+    const bool inPart = !savepoints_.empty();
+    if (inPart)
+        admit(statement.sql);
+    else
+        announce(statement.sql);
+    auto call = [parameters = std::move(parameters), counts = std::move(counts),
+                 vouched = std::move(vouched)](Driver::Prepared& prepared) {
+        if (counts.empty()) {
+            prepared.write(parameters);
+            return;
+        }
         const std::vector<Value> counted = prepared.read(parameters, counts).at(0);
         for (std::size_t at = 0; at < counted.size(); ++at) {
             const bool asVouched =
@@ -243,7 +252,11 @@ void Database::Session::sendVouched(Cached& statement, std::vector<Parameter> pa
                 throw SentWriteFailed({},
                                       "Una escritura enviada sin esperar respuesta no escribió las filas previstas");
         }
-    });
+    };
+    if (inPart)
+        partWrites_.push_back({statement.prepared.get(), std::move(call)});
+    else
+        statement.prepared->send(std::move(call));
 }
 
 std::vector<int> Database::Session::updateTogether(std::span<const Update> updates) {
@@ -311,6 +324,8 @@ std::vector<int> Database::Session::sendTogether(std::span<const std::span<const
 }
 
 void Database::Session::awaitSent() {
+    if (!partWrites_.empty())
+        sendPending();
     driver_->awaitSent();
 }
 
@@ -397,8 +412,12 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
     std::size_t shapeParameters = 0;
     const std::vector<sql::InsertPart> shape = shapeOf(pieces.rows, shapeParameters);
 
+    // Rows that their writer vouches for go in whole or fail the statement, which then need not count them.
+    const bool vouched = answer == Answer::Vouched;
+    const sql::TakenKey taken = vouched ? sql::TakenKey::Fails : sql::TakenKey::LeftOut;
+
     // The shape is the statement's key: how many parts insert, their tables and rows, and each update's own text.
-    std::string key = keyOf("WRITES" + std::to_string(shape.size()), shape);
+    std::string key = keyOf((vouched ? "SENT" : "WRITES") + std::to_string(shape.size()), shape);
     for (const UpdateGroup* group : pieces.groups) {
         const std::string& text = group->keys.front().text;
         const std::size_t length = text.size();
@@ -408,11 +427,12 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
     Cached& statement = cached(key, [&] {
         std::vector<sql::Write> writes;
         for (const sql::InsertPart& part : shape)
-            writes.push_back({sql::insert(dialect(), part)});
+            writes.push_back({.text = sql::insert(dialect(), part, taken), .counted = !vouched});
         for (const UpdateGroup* group : pieces.groups) {
             const Update& first = updates[group->updates.front()];
             if (group->byColumns)
-                writes.push_back({sql::updateColumns(dialect(), first.rows.selection(), first.assignments).text, true});
+                writes.push_back({.text = sql::updateColumns(dialect(), first.rows.selection(), first.assignments).text,
+                                  .byColumns = true});
             else
                 writes.push_back({sql::update(dialect(), first.rows.selection(), first.assignments).text});
         }
@@ -421,7 +441,7 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
     std::vector<Parameter> parameters;
     parameters.reserve(pieces.parameters);
     addInsertParameters(pieces.rows, parameters);
-    std::vector<Kind> counts(shape.size(), Kind::Integer);
+    std::vector<Kind> counts(vouched ? 0 : shape.size(), Kind::Integer);
     for (const UpdateGroup* group : pieces.groups) {
         counts.push_back(group->byColumns ? Kind::LongText : Kind::Integer);
         if (!group->byColumns) {
@@ -437,22 +457,21 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
             parameters.push_back({Kind::LongText, arrayText(kind, values)});
         }
     }
-    if (answer == Answer::Vouched) {
-        std::vector<std::size_t> vouched;
-        for (const std::span<const Row> rows : pieces.rows)
-            vouched.push_back(rows.size());
+    if (vouched) {
+        std::vector<std::size_t> updatedRows;
         for (const UpdateGroup* group : pieces.groups)
-            vouched.push_back(group->updates.size());
-        sendVouched(statement, std::move(parameters), std::move(counts), vouched);
+            updatedRows.push_back(group->updates.size());
+        sendVouched(statement, std::move(parameters), std::move(counts), updatedRows);
         // As vouched for: should the answer differ, nothing of the transaction stays.
-        for (std::size_t piece = 0; piece < pieces.rows.size(); ++piece)
-            inserted[pieces.partOf[piece]] += static_cast<int>(vouched[piece]);
+        for (std::size_t piece = 0; piece < pieces.rows.size(); ++piece) {
+            inserted[pieces.partOf[piece]] += static_cast<int>(pieces.rows[piece].size());
+            writes_ += static_cast<qint64>(pieces.rows[piece].size());
+        }
         for (const UpdateGroup* group : pieces.groups) {
             for (const std::size_t at : group->updates)
                 updated[at] = 1;
+            writes_ += static_cast<qint64>(group->updates.size());
         }
-        for (const std::size_t rows : vouched)
-            writes_ += static_cast<qint64>(rows);
         return;
     }
     const std::vector<Value> counted = countsOf(statement, parameters, counts, [&] {

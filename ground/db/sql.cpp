@@ -625,7 +625,7 @@ std::string moveRecentRows(Dialect dialect, const Table& table) {
     return writer.done().text;
 }
 
-std::string insert(Dialect dialect, const Table& table, std::size_t rows) {
+std::string insert(Dialect dialect, const Table& table, std::size_t rows, TakenKey taken) {
     const std::vector<const Column*> columns = insertedColumns(table);
     Writer writer(dialect);
     insertInto(writer, dialect, table, columns);
@@ -636,7 +636,7 @@ std::string insert(Dialect dialect, const Table& table, std::size_t rows) {
     marks += ")";
     for (std::size_t row = 0; row < rows; ++row)
         writer << (row == 0 ? "" : ", ") << marks;
-    writer << (dialect == Dialect::SqlServer ? "" : " ON CONFLICT DO NOTHING");
+    writer << (dialect == Dialect::SqlServer || taken == TakenKey::Fails ? "" : " ON CONFLICT DO NOTHING");
     return writer.done().text;
 }
 
@@ -645,7 +645,7 @@ bool insertsColumns(Dialect dialect, std::size_t rows) {
     return dialect == Dialect::PostgreSql && rows > mostWrittenAsValues;
 }
 
-std::string insertColumns(Dialect dialect, const Table& table) {
+std::string insertColumns(Dialect dialect, const Table& table, TakenKey taken) {
     if (dialect != Dialect::PostgreSql)
         throw std::logic_error("the dialect takes no arrays");
     const std::vector<const Column*> columns = insertedColumns(table);
@@ -653,7 +653,7 @@ std::string insertColumns(Dialect dialect, const Table& table) {
     insertInto(writer, dialect, table, columns);
     writer << " SELECT * FROM unnest(";
     writer.list(columns, ", ", [&](const Column* column) { writer << "?::" << arrayType(column->kind()); });
-    writer << ") ON CONFLICT DO NOTHING";
+    writer << (taken == TakenKey::Fails ? ")" : ") ON CONFLICT DO NOTHING");
     return writer.done().text;
 }
 
@@ -681,8 +681,8 @@ bool insertsTogether(Dialect dialect) {
     return dialect == Dialect::PostgreSql;
 }
 
-std::string insert(Dialect dialect, const InsertPart& part) {
-    return part.rows == 0 ? insertColumns(dialect, *part.table) : insert(dialect, *part.table, part.rows);
+std::string insert(Dialect dialect, const InsertPart& part, TakenKey taken) {
+    return part.rows == 0 ? insertColumns(dialect, *part.table, taken) : insert(dialect, *part.table, part.rows, taken);
 }
 
 std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts) {
@@ -696,16 +696,22 @@ std::string insertTogether(Dialect dialect, std::span<const InsertPart> parts) {
 std::string together(Dialect dialect, std::span<const Write> writes) {
     if (!insertsTogether(dialect))
         throw std::logic_error("the dialect runs each write in a statement of its own");
-    // Each write is a part whose rows come back as one mark each, and which runs whole though nothing reads its rows;
-    // counting the marks tells how many rows each part wrote. An update by columns marks each row with its update's
-    // place, and the places are listed instead.
-    std::string text = "WITH ";
-    std::string counts = " SELECT ";
+    // Each write is a part, which runs whole though nothing reads its rows. A counted one's rows come back as one mark
+    // each, and counting the marks tells how many rows it wrote; an update by columns marks each row with its update's
+    // place, and the places are listed instead. Where nothing is counted, the last write is the statement itself.
+    const bool counted = std::ranges::any_of(writes, &Write::counted);
+    std::string text;
+    std::string counts;
     for (std::size_t part = 0; part < writes.size(); ++part) {
-        const std::string name = "part" + std::to_string(part + 1);
         const Write& write = writes[part];
-        text += (part == 0 ? "" : ", ") + name + " AS (" + write.text + (write.byColumns ? ")" : " RETURNING 1)");
-        counts += part == 0 ? "" : ", ";
+        if (!counted && part + 1 == writes.size())
+            return text + (text.empty() ? "" : " ") + write.text;
+        const std::string name = "part" + std::to_string(part + 1);
+        text += (part == 0 ? "WITH " : ", ") + name + " AS (" + write.text;
+        text += write.byColumns || !write.counted ? ")" : " RETURNING 1)";
+        if (!write.counted)
+            continue;
+        counts += counts.empty() ? " SELECT " : ", ";
         counts += write.byColumns ? "(SELECT string_agg(CAST(ordinal AS text), ' ') FROM " + name + ")"
                                   : "(SELECT COUNT(*) FROM " + name + ")";
     }

@@ -35,9 +35,13 @@ Statement remove(Dialect dialect, const Selection& selection, Text text = Text::
 /// Copies the rows of the table's recent part into its main part, in the order of the table's first index. Only where
 /// recentPart().
 std::string moveRecentRows(Dialect dialect, const Table& table);
-/// Takes one parameter for each column in the table's order, a Serial apart, for each of the rows. Where the dialect
-/// allows, a taken key leaves its row out instead of failing.
-std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1);
+/// What an insert does with a row whose key or unique value is taken.
+enum class TakenKey {
+    LeftOut, ///< where the dialect allows, the row stays out, and the insert's count tells
+    Fails,   ///< the whole statement fails: for rows that their writer vouches for, which it need not count
+};
+/// Takes one parameter for each column in the table's order, a Serial apart, for each of the rows.
+std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1, TakenKey taken = TakenKey::LeftOut);
 /// Whether the dialect takes an insert of so many rows a column at a time, each column's values as one array that the
 /// server spreads back into rows: the statement then keeps its shape whatever its rows, so that the server plans it
 /// once, and takes a parameter for each column where rows of values take one for each cell. A few rows go as rows of
@@ -46,7 +50,7 @@ std::string insert(Dialect dialect, const Table& table, std::size_t rows = 1);
 bool insertsColumns(Dialect dialect, std::size_t rows);
 /// As insert(), for any number of rows, taking one array for each column that insert() takes a parameter for. Only
 /// where insertsColumns() for some number of rows.
-std::string insertColumns(Dialect dialect, const Table& table);
+std::string insertColumns(Dialect dialect, const Table& table, TakenKey taken = TakenKey::LeftOut);
 /// The most rows that one insert() of a row of so many parameters may carry.
 std::size_t mostRowsInserted(Dialect dialect, std::size_t parametersPerRow);
 /// The most parameters that one statement may take.
@@ -58,7 +62,7 @@ struct InsertPart {
     std::size_t rows; ///< none where insertsColumns(), as the statement is the same for any number
 };
 /// The insert of one part's rows, by columns where the dialect takes them so.
-std::string insert(Dialect dialect, const InsertPart& part);
+std::string insert(Dialect dialect, const InsertPart& part, TakenKey taken = TakenKey::LeftOut);
 /// Whether the dialect writes rows of several tables in one statement: on a server each statement is a round trip,
 /// and a posted document writes four tables one after the other, reading nothing between them.
 bool insertsTogether(Dialect dialect);
@@ -81,10 +85,12 @@ struct Write {
     std::string text;
     /// An updateColumns(), whose count is the places of its rows, each as often as it wrote one, in a text.
     bool byColumns = false;
+    /// Whether the statement gives its count: an insert that fails whole at a taken key needs none.
+    bool counted = true;
 };
 /// Statements that write, each taking its own parameters in turn, as one statement that gives one row with the number
-/// of rows that each wrote. Only where insertsTogether(); no two may write the same row, as the statement does not
-/// say in which order they run, and none sees what another wrote.
+/// of rows that each counted one wrote, or no row where none is counted. Only where insertsTogether(); no two may
+/// write the same row, as the statement does not say in which order they run, and none sees what another wrote.
 std::string together(Dialect dialect, std::span<const Write> writes);
 /// The counts of each update of an updateColumns() among `updates`, from what together() gave for it.
 std::vector<int> countsByPlace(const Value& places, std::size_t updates);

@@ -166,6 +166,57 @@ TEST_F(Transactions, APartUnderWhichNothingRanSendsNothingAndTheNextGoesBackToIt
     EXPECT_EQ(codes(), "A B");
 }
 
+// On a server, a part's writes sent without waiting go when it is kept: taken back before then, it has sent nothing,
+// and neither part needs a savepoint. A statement under it, or a part set within it, sends them first, and its
+// savepoint before them. On a file each is written at once.
+TEST_F(Transactions, APartsSentWritesGoWhenItIsKeptOrBeforeAnythingElseRuns) {
+    const auto send = [&](const QString& code) {
+        std::vector<db::Row> rows{db::Row(ARTICLE, {{ARTICLE.Code, code}})};
+        db.sendTogether(std::array<std::span<db::Row>, 1>{rows}, {});
+    };
+    db::Transaction batch(db);
+    send("A"); // outside any part, at once; and its statement is prepared by now
+    const qint64 before = db.controlCount();
+    {
+        const db::Savepoint takenBack(db);
+        send("B");
+    }
+    {
+        db::Savepoint kept(db);
+        send("C");
+        kept.commit();
+    }
+    if (testEngine() == tools::Engine::Postgres) {
+        EXPECT_EQ(db.controlCount(), before);
+    }
+    {
+        const db::Savepoint takenBack(db);
+        send("D");
+        EXPECT_EQ(codes(), "A C D");
+    }
+    EXPECT_GT(db.controlCount(), before);
+    {
+        db::Savepoint outer(db);
+        send("E");
+        {
+            const db::Savepoint inner(db);
+            send("F");
+        }
+        outer.commit();
+    }
+    {
+        // An inner transaction left after its write dooms the part, and taking the part back ends that.
+        const db::Savepoint takenBack(db);
+        EXPECT_THROW(db.transact([&] {
+            send("G");
+            throw std::runtime_error("refused");
+        }),
+                     std::runtime_error);
+    }
+    batch.commit();
+    EXPECT_EQ(codes(), "A C E");
+}
+
 // Each row fills about a page, so that the savepoint's journal holds some 24 MB, far past what SQLite keeps in memory
 // by itself.
 // A part that could not be kept, its connection lost, is taken back with the part around it.
