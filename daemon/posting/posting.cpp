@@ -68,7 +68,8 @@ bool SalesPosting::isOwedWholeBatch() const {
 SalesPosting::Result SalesPosting::postOffered(const DocumentKey& sale) {
     if (std::optional<std::vector<FiscalDocument>> documents = documentsInOpenPart(sale))
         return settleInOpenPart(sale, std::move(*documents));
-    keepOpenPart();
+    if (!keepOpenPart())
+        return std::nullopt;
     return sale.settlesAsTicket() ? postAfterItsDocuments(sale) : postInOwnPart(sale);
 }
 
@@ -83,7 +84,7 @@ SalesPosting::Result SalesPosting::postAfterItsDocuments(const DocumentKey& tick
     for (const FiscalDocument& document : *documents) {
         if (!document.awaitsPosting)
             continue;
-        const Result posted = postInOwnPart(document.key);
+        const Result posted = postBeforeItsTicket(document.key);
         if (posted != PostingResult::Posted)
             return posted ? Result(PostingResult::Refused) : std::nullopt;
     }
@@ -117,10 +118,8 @@ SalesPosting::Result SalesPosting::settleInOpenPart(const DocumentKey& ticket, s
     answers_.clear();
     Attempt attempt(memory(), ticket, std::move(documents));
     const Outcome outcome = tryInOpenPart(attempt, ticket, true);
-    if (outcome.kind == Outcome::Kind::Finished) {
-        keepOpenPart();
-        return outcome.result;
-    }
+    if (outcome.kind == Outcome::Kind::Finished)
+        return keepOpenPart() ? Result(outcome.result) : std::nullopt;
     // A write that the batch sent failed, which may be the document's: the batch goes back, document and all.
     if (nextStep(outcome.kind, alone_) == NextStep::PostAlone) {
         takeBack();
@@ -132,15 +131,23 @@ SalesPosting::Result SalesPosting::settleInOpenPart(const DocumentKey& ticket, s
         return std::nullopt;
     const DocumentKey document = reported_.back().first;
     reported_.pop_back();
-    const Result again = postInOwnPart(document);
+    const Result again = postBeforeItsTicket(document);
     if (!again) {
         // Taken back with the batch, it is posted again alone before the ticket.
         takenBack_.push_back(document);
         return std::nullopt;
     }
     reported_.emplace_back(document, *again);
-    keepOpenPart();
+    if (!keepOpenPart())
+        return std::nullopt;
     return postAfterItsDocuments(ticket);
+}
+
+SalesPosting::Result SalesPosting::postBeforeItsTicket(const DocumentKey& document) {
+    // Its rows go as its attempt ends, so that a failure of theirs falls on it.
+    settlesApart_ = true;
+    const auto ticketNext = qScopeGuard([this] { settlesApart_ = false; });
+    return postInOwnPart(document);
 }
 
 SalesPosting::Result SalesPosting::postInOwnPart(const DocumentKey& key,
@@ -153,7 +160,8 @@ SalesPosting::Result SalesPosting::postInOwnPart(const DocumentKey& key,
     });
     for (;;) {
         open();
-        keepOpenPart();
+        if (!keepOpenPart())
+            return std::nullopt;
         openPart_ = std::make_unique<SalePart>(memory(), key);
         // Another try follows a commit, after which the documents are read again.
         Attempt attempt(memory(), key, std::exchange(documents, std::nullopt));
@@ -186,10 +194,13 @@ Outcome SalesPosting::tryInOpenPart(Attempt& attempt, const DocumentKey& key, bo
     });
     if (outcome.kind == Outcome::Kind::Finished)
         outcome = attempt.run();
-    // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it.
-    if (alone_ && outcome.kind == Outcome::Kind::Finished) {
+    // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it. In a
+    // batch its rows go as it ends, in the statement of its document's if that waits for it.
+    if (outcome.kind == Outcome::Kind::Finished && (alone_ || !waitsForTicket(key, outcome.result))) {
         outcome = outcomeOf([&] {
-            batch_->store();
+            if (alone_)
+                batch_->store();
+            context_.db.sendUnsent();
             return outcome.result;
         });
     }
@@ -197,10 +208,14 @@ Outcome SalesPosting::tryInOpenPart(Attempt& attempt, const DocumentKey& key, bo
 }
 
 SalesPosting::Result SalesPosting::kept(const DocumentKey& key, PostingResult result) {
-    // A posted document's ticket, which usually comes next, settles it in the same part.
-    if (alone_ || !key.isPostedAsDocument() || result != PostingResult::Posted)
-        keepOpenPart();
+    if ((alone_ || !waitsForTicket(key, result)) && !keepOpenPart())
+        return std::nullopt;
     return result;
+}
+
+bool SalesPosting::waitsForTicket(const DocumentKey& sale, PostingResult result) const {
+    // A posted document's ticket, which usually comes next, settles it in the same part.
+    return !settlesApart_ && sale.isPostedAsDocument() && result == PostingResult::Posted;
 }
 
 SalesPosting::Result SalesPosting::givenUp(Attempt& attempt, const QString& reason) {
@@ -230,9 +245,16 @@ bool SalesPosting::waitedForHeldRow(const DocumentKey& key, std::optional<QDateT
     return true;
 }
 
-void SalesPosting::keepOpenPart() {
-    if (openPart_)
+bool SalesPosting::keepOpenPart() {
+    if (!openPart_)
+        return true;
+    // A part's writes go as it is kept. Should they not go, the part is taken back, and the batch with it: a write that
+    // the batch sent is not one sale's.
+    const Outcome kept = outcomeOf([this] {
         std::exchange(openPart_, {})->keep();
+        return PostingResult::Posted;
+    });
+    return kept.kind == Outcome::Kind::Finished || takeBack();
 }
 
 bool SalesPosting::takeBackOpenPart() {
@@ -274,7 +296,8 @@ void SalesPosting::moveMovementsWhenMany() {
 
 bool SalesPosting::commit() {
     if (transaction_) {
-        keepOpenPart();
+        if (!keepOpenPart())
+            return false;
         // A write that fails when the batch ends cannot be pinned on one sale.
         const Outcome stored = outcomeOf([this] {
             batch_->store();

@@ -109,7 +109,11 @@ private:
     /// Runs the attempt in the open part, after reading ahead if it `readsAhead`; alone, the sale's writes are stored
     /// within the part too.
     Outcome tryInOpenPart(Attempt& attempt, const DocumentKey& key, bool readsAhead);
+    /// Posts a document in a part of its own, before its ticket, which then has a part of its own.
+    Result postBeforeItsTicket(const DocumentKey& document);
     Result kept(const DocumentKey& key, PostingResult result);
+    /// Whether the sale's part stays open in a batch, for its ticket to be settled in.
+    [[nodiscard]] bool waitsForTicket(const DocumentKey& sale, PostingResult result) const;
     /// Audits the reason once the attempt's own writes have been taken back.
     Result givenUp(Attempt& attempt, const QString& reason);
     /// As givenUp(), and tells the person once the batch has committed.
@@ -117,8 +121,9 @@ private:
     /// Has the sale wait for a row that another program holds, since `since`, which it sets on the first wait. False
     /// once the wait has lasted past the daemon's patience.
     bool waitedForHeldRow(const DocumentKey& key, std::optional<QDateTime>& since);
-    /// Keeps what the open part has posted, if a part is open.
-    void keepOpenPart();
+    /// Keeps what the open part has posted, if a part is open, and sends what waited for its end. False when that
+    /// fails, which takes the batch back.
+    bool keepOpenPart();
     /// Takes back what the open part has posted. The rows that the batch sent are answered for first: one that failed
     /// is no single sale's, and takes the whole batch back instead, which gives false.
     bool takeBackOpenPart();
@@ -162,6 +167,7 @@ private:
     BatchMemory::CostlessSearches ownCostless_;
     BatchMemory::CostlessSearches* costless_ = &ownCostless_; ///< as the last batch left them, for the next one
     bool alone_ = false;                                      ///< each sale is a batch, which writes its own journal
+    bool settlesApart_ = false; ///< the document being posted is not settled in its part (postBeforeItsTicket())
     std::vector<DocumentKey> takenBack_;
     std::vector<DocumentKey> expected_;
     std::size_t nextExpected_ = 0; ///< in `expected_`: the one before it is being posted

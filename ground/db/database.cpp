@@ -104,6 +104,10 @@ std::vector<int> Database::sendTogether(std::span<const std::span<Row>> inserts,
     return writeRows(inserts, updates, {}, true);
 }
 
+void Database::sendUnsent() {
+    session_->sendUnsent();
+}
+
 void Database::awaitSent() {
     session_->awaitSent();
 }
@@ -111,14 +115,18 @@ void Database::awaitSent() {
 std::vector<int> Database::writeRows(std::span<const std::span<Row>> inserts, std::span<Row* const> updates,
                                      std::span<const Update> more, bool sent) {
     std::vector<Update> changes;
+    std::vector<const Row*> changed;
     for (const Row* row : updates) {
-        if (row->isChanged())
+        if (row->isChanged()) {
             changes.push_back({from(row->table()).where(hasKey(row->table(), row->storedKey())), row->changes()});
+            changed.push_back(row);
+        }
     }
     const auto changedRows = static_cast<std::ptrdiff_t>(changes.size());
     changes.insert(changes.end(), more.begin(), more.end());
     const std::vector<std::span<const Row>> rows(inserts.begin(), inserts.end());
-    std::vector<int> written = sent ? session_->sendTogether(rows, changes) : session_->writeTogether(rows, changes);
+    std::vector<int> written =
+        sent ? session_->sendTogether(rows, changes, changed) : session_->writeTogether(rows, changes);
     for (std::size_t part = 0; part < inserts.size(); ++part) {
         if (std::cmp_equal(written[part], inserts[part].size())) {
             for (Row& row : inserts[part])

@@ -173,10 +173,15 @@ public:
     /// the caller vouches that every row goes in and every row to update is there, and is given the counts that say
     /// so. Should a write fail, a key being taken, or its answer differ, the transaction can only be taken back: the
     /// next call that waits, or awaitSent(), throws SentWriteFailed, or ConnectionLost where the connection went.
-    /// Inside a Savepoint the writes go when it is kept, or before any other statement runs, which finds them: a part
-    /// taken back before then has sent nothing, and sends no savepoint. On a file it writes at once, and gives the
-    /// true counts.
+    /// In a transaction the writes go with the next statement of any kind, which finds them, or when the innermost
+    /// Savepoint ends or the transaction commits: a part taken back before then has sent nothing, and sends no
+    /// savepoint. Sends that follow each other so go as one statement, an update of a row that an earlier one inserts
+    /// or updates joining that row's write, and may then update a row that the earlier inserts. On a file it writes at
+    /// once, and gives the true counts.
     std::vector<int> sendTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates);
+    /// Sends what sendTogether() left for the next statement, without waiting for the answer: so that its sending, if
+    /// it fails, fails there.
+    void sendUnsent();
     /// Returns once what sendTogether() sent has been answered, or throws as the next call that waits would.
     void awaitSent();
     /// False when the row is gone.

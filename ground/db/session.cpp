@@ -98,17 +98,18 @@ void Database::Session::control(std::string_view sql) {
 }
 
 void Database::Session::announce(std::string_view sql) {
-    admit(sql);
+    refuseIfDoomed();
+    // What waits for a statement goes first, and is counted first.
     sendPending();
-}
-
-void Database::Session::admit(std::string_view sql) {
-    // Some failures end the transaction on the server, and a later write would then commit on its own.
-    if (doomed_)
-        throw std::logic_error("a statement in a transaction of which a part failed or was abandoned");
     ++statementCount_;
     if (observer_)
         observer_(sql);
+}
+
+void Database::Session::refuseIfDoomed() const {
+    // Some failures end the transaction on the server, and a later write would then commit on its own.
+    if (doomed_)
+        throw std::logic_error("a statement in a transaction of which a part failed or was abandoned");
 }
 
 } // namespace db

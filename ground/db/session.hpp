@@ -30,12 +30,17 @@ public:
     /// where the database takes one, or in as few as their parameters fit in. Gives how many rows each part wrote, the
     /// inserts' first.
     std::vector<int> writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates);
-    /// As writeTogether(), with each statement sent without waiting for its answer where the driver can
-    /// (Driver::Prepared::send()). The counts given are those that the caller vouches for: every row of each part, and
-    /// one for each update. An answer that differs fails as a sent write does. Where the database takes no statement
-    /// of several writes, they are written as writeTogether() writes them, and their counts are the true ones.
-    std::vector<int> sendTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates);
-    /// Returns once what was sent has been answered (Driver::awaitSent()), the open part's writes sent first.
+    /// As writeTogether(), without waiting for the answer where the driver can (Driver::Prepared::send()), and in a
+    /// transaction only with the next statement, the end of the innermost part or the commit: a send that comes first
+    /// joins it, so that what a sale writes between two statements goes in one. Each update writes the changes of the
+    /// row beside it. The counts given are those that the caller vouches for: every row of each part, and one for each
+    /// update. An answer that differs fails as a sent write does. Where the database takes no statement of several
+    /// writes, they are written as writeTogether() writes them, and their counts are the true ones.
+    std::vector<int> sendTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,
+                                  std::span<const Row* const> updated);
+    /// Sends the unsent writes, and what waits before them (sendPending()).
+    void sendUnsent();
+    /// Returns once what was sent has been answered (Driver::awaitSent()), what waits for a statement sent first.
     void awaitSent();
     int remove(const Selection& selection);
     int recentRowCount(const Table& table);
@@ -158,13 +163,15 @@ private:
     std::vector<Value> countsOf(Cached& statement, std::span<const Parameter> parameters, std::span<const Kind> counts,
                                 const std::function<std::vector<Assignment>()>& assignments);
     void announce(std::string_view sql);
-    /// Lets a statement run, unless its transaction is doomed: counts it, and tells the observer.
-    void admit(std::string_view sql);
+    void refuseIfDoomed() const;
     void control(std::string_view sql);
-    /// Sends what waits for the next statement: the transaction's opening, its parts' savepoints and the innermost
-    /// part's writes, in that order.
+    /// Sends what waits for the next statement: the transaction's opening, its parts' savepoints and the unsent
+    /// writes, in that order.
     void sendPending();
-    void sendPartWrites();
+    /// Adds a send to the unsent writes. An update of a row that they insert or update goes into their row.
+    void join(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,
+              std::span<const Row* const> updated);
+    void sendWrites();
     void sendOpening();
     bool endUnsent();
     /// Keeps the innermost part, whose savepoint was sent.
@@ -202,14 +209,19 @@ private:
     std::size_t savepointsSent_ = 0;
     /// A kept outermost savepoint, released with the next one or by the end of the transaction.
     bool releaseDue_ = false;
-    /// A write sent without waiting for its answer, with what it runs on its statement.
-    struct PartWrite {
-        Driver::Prepared* statement;
-        std::function<void(Driver::Prepared&)> call;
+    /// What sendTogether() was given in the open transaction and has not yet sent, as one write: an insert part for
+    /// each table, and the rows to update with the changes to write. A part that is taken back before they go has
+    /// sent nothing, and needs no savepoint.
+    struct UnsentWrites {
+        std::vector<std::vector<Row>> inserts;
+        std::vector<Row> updated;
+        std::vector<Update> updates; ///< of each of `updated`
+
+        [[nodiscard]] bool empty() const { return inserts.empty() && updated.empty(); }
     };
-    /// The sent writes of the innermost part, which go to the server once the part is kept, or before anything else
-    /// runs: a part that is taken back before then has sent nothing, and needs no savepoint.
-    std::vector<PartWrite> partWrites_;
+    UnsentWrites unsent_;
+    /// Some of the innermost part's unsent writes went into the part around it before the rest failed to go.
+    bool partWentOut_ = false;
 
     std::set<qint64> reservations_;
     std::vector<qint64> pendingReleases_;

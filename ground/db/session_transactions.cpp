@@ -26,7 +26,7 @@ void Database::Session::commit() {
     if (doomed_)
         throw std::logic_error("a transaction cannot commit after a part of it failed or was abandoned");
     if (depth_ == 1) {
-        if (!partWrites_.empty())
+        if (!unsent_.empty())
             sendPending();
         try {
             driver_->commit();
@@ -52,7 +52,8 @@ void Database::Session::abandon(qint64 writesBefore) noexcept {
     restarts_ = false;
     opening_ = {};
     releaseDue_ = false;
-    partWrites_.clear();
+    unsent_ = {};
+    partWentOut_ = false;
     try {
         driver_->rollback();
     } catch (const Error&) {
@@ -67,7 +68,7 @@ void Database::Session::setSavepoint() {
     if (doomed_)
         throw std::logic_error("a savepoint in a transaction of which a part failed or was abandoned");
     // The writes of the part around it go first, or taking the new part back would take them back too.
-    if (!partWrites_.empty())
+    if (!unsent_.empty())
         sendPending();
     // Sent with the next statement, if any runs before the part ends: a part under which nothing runs changes nothing
     // to take back, and on a server its savepoint would be a round trip.
@@ -85,11 +86,26 @@ bool Database::Session::endUnsent() {
 void Database::Session::releaseSavepoint() {
     if (doomed_)
         throw std::logic_error("a savepoint cannot be kept after a part of it failed or was abandoned");
-    if (!endUnsent())
+    if (savepointsSent_ == savepoints_.size()) {
+        // The part's writes go while it is open, to be taken back should they not go.
+        if (!unsent_.empty())
+            sendPending();
         releaseSent();
-    // A kept part's writes go now, into the part around it.
-    if (!partWrites_.empty())
-        sendPending();
+        return;
+    }
+    // Nothing ran under the part but its writes, which go into the part around it. Should they not go, the part is
+    // open again to be taken back, and where some went, so is the transaction.
+    const int depth = savepoints_.back();
+    savepoints_.pop_back();
+    const qint64 statementsBefore = statementCount_;
+    try {
+        if (!unsent_.empty())
+            sendPending();
+    } catch (...) {
+        savepoints_.push_back(depth);
+        partWentOut_ = statementCount_ != statementsBefore;
+        throw;
+    }
 }
 
 void Database::Session::releaseSent() {
@@ -116,13 +132,14 @@ void Database::Session::releaseSent() {
 }
 
 void Database::Session::rollBackToSavepoint() noexcept {
-    partWrites_.clear();
+    // Whatever was sent before the part began has gone, with its savepoint or before it.
+    unsent_ = {};
     // The inner transactions have been left by now, each of them abandoned.
     depth_ = savepoints_.back();
     // Nothing ran under a part whose savepoint was not sent: an inner transaction that it left after a write doomed
-    // only that write, which goes nowhere now.
+    // only that write, which goes nowhere now, unless some of its writes went out of it (releaseSavepoint()).
     if (endUnsent()) {
-        doomed_ = false;
+        doomed_ = std::exchange(partWentOut_, false);
         return;
     }
     savepoints_.pop_back();
@@ -144,8 +161,8 @@ void Database::Session::rollBackToSavepoint() noexcept {
     }
 }
 
-/// What the open transaction and its parts have yet to send before a statement of theirs: its opening, and the
-/// savepoints of the parts set since the last statement, outermost first.
+/// What the open transaction and its parts have yet to send before a statement of theirs: its opening, the savepoints
+/// of the parts set since the last statement, outermost first, and the unsent writes.
 void Database::Session::sendPending() {
     for (; savepointsSent_ < savepoints_.size(); ++savepointsSent_) {
         if (dialect() == Dialect::SqlServer) {
@@ -164,12 +181,8 @@ void Database::Session::sendPending() {
         }
     }
     sendOpening();
-    sendPartWrites();
-}
-
-void Database::Session::sendPartWrites() {
-    for (PartWrite& write : std::exchange(partWrites_, {}))
-        write.statement->send(std::move(write.call));
+    if (!unsent_.empty())
+        sendWrites();
 }
 
 void Database::Session::sendOpening() {

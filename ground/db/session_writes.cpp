@@ -230,14 +230,9 @@ std::vector<Value> Database::Session::countsOf(Cached& statement, std::span<cons
 
 void Database::Session::sendVouched(Cached& statement, std::vector<Parameter> parameters, std::vector<Kind> counts,
                                     std::vector<std::size_t> vouched) {
-    // In a part it goes with the part's end or the next statement, and so does what waits before it (sendPending()).
-    const bool inPart = !savepoints_.empty();
-    if (inPart)
-        admit(statement.sql);
-    else
-        announce(statement.sql);
-    auto call = [parameters = std::move(parameters), counts = std::move(counts),
-                 vouched = std::move(vouched)](Driver::Prepared& prepared) {
+    announce(statement.sql);
+    statement.prepared->send([parameters = std::move(parameters), counts = std::move(counts),
+                              vouched = std::move(vouched)](Driver::Prepared& prepared) {
         if (counts.empty()) {
             prepared.write(parameters);
             return;
@@ -252,11 +247,7 @@ void Database::Session::sendVouched(Cached& statement, std::vector<Parameter> pa
                 throw SentWriteFailed({},
                                       "Una escritura enviada sin esperar respuesta no escribió las filas previstas");
         }
-    };
-    if (inPart)
-        partWrites_.push_back({statement.prepared.get(), std::move(call)});
-    else
-        statement.prepared->send(std::move(call));
+    });
 }
 
 std::vector<int> Database::Session::updateTogether(std::span<const Update> updates) {
@@ -319,13 +310,77 @@ std::vector<int> Database::Session::writeTogether(std::span<const std::span<cons
 }
 
 std::vector<int> Database::Session::sendTogether(std::span<const std::span<const Row>> inserts,
-                                                 std::span<const Update> updates) {
-    return writeTogether(inserts, updates, Answer::Vouched);
+                                                 std::span<const Update> updates, std::span<const Row* const> updated) {
+    // A new key or unique value may be taken, which only an update of its own tells apart.
+    if (!inTransaction() || !sql::insertsTogether(dialect()) || std::ranges::any_of(updates, changesUniqueColumn)) {
+        if (!unsent_.empty())
+            sendPending();
+        return writeTogether(inserts, updates, Answer::Vouched);
+    }
+    refuseIfDoomed();
+    join(inserts, updates, updated);
+    // As vouched for: should the answer differ, nothing of the transaction stays.
+    std::vector<int> written;
+    for (const std::span<const Row> rows : inserts)
+        written.push_back(static_cast<int>(rows.size()));
+    written.resize(inserts.size() + updates.size(), 1);
+    writes_ += std::accumulate(written.begin(), written.end(), qint64{0});
+    return written;
+}
+
+void Database::Session::join(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,
+                             std::span<const Row* const> updated) {
+    for (const std::span<const Row> rows : inserts) {
+        if (rows.empty())
+            continue;
+        const auto sameTable = [&](const std::vector<Row>& part) {
+            return &part.front().table() == &rows.front().table();
+        };
+        const auto found = std::ranges::find_if(unsent_.inserts, sameTable);
+        std::vector<Row>& part = found == unsent_.inserts.end() ? unsent_.inserts.emplace_back() : *found;
+        part.insert(part.end(), rows.begin(), rows.end());
+    }
+    // None of their rows is in the server yet, and a statement's part sees no row that another part writes: a later
+    // update of one of them changes what they write instead.
+    for (std::size_t at = 0; at < updates.size(); ++at) {
+        const Row& row = *updated[at];
+        const auto isRow = [&](const Row& unsent) {
+            return &unsent.table() == &row.table() && unsent.key() == row.storedKey();
+        };
+        const auto sameTable = [&](const std::vector<Row>& part) { return &part.front().table() == &row.table(); };
+        if (const auto part = std::ranges::find_if(unsent_.inserts, sameTable); part != unsent_.inserts.end()) {
+            if (const auto inserted = std::ranges::find_if(*part, isRow); inserted != part->end()) {
+                inserted->set(row.changes());
+                continue;
+            }
+        }
+        if (const auto changed = std::ranges::find_if(unsent_.updated, isRow); changed != unsent_.updated.end()) {
+            changed->set(row.changes());
+            unsent_.updates[static_cast<std::size_t>(changed - unsent_.updated.begin())].assignments =
+                changed->changes();
+            continue;
+        }
+        unsent_.updated.push_back(row);
+        unsent_.updates.push_back(updates[at]);
+    }
+}
+
+void Database::Session::sendWrites() {
+    const UnsentWrites writes = std::exchange(unsent_, {});
+    const std::vector<std::span<const Row>> inserts(writes.inserts.begin(), writes.inserts.end());
+    // Counted among the writes when they were given, so that an inner transaction left after them dooms its own.
+    const qint64 counted = writes_;
+    writeTogether(inserts, writes.updates, Answer::Vouched);
+    writes_ = counted;
+}
+
+void Database::Session::sendUnsent() {
+    if (!unsent_.empty())
+        sendPending();
 }
 
 void Database::Session::awaitSent() {
-    if (!partWrites_.empty())
-        sendPending();
+    sendUnsent();
     driver_->awaitSent();
 }
 

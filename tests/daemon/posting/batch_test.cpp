@@ -37,6 +37,17 @@ bool writesAStatus(std::string_view sql) {
     return (sql.starts_with("UPDATE") || sql.starts_with("WITH")) && sql.find("kvenstatus") != sql.npos;
 }
 
+/// Whether a statement is the last write of the second invoice among a batch's cash sales, offered as tickets. On a
+/// file it is the third to write a status, after the first sale's invoice and ticket; on a server an invoice's rows and
+/// status go in one statement.
+std::function<bool(std::string_view)> secondInvoicesLastWrite() {
+    if (testEngine() == tools::Engine::Sqlite)
+        return [marked = 0](std::string_view sql) mutable { return writesAStatus(sql) && ++marked == 3; };
+    return [invoices = 0](std::string_view sql) mutable {
+        return writesAStatus(sql) && sql.find(R"("doculi")") != sql.npos && ++invoices == 2;
+    };
+}
+
 TEST_F(Posting, ABatchMovesTheStockMovementsThatWaitApartOnceAThousandDo) {
     const bool apart = db::sql::recentPart(db.dialect(), STKMOV) != nullptr;
     const auto stored = [this] { return db.execSQL("SELECT COUNT(*) FROM STKMOV").rows.at(0).at(0).number(); };
@@ -258,13 +269,12 @@ TEST_F(Posting, NothingInsideABatchReadsWhatItWritesWhenItEnds) {
 /// once all the rest of it has been posted, and the sales after it go on in the batch.
 class SalesTakenBack : public PostingTest {
 protected:
-    std::vector<PostingResult> postFailingAt(std::set<int> failing) {
+    std::vector<PostingResult> postFailingAt(std::function<bool(std::string_view)> fails) {
         std::vector<DocumentKey> tickets;
         for (int sold = 0; sold < 3; ++sold)
             tickets.push_back(sale().line(goods(100)).paid(paper::cash, 100).confirmed());
-        int marked = 0;
         db.observe([&](std::string_view sql) {
-            if (writesAStatus(sql) && failing.contains(++marked))
+            if (fails(sql))
                 throw db::OutOfRange("22003", "No cabe");
         });
         const std::vector<PostingResult> results = postInABatch(context, tickets);
@@ -275,7 +285,7 @@ protected:
 
 TEST_F(SalesTakenBack, ASaleTakenBackLeavesNoTraceInTheBalanceThatTheNextOneMoves) {
     // The second invoice fails at its last write, once it has moved the balance.
-    const std::vector<PostingResult> results = postFailingAt({3});
+    const std::vector<PostingResult> results = postFailingAt(secondInvoicesLastWrite());
 
     EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
     EXPECT_EQ(balance(), 0);
@@ -288,7 +298,8 @@ TEST_F(SalesTakenBack, ASaleTakenBackLeavesNoTraceInTheBalanceThatTheNextOneMove
 TEST_F(SalesTakenBack, ASaleTakenBackHandsItsNumberOn) {
     shop.range("CCDO").cae(90'000'000'001);
     // The second ticket fails at its last write, once it has drawn and counted its collection's number.
-    const std::vector<PostingResult> results = postFailingAt({4});
+    const std::vector<PostingResult> results =
+        postFailingAt([marked = 0](std::string_view sql) mutable { return writesAStatus(sql) && ++marked == 4; });
 
     EXPECT_THAT(results, ElementsAre(PostingResult::Posted, PostingResult::Refused, PostingResult::Posted));
     EXPECT_THAT(documents(),
@@ -314,9 +325,8 @@ TEST_F(Posting, ASaleTakenBackAfterItsJournalLeavesTheBatchsEntriesAsTheyWere) {
 
     // In the batch, the second invoice fails at its last write, once its sales and cost entries have been posted to
     // the batch's open entries.
-    int marked = 0;
-    db.observe([&](std::string_view sql) {
-        if (writesAStatus(sql) && ++marked == 3)
+    db.observe([fails = secondInvoicesLastWrite()](std::string_view sql) mutable {
+        if (fails(sql))
             throw db::OutOfRange("22003", "No cabe");
     });
     const std::vector<PostingResult> reported = postInABatch(context, tickets);

@@ -4,6 +4,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::StartsWith;
 using testing::ThrowsMessage;
 
 using Rows = SampleTablesTest;
@@ -538,6 +539,40 @@ TEST_F(Rows, SentRowsAreReadNextAndATakenKeyFailsTheTransaction) {
         EXPECT_THROW(transaction.commit(), std::logic_error);
     }
     EXPECT_THAT(db.from(MAKER).orderByKey().values(MAKER.Name), ElementsAre("SUR"));
+}
+
+// In a transaction on a server, sends that follow each other go as one statement, with the next statement of any
+// kind. None of a statement's parts sees the rows of another, so an update of a row that an earlier send inserts or
+// updates goes into that row's write.
+TEST_F(Rows, SendsThatFollowEachOtherGoAsOneWithTheNextStatement) {
+    article("A", "ONE", 1_dec);
+    db::Transaction transaction(db);
+    db::Row a = *db.find(ARTICLE, "A");
+    std::vector<db::Row> added{db::Row(ARTICLE, {{ARTICLE.Code, "B"}, {ARTICLE.Price, 2_dec}})};
+    std::vector<db::Row> makers{db::Row(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "SUR"}})};
+    std::vector<std::string> statements;
+    db.observe([&](std::string_view sql) { statements.emplace_back(sql); });
+
+    a.set(ARTICLE.Price, 10_dec);
+    const std::array<db::Row*, 1> first{&a};
+    EXPECT_THAT(db.sendTogether(std::array<std::span<db::Row>, 1>{added}, first), ElementsAre(1));
+    a.set(ARTICLE.Name, "UNO");
+    added.front().set(ARTICLE.Price, 20_dec);
+    const std::array<db::Row*, 2> second{&a, &added.front()};
+    EXPECT_THAT(db.sendTogether(std::array<std::span<db::Row>, 1>{makers}, second), ElementsAre(1));
+    EXPECT_FALSE(a.isChanged() || added.front().isChanged());
+
+    EXPECT_EQ(priceOf("B"), 20_dec);
+    db.observe({});
+    if (testEngine() == tools::Engine::Postgres) {
+        ASSERT_EQ(statements.size(), 2);
+        EXPECT_THAT(statements.front(), StartsWith("WITH"));
+        EXPECT_THAT(statements.back(), StartsWith("SELECT"));
+    }
+    transaction.commit();
+    EXPECT_EQ(priceOf("A"), 10_dec);
+    EXPECT_THAT(db.from(ARTICLE).orderByKey().values(ARTICLE.Name), ElementsAre("UNO", ""));
+    EXPECT_THAT(db.from(MAKER).values(MAKER.Name), ElementsAre("SUR"));
 }
 
 TEST_F(Rows, APartThatFailsIsReportedAsItsOwnAndItsSavepointTakesBackTheOthers) {

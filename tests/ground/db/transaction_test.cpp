@@ -175,7 +175,8 @@ TEST_F(Transactions, APartsSentWritesGoWhenItIsKeptOrBeforeAnythingElseRuns) {
         db.sendTogether(std::array<std::span<db::Row>, 1>{rows}, {});
     };
     db::Transaction batch(db);
-    send("A"); // outside any part, at once; and its statement is prepared by now
+    send("A"); // outside any part, with the next statement; and its statement is prepared by now
+    EXPECT_EQ(codes(), "A");
     const qint64 before = db.controlCount();
     {
         const db::Savepoint takenBack(db);
