@@ -187,7 +187,9 @@ void Cashier::pay(const std::vector<Tender>& tenders) {
     for (const Tender& tender : tenders)
         paying.take(tender);
     paying.finish();
-    takings_ += paying.takings();
+    // A refund picked up again opens asking once more to give back what he already gave: he gives it once.
+    if (const QStringList counted = paying.takings(); !counted.isEmpty() && counted_.insert(paying.ticket()).second)
+        takings_ += counted;
     meetLostConfirmation(tenders);
 }
 

@@ -2,6 +2,8 @@
 #include "tools/day/cashier/visit.hpp"
 #include "tools/harness/counter/counter.hpp"
 
+#include <set>
+
 namespace day {
 
 /// Works one till through its screens, and knows only what they show. Any screen or box that a cashier would not
@@ -46,6 +48,9 @@ private:
     ScriptedOperator& person_;
     int till_;
     QStringList takings_;
+    /// The sales whose money he has counted. One may come back to the payment screen, as a confirmation whose
+    /// connection was lost leaves it pending with its payments: then he hands over no money again.
+    std::set<QString> counted_;
     QStringList voidedAtLogin_;
 };
 

@@ -20,6 +20,8 @@ public:
 
     /// The screen still asks for money.
     bool isOwed() const;
+    /// "TICKAA 12", as the status line names the sale.
+    const QString& ticket() const { return ticket_; }
     /// "TICKAA 12,EFEC,1,65.50" for each paper and currency. Nothing when he did not see all of the payment.
     QStringList takings() const;
 
