@@ -144,7 +144,7 @@ SalesPosting::Result SalesPosting::settleInOpenPart(const DocumentKey& ticket, s
 }
 
 SalesPosting::Result SalesPosting::postBeforeItsTicket(const DocumentKey& document) {
-    // Its rows go as its attempt ends, so that a failure of theirs falls on it.
+    // Its part is kept as its attempt ends, and its rows go then.
     settlesApart_ = true;
     const auto ticketNext = qScopeGuard([this] { settlesApart_ = false; });
     return postInOwnPart(document);
@@ -195,11 +195,12 @@ Outcome SalesPosting::tryInOpenPart(Attempt& attempt, const DocumentKey& key, bo
     if (outcome.kind == Outcome::Kind::Finished)
         outcome = attempt.run();
     // Alone, a sale writes its journal, balances and events within its savepoint, where a refusal falls on it. In a
-    // batch its rows go as it ends, in the statement of its document's if that waits for it.
-    if (outcome.kind == Outcome::Kind::Finished && (alone_ || !waitsForTicket(key, outcome.result))) {
+    // batch its rows go as its part is kept, in the statement of its document's if that waits for it: a part under
+    // which nothing else ran then sends no savepoint, which would be a round trip of its own, and a sent write that
+    // fails takes the batch back wherever it went (keepOpenPart()).
+    if (alone_ && outcome.kind == Outcome::Kind::Finished) {
         outcome = outcomeOf([&] {
-            if (alone_)
-                batch_->store();
+            batch_->store();
             context_.db.sendUnsent();
             return outcome.result;
         });

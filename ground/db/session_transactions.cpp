@@ -93,10 +93,13 @@ void Database::Session::releaseSavepoint() {
         releaseSent();
         return;
     }
-    // Nothing ran under the part but its writes, which go into the part around it. Should they not go, the part is
-    // open again to be taken back, and where some went, so is the transaction.
+    // Nothing ran under the part but its writes, which go into the part around it. Inside another part they wait for
+    // its next statement or its end, so that its savepoint, which sending them would send first, need not go at all.
+    // Should they not go, the part is open again to be taken back, and where some went, so is the transaction.
     const int depth = savepoints_.back();
     savepoints_.pop_back();
+    if (!savepoints_.empty())
+        return;
     const qint64 statementsBefore = statementCount_;
     try {
         if (!unsent_.empty())

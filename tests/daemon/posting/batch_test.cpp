@@ -38,13 +38,17 @@ bool writesAStatus(std::string_view sql) {
 }
 
 /// Whether a statement is the last write of the second invoice among a batch's cash sales, offered as tickets. On a
-/// file it is the third to write a status, after the first sale's invoice and ticket; on a server an invoice's rows and
-/// status go in one statement.
+/// file it is the third to write a status, after the first sale's invoice and ticket. On a server an invoice's rows and
+/// status go in one statement as its part is kept, and a failure there takes the batch back: the invoice fails again
+/// as it is posted alone after the first sale, in the fourth such statement.
 std::function<bool(std::string_view)> secondInvoicesLastWrite() {
     if (testEngine() == tools::Engine::Sqlite)
         return [marked = 0](std::string_view sql) mutable { return writesAStatus(sql) && ++marked == 3; };
     return [invoices = 0](std::string_view sql) mutable {
-        return writesAStatus(sql) && sql.find(R"("doculi")") != sql.npos && ++invoices == 2;
+        if (!writesAStatus(sql) || sql.find(R"("doculi")") == sql.npos)
+            return false;
+        ++invoices;
+        return invoices == 2 || invoices == 4;
     };
 }
 

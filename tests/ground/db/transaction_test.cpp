@@ -214,8 +214,29 @@ TEST_F(Transactions, APartsSentWritesGoWhenItIsKeptOrBeforeAnythingElseRuns) {
         }),
                      std::runtime_error);
     }
+    {
+        // Kept inside another part with nothing but a write under it, a part leaves the write to the part around it:
+        // neither savepoint goes, and the write goes as the outer part is kept.
+        const qint64 controls = db.controlCount();
+        const qint64 statements = db.statementCount();
+        db::Savepoint outer(db);
+        {
+            db::Savepoint inner(db);
+            send("H");
+            inner.commit();
+        }
+        const bool server = testEngine() == tools::Engine::Postgres;
+        if (server) {
+            EXPECT_EQ(db.statementCount(), statements);
+        }
+        outer.commit();
+        EXPECT_EQ(db.statementCount(), statements + 1);
+        if (server) {
+            EXPECT_EQ(db.controlCount(), controls);
+        }
+    }
     batch.commit();
-    EXPECT_EQ(codes(), "A C E");
+    EXPECT_EQ(codes(), "A C E H");
 }
 
 // Each row fills about a page, so that the savepoint's journal holds some 24 MB, far past what SQLite keeps in memory
