@@ -26,11 +26,10 @@ UnitPrice BatchMemory::askPrice(const MissingPrice& question) const {
     return missingPrices_ ? missingPrices_(question) : UnitPrice{};
 }
 
-void BatchMemory::storeAtBatchEnd() {
+void BatchMemory::storeAtBatchEnd(const EndWrite& write) {
     std::vector<db::Row*> rows;
     customers_.changedRows(rows);
-    // All of them in one statement on a server: each is a round trip.
-    context.db.writeTogether({}, rows, ranges_.changes());
+    write(rows, ranges_.changes());
     ranges_.stored();
 }
 

@@ -7,12 +7,14 @@
 #include "daemon/batch/read_ahead.hpp"
 #include "daemon/batch/reference_rows.hpp"
 #include "ground/core/context.hpp"
+#include "ground/db/database.hpp"
 #include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
 #include "shop/company/audit_trail.hpp"
 #include "shop/costs/source.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -47,7 +49,7 @@ public:
 
     Context& context;
     /// Written when the batch ends. Two events of one sale may fall in one millisecond, which is the trail's key.
-    company::AuditTrail auditTrail{context};
+    company::AuditTrail auditTrail{context, [this] { return reference_.currentUser(); }};
 
     /// Where the batch keeps its journal entries until it ends.
     OpenEntries& openEntries() { return entries_; }
@@ -133,10 +135,13 @@ public:
     /// What the batch knows of the numbers of a type with its series, for its draws to add to. A sale taken back has it
     /// as the sale found it.
     KnownNumbers& knownNumbers(const QString& type) { return ranges_.knownNumbers(type); }
-    /// Writes the customers' rows, the ranges' counters and the reservation that the batch's postings have changed, in
-    /// one statement where the database takes one. A write that fails then cannot be pinned on one sale, and the
-    /// batch is taken back as when its journal cannot be written.
-    void storeAtBatchEnd();
+    /// Writes rows to update, and updates of their own, as db::Database::writeTogether() writes them.
+    using EndWrite = std::function<void(std::span<db::Row* const> rows, std::span<const db::Database::Update> more)>;
+    /// Writes the customers' rows, the ranges' counters and the reservation that the batch's postings have changed,
+    /// through `write`: the journal's, which takes them into its statement (OpenEntries::store()), as on a server
+    /// each statement is a round trip. A write that fails then cannot be pinned on one sale, and the batch is taken
+    /// back as when its journal cannot be written.
+    void storeAtBatchEnd(const EndWrite& write);
     void beginSale();
     void takeBackSale();
 

@@ -176,15 +176,25 @@ QDate ReferenceRows::lockDate() {
     return *lockDate_;
 }
 
+const db::Row& ReferenceRows::ownWorkstation() {
+    if (!ownWorkstation_) {
+        const std::optional<db::Row>& found = findByKey(LOGIN, {db::toValue(context_.workstation)});
+        ownWorkstation_ = found ? *found : db::Row(LOGIN);
+    }
+    return *ownWorkstation_;
+}
+
 int ReferenceRows::workstationUser() {
-    if (!workstationUser_)
-        workstationUser_ = company::boundUser(context_);
-    return *workstationUser_;
+    return ownWorkstation()[LOGIN.WkstUsua];
+}
+
+int ReferenceRows::currentUser() {
+    return company::currentUserCode(context_, ownWorkstation());
 }
 
 int ReferenceRows::currentBranch() {
     if (!currentBranch_)
-        currentBranch_ = company::currentBranch(context_);
+        currentBranch_ = company::currentBranch(context_, ownWorkstation());
     return *currentBranch_;
 }
 

@@ -88,8 +88,13 @@ public:
     AutomaticPosting automaticPosting(AutomaticItem item);
     /// Entries dated before it are locked.
     QDate lockDate();
-    /// The user bound to this workstation; 0 when there is none.
+    /// This workstation's row of LOGIN, blank when it has none: found among those that readByKeys() read, where the
+    /// batch reads the workstations of its sales.
+    const db::Row& ownWorkstation();
+    /// The user bound to this workstation, as company::boundUser gives it; 0 when there is none.
     int workstationUser();
+    /// The user that the audit trail records for this workstation, as company::currentUserCode gives it.
+    int currentUser();
     /// This workstation's branch, as company::currentBranch gives it: each sale's documents are numbered and posted
     /// under it when they name none.
     int currentBranch();
@@ -125,7 +130,7 @@ private:
     std::map<Decimal, int> accountCurrencies_;
     std::optional<std::map<AutomaticItem, AutomaticPosting>> automaticPostings_;
     std::optional<QDate> lockDate_;
-    std::optional<int> workstationUser_;
+    std::optional<db::Row> ownWorkstation_;
     std::optional<int> currentBranch_;
     std::map<std::pair<int, QDate>, Decimal> vatRates_;
     std::map<std::pair<int, QDate>, Decimal> ledgerVatRates_;

@@ -327,7 +327,8 @@ void OpenEntries::refuseUnbalanced(const std::map<int, Open>* before) const {
     }
 }
 
-void OpenEntries::store(db::Database& db) {
+void OpenEntries::store(db::Database& db, std::span<db::Row* const> changed,
+                        std::span<const db::Database::Update> more) {
     // Whatever road posted to them, no entry is written that does not balance.
     refuseUnbalanced(nullptr);
     std::vector<Line*> ordered;
@@ -345,6 +346,7 @@ void OpenEntries::store(db::Database& db) {
     }
     for (auto& [number, open] : entries_)
         updated.push_back(&open.header);
+    updated.insert(updated.end(), changed.begin(), changed.end());
     // The lines and headers, and the months' sums added to what is stored, in one statement on a server, where each
     // statement is a round trip; a month that has no row yet gets one.
     std::vector<MonthWrite> months;
@@ -356,6 +358,7 @@ void OpenEntries::store(db::Database& db) {
             sums.entry, sums.debit, sums.credit));
         increases.push_back({db.from(COSAME).key(key.account, key.month, key.branch), months.back().increases});
     }
+    increases.insert(increases.end(), more.begin(), more.end());
     const std::vector<int> increased = db.writeTogether({}, updated, increases);
     for (std::size_t month = 0; month < months.size(); ++month) {
         if (increased[month] == 0)

@@ -1,14 +1,12 @@
 #pragma once
 #include "daemon/ledger/journal.hpp"
+#include "ground/db/database.hpp"
 #include "ground/db/row.hpp"
 
 #include <map>
+#include <span>
 #include <tuple>
 #include <vector>
-
-namespace db {
-class Database;
-}
 
 namespace noctar {
 
@@ -74,8 +72,11 @@ public:
 
     /// Writes every row that was posted to, and forgets them. Throws Refusal when an entry does not balance, as
     /// refuseUnbalanced() does for all that was posted to it, or when a key is taken, and db::OutOfRange when a total
-    /// does not fit its column: the batch cannot go on then.
-    void store(db::Database& db);
+    /// does not fit its column: the batch cannot go on then. The batch's other rows that its end writes go with the
+    /// entries' changes, in one statement on a server: `changed` as db::Database::writeTogether() writes its updates,
+    /// `more` as it writes its own.
+    void store(db::Database& db, std::span<db::Row* const> changed = {},
+               std::span<const db::Database::Update> more = {});
 
 private:
     /// What the batch posted to an entry on each side, in one currency.

@@ -23,8 +23,9 @@ public:
     /// not balance or a key was taken, and db::OutOfRange when a total does not fit its column: the batch cannot go on
     /// then.
     void store() {
-        entries.store(memory.context.db);
-        memory.storeAtBatchEnd();
+        memory.storeAtBatchEnd([this](std::span<db::Row* const> rows, std::span<const db::Database::Update> more) {
+            entries.store(memory.context.db, rows, more);
+        });
         memory.auditTrail.store();
     }
 };

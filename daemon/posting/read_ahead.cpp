@@ -80,6 +80,8 @@ void readWhatTheHeadersName(BatchMemory& memory, const std::map<std::pair<QStrin
         customers.emplace_back(header[KVENTA.Nro_deudor], header[KVENTA.kvenmoneda]);
     }
     memory.readByKeys(KSESION, std::move(sessions));
+    // With this workstation's own, whose user and branch the batch's entries and numbers go by.
+    workstations.push_back({db::toValue(memory.context.workstation)});
     memory.readByKeys(LOGIN, std::move(workstations));
     readCustomersOwnAccounts(memory, customers);
 }

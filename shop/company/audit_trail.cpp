@@ -107,7 +107,7 @@ void AuditTrail::recordEvent(int user, const QString& text) {
         stamp.setTime(lastWritten_.time().addMSecs(1));
     if (user == currentUser) {
         if (!currentUser_)
-            currentUser_ = currentUserCode(context_);
+            currentUser_ = userSource_ ? userSource_() : currentUserCode(context_);
         user = *currentUser_;
     }
     db::Row row(AUDITO, {{AUDITO.AudiFecha, stamp.date()},

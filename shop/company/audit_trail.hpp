@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,11 @@ inline constexpr int currentUser = 0;
 /// a statement for each look past it: it remembers the last key that it wrote and takes the next one.
 class AuditTrail {
 public:
-    explicit AuditTrail(Context& context) : context_(context) {}
+    /// Who `currentUser` is, where the writer has read what tells it: otherwise currentUserCode() reads it.
+    using CurrentUser = std::function<int()>;
+
+    explicit AuditTrail(Context& context, CurrentUser currentUser = {})
+        : context_(context), userSource_(std::move(currentUser)) {}
 
     void recordEvent(int user, const QString& text);
 
@@ -38,6 +43,7 @@ private:
 
     Context& context_;
     QDateTime lastWritten_;
+    CurrentUser userSource_;
     std::optional<int> currentUser_; ///< read once: what binds a user to a workstation is not the trail's to change
     bool keeping_ = false;
     std::vector<db::Row> kept_;

@@ -28,6 +28,11 @@ db::Row loggedOnUser(Context& context) {
     return userWith(context, USUARI.UsuaWNom, os::logonName());
 }
 
+/// This workstation's row where the login goes by workstation; by logon name nothing of it counts, and it is not read.
+db::Row rowOfLogin(Context& context) {
+    return loginMode(context) == LoginMode::Workstation ? workstationRow(context) : db::Row(LOGIN);
+}
+
 } // namespace
 
 LoginMode loginMode(const Context& context) {
@@ -54,7 +59,13 @@ Identity currentIdentity(Context& context) {
 }
 
 int currentUserCode(Context& context) {
-    return loginMode(context) == LoginMode::Workstation ? boundUser(context) : loggedOnUser(context)[USUARI.UsuaCod];
+    return currentUserCode(context, rowOfLogin(context));
+}
+
+int currentUserCode(Context& context, const db::Row& workstation) {
+    if (loginMode(context) == LoginMode::Workstation)
+        return workstation[LOGIN.WkstUsua];
+    return loggedOnUser(context)[USUARI.UsuaCod];
 }
 
 User activeUser(Context& context) {
@@ -63,8 +74,12 @@ User activeUser(Context& context) {
 }
 
 int currentBranch(Context& context) {
+    return currentBranch(context, rowOfLogin(context));
+}
+
+int currentBranch(Context& context, const db::Row& workstation) {
     if (loginMode(context) == LoginMode::Workstation)
-        return workstationRow(context)[LOGIN.SucuCod];
+        return workstation[LOGIN.SucuCod];
     return userWith(context, USUARI.UsuaWkSt, context.workstation)[USUARI.UsuaDefSuc];
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "ground/core/context.hpp"
+#include "ground/db/row.hpp"
 
 /// Who is working, at which branch and for which company. What is not on record reads as 0 or blank.
 namespace company {
@@ -35,9 +36,15 @@ Identity currentIdentity(Context& context);
 User activeUser(Context& context);
 /// The code of the current user, without reading the name.
 int currentUserCode(Context& context);
+/// As currentUserCode(), given this workstation's row of LOGIN, blank where it has none: for one who reads that row
+/// for more than the user.
+int currentUserCode(Context& context, const db::Row& workstation);
 
 /// The current branch.
 int currentBranch(Context& context);
+/// As currentBranch(), given this workstation's row of LOGIN, blank where it has none: for one who reads that row
+/// for more than the branch.
+int currentBranch(Context& context, const db::Row& workstation);
 
 /// The name of the installation's own company.
 QString companyName(Context& context);

@@ -266,6 +266,16 @@ TEST_F(Posting, NothingInsideABatchReadsWhatItWritesWhenItEnds) {
     }
     EXPECT_EQ(std::ranges::count_if(posting, [&](const QString& sql) { return mentions(sql, "LOGIN", {"update"}); }), 0)
         << "the reservation";
+    // On a server, where each statement is a round trip, the journal goes with the customer and the range.
+    if (testEngine() == tools::Engine::Postgres) {
+        EXPECT_EQ(std::ranges::count_if(batchEnd,
+                                        [&](const QString& sql) {
+                                            return mentions(sql, "LINAST", {"update"}) &&
+                                                   mentions(sql, "DEUDOR", {"update"}) &&
+                                                   mentions(sql, "VTIPSUC", {"update"});
+                                        }),
+                  1);
+    }
 }
 
 /// Three cash sales of 100 posted in one batch, each of its documents and then its ticket writing its status as the

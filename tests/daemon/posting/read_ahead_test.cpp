@@ -64,12 +64,14 @@ TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
     int headers = 0;
     int payments = 0;
     int collections = 0;
+    int workstations = 0;
     db.observe([&](std::string_view sql) {
         // A server's names are in lower case.
         const QString statement = QString::fromUtf8(sql).toLower();
         headers += statement.startsWith("select") && statement.contains(R"("kventa"."kvenxml")") ? 1 : 0;
         payments += statement.startsWith("select") && statement.contains(R"(from "kpago")") ? 1 : 0;
         collections += statement.startsWith(R"(update "docume")") ? 1 : 0;
+        workstations += statement.startsWith("select") && statement.contains(R"("login"."wkstusua")") ? 1 : 0;
     });
     const auto reported = postExpected(sales);
     db.observe({});
@@ -77,6 +79,8 @@ TEST_F(ReadAhead, SalesBeginWithAFewStatementsForAllOfThem) {
     EXPECT_THAT(reported, Each(Pair(_, PostingResult::Posted)));
     EXPECT_EQ(headers, 2); // the invoices' and the tickets'
     EXPECT_EQ(payments, 1);
+    // The sales' workstations with this one, whose user and branch the entries and the numbers go by.
+    EXPECT_EQ(workstations, 1);
     // A collection goes in settled, with its payment and its invoice's settled header, on a server in one statement;
     // SQLite writes each invoice's header on its own.
     EXPECT_EQ(collections, testEngine() == tools::Engine::Sqlite ? 3 : 0);
