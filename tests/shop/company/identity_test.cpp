@@ -15,6 +15,9 @@ TEST_F(WhoIsWorking, ComesFromTheWorkstation) {
     EXPECT_THAT(currentIdentity(context), FieldsAre(2, "CAJERA", "CAJA1", 2, "POCITOS", "ALMACENES EL CEIBO S.A."));
     EXPECT_THAT(activeUser(context), FieldsAre(2, "CAJERA"));
     EXPECT_EQ(currentBranch(context), 2);
+    const db::Row workstation = *db.find(LOGIN, context.workstation);
+    EXPECT_EQ(currentUserCode(context, workstation), 2);
+    EXPECT_EQ(currentBranch(context, workstation), 2);
 
     context.workstation = "NUEVA";
     EXPECT_THAT(currentIdentity(context), FieldsAre(0, "", "NUEVA", 0, "", "ALMACENES EL CEIBO S.A."));
@@ -34,6 +37,11 @@ TEST_F(WhoIsWorking, ComesFromTheUsersWhenTheyAreKnownByLogonName) {
     EXPECT_THAT(currentIdentity(context), FieldsAre(5, "ROSA", "OFICINA", 4, "PRADO", "ALMACENES EL CEIBO S.A."));
     EXPECT_THAT(activeUser(context), FieldsAre(5, "ROSA"));
     EXPECT_EQ(currentBranch(context), 9) << "the highest user recorded at this workstation decides";
+
+    // The daemon hands its workstation's row over, which counts for nothing by logon name.
+    const db::Row workstation = *db.find(LOGIN, context.workstation);
+    EXPECT_EQ(currentUserCode(context, workstation), 5);
+    EXPECT_EQ(currentBranch(context, workstation), 9);
 }
 
 TEST_F(WhoIsWorking, TheTitleFallsBackOnAnyCompanyButTheOwnNameDoesNot) {
