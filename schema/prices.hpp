@@ -27,8 +27,8 @@ struct ListedProducts : db::Table {
     db::Flag PromAble{this, "PromAble"};           ///< takes promotional prices in this list
     db::Integer CodCaPro{this, "CodCaPro", 3};
     db::Number Upre_venta{this, "Upre_venta", 12, 4}; ///< units that a price covers; not above 0 means no price
-    db::Number Precio_vig{this, "Precio_vig", 13, 4}; ///< the price in force, copied from `FECHAP`
-    db::Date VigFecha{this, "VigFecha"};              ///< day of the next dated price; empty when none is due
+    db::Number Precio_vig{this, "Precio_vig", 14, netPriceDecimals}; ///< the price in force, copied from `FECHAP`
+    db::Date VigFecha{this, "VigFecha"}; ///< day of the next dated price; empty when none is due
     db::Integer VigPromo{this, "VigPromo", 6};
     db::Integer Cod_imesi{this, "Cod_imesi", 3};
     db::Number Lista_impu{this, "Lista_impu", 7, 2}; ///< imputation of its sales
@@ -44,7 +44,7 @@ struct DatedPrices : db::Table {
     db::Integer Cod_lista{this, "Cod_lista", 6, db::Key};
     db::BigInteger Cod_prod{this, "Cod_prod", 15, db::Key};
     db::Date Fecha_prec{this, "Fecha_prec", db::Key};
-    db::Number Precio_lis{this, "Precio_lis", 13, 4};
+    db::Number Precio_lis{this, "Precio_lis", 14, netPriceDecimals};
     db::Index byDate{this, Fecha_prec};
 };
 

@@ -130,7 +130,7 @@ struct SaleLines : db::Table {
     db::BigInteger Cod_prod{this, "Cod_prod", 15};
     db::Number kvencantid{this, "kvencantid", 10, 4}; ///< negative for goods taken back, except on a credit note
     db::Integer klinmoneda{this, "klinmoneda", 4};
-    db::Number kvenprecio{this, "kvenprecio", 14, 4}; ///< unit price without VAT, at the precision of prices
+    db::Number kvenprecio{this, "kvenprecio", 15, netPriceDecimals}; ///< unit price without VAT, as a list keeps it
     db::Number kPor_iva{this, "kPor_iva", 5, 2};
     db::Coded<LineKind> kvenflag{this, "kvenflag"};
     db::Number kvenbonili{this, "kvenbonili", 10, 3}; ///< the line's own discount, in percent

@@ -32,9 +32,9 @@ struct StockMovements : db::Table {
     db::Integer Cod_deposi{this, "Cod_deposi", 3, db::Key};
     db::Date StkMFech{this, "StkMFech"};
     db::BigInteger Cod_prod{this, "Cod_prod", 15};
-    db::Number StkMLogCan{this, "StkMLogCan", 11, 3}; ///< quantity; negative leaves the depot
-    db::Integer StkMBltCan{this, "StkMBltCan", 6};    ///< packages; crates on a transfer row
-    db::Number StkMPrec{this, "StkMPrec", 13, 4};     ///< unit amount, in the currency StkMMon
+    db::Number StkMLogCan{this, "StkMLogCan", 11, 3};            ///< quantity; negative leaves the depot
+    db::Integer StkMBltCan{this, "StkMBltCan", 6};               ///< packages; crates on a transfer row
+    db::Number StkMPrec{this, "StkMPrec", 14, netPriceDecimals}; ///< unit amount, in the currency StkMMon
     db::Integer StkMMon{this, "StkMMon", 2};
     db::Number StkMCMNUCo{this, "StkMCMNUCo", 13, 4}; ///< unit cost: national currency
     db::Number StkMCMOUCo{this, "StkMCMOUCo", 13, 4}; ///< unit cost: the product's own currency

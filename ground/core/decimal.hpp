@@ -138,6 +138,17 @@ inline Decimal roundedForPrices(Decimal amount) {
     return amount.rounded(4);
 }
 
+/// The precision at which a price is kept without its VAT: one decimal more than prices, so that a price of four
+/// decimals set with VAT comes back exactly at any rate below 900 %. The net is at most half of its last place away,
+/// which the VAT makes less than half of a price's last place: 16 with 22 % is kept as 13,11475, which is 15,999995
+/// and so 16,0000 again, where four decimals would keep 13,1148 and give back 16,0001.
+inline constexpr int netPriceDecimals = 5;
+
+/// A price without VAT as it is kept.
+inline Decimal roundedForNetPrices(Decimal net) {
+    return net.rounded(netPriceDecimals);
+}
+
 /// Cuts an amount to cents.
 inline Decimal truncatedToCents(Decimal amount) {
     return amount.truncated(2);

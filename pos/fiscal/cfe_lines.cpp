@@ -26,7 +26,7 @@ QString CfeLines::objection() const {
     if (lines_.empty())
         return "El comprobante no tiene líneas para informar";
     const int most = kind_ == CfeKind::Ticket ? mostTicketLines : mostInvoiceLines;
-    if (std::ssize(lines_) > most || lines_.back().number > mostTicketLines)
+    if (itemCount() > most || lastItemNumber() > mostTicketLines)
         return QString("Un CFE de este tipo admite hasta %1 líneas").arg(most);
     const prices::DocumentTotals& sums = totals_;
     if (std::min({sums.exempt(), sums.minimumNet(), sums.basicNet(), sums.otherNet(), sums.otherVat(),
@@ -48,13 +48,31 @@ void CfeLines::fillTotals(cfe::Element& totals) const {
         totals.set("MntIVATasaBasica", sums.basicVat());
         totals.set("MntNetoIVAOtra", sums.otherNet()).set("MntIVAOtra", sums.otherVat());
     }
-    totals.set("MntTotal", sums.total()).set("CantLinDet", lines_.size());
+    totals.set("MntTotal", sums.total()).set("CantLinDet", itemCount());
     totals.set("MontoNF", sums.notBilled()).set("MntPagar", sums.payable());
 }
 
 void CfeLines::fillDetail(cfe::Element& detail) const {
     for (const DescribedLine& line : lines_)
         fillItem(detail.add("Item"), line);
+    if (!totals_.ratesRounding().isZero())
+        fillRatesRounding(detail.add("Item"));
+}
+
+int CfeLines::itemCount() const {
+    return static_cast<int>(lines_.size()) + (totals_.ratesRounding().isZero() ? 0 : 1);
+}
+
+int CfeLines::lastItemNumber() const {
+    const int lastLine = lines_.empty() ? 0 : lines_.back().number;
+    return lastLine + (totals_.ratesRounding().isZero() ? 0 : 1);
+}
+
+Decimal CfeLines::itemAmounts() const {
+    Decimal amounts = totals_.ratesRounding().abs();
+    for (const DescribedLine& line : lines_)
+        amounts += figuresOf(line).amount;
+    return amounts;
 }
 
 CfeLines::ItemFigures CfeLines::figuresOf(const DescribedLine& line) const {
@@ -77,6 +95,16 @@ void CfeLines::fillItem(cfe::Element& item, const DescribedLine& line) const {
     item.set("PrecioUnitario", figures.unitPrice.abs());
     item.set("MontoItem", figures.amount);
     addCodes(item, line);
+}
+
+/// The cent by which the rounding of each rate parts the totals from what the lines charge is paid and not billed: it
+/// is stated as a rounding of its own, after the last line, so that the amount to pay is what the customer paid.
+void CfeLines::fillRatesRounding(cfe::Element& item) const {
+    const Decimal cent = totals_.ratesRounding();
+    const prices::Billing billing = cent > 0 ? prices::Billing::NotBilled : prices::Billing::NotBilledNegative;
+    item.set("NroLinDet", lastItemNumber()).set("IndFact", static_cast<int>(billing));
+    item.set("NomItem", "Redondeo de totales por tasa").set("UniMed", "N/A").set("Cantidad", 1);
+    item.set("PrecioUnitario", cent.abs()).set("MontoItem", cent.abs());
 }
 
 } // namespace pos

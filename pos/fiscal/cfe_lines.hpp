@@ -20,6 +20,11 @@ public:
     void fillTotals(cfe::Element& totals) const;
     void fillDetail(cfe::Element& detail) const;
 
+    /// How many items the CFE lists: a line's each, and one more for the rates' rounding when they part from the lines.
+    int itemCount() const;
+    /// What its items' `MontoItem` add up to, each as it is stated.
+    Decimal itemAmounts() const;
+
     /// What one line's item states: its unit price and its amount, with the sign of the amount. On an e-Ticket, whose
     /// prices include VAT, they are the price that the customer was shown and its quantity times that price; on an
     /// e-Factura, the unit net to four decimals and the line's net, both to the cent. Bonus, discount and surcharge are
@@ -32,6 +37,8 @@ public:
 
 private:
     void fillItem(cfe::Element& item, const DescribedLine& line) const;
+    void fillRatesRounding(cfe::Element& item) const;
+    int lastItemNumber() const;
 
     CfeKind kind_;
     std::vector<DescribedLine> lines_;

@@ -51,11 +51,20 @@ Billing DocumentTotals::add(const BilledLine& line) {
         other_ += net;
         otherVat_ += line.value.vat();
         break;
-    case Billing::Export: exported_ += net; break;
+    case Billing::Export:
+        exported_ += net;
+        // An export bills no VAT, whatever its lines were charged.
+        statedOtherwise_ += net * line.value.vatRate / 100;
+        break;
     case Billing::NotBilled: notBilled_ += net; break;
     case Billing::NotBilledNegative:
         // A rounding line carries its own sign; a marked line is stored as the positive amount to take off.
-        notBilled_ += line.kind == LineKind::Rounding ? net : -net;
+        if (line.kind == LineKind::Rounding) {
+            notBilled_ += net;
+        } else {
+            notBilled_ -= net;
+            statedOtherwise_ += line.value.amount() + net;
+        }
         break;
     }
     return billing;
@@ -67,6 +76,10 @@ Decimal DocumentTotals::minimumVat() const {
 
 Decimal DocumentTotals::basicVat() const {
     return exportOnly_ ? Decimal() : (basicNet() * rates_.basic.rate / 100).rounded(2);
+}
+
+Decimal DocumentTotals::ratesRounding() const {
+    return charged() - total() - notBilledLines() - statedOtherwise_.rounded(2);
 }
 
 Decimal DocumentTotals::total() const {

@@ -30,10 +30,10 @@ bool isBilled(const BilledLine& line);
 /// The money of one fiscal document, reckoned once. The customer is charged what its lines add up to, each its
 /// quantity times its price as shown, to the cent, and a rounding line rounds that to the currency's unit. The CFE
 /// states it as the authority reckons it: the nets summed by rate and each rounded to the cent, the VAT of each
-/// standard rate worked out on its rounded net. That rounding of each rate may part the CFE's totals from the lines by
-/// a cent; the cent stays there, in the totals, and never moves onto an item: every item is its quantity times its
-/// unit price. The voucher and its QR code print the lines and what was charged, and the daemon posts that, with the
-/// cent in the books' rounding.
+/// standard rate worked out on its rounded net. That rounding of each rate may part the CFE's `MntTotal` from the lines
+/// by a cent or two. The cent is paid and not billed, so it travels as a rounding that is not billed, in `MontoNF`, and
+/// the amount to pay is what was charged: one figure for the CFE, the voucher, its QR code, the payment and the books.
+/// No item of goods takes a cent that is not its own: every item is its quantity times its unit price.
 ///
 /// A rounding line is not billed: it travels in `notBilled`.
 class DocumentTotals {
@@ -58,12 +58,19 @@ public:
 
     /// `MntTotal`: what the goods cost with their VAT.
     Decimal total() const;
-    /// `MontoNF`: roundings and amounts that are not billed, with their sign.
-    Decimal notBilled() const { return notBilled_.rounded(2); }
-    /// `MntPagar`: the total and what is not billed.
-    Decimal payable() const { return total() + notBilled(); }
+    /// What the lines that are not billed add up to, with their sign: roundings and amounts on another's account.
+    Decimal notBilledLines() const { return notBilled_.rounded(2); }
     /// What the customer pays for the document: its lines' amounts, its rounding line's included.
     Decimal charged() const { return lineAmounts_.rounded(2); }
+    /// The cent by which the rounding of each rate parts the total from what the lines charge. What the CFE's rules
+    /// state otherwise than it was charged is no rounding and stays out of it: the VAT that an export's lines were
+    /// charged, which the export does not bill, and a line marked as an amount to take off, which the lines charge as
+    /// they store it. The amount to pay of such a document is not what was charged, and its voucher refuses it.
+    Decimal ratesRounding() const;
+    /// `MontoNF`: what is paid and not billed, the lines that are not billed and the rates' rounding.
+    Decimal notBilled() const { return notBilledLines() + ratesRounding(); }
+    /// `MntPagar`: the total and what is not billed, which is what was charged but for the VAT of an export.
+    Decimal payable() const { return total() + notBilled(); }
 
     /// Of every line, unrounded and without VAT.
     Decimal lineNets() const { return lineNets_; }
@@ -81,6 +88,7 @@ private:
     Decimal other_;
     Decimal otherVat_;
     Decimal exported_;
+    Decimal statedOtherwise_; ///< what the lines charge and the CFE's rules state otherwise
     Decimal notBilled_;
     Decimal lineNets_;
     Decimal lineAmounts_;

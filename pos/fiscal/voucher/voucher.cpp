@@ -36,6 +36,15 @@ report::Cell amountCell(Decimal value) {
     return {plainAmount(value), amountWidth, Align::Right};
 }
 
+/// A figure with two decimals, or as many more up to `most` as it needs: the quantity that the CFE states, to three,
+/// and a unit price as it is kept, to four, so that a printed line multiplies out.
+QString alignedFigure(Decimal value, int width, int most) {
+    int decimals = 2;
+    while (decimals < most && value.rounded(decimals) != value.rounded(most))
+        ++decimals;
+    return text::number(value.rounded(most), width, decimals, tillNumbers.ungrouped());
+}
+
 report::Cell label(const QString& text, double width) {
     return {text, width, Align::Left, bold};
 }
@@ -95,8 +104,8 @@ private:
         const QString description = text::cut(line.description, descriptionLength);
         if (line.quantity == 1)
             return page_.block().row({{description}, amountCell(item.amount)});
-        const QString measure = alignedAmount(line.quantity, 8) + ' ' + text::leftAligned(line.unit, 4) + "  x " +
-                                alignedAmount(line.value().unitAmount(), 10);
+        const QString measure = alignedFigure(line.quantity, 8, 3) + ' ' + text::leftAligned(line.unit, 4) + "  x " +
+                                alignedFigure(line.value().unitAmount(), 10, 4);
         return page_.block().text(description).row({{measure}, amountCell(item.amount)});
     }
 
@@ -205,10 +214,9 @@ Decimal voucherTotal(const FiscalDocument& document) {
 
 CfeCheck statesWhatIsPrinted(const FiscalDocument& document) {
     const CfeLines lines(document, kindOf(document.authorisation.cfeType).value_or(CfeKind::Ticket));
-    Decimal printed;
-    for (const DescribedLine& line : billedLines(document))
-        printed += lines.figuresOf(line).amount;
-    return [printed](const QString& cfe) -> std::optional<QString> {
+    const Decimal items = lines.itemAmounts();
+    const Decimal charged = voucherTotal(document);
+    return [items, charged](const QString& cfe) -> std::optional<QString> {
         const auto figure = [&cfe](const QString& name, int occurrence = 1) {
             const QString element = xmltext::elementNamed(cfe, name, occurrence);
             return element.isEmpty() ? std::nullopt : Decimal::parse(xmltext::elementContent(element));
@@ -220,11 +228,13 @@ CfeCheck statesWhatIsPrinted(const FiscalDocument& document) {
             return QString("El total %1 y el monto no facturable %2 del CFE no suman su monto a pagar %3")
                 .arg(total.format(2), unbilled.format(2), payable.format(2));
         }
-        Decimal items;
+        if (payable != charged)
+            return QString("El CFE cobra %1 y su comprobante impreso %2").arg(payable.format(2), charged.format(2));
+        Decimal stated;
         for (int occurrence = 1; const std::optional<Decimal> amount = figure("MontoItem", occurrence); ++occurrence)
-            items += *amount;
-        if (items != printed)
-            return QString("El CFE dice %1 y su comprobante impreso %2").arg(items.format(2), printed.format(2));
+            stated += *amount;
+        if (stated != items)
+            return QString("Los ítems del CFE suman %1 y sus líneas %2").arg(stated.format(2), items.format(2));
         return std::nullopt;
     };
 }

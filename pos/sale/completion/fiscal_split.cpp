@@ -266,8 +266,10 @@ bool splitIntoFiscalDocuments(Context& context, const DocumentKey& ticket, const
     std::vector<Draft> drafts = draftsOf(context, *header);
     if (!header->invoiceData.hasRut())
         identifyLargeBuyers(context, header->invoiceData, drafts, ask);
-    // Room is kept for a rounding line, which is added once the documents' totals are known.
-    drafts = withinLineLimit(drafts, header->invoiceData.mostLines() - (roundingProduct > 0 ? 1 : 0));
+    // Room is kept for a rounding line, which is added once the documents' totals are known, and for the item by which
+    // a CFE states the cent that the rounding of each rate parts from its lines.
+    const int roundingItems = 1 + (roundingProduct > 0 ? 1 : 0);
+    drafts = withinLineLimit(drafts, header->invoiceData.mostLines() - roundingItems);
     const bool recorded = record(context, *header, drafts, roundingProduct);
     context.person.showStatus({});
     return recorded;

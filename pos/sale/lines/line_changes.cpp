@@ -67,7 +67,7 @@ std::optional<Decimal> askNewPrice(Till& till, const ListedLine& listed, const C
     const std::optional<Decimal> typed = ask.price(listed.description, listed.line.currency);
     addAuditLine(till, *supervisor, priceAudit(listed.description, typed));
 
-    const Decimal net = roundedForPrices(prices::withoutVat(typed.value_or(0), listed.line.vatRate));
+    const Decimal net = roundedForNetPrices(prices::withoutVat(typed.value_or(0), listed.line.vatRate));
     return net > 0 ? std::optional(net) : std::nullopt;
 }
 

@@ -1,3 +1,4 @@
+#include "pos/fiscal/cfe_lines.hpp"
 #include "pos/fiscal/lookups.hpp"
 #include "schema/code_tables.hpp"
 #include "schema/geography.hpp"
@@ -53,6 +54,84 @@ TEST_F(CfeContent, AnItemIsItsUnitNetTimesItsQuantityAtTheFourDecimalsOfItsPrice
     const QString invoice = issued(store("FCREF", {line(rice, 56.3636_dec, 10, 2.163_dec)}, toBusiness));
     EXPECT_THAT(valuesOf(invoice, "Item"),
                 HasText("Cantidad=2.163 UniMed=N/A PrecioUnitario=56.3636 MontoItem=121.91"));
+}
+
+/// A price that the shop set with VAT, kept as a list keeps it.
+Decimal keptWithoutVat(Decimal withVat, Decimal rate) {
+    return roundedForNetPrices(withVat * 100 / (100 + rate));
+}
+
+TEST(CfeFigures, EveryPriceSetWithVatIsStatedAsSetAndAskedForAsPaid) {
+    FiscalDocument document;
+    document.vat = {.basic = {3, 22}, .minimum = {2, 10}};
+    for (const Decimal rate : {22, 10}) {
+        for (int price = 1; price <= 5000; ++price) {
+            for (const int quantity : {1, 2, 7, 9, 50}) {
+                DescribedLine line;
+                line.product = 1;
+                line.price = keptWithoutVat(price, rate);
+                line.vatRate = rate;
+                line.quantity = quantity;
+                document.lines = {line};
+                for (const CfeKind kind : {CfeKind::Ticket, CfeKind::Invoice}) {
+                    const CfeLines lines(document, kind);
+                    const prices::DocumentTotals& sums = lines.totals();
+                    const auto what = [&] {
+                        return QString("%1 x %2 at %3 %, kind %4")
+                            .arg(quantity)
+                            .arg(price)
+                            .arg(rate.toString())
+                            .arg(static_cast<int>(kind))
+                            .toStdString();
+                    };
+                    if (kind == CfeKind::Ticket) {
+                        ASSERT_EQ(lines.figuresOf(line).unitPrice, price) << what();
+                    }
+                    ASSERT_EQ(sums.charged(), Decimal(price) * quantity) << what();
+                    ASSERT_EQ(sums.payable(), sums.charged()) << what();
+                    ASSERT_EQ(sums.total() + sums.notBilled(), sums.payable()) << what();
+                    ASSERT_LE(sums.ratesRounding().abs(), 0.02_dec) << what();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CfeContent, EachDocumentAsksForWhatItsLinesChargedAndItsVoucherPrints) {
+    shop.range("NCDOT");
+    shop.range("NCREF");
+    struct Case {
+        const char* what;
+        SaleLines lines;
+        Decimal paid;
+    };
+    const Case cases[] = {
+        {"13", {line(rice, keptWithoutVat(13, 22), 22)}, 13},
+        {"16", {line(rice, keptWithoutVat(16, 22), 22)}, 16},
+        {"5 at 10 %", {line(rice, keptWithoutVat(5, 10), 10)}, 5},
+        {"2 x 100", {line(rice, keptWithoutVat(100, 22), 22, 2)}, 200},
+        {"9 x 100", {line(rice, keptWithoutVat(100, 22), 22, 9)}, 900},
+        {"50 x 49 at 10 %", {line(rice, keptWithoutVat(49, 10), 10, 50)}, 2450},
+        {"16 and 5 at 10 %", {line(rice, keptWithoutVat(16, 22), 22), line(milk, keptWithoutVat(5, 10), 10)}, 21},
+    };
+    const std::pair<QString, SaleHeader> documents[] = {
+        {"FCDOT", {}},
+        {"FCREF", toBusiness},
+        {"NCDOT", {}},
+        {"NCREF", toBusiness},
+        {"FCDOT", {.currency = dollarCurrency}},
+    };
+    for (const auto& [type, header] : documents) {
+        for (const Case& each : cases) {
+            const DocumentKey key = store(type, each.lines, header);
+            const QString totals = valuesOf(issued(key), "Totales");
+            const QString payable =
+                xmltext::elementContent(xmltext::elementNamed(rowOf(key).value(KVENTA.kvenXML), "MntPagar"));
+            EXPECT_EQ(Decimal::parse(payable), each.paid)
+                << type.toStdString() << ' ' << each.what << ": " << totals.toStdString();
+            EXPECT_EQ(voucherTotal(readFiscalDocument(context, key).value()), each.paid) << each.what;
+        }
+    }
 }
 
 TEST_F(CfeContent, ADocumentStoredOnCreditIsDeclaredOnCredit) {

@@ -104,7 +104,7 @@ TEST_F(Voucher, ItsCfeIsSignedOnlyWhenItStatesWhatTheVoucherPrints) {
     const std::optional<CfeFailure> refused = signAndStoreCfe(till, key, statesWhatIsPrinted(document));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code, CfeFailure::Code::Disagrees);
-    EXPECT_EQ(refused->reason, "El CFE dice 350.12 y su comprobante impreso 350.00");
+    EXPECT_EQ(refused->reason, "El CFE cobra 350.12 y su comprobante impreso 350.00");
     EXPECT_EQ(rowOf(key).value(KVENTA.kvenStatDG), SigningState::Unsigned);
 
     EXPECT_FALSE(signAndStoreCfe(till, key, statesWhatIsPrinted(readFiscalDocument(context, key).value())));
@@ -128,11 +128,12 @@ TEST_F(Voucher, WithoutACfeItEndsAtTheFinancingTable) {
     EXPECT_EQ(lines.back(), "55 0 22,00");
 }
 
-TEST_F(Voucher, PrintsEachLineAsItsCfeItemAndLeavesTheCentWhereTheRatesPartInTheTotals) {
-    // Prices set with VAT included, kept as nets of four decimals: 100 as 81,9672, 49,90 at 10 % as 45,3636 and 10,07
-    // as 8,2541. The lines are 7 x 100 = 700,00, 3 x 49,90 = 149,70 and 10,07, which make 859,77, what is charged. The
-    // CFE bills 582,0245 at 22 % as 582,02 and 128,04, and 136,0908 at 10 % as 136,09 and 13,61: 859,76. The cent stays
-    // in its totals; no item, and no line of the voucher, takes it.
+TEST_F(Voucher, PrintsEachLineAsItsCfeItemAndItsCfeAsksWhatWasCharged) {
+    // Prices set with VAT included, kept as nets of four decimals by an older database: 100 as 81,9672, 49,90 at 10 %
+    // as 45,3636 and 10,07 as 8,2541. The lines are 7 x 100 = 700,00, 3 x 49,90 = 149,70 and 10,07, which make
+    // 859,77, what is charged. The CFE bills 582,0245 at 22 % as 582,02 and 128,04, and 136,0908 at 10 % as 136,09 and
+    // 13,61: 859,76. The cent is paid and not billed: a rounding item of its own, so that the amount to pay is 859,77.
+    // No item of goods, and no line of the voucher, takes it.
     const DocumentKey key =
         store("FCDOT", {line(yerba, 81.9672_dec, 22, 7), line(rice, 45.3636_dec, 10, 3), line(milk, 8.2541_dec, 22)});
     const std::string voucher = issuedVoucher(key);
@@ -145,10 +146,29 @@ TEST_F(Voucher, PrintsEachLineAsItsCfeItemAndLeavesTheCentWhereTheRatesPartInThe
     EXPECT_THAT(valuesOf(cfe, "Item", 1), HasText("Cantidad=7 UniMed=N/A PrecioUnitario=100 MontoItem=700"));
     EXPECT_THAT(valuesOf(cfe, "Item", 2), HasText("Cantidad=3 UniMed=N/A PrecioUnitario=49.9 MontoItem=149.7"));
     EXPECT_THAT(valuesOf(cfe, "Item", 3), HasText("Cantidad=1 UniMed=N/A PrecioUnitario=10.07 MontoItem=10.07"));
+    EXPECT_EQ(valuesOf(cfe, "Item", 4), "NroLinDet=4 IndFact=6 NomItem=Redondeo de totales por tasa Cantidad=1 "
+                                        "UniMed=N/A PrecioUnitario=0.01 MontoItem=0.01");
     EXPECT_FALSE(cfe.contains("DescuentoMonto") || cfe.contains("RecargoMnt"));
     EXPECT_THAT(valuesOf(cfe, "Totales"), HasText("MntNetoIvaTasaMin=136.09 MntNetoIVATasaBasica=582.02 IVATasaMin=10 "
                                                   "IVATasaBasica=22 MntIVATasaMin=13.61 MntIVATasaBasica=128.04 "
-                                                  "MntTotal=859.76"));
+                                                  "MntTotal=859.76 CantLinDet=4 MontoNF=0.01 MntPagar=859.77"));
+}
+
+TEST_F(Voucher, PrintsAWeighedQuantityAsItsCfeStatesIt) {
+    // 345 and 95 a kilo set with VAT, weighed on an e-Factura: each printed line is its quantity times its price.
+    SaleLine cheese = line(yerba, 282.78689_dec, 22, 1.084_dec);
+    SaleLine ham = line(milk, 86.36364_dec, 10, 0.662_dec);
+    SaleLine reduced = line(rice, 33.33_dec, 22, 3);
+    reduced.bonus = 10;
+    const DocumentKey key =
+        store("FCREF", {cheese, ham, reduced}, {.invoiceData = {"ÑANDUBAY & HIJOS", "AV. BOLÍVAR 1", buyersRut}});
+    // 33,33 without VAT less 10 % is 29,997, which is 36,5963 with VAT: three of them are 109,79.
+    EXPECT_THAT(issuedVoucher(key),
+                AllOf(HasSubstr("ARROZ\n3,00 x 36,5963 109,79\n"), HasSubstr("LECHE\n0,662 x 95,00 62,89\n"),
+                      HasSubstr("YERBA \"ÑANDÚ\" <1KG> & MÁS\n1,084 x 345,00 373,98\n")));
+    const QString cfe = rowOf(key).value(KVENTA.kvenXML);
+    EXPECT_THAT(valuesOf(cfe, "Item", 1),
+                HasText("Cantidad=1.084 UniMed=N/A PrecioUnitario=282.7869 MontoItem=306.54"));
 }
 
 TEST_F(Voucher, ItsDiscountsAndSurchargesMakeTheTotalFromItsSubTotal) {
@@ -163,7 +183,7 @@ TEST_F(Voucher, ItsDiscountsAndSurchargesMakeTheTotalFromItsSubTotal) {
     // before 12,19878 off and 7,6852314 on, which print as 12,20 and 7,69: so the SubTotal that makes the total is
     // 132,99.
     EXPECT_THAT(issuedVoucher(key),
-                AllOf(HasSubstr("ARROZ\n3,00 x 39,16 117,47\n"), HasSubstr("YERBA \"ÑANDÚ\" <1KG> & MÁS 11,01\n"),
+                AllOf(HasSubstr("ARROZ\n3,00 x 39,1581 117,47\n"), HasSubstr("YERBA \"ÑANDÚ\" <1KG> & MÁS 11,01\n"),
                       HasSubstr("Total $ 128,48\nSubTotal 132,99\nDescuentos 12,20\nRecargos 7,69\n"
                                 "IVA Mínimo 1,00\nIVA Básico 21,18\n"),
                       HasSubstr("999 CONTADO 0 11,01\n3 TRES CUOTAS 3 117,47\n")));

@@ -76,7 +76,7 @@ TEST_F(OneTotal, FromThePaymentScreenToTheQrCodeInWholePesos) {
     EXPECT_THAT(scannedCode(), HasText(",2428.00,"));
 }
 
-TEST_F(OneTotal, APriceWithVatIsChargedAsSetAndItsCfeStatesItAtFourDecimals) {
+TEST_F(OneTotal, APriceWithVatIsChargedAsSetAndItsCfeStatesItAsSet) {
     struct Case {
         qint64 product;
         const char* name;
@@ -88,15 +88,15 @@ TEST_F(OneTotal, APriceWithVatIsChargedAsSetAndItsCfeStatesItAtFourDecimals) {
         const char* vatAmount;
         const char* total; ///< seven of them, as the lines and the CFE both have it
     };
-    // 100 with 22 % is kept as 81,9672 without it, which is 99,999984 with it: seven are 573,7704 and 126,23 of VAT.
-    // 13 is kept as 10,6557, which is 12,999954; seven are 74,5899, and 16,41 of VAT. 16 is kept as 13,1148, which is
-    // 16,000056, a unit price of 16,0001 and 112,0007 for seven; their net is 91,8036, with 20,20 of VAT. 5 with 10 %
-    // is kept as 4,5455, which is 5,00005: 5,0001, and 35,0007 for seven, 31,8185 and 3,18 of VAT.
+    // 100 with 22 % is kept as 81,96721 without it, which is 100,0000 with it: seven are 573,77047 and 126,23 of VAT.
+    // 13 is kept as 10,65574, which is 13,0000; seven are 74,59018, and 16,41 of VAT. 16 is kept as 13,11475, which is
+    // 15,999995, a unit price of 16,0000; seven have a net of 91,80325, with 20,20 of VAT. 5 with 10 % is kept as
+    // 4,54545, which is 4,999995: 5,0000, and 31,81815 and 3,18 of VAT for seven.
     const Case cases[] = {
         {105, "QUESO KG", 22, 100, "100,00", "100", "573.77", "126.23", "700"},
         {106, "GALLETAS", 22, 13, "13,00", "13", "74.59", "16.41", "91"},
-        {107, "JABON", 22, 16, "16,00", "16.0001", "91.8", "20.2", "112"},
-        {108, "FIDEOS", 10, 5, "5,00", "5.0001", "31.82", "3.18", "35"},
+        {107, "JABON", 22, 16, "16,00", "16", "91.8", "20.2", "112"},
+        {108, "FIDEOS", 10, 5, "5,00", "5", "31.82", "3.18", "35"},
     };
     int sold = 0;
     for (const Case& each : cases) {

@@ -129,6 +129,14 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
          "'<MntPagar>1')" +
              ofInvoice,
          invoice, "where its lines come to"},
+        {"UPDATE KVENTA SET kvenXML = REPLACE(REPLACE(kvenXML, '<MntTotal>', '<MntTotal>1'), '<MntPagar>', "
+         "'<MntPagar>1')" +
+             ofInvoice,
+         invoice, "where its lines charged"},
+        {"UPDATE KVENTA SET kvenXML = REPLACE(REPLACE(kvenXML, '<MntTotal>', '<MntTotal>1'), '<MntPagar>', "
+         "'<MntPagar>1')" +
+             ofInvoice,
+         invoice, "and its voucher's Total is"},
         {"UPDATE KVENTA1 SET kvenflag = 'R'" + ofInvoice, invoice, "bills only a rounding"},
         {"UPDATE KVENTA SET kvenstatus = 0" + ofInvoice, invoice, "never posted"},
         {"UPDATE KVENTA SET kvenstatus = 0" + ofTicket, ticket, "never posted"},

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* confirmedDocuments = R"(
     SELECT fiscal.name, VDocuDGI || ' ' || RTRIM(SUBSTR(kventip, 6)) || ' ' || kvennro, kvenXML, reckoned.total,
-           reckoned.unbilled
+           reckoned.amount
     FROM fiscal LEFT JOIN VDTIPO ON RTRIM(VDTiTip) = SUBSTR(kventip, 1, 5)
     LEFT JOIN reckoned USING (name)
     WHERE kvenstatus >= 0 ORDER BY kventip, kvennro)";
@@ -28,18 +28,19 @@ bool differ(const QString& one, const QString& other) {
     return qAbs(one.toDouble() - other.toDouble()) > 0.005;
 }
 
-/// A CFE must add up, and state what its lines come to as the authority reckons them. The books take what the lines
-/// charge, which the totals of each rate may part from by a cent: the books' own checks see to that.
-QStringList moneyFaults(const QString& xml, const QString& total, const QString& unbilled) {
+/// A CFE must add up, state what its lines come to as the authority reckons them, and ask for what its lines charged:
+/// what the totals of each rate part from the lines by is paid and not billed.
+QStringList moneyFaults(const QString& xml, const QString& total, const QString& charged) {
     const QString statedTotal = element(xml, "MntTotal");
     const QString statedUnbilled = element(xml, "MontoNF");
     const QString payable = element(xml, "MntPagar");
     QStringList faults;
     if (differ(QString::number(statedTotal.toDouble() + statedUnbilled.toDouble(), 'f', 2), payable))
         faults << "its CFE does not add up: " + statedTotal + " and " + statedUnbilled + " are not " + payable;
-    if (differ(statedTotal, total) || differ(statedUnbilled, unbilled))
-        faults << "its CFE says " + statedTotal + " and " + statedUnbilled + " where its lines come to " + total +
-                      " and " + unbilled;
+    if (differ(statedTotal, total))
+        faults << "its CFE's total is " + statedTotal + " where its lines come to " + total;
+    if (differ(payable, charged))
+        faults << "its CFE asks for " + payable + " where its lines charged " + charged;
     return faults;
 }
 

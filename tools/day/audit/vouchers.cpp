@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace audit {
@@ -33,6 +34,7 @@ QString asAmount(qint64 cents) {
 struct Voucher {
     QString key;           ///< its ticket, the name of its type, its series and its number
     QList<qint64> lines;   ///< the amount of each line, in cents, as printed
+    qint64 total = 0;      ///< in cents
     QList<Finding> faults; ///< of its own sums
 };
 
@@ -65,7 +67,7 @@ Voucher readVoucher(const QString& text) {
         voucher.faults.push_back({document, "its voucher has no totals or no financing table"});
         return voucher;
     }
-    const qint64 total = centsOf(totals.captured(1));
+    const qint64 total = voucher.total = centsOf(totals.captured(1));
     const qint64 made = centsOf(totals.captured(2)) - centsOf(totals.captured(3)) + centsOf(totals.captured(4));
     qint64 financed = 0;
     for (const QRegularExpressionMatch& each : row.globalMatch(table.captured(1)))
@@ -92,13 +94,25 @@ QString element(const QString& xml, const QString& name) {
     return QRegularExpression("[<:]" + name + ">([^<]+)<").match(xml).captured(1);
 }
 
-/// The amount of each of a CFE's items, in cents, without its sign: a rounding states its sign by its IndFact.
+/// The amount of each of a CFE's items, in cents, without its sign: a rounding states its sign by its IndFact. The
+/// rounding of the totals by rate is paid and not billed, and is no line of the voucher.
 QList<qint64> itemsOf(const QString& xml) {
-    static const QRegularExpression item(R"([<:]MontoItem>-?(\d+)(?:\.(\d{1,2}))?<)");
+    static const QRegularExpression item(R"([<:]Item>.*?</(?:\w+:)?Item>)",
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression amount(R"([<:]MontoItem>-?(\d+)(?:\.(\d{1,2}))?<)");
     QList<qint64> items;
-    for (const QRegularExpressionMatch& each : item.globalMatch(xml))
-        items << each.captured(1).toLongLong() * 100 + each.captured(2).leftJustified(2, '0').toLongLong();
+    for (const QRegularExpressionMatch& each : item.globalMatch(xml)) {
+        if (element(each.captured(0), "NomItem") == "Redondeo de totales por tasa")
+            continue;
+        const QRegularExpressionMatch figure = amount.match(each.captured(0));
+        items << figure.captured(1).toLongLong() * 100 + figure.captured(2).leftJustified(2, '0').toLongLong();
+    }
     return items;
+}
+
+/// "12.5" as a number of cents.
+qint64 centsOfStated(const QString& stated) {
+    return std::llround(stated.toDouble() * 100);
 }
 
 /// The printed lines that stand for items, without their signs: a gift prints at 0,00, and is no item.
@@ -249,6 +263,9 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
                                                     confirmed.toString("HH:mm:ss") + described(stop)});
             continue;
         }
+        if (centsOfStated(element(xml, "MntPagar")) != voucher->total)
+            audit.findings.push_back({name, "its CFE asks for " + element(xml, "MntPagar") +
+                                                " and its voucher's Total is " + asAmount(voucher->total)});
         // Where prices include VAT, each item is its quantity times its price and each line prints as its item.
         if (element(xml, "MntBruto") != "1")
             continue;

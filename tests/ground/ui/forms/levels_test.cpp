@@ -217,7 +217,7 @@ TEST_F(ThreeLevels, EachLevelWorksUnderItsParentsRow) {
     clerk.enters("300").reads("Insertar").press(alt('C')).acknowledges("Campo Unidad fuera de rango");
     clerk.enters("12").enters("S");
     clerk.enters("31121752").acknowledges("Campo Fecha fuera de rango").enters("16032026").press({F4, Enter});
-    EXPECT_THAT(clerk.rows(), ElementsAre("16/03/2026 | 9,5000", " | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("16/03/2026 | 9,50000", " | "));
     EXPECT_EQ(stored(PRODPR, PRODPR.Cod_prod, PRODPR.Upre_venta, PRODPR.Upre_imesi, PRODPR.Precio_vig)[2],
               "300 | 12 | 1 | 9.5");
     EXPECT_TRUE(db.find(PRODPR, 1, 300).value()[PRODPR.PromAble]);

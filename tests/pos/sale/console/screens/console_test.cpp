@@ -73,7 +73,7 @@ TEST_F(Console, ScansEveryKindOfCodeAndCorrectsTheLines) {
 
     EXPECT_EQ(result, StepResult::Continue);
     EXPECT_THAT(stored(), ElementsAre("V 100: 3 x 100 - 5", "A 101: 1.25 x 400 - 0", "V 101: 1 x 200 - 0",
-                                      "V 100: 1 x 81.9672 - 0"));
+                                      "V 100: 1 x 81.96721 - 0"));
     EXPECT_THAT(auditTrail(db),
                 ElementsAre("Modificación ocasional de precio", "PRECIO YERBA 1KG                100,0000",
                             "Cambiar porcentaje de descuento", "Cambia descuento en TICKAA      1",
@@ -138,7 +138,7 @@ TEST_F(Console, TakesTheCommaOrThePointAsTheDecimalSignOfAQuantityAndAPrice) {
     ASSERT_EQ(lines.size(), 2);
     for (const SaleLine& line : lines) {
         EXPECT_EQ(line.quantity, 1.5_dec);
-        EXPECT_EQ(line.price, 1.3636_dec); // 1,50 with the 10 % of VAT in it
+        EXPECT_EQ(line.price, 1.36364_dec); // 1,50 with the 10 % of VAT in it
     }
 }
 
