@@ -47,6 +47,13 @@ struct DiskFull : Error {
     using Error::Error;
 };
 
+/// What the program must have on its own disk before a write, to tell after a stop what that write did, could not be
+/// written there: the write does not go ahead, and the program ends as on a full disk of the database, whose road it
+/// takes. The text names the file.
+struct StateNotWritten : DiskFull {
+    explicit StateNotWritten(const QString& text) : DiskFull({}, text) {}
+};
+
 /// The commit was sent and the connection was lost before its answer came: the server may have kept the transaction
 /// or not, and only another connection can find out which.
 struct CommitUnanswered : ConnectionLost {

@@ -198,6 +198,12 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
                             "\n\nPara el técnico: error %2 de la base de datos\n%3")
                         .arg(aftermath, lost.number(), lost.text()),
                     definition.unattended);
+    } catch (const db::StateNotWritten& unwritten) {
+        reportFatal(desk,
+                    QString("No se puede escribir en la carpeta en que el programa anota lo que hace: avise al técnico "
+                            "y, cuando haya lugar, inicie el programa de nuevo.\n\n%1\n\nPara el técnico: %2")
+                        .arg(!unwritten.aftermath().isEmpty() ? unwritten.aftermath() : takenBack, unwritten.text()),
+                    definition.unattended);
     } catch (const db::DiskFull& full) {
         reportFatal(desk,
                     QString("El disco de la base de datos está lleno: avise al técnico y, cuando haya lugar, inicie el "

@@ -9,6 +9,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +29,15 @@ constexpr QFile::Permissions newFilePermissions =
 bool isTaken(const QString& path) {
     const QFileInfo file(path);
     return file.exists() || file.isSymLink();
+}
+
+bool syncFolder(const QString& folder) {
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 }
 
 } // namespace
@@ -59,7 +70,34 @@ bool writeWholeFile(const QString& path, const QByteArray& content) {
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return false;
     file.setAutoRemove(false);
-    return true;
+    // The new name is the folder's, and a power cut may take it back until the folder is on the disk too.
+    return syncFolder(wanted.absolutePath());
+}
+
+std::optional<FileLock> FileLock::take(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return std::nullopt;
+    // One open file's, not the process's: two holders in one process are kept apart too.
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    return FileLock(descriptor);
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
 }
 
 QByteArray readWholeFile(const QString& path) {

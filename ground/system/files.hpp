@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 /// Files, and the programs that work on them. Failure is a result, never an exception.
@@ -15,6 +17,23 @@ QString locate(const QString& storedPath);
 
 /// Creates or replaces a file, whole or not at all. False when it could not be written.
 bool writeWholeFile(const QString& path, const QByteArray& content);
+
+/// A lock on a file, which the process that took it holds until it lets it go or ends: the system lets go of the locks
+/// of a process that dies, however it dies.
+class FileLock {
+public:
+    /// Empty when another holds it, or it cannot be made. The file is made when missing.
+    static std::optional<FileLock> take(const QString& path);
+    FileLock(FileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+private:
+    explicit FileLock(int descriptor) : descriptor_(descriptor) {}
+    int descriptor_;
+};
 
 /// The whole content of a file; empty when it cannot be read.
 QByteArray readWholeFile(const QString& path);

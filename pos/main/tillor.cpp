@@ -69,7 +69,7 @@ program::Definition tillor() {
 bool runTill(Till& till) {
     const LockWaits waits(till);
     const ServerWaits answers(till);
-    endLeftServerProcess(till);
+    till.processClaim = endLeftServerProcess(till);
     showIdentity(till);
     startCardTerminal(till);
     if (!cacheTables(till))

@@ -2,6 +2,7 @@
 
 #include "ground/db/database.hpp"
 #include "pos/till/state_files.hpp"
+#include "pos/till/till.hpp"
 
 namespace pos {
 namespace {
@@ -20,12 +21,21 @@ std::optional<db::ServerProcess> recalled(const Context& context) {
     return isNumber && isMoment ? std::optional(process) : std::nullopt;
 }
 
+void remember(const Context& context) {
+    if (const std::optional<db::ServerProcess> current = context.db.serverProcess())
+        std::ignore = processFile(context).write(
+            {QString::number(current->id) + ' ' + QString::number(current->startedMicroseconds)});
+}
+
 } // namespace
 
-void endLeftServerProcess(Context& context) {
+std::optional<os::FileLock> endLeftServerProcess(Context& context) {
     const std::optional<db::ServerProcess> current = context.db.serverProcess();
     if (!current)
-        return;
+        return std::nullopt;
+    std::optional<os::FileLock> claim = processFile(context).lock();
+    if (!claim)
+        return std::nullopt; // the till that wrote it is alive
     if (const std::optional<db::ServerProcess> left = recalled(context); left && left != current) {
         try {
             context.db.endServerProcess(*left);
@@ -33,13 +43,13 @@ void endLeftServerProcess(Context& context) {
             // It ends once it is out of the commit that holds it, if the server ever lets it: the till goes on.
         }
     }
-    rememberServerProcess(context);
+    remember(context);
+    return claim;
 }
 
-void rememberServerProcess(const Context& context) {
-    if (const std::optional<db::ServerProcess> current = context.db.serverProcess())
-        std::ignore = processFile(context).write(
-            {QString::number(current->id) + ' ' + QString::number(current->startedMicroseconds)});
+void rememberServerProcess(const Till& till) {
+    if (till.processClaim)
+        remember(till);
 }
 
 } // namespace pos

@@ -1,9 +1,11 @@
 #include "pos/till/state_files.hpp"
 
+#include "ground/db/error.hpp"
 #include "ground/system/files.hpp"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace pos {
 
@@ -47,11 +49,33 @@ bool StateFile::write(const QStringList& lines) const {
     return os::writeWholeFile(path_, (lines.join('\n') + '\n').toUtf8());
 }
 
+void StateFile::writeBefore(const QStringList& lines) const {
+    if (!write(lines))
+        refuseUnwritten();
+}
+
+void StateFile::refuseUnwritten() const {
+    throw db::StateNotWritten("no se puede escribir " + QFileInfo(path_).absoluteFilePath());
+}
+
 std::vector<QStringList> StateFile::lines() const {
+    QStringList whole = QString::fromUtf8(os::readWholeFile(path_)).split('\n');
+    whole.removeLast(); // what follows the last end of a line: nothing, or a line cut short
     std::vector<QStringList> lines;
-    for (const QString& line : QString::fromUtf8(os::readWholeFile(path_)).split('\n', Qt::SkipEmptyParts))
-        lines.push_back(line.split(' ', Qt::SkipEmptyParts));
+    for (const QString& line : whole) {
+        if (!line.isEmpty())
+            lines.push_back(line.split(' ', Qt::SkipEmptyParts));
+    }
     return lines;
+}
+
+bool StateFile::isTorn() const {
+    const QByteArray content = os::readWholeFile(path_);
+    return !content.isEmpty() && !content.endsWith('\n');
+}
+
+std::optional<os::FileLock> StateFile::lock() const {
+    return os::FileLock::take(path_.chopped(QString(".txt").size()) + ".lock");
 }
 
 bool StateFile::forget() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "ground/core/context.hpp"
+#include "ground/system/files.hpp"
 #include "schema/document_key.hpp"
 
 #include <QStringList>
@@ -27,10 +28,21 @@ public:
 
     /// Replaces what the file held. False when it could not be written.
     [[nodiscard]] bool write(const QStringList& lines) const;
-    /// Each line's words; empty when there is no file, or nothing in it.
+    /// The same for what must be on the disk before the act that it tells of: that act does not go ahead when it
+    /// cannot be (db::StateNotWritten).
+    void writeBefore(const QStringList& lines) const;
+    /// Each whole line's words; empty when there is no file, or nothing in it. A last line that has no end, as a power
+    /// cut may leave it, is not among them: `isTorn()` says that there was one.
     [[nodiscard]] std::vector<QStringList> lines() const;
+    /// Whether the file ends in a line cut short.
+    [[nodiscard]] bool isTorn() const;
+    /// Why the act that the file was to tell of did not go ahead, for the technician.
+    [[noreturn]] void refuseUnwritten() const;
     /// True once there is no file.
     bool forget() const;
+    /// Held by one process at a time, on a file of its own beside this one ("conexion-CAJA1.lock"), until it ends.
+    /// Empty when another holds it.
+    [[nodiscard]] std::optional<os::FileLock> lock() const;
 
 private:
     QString path_;

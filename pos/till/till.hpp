@@ -1,6 +1,7 @@
 #pragma once
 #include "ground/cfe/signer.hpp"
 #include "ground/core/context.hpp"
+#include "ground/system/files.hpp"
 #include "pos/till/cached_tables.hpp"
 #include "pos/till/devices.hpp"
 #include "pos/till/options.hpp"
@@ -41,6 +42,9 @@ struct Till : Context {
 
     cfe::Signer signer{cfe::Variant::Till}; ///< keeps the company certificate from the first CFE on
 
+    /// Held while the till runs, once it knows the server's process named in its state file to be its own
+    /// (`endLeftServerProcess`).
+    std::optional<os::FileLock> processClaim;
     /// What `askSupervisor` runs: the permission dialog, or a script in tests. Without it nothing is granted.
     std::function<std::optional<int>(Permission)> supervisorPrompt;
 

@@ -51,11 +51,14 @@ report::Cell label(const QString& text, double width) {
 
 class Voucher {
 public:
-    Voucher(Context& context, const FiscalDocument& document)
-        : context_(context), document_(document), header_(document.header), figures_(document),
+    Voucher(Context& context, const FiscalDocument& document, VoucherCopy copy)
+        : context_(context), document_(document), header_(document.header), figures_(document), copy_(copy),
           page_("Imprime Comprobante 2015", report::ticketRoll) {}
 
     report::Document compose() {
+        if (copy_ == VoucherCopy::Copy)
+            page_.add(
+                page_.block().centred("COPIA", large).text("El original pudo haberse impreso antes", bold).space(gap));
         page_.add(logo(page_).space(gap));
         page_.add(heading());
         page_.add(buyer());
@@ -185,24 +188,27 @@ private:
     const FiscalDocument& document_;
     const SaleHeader& header_;
     VoucherFigures figures_;
+    VoucherCopy copy_;
     report::Composer page_;
 };
 
 } // namespace
 
-void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Printed& printed) {
+void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Printed& printed,
+                        VoucherCopy copy) {
     context.person.showStatus("Imprimiendo...");
     FiscalDocument blank;
     blank.header.key = key;
-    printFiscalVoucher(context, readFiscalDocument(context, key).value_or(blank), printed);
+    printFiscalVoucher(context, readFiscalDocument(context, key).value_or(blank), printed, copy);
 }
 
-void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Printed& printed) {
+void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Printed& printed,
+                        VoucherCopy copy) {
     context.person.showStatus("Imprimiendo Comprobante " + alignedName(document.header.key));
     // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
     // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.
     // A voucher that the till remembers to print is printed at its next start, should it fail now.
-    report::printLater(context, Voucher(context, document).compose(), printed,
+    report::printLater(context, Voucher(context, document, copy).compose(), printed,
                        "el comprobante " + documentName(document.header.key) +
                            (printed ? QString(" (se imprimirá cuando el programa se inicie de nuevo)") : QString()));
     context.person.showStatus({});

@@ -9,12 +9,18 @@
 
 namespace pos {
 
+/// Whether a voucher is the document's first, or one printed again when the first may have come out: a copy says so
+/// at its head.
+enum class VoucherCopy { Original, Copy };
+
 /// Prints the voucher of a fiscal document; with its QR code and authorisation when `issueCfe` has signed it.
 /// The till does not wait for the printer; a printer that fails is reported to the cashier. The setting `hostQR` names
 /// the host that the code leads to. `printed` hears, on the printer's thread, that it was printed.
-void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Printed& printed = {});
+void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Printed& printed = {},
+                        VoucherCopy copy = VoucherCopy::Original);
 /// The same for a document that has been read.
-void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Printed& printed = {});
+void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Printed& printed = {},
+                        VoucherCopy copy = VoucherCopy::Original);
 
 /// The total that a document's voucher prints and its QR code carries.
 Decimal voucherTotal(const FiscalDocument& document);

@@ -136,29 +136,35 @@ std::vector<DocumentKey> keysOf(const std::vector<Signing>& signings) {
 /// last: a till that stops before then prints the rest at its next login. A document signed here is printed as it was
 /// read to be signed, now with the stamp of its confirmation, unless it must be read again as stored; any other is
 /// read again, as its date may be the confirmation's.
+/// Each voucher is noted as handed to the printer before it is, so that one that may have come out before the till
+/// stopped is printed again as a copy (`copies`): the customer never holds two originals of one document.
 void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<DocumentKey>& vouchers,
-                   std::vector<Signing> signings = {}, const QDateTime& stamp = {}) {
+                   const std::vector<DocumentKey>& copies = {}, std::vector<Signing> signings = {},
+                   const QDateTime& stamp = {}) {
     const StateFile file = confirmationsFile(till);
     if (vouchers.empty())
         forgetConfirmation(file, ticket);
     for (const DocumentKey& key : vouchers) {
+        rememberSent(file, ticket, key);
         const auto printed = [file, ticket, key] { forgetPrinted(file, ticket, key); };
+        const VoucherCopy copy =
+            std::ranges::find(copies, key) != copies.end() ? VoucherCopy::Copy : VoucherCopy::Original;
         const auto signedHere = std::ranges::find(signings, key, &Signing::key);
         if (signedHere == signings.end() || !signedHere->document) {
-            printFiscalVoucher(till, key, printed);
+            printFiscalVoucher(till, key, printed, copy);
             continue;
         }
         FiscalDocument& document = *signedHere->document;
         document.header.status = SaleStatus::Confirmed;
         document.header.stamp = stamp;
-        printFiscalVoucher(till, document, printed);
+        printFiscalVoucher(till, document, printed, copy);
     }
 }
 
 void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings,
            Printing printing) {
     const std::vector<DocumentKey> vouchers = vouchersOf(confirmed, signings, printing);
-    printVouchers(till, ticket, vouchers, std::move(signings), confirmed.stamp);
+    printVouchers(till, ticket, vouchers, {}, std::move(signings), confirmed.stamp);
     if (printing == Printing::VouchersAndAcknowledgment && confirmed.financed && till.options.printsAcknowledgment())
         printAcknowledgments(till, ticket, acknowledgmentCopies);
 }
@@ -172,13 +178,14 @@ QString forTheTechnician(const db::Error& error) {
 enum class Fate {
     Kept,      ///< confirmed by that confirmation
     PaidLater, ///< not by that one, but by one that came after it
+    Unknown,   ///< confirmed, by that one or a later one: what the till wrote of it was cut short
     Pending,
     Gone, ///< voided, or no longer there
 };
 
 /// Whether the confirmed ticket is the one that `remembered` confirmed: stamped as that one stamped it, when it went
 /// unanswered; else holding a signature that it stored, which a confirmation made later would have made anew. One that
-/// stored none is taken for kept.
+/// stored none is taken for kept, unless what it wrote was cut short, which may have held a signature.
 bool keptBy(Context& context, const db::Row& header, const RememberedConfirmation& remembered) {
     if (remembered.wentUnanswered()) {
         // A stamp is stored to the second.
@@ -195,15 +202,18 @@ bool keptBy(Context& context, const db::Row& header, const RememberedConfirmatio
         if (!stored.trimmed().isEmpty() && voucher.digest.startsWith(stored.trimmed()))
             return true;
     }
-    return !signedAny;
+    return !signedAny && remembered.whole;
 }
 
 Fate fateOf(Context& context, const RememberedConfirmation& remembered) {
     const DocumentKey& ticket = remembered.ticket;
     const std::optional<db::Row> header = context.db.find(KVENTA, ticket.type, ticket.number);
     const SaleStatus status = header ? (*header)[KVENTA.kvenstatus] : SaleStatus::Voided;
-    if (status == SaleStatus::Confirmed || status == SaleStatus::Posted)
-        return keptBy(context, *header, remembered) ? Fate::Kept : Fate::PaidLater;
+    if (status == SaleStatus::Confirmed || status == SaleStatus::Posted) {
+        if (keptBy(context, *header, remembered))
+            return Fate::Kept;
+        return remembered.whole ? Fate::PaidLater : Fate::Unknown;
+    }
     return status == SaleStatus::Pending ? Fate::Pending : Fate::Gone;
 }
 
@@ -217,6 +227,9 @@ QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate) {
     switch (fate) {
     case Fate::Kept: return sale + " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.";
     case Fate::PaidLater: return sale + " no quedó confirmada entonces, pero se cobró después: no la cobre otra vez.";
+    case Fate::Unknown:
+        return sale + " está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado, y no se "
+                      "sabe si sus comprobantes se imprimieron: se imprimen copias de los que se firmaron.";
     case Fate::Pending: {
         const bool paidInPart = context.db.from(KPAGO).key(ticket.type, ticket.number).exists();
         return sale + (paidInPart
@@ -236,7 +249,7 @@ QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate) {
 /// not, since then the customer has not paid it.
 void tell(Till& till, const QString& heading, const DocumentKey& ticket, Fate fate, const QString& technical = {}) {
     const QString text = heading + "\n\n" + whatBecameOf(till, ticket, fate) + technical;
-    if (fate == Fate::Kept || fate == Fate::PaidLater)
+    if (fate == Fate::Kept || fate == Fate::PaidLater || fate == Fate::Unknown)
         till.person.tell(text);
     else
         till.person.error(text);
@@ -351,8 +364,10 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
     if (!tellFailures(till, signings))
         return forgotten();
     // On the disk before the commit, for a till that stops before it has printed what the commit kept.
-    if (!signings.remembered)
-        std::ignore = rememberSignings(till, ticket, signings);
+    // Not written down, the confirmation does not go ahead: the ticket stays pending with its payments, and the till
+    // ends as on a full disk of the database, saying so.
+    if (!signings.remembered && !rememberSignings(till, ticket, signings))
+        file.refuseUnwritten();
     // The signatures are stored in the commit that confirms their documents: a commit waits for the disk on a
     // server, and on SQLite each write may have to wait for the daemon's batch to end.
     // Filled in before the commit, so that a commit left unanswered knows what it was to confirm.
@@ -390,6 +405,31 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
     return true;
 }
 
+/// The vouchers to print of a remembered confirmation that was kept, or may have been, and those of them to print as
+/// copies: each that was handed to the printer, and, when what the till wrote was cut short, each that it did not
+/// name, which may have been printed by another confirmation, or all of them, when it is not known whose they are.
+std::pair<std::vector<DocumentKey>, std::vector<DocumentKey>>
+toPrintAgain(Till& till, const RememberedConfirmation& remembered, Fate fate) {
+    std::vector<DocumentKey> vouchers;
+    std::vector<DocumentKey> copies;
+    for (const VoucherToPrint& voucher : remembered.vouchers) {
+        vouchers.push_back(voucher.document);
+        if (voucher.sent || fate == Fate::Unknown)
+            copies.push_back(voucher.document);
+    }
+    if (remembered.whole)
+        return {vouchers, copies};
+    const db::Condition signedRows = KVENTA.KvenDigest != QString();
+    for (const db::Row& row : fiscalDocumentsQuery(till, remembered.ticket).where(signedRows).all()) {
+        const DocumentKey key = saleHeaderFrom(row).key;
+        if (std::ranges::find(vouchers, key) != vouchers.end())
+            continue;
+        vouchers.push_back(key);
+        copies.push_back(key);
+    }
+    return {vouchers, copies};
+}
+
 void tellRememberedConfirmations(Till& till) {
     const StateFile file = confirmationsFile(till);
     for (const RememberedConfirmation& remembered : recallConfirmations(file)) {
@@ -400,14 +440,20 @@ void tellRememberedConfirmations(Till& till) {
                    "con la base de datos."
                  : "El programa se cerró sin terminar una venta.",
              remembered.ticket, fate);
-        if (fate != Fate::Kept) {
+        if (fate != Fate::Kept && fate != Fate::Unknown) {
             forgetConfirmation(file, remembered.ticket);
             continue;
         }
-        std::vector<DocumentKey> vouchers;
-        for (const VoucherToPrint& voucher : remembered.vouchers)
-            vouchers.push_back(voucher.document);
-        printVouchers(till, remembered.ticket, vouchers);
+        const auto [vouchers, copies] = toPrintAgain(till, remembered, fate);
+        // Written again whole, each voucher as one that may have come out, as what is printed is forgotten one
+        // voucher at a time.
+        if (!remembered.whole) {
+            RememberedConfirmation rewritten{remembered.ticket, remembered.stamp, {}};
+            for (const DocumentKey& key : vouchers)
+                rewritten.vouchers.push_back({key, {}, true});
+            std::ignore = rememberConfirmation(file, rewritten);
+        }
+        printVouchers(till, remembered.ticket, vouchers, copies);
     }
 }
 
@@ -426,6 +472,7 @@ PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString
     const PaymentResult result = pay([&] {
         if (!signedAhead) {
             signedAhead = signFiscalDocuments(till, ticket);
+            // Should it not be written now, the confirmation tries again, and does not go ahead without it.
             std::ignore = rememberSignings(till, ticket, *signedAhead);
         }
     });

@@ -8,10 +8,12 @@ namespace pos {
 namespace {
 
 // A confirmation is a line "venta TICKAA 25 STAMP", its stamp "-" while it has none, and a line "comprobante TICKAA
-// 26 DIGEST" for each of its vouchers, its digest "-" when it has none. A file written before there were several
-// holds a single one: the ticket and its stamp on the first line, and each voucher on a line of its own.
+// 26 DIGEST" for each of its vouchers, its digest "-" when it has none, followed by "enviado" once it is handed to the
+// printer. A file written before there were several holds a single one: the ticket and its stamp on the first line,
+// and each voucher on a line of its own.
 const QString saleWord = QStringLiteral("venta");
 const QString voucherWord = QStringLiteral("comprobante");
+const QString sentWord = QStringLiteral("enviado");
 const QString none = QStringLiteral("-");
 
 /// The printer's thread forgets what it has printed while the till remembers the next sale.
@@ -27,9 +29,11 @@ QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
                              confirmation.wentUnanswered() ? confirmation.stamp.toString(Qt::ISODate) : none}
                      .join(' ');
         for (const VoucherToPrint& voucher : confirmation.vouchers) {
-            lines += QStringList{voucherWord, documentName(voucher.document),
-                                 voucher.digest.isEmpty() ? none : voucher.digest}
-                         .join(' ');
+            QStringList words{voucherWord, documentName(voucher.document),
+                              voucher.digest.isEmpty() ? none : voucher.digest};
+            if (voucher.sent)
+                words += sentWord;
+            lines += words.join(' ');
         }
     }
     return lines;
@@ -50,9 +54,13 @@ std::vector<RememberedConfirmation> read(const StateFile& file) {
             confirmations.push_back(
                 {.ticket = *key, .stamp = last == none ? QDateTime() : QDateTime::fromString(last, Qt::ISODate)});
         } else if (!confirmations.empty()) {
-            confirmations.back().vouchers.push_back({*key, last == none ? QString() : last});
+            confirmations.back().vouchers.push_back(
+                {*key, last == none ? QString() : last, sinceSeveral && words.value(3) == sentWord});
         }
     }
+    // The line cut short belongs to the last confirmation, unless it began another, which then cannot be named.
+    if (file.isTorn() && !confirmations.empty())
+        confirmations.back().whole = false;
     return confirmations;
 }
 
@@ -86,6 +94,21 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
     if (std::erase_if(confirmations, [&](const RememberedConfirmation& each) { return each.ticket == ticket; }) == 0)
         return true;
     return write(file, confirmations);
+}
+
+void rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
+    const std::scoped_lock turn(fileTurns());
+    std::vector<RememberedConfirmation> confirmations = read(file);
+    const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
+    if (confirmation == confirmations.end())
+        return;
+    const auto sent = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
+    if (sent == confirmation->vouchers.end() || sent->sent)
+        return;
+    sent->sent = true;
+    // Should it fail, the voucher is printed again as it was the first time: the till cannot keep from the customer a
+    // voucher that may not have come out.
+    std::ignore = write(file, confirmations);
 }
 
 void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {

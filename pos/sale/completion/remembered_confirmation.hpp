@@ -13,7 +13,8 @@ namespace pos {
 /// A voucher that a confirmation is to print.
 struct VoucherToPrint {
     DocumentKey document;
-    QString digest; ///< of the CFE that the confirmation stores for the document; empty when it signs none
+    QString digest;    ///< of the CFE that the confirmation stores for the document; empty when it signs none
+    bool sent = false; ///< handed to the printer, which may have printed it before the till stopped
 };
 
 /// A confirmation that the till remembers from before its commit until its vouchers are printed, in a small file of
@@ -25,6 +26,9 @@ struct RememberedConfirmation {
     /// ticket that it kept is stamped so many seconds later. Empty while nothing is known to have been sent.
     QDateTime stamp;
     std::vector<VoucherToPrint> vouchers;
+    /// False when the file ends in a line of it cut short, as a power cut may leave it: what that line said is not
+    /// known, and neither are the vouchers after it.
+    bool whole = true;
 
     [[nodiscard]] bool wentUnanswered() const { return stamp.isValid(); }
 };
@@ -41,6 +45,10 @@ struct RememberedConfirmation {
 
 /// Forgets the confirmation of that ticket. False when it is still remembered.
 bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
+
+/// Notes that voucher of the ticket's confirmation as handed to the printer, before it is: a till that stops before it
+/// has forgotten it prints it again as a copy.
+void rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
 
 /// Forgets that voucher of the ticket's confirmation, once it is printed, and the confirmation with its last one.
 void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);

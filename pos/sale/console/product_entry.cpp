@@ -37,10 +37,8 @@ ProductEntry::ProductEntry(Till& till, Sale& sale, EntryDialogs dialogs)
     if (till.options.readsThroughBarcodeTemplates())
         templates_.emplace(till);
     // Once it has its number, the sale is remembered until it has its header, for the till's next login to take back
-    // should it stop before.
-    sale.whenNumbered = [&till](const DocumentKey& key) {
-        std::ignore = rememberUnfinished(till, {key, till.session});
-    };
+    // should it stop before: a sale that cannot be remembered takes no line.
+    sale.whenNumbered = [&till](const DocumentKey& key) { rememberUnfinishedBefore(till, {key, till.session}); };
 }
 
 void ProductEntry::enterCode(const QString& code) {

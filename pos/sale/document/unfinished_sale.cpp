@@ -11,17 +11,25 @@ namespace {
 /// Follows the sale's session on the line of a sale voided at a login.
 const QString voidedWord = QStringLiteral("anulada");
 
-bool write(const Context& context, const UnfinishedSale& sale) {
+QString lineOf(const UnfinishedSale& sale) {
     QStringList words{documentName(sale.key), sale.session};
     if (sale.voided)
         words += voidedWord;
-    return StateFile(context, Remembered::UnfinishedSale).write({words.join(' ')});
+    return words.join(' ');
+}
+
+bool write(const Context& context, const UnfinishedSale& sale) {
+    return StateFile(context, Remembered::UnfinishedSale).write({lineOf(sale)});
 }
 
 } // namespace
 
 bool rememberUnfinished(const Context& context, const UnfinishedSale& sale) {
     return write(context, sale);
+}
+
+void rememberUnfinishedBefore(const Context& context, const UnfinishedSale& sale) {
+    StateFile(context, Remembered::UnfinishedSale).writeBefore({lineOf(sale)});
 }
 
 std::optional<UnfinishedSale> recallUnfinished(const Context& context) {

@@ -16,8 +16,11 @@ struct UnfinishedSale {
     bool voided = false; ///< by a login whose cashier has not yet read so
 };
 
-/// Overwrites the one remembered before. False when the file could not be written; the sale goes on.
+/// Overwrites the one remembered before. False when the file could not be written.
 [[nodiscard]] bool rememberUnfinished(const Context& context, const UnfinishedSale& sale);
+/// The same, before the sale takes its first line, which it does not when the file cannot be written
+/// (db::StateNotWritten).
+void rememberUnfinishedBefore(const Context& context, const UnfinishedSale& sale);
 
 /// Empty when there is none, or the file cannot be read as one.
 [[nodiscard]] std::optional<UnfinishedSale> recallUnfinished(const Context& context);

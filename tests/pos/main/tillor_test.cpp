@@ -2,6 +2,7 @@
 
 #include "pos/sale/completion/confirmation.hpp"
 #include "pos/sale/completion/remembered_confirmation.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "schema/money.hpp"
 #include "schema/sales.hpp"
@@ -24,6 +25,8 @@
 #include <thread>
 
 namespace {
+
+using testing::ElementsAre;
 
 const char* const login = "Abrir sesión de Caja";
 
@@ -318,6 +321,47 @@ TEST_F(Tillor, AFullDiskAtAPickedUpSaleNamesTheSaleThatStaysPending) {
     EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenstatus], SaleStatus::Pending);
 }
 
+// The till cannot write down in its folder what it is about to do, as on a full disk of its own: a sale whose number it
+// cannot write down takes no line, and a confirmation that it cannot write down does not go ahead. It ends as on a full
+// disk of the database, saying why and what became of the sale: pending, with its payment, for F7.
+TEST_F(Tillor, WhatTheTillCannotWriteDownDoesNotGoAhead) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    const QString folder = QDir(state.path()).filePath("carpeta"); // a link to where the till writes, while it can
+    ASSERT_TRUE(QDir(state.path()).mkdir("escrita") && QFile::link(QDir(state.path()).filePath("escrita"), folder));
+    const auto fills = [folder] { return QFile::remove(folder) && QFile::link("/dev/null/caja", folder); };
+    const QString refused = "No se puede escribir en la carpeta en que el programa anota lo que hace: avise al técnico";
+
+    SCOPED_TRACE("at the confirmation");
+    opensASessionOnTheServer("statefolder=" + folder + '\n');
+    counter.startQuickSale().scans("100").scans("100").sees(titles::console); // the first line is stored
+    ASSERT_TRUE(fills());
+    user.press(F10)
+        .sees("Pago en caja")
+        .enters("244")
+        .sees(refused)
+        .reads("La venta TICKAA 1 quedó pendiente, con los pagos ya tomados: al volver, levántela con F7 y termine de "
+               "cobrarla.")
+        .reads("Para el técnico: no se puede escribir")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+    EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
+    EXPECT_TRUE(db.from(KPAGO).key(QString("TICKAA"), 1).exists());
+    EXPECT_TRUE(db.from(KVENTA).where(KVENTA.KvenDigest != QString()).values(KVENTA.kvennro).empty())
+        << "nothing was signed and stored";
+    EXPECT_TRUE(printer.documents.empty());
+
+    SCOPED_TRACE("at the first line");
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QFile::link("/dev/null/caja", folder));
+    db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}}); // as the technician leaves it
+    startsOnTheServer("statefolder=" + folder + '\n');
+    identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente");
+    counter.startQuickSale().scans("100").scans("100").sees(refused).reads("no quedó terminada").press(Enter).isDone();
+    EXPECT_FALSE(db.from(KVENTA1).key(QString("TICKAA"), 2).exists())
+        << "no line was stored for a sale that the till could not take back";
+}
+
 // The printer tells from its own thread that a voucher could not be written, by a call that waits among the program's
 // events for whoever runs them next: a command that paints its status, a statement that waits for the server, or, as
 // here, the day's and the bench's cashiers between two steps. Wherever it arrives, the box waits until the till waits
@@ -376,11 +420,14 @@ protected:
     /// Has the till sell through a proxy that loses the answer to the confirmation's commit and then ends the till's
     /// backend.
     /// `more` as for sellsOn().
-    std::unique_ptr<CommitAnswerLosing> sellsThroughALosingProxy(const QString& more = {}) {
+    /// `more` as for sellsOn(); `meanwhile` runs as the answer is lost.
+    std::unique_ptr<CommitAnswerLosing> sellsThroughALosingProxy(
+        const QString& more = {}, std::function<void()> meanwhile = [] {}) {
         const QString source = scratch.source().name;
         auto proxy = std::make_unique<CommitAnswerLosing>(source.section("Port=", 1).section(';', 0, 0).toInt());
         sellsOn(onPort(source, proxy->port()), more);
-        proxy->loseCommitAfter("\"kventimest\" = ", [this] {
+        proxy->loseCommitAfter("\"kventimest\" = ", [this, meanwhile = std::move(meanwhile)] {
+            meanwhile();
             db::Database other(scratch.source());
             terminateTheTill(other);
         });
@@ -438,9 +485,16 @@ TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostWithNoServerToAskIsFoundOutAtT
     EXPECT_EQ(ticketStatus(), SaleStatus::Confirmed);
 }
 
-// The same, where the till cannot write down which sale it was: it leaves it to the cashier's F7, and says so.
+// The same, where the till's folder can no longer be written once the commit is sent, so that the till cannot write
+// down that it went unanswered: it leaves it to the cashier's F7, and says so.
 TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostAndCannotBeRememberedIsLeftToF7) {
-    const std::unique_ptr<CommitAnswerLosing> proxy = sellsThroughALosingProxy("statefolder=/dev/null/caja\n");
+    const QString folder = QDir(state.path()).filePath("carpeta"); // a link to where the till writes, while it can
+    ASSERT_TRUE(QDir(state.path()).mkdir("escrita") && QFile::link(QDir(state.path()).filePath("escrita"), folder));
+    const std::unique_ptr<CommitAnswerLosing> proxy =
+        sellsThroughALosingProxy("statefolder=" + folder + '\n', [folder] {
+            QFile::remove(folder);
+            QFile::link("/dev/null/caja", folder);
+        });
     proxy->refuseAfterTheLoss();
     user.enters("122")
         .sees("Se perdió la conexión con la base de datos")
@@ -559,6 +613,54 @@ TEST_F(UnansweredAtTheLastStart, ASaleThatWasNotKeptSaysWhatToDoAndPrintsNothing
             user.sees("Creación de sesión de caja").press(Esc);
         user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
         EXPECT_TRUE(printer.documents.empty());
+        EXPECT_FALSE(remembersAny());
+    }
+}
+
+// What the till wrote of a confirmation was cut short in the middle of a voucher's digest, as a power cut may leave the
+// file: the sale is confirmed, and the line that would say by which confirmation cannot be read. The cashier is told
+// that it is paid and that it is not known whether its vouchers came out, and copies of what was signed are printed.
+// A voucher that the till had handed to the printer before it stopped is printed again as a copy, never as a second
+// original.
+TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy) {
+    struct Case {
+        const char* written;
+        std::function<QByteArray(const DocumentKey&)> file;
+        QString told;
+    };
+    const std::vector<Case> cases{
+        {"cut in a digest",
+         [&](const DocumentKey& document) {
+             return ("venta " + pos::documentName(ticket) + " -\ncomprobante " + pos::documentName(document) +
+                     " 5mP0cX")
+                 .toUtf8();
+         },
+         "está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado, y no se sabe si sus "
+         "comprobantes se imprimieron: se imprimen copias de los que se firmaron."},
+        {"handed to the printer",
+         [&](const DocumentKey& document) {
+             return ("venta " + pos::documentName(ticket) + " -\ncomprobante " + pos::documentName(document) +
+                     " - enviado\n")
+                 .toUtf8();
+         },
+         "quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes."},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.written);
+        sellsPending();
+        printer.documents.clear();
+        pos::handOver(context, ticket);
+        db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
+        QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(test.file(documents[0])) > 0);
+        file.close();
+        logsInAndIsTold("El programa se cerró sin terminar una venta").reads(test.told).press(Enter);
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+        ASSERT_EQ(printer.documents.size(), 1U);
+        EXPECT_THAT(printer.documents[0].lines().mid(0, 2),
+                    ElementsAre("COPIA", "El original pudo haberse impreso antes"));
         EXPECT_FALSE(remembersAny());
     }
 }

@@ -23,16 +23,17 @@ TEST_F(ServerProcesses, ATillThatStartsAgainEndsTheProcessThatItLeft) {
     ChildProcess left([&](const Channel& test) {
         db::Database own(scratch.source());
         Context started{own, clock, settings, person, printer, random, "CAJA1"};
-        endLeftServerProcess(started);
+        std::optional<os::FileLock> claim = endLeftServerProcess(started);
         const db::Transaction transaction(own);
         std::ignore = own.from(VTIPSUC).forUpdate().all();
+        claim.reset(); // the machine's own locks go with it, while the server still keeps its connection
         test.send(QString::number(::getpid()));
         test.receive(); // stopped, until it is killed
     });
     ChildProcess another([&](const Channel& test) {
         db::Database own(scratch.source());
         Context started{own, clock, settings, person, printer, random, "CAJA2"};
-        endLeftServerProcess(started);
+        const std::optional<os::FileLock> claim = endLeftServerProcess(started);
         test.send("started");
         test.receive();
         test.send(QString::number(own.execSQL("SELECT 1").rows.size()));
@@ -40,7 +41,8 @@ TEST_F(ServerProcesses, ATillThatStartsAgainEndsTheProcessThatItLeft) {
     ::kill(left.receive().toInt(), SIGSTOP); // as a machine that stopped dead: the connection stays open
     ASSERT_EQ(another.receive(), "started");
 
-    endLeftServerProcess(till); // the till at CAJA1 starts again
+    till.processClaim = endLeftServerProcess(till); // the till at CAJA1 starts again
+    EXPECT_TRUE(till.processClaim);
     auto drawn = std::async(std::launch::async, [&] {
         db::Database other(scratch.source());
         other.transact([&] { std::ignore = other.from(VTIPSUC).forUpdate().all(); });
@@ -50,8 +52,34 @@ TEST_F(ServerProcesses, ATillThatStartsAgainEndsTheProcessThatItLeft) {
     drawn.wait();
     another.send("go");
     EXPECT_EQ(another.receive(), "1") << "another till's connection stands";
-    endLeftServerProcess(till);
+    till.processClaim.reset();
+    till.processClaim = endLeftServerProcess(till);
     EXPECT_EQ(db.execSQL("SELECT 1").rows.size(), 1U) << "its own connection stands";
+}
+
+// A second till started with the same settings while the first one sells, in the middle of a transaction, knows the
+// process named in their file to be alive, and leaves it alone: the first one's next statement is answered.
+TEST_F(ServerProcesses, ASecondTillOfTheSameWorkstationLeavesTheLiveOnesProcessAlone) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server keeps a process for each connection";
+    ChildProcess first([&](const Channel& test) {
+        db::Database own(scratch.source());
+        Context started{own, clock, settings, person, printer, random, "CAJA1"};
+        const std::optional<os::FileLock> claim = endLeftServerProcess(started);
+        const db::Transaction transaction(own);
+        std::ignore = own.from(VTIPSUC).forUpdate().all();
+        test.send(claim ? "claimed" : "unclaimed");
+        test.receive();
+        try {
+            test.send(QString::number(own.execSQL("SELECT 1").rows.size()));
+        } catch (const db::Error& error) {
+            test.send(error.text());
+        }
+    });
+    ASSERT_EQ(first.receive(), "claimed");
+    EXPECT_FALSE(endLeftServerProcess(till)) << "the second one started at CAJA1 claims nothing";
+    first.send("go");
+    EXPECT_EQ(first.receive(), "1") << "the first one's connection stands";
 }
 
 } // namespace

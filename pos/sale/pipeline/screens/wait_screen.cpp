@@ -11,6 +11,8 @@
 #include "pos/till/till.hpp"
 #include "shop/company/identity.hpp"
 
+#include <QScopedValueRollback>
+
 namespace pos {
 namespace {
 
@@ -90,11 +92,11 @@ private:
             panel_.close();
             return;
         }
-        message_ = "Venta en proceso...";
+        // Back however the sale ends, a wait given up that leaves it included: the screen then offers its keys again.
+        const QScopedValueRollback selling(message_, QString("Venta en proceso..."));
         DeskSaleScreens screens(till_, message_);
         if (runSale(till_, screens) && leavesAfterEachSale())
             panel_.close();
-        message_ = idleText;
     }
 
     bool leavesAfterEachSale() const {
