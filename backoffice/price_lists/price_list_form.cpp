@@ -86,6 +86,7 @@ private:
         dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4).rule([this] {
             return takesPriceWithVat(office_, dated_, product_[PRODPR.Pcod_iva]);
         });
+        showsRateOfDatedPrice(office_, dated_, [this] { return int(product_[PRODPR.Pcod_iva]); });
         dated_.withWrite([this](forms::Mode) { prices::fixCurrentPrice(office_, code_, product_[PRODPR.Cod_prod]); });
         dated_.afterWrite([this](forms::Mode) {
             if (dated_[FECHAP.Fecha_prec] == date_)

@@ -96,6 +96,7 @@ private:
                     warnIfOutsideCostBand(office_, listed_[PRODPR.Cod_lista], product_, description_, entered, margin_);
             })
             .rule([this] { return takesPriceWithVat(office_, dated_, listed_[PRODPR.Pcod_iva]); });
+        showsRateOfDatedPrice(office_, dated_, [this] { return int(listed_[PRODPR.Pcod_iva]); });
         dated_.withWrite(
             [this](forms::Mode) { prices::fixCurrentPrice(office_, listed_[PRODPR.Cod_lista], product_); });
     }

@@ -191,4 +191,14 @@ bool takesPriceWithVat(Office& office, forms::Grid& dated, int vatCode) {
     return true;
 }
 
+void showsRateOfDatedPrice(Office& office, forms::Grid& dated, std::function<int()> vatCode) {
+    dated
+        .shown(std::make_unique<ui::NumberField>("% IVA", 3, 2), IVAHIS.IvaPor,
+               [&office, &dated, vatCode = std::move(vatCode)] {
+                   const std::optional<Decimal> rate = prices::vatRateFrom(office, vatCode(), dated[FECHAP.Fecha_prec]);
+                   return rate ? db::toValue(*rate) : Value();
+               })
+        .ungrouped();
+}
+
 } // namespace backoffice

@@ -2,6 +2,7 @@
 #include "backoffice/office/office.hpp"
 #include "ground/ui/forms/model/grid.hpp"
 
+#include <functional>
 #include <optional>
 
 namespace backoffice {
@@ -36,5 +37,9 @@ QString listedPriceText(Context& context, int list, qint64 product);
 /// the rate from the price's date on (`prices::vatRateFrom`); where the code has no rate then, it is refused, since it
 /// could only be stored with its VAT in it.
 bool takesPriceWithVat(Office& office, forms::Grid& dated, int vatCode);
+
+/// A column of a grid of dated prices with the VAT rate at which each is sold (`prices::vatRateFrom`): the rate that
+/// one typed with VAT came off, which a later change of rate leaves as it was.
+void showsRateOfDatedPrice(Office& office, forms::Grid& dated, std::function<int()> vatCode);
 
 } // namespace backoffice

@@ -25,6 +25,10 @@ QString auditedDocument(const DocumentKey& document) {
     return alignedName(document, numberWidth);
 }
 
+QString givenUpNumber(const DocumentKey& document, const DocumentKey& ticket) {
+    return "Nro. anulado " + auditedDocument(document) + ' ' + auditedDocument(ticket);
+}
+
 bool askAndAudit(Till& till, Permission permission, const QString& deed) {
     const std::optional<int> supervisor = askSupervisor(till, permission);
     if (supervisor)

@@ -11,6 +11,10 @@ void addAuditLine(Context& context, int user, const QString& text);
 /// A document as audit texts name it.
 QString auditedDocument(const DocumentKey& document);
 
+/// What the trail keeps of a fiscal number given up: a document whose number was drawn from its range and that was
+/// never signed, and the ticket that it was drawn for. The number stays used, and the authority is told of it.
+QString givenUpNumber(const DocumentKey& document, const DocumentKey& ticket);
+
 /// Asks a supervisor for a permission and, once it is granted, records in his name what it was used for.
 bool askAndAudit(Till& till, Permission permission, const QString& deed);
 

@@ -18,7 +18,7 @@ enum Profile {
     HouseInTwelve = 212,
 };
 
-enum Policy { AccountHolders = 2, BySupervisor = 999 };
+enum Policy { AccountHolders = 2, BySupervisor = 999 }; ///< 999 is the default policy
 
 constexpr int monthlyStatement = 1; ///< both the credit qualification and its closing calendar
 
@@ -53,7 +53,12 @@ void addTerms(const seed::Shop& shop) {
         .offers(HouseInOne, {.suggested = true})
         .offers(HouseInThree, {.surcharge = 5})
         .offers(HouseInSix, {.surcharge = 12});
-    shop.policy(BySupervisor, "PLANES ESPECIALES").offers(HouseInSix).offers(HouseInTwelve, {.surcharge = 20});
+    // The default policy: besides the plans that a supervisor may authorise, the profile that it suggests is the one
+    // that a collection takes in a sale paid at once, and the close report heads it with that profile's method.
+    shop.policy(BySupervisor, "PLANES ESPECIALES")
+        .offers(cashProfile, {.suggested = true})
+        .offers(HouseInSix)
+        .offers(HouseInTwelve, {.surcharge = 20});
 
     shop.put(CIERRES, {{CIERRES.CierCod, monthlyStatement}, {CIERRES.CierDay, 25}});
     shop.put(

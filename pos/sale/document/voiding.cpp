@@ -4,6 +4,7 @@
 #include "pos/sale/document/order_claim.hpp"
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
+#include "pos/till/audit.hpp"
 #include "schema/promotions.hpp"
 #include "shop/company/identity.hpp"
 #include "shop/sales/status.hpp"
@@ -79,8 +80,10 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
     // A ticket made to collect one collection order makes it collectable again, as a re-opened one is.
     giveOrderBack(context, saleHeaderFrom(*row).owner);
     for (const db::Row& document : documents) {
-        linesQuery(context, saleHeaderFrom(document).key).remove();
+        const DocumentKey key = saleHeaderFrom(document).key;
+        linesQuery(context, key).remove();
         context.db.remove(document);
+        addAuditLine(context, 0, givenUpNumber(key, ticket));
     }
     sales::moveStatus(context.db.from(KVENTA).key(ticket.type, ticket.number),
                       {SaleStatus::Pending, SaleStatus::Voided}, {{KVENTA.kvenTimeSt, QDateTime()}});

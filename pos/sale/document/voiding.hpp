@@ -24,8 +24,9 @@ bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& s
 
 enum class TicketVoid { Done, NotPending, AlreadyIssued };
 
-/// Voids a pending ticket of a session: gives its prizes back and removes its payments and fiscal documents.
-/// Changes nothing once one of those documents has been signed or confirmed.
+/// Voids a pending ticket of a session: gives its prizes back and removes its payments and fiscal documents. The
+/// numbers that those documents drew stay used, and the audit trail names each of them with the ticket. Changes
+/// nothing once one of those documents has been signed or confirmed.
 TicketVoid voidPendingTicket(Context& context, const DocumentKey& ticket, const QString& session);
 
 /// Reopens the collection order that a payment's instrument number names, if it names one.

@@ -59,7 +59,7 @@ TEST_F(PriceLists, ANewListTakesACurrencyAProductAndAPriceWithVat) {
     clerk.enters("31").acknowledges("Campo Iva Ventas fuera de rango").enters("1");
     clerk.enters("0.5").acknowledges("Campo Unidad de Precio fuera de rango").enters("12").enters("s");
     clerk.enters("01012030").enters("-146.4");
-    EXPECT_THAT(clerk.rows(), ElementsAre("16/03/2026 | 120,00000", " | "));
+    EXPECT_THAT(clerk.rows(), ElementsAre("16/03/2026 | 120,00000 | 22,00", " |  | "));
 
     EXPECT_EQ(priceAfterLeavingTheGrid(), 10);
     EXPECT_EQ(answer.currency, dollarCurrency);
@@ -86,7 +86,7 @@ TEST_F(PriceLists, ThePriceGivenBackIsTheOneLeftAtTheFormsDate) {
 TEST_F(PriceLists, APriceTakesTheCommaOrThePointAsItsDecimalSignAndShowsTheComma) {
     for (const char* typed : {"1,5", "1.5"}) {
         editsPricesOfYerba().press(Enter).enters(typed);
-        EXPECT_THAT(clerk.rows(), testing::Contains("16/03/2026 | 1,50000"));
+        EXPECT_THAT(clerk.rows(), testing::Contains("16/03/2026 | 1,50000 | 22,00"));
         EXPECT_EQ(priceAfterLeavingTheGrid(), 1.5_dec);
         EXPECT_THAT(datedPrices(), ElementsAre("100 | 1.5"));
         db.from(FECHAP).remove();

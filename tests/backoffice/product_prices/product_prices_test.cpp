@@ -11,6 +11,8 @@ namespace backoffice {
 namespace {
 
 using seed::pesoList;
+using testing::_;
+using testing::AllOf;
 using testing::ElementsAre;
 
 const QString form = "Precios de un Producto";
@@ -90,6 +92,21 @@ TEST_F(ProductPrices, APriceWithVatDatedInThePastComesOffTheRateOfItsDayUncompar
     ASSERT_TRUE(stored) << "no comparison with the cost stands in its way";
     EXPECT_EQ((*stored)[FECHAP.Precio_lis], 122.9508_dec) << "150 / 1.22, at the 22 % of April";
     EXPECT_EQ(clerk.focus(), "Vigencia") << "on the new row that follows";
+    clerk.press(Esc).press(Esc).isDone();
+}
+
+// Beside a price typed with VAT before a change of rate stands the rate that it came off, not today's.
+TEST_F(ProductPrices, EachDatedPriceShowsTheRateAtWhichItIsSold) {
+    shop.vat(7, "BASICA", 22, QDate(2020, 1, 1));
+    shop.vat(7, "BASICA", 10, today.addDays(-10));
+    db.from(PRODPR).key(pesoList, yerba).update({{PRODPR.Pcod_iva, 7}});
+    db.from(FECHAP).where(FECHAP.Cod_lista == pesoList && FECHAP.Cod_prod == yerba).remove();
+    edits().press(Enter).enters("01042025").enters("-150");
+    clerk.enters(typed(today)).enters("-110");
+
+    EXPECT_THAT(clerk.rows(),
+                ElementsAre(AllOf(HasText("01/04/2025"), HasText("122,9508"), HasText("22,00")),
+                            AllOf(HasText(today.toString("dd/MM/yyyy")), HasText("100,0000"), HasText("10,00")), _));
     clerk.press(Esc).press(Esc).isDone();
 }
 

@@ -1,11 +1,4 @@
-#include "pos/sale/pipeline/screens/wait_screen.hpp"
-#include "schema/users.hpp"
-#include "tests/support/shop/till_test.hpp"
-#include "tools/demo/demo.hpp"
-#include "tools/harness/counter/counter.hpp"
-#include "tools/harness/counter/titles.hpp"
-
-#include <QTemporaryDir>
+#include "tests/pos/stories/demo_till.hpp"
 
 // The first sale that the README walks through, on the demo shop, down to the paper that the customer takes home.
 namespace pos {
@@ -14,19 +7,7 @@ namespace {
 using testing::AllOf;
 using testing::Not;
 
-struct FirstSale : DatabaseTest {
-    FirstSale() {
-        demo::create(shop, folder.path());
-        logIn(counter.till, db.from(USUARI).where(USUARI.UsuaNom == "ANA").value(USUARI.UsuaCod), TillMode::Cashier);
-        cashier.starts([&] { runWaitScreen(counter.till); }).sees(titles::waiting);
-    }
-    void TearDown() override { cashier.walksAway(); }
-
-    QTemporaryDir folder;
-    const seed::Shop shop{context};
-    Counter counter{context, clock, context.workstation};
-    ScriptedOperator& cashier = counter.person;
-};
+using FirstSale = DemoTill;
 
 TEST_F(FirstSale, IsPaidInCashAndItsETicketSaysSo) {
     counter.ringsUpForPayment({"7739900010019", "2000101012504", "6800109004529"});

@@ -1,13 +1,19 @@
 #include "pos/sale/document/voiding.hpp"
 
+#include "pos/till/audit.hpp"
 #include "schema/promotions.hpp"
+#include "schema/users.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
 namespace pos {
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+using testing::SizeIs;
 
 struct Voiding : TillTest {
     StoredSale sale() { return {till, till.session}; }
@@ -38,6 +44,23 @@ TEST_F(Voiding, APendingTicketLosesItsPaymentsAndFiscalDocumentsAndNoOtherTicket
     EXPECT_THAT(db.from(KPAGO).values(KPAGO.kvennro), ElementsAre(other.number));
     EXPECT_THAT(db.from(KVENTA).orderByKey().values(KVENTA.kventip), ElementsAre("FCDOTAA", "TICKAA", "TICKAA"));
     EXPECT_EQ(db.from(KVENTA1).where(KVENTA1.kventip != "TICKAA").count(), 1);
+}
+
+TEST_F(Voiding, TheTrailNamesEveryFiscalNumberThatThePendingTicketGivesUpWithTheTicket) {
+    const DocumentKey ticket = sale().sells(100, 1, 100).sells(100, -1, 20).paid(paper::cash, 50).pending();
+    const std::vector<db::Row> documents = fiscalDocumentsQuery(till, ticket).orderByKey().all();
+    ASSERT_EQ(documents.size(), 2);
+    clock.set({today, QTime(17, 4, 9)});
+
+    EXPECT_TRUE(voids(ticket));
+
+    std::vector<QString> expected;
+    for (const db::Row& document : documents)
+        expected.push_back("Nro. anulado " + auditedDocument({document[KVENTA.kventip], document[KVENTA.kvennro]}) +
+                           ' ' + auditedDocument(ticket));
+    EXPECT_THAT(auditTrail(db), ElementsAreArray(expected));
+    EXPECT_THAT(expected, Each(SizeIs(KAUDTO.kAudTexto.width())));
+    EXPECT_EQ(db.from(KAUDTO).where(KAUDTO.kAudHora == "17:04:09" && KAUDTO.LogiWkSt == till.workstation).count(), 2);
 }
 
 TEST_F(Voiding, EveryStageMakesTheCollectedOrdersCollectableAgain) {
@@ -130,6 +153,7 @@ TEST_F(Voiding, AFailureNearItsEndLeavesEverythingAsItWas) {
     EXPECT_EQ(statusOf(till, order), SaleStatus::Confirmed);
     EXPECT_EQ(lineKindsOf(till, ticket), "VI");
     EXPECT_EQ(db.from(KPAGO).count(), 1);
+    EXPECT_THAT(auditTrail(db), IsEmpty());
 }
 
 } // namespace
