@@ -37,7 +37,9 @@ TEST_F(PersonsStatements, OneThatNeverEndsIsEndedAtItsLimitAndLetsGoOfWhatItHeld
         db.dialect() == db::Dialect::Sqlite
             ? "UPDATE ARTICLE SET Name = 'ROBADO' WHERE (WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
               "r) SELECT max(i) FROM r) IS NOT NULL"
-            : "DO $$ BEGIN UPDATE article SET name = 'ROBADO'; PERFORM pg_sleep(3600); END $$";
+            // Its own time-out, set as it runs, is read too late to change when it ends.
+            : "DO $$ BEGIN SET LOCAL statement_timeout = 0; UPDATE article SET name = 'ROBADO'; PERFORM "
+              "pg_sleep(3600); END $$";
     const auto started = std::chrono::steady_clock::now();
     std::future<QString> refusal = std::async(std::launch::async, [&] {
         try {
