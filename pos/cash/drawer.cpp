@@ -25,8 +25,8 @@ Decimal withdrawnIn(Context& context, const QString& session, int currency) {
 }
 
 bool sessionHolds(Context& context, const QString& session, const Withdrawal& withdrawal) {
-    return withdrawnColumn(withdrawal.currency).holds(withdrawnIn(context, session, withdrawal.currency) +
-                                                       withdrawal.amount);
+    return withdrawnColumn(withdrawal.currency)
+        .holds(withdrawnIn(context, session, withdrawal.currency) + withdrawal.amount);
 }
 
 CashCount emptyCount(Context& context, int currency) {
