@@ -166,6 +166,9 @@ int Withholding::judgeOwn(int action, const char* first, const char* second) {
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
         return refuse("Esta conexión guarda cada sentencia al terminarla: no abre ni cierra transacciones");
+    case SQLITE_ANALYZE:
+        // Its averages are what every connection plans by from then on, and they hide how few sales wait.
+        return refuse("Esta conexión no cambia las estadísticas por las que la base de datos planea sus lecturas");
     default: break;
     }
     return SQLITE_OK;

@@ -28,7 +28,8 @@ namespace db::sqlite {
 /// of the shop's rows and a write of them needs: it calls only the functions of such a select (not the library's
 /// pointers, as fts3_tokenizer() gives them), reads no virtual table but those that unfold a JSON value, changes no
 /// setting of the connection or of the file (a journal mode or an exclusive lock would hold the other connections
-/// out), opens no transaction that would outlive it, and is interrupted at its limit, which takes back what it wrote.
+/// out, and statistics of ANALYZE change how they all read), opens no transaction that would outlive it, and is
+/// interrupted at its limit, which takes back what it wrote.
 class Withholding {
 public:
     Withholding(sqlite3* connection, std::span<const ColumnName> columns, std::chrono::milliseconds limit);

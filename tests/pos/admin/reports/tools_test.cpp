@@ -235,6 +235,7 @@ TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
             {"PRAGMA writable_schema = ON", "no lee ni cambia el ajuste writable_schema"},
             {"BEGIN IMMEDIATE", "no abre ni cierra transacciones"},
             {"SAVEPOINT retenida", "no abre ni cierra transacciones"},
+            {"ANALYZE", "no cambia las estadísticas"},
         };
         running = {"UPDATE SUCU SET SucuNom = SucuNom"};
         whoRuns = "SELECT name FROM pragma_table_info('SUCU') WHERE cid = 0";
