@@ -65,6 +65,16 @@ TEST_F(PersonsStatements, OneThatNeverEndsIsEndedAtItsLimitAndLetsGoOfWhatItHeld
     EXPECT_EQ(person->execSQL("SELECT Name FROM ARTICLE").rows.at(0).at(0).text().trimmed(), "DOS");
 }
 
+// The two-argument form of fts3_tokenizer() takes a pointer that the engine would call: no connection takes one, so
+// that no statement, whoever runs it, can make the program jump where it likes.
+TEST_F(PersonsStatements, NoConnectionTakesAPointerForATokenizer) {
+    if (db.dialect() != db::Dialect::Sqlite)
+        GTEST_SKIP() << "a function of SQLite's";
+    EXPECT_THROW(db.execSQL("SELECT fts3_tokenizer('robado', x'4141414141414141')"), db::Error);
+    EXPECT_THROW(db.execSQL("CREATE VIRTUAL TABLE temp.robada USING fts3(a, tokenize=robado)"), db::Error);
+    EXPECT_THAT(db.tableNames(), testing::Not(testing::Contains(QStringLiteral("robada"))));
+}
+
 // On a server the statements log in as a role of their own, which may do no more than a person's statements need.
 TEST_F(PersonsStatements, OnAServerTheyRunAsARoleThatCanBecomeNobody) {
     SKIP_UNLESS_ON_SERVER();
