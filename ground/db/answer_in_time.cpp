@@ -333,6 +333,16 @@ public:
         calls_->run([driver = driver_.get(), process] { driver->endServerProcess(process); });
     }
     void watchAnswers(SlowAnswers* slowAnswers) override { calls_->watch(slowAnswers); }
+    /// The connection may be made anew, by another process of the server's.
+    bool withhold(std::span<const ColumnName> columns, std::chrono::milliseconds limit) override {
+        const bool withheld = calls_->run([driver = driver_.get(), owned = std::vector(columns.begin(), columns.end()),
+                                           limit] { return driver->withhold(owned, limit); });
+        serverProcess_ = driver_->serverProcess();
+        return withheld;
+    }
+    bool isSuperuser() override {
+        return calls_->run([driver = driver_.get()] { return driver->isSuperuser(); });
+    }
 
 private:
     std::shared_ptr<Calls> calls_;

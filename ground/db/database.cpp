@@ -247,10 +247,14 @@ std::unique_ptr<Database> Database::openAnother() const {
 }
 
 bool Database::withhold(std::vector<ColumnName> columns) {
-    if (!session_->withhold(columns))
+    if (!session_->withhold(columns, source_.answerLimit))
         return false;
     withheld_ = std::move(columns);
     return true;
+}
+
+bool Database::isSuperuser() {
+    return session_->isSuperuser();
 }
 
 void Database::reconnect() {
@@ -268,7 +272,7 @@ void Database::reconnect() {
         }
     }
     if (!withheld_.empty())
-        session->withhold(withheld_);
+        session->withhold(withheld_, source_.answerLimit);
     if (!introducedAs_.isEmpty())
         session->introduce(introducedAs_);
     if (patience_ != nullptr)

@@ -215,13 +215,23 @@ public:
     /// Another connection to the same database, with transactions of its own: what a person types runs there, so
     /// that it never joins or holds up the program's own work.
     [[nodiscard]] std::unique_ptr<Database> openAnother() const;
-    /// From now on, on a file, nothing that this connection runs reads those columns, in any table of that name and
-    /// however the statement reaches them (a function, a view, a trigger): a statement that only reads finds NULL in
-    /// their place, and one that writes and would read one is refused, so that no copy of them can be made. Nor may the
-    /// connection make what other connections would run as their own (a view, a trigger, a virtual table), alter a
-    /// table that holds one of them or open another database file, which would copy them past its reach. False, with
-    /// nothing changed, on a server, which guards its columns with its own rights.
+    /// From now on what execSQL() runs is a person's own statement, which reads none of those columns, however it is
+    /// written, makes nothing that the program's own connections would run, and ends within the source's answer limit,
+    /// taking back what it did: so does the SQL console.
+    ///
+    /// On a file, nothing that this connection runs reads those columns, in any table of that name and however the
+    /// statement reaches them (a function, a view, a trigger): a statement that only reads finds NULL in their place,
+    /// and one that writes and would read one is refused, so that no copy of them can be made. Nor may the connection
+    /// make what other connections would run as their own (a view, a trigger, a virtual table), alter a table that
+    /// holds one of them, open another database file, which would copy them past its reach, or change a setting of
+    /// the file (sqlite_withholding.hpp). On PostgreSQL the connection logs in anew as the role `consola_sql`, which
+    /// the program's user prepares first and which has no right to those columns (postgres_withholding.hpp); a
+    /// db::Error when it is missing, cannot log in or could become another role. False, with nothing changed, on SQL
+    /// Server. Before anything else runs on the connection.
     bool withhold(std::vector<ColumnName> columns);
+    /// Whether the connection's user may do anything on the server: the programs' user should not, or a statement that
+    /// went around the console's role would run with every right.
+    [[nodiscard]] bool isSuperuser();
     /// Puts a new connection in the place of this one, which was lost (ConnectionLost): from now on every statement
     /// goes there, introduced and watched as before. What the lost one held went with it, its reservations included:
     /// should the server still serve it, as one that stopped answering does, it is ended first, so that what it sent

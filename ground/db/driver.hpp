@@ -73,8 +73,13 @@ public:
     virtual void endServerProcess(const ServerProcess& /*process*/) {}
     /// Who is asked about a call whose answer is slow to come; nobody on a file, which answers at once.
     virtual void watchAnswers(SlowAnswers* /*slowAnswers*/) {}
-    /// As Database::withhold(): false where the engine cannot.
-    virtual bool withhold(std::span<const ColumnName> /*columns*/) { return false; }
+    /// As Database::withhold(), with the limit of each statement that runs by run() from then on: false where the
+    /// engine cannot.
+    virtual bool withhold(std::span<const ColumnName> /*columns*/, std::chrono::milliseconds /*limit*/) {
+        return false;
+    }
+    /// Whether the connection's user may do anything on the server, its rights and the role's included.
+    [[nodiscard]] virtual bool isSuperuser() { return false; }
 };
 
 std::unique_ptr<Driver> openSqlite(const Source& source, Database::Opening opening);
@@ -87,6 +92,9 @@ std::unique_ptr<Driver> openOdbc(const Source& source);
 /// itself on that thread, which then lets go of the connection. `open` runs there too, and a connection that cannot be
 /// made in time is a ConnectionError.
 std::unique_ptr<Driver> answerInTime(std::function<std::unique_ptr<Driver>()> open, std::chrono::milliseconds limit);
+
+/// What a person's statement that ran past its limit is told (Database::withhold()).
+QString overdueStatement(std::chrono::milliseconds limit);
 
 /// How long one attempt waits for a lock.
 inline constexpr int lockPatienceMs = 1000;

@@ -1,10 +1,12 @@
 #include "ground/db/odbc_statement.hpp"
+#include "ground/db/postgres_withholding.hpp"
 #include "ground/db/sql.hpp"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <thread>
 
 namespace db {
@@ -12,6 +14,9 @@ namespace {
 
 /// When the process of a row of pg_stat_activity began, in microseconds since the epoch: exact, and the same whatever
 /// time zone the connection that asks is set to.
+/// The server's state of a statement that it ended at its time-out, or that was cancelled.
+constexpr auto statementTimedOut = "57014";
+
 constexpr std::string_view startedMicroseconds = "(extract(epoch FROM backend_start) * 1000000)::bigint";
 
 /// Braces keep a ";" in a value from starting another attribute.
@@ -43,39 +48,14 @@ ConnectionError connectionError(const Error& error) {
 
 class OdbcDriver final : public Driver {
 public:
-    explicit OdbcDriver(const Source& source) : loginLimit_(source.answerLimit) {
+    explicit OdbcDriver(const Source& source) : source_(source), loginLimit_(source.answerLimit) {
         connect(connectionString(source));
         dialect_ = dialectOfServer();
         bindsColumns_ = readsAnyColumn();
         if (dialect_ == Dialect::PostgreSql) {
             // Left alone, this driver sets a savepoint around every statement. The option cannot be given later.
             SQLDisconnect(connection_.get());
-            // A silent connection is asked after, so that one whose server has gone away unheard is found out.
-            const auto probes = std::max<qint64>(1, source.keepalive.count() / 3);
-            connect(connectionString(source) +
-                    QString(";Protocol=7.4-0;UseServerSidePrepare=1;LFConversion=0;KeepaliveTime=%1;"
-                            "KeepaliveInterval=%2")
-                        .arg(source.keepalive.count())
-                        .arg(probes));
-            // The server queues those who wait for a row, which serves better than asking again and again.
-            run("SET lock_timeout = 0");
-            // A client that vanished without a word, its machine cut off, is asked after as the client asks after the
-            // server, and one that left a transaction open is ended: left to the server's defaults, its process held
-            // the branch's number range for two hours.
-            run(QString("SET tcp_keepalives_idle = %1; SET tcp_keepalives_interval = %2; SET tcp_keepalives_count = 3; "
-                        "SET idle_in_transaction_session_timeout = %3")
-                    .arg(source.keepalive.count())
-                    .arg(probes)
-                    .arg(std::chrono::milliseconds(source.idleInTransaction).count()));
-            // Our joins look up a few rows by key. A merge looks as cheap to the planner when most sales are of low
-            // product codes, and then walks the whole catalogue to reach one high code.
-            run("SET enable_mergejoin = off");
-            constexpr std::array twoIntegers{Kind::Integer, Kind::Integer};
-            const std::vector<Value> own = prepare("SELECT pid, " + std::string(startedMicroseconds) +
-                                                   " FROM pg_stat_activity WHERE pid = pg_backend_pid()")
-                                               ->read({}, twoIntegers)
-                                               .at(0);
-            serverProcess_ = {own.at(0).number().toInt64(), own.at(1).number().toInt64()};
+            connectToPostgres(connectionString(source));
         } else {
             run(QString("SET LOCK_TIMEOUT %1; SET XACT_ABORT OFF; SET NOCOUNT OFF").arg(lockPatienceMs));
         }
@@ -89,7 +69,36 @@ public:
         return statement;
     }
 
-    RawResult run(const QString& sql) override { return OdbcStatement(connection_, bindsColumns_).run(sql); }
+    RawResult run(const QString& sql) override { return console_ ? runOwn(sql) : runAsIs(sql); }
+
+    /// The program's user prepares the role, and the connection is the role's from then on.
+    bool withhold(std::span<const ColumnName> columns, std::chrono::milliseconds limit) override {
+        if (dialect_ != Dialect::PostgreSql)
+            return false;
+        transactAsIs([&] {
+            postgres::prepareTheRole([this](const QString& sql) { return runAsIs(sql); }, columns,
+                                     source_.consolePassword);
+        });
+        SQLDisconnect(connection_.get());
+        try {
+            connectToPostgres(postgres::roleConnection(source_));
+        } catch (const ConnectionError& error) {
+            connectToPostgres(connectionString(source_));
+            throw Error(error.number(), QString("El servidor no deja entrar al rol %1 con la clave de la configuración "
+                                                "dbconsolepassword: la consola no ejecuta nada")
+                                            .arg(postgres::consoleRole));
+        }
+        // Two thirds of the limit, so that the server's refusal comes back before the limit is out.
+        console_ = limit * 2 / 3;
+        return true;
+    }
+
+    bool isSuperuser() override {
+        if (dialect_ != Dialect::PostgreSql)
+            return false;
+        constexpr std::array oneText{Kind::Text};
+        return prepare("SELECT current_setting('is_superuser')")->read({}, oneText).at(0).at(0).text() == "on";
+    }
 
     void begin(Locks, Durability) override { setAutoCommit(false); }
 
@@ -176,6 +185,76 @@ public:
     }
 
 private:
+    /// With the options and the settings that every connection to PostgreSQL has.
+    void connectToPostgres(const QString& attributes) {
+        // A silent connection is asked after, so that one whose server has gone away unheard is found out.
+        const auto probes = std::max<qint64>(1, source_.keepalive.count() / 3);
+        connect(attributes + QString(";Protocol=7.4-0;UseServerSidePrepare=1;LFConversion=0;KeepaliveTime=%1;"
+                                     "KeepaliveInterval=%2")
+                                 .arg(source_.keepalive.count())
+                                 .arg(probes));
+        // The server queues those who wait for a row, which serves better than asking again and again.
+        runAsIs("SET lock_timeout = 0");
+        // A client that vanished without a word, its machine cut off, is asked after as the client asks after the
+        // server, and one that left a transaction open is ended: left to the server's defaults, its process held
+        // the branch's number range for two hours.
+        runAsIs(QString("SET tcp_keepalives_idle = %1; SET tcp_keepalives_interval = %2; SET tcp_keepalives_count = 3; "
+                        "SET idle_in_transaction_session_timeout = %3")
+                    .arg(source_.keepalive.count())
+                    .arg(probes)
+                    .arg(std::chrono::milliseconds(source_.idleInTransaction).count()));
+        // Our joins look up a few rows by key. A merge looks as cheap to the planner when most sales are of low
+        // product codes, and then walks the whole catalogue to reach one high code.
+        runAsIs("SET enable_mergejoin = off");
+        constexpr std::array twoIntegers{Kind::Integer, Kind::Integer};
+        const std::vector<Value> own = prepare("SELECT pid, " + std::string(startedMicroseconds) +
+                                               " FROM pg_stat_activity WHERE pid = pg_backend_pid()")
+                                           ->read({}, twoIntegers)
+                                           .at(0);
+        serverProcess_ = {own.at(0).number().toInt64(), own.at(1).number().toInt64()};
+    }
+
+    RawResult runAsIs(const QString& sql) { return OdbcStatement(connection_, bindsColumns_).run(sql); }
+
+    /// A person's statement, as the role, in a transaction that ends with it: should the server end it at its limit,
+    /// what it did is taken back and what it held let go.
+    RawResult runOwn(const QString& statement) {
+        const std::optional<postgres::Call> call = postgres::callOf(statement, *console_);
+        if (!call)
+            return {};
+        RawResult result;
+        try {
+            transactAsIs([&] {
+                runAsIs(call->limit);
+                const Value changed = runAsIs(call->call).rows.at(0).at(0);
+                if (call->fetch.isEmpty())
+                    result.rowsChanged = changed.number().toInt64();
+                else
+                    result = runAsIs(call->fetch);
+            });
+        } catch (const Error& error) {
+            if (error.number().startsWith(statementTimedOut) && !dynamic_cast<const ConnectionLost*>(&error))
+                throw Error(error.number(), overdueStatement(*console_));
+            throw;
+        }
+        return result;
+    }
+
+    template <class Work>
+    void transactAsIs(Work work) {
+        setAutoCommit(false);
+        try {
+            work();
+        } catch (...) {
+            try {
+                end(SQL_ROLLBACK);
+            } catch (const Error&) { // the connection went with what it held: the first failure tells why
+            }
+            throw;
+        }
+        end(SQL_COMMIT);
+    }
+
     void connect(const QString& attributes) {
         const auto loginSeconds =
             static_cast<SQLULEN>(std::max<qint64>(1, std::chrono::ceil<std::chrono::seconds>(loginLimit_).count()));
@@ -224,7 +303,10 @@ private:
     }
     Decimal ask(const std::string& sql, const Parameter& parameter) { return ask(sql, {&parameter, 1}); }
 
+    Source source_;
     std::chrono::milliseconds loginLimit_;
+    /// The limit of a person's statement, once the connection is the role's; empty while it is the program's.
+    std::optional<std::chrono::milliseconds> console_;
     std::optional<ServerProcess> serverProcess_;
     OdbcHandle environment_{SQL_HANDLE_ENV};
     OdbcHandle connection_{SQL_HANDLE_DBC, &environment_};

@@ -74,7 +74,10 @@ public:
     void watchAnswers(SlowAnswers* slowAnswers) { driver_->watchAnswers(slowAnswers); }
     [[nodiscard]] std::optional<ServerProcess> serverProcess() const { return driver_->serverProcess(); }
     void endServerProcess(const ServerProcess& process) { driver_->endServerProcess(process); }
-    bool withhold(std::span<const ColumnName> columns) { return driver_->withhold(columns); }
+    bool withhold(std::span<const ColumnName> columns, std::chrono::milliseconds limit) {
+        return driver_->withhold(columns, limit);
+    }
+    [[nodiscard]] bool isSuperuser() { return driver_->isSuperuser(); }
     [[nodiscard]] bool watchesWaits() const { return patience_ != nullptr; }
     /// The open transaction is one that transact() can start again.
     void letRestart() { restarts_ = true; }

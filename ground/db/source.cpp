@@ -16,6 +16,7 @@ std::chrono::seconds seconds(const Settings& settings, const QString& key, std::
 Source Source::from(const Settings& settings, const QString& defaultName) {
     const QString name = settings.verbatim("datasource");
     Source source{name.isEmpty() ? defaultName : name, settings.verbatim("dbuser"), settings.verbatim("dbpassword")};
+    source.consolePassword = settings.verbatim("dbconsolepassword");
     source.answerLimit = seconds(settings, "dbtimeout", defaultAnswerLimit);
     source.keepalive = seconds(settings, "dbkeepalive", defaultKeepalive);
     source.idleInTransaction = seconds(settings, "dbidleintransaction", defaultIdleInTransaction);

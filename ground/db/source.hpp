@@ -14,6 +14,8 @@ struct Source {
     QString name;
     QString user;
     QString password;
+    /// Of the role that the SQL console logs in as on a server (Database::withhold()).
+    QString consolePassword;
     /// How a file reaches the disk: through the program's own file layer (sqliteFiles()) over the system's, unless a
     /// test names a layer of its own to go beneath it or in its place.
     struct Files {
@@ -35,8 +37,8 @@ struct Source {
     static constexpr std::chrono::seconds defaultKeepalive{15};
     static constexpr std::chrono::seconds defaultIdleInTransaction{60};
 
-    /// From the settings `datasource`, `dbuser`, `dbpassword`, `dbtimeout`, `dbkeepalive` and `dbidleintransaction`,
-    /// the last three in seconds.
+    /// From the settings `datasource`, `dbuser`, `dbpassword`, `dbconsolepassword`, `dbtimeout`, `dbkeepalive` and
+    /// `dbidleintransaction`, the last three in seconds.
     static Source from(const Settings& settings, const QString& defaultName);
 
     [[nodiscard]] bool isFile() const;

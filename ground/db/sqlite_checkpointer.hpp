@@ -74,6 +74,7 @@ private:
             failed_ = true;
             return;
         }
+        sqlite3_db_config(opened, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
         sqlite3_exec(opened, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
         std::unique_lock lock(mutex_);
         for (;;) {

@@ -243,8 +243,11 @@ private:
 
     /// A statement prepared anew as it steps, after the schema changed, is judged again.
     [[noreturn]] void failHere() const {
-        if (withholding_ && sqlite3_errcode(connection_) == SQLITE_AUTH && !withholding_->refusal().isEmpty())
+        // SQLite words a function that it may not call as its own error, not as one of the authorizer's.
+        if (withholding_ && !withholding_->refusal().isEmpty())
             throw Error(QString::number(SQLITE_AUTH), withholding_->refusal());
+        if (withholding_ && sqlite3_errcode(connection_) == SQLITE_INTERRUPT)
+            throw Error(QString::number(SQLITE_INTERRUPT), overdueStatement(withholding_->limit()));
         fail(connection_);
     }
 
@@ -349,6 +352,8 @@ public:
         // Named before the first statement, which may wait for the file already: whoever waits is seen in it.
         lockFile_.setFileName(QFileInfo(path).canonicalFilePath() + "-reservations");
         sqlite3_busy_handler(connection, &SqliteDriver::waitForLock, this);
+        // The two-argument form takes a pointer to call, and a statement could make it any address.
+        sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
         addSqliteFunctions(connection);
         // A page the cache lacks is read from a map of the file, not copied in by a read(), a copy that would be a
         // large part of an insert of many rows. Writes, the log and its syncs are SQLite's own; past the first GiB of
@@ -373,15 +378,19 @@ public:
         for (const char* rest = text.constData(); *rest != '\0';) {
             if (withholding_)
                 withholding_->begin();
+            const auto ended = qScopeGuard([this] {
+                if (withholding_)
+                    withholding_->end();
+            });
             if (SqliteStatement statement(connection_.get(), rest, waitSign_, withholding_.get()); !statement.isEmpty())
                 last = statement.run();
         }
         return last;
     }
 
-    bool withhold(std::span<const ColumnName> columns) override {
+    bool withhold(std::span<const ColumnName> columns, std::chrono::milliseconds limit) override {
         withholding_.reset();
-        withholding_ = std::make_unique<Withholding>(connection_.get(), columns);
+        withholding_ = std::make_unique<Withholding>(connection_.get(), columns, limit);
         return true;
     }
 

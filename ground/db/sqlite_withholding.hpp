@@ -1,6 +1,8 @@
 #pragma once
 #include "ground/db/database.hpp"
 
+#include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,26 +23,41 @@ namespace db::sqlite {
 /// table), alters no table that holds such a column (a column renamed, or computed from it, would read it under another
 /// name) and indexes none (the index's order would compare its values with those of rows of one's own), opens no other
 /// database file (VACUUM INTO copies pages, past any authorizer) and cannot write the schema as text.
+///
+/// What the connection runs between begin() and end() is a person's own statement, and it does no more than a select
+/// of the shop's rows and a write of them needs: it calls only the functions of such a select (not the library's
+/// pointers, as fts3_tokenizer() gives them), reads no virtual table but those that unfold a JSON value, changes no
+/// setting of the connection or of the file (a journal mode or an exclusive lock would hold the other connections
+/// out, and statistics of ANALYZE change how they all read), opens no transaction that would outlive it, and is
+/// interrupted at its limit, which takes back what it wrote.
 class Withholding {
 public:
-    Withholding(sqlite3* connection, std::span<const ColumnName> columns);
+    Withholding(sqlite3* connection, std::span<const ColumnName> columns, std::chrono::milliseconds limit);
     Withholding(const Withholding&) = delete;
     Withholding& operator=(const Withholding&) = delete;
     ~Withholding();
 
-    /// Before a statement is prepared.
+    /// Before a statement of the person's is prepared; its limit starts.
     void begin();
+    /// Once it has run, or failed.
+    void end();
     /// Once it has been prepared: throws the refusal of a statement that writes and read a withheld column.
     void check(sqlite3_stmt* statement) const;
     /// Whether the statement last prepared read a withheld column, which it got as NULL.
     [[nodiscard]] bool readAny() const { return !read_.isEmpty(); }
     /// Why the authorizer refused the statement that SQLite failed as not authorised.
     [[nodiscard]] const QString& refusal() const { return refusal_; }
+    /// The limit of a person's statement, past which it is interrupted.
+    [[nodiscard]] std::chrono::milliseconds limit() const { return limit_; }
 
 private:
     static int authorize(void* self, int action, const char* first, const char* second, const char* schema,
                          const char* inner);
-    int decide(int action, const char* first, const char* second, const char* schema);
+    static int interruptsLate(void* self);
+    [[nodiscard]] bool isOverdue() const;
+    int decide(int action, const char* first, const char* second);
+    /// What a person's statement may not do besides, as decide() judges it.
+    int judgeOwn(int action, const char* first, const char* second);
     [[nodiscard]] bool isWithheld(const char* table, const char* column) const;
     [[nodiscard]] bool holdsWithheld(const char* table) const;
     /// Refuses what the statement does to a table that holds a withheld column, saying what it would do.
@@ -51,6 +68,9 @@ private:
     std::vector<std::pair<std::string, std::string>> columns_; ///< table and column
     QString read_; ///< the first withheld column that the statement reads, as "TABLE.Column"
     QString refusal_;
+    std::vector<std::string> modules_; ///< of virtual tables, which a read names as its table
+    std::chrono::milliseconds limit_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_; ///< of the person's statement that runs
 };
 
 } // namespace db::sqlite

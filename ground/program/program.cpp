@@ -114,6 +114,13 @@ QString whatIsLacking(db::Database& database, std::span<const db::Table* const> 
     return "La base de datos no tiene lo que el programa necesita:\n\n" + lines.join('\n');
 }
 
+/// Whatever went around the SQL console's role would run with every right on the server, its files included.
+void warnOfSuperuser(ui::Desk& desk) {
+    const QString warning = "El usuario de la base de datos (dbuser) es superusuario del servidor: no debería serlo";
+    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
+    desk.notify(warning);
+}
+
 bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
     Settings settings;
     if (const QStringList malformed = definition.loadSettings(settings, settingsFile); !malformed.isEmpty())
@@ -122,6 +129,8 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     db::Database database(db::Source::from(settings, definition.dataSource));
     const QString lacking = whatIsLacking(database, definition.tables);
     desk.showStatus({});
+    if (database.isSuperuser())
+        warnOfSuperuser(desk);
     if (!lacking.isEmpty()) {
         reportFatal(desk, lacking, definition.unattended);
         return false;

@@ -4,6 +4,8 @@
 #include "pos/sale/document/sale_header.hpp"
 #include "shop/company/identity.hpp"
 
+#include <algorithm>
+
 namespace pos {
 namespace {
 
@@ -46,7 +48,24 @@ void insertRecord(Context& context, const SessionFigures& figures) {
     }
 }
 
+/// The figures that the close of a session stores: what it should hold now, against what was declared.
+SessionFigures declaredFigures(Context& context, const QString& session, const Declaration& declaration) {
+    SessionFigures figures = expectedHoldings(context, session);
+    for (const Declared& declared : declaration)
+        figures.tally.paper(declared.paper).declared[declared.currency] = declared.amount;
+    return figures;
+}
+
 } // namespace
+
+bool closeFits(Context& context, const QString& session, const Declaration& declaration) {
+    const SessionFigures figures = declaredFigures(context, session, declaration);
+    return std::ranges::all_of(figures.tally.papers, [](const PaperTotal& paper) {
+        return std::ranges::all_of(tillCurrencies, [&](int currency) {
+            return KPAGO.kOpFiImpor.holds(paper.computed[currency]) && KPAGO.kOpfiCobro.holds(paper.declared[currency]);
+        });
+    });
+}
 
 void endSession(Context& context, const QString& session, const QDateTime& end) {
     context.db.from(KSESION).key(session).update({{KSESION.ksesfin, end}});
@@ -56,9 +75,7 @@ SessionFigures storeClose(Context& context, const QString& session, const Declar
     SessionFigures figures;
     context.db.transact([&] {
         endSession(context, session, context.clock.now());
-        figures = expectedHoldings(context, session);
-        for (const Declared& declared : declaration)
-            figures.tally.paper(declared.paper).declared[declared.currency] = declared.amount;
+        figures = declaredFigures(context, session, declaration);
         insertRecord(context, figures);
     });
     return figures;

@@ -19,6 +19,9 @@ using Declaration = std::vector<Declared>;
 /// Ends a session, even one that had ended already.
 void endSession(Context& context, const QString& session, const QDateTime& end);
 
+/// Whether each figure of the session's close, as it would be stored now with that declaration, fits its column.
+bool closeFits(Context& context, const QString& session, const Declaration& declaration);
+
 /// Ends a session and stores its close, all or nothing. Amounts stored by an earlier close stay as they are.
 SessionFigures storeClose(Context& context, const QString& session, const Declaration& declaration);
 

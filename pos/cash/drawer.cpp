@@ -6,9 +6,27 @@
 
 namespace pos {
 
+namespace {
+
+const db::Number& withdrawnColumn(int currency) {
+    return currency == nationalCurrency ? KSESION.kSesRetMN : KSESION.kSesRetUS;
+}
+
+} // namespace
+
 bool recordWithdrawal(Context& context, const QString& session, const Withdrawal& withdrawal) {
-    const auto& total = withdrawal.currency == nationalCurrency ? KSESION.kSesRetMN : KSESION.kSesRetUS;
+    const db::Number& total = withdrawnColumn(withdrawal.currency);
     return context.db.from(KSESION).key(session).update({{total, total + withdrawal.amount}}) > 0;
+}
+
+Decimal withdrawnIn(Context& context, const QString& session, int currency) {
+    const std::optional<db::Row> row = context.db.find(KSESION, session);
+    return row ? (*row)[withdrawnColumn(currency)] : Decimal();
+}
+
+bool sessionHolds(Context& context, const QString& session, const Withdrawal& withdrawal) {
+    return withdrawnColumn(withdrawal.currency)
+        .holds(withdrawnIn(context, session, withdrawal.currency) + withdrawal.amount);
 }
 
 CashCount emptyCount(Context& context, int currency) {

@@ -13,6 +13,10 @@ struct Withdrawal {
 
 /// Adds to what has been withdrawn in a session, whatever the drawer holds. False when there is no such session.
 [[nodiscard]] bool recordWithdrawal(Context& context, const QString& session, const Withdrawal& withdrawal);
+/// What has been withdrawn in a session in a currency so far.
+Decimal withdrawnIn(Context& context, const QString& session, int currency);
+/// Whether the session's total of the withdrawal's currency holds it too.
+bool sessionHolds(Context& context, const QString& session, const Withdrawal& withdrawal);
 
 /// So many notes or coins of one face value.
 struct Pile {

@@ -13,6 +13,13 @@ bool isDigits(QByteArrayView text) {
     return !text.isEmpty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+/// Hexadecimal digits alone: no sign, no "0x", nothing between them.
+bool isHexDigits(QByteArrayView text) {
+    return !text.isEmpty() && std::ranges::all_of(text, [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
 } // namespace
 
 HttpAnswer::Progress HttpAnswer::read(QByteArrayView bytes) {
@@ -72,6 +79,7 @@ HttpAnswer::Progress HttpAnswer::readHead() {
                 status_ = 0;
                 length_ = -1;
                 chunked_ = false;
+                codingSeen_ = false;
                 location_.clear();
                 continue;
             }
@@ -95,6 +103,10 @@ HttpAnswer::Progress HttpAnswer::readHead() {
                 return Progress::Malformed;
             length_ = length;
         } else if (name == "transfer-encoding") {
+            // Of two codings, each reader would take the one it reads first or last, and frame the body its own way.
+            if (codingSeen_)
+                return Progress::Malformed;
+            codingSeen_ = true;
             chunked_ = value.toLower() == "chunked";
             if (!chunked_ && value.toLower() != "identity")
                 return Progress::Malformed;
@@ -125,10 +137,9 @@ HttpAnswer::Progress HttpAnswer::readChunks() {
         if (!takeLine(line, largestHead_, tooLong))
             return tooLong ? Progress::HeadTooLarge : Progress::Reading;
         const QByteArray digits = line.first(line.contains(';') ? line.indexOf(';') : line.size()).trimmed();
-        bool isNumber = false;
-        length_ = digits.size() <= largestHexDigits ? digits.toLongLong(&isNumber, 16) : 0;
-        if (!isNumber || length_ < 0)
+        if (!isHexDigits(digits) || digits.size() > largestHexDigits)
             return Progress::Malformed;
+        length_ = digits.toLongLong(nullptr, 16);
         if (body_.size() + length_ > largestBody_)
             return Progress::BodyTooLarge;
         part_ = length_ == 0 ? Part::Trailers : Part::ChunkData;

@@ -7,7 +7,8 @@ namespace cfe {
 /// An HTTP/1.1 answer, read as its bytes arrive and bounded as it grows: the status line and the headers together, and
 /// each chunk's size line, may hold no more than the head's most, and the body no more than its own, and past it the
 /// answer is refused at once, before more of it is kept. The body comes by its length, in chunks, or until the server
-/// closes. An interim answer (1xx) is forgotten whole, and an answer that gives two lengths that disagree is malformed.
+/// closes. An interim answer (1xx) is forgotten whole, and an answer that gives two lengths that disagree, two transfer
+/// codings, or a chunk's size in anything but hexadecimal digits is malformed.
 class HttpAnswer {
 public:
     enum class Progress {
@@ -50,6 +51,7 @@ private:
     QByteArray location_;
     qsizetype length_ = -1; ///< of the body, or of the chunk being read
     bool chunked_ = false;
+    bool codingSeen_ = false; ///< a Transfer-Encoding head came already
     QByteArray body_;
 };
 

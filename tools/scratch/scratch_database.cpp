@@ -4,6 +4,7 @@
 #include "schema/all_tables.hpp"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace tools {
@@ -28,7 +29,11 @@ db::Source onServer(const QString& database) {
     const QString server = qEnvironmentVariable("SCRATCH_POSTGRES");
     if (server.isEmpty())
         throw std::runtime_error("SCRATCH_POSTGRES is not set: run this through ./dev");
-    return {server + ";Database=" + database};
+    db::Source source{server + ";Database=" + database};
+    // The SQL console's role logs in with the password of the run, which the server lives as long as.
+    static const QRegularExpression password("(^|;)PWD=([^;]*)");
+    source.consolePassword = password.match(server).captured(2);
+    return source;
 }
 
 /// Creating a database takes a tenth of a second and emptying one a few milliseconds, so they are used again.

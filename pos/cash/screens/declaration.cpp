@@ -1,6 +1,8 @@
 #include "pos/cash/screens/declaration.hpp"
 
+#include "ground/ui/forms/model/messages.hpp"
 #include "ground/ui/kit.hpp"
+#include "pos/cash/close_record.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
 #include "pos/cash/screens/paper_rows.hpp"
 #include "pos/till/till.hpp"
@@ -63,7 +65,12 @@ bool takeCashierDeclaration(Till& till, const QString& session) {
         row.amount = totalOf(count);
         rows.replace(rows.currentRow(), row);
     };
-    const auto confirm = [&] { panel.accept(); };
+    const auto confirm = [&] {
+        // A sum past what the close's columns hold could not be stored once the session has ended.
+        if (!closeFits(till, session, Declaration(rows.records().begin(), rows.records().end())))
+            return till.person.warn(forms::messages::outOfRange(amount.label()));
+        panel.accept();
+    };
 
     panel.setHeading("Declaración del cierre de caja");
     panel.content(rows);

@@ -1,6 +1,7 @@
 #include "pos/cash/screens/withdrawal.hpp"
 
 #include "ground/db/database.hpp"
+#include "ground/ui/forms/model/messages.hpp"
 #include "ground/ui/kit.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
 #include "pos/till/state_files.hpp"
@@ -9,7 +10,7 @@
 
 namespace pos {
 
-std::optional<Withdrawal> askWithdrawal(Context& context) {
+std::optional<Withdrawal> askWithdrawal(Context& context, const QString& session) {
     ui::ChoiceField currency("Moneda");
     for (const int code : tillCurrencies) {
         if (const QString name = prices::currencyName(context, code); !name.isEmpty() || code == nationalCurrency)
@@ -24,7 +25,14 @@ std::optional<Withdrawal> askWithdrawal(Context& context) {
     dialog.hintConfirmAndCancel();
     dialog.onConfirm([&] {
         dialog.focus(amount);
-        return amount.value() > 0;
+        if (amount.value() <= 0)
+            return false;
+        // Past what the session's total can hold, the withdrawal could not be recorded once taken.
+        if (!sessionHolds(context, session, {currency.integer(), amount.value()})) {
+            context.person.warn(forms::messages::outOfRange(amount.label()));
+            return false;
+        }
+        return true;
     });
     return dialog.run() ? std::optional(Withdrawal{currency.integer(), amount.value()}) : std::nullopt;
 }
@@ -41,13 +49,6 @@ struct RememberedWithdrawal {
 
 StateFile withdrawalFile(const Context& context) {
     return {context, Remembered::Withdrawal};
-}
-
-Decimal withdrawnIn(Context& context, const QString& session, int currency) {
-    const std::optional<db::Row> row = context.db.find(KSESION, session);
-    if (!row)
-        return {};
-    return currency == nationalCurrency ? (*row)[KSESION.kSesRetMN] : (*row)[KSESION.kSesRetUS];
 }
 
 bool remember(const Context& context, const RememberedWithdrawal& remembered) {
@@ -77,7 +78,7 @@ void printSlips(Context& context, const RememberedWithdrawal& remembered) {
 } // namespace
 
 void takeWithdrawal(Context& context, int supervisor, const QString& session) {
-    const std::optional<Withdrawal> withdrawal = askWithdrawal(context);
+    const std::optional<Withdrawal> withdrawal = askWithdrawal(context, session);
     if (!withdrawal)
         return;
     // On the disk before the commit, for a till that stops before it has printed the slips of what it recorded.

@@ -5,8 +5,9 @@
 
 namespace pos {
 
-/// Asks how much cash is taken out, and in which currency.
-std::optional<Withdrawal> askWithdrawal(Context& context);
+/// Asks how much cash is taken out of the session's drawer, and in which currency: no more than the session's total
+/// of that currency can hold besides.
+std::optional<Withdrawal> askWithdrawal(Context& context, const QString& session);
 
 /// Takes a withdrawal that a supervisor has allowed: asks for it, records it and prints its slip twice. It is
 /// remembered in the till's file (`StateFile`) from before its commit until its slips are printed.

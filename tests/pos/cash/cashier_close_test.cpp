@@ -184,6 +184,32 @@ TEST_F(CashierClose, WithdrawalsAddUpPerCurrencyAndPrintTwoSlipsEach) {
     EXPECT_THAT(printer.documents.back().lines(), testing::Contains("Supervisor   1 SUPER"));
 }
 
+// Ten withdrawals of the most that may be typed fill the session's total: the eleventh is refused as it is typed, and
+// nothing of it is stored, printed or remembered; what still fits goes through.
+TEST_F(CashierClose, AWithdrawalPastWhatTheSessionsTotalHoldsIsRefusedWhereItIsTyped) {
+    db.from(KSESION).key(session).update({{KSESION.kSesRetMN, 10 * 999999999.99_dec}});
+    withdraws(session).press(Enter).enters("999999999,99").acknowledges("Campo Retira fuera de rango");
+    cashier.sees("Retiro de efectivo").press(Esc).isDone();
+    EXPECT_EQ(movements().withdrawn.national, 9999999999.90_dec);
+    EXPECT_THAT(printer.documents, IsEmpty());
+    cashier.starts([this] { tellRememberedWithdrawal(till); }).isDone(); // nothing to tell
+
+    withdraws(session).press(Enter).enters("0,09").isDone();
+    EXPECT_EQ(movements().withdrawn.national, 9999999999.99_dec);
+    EXPECT_EQ(printer.documents.size(), 2);
+}
+
+// A close whose figure would not fit its column is refused at its confirmation, before the session ends: nothing is
+// stored, and the till stays up.
+TEST_F(CashierClose, ACloseWhoseFigureWouldNotFitIsRefusedAtItsConfirmation) {
+    db.from(KSESION).key(session).update({{KSESION.ksesmntini, 9999999999.99_dec}});
+    sale(1).paid(paper::cash, 122).confirmed();
+    declares().press(F10).acknowledges("Campo Monto fuera de rango").sees(declaration).press(F2).isDone();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(endOf(session).isNull());
+    EXPECT_THAT(storedClose(), IsEmpty());
+}
+
 TEST_F(CashierClose, ASlipIsPrintedOnlyForARecordedWithdrawal) {
     withdraws("202603160990").press(Enter).enters("500").acknowledges("no fue registrado").isDone();
     EXPECT_THAT(printer.documents, IsEmpty());

@@ -199,6 +199,16 @@ TEST_F(Tillor, AKeyWhosePasswordAnybodyCouldGuessIsToldOfAtStartUp) {
     user.press(Esc);
 }
 
+// The tests' user is the server's superuser, as a shop's must not be: whatever went around the console's role would
+// then run with every right on the server.
+TEST_F(Tillor, AUserThatIsTheServersSuperuserIsToldOfAtStartUp) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server has superusers";
+    startsOnTheServer().sees(login);
+    EXPECT_THAT(user.strip(), HasText("superusuario del servidor"));
+    user.press(Esc).isDone();
+}
+
 TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
     startsOn("datasource=ninguna\ndbuser=caja\ndbpassword=Secreta9\n");
     user.doesNotRead("Secreta9")

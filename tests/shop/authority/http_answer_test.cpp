@@ -7,7 +7,7 @@ namespace {
 
 using Progress = HttpAnswer::Progress;
 
-TEST(HttpAnswerFraming, AnInterimAnswerLendsNothingToTheFinalOneAndTwoLengthsMustAgree) {
+TEST(HttpAnswerFraming, AnInterimAnswerLendsNothingToTheFinalOneAndTheFramingIsReadOneWayOnly) {
     struct Case {
         const char* what;
         QByteArray answer;
@@ -28,6 +28,19 @@ TEST(HttpAnswerFraming, AnInterimAnswerLendsNothingToTheFinalOneAndTwoLengthsMus
          Progress::Malformed, "", ""},
         {"two lengths that agree", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 5\r\n\r\n<ok/>",
          Progress::Done, "<ok/>", ""},
+        {"two transfer codings",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\nContent-Length: 3\r\n\r\n"
+         "5\r\n<ok/>\r\n0\r\n\r\n",
+         Progress::Malformed, "", ""},
+        {"a chunk size with a sign", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n+5\r\n<ok/>\r\n0\r\n\r\n",
+         Progress::Malformed, "", ""},
+        {"a chunk size in C's hexadecimal",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0x5\r\n<ok/>\r\n0\r\n\r\n", Progress::Malformed, "", ""},
+        {"a space inside a chunk size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0 5\r\n<ok/>\r\n0\r\n\r\n", Progress::Malformed, "", ""},
+        {"chunks in hexadecimal digits, with an extension",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0A ;x=1\r\n<ok/><ok/>\r\n0\r\n\r\n", Progress::Done,
+         "<ok/><ok/>", ""},
     };
     for (const Case& test : cases) {
         HttpAnswer answer(64 * 1024, 1024);

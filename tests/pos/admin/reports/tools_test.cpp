@@ -76,7 +76,7 @@ TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
             {"SELECT CAST(usuapwd AS integer) FROM public.usuari", "permission denied"},
             {"SELECT set_config('role', current_user, true), query_to_xml('SELECT usua' || 'pwd FROM public.usu' "
              "|| 'ari', true, false, '')",
-             "cannot set parameter \"role\""},
+             "permission denied"},
             // The role holds for all that the statement runs, however it is written, and nothing falls back to the
             // program's own user.
             {"SELECT 1 AS uno) SELECT CASE WHEN current_user = 'consola_sql' THEN NULL ELSE query_to_xml('SELECT usua' "
@@ -140,7 +140,7 @@ TEST_F(Tools, NothingThatTheConsoleRunsReadsASecretHoweverItIsWritten) {
             {"SELECT key FROM USUARI, json_each(json_object(UsuaPwd, 1)) WHERE UsuaCod = 1", "labels must be TEXT"},
             // Functions whose refusal quotes their argument.
             {"SELECT json_extract('{}', UsuaPwd) FROM USUARI WHERE UsuaCod = 1", {}},
-            {"SELECT fts3_tokenizer(UsuaPwd) FROM USUARI WHERE UsuaCod = 1", "unknown tokenizer"},
+            {"SELECT fts3_tokenizer(UsuaPwd) FROM USUARI WHERE UsuaCod = 1", "no llama a la función fts3_tokenizer"},
             {"SELECT decimal_fit('999', 2, 0, UsuaPwd) FROM USUARI WHERE UsuaCod = 1", "no cabe en"},
             // A comparison that would tell, row by row, whether a guess is right.
             {"SELECT UsuaCod FROM USUARI WHERE UsuaPwd = '" + scramble + "'", {}},
@@ -181,8 +181,11 @@ TEST_F(Tools, NothingThatTheConsoleRunsReadsASecretHoweverItIsWritten) {
             // A cursor that outlives its statement, read by a function that runs later.
             {"DECLARE c CURSOR WITH HOLD FOR SELECT usuapwd FROM public.usuari", "permission denied"},
             {"SELECT cursor_to_xml('c', 10, false, false, '')", "does not exist"},
-            {"SET ROLE NONE", "security-definer"},
-            {"RESET ROLE", "security-definer"},
+            // The role that the connection logs in as is the one that it falls back to, and it may become no other.
+            {"SELECT set_config('role', 'none', false), query_to_xml('SELECT usua' || 'pwd FROM public.usu' || 'ari', "
+             "true, false, '')",
+             "permission denied"},
+            {"SET ROLE " + db.execSQL("SELECT current_user").rows.at(0).at(0).text(), "permission denied to set role"},
         };
     }
     cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
@@ -205,6 +208,83 @@ TEST_F(Tools, NothingThatTheConsoleRunsReadsASecretHoweverItIsWritten) {
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("copia.db")));
     // The till's own connection, which withholds nothing, reads the passwords as it always has.
     EXPECT_EQ(text::withoutTrailingBlanks(db.findOrBlank(USUARI, staff::supervisor)[USUARI.UsuaPwd]), scramble);
+}
+
+// Nothing that the console runs changes what runs its statements, or makes what the programs would run as their own,
+// or sets what the connection or the file works by: the till's own connection goes on as before.
+TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
+    const QString scramble = text::withoutTrailingBlanks(db.findOrBlank(USUARI, staff::supervisor)[USUARI.UsuaPwd]);
+    std::vector<std::pair<QString, QString>> refused;
+    QStringList running; ///< statements that run, and change nothing that matters
+    QString whoRuns;     ///< a select of who runs the console's statements, and what it shows
+    QString whoRunsItShows;
+    if (db.dialect() == db::Dialect::Sqlite) {
+        refused = {
+            // The tokenizer's pointer: the two-argument form would make the engine call any address, and the other
+            // tells where the library lies.
+            {"SELECT fts3_tokenizer('robado', x'4141414141414141')", "no llama a la función fts3_tokenizer"},
+            {"CREATE VIRTUAL TABLE temp.robada USING fts3(a, tokenize=robado)", "no crea tablas virtuales"},
+            {"SELECT hex(fts3_tokenizer('simple'))", "no llama a la función fts3_tokenizer"},
+            {"SELECT load_extension('libc.so.6')", "no llama a la función load_extension"},
+            {"SELECT * FROM dbstat", "no lee la tabla virtual dbstat"},
+            {"SELECT sql FROM sqlite_stmt", "no lee la tabla virtual sqlite_stmt"},
+            // Settings of the file and the connection, which would hold the other connections out.
+            {"PRAGMA journal_mode = DELETE", "no lee ni cambia el ajuste journal_mode"},
+            {"PRAGMA locking_mode = EXCLUSIVE", "no lee ni cambia el ajuste locking_mode"},
+            {"SELECT * FROM pragma_journal_mode()", "no lee ni cambia el ajuste journal_mode"},
+            {"PRAGMA writable_schema = ON", "no lee ni cambia el ajuste writable_schema"},
+            {"BEGIN IMMEDIATE", "no abre ni cierra transacciones"},
+            {"SAVEPOINT retenida", "no abre ni cierra transacciones"},
+            {"ANALYZE", "no cambia las estadísticas"},
+        };
+        running = {"UPDATE SUCU SET SucuNom = SucuNom"};
+        whoRuns = "SELECT name FROM pragma_table_info('SUCU') WHERE cid = 0";
+        whoRunsItShows = "SucuCod";
+    } else {
+        refused = {
+            // The function that runs each statement belongs to the program's user, and the role may not change it.
+            {"ALTER FUNCTION pg_temp.consola_ejecutar(text, boolean) SECURITY INVOKER", "does not exist"},
+            {"ALTER FUNCTION consola_sql.consola_ejecutar(text, boolean) SECURITY DEFINER", "must be owner"},
+            {"CREATE OR REPLACE FUNCTION consola_sql.consola_ejecutar(statement text, shows boolean) RETURNS bigint "
+             "LANGUAGE sql AS 'SELECT 0::bigint'",
+             "must be owner"},
+            // Nothing where the program's user would find it and run it as its own.
+            {"CREATE FUNCTION public.robada() RETURNS integer LANGUAGE sql AS 'SELECT 1'", "permission denied"},
+            {"CREATE VIEW public.robada AS SELECT 1 AS uno", "permission denied"},
+            {"CREATE RULE robada AS ON INSERT TO public.sucu DO ALSO NOTHING", "must be owner"},
+            {"CREATE TRIGGER robada BEFORE UPDATE ON public.sucu FOR EACH ROW EXECUTE FUNCTION "
+             "suppress_redundant_updates_trigger()",
+             "permission denied"},
+            {"SELECT pg_read_file('/etc/hostname')", "permission denied"},
+            {"SELECT query_to_xml('SELECT usua' || 'pwd FROM public.usua' || 'ri', true, false, '')",
+             "permission denied"},
+            {"SELECT query_to_xml('SELECT empr' || 'certpw FROM public.empr' || 'es', true, false, '')",
+             "permission denied"},
+        };
+        // A function of its own in its own session's schema runs as the role, and is nobody else's.
+        running = {"CREATE OR REPLACE FUNCTION pg_temp.consola_ejecutar(statement text, shows boolean) RETURNS bigint "
+                   "LANGUAGE plpgsql AS $$ BEGIN EXECUTE statement; RETURN 0; END $$",
+                   "SET ROLE NONE", "RESET ROLE"};
+        whoRuns = "SELECT current_user || ' ' || session_user AS quien";
+        whoRunsItShows = "consola_sql consola_sql";
+    }
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
+    for (const auto& [statement, why] : refused) {
+        cashier.press(ctrl(character('A'))).types(statement).press(F5);
+        cashier.sees("La base de datos rechazó la sentencia").doesNotRead(scramble);
+        cashier.acknowledges(why).sees("Consulta de SQL");
+    }
+    for (const QString& statement : running)
+        cashier.press(ctrl(character('A'))).types(statement).press(F5).sees("Consulta de SQL");
+    cashier.press(ctrl(character('A'))).types(whoRuns).press(F5);
+    EXPECT_THAT(cashier.sees("Reporte").rows(), ElementsAre(whoRunsItShows));
+    cashier.press(Esc).sees("Consulta de SQL").press(Esc).isDone();
+    // The till's own connection writes at once, as it always has.
+    EXPECT_EQ(db.from(SUCU).key(1).update({{SUCU.SucuNom, "CENTRAL"}}), 1);
+    if (db.dialect() == db::Dialect::Sqlite) {
+        EXPECT_EQ(db.execSQL("PRAGMA journal_mode").rows.at(0).at(0).text(), "wal");
+    }
+    EXPECT_THAT(db.tableNames(), Not(Contains(QStringLiteral("robada"))));
 }
 
 TEST_F(Tools, TheConsoleStillReadsAndWritesEverythingElse) {

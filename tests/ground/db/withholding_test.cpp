@@ -1,0 +1,91 @@
+#include "ground/db/driver.hpp"
+#include "tests/ground/db/sample_tables.hpp"
+
+#include <future>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+/// A connection of a person's own statements, as the SQL console opens it, whose statements end at `limit`.
+class PersonsStatements : public SampleTablesTest {
+protected:
+    /// The role's view of the table, which would keep it from being dropped.
+    ~PersonsStatements() override {
+        if (db.dialect() == db::Dialect::PostgreSql)
+            db.execSQL("DROP VIEW IF EXISTS consola_sql.article");
+    }
+
+    std::unique_ptr<db::Database> personsConnection(std::chrono::milliseconds limit) {
+        db::Source source = scratch.source();
+        source.answerLimit = limit;
+        auto connection = std::make_unique<db::Database>(source);
+        connection->withhold({{"ARTICLE", "Leaflet"}});
+        return connection;
+    }
+
+    QString nameOf(const QString& code) { return db.from(ARTICLE).key(code).value(ARTICLE.Name); }
+};
+
+// A statement that never ends, and holds what it wrote meanwhile, is ended at its limit on the engine's side too:
+// what it wrote is taken back, and another connection's write, which waited for it, goes through.
+TEST_F(PersonsStatements, OneThatNeverEndsIsEndedAtItsLimitAndLetsGoOfWhatItHeld) {
+    article("A", "UNO");
+    const std::unique_ptr<db::Database> person = personsConnection(3s);
+    const QString endless =
+        db.dialect() == db::Dialect::Sqlite
+            ? "UPDATE ARTICLE SET Name = 'ROBADO' WHERE (WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+              "r) SELECT max(i) FROM r) IS NOT NULL"
+            // Its own time-out, set as it runs, is read too late to change when it ends.
+            : "DO $$ BEGIN SET LOCAL statement_timeout = 0; UPDATE article SET name = 'ROBADO'; PERFORM "
+              "pg_sleep(3600); END $$";
+    const auto started = std::chrono::steady_clock::now();
+    std::future<QString> refusal = std::async(std::launch::async, [&] {
+        try {
+            person->execSQL(endless);
+        } catch (const db::Error& error) {
+            return error.text();
+        }
+        return QString();
+    });
+    std::this_thread::sleep_for(300ms); // for the statement to take what it holds
+    bool written = false;
+    while (!written && std::chrono::steady_clock::now() < started + 20s) {
+        try {
+            written = db.from(ARTICLE).key("A").update({{ARTICLE.Name, "DOS"}}) == 1;
+        } catch (const db::LockTimeout&) { // the file's lock, which SQLite's wait gives up on after a while
+        }
+    }
+    EXPECT_TRUE(written);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << "the other write waited past the limit";
+    EXPECT_THAT(refusal.get().toStdString(), HasSubstr("no terminó en"));
+    EXPECT_EQ(nameOf("A"), "DOS");
+    // The connection is as good as before.
+    EXPECT_EQ(person->execSQL("SELECT Name FROM ARTICLE").rows.at(0).at(0).text().trimmed(), "DOS");
+}
+
+// The two-argument form of fts3_tokenizer() takes a pointer that the engine would call: no connection takes one, so
+// that no statement, whoever runs it, can make the program jump where it likes.
+TEST_F(PersonsStatements, NoConnectionTakesAPointerForATokenizer) {
+    if (db.dialect() != db::Dialect::Sqlite)
+        GTEST_SKIP() << "a function of SQLite's";
+    EXPECT_THROW(db.execSQL("SELECT fts3_tokenizer('robado', x'4141414141414141')"), db::Error);
+    EXPECT_THROW(db.execSQL("CREATE VIRTUAL TABLE temp.robada USING fts3(a, tokenize=robado)"), db::Error);
+    EXPECT_THAT(db.tableNames(), testing::Not(testing::Contains(QStringLiteral("robada"))));
+}
+
+// On a server the statements log in as a role of their own, which may do no more than a person's statements need.
+TEST_F(PersonsStatements, OnAServerTheyRunAsARoleThatCanBecomeNobody) {
+    SKIP_UNLESS_ON_SERVER();
+    EXPECT_TRUE(db.isSuperuser()) << "the tests' user, which the programs warn of";
+    const std::unique_ptr<db::Database> person = personsConnection(10s);
+    EXPECT_FALSE(person->isSuperuser());
+    person->execSQL("SET ROLE NONE");
+    EXPECT_EQ(person->execSQL("SELECT current_user, session_user").rows.at(0),
+              (std::vector<Value>{QString("consola_sql"), QString("consola_sql")}));
+    EXPECT_THROW(person->execSQL("SELECT Leaflet FROM public.ARTICLE"), db::Error);
+    EXPECT_EQ(person->execSQL("SELECT Code FROM ARTICLE").rows.size(), 0);
+}
+
+} // namespace
