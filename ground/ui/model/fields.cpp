@@ -187,7 +187,10 @@ void NumberField::set(Decimal value) {
 }
 
 QString NumberField::flaw() const {
-    return unreadable_.isEmpty() ? QString() : "Número inválido: escriba los decimales después de una coma";
+    if (unreadable_.isEmpty())
+        return {};
+    const bool hasDigits = std::ranges::any_of(unreadable_, [](QChar symbol) { return symbol.isDigit(); });
+    return hasDigits ? "Número inválido: escriba los decimales después de una coma" : "Número inválido";
 }
 
 NumberField& NumberField::grouped(bool grouped) {
@@ -204,6 +207,12 @@ NumberField& NumberField::blankZero() {
 NumberField& NumberField::withoutSign() {
     signed_ = false;
     return *this;
+}
+
+NumberField& NumberField::decimals(int decimals) {
+    format_.decimals = decimals;
+    value_ = value_.rounded(decimals);
+    return grouped(format_.grouped);
 }
 
 void NumberField::setCell(const Value& value) {
@@ -240,13 +249,15 @@ void NumberField::read(const QString& text) {
     const std::optional<TypedNumber> number = readTyped(text, format_.decimals);
     const bool open = number && number->points == Points::Thousands && !number->hasDecimalSign &&
                       (!hasWholeThousands(text) || text.count(u'.') == 1);
-    if (!number || open) {
+    // A sign or a comma without a digit is no number, and never a zero: an empty text is.
+    const bool bare = number && number->integer.isEmpty() && number->decimals.isEmpty() && !text.isEmpty();
+    if (!number || open || bare) {
         value_ = 0;
         unreadable_ = text;
         return;
     }
     unreadable_.clear();
-    // The zeros complete what is only half typed, such as "-", "5," or ",5".
+    // The zeros complete what is only half typed, such as "5," or ",5".
     const Decimal size = Decimal::parse("0" + number->integer + "." + number->decimals + "0").value_or(0);
     value_ = number->negative ? -size : size;
 }

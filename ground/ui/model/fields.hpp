@@ -137,6 +137,8 @@ public:
     bool isGrouped() const { return format_.grouped; }
     NumberField& blankZero();
     NumberField& withoutSign();
+    /// Takes this many decimals from here on, as a list's column that keeps more than the field was made with.
+    NumberField& decimals(int decimals);
 
     QString flaw() const override;
     Value cell() const override { return value_; }

@@ -65,7 +65,7 @@ TEST_F(ProductPrices, APriceTypedHereIsTheOneTheNextScanFinds) {
         << "taken as including VAT at 22 %";
 
     clerk.press(Enter).enters("-49,90");
-    EXPECT_EQ(db.find(FECHAP, pesoList, yerba, QDate()).value()[FECHAP.Precio_lis], 40.9016_dec)
+    EXPECT_EQ(db.find(FECHAP, pesoList, yerba, QDate()).value()[FECHAP.Precio_lis], 40.90164_dec)
         << "a price of the empty date is in force now, and so is taken off today's 22 %";
     clerk.press(Esc).press(Esc).isDone();
 }
@@ -90,8 +90,21 @@ TEST_F(ProductPrices, APriceWithVatDatedInThePastComesOffTheRateOfItsDayUncompar
     edits().press(Enter).enters("01042025").enters("-150");
     const std::optional<db::Row> stored = db.find(FECHAP, pesoList, yerba, QDate(2025, 4, 1));
     ASSERT_TRUE(stored) << "no comparison with the cost stands in its way";
-    EXPECT_EQ((*stored)[FECHAP.Precio_lis], 122.9508_dec) << "150 / 1.22, at the 22 % of April";
+    EXPECT_EQ((*stored)[FECHAP.Precio_lis], 122.95082_dec) << "150 / 1.22, at the 22 % of April";
     EXPECT_EQ(clerk.focus(), "Vigencia") << "on the new row that follows";
+    clerk.press(Esc).press(Esc).isDone();
+}
+
+// Typed key by key, the minus sign first, a price with VAT is kept net to the decimals that its column shows, so that
+// the till charges what was typed.
+TEST_F(ProductPrices, APriceWithVatIsKeptNetToTheDecimalsOfItsColumn) {
+    edits().press(Enter).enters(typed(today));
+    EXPECT_EQ(clerk.field("Precio"), "0,00000");
+    clerk.enters("-183");
+    EXPECT_EQ(db.find(FECHAP, pesoList, yerba, today).value()[FECHAP.Precio_lis], 150) << "183 / 1.22";
+    clerk.enters(typed(today.addDays(1))).enters("-16");
+    EXPECT_EQ(db.find(FECHAP, pesoList, yerba, today.addDays(1)).value()[FECHAP.Precio_lis], 13.11475_dec)
+        << "13,1148 would be charged 16,0001";
     clerk.press(Esc).press(Esc).isDone();
 }
 

@@ -93,6 +93,9 @@ void Grid::wire(Entry& entry) {
         if (entry.field().flaw().isEmpty())
             entry.show(entry.field().cell());
     });
+    // A number is typed with the decimals that its column shows and keeps.
+    if (auto* number = dynamic_cast<ui::NumberField*>(&entry.field()); number && entry.isStored())
+        number->decimals(entry.column().scale());
     cells_.add(entry.field());
     sheet_->addColumnFor(entry);
 }

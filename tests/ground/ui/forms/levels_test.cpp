@@ -174,6 +174,36 @@ TEST_F(GridLevel, AReloadShowsWhatAProcedureWroteBeneathTheForm) {
     EXPECT_THAT(clerk.rows(), ElementsAre(" | "));
 }
 
+/// A grid whose number is declared with fewer decimals than its column keeps.
+class NumberCell : public OfficeTest {
+protected:
+    NumberCell() {
+        db.insert(PERFIL, {{PERFIL.PlazCod, 1}, {PERFIL.PlazDesc, "UNA CUOTA"}});
+        profile.field("Perfil", PERFIL.PlazCod);
+        lines.field("Días", PLAZOS.PlazDias);
+        lines.field<ui::NumberField>(PLAZOS.PlazPorcen, "Porcentaje", 3, 1);
+    }
+    ~NumberCell() override { clerk.walksAway(); }
+
+    forms::Form form{office, "Perfiles", PERFIL};
+    forms::Level& profile = form.top();
+    forms::Grid& lines = profile.grid(PLAZOS);
+};
+
+// Key by key, as a keyboard sends them: the minus sign and the decimals that the column shows are typed, and a sign
+// with no digit after it is refused as no number, never stored as a zero.
+TEST_F(NumberCell, TakesASignAndTheColumnsDecimalsAndNeverABareSignForZero) {
+    clerk.starts([this] { forms::edit(form, "TPrueba"); }).sees("Perfiles").press(alt('C')).enters("30");
+    EXPECT_EQ(clerk.field("Porcentaje"), "0,00") << "as the column shows it";
+    clerk.enters("-").acknowledges("Número inválido");
+    EXPECT_THAT(stored(PLAZOS, PLAZOS.PlazDias), IsEmpty());
+    clerk.types("12,25").press(Enter);
+    EXPECT_THAT(stored(PLAZOS, PLAZOS.PlazDias, PLAZOS.PlazPorcen), ElementsAre("30 | -12.25"));
+    clerk.enters("60").enters(",").acknowledges("Número inválido").press(Backspace).enters("-,5");
+    EXPECT_THAT(clerk.rows(), ElementsAre("30 | -12,25", "60 | -0,50", " | "));
+    clerk.press(Esc).press(Esc).isDone();
+}
+
 /// A fixed list, its products on two tab pages, and their dated prices.
 class ThreeLevels : public OfficeTest {
 protected:
