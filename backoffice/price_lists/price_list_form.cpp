@@ -83,7 +83,7 @@ private:
             if (dated_.mode() == forms::Mode::Insert)
                 dated_.set(FECHAP.Fecha_prec, date_);
         });
-        dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4).rule([this] {
+        dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, netPriceDecimals).rule([this] {
             return takesPriceWithVat(office_, dated_, product_[PRODPR.Pcod_iva]);
         });
         showsRateOfDatedPrice(office_, dated_, [this] { return int(product_[PRODPR.Pcod_iva]); });

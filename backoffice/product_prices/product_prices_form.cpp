@@ -89,7 +89,7 @@ private:
     /// date), or refused where there is none; it is never compared, as what the operator typed is no net price.
     void declareDatedPrices() {
         dated_.field("Vigencia", FECHAP.Fecha_prec).titled("Fecha precio lista");
-        dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, 4)
+        dated_.field<ui::NumberField>(FECHAP.Precio_lis, "Precio", 8, netPriceDecimals)
             .adjust([this] {
                 const Decimal entered = dated_[FECHAP.Precio_lis];
                 if (margin_ > 0 && entered > 0 && entered != dated_.stored(FECHAP.Precio_lis))

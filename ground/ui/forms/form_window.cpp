@@ -65,7 +65,7 @@ private:
 
     /// A few short columns are not spread over the whole width, where the eye would lose the line.
     static ui::Item listOf(const Grid& grid) {
-        constexpr int fewCharacters = 30;
+        constexpr int fewCharacters = 32;
         constexpr int narrowUnits = 440;
         int characters = 0;
         for (const Entry& entry : grid.entries())
