@@ -87,7 +87,7 @@ function(add_program name)
     add_executable(${name} main.cpp)
     _link(${name} PRIVATE ${folder})
     target_precompile_headers(${name} REUSE_FROM pch_core)
-    add_dependencies(${name} ${target}_includes)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/includes_checked)
     if(NOT folder MATCHES "^tools/")
         install(TARGETS ${name})
     endif()
@@ -129,7 +129,8 @@ function(check_includes made)
     _check_includes(${made})
 endfunction()
 
-# Before the folder's target is built, its .cpp and .hpp files are checked, again whenever one of them changes.
+# Before the folder's target is linked, its .cpp and .hpp files are checked, again whenever one of them changes,
+# beside their compilation, which need not wait.
 function(_check_includes made)
     set_property(GLOBAL APPEND PROPERTY checked_folders ${folder})
     file(GLOB files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} *.cpp *.hpp)
@@ -143,7 +144,12 @@ function(_check_includes made)
         COMMENT "Checking the includes of ${folder}/"
         VERBATIM)
     add_custom_target(${target}_includes DEPENDS ${checked})
-    add_dependencies(${made} ${target}_includes)
+    get_target_property(kind ${made} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+        add_dependencies(${made} ${target}_includes)
+    else()
+        set_property(TARGET ${made} APPEND PROPERTY LINK_DEPENDS ${checked})
+    endif()
 endfunction()
 
 # Sets `reached` to the folder and every folder that its USES reach, USES of USES included.
