@@ -6,6 +6,12 @@
 #   add_benchmarks([USES ...])                  a benchmark program, for ./dev bench
 #
 # USES names other folders by their path (ground/db) and libraries by their target (Qt6::Widgets).
+#
+# A folder's files include only what its target links, and the build fails on one that includes more: the folder
+# itself, each folder of its USES and PRIVATE_USES, and, through USES alone, what those use in turn. USES are public,
+# as CMake links them, so a folder may include what its USES use; PRIVATE_USES are for the folder alone. A header
+# belongs to the nearest folder above it with a CMakeLists.txt. cmake/CheckIncludes.cmake is the check, which
+# ./dev lint runs too.
 
 function(add_folders_below)
     foreach(root ${ARGN})
@@ -40,6 +46,11 @@ endmacro()
 function(_link target scope)
     foreach(used ${ARGN})
         if(NOT used MATCHES "::" AND NOT IS_ABSOLUTE ${used})
+            set(reach public)
+            if(scope STREQUAL "PRIVATE")
+                set(reach private)
+            endif()
+            set_property(GLOBAL APPEND PROPERTY ${reach}_uses_of_${target} ${used})
             string(REPLACE "/" "_" used ${used})
             set(used folder::${used})
         endif()
@@ -67,6 +78,7 @@ function(add_folder)
         endif()
     endif()
     add_library(folder::${target} ALIAS ${target})
+    _check_includes(${target})
 endfunction()
 
 function(add_program name)
@@ -75,6 +87,7 @@ function(add_program name)
     add_executable(${name} main.cpp)
     _link(${name} PRIVATE ${folder})
     target_precompile_headers(${name} REUSE_FROM pch_core)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/includes_checked)
     if(NOT folder MATCHES "^tools/")
         install(TARGETS ${name})
     endif()
@@ -85,6 +98,7 @@ function(add_tests)
     add_executable(${target} ${sources})
     _link(${target} PRIVATE tests/support tests/support/runner ${arg_USES})
     target_precompile_headers(${target} REUSE_FROM pch_tests)
+    _check_includes(${target})
     string(REGEX REPLACE "^tests/" "" subject ${folder})
     foreach(engine sqlite postgres)
         add_test(NAME ${subject}@${engine} COMMAND ${target} --gtest_brief=1)
@@ -98,5 +112,82 @@ function(add_benchmarks)
     add_executable(${target} ${sources})
     _link(${target} PRIVATE tools/bench ${arg_USES})
     target_precompile_headers(${target} REUSE_FROM pch_core)
+    _check_includes(${target})
     add_dependencies(benchmarks ${target})
+endfunction()
+
+# check_includes(TARGET [USES ...] [PRIVATE_USES ...]): for a folder whose target is made by hand, what its files may
+# include, checked before TARGET is built as a folder's are.
+function(check_includes made)
+    _read_folder(${ARGN})
+    foreach(used ${arg_USES})
+        set_property(GLOBAL APPEND PROPERTY public_uses_of_${target} ${used})
+    endforeach()
+    foreach(used ${arg_PRIVATE_USES})
+        set_property(GLOBAL APPEND PROPERTY private_uses_of_${target} ${used})
+    endforeach()
+    _check_includes(${made})
+endfunction()
+
+# Before the folder's target is linked, its .cpp and .hpp files are checked, again whenever one of them changes,
+# beside their compilation, which need not wait.
+function(_check_includes made)
+    set_property(GLOBAL APPEND PROPERTY checked_folders ${folder})
+    file(GLOB files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} *.cpp *.hpp)
+    list(TRANSFORM files PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE paths)
+    set(checked ${CMAKE_CURRENT_BINARY_DIR}/includes_checked)
+    add_custom_command(OUTPUT ${checked}
+        COMMAND ${CMAKE_COMMAND} -P cmake/CheckIncludes.cmake ${PROJECT_BINARY_DIR} ${files}
+        COMMAND ${CMAKE_COMMAND} -E touch ${checked}
+        DEPENDS ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake ${PROJECT_BINARY_DIR}/includes/${target}.cmake ${paths}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        COMMENT "Checking the includes of ${folder}/"
+        VERBATIM)
+    add_custom_target(${target}_includes DEPENDS ${checked})
+    get_target_property(kind ${made} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+        add_dependencies(${made} ${target}_includes)
+    else()
+        set_property(TARGET ${made} APPEND PROPERTY LINK_DEPENDS ${checked})
+    endif()
+endfunction()
+
+# Sets `reached` to the folder and every folder that its USES reach, USES of USES included.
+function(_reached_through_uses folder)
+    string(REPLACE "/" "_" target ${folder})
+    get_property(known GLOBAL PROPERTY reached_from_${target} SET)
+    if(known)
+        get_property(reached GLOBAL PROPERTY reached_from_${target})
+    else()
+        set_property(GLOBAL PROPERTY reached_from_${target} ${folder}) # a cycle, which CMake refuses, ends here
+        set(all ${folder})
+        get_property(uses GLOBAL PROPERTY public_uses_of_${target})
+        foreach(used ${uses})
+            _reached_through_uses(${used})
+            list(APPEND all ${reached})
+        endforeach()
+        list(REMOVE_DUPLICATES all)
+        set(reached ${all})
+        set_property(GLOBAL PROPERTY reached_from_${target} ${reached})
+    endif()
+    set(reached ${reached} PARENT_SCOPE)
+endfunction()
+
+# Writes, once every folder is read, what each one's files may include, for cmake/CheckIncludes.cmake.
+function(write_folder_includes)
+    get_property(folders GLOBAL PROPERTY checked_folders)
+    foreach(folder ${folders})
+        string(REPLACE "/" "_" target ${folder})
+        get_property(uses GLOBAL PROPERTY public_uses_of_${target})
+        get_property(private_uses GLOBAL PROPERTY private_uses_of_${target})
+        set(includable ${folder})
+        foreach(used ${uses} ${private_uses})
+            _reached_through_uses(${used})
+            list(APPEND includable ${reached})
+        endforeach()
+        list(REMOVE_DUPLICATES includable)
+        list(SORT includable)
+        file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/includes/${target}.cmake
+            CONTENT "set(includable ${includable})\n" @ONLY)
+    endforeach()
 endfunction()

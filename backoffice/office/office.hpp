@@ -1,7 +1,7 @@
 #pragma once
 #include "ground/core/context.hpp"
+#include "ground/core/registry.hpp"
 #include "ground/core/value.hpp"
-#include "ground/ui/registry.hpp"
 
 namespace backoffice {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ground/ui/registry.hpp"
+#include "ground/core/registry.hpp"
 #include "pos/till/till.hpp"
 
 namespace pos {

@@ -1,5 +1,5 @@
 #include "ground/export/files/data_sheet.hpp"
-#include "tests/ground/export/read_back.hpp"
+#include "tests/support/read_back.hpp"
 
 using namespace listing;
 using testing::AllOf;

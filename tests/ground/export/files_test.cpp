@@ -1,7 +1,7 @@
 #include "ground/export/files/files.hpp"
 #include "ground/export/files/table_file.hpp"
 #include "ground/system/files.hpp"
-#include "tests/ground/export/read_back.hpp"
+#include "tests/support/read_back.hpp"
 
 #include <QDir>
 #include <QFileInfo>

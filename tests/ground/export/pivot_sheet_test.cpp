@@ -2,7 +2,7 @@
 
 #include "ground/export/files/data_sheet.hpp"
 #include "ground/system/files.hpp"
-#include "tests/ground/export/read_back.hpp"
+#include "tests/support/read_back.hpp"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "ground/system/files.hpp"
 #include "ground/ui/kit.hpp"
 #include "pos/export/export_dialog.hpp"
-#include "tests/ground/export/read_back.hpp"
+#include "tests/support/read_back.hpp"
 #include "tests/support/till/counter_test.hpp"
 
 #include <QDir>

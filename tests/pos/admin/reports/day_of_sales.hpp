@@ -5,7 +5,7 @@
 #include "schema/credit_terms.hpp"
 #include "schema/payments.hpp"
 #include "schema/sales.hpp"
-#include "tests/ground/export/read_back.hpp"
+#include "tests/support/read_back.hpp"
 #include "tests/support/till/counter_test.hpp"
 
 #include <QDir>
