@@ -103,6 +103,26 @@ protected:
                      "application_name = 'Tillor en CAJA1'");
     }
 
+    /// Until a box that the printer's thread asks for stands in front, for five seconds at most.
+    void waitsForABox() {
+        for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
+            std::this_thread::sleep_for(5ms);
+            QCoreApplication::processEvents();
+            user.looksAgain();
+        }
+    }
+
+    /// The text of each voucher printed into the folder.
+    static QStringList voucherTexts(const QString& folder) {
+        QStringList texts;
+        for (const QString& name : QDir(folder).entryList({"*Comprobante*.pdf"})) {
+            QProcess text;
+            text.start("pdftotext", {QDir(folder).filePath(name), "-"});
+            texts << (text.waitForFinished() ? QString::fromUtf8(text.readAllStandardOutput()).trimmed() : QString());
+        }
+        return texts;
+    }
+
     bool ranToItsEnd = false;
     program::Definition program = pos::tillor(); ///< what startsOn() runs
     QTemporaryDir state;                         ///< the till's own files
@@ -422,11 +442,7 @@ TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
     const QString settings = "statefolder=" + folder + "\npdffolder=" + vouchers.path() + '\n';
     opensASessionOnTheServer(settings);
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
-        std::this_thread::sleep_for(5ms);
-        QCoreApplication::processEvents();
-        user.looksAgain();
-    }
+    waitsForABox();
     user.sees("No se puede escribir en la carpeta en que el programa anota lo que hace")
         .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Los comprobantes que falten se "
                "imprimen cuando el programa se inicie de nuevo.")
@@ -449,12 +465,9 @@ TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
         .sees(login)
         .press(Esc)
         .isDone();
-    const QStringList printed = QDir(vouchers.path()).entryList({"*Comprobante*.pdf"});
+    const QStringList printed = voucherTexts(vouchers.path());
     ASSERT_EQ(printed.size(), 1);
-    QProcess text;
-    text.start("pdftotext", {QDir(vouchers.path()).filePath(printed[0]), "-"});
-    ASSERT_TRUE(text.waitForFinished());
-    EXPECT_FALSE(QString::fromUtf8(text.readAllStandardOutput()).trimmed().startsWith("COPIA"));
+    EXPECT_FALSE(printed[0].startsWith("COPIA"));
 }
 
 // The printer tells from its own thread that a voucher could not be written, by a call that waits among the program's
@@ -467,11 +480,7 @@ TEST_F(Tillor, AVoucherThatCannotBePrintedIsToldOverTheThanksOfItsSale) {
     opensASessionOnTheServer("pdffolder=/dev/null/impresos\n");
     user.display({1024, 768}); // so that the payment screen stays in sight as it closes
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
-        std::this_thread::sleep_for(5ms);
-        QCoreApplication::processEvents();
-        user.looksAgain();
-    }
+    waitsForABox();
     user.sees("No se pudo imprimir el comprobante ")
         .reads("(se imprimirá cuando el programa se inicie de nuevo)")
         .reads("no se puede escribir en la carpeta /dev/null/impresos: no existe");
@@ -492,11 +501,7 @@ TEST_F(Tillor, AVoucherThatThePrinterFailedOnIsToldAsSuchAtTheNextStart) {
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     opensASessionOnTheServer("pdffolder=/dev/null/impresos\n");
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
-        std::this_thread::sleep_for(5ms);
-        QCoreApplication::processEvents();
-        user.looksAgain();
-    }
+    waitsForABox();
     user.sees("No se pudo imprimir el comprobante ").press(Enter).sees("Espera por nuevo cliente");
     user.waits(2s).reads("Siguiente cliente").press(Esc).sees(login).press(Esc).isDone();
 
@@ -513,13 +518,9 @@ TEST_F(Tillor, AVoucherThatThePrinterFailedOnIsToldAsSuchAtTheNextStart) {
         .sees(login)
         .press(Esc)
         .isDone();
-    const QStringList printed = QDir(vouchers.path()).entryList({"*Comprobante*.pdf"});
+    const QStringList printed = voucherTexts(vouchers.path());
     ASSERT_EQ(printed.size(), 1);
-    QProcess text;
-    text.start("pdftotext", {QDir(vouchers.path()).filePath(printed[0]), "-"});
-    ASSERT_TRUE(text.waitForFinished());
-    EXPECT_FALSE(QString::fromUtf8(text.readAllStandardOutput()).trimmed().startsWith("COPIA"))
-        << "the first never came out: this one is the original";
+    EXPECT_FALSE(printed[0].startsWith("COPIA")) << "the first never came out: this one is the original";
 }
 
 /// A till on the server, whose vouchers go to a folder, with a cashier who has opened her session and sold a product
