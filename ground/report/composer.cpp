@@ -213,11 +213,13 @@ bool print(const Context& context, const Document& document, const QString& prin
     return !failure;
 }
 
-void printLater(const Context& context, const Document& document, const Printer::Printed& printed,
-                const QString& what) {
+void printLater(const Context& context, const Document& document, const Printer::Printed& printed, const QString& what,
+                const std::function<void()>& failed) {
     context.printer.printLater(
         document,
-        [&person = context.person, named = what.isEmpty() ? document.title : what](const QString& failure) {
+        [&person = context.person, named = what.isEmpty() ? document.title : what, failed](const QString& failure) {
+            if (failed)
+                failed();
             person.showWhenIdle({notPrinted(named, failure), {}, Message::Tone::Warning});
         },
         printed);

@@ -102,8 +102,8 @@ private:
 bool print(const Context& context, const Document& document, const QString& printerName = {});
 /// The same, without waiting for a printer that can queue it: a failure is shown once the operator is waited for, over
 /// what they see by then, naming `what` was printed, the document's title when blank. `printed` hears, on the
-/// printer's thread, that it was printed.
+/// printer's thread, that it was printed; `failed`, before the operator is told, that it was not.
 void printLater(const Context& context, const Document& document, const Printer::Printed& printed = {},
-                const QString& what = {});
+                const QString& what = {}, const std::function<void()>& failed = {});
 
 } // namespace report

@@ -29,11 +29,16 @@ void askOpeningFloat(Till& till) {
 
 /// What the till left of a sale whose lines it was entering when it stopped is voided, and the cashier told in a box
 /// that waits to be read: a strip that went by as she looked away said it to nobody.
+/// A sale stopped as its lines were entered is voided and told; one stopped after them, as it was paid, is told when
+/// it stayed pending.
 void takeBackUnfinishedSale(Till& till) {
+    const std::optional<UnfinishedSale> left = recallUnfinished(till);
     if (const std::optional<DocumentKey> sale = takeBackUnfinished(till)) {
         till.person.warn("El programa se cerró mientras se pasaban los artículos de una venta.\n\nLa venta " +
                          documentName(*sale) + " quedó sin terminar y se anuló: pase sus artículos de nuevo.");
         forgetUnfinished(till);
+    } else if (left && !left->voided) {
+        tellLeftPending(till, left->key);
     }
 }
 

@@ -54,8 +54,11 @@ void StateFile::writeBefore(const QStringList& lines) const {
         refuseUnwritten();
 }
 
-void StateFile::refuseUnwritten() const {
-    throw db::StateNotWritten("no se puede escribir " + QFileInfo(path_).absoluteFilePath());
+void StateFile::refuseUnwritten(const QString& aftermath) const {
+    db::StateNotWritten unwritten("no se puede escribir " + QFileInfo(path_).absoluteFilePath());
+    if (!aftermath.isEmpty())
+        unwritten.tellAftermath(aftermath);
+    throw unwritten;
 }
 
 std::vector<QStringList> StateFile::lines() const {

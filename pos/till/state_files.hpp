@@ -36,8 +36,9 @@ public:
     [[nodiscard]] std::vector<QStringList> lines() const;
     /// Whether the file ends in a line cut short.
     [[nodiscard]] bool isTorn() const;
-    /// Why the act that the file was to tell of did not go ahead, for the technician.
-    [[noreturn]] void refuseUnwritten() const;
+    /// Why the act that the file was to tell of did not go ahead, for the technician, and what became of what the
+    /// program was doing, when not what it did not do.
+    [[noreturn]] void refuseUnwritten(const QString& aftermath = {}) const;
     /// True once there is no file.
     bool forget() const;
     /// Held by one process at a time, on a file of its own beside this one ("conexion-CAJA1.lock"), until it ends.

@@ -38,7 +38,8 @@ void storeTakings(const db::Source& source, const std::vector<Shift>& shifts) {
 
 /// What the power takes with it. On SQLite each program writes through a file layer that knows what a cut would leave
 /// on the disk, loaded before it, as this program does; on a server the server stops as it would without power, by
-/// the program that DAY_SERVER_RESTART names, which starts it again.
+/// the program that DAY_SERVER_RESTART names, which starts it again. The same layer is loaded before the programs on
+/// either, for the tills' state folder, whose disk fills and loses its power with theirs.
 struct Power {
     QProcessEnvironment programs;
     /// Gives how many writes the cut took back, where it knows.
@@ -46,30 +47,35 @@ struct Power {
 };
 
 Power powerOf(const Plan& plan, const tools::ScratchDatabase& shop, db::Source& source) {
-    if (plan.cuts == 0 && (plan.fullDisks == 0 || !source.isFile()))
+    if (plan.cuts == 0 && plan.fullDisks == 0)
         return {};
+    // A disk that only fills needs no journals, which would slow every write.
+    const bool records = plan.cuts > 0;
+    QProcessEnvironment programs;
+    programs.insert("LD_PRELOAD", POWER_CUT_LIBRARY);
+    programs.insert("POWER_CUT_FOLDER", shop.path());
+    programs.insert("POWER_CUT_PLAIN_FOLDER", stateFolderOf(shop.path()));
+    if (!records)
+        programs.insert("POWER_CUT_DISK_ONLY", "1");
+    const QString states = stateFolderOf(shop.path());
     if (source.isFile()) {
-        // A disk that only fills needs no journals, which would slow every write.
-        const bool records = plan.cuts > 0;
         power_cut::install(shop.path(), false, records);
         source.files.beneath = power_cut::layerName;
-        QProcessEnvironment programs;
-        programs.insert("LD_PRELOAD", POWER_CUT_LIBRARY);
-        programs.insert("POWER_CUT_FOLDER", shop.path());
-        if (!records)
-            programs.insert("POWER_CUT_DISK_ONLY", "1");
         auto cuts = std::make_shared<int>(0);
         // Every second cut tears the last write that it takes back.
-        return {programs,
-                [folder = shop.path(), cuts] { return power_cut::restoreWhatWasSynced(folder, ++*cuts % 2 == 0); }};
+        return {programs, [folder = shop.path(), states, cuts] {
+                    return power_cut::restoreWhatWasSynced(folder, ++*cuts % 2 == 0) +
+                           power_cut::restoreRenamesNotSynced(states);
+                }};
     }
+    // Only the tills' disk fills: the server's is its own.
     const QString restart = qEnvironmentVariable("DAY_SERVER_RESTART");
-    if (restart.isEmpty())
+    if (plan.cuts > 0 && restart.isEmpty())
         throw std::runtime_error("cutting a server's power takes DAY_SERVER_RESTART, which ./dev day sets");
-    return {{}, [restart] {
+    return {programs, [restart, states] {
                 if (QProcess::execute(restart, {}) != 0)
                     throw std::runtime_error("the server did not start again");
-                return 0;
+                return power_cut::restoreRenamesNotSynced(states);
             }};
 }
 

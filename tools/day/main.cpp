@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
          {"kills", "SIGKILLs for the tills and the daemon; no more than the sales.", "N", "0"},
          {"cuts", "Power cuts, which stop every program at once; no more than the sales.", "N", "0"},
          {"drops", "On PostgreSQL, connections of tills and of the daemon that the server drops.", "N", "0"},
-         {"full-disks", "On SQLite, moments at which the disk is full for a few seconds.", "N", "0"},
+         {"full-disks", "Moments at which the disk is full for a few seconds: on PostgreSQL, the tills' alone.", "N",
+          "0"},
          {"out", "Gets printed/ and, on SQLite, shop.db.", "DIR"}});
     line.process(application);
 
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
                              .kills = number("kills", 0, sales),
                              .cuts = number("cuts", 0, sales),
                              .drops = number("drops", 0, engine == "postgres" ? sales : 0),
-                             .fullDisks = number("full-disks", 0, engine == "sqlite" ? sales : 0)};
+                             .fullDisks = number("full-disks", 0, sales)};
         return runDay(plan, engine == "sqlite" ? tools::Engine::Sqlite : tools::Engine::Postgres, line.value("out"))
                    ? 0
                    : 1;

@@ -148,6 +148,8 @@ bool hasCutNow() {
 /// at each one, so that another process may fill the disk and free it again.
 std::optional<int> diskRefusal(int failing) {
     const std::string& folder = state().folder;
+    if (folder.empty())
+        return std::nullopt;
     if (::access((folder + diskFullMarker).c_str(), F_OK) == 0)
         return SQLITE_FULL;
     if (::access((folder + diskFailingMarker).c_str(), F_OK) == 0)
@@ -330,6 +332,35 @@ std::int64_t syncs() {
 
 bool hasCut() {
     return hasCutNow();
+}
+
+bool diskRefusesWrites() {
+    return diskRefusal(SQLITE_IOERR).has_value();
+}
+
+int restoreRenamesNotSynced(const QString& plainFolder) {
+    const QDir files(plainFolder);
+    int takenBack = 0;
+    for (const QString& name : files.entryList({QString("*") + renamedSuffix}, QDir::Files | QDir::Hidden)) {
+        QFile journal(files.filePath(name));
+        if (!journal.open(QIODevice::ReadOnly))
+            throw std::runtime_error("a journal of the power cut cannot be read");
+        const QByteArray before = journal.readAll();
+        journal.close();
+        const QString renamed = files.filePath(name.chopped(static_cast<qsizetype>(std::strlen(renamedSuffix))));
+        QFile::remove(renamed);
+        if (before.startsWith('1')) {
+            QFile put(renamed);
+            if (!put.open(QIODevice::WriteOnly) || put.write(before.mid(1)) != before.size() - 1)
+                throw std::runtime_error("a file of the power cut cannot be put back");
+        }
+        QFile::remove(journal.fileName());
+        ++takenBack;
+    }
+    // A journal that a program was killed writing, before its rename.
+    for (const QString& name : files.entryList({QString("*") + renamedSuffix + ".part"}, QDir::Files | QDir::Hidden))
+        QFile::remove(files.filePath(name));
+    return takenBack;
 }
 
 int restoreWhatWasSynced(const QString& folder, bool tearLastWrite) {

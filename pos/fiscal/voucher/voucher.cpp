@@ -195,22 +195,23 @@ private:
 } // namespace
 
 void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Printed& printed,
-                        VoucherCopy copy) {
+                        VoucherCopy copy, const std::function<void()>& failed) {
     context.person.showStatus("Imprimiendo...");
     FiscalDocument blank;
     blank.header.key = key;
-    printFiscalVoucher(context, readFiscalDocument(context, key).value_or(blank), printed, copy);
+    printFiscalVoucher(context, readFiscalDocument(context, key).value_or(blank), printed, copy, failed);
 }
 
 void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Printed& printed,
-                        VoucherCopy copy) {
+                        VoucherCopy copy, const std::function<void()>& failed) {
     context.person.showStatus("Imprimiendo Comprobante " + alignedName(document.header.key));
     // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
     // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.
     // A voucher that the till remembers to print is printed at its next start, should it fail now.
     report::printLater(context, Voucher(context, document, copy).compose(), printed,
                        "el comprobante " + documentName(document.header.key) +
-                           (printed ? QString(" (se imprimirá cuando el programa se inicie de nuevo)") : QString()));
+                           (printed ? QString(" (se imprimirá cuando el programa se inicie de nuevo)") : QString()),
+                       failed);
     context.person.showStatus({});
 }
 

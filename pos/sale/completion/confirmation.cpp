@@ -132,6 +132,10 @@ std::vector<DocumentKey> keysOf(const std::vector<Signing>& signings) {
     return keys;
 }
 
+QString saleName(const DocumentKey& ticket) {
+    return QString("La venta %1 %2").arg(ticket.type).arg(ticket.number);
+}
+
 /// Prints the vouchers of a remembered confirmation, each forgotten once it is printed, and the confirmation with the
 /// last: a till that stops before then prints the rest at its next login. A document signed here is printed as it was
 /// read to be signed, now with the stamp of its confirmation, unless it must be read again as stored; any other is
@@ -145,19 +149,25 @@ void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<Docu
     if (vouchers.empty())
         forgetConfirmation(file, ticket);
     for (const DocumentKey& key : vouchers) {
-        rememberSent(file, ticket, key);
+        // One printed that the till could not note as handed over would be printed again at its next start as a
+        // second original: the till ends, as on a full disk, and prints it then.
+        if (!rememberSent(file, ticket, key))
+            file.refuseUnwritten(saleName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. Los "
+                                                    "comprobantes que falten se imprimen cuando el programa se inicie "
+                                                    "de nuevo.");
         const auto printed = [file, ticket, key] { forgetPrinted(file, ticket, key); };
+        const auto failed = [file, ticket, key] { rememberPrinterFailure(file, ticket, key); };
         const VoucherCopy copy =
             std::ranges::find(copies, key) != copies.end() ? VoucherCopy::Copy : VoucherCopy::Original;
         const auto signedHere = std::ranges::find(signings, key, &Signing::key);
         if (signedHere == signings.end() || !signedHere->document) {
-            printFiscalVoucher(till, key, printed, copy);
+            printFiscalVoucher(till, key, printed, copy, failed);
             continue;
         }
         FiscalDocument& document = *signedHere->document;
         document.header.status = SaleStatus::Confirmed;
         document.header.stamp = stamp;
-        printFiscalVoucher(till, document, printed, copy);
+        printFiscalVoucher(till, document, printed, copy, failed);
     }
 }
 
@@ -215,10 +225,6 @@ Fate fateOf(Context& context, const RememberedConfirmation& remembered) {
         return remembered.whole ? Fate::PaidLater : Fate::Unknown;
     }
     return status == SaleStatus::Pending ? Fate::Pending : Fate::Gone;
-}
-
-QString saleName(const DocumentKey& ticket) {
-    return QString("La venta %1 %2").arg(ticket.type).arg(ticket.number);
 }
 
 /// What the cashier is told of the sale, and what to do next.
@@ -430,31 +436,58 @@ toPrintAgain(Till& till, const RememberedConfirmation& remembered, Fate fate) {
     return {vouchers, copies};
 }
 
+namespace {
+
+/// Tells what became of one remembered confirmation, and prints what it kept.
+void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmation& remembered) {
+    const Fate fate = fateOf(till, remembered);
+    tell(till,
+         remembered.wentUnanswered()
+             ? "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión "
+               "con la base de datos."
+         : remembered.printerFailed ? "La impresora no pudo imprimir los comprobantes de una venta."
+                                    : "El programa se cerró sin terminar una venta.",
+         remembered.ticket, fate);
+    if (fate != Fate::Kept && fate != Fate::Unknown) {
+        forgetConfirmation(file, remembered.ticket);
+        return;
+    }
+    const auto [vouchers, copies] = toPrintAgain(till, remembered, fate);
+    // Written again whole, each voucher as one that may have come out, as what is printed is forgotten one
+    // voucher at a time; still as one read cut short, which a second stop tells as such.
+    if (!remembered.whole) {
+        RememberedConfirmation rewritten{remembered.ticket, remembered.stamp, {}, false};
+        for (const DocumentKey& key : vouchers)
+            rewritten.vouchers.push_back({key, {}, true});
+        std::ignore = rememberConfirmation(file, rewritten);
+    }
+    printVouchers(till, remembered.ticket, vouchers, copies);
+}
+
+} // namespace
+
+/// The sale that the login was finding out about when the database failed stays remembered, for the next start.
 void tellRememberedConfirmations(Till& till) {
     const StateFile file = confirmationsFile(till);
     for (const RememberedConfirmation& remembered : recallConfirmations(file)) {
-        const Fate fate = fateOf(till, remembered);
-        tell(till,
-             remembered.wentUnanswered()
-                 ? "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión "
-                   "con la base de datos."
-                 : "El programa se cerró sin terminar una venta.",
-             remembered.ticket, fate);
-        if (fate != Fate::Kept && fate != Fate::Unknown) {
-            forgetConfirmation(file, remembered.ticket);
-            continue;
+        try {
+            tellRemembered(till, file, remembered);
+        } catch (db::Error& error) {
+            error.tellAftermath(saleName(remembered.ticket) +
+                                ", que el programa dejó sin terminar la última vez, sigue anotada: cuando se inicie de "
+                                "nuevo dirá qué fue de ella.");
+            throw;
         }
-        const auto [vouchers, copies] = toPrintAgain(till, remembered, fate);
-        // Written again whole, each voucher as one that may have come out, as what is printed is forgotten one
-        // voucher at a time.
-        if (!remembered.whole) {
-            RememberedConfirmation rewritten{remembered.ticket, remembered.stamp, {}};
-            for (const DocumentKey& key : vouchers)
-                rewritten.vouchers.push_back({key, {}, true});
-            std::ignore = rememberConfirmation(file, rewritten);
-        }
-        printVouchers(till, remembered.ticket, vouchers, copies);
     }
+}
+
+void tellLeftPending(Till& till, const DocumentKey& ticket) {
+    const std::vector<RememberedConfirmation> remembered = recallConfirmations(confirmationsFile(till));
+    if (std::ranges::find(remembered, ticket, &RememberedConfirmation::ticket) != remembered.end())
+        return; // told with its confirmation
+    const std::optional<db::Row> header = till.db.find(KVENTA, ticket.type, ticket.number);
+    if (header && (*header)[KVENTA.kvenstatus] == SaleStatus::Pending)
+        tell(till, "El programa se cerró sin terminar una venta.", ticket, Fate::Pending);
 }
 
 PaymentResult settlePayment(Till& till, const DocumentKey& ticket, const QString& session, Printing printing,

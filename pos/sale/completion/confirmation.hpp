@@ -58,6 +58,10 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
 /// the others once told. Nothing when there is none.
 void tellRememberedConfirmations(Till& till);
 
+/// Tells whoever logs in of the sale that the till was entering or taking the payment of when it stopped, should it
+/// have stayed pending, unless its confirmation is remembered, which tells of it.
+void tellLeftPending(Till& till, const DocumentKey& ticket);
+
 /// Takes the payment of a pending ticket of a session with `pay`, then does what it came to: confirms the ticket and
 /// prints its collection receipts, or voids it. The ticket is held for this workstation from the first payment to the
 /// last commit, so that no other one pays it or voids it in between. Gives what became of the ticket: LeftPending also

@@ -7,13 +7,16 @@
 namespace pos {
 namespace {
 
-// A confirmation is a line "venta TICKAA 25 STAMP", its stamp "-" while it has none, and a line "comprobante TICKAA
-// 26 DIGEST" for each of its vouchers, its digest "-" when it has none, followed by "enviado" once it is handed to the
-// printer. A file written before there were several holds a single one: the ticket and its stamp on the first line,
-// and each voucher on a line of its own.
+// A confirmation is a line "venta TICKAA 25 STAMP", its stamp "-" while it has none, followed by "cortada" once it has
+// been read cut short and written again, and by "impresora" once the printer has failed on one of its vouchers; and a
+// line "comprobante TICKAA 26 DIGEST" for each of its vouchers, its digest "-" when it has none, followed by "enviado"
+// once it is handed to the printer. A file written before there were several holds a single one: the ticket and its
+// stamp on the first line, and each voucher on a line of its own.
 const QString saleWord = QStringLiteral("venta");
 const QString voucherWord = QStringLiteral("comprobante");
 const QString sentWord = QStringLiteral("enviado");
+const QString cutWord = QStringLiteral("cortada");
+const QString printerWord = QStringLiteral("impresora");
 const QString none = QStringLiteral("-");
 
 /// The printer's thread forgets what it has printed while the till remembers the next sale.
@@ -25,9 +28,13 @@ std::mutex& fileTurns() {
 QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
     QStringList lines;
     for (const RememberedConfirmation& confirmation : confirmations) {
-        lines += QStringList{saleWord, documentName(confirmation.ticket),
-                             confirmation.wentUnanswered() ? confirmation.stamp.toString(Qt::ISODate) : none}
-                     .join(' ');
+        QStringList sale{saleWord, documentName(confirmation.ticket),
+                         confirmation.wentUnanswered() ? confirmation.stamp.toString(Qt::ISODate) : none};
+        if (!confirmation.whole)
+            sale += cutWord;
+        if (confirmation.printerFailed)
+            sale += printerWord;
+        lines += sale.join(' ');
         for (const VoucherToPrint& voucher : confirmation.vouchers) {
             QStringList words{voucherWord, documentName(voucher.document),
                               voucher.digest.isEmpty() ? none : voucher.digest};
@@ -51,8 +58,11 @@ std::vector<RememberedConfirmation> read(const StateFile& file) {
             continue;
         const QString last = words.value(2);
         if (isSale) {
-            confirmations.push_back(
-                {.ticket = *key, .stamp = last == none ? QDateTime() : QDateTime::fromString(last, Qt::ISODate)});
+            const QStringList marks = sinceSeveral ? words.mid(3) : QStringList();
+            confirmations.push_back({.ticket = *key,
+                                     .stamp = last == none ? QDateTime() : QDateTime::fromString(last, Qt::ISODate),
+                                     .whole = !marks.contains(cutWord),
+                                     .printerFailed = marks.contains(printerWord)});
         } else if (!confirmations.empty()) {
             confirmations.back().vouchers.push_back(
                 {*key, last == none ? QString() : last, sinceSeveral && words.value(3) == sentWord});
@@ -96,18 +106,33 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
     return write(file, confirmations);
 }
 
-void rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
+bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
+    const std::scoped_lock turn(fileTurns());
+    std::vector<RememberedConfirmation> confirmations = read(file);
+    // Every confirmation whose vouchers are printed is remembered first: one that cannot be read may be read again at
+    // the next start.
+    const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
+    if (confirmation == confirmations.end())
+        return false;
+    const auto sent = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
+    if (sent == confirmation->vouchers.end() || sent->sent)
+        return true;
+    sent->sent = true;
+    return write(file, confirmations);
+}
+
+void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
     const std::scoped_lock turn(fileTurns());
     std::vector<RememberedConfirmation> confirmations = read(file);
     const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
     if (confirmation == confirmations.end())
         return;
-    const auto sent = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
-    if (sent == confirmation->vouchers.end() || sent->sent)
-        return;
-    sent->sent = true;
-    // Should it fail, the voucher is printed again as it was the first time: the till cannot keep from the customer a
-    // voucher that may not have come out.
+    confirmation->printerFailed = true;
+    // What the printer could not print did not come out: the next start prints it as the original.
+    if (const auto failed = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
+        failed != confirmation->vouchers.end())
+        failed->sent = false;
+    // Should it fail, the next start tells of the sale as of one that the program left unprinted.
     std::ignore = write(file, confirmations);
 }
 

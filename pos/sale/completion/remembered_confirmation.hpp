@@ -27,8 +27,10 @@ struct RememberedConfirmation {
     QDateTime stamp;
     std::vector<VoucherToPrint> vouchers;
     /// False when the file ends in a line of it cut short, as a power cut may leave it: what that line said is not
-    /// known, and neither are the vouchers after it.
+    /// known, and neither are the vouchers after it. Kept when the file is written again.
     bool whole = true;
+    /// The printer failed on one of its vouchers, which the till did not stop before it handed over.
+    bool printerFailed = false;
 
     [[nodiscard]] bool wentUnanswered() const { return stamp.isValid(); }
 };
@@ -47,8 +49,13 @@ struct RememberedConfirmation {
 bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
 
 /// Notes that voucher of the ticket's confirmation as handed to the printer, before it is: a till that stops before it
-/// has forgotten it prints it again as a copy.
-void rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
+/// has forgotten it prints it again as a copy. False when it could not be written: the voucher is then not to be handed
+/// over, as the next start would print it again as the original.
+[[nodiscard]] bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
+
+/// Notes that the printer failed on that voucher of the ticket's confirmation, which did not come out: the next start
+/// prints it as the original, and says why.
+void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
 
 /// Forgets that voucher of the ticket's confirmation, once it is printed, and the confirmation with its last one.
 void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);

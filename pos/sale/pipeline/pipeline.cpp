@@ -7,6 +7,7 @@
 #include "pos/sale/completion/payable.hpp"
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/numbering.hpp"
+#include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/pricing/sale_price.hpp"
 #include "pos/sale/promotions/coupons.hpp"
@@ -31,9 +32,12 @@ public:
 
     /// An error of the database, such as a lost connection or a full disk, says on its way out what became of the
     /// sale.
+    /// A sale that ends as the cashier sees it end leaves nothing for the next login to tell.
     bool run() {
         try {
-            return runSteps();
+            const bool ended = runSteps();
+            forgetUnfinished(till_);
+            return ended;
         } catch (db::Error& error) {
             error.tellAftermath(whatBecameOfTheSale());
             throw;

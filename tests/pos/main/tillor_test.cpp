@@ -2,9 +2,11 @@
 
 #include "pos/sale/completion/confirmation.hpp"
 #include "pos/sale/completion/remembered_confirmation.hpp"
+#include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/company.hpp"
 #include "schema/money.hpp"
+#include "schema/numbering.hpp"
 #include "schema/sales.hpp"
 #include "tests/pos/main/losing_proxy.hpp"
 #include "tests/support/child_process.hpp"
@@ -17,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -26,7 +29,9 @@
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::Not;
 
 const char* const login = "Abrir sesión de Caja";
 
@@ -96,6 +101,26 @@ protected:
     static void terminateTheTill(db::Database& from) {
         from.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
                      "application_name = 'Tillor en CAJA1'");
+    }
+
+    /// Until a box that the printer's thread asks for stands in front, for five seconds at most.
+    void waitsForABox() {
+        for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
+            std::this_thread::sleep_for(5ms);
+            QCoreApplication::processEvents();
+            user.looksAgain();
+        }
+    }
+
+    /// The text of each voucher printed into the folder.
+    static QStringList voucherTexts(const QString& folder) {
+        QStringList texts;
+        for (const QString& name : QDir(folder).entryList({"*Comprobante*.pdf"})) {
+            QProcess text;
+            text.start("pdftotext", {QDir(folder).filePath(name), "-"});
+            texts << (text.waitForFinished() ? QString::fromUtf8(text.readAllStandardOutput()).trimmed() : QString());
+        }
+        return texts;
     }
 
     bool ranToItsEnd = false;
@@ -331,6 +356,40 @@ TEST_F(Tillor, AFullDiskAtAPickedUpSaleNamesTheSaleThatStaysPending) {
     EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenstatus], SaleStatus::Pending);
 }
 
+// Esc in the products does what F10 does, as the keys' sheet says: the sale goes on to its payment, with what was
+// passed, and F3 is the key that sells nothing.
+TEST_F(Tillor, EscInTheProductsGoesOnToThePaymentAsF10) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    opensASessionOnTheServer();
+    counter.startQuickSale().scans("100").press(Esc).sees("Pago en caja").reads("122,00");
+    EXPECT_TRUE(db.from(KVENTA1).key(QString("TICKAA"), 1).exists());
+    user.walksAway();
+}
+
+// Another program holds the number range as the sale that the cashier leaves with Esc stores its only line, whose
+// number it draws: she gives the wait up, and the wait screen that the sale has gone back to says what it always says
+// behind the box that tells her so, and offers its keys.
+TEST_F(Tillor, ALineGivenUpAtAWaitLeavesTheWaitScreenAsItIs) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    opensASessionOnTheServer().sees("Espera por nuevo cliente");
+    db::Database other(scratch.source());
+    other.introduce("Noctar en SERVIDOR");
+    std::optional<db::Transaction> held(std::in_place, other);
+    std::ignore = other.from(VTIPSUC).forUpdate().all();
+    counter.startQuickSale().scans("100").press(Esc);
+    EXPECT_TRUE(user.strip().endsWith("Esc abandona la espera.")) << user.strip().toStdString();
+    user.press(Esc).sees("Se dejó de esperar").reads("YERBA 1KG no se guardó y no está en la venta");
+    const QStringList beneath = user.sight().beneath;
+    EXPECT_THAT(beneath, Contains("Siguiente cliente..."));
+    EXPECT_THAT(beneath, Not(Contains("Venta en proceso...")));
+    EXPECT_THAT(beneath, Contains("F10 Nueva venta"));
+    held.reset();
+    user.press(Enter);
+    EXPECT_THAT(user.sight().texts, Contains("Enter para comenzar una venta, F9 o Esc para salir"));
+    EXPECT_THAT(user.sight().keys, Contains("Enter Nueva venta"));
+    user.press(F9).sees(login).press(Esc).isDone();
+}
+
 // The till cannot write down in its folder what it is about to do, as on a full disk of its own: a sale whose number it
 // cannot write down takes no line, and a confirmation that it cannot write down does not go ahead. It ends as on a full
 // disk of the database, saying why and what became of the sale: pending, with its payment, for F7.
@@ -372,6 +431,55 @@ TEST_F(Tillor, WhatTheTillCannotWriteDownDoesNotGoAhead) {
         << "no line was stored for a sale that the till could not take back";
 }
 
+// The till's folder can no longer be written once the confirmation is remembered and sent: the till cannot note the
+// voucher as handed to the printer, and ends rather than print one that its next start would print again as a second
+// original. It says that the sale is paid, and the next start prints the voucher, once, as the original.
+TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    const QString folder = QDir(state.path()).filePath("carpeta"); // a link to where the till writes, while it can
+    const QString written = QDir(state.path()).filePath("escrita");
+    ASSERT_TRUE(QDir(state.path()).mkdir("escrita") && QFile::link(written, folder));
+    program.body = [body = program.body, folder](Context& context) {
+        context.db.observe([folder](std::string_view sql) {
+            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            // The confirmation's commit, which stores the signatures.
+            if (statement.contains("\"kvendigest\" = ?") && QFile::remove(folder))
+                QFile::link("/dev/null/caja", folder);
+        });
+        return body(context);
+    };
+    const QTemporaryDir vouchers;
+    const QString settings = "statefolder=" + folder + "\npdffolder=" + vouchers.path() + '\n';
+    opensASessionOnTheServer(settings);
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+    waitsForABox();
+    user.sees("No se puede escribir en la carpeta en que el programa anota lo que hace")
+        .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Los comprobantes que falten se "
+               "imprimen cuando el programa se inicie de nuevo.")
+        .press(Enter)
+        .isDone();
+    EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Confirmed);
+    EXPECT_TRUE(QDir(vouchers.path()).entryList({"*Comprobante*.pdf"}).isEmpty());
+
+    program.body = pos::tillor().body;
+    ASSERT_TRUE(QFile::remove(folder) && QFile::link(written, folder));
+    db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}}); // as the technician leaves it
+    startsOnTheServer(settings);
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .sees("El programa se cerró sin terminar una venta.")
+        .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+        .press(Enter)
+        .sees("Espera por nuevo cliente")
+        .press(Esc)
+        .sees(login)
+        .press(Esc)
+        .isDone();
+    const QStringList printed = voucherTexts(vouchers.path());
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_FALSE(printed[0].startsWith("COPIA"));
+}
+
 // The printer tells from its own thread that a voucher could not be written, by a call that waits among the program's
 // events for whoever runs them next: a command that paints its status, a statement that waits for the server, or, as
 // here, the day's and the bench's cashiers between two steps. Wherever it arrives, the box waits until the till waits
@@ -382,11 +490,7 @@ TEST_F(Tillor, AVoucherThatCannotBePrintedIsToldOverTheThanksOfItsSale) {
     opensASessionOnTheServer("pdffolder=/dev/null/impresos\n");
     user.display({1024, 768}); // so that the payment screen stays in sight as it closes
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
-        std::this_thread::sleep_for(5ms);
-        QCoreApplication::processEvents();
-        user.looksAgain();
-    }
+    waitsForABox();
     user.sees("No se pudo imprimir el comprobante ")
         .reads("(se imprimirá cuando el programa se inicie de nuevo)")
         .reads("no se puede escribir en la carpeta /dev/null/impresos: no existe");
@@ -398,6 +502,35 @@ TEST_F(Tillor, AVoucherThatCannotBePrintedIsToldOverTheThanksOfItsSale) {
         .reads("Siguiente cliente");
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Confirmed);
     user.press(Esc).sees(login).press(Esc).isDone();
+}
+
+// The voucher's folder could not be written: the till, ended as the cashier ends it, tells at its next start that the
+// printer failed, not that it closed in the middle of a sale, and prints the voucher then, as the original that never
+// came out.
+TEST_F(Tillor, AVoucherThatThePrinterFailedOnIsToldAsSuchAtTheNextStart) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    opensASessionOnTheServer("pdffolder=/dev/null/impresos\n");
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+    waitsForABox();
+    user.sees("No se pudo imprimir el comprobante ").press(Enter).sees("Espera por nuevo cliente");
+    user.waits(2s).reads("Siguiente cliente").press(Esc).sees(login).press(Esc).isDone();
+
+    const QTemporaryDir vouchers;
+    startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .sees("La impresora no pudo imprimir los comprobantes de una venta.")
+        .doesNotRead("El programa se cerró")
+        .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+        .press(Enter)
+        .sees("Espera por nuevo cliente")
+        .press(Esc)
+        .sees(login)
+        .press(Esc)
+        .isDone();
+    const QStringList printed = voucherTexts(vouchers.path());
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_FALSE(printed[0].startsWith("COPIA")) << "the first never came out: this one is the original";
 }
 
 /// A till on the server, whose vouchers go to a folder, with a cashier who has opened her session and sold a product
@@ -631,7 +764,7 @@ TEST_F(UnansweredAtTheLastStart, ASaleThatWasNotKeptSaysWhatToDoAndPrintsNothing
 // file: the sale is confirmed, and the line that would say by which confirmation cannot be read. The cashier is told
 // that it is paid and that it is not known whether its vouchers came out, and copies of what was signed are printed.
 // A voucher that the till had handed to the printer before it stopped is printed again as a copy, never as a second
-// original.
+// original. A file written again after it was read cut short still says so, for a till stopped again as it prints.
 TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy) {
     struct Case {
         const char* written;
@@ -654,6 +787,14 @@ TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy
                  .toUtf8();
          },
          "quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes."},
+        {"written again after it was read cut short, and stopped while it printed",
+         [&](const DocumentKey& document) {
+             return ("venta " + pos::documentName(ticket) + " - cortada\ncomprobante " + pos::documentName(document) +
+                     " - enviado\n")
+                 .toUtf8();
+         },
+         "está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado, y no se sabe si sus "
+         "comprobantes se imprimieron: se imprimen copias de los que se firmaron."},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.written);
@@ -675,6 +816,40 @@ TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy
     }
 }
 
+// The server ends the till's connection as the login finds out what became of the sale that the till remembers: the
+// till ends naming that sale, which it still remembers for its next start.
+TEST_F(UnansweredAtTheLastStart, AConnectionLostAsTheLoginFindsOutNamesTheSale) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server's connection is lost";
+    sellsPending();
+    pos::handOver(context, ticket);
+    remembersItConfirmedAt(clock.now());
+    program.body = [this, body = program.body](Context& running) {
+        auto signedIn = std::make_shared<bool>(false);
+        running.db.observe([this, signedIn](std::string_view sql) {
+            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            // The first read of a sale once the cashier is signed in is the login's, of the sale that it remembers.
+            *signedIn = *signedIn || statement.startsWith("update \"login\"");
+            if (*signedIn && statement.startsWith("select \"kventa\"")) {
+                *signedIn = false;
+                db::Database other(scratch.source());
+                terminateTheTill(other);
+            }
+        });
+        return body(running);
+    };
+    startsOnTheServer();
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .sees("Se perdió la conexión con la base de datos")
+        .reads("La venta TICKAA 1, que el programa dejó sin terminar la última vez, sigue anotada: cuando se inicie de "
+               "nuevo dirá qué fue de ella.")
+        .doesNotRead("Lo que estaba a medio guardar se deshizo")
+        .press(Enter)
+        .isDone();
+    EXPECT_TRUE(remembersAny());
+}
+
 /// A printer that hears of the first voucher and never prints it, as a till killed once its confirmation has committed.
 class StoppedAtThePrinter final : public report::Printer {
 public:
@@ -692,23 +867,29 @@ private:
     const Channel& test_;
 };
 
-// The till is killed once the commit that confirms the sale is on the disk, before it has printed the voucher: the
+// The till is killed once the commit that confirms the sale is on the disk, as it hands the voucher to the printer: the
 // sale was remembered before that commit, so the next login tells the cashier that it was paid, not to charge it again,
-// and prints its voucher, once. Killed while the payment screen waits for the key, the sale is pending, and the login
-// says so, with its payments.
+// and prints its voucher again, once, headed as a copy, as the first may have come out. Killed while the payment screen
+// waits for the key, the sale is pending, and the login says so, with its payments, whether the till had signed its
+// documents and remembered its confirmation by then or not.
 TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPrintsWhatItDidNot) {
     struct Case {
         const char* killed;
         pos::PaymentResult paid;
+        bool signedFirst;
         QString heading;
         QString told;
         qsizetype printed;
         SaleStatus status;
     };
     const std::vector<Case> cases{
-        {"after the commit", pos::PaymentResult::Paid, "El programa se cerró sin terminar una venta",
+        {"as it hands the voucher to the printer", pos::PaymentResult::Paid, true,
+         "El programa se cerró sin terminar una venta",
          "quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.", 1, SaleStatus::Confirmed},
-        {"at the payment screen", pos::PaymentResult::LeftPending, "El programa se cerró sin terminar una venta",
+        {"at the payment screen", pos::PaymentResult::LeftPending, true, "El programa se cerró sin terminar una venta",
+         "no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7", 0, SaleStatus::Pending},
+        {"at the payment screen, before it signed", pos::PaymentResult::LeftPending, false,
+         "El programa se cerró sin terminar una venta",
          "no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7", 0, SaleStatus::Pending},
     };
     const QString session = shop.session(staff::supervisor, today).key();
@@ -725,9 +906,11 @@ TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPr
             mine.user = staff::supervisor;
             mine.mode = TillMode::Cashier;
             mine.session = session;
+            std::ignore = pos::rememberUnfinished(mine, {ticket, session}); // as the entry of its lines left it
             pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
                                [&](const std::function<void()>& meanwhile) {
-                                   meanwhile();
+                                   if (test.signedFirst)
+                                       meanwhile();
                                    if (test.paid != pos::PaymentResult::Paid) {
                                        channel.send("paying");
                                        channel.receive();
@@ -744,7 +927,9 @@ TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPr
         if (user.isAt("Creación de sesión de caja"))
             user.sees("Creación de sesión de caja").press(Esc);
         user.sees("Espera por nuevo cliente").press(Esc).sees(login);
-        EXPECT_EQ(printer.documents.size(), test.printed);
+        ASSERT_EQ(printer.documents.size(), test.printed);
+        for (const report::Document& printed : printer.documents)
+            EXPECT_THAT(printed.lines().mid(0, 2), ElementsAre("COPIA", "El original pudo haberse impreso antes"));
         EXPECT_FALSE(remembersAny());
         identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc);
         user.isDone();

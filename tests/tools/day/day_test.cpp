@@ -13,7 +13,7 @@ struct ShortDay : testing::Test {
     static void SetUpTestSuite() {
         shop = std::make_unique<tools::ScratchDatabase>(testEngine());
         // A server's power is the server's own, which the day stops only where ./dev day tells it how. A server drops
-        // connections, and a file's disk fills.
+        // connections, and a file's disk fills, with the tills' state folder on it.
         const bool onFile = testEngine() == tools::Engine::Sqlite;
         outcome = day::live({.tills = 3,
                              .sales = 60,
@@ -183,6 +183,18 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
             << damage.statement.toStdString();
         sql("ROLLBACK");
     }
+
+    // A voucher printed again as an original.
+    const QDir printed(shop->path("printed"));
+    const QStringList vouchers = printed.entryList({"*Comprobante*.pdf"}, QDir::Files, QDir::Name);
+    const auto original = std::ranges::find_if(vouchers, [&](const QString& name) {
+        return !audit::pdfText(printed.filePath(name)).trimmed().startsWith("COPIA");
+    });
+    ASSERT_NE(original, vouchers.end());
+    const QString twice = printed.filePath("otra vez " + *original);
+    ASSERT_TRUE(QFile::copy(printed.filePath(*original), twice));
+    EXPECT_THAT(findings(true), Contains(HasText("its voucher was printed 2 times as an original")));
+    QFile::remove(twice);
 }
 
 } // namespace

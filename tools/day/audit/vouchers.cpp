@@ -35,6 +35,7 @@ struct Voucher {
     QString key;           ///< its ticket, the name of its type, its series and its number
     QList<qint64> lines;   ///< the amount of each line, in cents, as printed
     qint64 total = 0;      ///< in cents
+    bool copy = false;     ///< headed as one printed again, whose original may have come out before
     QList<Finding> faults; ///< of its own sums
 };
 
@@ -57,7 +58,9 @@ Voucher readVoucher(const QString& text) {
 
     const QString document = name.match(text).captured(1).simplified();
     const QRegularExpressionMatch head = heading.match(text);
+    static const QRegularExpression copyHead(R"(^\s*COPIA\s*\n)");
     Voucher voucher{keyOf(document, head.captured(1), head.captured(2), head.captured(3)), {}, {}};
+    voucher.copy = copyHead.match(text).hasMatch();
     for (const QRegularExpressionMatch& line : amount.globalMatch(body.match(text).captured(1)))
         voucher.lines << centsOf(line.captured(1));
 
@@ -224,14 +227,18 @@ QString described(const Interruption* stop) {
                 : QString();
 }
 
-/// Every signed document against its voucher, and every voucher against itself.
+/// Every signed document against its voucher, and every voucher against itself. A customer holds one original of each
+/// document at most: one printed again is headed as a copy.
 VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
                     const std::vector<Interruption>& interruptions) {
     VoucherAudit audit;
     QHash<QString, const Voucher*> printed;
+    QHash<QString, int> originals;
     for (const Voucher& voucher : vouchers) {
         audit.findings += voucher.faults;
         printed.insert(voucher.key, &voucher);
+        if (!voucher.copy)
+            ++originals[voucher.key];
     }
     const auto voucherOf = [&](const QStringList& row) {
         const QString& xml = row[3];
@@ -249,6 +256,8 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
         if (xml.isEmpty())
             continue;
         const Voucher* voucher = voucherOf(row);
+        if (const int times = voucher ? originals.value(voucher->key) : 0; times > 1)
+            audit.findings.push_back({name, QString("its voucher was printed %1 times as an original").arg(times)});
         if (!voucher) {
             if (signing.toInt() != 1)
                 continue;

@@ -1,3 +1,4 @@
+#include "ground/db/error.hpp"
 #include "ground/report/output/workstation_printer.hpp"
 #include "pos/till/options.hpp"
 #include "tools/day/cashier/cashier.hpp"
@@ -18,8 +19,8 @@
 // and answers with its takings, a line "voided TYPE NUMBER" for each sale that a login told it had voided as
 // unfinished, a line "stood-by MILLISECONDS" for each wait of the till for the server that the cashier bore, and the
 // line "done". A fuse above 0 is the database statement before which it dies.
-// An error of the database ends it as it ends Tillor, with the standard message on standard error, and the status
-// day::endedOnADatabaseError.
+// An error of the database, or a state folder that cannot be written, ends it as it ends Tillor, with the standard
+// message on standard error, and the status day::endedOnADatabaseError.
 namespace {
 
 void work(int till, quint32 seed) {
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
     }
     try {
         work(QByteArray(argv[1]).toInt(), QByteArray(argv[2]).toUInt());
+    } catch (const db::StateNotWritten& unwritten) {
+        std::cerr << "Tillor: No se puede escribir en la carpeta en que el programa anota lo que hace: "
+                  << unwritten.text().toStdString() << '\n';
+        return day::endedOnADatabaseError;
     } catch (const db::Error& error) {
         std::cerr << "Tillor: Error " << error.number().toStdString() << " de la base de datos "
                   << error.text().simplified().toStdString() << '\n';

@@ -52,9 +52,13 @@ QString workstationOf(int till) {
     return "CAJA" + QString::number(till);
 }
 
+QString stateFolderOf(const QDir& folder) {
+    return folder.filePath("estado");
+}
+
 QString unfinishedSaleFile(const QDir& folder, int till) {
     // A workstation's name of capitals and digits stands for itself.
-    return folder.filePath("venta-sin-terminar-" + workstationOf(till) + ".txt");
+    return QDir(stateFolderOf(folder)).filePath("venta-sin-terminar-" + workstationOf(till) + ".txt");
 }
 
 QString cashierOf(int till) {
@@ -87,7 +91,10 @@ void furnish(const db::Source& source, const QDir& folder, int tills, const QStr
 
     // The last line that names a setting holds.
     const QString here = "datasource=" + source.name + '\n';
-    write(folder.filePath("kavpos.ini"), demo::tillSettings(folder) + here + "pdffolder=" + pdfFolder + '\n');
+    if (!QDir().mkpath(stateFolderOf(folder)))
+        throw std::runtime_error("cannot make " + stateFolderOf(folder).toStdString());
+    write(folder.filePath("kavpos.ini"), demo::tillSettings(folder) + here + "pdffolder=" + pdfFolder +
+                                             "\nstatefolder=" + stateFolderOf(folder) + '\n');
     write(folder.filePath("noctar.ini"), demo::daemonSettings(folder) + here);
 }
 

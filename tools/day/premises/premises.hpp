@@ -17,7 +17,10 @@ inline constexpr const char* stoodBy = "stood-by";
 /// How a day's till begins the line that names a sale that its login told it had voided as unfinished:
 /// "voided TICKAA 7".
 inline constexpr const char* voidedAtLogin = "voided";
-/// The file in which a till names the sale whose lines it is entering, in the shop's folder, as Tillor names it.
+/// The folder in which the tills write what they are doing (`statefolder`), below the shop's folder: a disk of its own,
+/// as each till's is in a shop, which a full disk or a power cut reaches too.
+QString stateFolderOf(const QDir& folder);
+/// The file in which a till names the sale whose lines it is entering, in the state folder, as Tillor names it.
 QString unfinishedSaleFile(const QDir& folder, int till);
 
 // Tills are numbered from 1. Each has its workstation, a cashier and a vendor.
