@@ -11,6 +11,7 @@
 #include "schema/documents.hpp"
 #include "schema/preferences.hpp"
 #include "shop/company/audit_trail.hpp"
+#include "shop/prices/line_value.hpp"
 
 namespace noctar {
 namespace {
@@ -262,7 +263,7 @@ private:
             const VatPosting vat = base > 0 ? vatPostingOn(memory_, code, common_.rateDate) : VatPosting{};
             if (vat.account.isZero())
                 continue;
-            JournalLine& line = addIncome(vat.account, (base * vat.rate / 100).rounded(2));
+            JournalLine& line = addIncome(vat.account, prices::vatOn(base, vat.rate).rounded(2));
             line.folder.reset();
             line.centre = {};
         }

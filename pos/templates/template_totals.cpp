@@ -1,6 +1,7 @@
 #include "pos/templates/template_totals.hpp"
 
 #include "ground/core/text.hpp"
+#include "shop/prices/vat.hpp"
 
 namespace pos::templates {
 
@@ -14,9 +15,13 @@ void Totals::add(const Record& line) {
     const Decimal withVat = 1 + rate / 100;
 
     list(line);
-    const Decimal net = price * (1 - bonus / 100) * (1 - discount / 100) * (1 + surcharge / 100) * quantity;
+    // The line's net as every figure of the shop has it; its VAT at the rate as the template names it, a mark too.
+    const Decimal net =
+        prices::LineValue{
+            .price = price, .quantity = quantity, .bonus = bonus, .discount = discount, .surcharge = surcharge}
+            .net();
     addToBracket(net, rate);
-    addToPlan(line, net * (100 + rate) / 100);
+    addToPlan(line, prices::withVat(net, rate));
 
     lineGross = price * quantity;
     lineBonus = lineGross * bonus / 100;
@@ -99,12 +104,12 @@ void Totals::closeFooter() {
     factor = 1;
     const auto addNet = [this](Decimal net, Decimal rate) {
         merchandise += net;
-        vat += net.rounded(2) * rate / 100;
+        vat += prices::vatOn(net.rounded(2), rate);
         return net.rounded(2);
     };
     for (Bracket& bracket : brackets) {
         bracket.net = addNet(bracket.net, bracket.rate);
-        bracket.vat = (bracket.net * bracket.rate / 100).rounded(2);
+        bracket.vat = prices::vatOn(bracket.net, bracket.rate).rounded(2);
     }
     for (const auto& [rate, net] : outsideBrackets)
         addNet(net, rate);

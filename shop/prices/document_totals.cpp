@@ -11,10 +11,11 @@ constexpr Decimal notBilledNegativeMark = 99.98_dec;
 
 } // namespace
 
+const std::vector<LineKind> billedKinds = {LineKind::Sale, LineKind::OutsideCollection, LineKind::Rounding,
+                                           LineKind::Referenced, LineKind::ReturnedContainer};
+
 bool isBilled(const BilledLine& line) {
-    constexpr LineKind billed[] = {LineKind::Sale, LineKind::OutsideCollection, LineKind::Rounding,
-                                   LineKind::Referenced, LineKind::ReturnedContainer};
-    return std::ranges::count(billed, line.kind) > 0 && line.value.price != 0 && line.product > 0 &&
+    return std::ranges::count(billedKinds, line.kind) > 0 && line.value.price != 0 && line.product > 0 &&
            line.value.quantity != 0;
 }
 
@@ -54,7 +55,7 @@ Billing DocumentTotals::add(const BilledLine& line) {
     case Billing::Export:
         exported_ += net;
         // An export bills no VAT, whatever its lines were charged.
-        statedOtherwise_ += net * line.value.vatRate / 100;
+        statedOtherwise_ += vatOn(net, line.value.vatRate);
         break;
     case Billing::NotBilled: notBilled_ += net; break;
     case Billing::NotBilledNegative:
@@ -71,11 +72,11 @@ Billing DocumentTotals::add(const BilledLine& line) {
 }
 
 Decimal DocumentTotals::minimumVat() const {
-    return exportOnly_ ? Decimal() : (minimumNet() * rates_.minimum.rate / 100).rounded(2);
+    return exportOnly_ ? Decimal() : vatOn(minimumNet(), rates_.minimum.rate).rounded(2);
 }
 
 Decimal DocumentTotals::basicVat() const {
-    return exportOnly_ ? Decimal() : (basicNet() * rates_.basic.rate / 100).rounded(2);
+    return exportOnly_ ? Decimal() : vatOn(basicNet(), rates_.basic.rate).rounded(2);
 }
 
 Decimal DocumentTotals::ratesRounding() const {

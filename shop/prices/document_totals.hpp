@@ -3,6 +3,8 @@
 #include "shop/prices/line_value.hpp"
 #include "shop/prices/vat.hpp"
 
+#include <vector>
+
 namespace prices {
 
 /// How the tax authority bills an amount of a fiscal document: its `IndFact`.
@@ -23,8 +25,12 @@ struct BilledLine {
     LineValue value;
 };
 
-/// Whether a fiscal document lists a line and counts it in its totals: a sale, a rounding, a collection on behalf of
-/// another entity or a container, that has a product, a price and a quantity.
+/// The kinds of line that a fiscal document lists and counts in its totals, and that the daemon posts: a sale, a
+/// rounding, a collection on behalf of another entity, a product sold with a reference and a container.
+extern const std::vector<LineKind> billedKinds;
+
+/// Whether a fiscal document lists a line and counts it in its totals: of a kind that it bills, with a product, a price
+/// and a quantity.
 bool isBilled(const BilledLine& line);
 
 /// The money of one fiscal document, reckoned once. The customer is charged what its lines add up to, each its

@@ -7,6 +7,11 @@ class Row;
 
 namespace prices {
 
+/// The VAT on a net at a rate, unrounded: every VAT of the shop is this, rounded where its figure says.
+inline Decimal vatOn(Decimal net, Decimal rate) {
+    return net * rate / 100;
+}
+
 /// Rates from this up are not rates but marks, which say that a line is not billed: such a line bears no VAT.
 constexpr Decimal lowestNotBilledMark = 99;
 
@@ -38,6 +43,8 @@ struct LineValue {
     Decimal net() const { return unitNet() * quantity; }
     /// What the amount holds beyond the net.
     Decimal vat() const { return amount() - net(); }
+    /// The VAT on the unrounded net, as a listing that sums lines reckons it; a mark in the place of a rate bears none.
+    Decimal vatOnNet() const { return vatOn(net(), taxRate()); }
 
 private:
     Decimal taxRate() const { return vatRate < lowestNotBilledMark ? vatRate : Decimal(); }

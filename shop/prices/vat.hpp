@@ -3,6 +3,7 @@
 #include "ground/core/decimal.hpp"
 #include "ground/db/expression.hpp"
 #include "ground/db/table.hpp"
+#include "shop/prices/line_value.hpp"
 
 #include <QDate>
 #include <optional>
@@ -50,7 +51,7 @@ struct VatClasses {
 VatClasses standardVatClasses(Context& context, QDate date);
 
 inline Decimal withVat(Decimal net, Decimal rate) {
-    return net * (100 + rate) / 100;
+    return net + vatOn(net, rate);
 }
 
 inline Decimal withoutVat(Decimal amount, Decimal rate) {

@@ -7,6 +7,7 @@
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
+#include "shop/prices/line_value.hpp"
 
 #include <stdexcept>
 
@@ -334,9 +335,9 @@ Listing salesPerUser(db::Database& database, Days days) {
         if (currency != nationalCurrency && currency != dollarCurrency)
             continue;
         Sums& sums = byUser[line[KVENTA1.kvenusuali]];
-        const Decimal net = lineNet(line);
-        sums.net[currency - 1] += net;
-        sums.vat[currency - 1] += net * line[KVENTA1.kPor_iva] / 100;
+        const prices::LineValue value = prices::lineValueOf(line);
+        sums.net[currency - 1] += value.net();
+        sums.vat[currency - 1] += value.vatOnNet();
     }
 
     Listing rows({{"codigo", Type::Number, 3},

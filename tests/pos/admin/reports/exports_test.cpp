@@ -89,10 +89,12 @@ TEST_F(Exports, SalesPerUserAddTheSellersLinesOfEveryBranchInTheCurrencyOfEachLi
     lines({"TICKAA", 5}, {{.price = 10, .currency = dollarCurrency, .branch = 2, .vendor = 3},
                           {.price = 50, .quantity = -1, .vendor = staff::supervisor},
                           {.price = 50, .kind = LineKind::Gift, .vendor = staff::cashier},
-                          {.price = 50, .currency = 97, .vendor = staff::cashier}});
+                          {.price = 50, .currency = 97, .vendor = staff::cashier},
+                          // Sold on another's account: the mark in the place of its rate bears no VAT.
+                          {.price = 40, .vat = 99.99_dec, .vendor = 3}});
     EXPECT_THAT(written(salesPerUser(db, thisDay)),
                 ElementsAre("CODIGO|NOMBRE|NETO_MN|IVA_MN|TOTAL_MN|NETO_US|IVA_US|TOTAL_US",
-                            "3|VENDEDOR|96.90|21.32|118.22|10.00|2.20|12.20"));
+                            "3|VENDEDOR|136.90|21.32|158.22|10.00|2.20|12.20"));
 }
 
 TEST_F(Exports, PreInvoicingNamesTheTicketThatTookEachOrderOver) {
