@@ -52,6 +52,19 @@ inline constexpr std::array postedByTheDaemon{DocumentKind::Invoice, DocumentKin
 /// program may begin its type otherwise, with "TI".
 inline constexpr QStringView ticketType = u"TICK";
 
+/// How many characters of a document's type are its type code, which the series of its number range follows.
+inline constexpr int typeCodeLength = 5;
+
+/// The type code of a document's type, as the tables of types (`VDTIPO`, `VTIPSUC`) key it: "FCDOT" of "FCDOTAB".
+inline QString typeCodeOf(const QString& type) {
+    return type.left(typeCodeLength).trimmed();
+}
+
+/// The series of the number range that a document's type names: "AB" of "FCDOTAB".
+inline QString seriesOf(const QString& type) {
+    return type.mid(typeCodeLength).trimmed();
+}
+
 /// Names one document, of the tills or of the back office.
 struct DocumentKey {
     QString type;   ///< the type code followed by the series of its number range: "TICKAB", "FCDOTAB"
@@ -64,8 +77,11 @@ struct DocumentKey {
         return std::ranges::any_of(kinds, [this](DocumentKind kind) { return is(kind); });
     }
     /// For a rule that tells documents apart by beginnings of its own.
-    bool beginsWithOneOf(std::initializer_list<QStringView> prefixes) const {
+    bool beginsWithOneOf(std::span<const QStringView> prefixes) const {
         return std::ranges::any_of(prefixes, [this](QStringView prefix) { return type.startsWith(prefix); });
+    }
+    bool beginsWithOneOf(std::initializer_list<QStringView> prefixes) const {
+        return beginsWithOneOf(std::span<const QStringView>(prefixes.begin(), prefixes.size()));
     }
 
     /// A ticket as the tills make it.

@@ -12,6 +12,7 @@
 #include "schema/numbering.hpp"
 #include "schema/products.hpp"
 #include "schema/sales.hpp"
+#include "schema/session_key.hpp"
 #include "shop/costs/criterion.hpp"
 #include "shop/prices/line_value.hpp"
 
@@ -47,18 +48,12 @@ std::vector<qint64> productsOf(std::span<const db::Row> lines) {
 
 /// What the document reads of the reference tables, before any of its lines.
 DocumentReference referenceOf(BatchMemory& memory, const ConfirmedSale& sale, std::span<const db::Row> lines) {
-    constexpr int typeCodeLength = 5;
     const QDate statedDay = cfe::statedDay(sale.header[KVENTA.kvenXML], sale.header[KVENTA.kvenTimeSt].date());
-    return memory.documentReference(sale.key.type.left(typeCodeLength).trimmed(), statedDay, productsOf(lines));
+    return memory.documentReference(typeCodeOf(sale.key.type), statedDay, productsOf(lines));
 }
 
 prices::BilledLine billed(const db::Row& line, const prices::LineValue& value) {
     return {.kind = line[KVENTA1.kvenflag], .product = line[KVENTA1.Cod_prod], .value = value};
-}
-
-/// A session's key holds its user after the date.
-int userInSessionKey(const QString& session) {
-    return Decimal::leading(session.mid(8, 3)).toInt();
 }
 
 void moveStock(DocumentMovements& movements, const ConfirmedSale& sale, int number, const db::Row& line,
@@ -204,7 +199,7 @@ ConfirmedSale describeSale(BatchMemory& memory, const db::Row& header) {
             .header = header,
             .ticket = {header[KVENTA.kvenafctip], header[KVENTA.kvenafcnro]},
             .date = (opened.isValid() ? opened : header[KVENTA.kvenTimeSt]).date(),
-            .user = user != 0 ? user : userInSessionKey(header[KVENTA.ksescod]),
+            .user = user != 0 ? user : sessionUser(header[KVENTA.ksescod]),
             .depot = salesSystem ? (*salesSystem)[SISUC.Cod_deposi] : 0,
             .sector = workstation ? (*workstation)[LOGIN.Cod_sector] : 0,
             .section = workstation ? (*workstation)[LOGIN.Cod_seccio] : 0,
@@ -221,8 +216,7 @@ std::vector<db::Row> postableLines(Context& context, std::span<const DocumentKey
                 KVENTA1.kvenPacien, KVENTA1.kvenasotip, KVENTA1.kvenasonro, KVENTA1.MozoCod, KVENTA1.kvenminuta,
                 KVENTA1.MesaCod)
         .where(keyIsOneOf(KVENTA1, sales))
-        .where(db::in(KVENTA1.kvenflag, {LineKind::Sale, LineKind::OutsideCollection, LineKind::Referenced,
-                                         LineKind::ReturnedContainer, LineKind::Rounding}))
+        .where(db::in(KVENTA1.kvenflag, prices::billedKinds))
         .orderByKey()
         .all();
 }

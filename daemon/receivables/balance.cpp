@@ -3,6 +3,7 @@
 #include "daemon/batch/document_text.hpp"
 #include "daemon/history/customer_history.hpp"
 #include "daemon/receivables/closing_window.hpp"
+#include "daemon/receivables/debits_and_credits.hpp"
 #include "ground/core/text.hpp"
 #include "ground/db/database.hpp"
 #include "schema/company.hpp"
@@ -20,9 +21,9 @@ struct Debt {
 
 Debt debtOf(BatchMemory& memory, const DocumentKey& document, const db::Row& header, Decimal applied) {
     const Decimal amount = header[DOCUME.DocuPend] + applied;
-    if (document.beginsWithOneOf({u"FC", u"DC", u"DEV"}))
+    if (document.beginsWithOneOf(balanceDebits))
         return {amount, debitInWindow(memory, header)};
-    if (document.beginsWithOneOf({u"N", u"PAG", u"SEÑ", u"CCD"}))
+    if (document.beginsWithOneOf(balanceCredits))
         return {-amount, -creditInWindow(memory, header)};
     return {};
 }

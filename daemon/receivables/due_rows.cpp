@@ -1,6 +1,7 @@
 #include "daemon/receivables/due_rows.hpp"
 
 #include "daemon/ledger/cash_entries.hpp"
+#include "daemon/receivables/debits_and_credits.hpp"
 #include "ground/core/text.hpp"
 #include "schema/documents.hpp"
 
@@ -83,9 +84,9 @@ Decimal applyToDebit(BatchMemory& memory, const DocumentKey& debit, const Docume
 }
 
 Decimal recomputedPending(Context& context, const DocumentKey& document, const db::Row& header) {
-    if (document.beginsWithOneOf({u"FC", u"DC", u"DE"}))
+    if (document.beginsWithOneOf(pendingDebits))
         return prices::roundedToCurrency(context, outstanding(rowsOf(context, document)), header[DOCUME.DocuMoneda]);
-    if (document.beginsWithOneOf({u"NC", u"SE", u"PA", u"CC"}))
+    if (document.beginsWithOneOf(pendingCredits))
         return creditLeftBy(context, document, context.clock.today().addYears(yearsAhead));
     return header[DOCUME.DocuPend];
 }
@@ -168,7 +169,7 @@ void accumulated(BatchMemory& memory, const db::Row& row, bool inserted) {
 }
 
 bool isDebitType(const QString& type) {
-    return DocumentKey{type}.beginsWithOneOf({u"FC", u"DC", u"DEVO"});
+    return DocumentKey{type}.beginsWithOneOf(appliedDebits);
 }
 
 Decimal recordDue(BatchMemory& memory, const DocumentKey& affected, const DocumentKey& applying, const Due& due,

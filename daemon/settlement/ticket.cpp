@@ -8,6 +8,7 @@
 #include "schema/payments.hpp"
 #include "schema/sale_conditions.hpp"
 #include "schema/sales.hpp"
+#include "shop/sales/stored_payment.hpp"
 
 namespace noctar {
 namespace {
@@ -61,13 +62,8 @@ std::vector<Payment> paymentsFrom(std::span<const db::Row> rows) {
     std::vector<Payment> payments;
     payments.reserve(rows.size());
     for (const db::Row& row : rows) {
-        payments.push_back({.type = row[KPAGO.OpFiTipo],
-                            .number = row[KPAGO.kOpFiNro],
-                            .issuer = row[KPAGO.kOpFiEmitN],
-                            .currency = row[KPAGO.kCod_moned],
-                            .amount = row[KPAGO.kOpFiImpor],
-                            .dueDate = row[KPAGO.kOpFiVencF],
-                            .numberIsFree = text::isBlank(row[OPFI.OpFiTipo])});
+        Payment& payment = payments.emplace_back(sales::storedPayment<Payment>(row));
+        payment.numberIsFree = text::isBlank(row[OPFI.OpFiTipo]);
     }
     return payments;
 }

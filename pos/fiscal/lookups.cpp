@@ -7,23 +7,14 @@
 #include "shop/prices/currency.hpp"
 
 namespace pos {
-namespace {
-
-constexpr int typeCodeLength = 5;
-
-QString typeCode(const QString& type) {
-    return type.left(typeCodeLength).trimmed();
-}
-
-} // namespace
 
 Authorisation authorisationOfDocument(Context& context, const DocumentKey& document, int branch, QDate issued) {
     const QString series = seriesOf(document.type);
-    const auto type = context.db.find(VDTIPO, typeCode(document.type));
+    const auto type = context.db.find(VDTIPO, typeCodeOf(document.type));
     if (!type)
         return {.series = series};
     const db::Row range = context.db.from(VTIPSUC)
-                              .key(typeCode(document.type), branch)
+                              .key(typeCodeOf(document.type), branch)
                               .where(VTIPSUC.CAESHFch >= issued && VTIPSUC.CAESSerie == series)
                               .where(VTIPSUC.CAESInicio <= document.number && VTIPSUC.CAESFinal >= document.number)
                               .orderBy(db::descending(VTIPSUC.CAESDFch))
@@ -38,15 +29,11 @@ Authorisation authorisationOfDocument(Context& context, const DocumentKey& docum
 }
 
 QString documentTypeDescription(Context& context, const QString& type) {
-    return context.db.findOrBlank(VDTIPO, typeCode(type))[VDTIPO.VDTiDes];
+    return context.db.findOrBlank(VDTIPO, typeCodeOf(type))[VDTIPO.VDTiDes];
 }
 
 int authorityTypeCode(Context& context, const QString& type) {
-    return context.db.findOrBlank(VDTIPO, typeCode(type))[VDTIPO.VDocuDGI];
-}
-
-QString seriesOf(const QString& type) {
-    return type.mid(typeCodeLength).trimmed();
+    return context.db.findOrBlank(VDTIPO, typeCodeOf(type))[VDTIPO.VDocuDGI];
 }
 
 QString issuingTaxId(Context& context, int branch) {

@@ -24,9 +24,6 @@ QString documentTypeDescription(Context& context, const QString& type);
 /// The tax authority's code of a document type, given with or without its series; 0 when it has none.
 int authorityTypeCode(Context& context, const QString& type);
 
-/// The series in the type of a fiscal document.
-QString seriesOf(const QString& type);
-
 /// The tax id that a branch issues under: its own, or else the company's, which is also that of branch 0.
 QString issuingTaxId(Context& context, int branch);
 

@@ -1,7 +1,5 @@
 #include "pos/session/cash_session.hpp"
 
-#include "ground/core/dates.hpp"
-#include "ground/core/text.hpp"
 #include "ground/db/database.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/sales.hpp"
@@ -13,10 +11,6 @@ constexpr int lastIndex = 9;
 
 /// Until this hour a cashier's night shift goes on in yesterday's session.
 constexpr int endOfNightShift = 6;
-
-QString sessionKey(QDate day, int user, int index) {
-    return dates::compactDate(day) + text::zeroPadded(user, 3) + QString::number(index);
-}
 
 SessionOpening refuse(Till& till, const QString& reason) {
     showUnderTitle(till, "Apertura de sesión", reason);
@@ -37,14 +31,6 @@ SessionOpening resume(Till& till, const QString& session) {
 }
 
 } // namespace
-
-QDate sessionDate(const QString& session) {
-    return QDate::fromString(session.left(8), "yyyyMMdd");
-}
-
-int sessionUser(const QString& session) {
-    return session.mid(8, 3).toInt();
-}
 
 LastSession lastSessionOf(Context& context, QDate day, int user) {
     LastSession last;

@@ -1,15 +1,8 @@
 #pragma once
 #include "pos/till/till.hpp"
+#include "schema/session_key.hpp"
 
-/// A cash session is one user's spell of work. Its key is the day as yyyymmdd, the user in three digits and an index
-/// digit, so a user has at most ten a day and they sort in the order in which they were opened.
 namespace pos {
-
-/// The day on which a session was opened; the empty date for a blank key.
-QDate sessionDate(const QString& session);
-
-/// The user whose session it is.
-int sessionUser(const QString& session);
 
 struct LastSession {
     QString key; ///< blank when there is none

@@ -3,6 +3,7 @@
 #include "ground/core/text.hpp"
 #include "ground/db/database.hpp"
 #include "schema/sales.hpp"
+#include "shop/sales/stored_payment.hpp"
 
 namespace pos {
 
@@ -18,13 +19,8 @@ PaymentRow cashRow(const DocumentKey& ticket, int currency, Decimal amount, QDat
 PaymentRows paymentsOf(Context& context, const DocumentKey& ticket) {
     PaymentRows rows;
     for (const db::Row& row : context.db.from(KPAGO).key(ticket.type, ticket.number).orderByKey().all()) {
-        rows.push_back({.type = row[KPAGO.OpFiTipo],
-                        .number = row[KPAGO.kOpFiNro],
-                        .issuer = row[KPAGO.kOpFiEmitN],
-                        .currency = row[KPAGO.kCod_moned],
-                        .amount = row[KPAGO.kOpFiImpor],
-                        .dueDate = row[KPAGO.kOpFiVencF],
-                        .collected = row[KPAGO.kOpfiCobro]});
+        PaymentRow& payment = rows.emplace_back(sales::storedPayment<PaymentRow>(row));
+        payment.collected = row[KPAGO.kOpfiCobro];
     }
     return rows;
 }
