@@ -153,6 +153,86 @@ private:
     std::jthread thread_;                 ///< last, so that it ends first
 };
 
+// The daemon's kills, the cuts and the other faults, each when it is due.
+enum class BlowKind { Kill, Cut, Drop, FullDisk };
+
+struct Blow {
+    int due;
+    BlowKind kind;
+    Fault fault;
+};
+
+/// The day's blows in the order in which they are due.
+std::vector<Blow> blowsOf(const Schedule& schedule) {
+    std::vector<Blow> blows;
+    for (const int due : schedule.daemonKills)
+        blows.push_back({due, BlowKind::Kill, {}});
+    for (const int due : schedule.cuts)
+        blows.push_back({due, BlowKind::Cut, {}});
+    for (const Fault& drop : schedule.drops)
+        blows.push_back({drop.due, BlowKind::Drop, drop});
+    for (const Fault& full : schedule.fullDisks)
+        blows.push_back({full.due, BlowKind::FullDisk, full});
+    std::ranges::stable_sort(blows, {}, &Blow::due);
+    return blows;
+}
+
+/// What a blow strikes, and what it counts in.
+struct Struck {
+    DaemonKeeper& daemon;
+    const Power& power;
+    Reporter& reporter;
+    Tally& tally;
+    Outcome& outcome;
+};
+
+/// `behind`: the tills have already served past the next blow's turn, or stopped.
+void strike(const Blow& blow, bool behind, Struck struck) {
+    Outcome& outcome = struck.outcome;
+    switch (blow.kind) {
+    case BlowKind::Cut: {
+        const std::scoped_lock powered(struck.reporter.poweredBy);
+        struck.daemon.cutThePower([&] { outcome.writesTakenBack += struck.power.goesOffAndOn(); });
+        ++outcome.cuts;
+        break;
+    }
+    case BlowKind::Kill:
+        struck.daemon.kill(behind);
+        ++outcome.daemonKills;
+        ++struck.tally.kills;
+        break;
+    case BlowKind::Drop:
+        struck.daemon.dropConnection(blow.fault.till == 0 ? QString() : workstationOf(blow.fault.till));
+        ++(blow.fault.till == 0 ? outcome.daemonDrops : outcome.tillDrops);
+        break;
+    case BlowKind::FullDisk: {
+        // No voucher can be written meanwhile, nor those of the jobs that were under way.
+        constexpr int longestJobSeconds = 15;
+        const QDateTime filled = QDateTime::currentDateTime();
+        struck.daemon.fillTheDisk(blow.fault.length);
+        outcome.interruptions.push_back({0, filled.addSecs(-longestJobSeconds), QDateTime::currentDateTime()});
+        ++outcome.fullDisks;
+        break;
+    }
+    }
+}
+
+/// Each till's shift once it has ended, with the stops that it met.
+void gatherShifts(std::vector<std::future<Shift>>& shifts, Outcome& outcome) {
+    for (std::future<Shift>& shift : shifts) {
+        const Shift& done = outcome.shifts.emplace_back(shift.get());
+        outcome.failures << done.failure;
+        const int till = static_cast<int>(outcome.shifts.size());
+        // A till's clock stands still through a job but for the pauses that its cashier makes, which move it on: what
+        // it stamps may run a few seconds ahead of the moment at which the day saw it end.
+        constexpr int cashiersPausesSeconds = 10;
+        for (const Shift::Stop& stop : done.stops) {
+            outcome.interruptions.push_back(
+                {cashierCodeOf(till), stop.from, stop.to.addSecs(cashiersPausesSeconds), stop.startedAgain});
+        }
+    }
+}
+
 } // namespace
 
 Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progress& progress) {
@@ -187,54 +267,13 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
             catchingUp.start();
         };
         const auto watch = [&] { daemon.watch(); };
-        // The daemon's kills, the cuts and the other faults, in the order in which they are due.
-        enum class Kind { Kill, Cut, Drop, FullDisk };
-        struct Blow {
-            int due;
-            Kind kind;
-            Fault fault;
-        };
-        std::vector<Blow> blows;
-        for (const int due : schedule.daemonKills)
-            blows.push_back({due, Kind::Kill, {}});
-        for (const int due : schedule.cuts)
-            blows.push_back({due, Kind::Cut, {}});
-        for (const Fault& drop : schedule.drops)
-            blows.push_back({drop.due, Kind::Drop, drop});
-        for (const Fault& full : schedule.fullDisks)
-            blows.push_back({full.due, Kind::FullDisk, full});
-        std::ranges::stable_sort(blows, {}, &Blow::due);
+        const std::vector<Blow> blows = blowsOf(schedule);
         for (auto blow = blows.begin(); blow != blows.end(); ++blow) {
             while (tally.served < blow->due && selling())
                 watch();
             noteTillsStopped();
             const bool behind = !selling() || (std::next(blow) != blows.end() && tally.served >= std::next(blow)->due);
-            switch (blow->kind) {
-            case Kind::Cut: {
-                const std::scoped_lock powered(reporter.poweredBy);
-                daemon.cutThePower([&] { outcome.writesTakenBack += power.goesOffAndOn(); });
-                ++outcome.cuts;
-                break;
-            }
-            case Kind::Kill:
-                daemon.kill(behind);
-                ++outcome.daemonKills;
-                ++tally.kills;
-                break;
-            case Kind::Drop:
-                daemon.dropConnection(blow->fault.till == 0 ? QString() : workstationOf(blow->fault.till));
-                ++(blow->fault.till == 0 ? outcome.daemonDrops : outcome.tillDrops);
-                break;
-            case Kind::FullDisk: {
-                // No voucher can be written meanwhile, nor those of the jobs that were under way.
-                constexpr int longestJobSeconds = 15;
-                const QDateTime filled = QDateTime::currentDateTime();
-                daemon.fillTheDisk(blow->fault.length);
-                outcome.interruptions.push_back({0, filled.addSecs(-longestJobSeconds), QDateTime::currentDateTime()});
-                ++outcome.fullDisks;
-                break;
-            }
-            }
+            strike(*blow, behind, {daemon, power, reporter, tally, outcome});
         }
         while (selling())
             watch();
@@ -247,18 +286,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
     } catch (const std::exception& error) {
         outcome.failures << error.what();
     }
-    for (std::future<Shift>& shift : shifts) {
-        const Shift& done = outcome.shifts.emplace_back(shift.get());
-        outcome.failures << done.failure;
-        const int till = static_cast<int>(outcome.shifts.size());
-        // A till's clock stands still through a job but for the pauses that its cashier makes, which move it on: what
-        // it stamps may run a few seconds ahead of the moment at which the day saw it end.
-        constexpr int cashiersPausesSeconds = 10;
-        for (const Shift::Stop& stop : done.stops) {
-            outcome.interruptions.push_back(
-                {cashierCodeOf(till), stop.from, stop.to.addSecs(cashiersPausesSeconds), stop.startedAgain});
-        }
-    }
+    gatherShifts(shifts, outcome);
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);
     return outcome;

@@ -35,16 +35,8 @@ QString prepare(const QDir& out) {
     return out.absoluteFilePath("printed");
 }
 
-bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
-    QElapsedTimer timer;
-    timer.start();
-    plan.pdfFolder = prepare(out);
-    const tools::ScratchDatabase shop(engine);
-    const day::Outcome outcome = day::live(plan, shop, say);
-
-    const audit::PlainSql sql = audit::connect(shop.source().name);
-    if (engine == tools::Engine::Sqlite)
-        audit::copyFile(shop.source().name, out.absoluteFilePath("shop.db"));
+/// What the day's kills and cuts did.
+void tellBlows(const day::Outcome& outcome, tools::Engine engine, qint64 seconds) {
     int tillKills = 0;
     int restarts = 0;
     for (const day::Shift& shift : outcome.shifts) {
@@ -56,37 +48,43 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
                                  : QString("stopped the server at once");
     say(QString("seconds: %1\nkills: %2 of tills, %3 of the daemon\npower cuts: %4, which %5; tills started again "
                 "after cuts and errors of the database %6 times")
-            .arg(timer.elapsed() / 1000)
+            .arg(seconds)
             .arg(tillKills)
             .arg(outcome.daemonKills)
             .arg(outcome.cuts)
             .arg(cutsTook)
             .arg(restarts));
-    if (plan.drops > 0 || plan.fullDisks > 0) {
-        QStringList databaseErrors = outcome.daemonsLastWords;
-        for (const day::Shift& shift : outcome.shifts)
-            databaseErrors += shift.databaseErrors;
-        say(QString("dropped connections: %1 of tills, %2 of the daemon; full disks: %3; programs that an error of the "
-                    "database ended: %4")
-                .arg(outcome.tillDrops)
-                .arg(outcome.daemonDrops)
-                .arg(outcome.fullDisks)
-                .arg(databaseErrors.size()));
-        databaseErrors.removeDuplicates();
-        for (const QString& words : databaseErrors.mid(0, 6))
-            say("  " + words.simplified());
-        for (const auto& [fault, spans] : outcome.daemonPostedAgainAfter) {
-            const auto longest = std::ranges::max(spans);
-            qint64 sum = 0;
-            for (const std::chrono::milliseconds span : spans)
-                sum += span.count();
-            say(QString("the daemon posted again after a %1 in %2 s on average, %3 s at most (%4 times)")
-                    .arg(fault)
-                    .arg(static_cast<double>(sum) / 1000 / static_cast<double>(spans.size()), 0, 'f', 1)
-                    .arg(static_cast<double>(longest.count()) / 1000, 0, 'f', 1)
-                    .arg(spans.size()));
-        }
+}
+
+/// What the dropped connections and the full disks did, and how soon the daemon posted again after each.
+void tellFaults(const day::Outcome& outcome) {
+    QStringList databaseErrors = outcome.daemonsLastWords;
+    for (const day::Shift& shift : outcome.shifts)
+        databaseErrors += shift.databaseErrors;
+    say(QString("dropped connections: %1 of tills, %2 of the daemon; full disks: %3; programs that an error of the "
+                "database ended: %4")
+            .arg(outcome.tillDrops)
+            .arg(outcome.daemonDrops)
+            .arg(outcome.fullDisks)
+            .arg(databaseErrors.size()));
+    databaseErrors.removeDuplicates();
+    for (const QString& words : databaseErrors.mid(0, 6))
+        say("  " + words.simplified());
+    for (const auto& [fault, spans] : outcome.daemonPostedAgainAfter) {
+        const auto longest = std::ranges::max(spans);
+        qint64 sum = 0;
+        for (const std::chrono::milliseconds span : spans)
+            sum += span.count();
+        say(QString("the daemon posted again after a %1 in %2 s on average, %3 s at most (%4 times)")
+                .arg(fault)
+                .arg(static_cast<double>(sum) / 1000 / static_cast<double>(spans.size()), 0, 'f', 1)
+                .arg(static_cast<double>(longest.count()) / 1000, 0, 'f', 1)
+                .arg(spans.size()));
     }
+}
+
+/// How the daemon kept up, and how long the tills stood by for a slow server.
+void tellWaits(const day::Outcome& outcome) {
     const double catchingUp = static_cast<double>(outcome.catchingUp.count()) / 1000;
     say(QString("waiting when the tills stopped: %1 tickets, posted in %2 s%3")
             .arg(outcome.waitingWhenTillsStopped)
@@ -105,6 +103,22 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
                 "without a word")
                 .arg(standBys.size())
                 .arg(static_cast<double>(std::ranges::max(standBys).count()) / 1000, 0, 'f', 1));
+}
+
+bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
+    QElapsedTimer timer;
+    timer.start();
+    plan.pdfFolder = prepare(out);
+    const tools::ScratchDatabase shop(engine);
+    const day::Outcome outcome = day::live(plan, shop, say);
+
+    const audit::PlainSql sql = audit::connect(shop.source().name);
+    if (engine == tools::Engine::Sqlite)
+        audit::copyFile(shop.source().name, out.absoluteFilePath("shop.db"));
+    tellBlows(outcome, engine, timer.elapsed() / 1000);
+    if (plan.drops > 0 || plan.fullDisks > 0)
+        tellFaults(outcome);
+    tellWaits(outcome);
     for (const QStringList& row : sql(summary))
         say(row.front());
 

@@ -132,6 +132,82 @@ std::vector<Column> columns() {
     return all;
 }
 
+/// A row of the summary with every column empty.
+Row blankRow(const Listing& rows) {
+    Row blank;
+    for (const Column& column : rows.columns())
+        blank.push_back(column.type == Type::Number ? Value(0) : column.type == Type::Text ? Value("") : Value());
+    return blank;
+}
+
+/// One ticket's rows of the summary: its sales by means of payment, then its papers, each with what every row of the
+/// ticket repeats.
+class Ticket {
+public:
+    using Groups = std::map<Key, std::vector<db::Row>>;
+
+    Ticket(const db::Row& ticket, Row common)
+        : key(keyOf(ticket, KVENTA.kventip, KVENTA.kvennro)), common_(std::move(common)) {
+        for (const auto& [place, value] :
+             std::initializer_list<std::pair<int, Value>>{{Branch, ticket[KVENTA.kvensucu]},
+                                                          {DocumentType, key.first},
+                                                          {Number, key.second},
+                                                          {OwnerType, ticket[KVENTA.kvenafctip]},
+                                                          {OwnerNumber, ticket[KVENTA.kvenafcnro]},
+                                                          {Account, ticket[KVENTA.Nro_deudor]},
+                                                          {Cashier, ticket[KSESION.UsuaCod]},
+                                                          {Workstation, ticket[KVENTA.LogiWkSt]},
+                                                          {Stamp, ticket[KVENTA.kvenTimeSt]}})
+            common_[place] = value;
+    }
+
+    /// The currency and the reference of a ticket are those of its last counted line.
+    void appendSales(Listing& rows, const std::vector<db::Row>& lines, const MeansOf& meansOf) {
+        MeansTotals totals;
+        QString reference;
+        for (const db::Row& line : lines) {
+            totals.add(line);
+            lastCurrency_ = line[KVENTA1.klinmoneda];
+            reference = line[KVENTA1.klinRef];
+        }
+        for (const MeansSums& sums : totals.byMeans(meansOf)) {
+            Row row = of(sums.currency, "VEN");
+            row[Means] = sums.means;
+            row[Sales] = sums.sales;
+            row[Returns] = sums.returns;
+            row[Total] = sums.total();
+            row[Reference] = reference;
+            rows.appendRow(row);
+        }
+    }
+
+    void appendPapers(Listing& rows, const std::vector<db::Row>& papers) const {
+        for (const db::Row& paid : papers) {
+            Row row = of(lastCurrency_, "PAP");
+            row[PaperType] = paid[KPAGO.OpFiTipo];
+            row[PaperNumber] = paid[KPAGO.kOpFiNro];
+            row[Issuer] = paid[KPAGO.kOpFiEmitN];
+            row[PaperCurrency] = paid[KPAGO.kCod_moned];
+            row[Amount] = paid[KPAGO.kOpFiImpor];
+            row[Due] = paid[KPAGO.kOpFiVencF];
+            rows.appendRow(row);
+        }
+    }
+
+    const Key key;
+
+private:
+    Row of(int currency, const char* info) const {
+        Row row = common_;
+        row[Currency] = currency;
+        row[Info] = info;
+        return row;
+    }
+
+    Row common_;
+    int lastCurrency_ = 0;
+};
+
 } // namespace complete
 
 } // namespace
@@ -176,29 +252,26 @@ Listing discriminatedDaySummary(db::Database& database, Days days, Branches bran
 }
 
 Listing completeDaySummary(db::Database& database, Days days, Branches branches) {
-    using enum complete::Place;
     Listing rows(complete::columns());
-
     const db::Condition tickets = ticketRows() && KVENTA.kvenstatus >= SaleStatus::Confirmed &&
                                   within(KVENTA.kvenTimeSt, days) && within(KVENTA.kvensucu, branches);
     db::Query read = database.from(KVENTA1)
                          .join(KVENTA, lineOfHeader())
                          .where(tickets && countedLineRows())
                          .orderBy(KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.kvennrolin);
-    const auto lines = byDocument(valuing(read, KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.klinRef).all(),
-                                  KVENTA1.kventip, KVENTA1.kvennro);
-    const auto papers = byDocument(database.from(KPAGO)
-                                       .join(KVENTA, KVENTA.kventip == KPAGO.kventip && KVENTA.kvennro == KPAGO.kvennro)
-                                       .where(tickets && KPAGO.OpFiTipo != paper::collectionOrder)
-                                       .orderByKey()
-                                       .select(KPAGO.kventip, KPAGO.kvennro, KPAGO.OpFiTipo, KPAGO.kOpFiNro,
-                                               KPAGO.kOpFiEmitN, KPAGO.kCod_moned, KPAGO.kOpFiImpor, KPAGO.kOpFiVencF)
-                                       .all(),
-                                   KPAGO.kventip, KPAGO.kvennro);
+    const complete::Ticket::Groups lines = byDocument(
+        valuing(read, KVENTA1.kventip, KVENTA1.kvennro, KVENTA1.klinRef).all(), KVENTA1.kventip, KVENTA1.kvennro);
+    const complete::Ticket::Groups papers =
+        byDocument(database.from(KPAGO)
+                       .join(KVENTA, KVENTA.kventip == KPAGO.kventip && KVENTA.kvennro == KPAGO.kvennro)
+                       .where(tickets && KPAGO.OpFiTipo != paper::collectionOrder)
+                       .orderByKey()
+                       .select(KPAGO.kventip, KPAGO.kvennro, KPAGO.OpFiTipo, KPAGO.kOpFiNro, KPAGO.kOpFiEmitN,
+                               KPAGO.kCod_moned, KPAGO.kOpFiImpor, KPAGO.kOpFiVencF)
+                       .all(),
+                   KPAGO.kventip, KPAGO.kvennro);
     const MeansOf meansOf = meansOfProfile(database);
-    Row blank;
-    for (const Column& column : rows.columns())
-        blank.push_back(column.type == Type::Number ? Value(0) : column.type == Type::Text ? Value("") : Value());
+    const Row blank = complete::blankRow(rows);
     for (const db::Row& ticket :
          database.from(KVENTA)
              .join(KSESION, KSESION.ksescod == KVENTA.ksescod)
@@ -207,53 +280,9 @@ Listing completeDaySummary(db::Database& database, Days days, Branches branches)
              .select(KVENTA.kventip, KVENTA.kvennro, KVENTA.kvensucu, KVENTA.kvenafctip, KVENTA.kvenafcnro,
                      KVENTA.Nro_deudor, KVENTA.LogiWkSt, KVENTA.kvenTimeSt, KSESION.UsuaCod)
              .all()) {
-        const Key key = keyOf(ticket, KVENTA.kventip, KVENTA.kvennro);
-        Row common = blank;
-        for (const auto& [place, value] :
-             std::initializer_list<std::pair<int, Value>>{{Branch, ticket[KVENTA.kvensucu]},
-                                                          {DocumentType, key.first},
-                                                          {Number, key.second},
-                                                          {OwnerType, ticket[KVENTA.kvenafctip]},
-                                                          {OwnerNumber, ticket[KVENTA.kvenafcnro]},
-                                                          {Account, ticket[KVENTA.Nro_deudor]},
-                                                          {Cashier, ticket[KSESION.UsuaCod]},
-                                                          {Workstation, ticket[KVENTA.LogiWkSt]},
-                                                          {Stamp, ticket[KVENTA.kvenTimeSt]}})
-            common[place] = value;
-        const auto kind = [&](int currency, const char* info) {
-            Row row = common;
-            row[Currency] = currency;
-            row[Info] = info;
-            return row;
-        };
-        // The currency and the reference of a ticket are those of its last counted line.
-        int lastCurrency = 0;
-        QString reference;
-        MeansTotals totals;
-        for (const db::Row& line : rowsOf(lines, key)) {
-            totals.add(line);
-            lastCurrency = line[KVENTA1.klinmoneda];
-            reference = line[KVENTA1.klinRef];
-        }
-        for (const MeansSums& sums : totals.byMeans(meansOf)) {
-            Row row = kind(sums.currency, "VEN");
-            row[Means] = sums.means;
-            row[Sales] = sums.sales;
-            row[Returns] = sums.returns;
-            row[Total] = sums.total();
-            row[Reference] = reference;
-            rows.appendRow(row);
-        }
-        for (const db::Row& paid : rowsOf(papers, key)) {
-            Row row = kind(lastCurrency, "PAP");
-            row[PaperType] = paid[KPAGO.OpFiTipo];
-            row[PaperNumber] = paid[KPAGO.kOpFiNro];
-            row[Issuer] = paid[KPAGO.kOpFiEmitN];
-            row[PaperCurrency] = paid[KPAGO.kCod_moned];
-            row[Amount] = paid[KPAGO.kOpFiImpor];
-            row[Due] = paid[KPAGO.kOpFiVencF];
-            rows.appendRow(row);
-        }
+        complete::Ticket one(ticket, blank);
+        one.appendSales(rows, rowsOf(lines, one.key), meansOf);
+        one.appendPapers(rows, rowsOf(papers, one.key));
     }
     return rows;
 }
