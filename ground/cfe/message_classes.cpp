@@ -28,16 +28,12 @@ Members envelopeCover() {
             required(number("CantCFE")),   required(text("Fecha")),     required(text("X509Certificate"))};
 }
 
-} // namespace
-
-std::vector<SchemaClass> messageClasses() {
-    std::vector<SchemaClass> classes{
-        // The envelope that carries CFEs to the authority.
+/// The envelopes that carry CFEs: to the authority, and from one company to another with each CFE's addenda. The
+/// second's own element is the schema's, so that a receiver can tell it from the envelope for the authority.
+std::vector<SchemaClass> envelopeClasses() {
+    return {
         root("dgi_EnvioCFE", "EnvioCFE", {child("Caratula", "dgi_EnvioCFECaratula"), list("CFE", "dgi_CFEDefType")}),
         {"dgi_EnvioCFECaratula", "Caratula", envelopeCover(), {}, true},
-
-        // The envelope that one company sends another: each CFE with its addenda. Its own element is the schema's,
-        // so that a receiver can tell it from the envelope for the authority.
         root("EnvioCFE_entreEmpresas", "EnvioCFE_entreEmpresas",
              {child("Caratula", "EnvioCFE_entreEmpresasCaratula"), list("CFE_Adenda", "CFE_Empresas")}),
         {"EnvioCFE_entreEmpresasCaratula", "Caratula", envelopeCover(), {}, true},
@@ -46,8 +42,12 @@ std::vector<SchemaClass> messageClasses() {
          "Adenda",
          {text("Observaciones"), text("Vencimientos"), text("Notas"), number("TipoDeCambio")},
          cfeNamespace},
+    };
+}
 
-        // What the authority answers of an envelope.
+/// What the authority answers of an envelope, and of each CFE in it.
+std::vector<SchemaClass> answerClasses() {
+    return {
         root("dgiACKSobredefType", "ACKSobre",
              {child("Caratula", "dgiACKSobredefTypeCaratula"), child("Detalle", "dgiACKSobredefTypeDetalle")}),
         {"dgiACKSobredefTypeCaratula", "Caratula",
@@ -57,8 +57,6 @@ std::vector<SchemaClass> messageClasses() {
          {required(text("Estado")), list("MotivosRechazo", "dgi_RechazoSobreType"),
           child("ParamConsulta", "dgiParamConsultaType")}},
         {"dgiParamConsultaType", "ParamConsultaType", {text("Token"), text("Fechahora")}},
-
-        // What the authority answers of each CFE of an envelope.
         root("dgiACKCFEdefType", "ACKCFE",
              {child("Caratula", "dgiACKCFEdefTypeCaratula"), list("ACKCFE_Det", "dgiACKCFEdefTypeACKCFE_Det")}),
         {"dgiACKCFEdefTypeCaratula", "Caratula",
@@ -72,11 +70,14 @@ std::vector<SchemaClass> messageClasses() {
          {required(number("Nro_ordinal")), required(number("TipoCFE")), text("Serie"), required(number("NroCFE")),
           required(text("FechaCFE")), required(text("TmstCFE")), required(text("Estado")),
           list("MotivosRechazoCF", "dgi_RechazoCFE_DGIType")}},
-
         {"dgi_IdDoc_CompFisc", "IdDoc_CompFisc", {number("TipoCFE"), text("Serie"), number("Nro")}, cfeNamespace},
+    };
+}
 
-        // What a call to the authority's services carries, and what they tell besides. The services' namespace is a
-        // setting, so the class declares none: the services write their requests themselves.
+/// What a call to the authority's services carries, and what they tell besides. The services' namespace is a setting,
+/// so the class declares none: the services write their requests themselves.
+std::vector<SchemaClass> serviceClasses() {
+    return {
         {"WS_eFacturaData", "Data", {text("xmlData")}},
         {"LinkList", {}, {list("LinkItem", "LinkListLinkItem")}},
         {"LinkListLinkItem", "LinkItem", {text("Caption"), text("URL")}},
@@ -86,6 +87,14 @@ std::vector<SchemaClass> messageClasses() {
         {"MessagesMessage", "Message", {text("Id"), text("Description")}},
         {"SDT1", {}, {number("Att1"), text("Att2")}},
     };
+}
+
+} // namespace
+
+std::vector<SchemaClass> messageClasses() {
+    std::vector<SchemaClass> classes = envelopeClasses();
+    for (std::vector<SchemaClass> more : {answerClasses(), serviceClasses()})
+        classes.insert(classes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     for (const std::string_view name : {"dgi_RechazoCFE_DGIType", "dgi_RechazoCFE_PartesType", "dgi_RechazoRepType",
                                         "dgi_RechazoSobreType", "dgi_ObsCFCType"})
         classes.push_back({name, name.substr(std::string_view("dgi_").size()), reasons(), cfeNamespace});
