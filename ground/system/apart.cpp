@@ -48,6 +48,51 @@ rlim_t mappedNow() {
     _exit(succeeded ? 0 : refusedExit);
 }
 
+/// What the child writes, until it ends, runs out of its time on the wall, or writes more than it may. Gives an end
+/// only when the child was stopped.
+Apart readFromChild(int output, const Confinement& limits) {
+    Apart apart;
+    // Time counts on the wall too, at twice the processor's: a child that waits for something uses none.
+    const auto deadline = std::chrono::steady_clock::now() + 2 * limits.time;
+    for (std::array<char, 65536> chunk{};;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (limits.time.count() > 0) {
+            pollfd readable{output, POLLIN, 0};
+            const int ready = left.count() <= 0 ? 0 : poll(&readable, 1, static_cast<int>(left.count()));
+            // A signal ends the wait early with nothing ready: the deadline stands, and what is left of it is reckoned
+            // again. A read now would wait for the child for as long as it liked.
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0) {
+                apart.end = Apart::End::OutOfTime;
+                return apart;
+            }
+        }
+        const ssize_t count = read(output, chunk.data(), chunk.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return apart;
+        apart.output.append(chunk.data(), count);
+        if (limits.largestOutput > 0 && apart.output.size() > limits.largestOutput) {
+            apart.end = Apart::End::TooLong;
+            return apart;
+        }
+    }
+}
+
+/// How a child that was not stopped ended, by its status.
+Apart::End endOf(int status) {
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+        return Apart::End::OutOfTime;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return Apart::End::Finished;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == refusedExit)
+        return Apart::End::Refused;
+    return Apart::End::Broke;
+}
+
 } // namespace
 
 Apart runApart(const std::function<bool(int output)>& work, const Confinement& limits) {
@@ -68,56 +113,16 @@ Apart runApart(const std::function<bool(int output)>& work, const Confinement& l
     }
     close(pipeEnds[1]);
 
-    Apart apart;
-    bool stopped = false;
-    // Time counts on the wall too, at twice the processor's: a child that waits for something uses none.
-    const auto deadline = std::chrono::steady_clock::now() + 2 * limits.time;
-    for (std::array<char, 65536> chunk{};;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (limits.time.count() > 0) {
-            pollfd readable{pipeEnds[0], POLLIN, 0};
-            const int ready = left.count() <= 0 ? 0 : poll(&readable, 1, static_cast<int>(left.count()));
-            // A signal ends the wait early with nothing ready: the deadline stands, and what is left of it is reckoned
-            // again. A read now would wait for the child for as long as it liked.
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0) {
-                apart.end = Apart::End::OutOfTime;
-                stopped = true;
-                break;
-            }
-        }
-        const ssize_t count = read(pipeEnds[0], chunk.data(), chunk.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        apart.output.append(chunk.data(), count);
-        if (limits.largestOutput > 0 && apart.output.size() > limits.largestOutput) {
-            apart.end = Apart::End::TooLong;
-            stopped = true;
-            break;
-        }
-    }
+    Apart apart = readFromChild(pipeEnds[0], limits);
     close(pipeEnds[0]);
+    const bool stopped = apart.end == Apart::End::OutOfTime || apart.end == Apart::End::TooLong;
     if (stopped)
         kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (stopped) {
-        apart.output.clear();
-        return apart;
-    }
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
-        apart.end = Apart::End::OutOfTime;
-    else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        apart.end = Apart::End::Finished;
-    else if (WIFEXITED(status) && WEXITSTATUS(status) == refusedExit)
-        apart.end = Apart::End::Refused;
-    else
-        apart.end = Apart::End::Broke;
+    if (!stopped)
+        apart.end = endOf(status);
     if (apart.end != Apart::End::Finished)
         apart.output.clear();
     return apart;

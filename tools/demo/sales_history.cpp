@@ -89,6 +89,68 @@ QString sessionOf(const seed::Shop& shop, int user, int branch) {
     return session.key();
 }
 
+/// One of the morning's tickets, as a till leaves it: all that the papers paid, its dollars in pesos at the day's
+/// selling rate, and nothing on house credit, which none of the morning's papers is.
+void putTicket(const seed::Shop& shop, const Ticket& ticket, const DocumentKey& key,
+               const std::vector<qint64>& products) {
+    const QDateTime stamp(shop.today(), QTime(8, 0).addSecs(ticket.minutes * 60));
+    const QString workstation = ticket.branch == seed::mainBranch ? "CAJA1" : "CAJA3";
+    Decimal paidInPesos;
+    for (const SoldPaper& paper : ticket.papers)
+        paidInPesos += paper.currency == nationalCurrency
+                           ? paper.amount
+                           : prices::convertCurrency(shop.context(), paper.amount, paper.currency, nationalCurrency,
+                                                     shop.today(), prices::latestSelling);
+    shop.put(KVENTA, {{KVENTA.kventip, key.type},
+                      {KVENTA.kvennro, key.number},
+                      {KVENTA.kvenstatus, SaleStatus::Posted},
+                      {KVENTA.kvenTimeSt, stamp},
+                      {KVENTA.kvensucu, ticket.branch},
+                      {KVENTA.kvenmoneda, nationalCurrency},
+                      {KVENTA.ksescod, sessionOf(shop, ticket.cashier, ticket.branch)},
+                      {KVENTA.kvenafctip, key.type},
+                      {KVENTA.kvenafcnro, key.number},
+                      {KVENTA.Nro_deudor, seed::generalPublic},
+                      {KVENTA.LogiWkSt, workstation},
+                      {KVENTA.kvenRollSe, "A"},
+                      {KVENTA.kvenRollNr, ticket.branch},
+                      {KVENTA.kvenpagomn, paidInPesos.rounded(2)},
+                      {KVENTA.kvenpagous, 0}});
+    int line = 0;
+    for (const SoldLine& sold : ticket.lines) {
+        shop.put(KVENTA1, {{KVENTA1.kventip, key.type},
+                           {KVENTA1.kvennro, key.number},
+                           {KVENTA1.kvennrolin, ++line},
+                           {KVENTA1.Cod_prod, products.at(sold.product % products.size())},
+                           {KVENTA1.kvenprecio, sold.price},
+                           {KVENTA1.kvencantid, sold.quantity},
+                           {KVENTA1.kvenplazo, sold.profile},
+                           {KVENTA1.klinmoneda, sold.currency},
+                           {KVENTA1.kPor_iva, 22},
+                           {KVENTA1.kvenflag, sold.kind},
+                           {KVENTA1.kvensuculi, ticket.branch},
+                           {KVENTA1.kvenusuali, sold.vendor}});
+    }
+    int paid = 0;
+    for (const SoldPaper& paper : ticket.papers) {
+        shop.put(KPAGO, {{KPAGO.kventip, key.type},
+                         {KPAGO.kvennro, key.number},
+                         {KPAGO.OpFiTipo, paper.paper},
+                         {KPAGO.kOpFiNro, paper.number.isEmpty() ? QString::number(++paid) : paper.number},
+                         {KPAGO.kOpFiEmitN, paper.issuer},
+                         {KPAGO.kCod_moned, paper.currency},
+                         {KPAGO.kOpFiImpor, paper.amount},
+                         {KPAGO.kOpFiVencF, shop.today()},
+                         {KPAGO.kOpFiSucu, ticket.branch}});
+    }
+    shop.put(KAUDTO, {{KAUDTO.kAudFecha, shop.today()},
+                      {KAUDTO.kAudHora, stamp.time().addSecs(-40).toString("HH:mm:ss")},
+                      {KAUDTO.UsuaCod, ticket.cashier},
+                      {KAUDTO.LogiWkSt, workstation},
+                      {KAUDTO.KAudSucu, ticket.branch},
+                      {KAUDTO.kAudTexto, QString("Confirma venta %1 %2").arg(key.type).arg(key.number)}});
+}
+
 } // namespace
 
 void addSalesHistory(const seed::Shop& shop) {
@@ -96,65 +158,8 @@ void addSalesHistory(const seed::Shop& shop) {
     const std::vector<qint64> products = db.from(PRODUC).orderByKey().limit(8).values(PRODUC.Cod_prod);
     const QString type = "TICKAA";
     int number = db.from(KVENTA).key(type).value(db::max(KVENTA.kvennro));
-    for (const Ticket& ticket : tickets) {
-        const QDateTime stamp(shop.today(), QTime(8, 0).addSecs(ticket.minutes * 60));
-        // As a till leaves it: all that the papers paid, its dollars in pesos at the day's selling rate, and nothing
-        // on house credit, which none of the morning's papers is.
-        Decimal paidInPesos;
-        for (const SoldPaper& paper : ticket.papers)
-            paidInPesos += paper.currency == nationalCurrency
-                               ? paper.amount
-                               : prices::convertCurrency(shop.context(), paper.amount, paper.currency, nationalCurrency,
-                                                         shop.today(), prices::latestSelling);
-        shop.put(KVENTA, {{KVENTA.kventip, type},
-                          {KVENTA.kvennro, ++number},
-                          {KVENTA.kvenstatus, SaleStatus::Posted},
-                          {KVENTA.kvenTimeSt, stamp},
-                          {KVENTA.kvensucu, ticket.branch},
-                          {KVENTA.kvenmoneda, nationalCurrency},
-                          {KVENTA.ksescod, sessionOf(shop, ticket.cashier, ticket.branch)},
-                          {KVENTA.kvenafctip, type},
-                          {KVENTA.kvenafcnro, number},
-                          {KVENTA.Nro_deudor, seed::generalPublic},
-                          {KVENTA.LogiWkSt, ticket.branch == seed::mainBranch ? "CAJA1" : "CAJA3"},
-                          {KVENTA.kvenRollSe, "A"},
-                          {KVENTA.kvenRollNr, ticket.branch},
-                          {KVENTA.kvenpagomn, paidInPesos.rounded(2)},
-                          {KVENTA.kvenpagous, 0}});
-        int line = 0;
-        for (const SoldLine& sold : ticket.lines) {
-            shop.put(KVENTA1, {{KVENTA1.kventip, type},
-                               {KVENTA1.kvennro, number},
-                               {KVENTA1.kvennrolin, ++line},
-                               {KVENTA1.Cod_prod, products.at(sold.product % products.size())},
-                               {KVENTA1.kvenprecio, sold.price},
-                               {KVENTA1.kvencantid, sold.quantity},
-                               {KVENTA1.kvenplazo, sold.profile},
-                               {KVENTA1.klinmoneda, sold.currency},
-                               {KVENTA1.kPor_iva, 22},
-                               {KVENTA1.kvenflag, sold.kind},
-                               {KVENTA1.kvensuculi, ticket.branch},
-                               {KVENTA1.kvenusuali, sold.vendor}});
-        }
-        int paid = 0;
-        for (const SoldPaper& paper : ticket.papers) {
-            shop.put(KPAGO, {{KPAGO.kventip, type},
-                             {KPAGO.kvennro, number},
-                             {KPAGO.OpFiTipo, paper.paper},
-                             {KPAGO.kOpFiNro, paper.number.isEmpty() ? QString::number(++paid) : paper.number},
-                             {KPAGO.kOpFiEmitN, paper.issuer},
-                             {KPAGO.kCod_moned, paper.currency},
-                             {KPAGO.kOpFiImpor, paper.amount},
-                             {KPAGO.kOpFiVencF, shop.today()},
-                             {KPAGO.kOpFiSucu, ticket.branch}});
-        }
-        shop.put(KAUDTO, {{KAUDTO.kAudFecha, shop.today()},
-                          {KAUDTO.kAudHora, stamp.time().addSecs(-40).toString("HH:mm:ss")},
-                          {KAUDTO.UsuaCod, ticket.cashier},
-                          {KAUDTO.LogiWkSt, ticket.branch == seed::mainBranch ? "CAJA1" : "CAJA3"},
-                          {KAUDTO.KAudSucu, ticket.branch},
-                          {KAUDTO.kAudTexto, QString("Confirma venta %1 %2").arg(type).arg(number)}});
-    }
+    for (const Ticket& ticket : tickets)
+        putTicket(shop, ticket, {type, ++number}, products);
     // The tills draw their next ticket's number from the ranges' counters, which must know of the morning's tickets:
     // else the first sale of the demo takes the number, and the payments, of a ticket already posted.
     db.from(VTIPSUC)
