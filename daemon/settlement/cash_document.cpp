@@ -178,6 +178,21 @@ void refundWhole(BatchMemory& memory, const Ticket& ticket, db::Row header) {
     countAndPost(memory, ticket, drawn);
 }
 
+/// What is left of a document, applied to its counterparts in turn: a collection pays their debits, and a refund is
+/// paid by their credits. `issued` is the document's header at hand, unless it is gone. Gives what is still left.
+Decimal applyToCounterparts(BatchMemory& memory, const DocumentKey& document, std::span<const DocumentKey> counterparts,
+                            QDate date, Decimal left, NewCashDocument* issued) {
+    for (const DocumentKey& counterpart : counterparts) {
+        if (left <= 0)
+            break;
+        const auto [debit, credit] =
+            document.isRefund() ? std::pair(document, counterpart) : std::pair(counterpart, document);
+        left = issued ? applyCredit(memory, debit, credit, date, left, *issued)
+                      : applyCredit(memory, debit, credit, date, left);
+    }
+    return left;
+}
+
 } // namespace
 
 IssuedDocument issueCashDocument(BatchMemory& memory, const Ticket& ticket, const CashDocument& wanted,
@@ -228,28 +243,20 @@ IssuedDocument issueCashDocument(BatchMemory& memory, const Ticket& ticket, cons
         if ((atHand = stored.has_value()))
             issued.header = std::move(*stored);
     }
-    for (const DocumentKey& counterpart : counterparts) {
-        if (left <= 0)
-            break;
-        const auto [debit, credit] =
-            document.isRefund() ? std::pair(document, counterpart) : std::pair(counterpart, document);
-        left = atHand ? applyCredit(memory, debit, credit, ticket.date, left, issued)
-                      : applyCredit(memory, debit, credit, ticket.date, left);
-    }
+    left = applyToCounterparts(memory, document, counterparts, ticket.date, left, atHand ? &issued : nullptr);
     if (goesInWithPayment) {
         if (!issued.isOffered()) // nothing was left to pay
             offer(memory, issued);
         recordOffered();
     }
-    if (atHand)
-        updateBalance(memory, document, issued.header, total - left);
     context.person.showStatus({});
-    if (atHand)
+    if (atHand) {
+        updateBalance(memory, document, issued.header, total - left);
         markNumberUsed(memory, issued.header);
-    else
-        markNumberUsed(memory, document);
-    if (atHand)
         postCashDocument(memory, document, issued.header, entry, std::move(instruments));
+    } else {
+        markNumberUsed(memory, document);
+    }
     return {document, left};
 }
 

@@ -154,6 +154,10 @@ private:
     };
     void runTogether(const Pieces& pieces, std::span<const Update> updates, std::vector<int>& updated,
                      std::vector<int>& inserted, Answer answer);
+    /// The statement that writes the pieces, prepared once for each shape of them.
+    Cached& togetherStatement(const Pieces& pieces, std::span<const Update> updates,
+                              std::span<const sql::InsertPart> shape, bool vouched);
+    static void addGroupParameters(const Pieces& pieces, std::vector<Parameter>& parameters, std::vector<Kind>& counts);
     /// Sends a statement of several writes, whose answer must give each count as `vouched` says: of a group's updates,
     /// each of which writes one row. Its inserts fail it whole at a taken key, and are not counted.
     void sendVouched(Cached& statement, std::vector<Parameter> parameters, std::vector<Kind> counts,

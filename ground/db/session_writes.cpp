@@ -462,15 +462,10 @@ void Database::Session::writeTogether(std::span<const std::span<const Row>> inse
     run();
 }
 
-void Database::Session::runTogether(const Pieces& pieces, std::span<const Update> updates, std::vector<int>& updated,
-                                    std::vector<int>& inserted, Answer answer) {
-    std::size_t shapeParameters = 0;
-    const std::vector<sql::InsertPart> shape = shapeOf(pieces.rows, shapeParameters);
-
+Database::Session::Cached& Database::Session::togetherStatement(const Pieces& pieces, std::span<const Update> updates,
+                                                                std::span<const sql::InsertPart> shape, bool vouched) {
     // Rows that their writer vouches for go in whole or fail the statement, which then need not count them.
-    const bool vouched = answer == Answer::Vouched;
     const sql::TakenKey taken = vouched ? sql::TakenKey::Fails : sql::TakenKey::LeftOut;
-
     // The shape is the statement's key: how many parts insert, their tables and rows, and each update's own text.
     std::string key = keyOf((vouched ? "SENT" : "WRITES") + std::to_string(shape.size()), shape);
     for (const UpdateGroup* group : pieces.groups) {
@@ -479,7 +474,7 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
         key.append(group->byColumns ? "C" : "U").append(reinterpret_cast<const char*>(&length), sizeof length);
         key.append(text);
     }
-    Cached& statement = cached(key, [&] {
+    return cached(key, [&] {
         std::vector<sql::Write> writes;
         for (const sql::InsertPart& part : shape)
             writes.push_back({.text = sql::insert(dialect(), part, taken), .counted = !vouched});
@@ -493,10 +488,11 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
         }
         return prepare(sql::together(dialect(), writes));
     });
-    std::vector<Parameter> parameters;
-    parameters.reserve(pieces.parameters);
-    addInsertParameters(pieces.rows, parameters);
-    std::vector<Kind> counts(vouched ? 0 : shape.size(), Kind::Integer);
+}
+
+/// The update groups' parameters, after the inserts': one group by columns gives each of its columns as an array.
+void Database::Session::addGroupParameters(const Pieces& pieces, std::vector<Parameter>& parameters,
+                                           std::vector<Kind>& counts) {
     for (const UpdateGroup* group : pieces.groups) {
         counts.push_back(group->byColumns ? Kind::LongText : Kind::Integer);
         if (!group->byColumns) {
@@ -512,6 +508,19 @@ void Database::Session::runTogether(const Pieces& pieces, std::span<const Update
             parameters.push_back({Kind::LongText, arrayText(kind, values)});
         }
     }
+}
+
+void Database::Session::runTogether(const Pieces& pieces, std::span<const Update> updates, std::vector<int>& updated,
+                                    std::vector<int>& inserted, Answer answer) {
+    std::size_t shapeParameters = 0;
+    const std::vector<sql::InsertPart> shape = shapeOf(pieces.rows, shapeParameters);
+    const bool vouched = answer == Answer::Vouched;
+    Cached& statement = togetherStatement(pieces, updates, shape, vouched);
+    std::vector<Parameter> parameters;
+    parameters.reserve(pieces.parameters);
+    addInsertParameters(pieces.rows, parameters);
+    std::vector<Kind> counts(vouched ? 0 : shape.size(), Kind::Integer);
+    addGroupParameters(pieces, parameters, counts);
     if (vouched) {
         std::vector<std::size_t> updatedRows;
         for (const UpdateGroup* group : pieces.groups)

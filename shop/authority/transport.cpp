@@ -57,10 +57,12 @@ ServiceAnswer HttpsTransport::callService(const QUrl& endpoint, const QByteArray
                                           const QByteArray& envelope) {
     if (endpoint.scheme() != u"https" || endpoint.host().isEmpty())
         return {std::nullopt, "La dirección del servicio web no es segura (https): " + endpoint.toDisplayString()};
-
     if (soapAction.contains('\r') || soapAction.contains('\n') || soapAction.contains('\0'))
         return {std::nullopt, "La acción del servicio web no es válida"};
+    return judged(exchange(endpoint, requestFor(endpoint, soapAction, envelope)), endpoint);
+}
 
+HttpsTransport::Exchange HttpsTransport::exchange(const QUrl& endpoint, const QByteArray& request) const {
     QSslSocket socket;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -70,38 +72,35 @@ ServiceAnswer HttpsTransport::callService(const QUrl& endpoint, const QByteArray
     socket.setReadBufferSize(socketBuffer);
 
     // A redirect is not followed: it would carry the signed envelope to whoever it names.
-    HttpAnswer answer(largestHead, largestAnswer);
-    HttpAnswer::Progress progress = HttpAnswer::Progress::Reading;
-    QString failure;
-    bool late = false;
+    Exchange done{HttpAnswer(largestHead, largestAnswer)};
+    HttpAnswer& answer = done.answer;
     bool over = false;
     QEventLoop waiting;
     const auto end = [&] {
         over = true;
         waiting.quit();
     };
-    QObject::connect(&socket, &QSslSocket::encrypted, &waiting,
-                     [&] { socket.write(requestFor(endpoint, soapAction, envelope)); });
+    QObject::connect(&socket, &QSslSocket::encrypted, &waiting, [&] { socket.write(request); });
     QObject::connect(&socket, &QSslSocket::readyRead, &waiting, [&] {
-        if ((progress = answer.read(socket.readAll())) != HttpAnswer::Progress::Reading)
+        if ((done.progress = answer.read(socket.readAll())) != HttpAnswer::Progress::Reading)
             end();
     });
     QObject::connect(&socket, &QSslSocket::disconnected, &waiting, [&] {
         answer.read(socket.readAll());
-        progress = answer.closed();
+        done.progress = answer.closed();
         end();
     });
     QObject::connect(&socket, &QSslSocket::errorOccurred, &waiting, [&](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::RemoteHostClosedError)
             return; // the answer may be whole: the disconnection says
-        failure = socket.errorString();
+        done.failure = socket.errorString();
         end();
     });
     // The call ends by its deadline, however the server paces its answer: a byte now and then would hold it.
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &waiting, [&] {
-        late = true;
+        done.late = true;
         end();
     });
     deadline.start(timeout_);
@@ -109,19 +108,23 @@ ServiceAnswer HttpsTransport::callService(const QUrl& endpoint, const QByteArray
     if (!over)
         waiting.exec();
     socket.abort();
+    return done;
+}
 
+ServiceAnswer HttpsTransport::judged(const Exchange& exchange, const QUrl& endpoint) {
+    const HttpAnswer& answer = exchange.answer;
     const QByteArray& body = answer.body();
     const int status = answer.status();
-    if (progress == HttpAnswer::Progress::BodyTooLarge)
+    if (exchange.progress == HttpAnswer::Progress::BodyTooLarge)
         return {std::nullopt, QString("La respuesta del servicio web pasa de %1 MB").arg(largestAnswer / 1024 / 1024)};
-    if (progress == HttpAnswer::Progress::HeadTooLarge)
+    if (exchange.progress == HttpAnswer::Progress::HeadTooLarge)
         return {std::nullopt,
                 QString("La cabecera de la respuesta del servicio web pasa de %1 KB").arg(largestHead / 1024)};
-    if (late)
+    if (exchange.late)
         return {std::nullopt, "El servicio web no respondió a tiempo"};
-    if (!failure.isEmpty())
-        return {std::nullopt, "No se pudo comunicar con el servicio web: " + failure};
-    if (progress != HttpAnswer::Progress::Done)
+    if (!exchange.failure.isEmpty())
+        return {std::nullopt, "No se pudo comunicar con el servicio web: " + exchange.failure};
+    if (exchange.progress != HttpAnswer::Progress::Done)
         return {std::nullopt, "No se pudo comunicar con el servicio web: su respuesta no se entiende"};
     if (status >= 300 && status < 400)
         return {std::nullopt, "El servicio web quiso redirigir la llamada a " +

@@ -1,5 +1,6 @@
 #pragma once
 #include "ground/core/settings.hpp"
+#include "shop/authority/http_answer.hpp"
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +42,17 @@ public:
     ServiceAnswer callService(const QUrl& endpoint, const QByteArray& soapAction, const QByteArray& envelope) override;
 
 private:
+    /// What came of sending a request and reading its answer.
+    struct Exchange {
+        HttpAnswer answer;
+        HttpAnswer::Progress progress = HttpAnswer::Progress::Reading;
+        QString failure; ///< of the connection, in the socket's words
+        bool late = false;
+    };
+    Exchange exchange(const QUrl& endpoint, const QByteArray& request) const;
+    /// The answer's body, or why the call failed, in the cashier's words.
+    static ServiceAnswer judged(const Exchange& exchange, const QUrl& endpoint);
+
     QString authoritiesFile_;
     std::chrono::milliseconds timeout_;
 };

@@ -381,21 +381,90 @@ std::optional<Cells> readXlsx(const QString& path) {
 /// the bound sends TooMuchText and stops.
 enum class XlsValue : char { Integer, Real, Text, Date, DateTime, SharedText, SharedAgain, TooMuchText, End };
 
-/// The child's side: the cells in the order that they are read, as a stream of records.
-bool writeXlsCells(const QString& path, int output) {
-    std::string out;
-    const auto flush = [&] {
-        for (std::size_t sent = 0; sent < out.size();) {
-            const ssize_t count = write(output, out.data() + sent, out.size() - sent);
+/// The child's side of the pipe: records, written out a megabyte at a time.
+class XlsCellWriter {
+public:
+    explicit XlsCellWriter(int output) : output_(output) {}
+
+    template <class Number>
+    void number(Number value) {
+        out_.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    }
+
+    void record(unsigned int row, unsigned short column, XlsValue kind) {
+        number(row);
+        number(column);
+        out_ += static_cast<char>(kind);
+    }
+
+    void text(unsigned int row, unsigned short column, XlsValue kind, const char* characters) {
+        const std::string_view bytes = characters ? characters : "";
+        record(row, column, kind);
+        number(static_cast<quint32>(bytes.size()));
+        out_ += bytes;
+    }
+
+    /// False when the cell is text past the bound, which ends the stream.
+    bool cell(unsigned int row, unsigned short column, const FreeXL_CellValue& cell) {
+        if (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT) {
+            const char* characters = cell.value.text_value ? cell.value.text_value : "";
+            // Counted as the parent counts them, a letter past the first 65,536 as two.
+            for (const char* at = characters; *at != '\0'; ++at)
+                letters_ += ((*at & 0xC0) != 0x80 ? 1 : 0) + ((*at & 0xF8) == 0xF0 ? 1 : 0);
+            if (letters_ > mostLetters) {
+                record(row, column, XlsValue::TooMuchText);
+                return false;
+            }
+        }
+        switch (cell.type) {
+        case FREEXL_CELL_INT: record(row, column, XlsValue::Integer), number(qint64{cell.value.int_value}); break;
+        case FREEXL_CELL_DOUBLE: record(row, column, XlsValue::Real), number(cell.value.double_value); break;
+        case FREEXL_CELL_TEXT: text(row, column, XlsValue::Text, cell.value.text_value); break;
+        case FREEXL_CELL_SST_TEXT:
+            // The library hands every cell of one shared text the same characters.
+            if (const auto known = shared_.find(cell.value.text_value); known != shared_.end()) {
+                record(row, column, XlsValue::SharedAgain), number(known->second);
+            } else {
+                shared_.emplace(cell.value.text_value, static_cast<quint32>(shared_.size()));
+                text(row, column, XlsValue::SharedText, cell.value.text_value);
+            }
+            break;
+        case FREEXL_CELL_DATE: text(row, column, XlsValue::Date, cell.value.text_value); break;
+        case FREEXL_CELL_DATETIME: text(row, column, XlsValue::DateTime, cell.value.text_value); break;
+        default: break;
+        }
+        return true;
+    }
+
+    void end() {
+        number(0U);
+        number(static_cast<unsigned short>(0));
+        out_ += static_cast<char>(XlsValue::End);
+    }
+
+    /// What is written so far, once a megabyte has gathered, or `always`. False when the pipe takes it no more.
+    bool flush(bool always = false) {
+        if (!always && out_.size() <= static_cast<std::size_t>(megabyte))
+            return true;
+        for (std::size_t sent = 0; sent < out_.size();) {
+            const ssize_t count = write(output_, out_.data() + sent, out_.size() - sent);
             if (count <= 0)
                 return false;
             sent += static_cast<std::size_t>(count);
         }
-        out.clear();
+        out_.clear();
         return true;
-    };
-    const auto number = [&](auto value) { out.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    }
 
+private:
+    int output_;
+    std::string out_;
+    std::unordered_map<const char*, quint32> shared_;
+    qint64 letters_ = 0;
+};
+
+/// The child's side: the cells in the order that they are read, as a stream of records.
+bool writeXlsCells(const QString& path, int output) {
     const void* handle = nullptr;
     if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
         return false;
@@ -406,60 +475,21 @@ bool writeXlsCells(const QString& path, int output) {
         return false;
     rows = std::min<unsigned int>(rows, mostRows);
     columns = std::min<unsigned short>(columns, mostColumns);
-    number(rows);
-    // The library hands every cell of one shared text the same characters.
-    std::unordered_map<const char*, quint32> shared;
-    qint64 letters = 0;
+    XlsCellWriter out(output);
+    out.number(rows);
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK)
                 return false;
-            const auto record = [&](XlsValue kind) {
-                number(row);
-                number(column);
-                out += static_cast<char>(kind);
-            };
-            const auto text = [&](XlsValue kind) {
-                const std::string_view bytes = cell.value.text_value ? cell.value.text_value : "";
-                record(kind);
-                number(static_cast<quint32>(bytes.size()));
-                out += bytes;
-            };
-            if (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT) {
-                const char* characters = cell.value.text_value ? cell.value.text_value : "";
-                // Counted as the parent counts them, a letter past the first 65,536 as two.
-                for (const char* at = characters; *at != '\0'; ++at)
-                    letters += ((*at & 0xC0) != 0x80 ? 1 : 0) + ((*at & 0xF8) == 0xF0 ? 1 : 0);
-                if (letters > mostLetters) {
-                    record(XlsValue::TooMuchText);
-                    return flush();
-                }
-            }
-            switch (cell.type) {
-            case FREEXL_CELL_INT: record(XlsValue::Integer), number(qint64{cell.value.int_value}); break;
-            case FREEXL_CELL_DOUBLE: record(XlsValue::Real), number(cell.value.double_value); break;
-            case FREEXL_CELL_TEXT: text(XlsValue::Text); break;
-            case FREEXL_CELL_SST_TEXT:
-                if (const auto known = shared.find(cell.value.text_value); known != shared.end()) {
-                    record(XlsValue::SharedAgain), number(known->second);
-                } else {
-                    shared.emplace(cell.value.text_value, static_cast<quint32>(shared.size()));
-                    text(XlsValue::SharedText);
-                }
-                break;
-            case FREEXL_CELL_DATE: text(XlsValue::Date); break;
-            case FREEXL_CELL_DATETIME: text(XlsValue::DateTime); break;
-            default: break;
-            }
-            if (out.size() > static_cast<std::size_t>(megabyte) && !flush())
+            if (!out.cell(row, column, cell))
+                return out.flush(true);
+            if (!out.flush())
                 return false;
         }
     }
-    number(0U);
-    number(static_cast<unsigned short>(0));
-    out += static_cast<char>(XlsValue::End);
-    return flush();
+    out.end();
+    return out.flush(true);
 }
 
 /// Reads the records back, each of them checked.
