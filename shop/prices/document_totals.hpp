@@ -71,10 +71,12 @@ public:
     /// The cent by which the rounding of each rate parts the total from what the lines charge. What the CFE's rules
     /// state otherwise than it was charged is no rounding and stays out of it: the VAT that an export's lines were
     /// charged, which the export does not bill, and a line marked as an amount to take off, which the lines charge as
-    /// they store it. The amount to pay of such a document is not what was charged, and its voucher refuses it.
+    /// they store it. The amount to pay of such a document is what its rules make of it, not what was charged.
     Decimal ratesRounding() const;
     /// `MontoNF`: what is paid and not billed, the lines that are not billed and the rates' rounding.
     Decimal notBilled() const { return notBilledLines() + ratesRounding(); }
+    /// Whether the amount to pay is what was charged: unless the rules state some of it otherwise.
+    bool statesWhatWasCharged() const { return statedOtherwise_.isZero(); }
     /// `MntPagar`: the total and what is not billed, which is what was charged but for the VAT of an export.
     Decimal payable() const { return total() + notBilled(); }
 

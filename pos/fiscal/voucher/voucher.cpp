@@ -223,7 +223,9 @@ CfeCheck statesWhatIsPrinted(const FiscalDocument& document) {
     const CfeLines lines(document, kindOf(document.authorisation.cfeType).value_or(CfeKind::Ticket));
     const Decimal items = lines.itemAmounts();
     const Decimal charged = voucherTotal(document);
-    return [items, charged](const QString& cfe) -> std::optional<QString> {
+    // A document that its rules state otherwise than it was charged asks for what they make of it.
+    const bool asksWhatWasCharged = lines.totals().statesWhatWasCharged();
+    return [items, charged, asksWhatWasCharged](const QString& cfe) -> std::optional<QString> {
         const auto figure = [&cfe](const QString& name, int occurrence = 1) {
             const QString element = xmltext::elementNamed(cfe, name, occurrence);
             return element.isEmpty() ? std::nullopt : Decimal::parse(xmltext::elementContent(element));
@@ -235,7 +237,7 @@ CfeCheck statesWhatIsPrinted(const FiscalDocument& document) {
             return QString("El total %1 y el monto no facturable %2 del CFE no suman su monto a pagar %3")
                 .arg(total.format(2), unbilled.format(2), payable.format(2));
         }
-        if (payable != charged)
+        if (asksWhatWasCharged && payable != charged)
             return QString("El CFE cobra %1 y su comprobante impreso %2").arg(payable.format(2), charged.format(2));
         Decimal stated;
         for (int occurrence = 1; const std::optional<Decimal> amount = figure("MontoItem", occurrence); ++occurrence)

@@ -109,6 +109,15 @@ TEST_F(Voucher, ItsCfeIsSignedOnlyWhenItStatesWhatTheVoucherPrints) {
 
     EXPECT_FALSE(signAndStoreCfe(till, key, statesWhatIsPrinted(readFiscalDocument(context, key).value())));
     EXPECT_EQ(rowOf(key).value(KVENTA.kvenStatDG), SigningState::Signed);
+
+    // A line marked as an amount to take off is stated so, whatever the line charged: it is signed as its rules have
+    // it.
+    const DocumentKey marked = store("FCDOT", {line(yerba, 81.9672_dec, 22), line(rice, 50, 99.98_dec)});
+    EXPECT_FALSE(signAndStoreCfe(till, marked, statesWhatIsPrinted(readFiscalDocument(context, marked).value())));
+    const QString cfe = rowOf(marked).value(KVENTA.kvenXML);
+    EXPECT_THAT(valuesOf(cfe, "Item", 2), HasText("IndFact=7 "));
+    EXPECT_THAT(valuesOf(cfe, "Item", 2), HasText("PrecioUnitario=50 "));
+    EXPECT_THAT(valuesOf(cfe, "Totales"), HasText("MntTotal=100 CantLinDet=2 MontoNF=-50 MntPagar=50"));
 }
 
 TEST_F(Voucher, TheLongestOneKeepsItsCodeOnAPageThatAPrinterTakes) {
