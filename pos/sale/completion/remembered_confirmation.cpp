@@ -3,6 +3,7 @@
 #include "pos/till/wording.hpp"
 
 #include <mutex>
+#include <optional>
 
 namespace pos {
 namespace {
@@ -78,6 +79,23 @@ bool write(const StateFile& file, const std::vector<RememberedConfirmation>& con
     return confirmations.empty() ? file.forget() : file.write(linesOf(confirmations));
 }
 
+using Confirmations = std::vector<RememberedConfirmation>;
+
+/// Changes the ticket's confirmation while the file is this thread's, and writes the file again when `change` says
+/// that it changed anything. Empty when the file names no confirmation of the ticket; else whether the file holds what
+/// was changed.
+template <class Change>
+std::optional<bool> changeConfirmation(const StateFile& file, const DocumentKey& ticket, Change change) {
+    const std::scoped_lock turn(fileTurns());
+    Confirmations confirmations = read(file);
+    const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
+    if (confirmation == confirmations.end())
+        return std::nullopt;
+    if (!change(confirmations, confirmation))
+        return true;
+    return write(file, confirmations);
+}
+
 } // namespace
 
 StateFile confirmationsFile(const Context& context) {
@@ -107,46 +125,42 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
 }
 
 bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
-    const std::scoped_lock turn(fileTurns());
-    std::vector<RememberedConfirmation> confirmations = read(file);
     // Every confirmation whose vouchers are printed is remembered first: one that cannot be read may be read again at
     // the next start.
-    const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
-    if (confirmation == confirmations.end())
-        return false;
-    const auto sent = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
-    if (sent == confirmation->vouchers.end() || sent->sent)
-        return true;
-    sent->sent = true;
-    return write(file, confirmations);
+    return changeConfirmation(file, ticket,
+                              [&](Confirmations&, Confirmations::iterator confirmation) {
+                                  const auto sent =
+                                      std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
+                                  if (sent == confirmation->vouchers.end() || sent->sent)
+                                      return false;
+                                  sent->sent = true;
+                                  return true;
+                              })
+        .value_or(false);
 }
 
 void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
-    const std::scoped_lock turn(fileTurns());
-    std::vector<RememberedConfirmation> confirmations = read(file);
-    const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
-    if (confirmation == confirmations.end())
-        return;
-    confirmation->printerFailed = true;
-    // What the printer could not print did not come out: the next start prints it as the original.
-    if (const auto failed = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
-        failed != confirmation->vouchers.end())
-        failed->sent = false;
     // Should it fail, the next start tells of the sale as of one that the program left unprinted.
-    std::ignore = write(file, confirmations);
+    std::ignore = changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
+        confirmation->printerFailed = true;
+        // What the printer could not print did not come out: the next start prints it as the original.
+        if (const auto failed = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
+            failed != confirmation->vouchers.end())
+            failed->sent = false;
+        return true;
+    });
 }
 
 void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
-    const std::scoped_lock turn(fileTurns());
-    std::vector<RememberedConfirmation> confirmations = read(file);
-    const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
-    if (confirmation == confirmations.end() || std::erase_if(confirmation->vouchers, [&](const VoucherToPrint& each) {
-                                                   return each.document == voucher;
-                                               }) == 0)
-        return;
-    if (confirmation->vouchers.empty())
-        confirmations.erase(confirmation);
-    std::ignore = write(file, confirmations);
+    std::ignore =
+        changeConfirmation(file, ticket, [&](Confirmations& confirmations, Confirmations::iterator confirmation) {
+            if (std::erase_if(confirmation->vouchers,
+                              [&](const VoucherToPrint& each) { return each.document == voucher; }) == 0)
+                return false;
+            if (confirmation->vouchers.empty())
+                confirmations.erase(confirmation);
+            return true;
+        });
 }
 
 } // namespace pos

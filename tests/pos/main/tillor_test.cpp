@@ -123,6 +123,21 @@ protected:
         return texts;
     }
 
+    /// The rest of a login that tells of TICKAA 1 as confirmed and paid: it goes on to the next customer, and has
+    /// printed the sale's voucher once, as the original.
+    static void toldKeptAndPrintedOnce(ScriptedOperator& told, const QString& folder) {
+        told.reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+            .press(Enter)
+            .sees("Espera por nuevo cliente")
+            .press(Esc)
+            .sees(login)
+            .press(Esc)
+            .isDone();
+        const QStringList printed = voucherTexts(folder);
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_FALSE(printed[0].startsWith("COPIA")) << "the first never came out: this one is the original";
+    }
+
     bool ranToItsEnd = false;
     program::Definition program = pos::tillor(); ///< what startsOn() runs
     QTemporaryDir state;                         ///< the till's own files
@@ -465,19 +480,8 @@ TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
     ASSERT_TRUE(QFile::remove(folder) && QFile::link(written, folder));
     db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}}); // as the technician leaves it
     startsOnTheServer(settings);
-    identifies(counter, "CAJERA")
-        .press(F5)
-        .sees("El programa se cerró sin terminar una venta.")
-        .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
-        .press(Enter)
-        .sees("Espera por nuevo cliente")
-        .press(Esc)
-        .sees(login)
-        .press(Esc)
-        .isDone();
-    const QStringList printed = voucherTexts(vouchers.path());
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_FALSE(printed[0].startsWith("COPIA"));
+    toldKeptAndPrintedOnce(identifies(counter, "CAJERA").press(F5).sees("El programa se cerró sin terminar una venta."),
+                           vouchers.path());
 }
 
 // The printer tells from its own thread that a voucher could not be written, by a call that waits among the program's
@@ -517,20 +521,11 @@ TEST_F(Tillor, AVoucherThatThePrinterFailedOnIsToldAsSuchAtTheNextStart) {
 
     const QTemporaryDir vouchers;
     startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
-    identifies(counter, "CAJERA")
-        .press(F5)
-        .sees("La impresora no pudo imprimir los comprobantes de una venta.")
-        .doesNotRead("El programa se cerró")
-        .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
-        .press(Enter)
-        .sees("Espera por nuevo cliente")
-        .press(Esc)
-        .sees(login)
-        .press(Esc)
-        .isDone();
-    const QStringList printed = voucherTexts(vouchers.path());
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_FALSE(printed[0].startsWith("COPIA")) << "the first never came out: this one is the original";
+    toldKeptAndPrintedOnce(identifies(counter, "CAJERA")
+                               .press(F5)
+                               .sees("La impresora no pudo imprimir los comprobantes de una venta.")
+                               .doesNotRead("El programa se cerró"),
+                           vouchers.path());
 }
 
 /// A till on the server, whose vouchers go to a folder, with a cashier who has opened her session and sold a product
@@ -768,33 +763,18 @@ TEST_F(UnansweredAtTheLastStart, ASaleThatWasNotKeptSaysWhatToDoAndPrintsNothing
 TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy) {
     struct Case {
         const char* written;
-        std::function<QByteArray(const DocumentKey&)> file;
+        const char* sale;    ///< what the sale's line says after its stamp
+        const char* voucher; ///< what the voucher's line says after its name, to its end or where it was cut
         QString told;
     };
+    const QString unknown = "está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado, y no "
+                            "se sabe si sus comprobantes se imprimieron: se imprimen copias de los que se firmaron.";
     const std::vector<Case> cases{
-        {"cut in a digest",
-         [&](const DocumentKey& document) {
-             return ("venta " + pos::documentName(ticket) + " -\ncomprobante " + pos::documentName(document) +
-                     " 5mP0cX")
-                 .toUtf8();
-         },
-         "está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado, y no se sabe si sus "
-         "comprobantes se imprimieron: se imprimen copias de los que se firmaron."},
-        {"handed to the printer",
-         [&](const DocumentKey& document) {
-             return ("venta " + pos::documentName(ticket) + " -\ncomprobante " + pos::documentName(document) +
-                     " - enviado\n")
-                 .toUtf8();
-         },
+        {"cut in a digest", "", " 5mP0cX", unknown},
+        {"handed to the printer", "", " - enviado\n",
          "quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes."},
-        {"written again after it was read cut short, and stopped while it printed",
-         [&](const DocumentKey& document) {
-             return ("venta " + pos::documentName(ticket) + " - cortada\ncomprobante " + pos::documentName(document) +
-                     " - enviado\n")
-                 .toUtf8();
-         },
-         "está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado, y no se sabe si sus "
-         "comprobantes se imprimieron: se imprimen copias de los que se firmaron."},
+        {"written again after it was read cut short, and stopped while it printed", " cortada", " - enviado\n",
+         unknown},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.written);
@@ -803,7 +783,9 @@ TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy
         pos::handOver(context, ticket);
         db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
         QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(test.file(documents[0])) > 0);
+        const QString written = "venta " + pos::documentName(ticket) + " -" + test.sale + "\ncomprobante " +
+                                pos::documentName(documents[0]) + test.voucher;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(written.toUtf8()) > 0);
         file.close();
         logsInAndIsTold("El programa se cerró sin terminar una venta").reads(test.told).press(Enter);
         if (user.isAt("Creación de sesión de caja"))

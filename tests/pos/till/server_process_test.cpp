@@ -12,7 +12,20 @@ namespace pos {
 namespace {
 
 using namespace std::chrono_literals;
-using ServerProcesses = TillTest;
+class ServerProcesses : public TillTest {
+protected:
+    /// A till started at a workstation, in a process of its own: its connection, and the claim that its start took.
+    struct Started {
+        Started(ServerProcesses& test, const QString& workstation)
+            : db(test.scratch.source()), context{db,           test.clock,  test.settings, test.person,
+                                                 test.printer, test.random, workstation},
+              claim(endLeftServerProcess(context)) {}
+
+        db::Database db;
+        Context context;
+        std::optional<os::FileLock> claim;
+    };
+};
 
 // A till whose machine stopped dead inside a transaction leaves its server's process holding the branch's number
 // range. Started again, the till ends that process of its own, and the range is free at once; a process of another
@@ -21,22 +34,18 @@ TEST_F(ServerProcesses, ATillThatStartsAgainEndsTheProcessThatItLeft) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server keeps a process for each connection";
     ChildProcess left([&](const Channel& test) {
-        db::Database own(scratch.source());
-        Context started{own, clock, settings, person, printer, random, "CAJA1"};
-        std::optional<os::FileLock> claim = endLeftServerProcess(started);
-        const db::Transaction transaction(own);
-        std::ignore = own.from(VTIPSUC).forUpdate().all();
-        claim.reset(); // the machine's own locks go with it, while the server still keeps its connection
+        Started started(*this, "CAJA1");
+        const db::Transaction transaction(started.db);
+        std::ignore = started.db.from(VTIPSUC).forUpdate().all();
+        started.claim.reset(); // the machine's own locks go with it, while the server still keeps its connection
         test.send(QString::number(::getpid()));
         test.receive(); // stopped, until it is killed
     });
     ChildProcess another([&](const Channel& test) {
-        db::Database own(scratch.source());
-        Context started{own, clock, settings, person, printer, random, "CAJA2"};
-        const std::optional<os::FileLock> claim = endLeftServerProcess(started);
+        Started started(*this, "CAJA2");
         test.send("started");
         test.receive();
-        test.send(QString::number(own.execSQL("SELECT 1").rows.size()));
+        test.send(QString::number(started.db.execSQL("SELECT 1").rows.size()));
     });
     ::kill(left.receive().toInt(), SIGSTOP); // as a machine that stopped dead: the connection stays open
     ASSERT_EQ(another.receive(), "started");
@@ -63,15 +72,13 @@ TEST_F(ServerProcesses, ASecondTillOfTheSameWorkstationLeavesTheLiveOnesProcessA
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server keeps a process for each connection";
     ChildProcess first([&](const Channel& test) {
-        db::Database own(scratch.source());
-        Context started{own, clock, settings, person, printer, random, "CAJA1"};
-        const std::optional<os::FileLock> claim = endLeftServerProcess(started);
-        const db::Transaction transaction(own);
-        std::ignore = own.from(VTIPSUC).forUpdate().all();
-        test.send(claim ? "claimed" : "unclaimed");
+        Started started(*this, "CAJA1");
+        const db::Transaction transaction(started.db);
+        std::ignore = started.db.from(VTIPSUC).forUpdate().all();
+        test.send(started.claim ? "claimed" : "unclaimed");
         test.receive();
         try {
-            test.send(QString::number(own.execSQL("SELECT 1").rows.size()));
+            test.send(QString::number(started.db.execSQL("SELECT 1").rows.size()));
         } catch (const db::Error& error) {
             test.send(error.text());
         }

@@ -136,14 +136,8 @@ int open(const char* path, int flags, ...) {
     return refusesToMake(path, flags) ? -1 : beneathOpen(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) {
-    static const auto beneathOpen = beneath<Open>("open64");
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return refusesToMake(path, flags) ? -1 : beneathOpen(path, flags, mode);
-}
+// On a 64-bit system each of these is one call under two names, and so it is here.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int openat(int folder, const char* path, int flags, ...) {
     static const auto beneathOpen = beneath<OpenAt>("openat");
@@ -154,14 +148,7 @@ int openat(int folder, const char* path, int flags, ...) {
     return refusesToMake(path, flags) ? -1 : beneathOpen(folder, path, flags, mode);
 }
 
-int openat64(int folder, const char* path, int flags, ...) {
-    static const auto beneathOpen = beneath<OpenAt>("openat64");
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return refusesToMake(path, flags) ? -1 : beneathOpen(folder, path, flags, mode);
-}
+int openat64(int folder, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 int rename(const char* from, const char* to) {
     static const auto beneathRename = beneath<Rename>("rename");
