@@ -10,6 +10,7 @@
 #include "ground/db/database.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
+#include "shop/sales/status.hpp"
 
 namespace noctar {
 namespace {
@@ -77,13 +78,16 @@ void Attempt::post(const ConfirmedSale& sale, db::Row& header, std::vector<Payme
     memory_.stampBranch(sale.stampedBranch);
     // Marked posted in the statement of a document's rows or of a ticket's first cash document, or else as the
     // posting's last write, which also writes what changed since: the sale's savepoint takes it back with the rest.
-    header.set(KVENTA.kvenstatus, SaleStatus::Posted);
+    // Each of them writes it only where it is still confirmed, as a till moves a status.
+    sales::moveStatus(header, SaleStatus::Posted);
     if (key_.isPostedAsDocument())
         postDocument(sale, header);
     else if (key_.settlesAsTicket())
         settleTicket(memory_, header, sale.date, std::move(payments),
                      documents_ ? std::move(*documents_) : documentsOf(context_, &memory_, key_));
-    context_.db.update(header);
+    // A batch that sent the write and met it otherwise is taken back whole, to post its sales again each alone.
+    if (!context_.db.update(header))
+        throw StatusMoved();
 }
 
 void Attempt::postDocument(const ConfirmedSale& sale, db::Row& saleHeader) {

@@ -13,6 +13,8 @@ Outcome outcomeOf(const std::function<PostingResult()>& step) {
         return {.kind = Outcome::Kind::NeedsPrice, .question = needed.question};
     } catch (const db::SentWriteFailed&) {
         return {.kind = Outcome::Kind::BatchSpoilt};
+    } catch (const StatusMoved&) {
+        return {.kind = Outcome::Kind::Moved};
     } catch (const db::Contention&) {
         return {.kind = Outcome::Kind::Held};
     } catch (const NumberTaken& refusal) {
@@ -32,6 +34,7 @@ NextStep nextStep(Outcome::Kind outcome, bool alone) {
     switch (outcome) {
     case Finished: return NextStep::Keep;
     case Refused: return NextStep::GiveUp;
+    case Moved: return NextStep::TakeBack;
     // The person is told with no transaction open.
     case OutOfNumbers: return NextStep::CommitThenGiveUp;
     // A person may take long to answer, and a row's holder to let go: what the batch has posted is committed first,

@@ -172,6 +172,7 @@ SalesPosting::Result SalesPosting::postInOwnPart(const DocumentKey& key,
         switch (nextStep(outcome.kind, alone_)) {
         case NextStep::Keep: return kept(key, outcome.result);
         case NextStep::GiveUp: return givenUp(attempt, outcome.reason);
+        case NextStep::TakeBack: return takeBackOpenPart() ? Result(PostingResult::NotConfirmed) : std::nullopt;
         case NextStep::CommitThenGiveUp: return givenUpAloud(attempt, outcome.reason);
         case NextStep::CommitThenRetry:
             if (!takeBackOpenPart() || !commit())

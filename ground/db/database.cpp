@@ -66,8 +66,12 @@ std::vector<int> Database::insertTogether(std::span<const std::span<Row>> parts)
     return written;
 }
 
+Query Database::asStored(const Row& row) {
+    return from(row.table()).where(row.asStored());
+}
+
 bool Database::update(Row& row) {
-    if (row.isChanged() && from(row.table()).where(hasKey(row.table(), row.storedKey())).update(row.changes()) == 0)
+    if (row.isChanged() && asStored(row).update(row.changes()) == 0)
         return false;
     row.markStored();
     return true;
@@ -77,7 +81,7 @@ bool Database::updateTogether(std::span<Row* const> rows) {
     std::vector<Update> updates;
     for (const Row* row : rows) {
         if (row->isChanged())
-            updates.push_back({from(row->table()).where(hasKey(row->table(), row->storedKey())), row->changes()});
+            updates.push_back({asStored(*row), row->changes()});
     }
     const std::vector<int> counts = session_->updateTogether(updates);
     bool allFound = true;
@@ -118,7 +122,7 @@ std::vector<int> Database::writeRows(std::span<const std::span<Row>> inserts, st
     std::vector<const Row*> changed;
     for (const Row* row : updates) {
         if (row->isChanged()) {
-            changes.push_back({from(row->table()).where(hasKey(row->table(), row->storedKey())), row->changes()});
+            changes.push_back({asStored(*row), row->changes()});
             changed.push_back(row);
         }
     }
@@ -145,7 +149,7 @@ std::vector<int> Database::writeRows(std::span<const std::span<Row>> inserts, st
 }
 
 bool Database::remove(const Row& row) {
-    return from(row.table()).where(hasKey(row.table(), row.storedKey())).remove() > 0;
+    return asStored(row).remove() > 0;
 }
 
 int Database::recentRowCount(const Table& table) {

@@ -149,7 +149,8 @@ public:
     /// A failure is that of the statement, as a failed insert(rows) is; whether parts went before it is for the
     /// caller's transaction to take back.
     std::vector<int> insertTogether(std::span<const std::span<Row>> parts);
-    /// Writes the columns that changed, if any. False when the row is gone, or its new key is taken.
+    /// Writes the columns that changed, if any. False when the row is gone, or its new key is taken, or it no longer
+    /// holds what it is written only while it holds (Row::writeOnlyWhileStored()).
     bool update(Row& row);
     /// Writes the columns that changed of each row, as update() does, and all of them in one statement where the
     /// database takes one (as insertTogether()): a row whose change may meet a taken key goes alone. False when a row
@@ -184,7 +185,7 @@ public:
     void sendUnsent();
     /// Returns once what sendTogether() sent has been answered, or throws as the next call that waits would.
     void awaitSent();
-    /// False when the row is gone.
+    /// False when the row is gone, or no longer as update() writes it.
     bool remove(const Row& row);
 
     /// On SQLite a table may keep its newest rows in a table of their own, its recent part (sql::recentPart()): this
@@ -274,6 +275,8 @@ public:
     void observe(std::function<void(std::string_view sql)> observer);
 
 private:
+    /// The row as it was read or last written (Row::asStored()), for its write.
+    Query asStored(const Row& row);
     std::vector<int> writeRows(std::span<const std::span<Row>> inserts, std::span<Row* const> updates,
                                std::span<const Update> more, bool sent);
     friend class Query;

@@ -114,13 +114,31 @@ std::vector<Assignment> Row::changes() const {
     return changed;
 }
 
+const Value& Row::storedValue(const Column& column) const {
+    const auto original = std::ranges::find(originals_, &column, &Original::column);
+    return original == originals_.end() ? value(column) : original->value;
+}
+
 std::vector<Value> Row::storedKey() const {
     std::vector<Value> parts;
-    for (const Column* column : table().keyColumns()) {
-        const auto original = std::ranges::find(originals_, column, &Original::column);
-        parts.push_back(original == originals_.end() ? value(*column) : original->value);
-    }
+    for (const Column* column : table().keyColumns())
+        parts.push_back(storedValue(*column));
     return parts;
+}
+
+Row& Row::writeOnlyWhileStored(const Column& column) {
+    if (!layout_->cellOf(column) || &column.table() != &table())
+        throw std::logic_error("this row cannot be written on " + column.fullName().toStdString());
+    if (std::ranges::find(writtenWhileStored_, &column) == writtenWhileStored_.end())
+        writtenWhileStored_.push_back(&column);
+    return *this;
+}
+
+Condition Row::asStored() const {
+    Condition found = hasKey(table(), storedKey());
+    for (const Column* column : writtenWhileStored_)
+        found = found && equals(*column, storedValue(*column));
+    return found;
 }
 
 } // namespace db

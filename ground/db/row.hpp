@@ -51,6 +51,13 @@ public:
     [[nodiscard]] std::vector<Assignment> changes() const;
     /// The key under which the row was read or last written.
     [[nodiscard]] std::vector<Value> storedKey() const;
+    /// Has every update of the row write it only where the column still holds what the row was read with or last
+    /// written with: a row that another program changed meanwhile is left as that program left it, and the update
+    /// counts it unwritten.
+    Row& writeOnlyWhileStored(const Column& column);
+    /// The condition that finds the row as it was read or last written: its stored key, and the columns that it is
+    /// written only while stored.
+    [[nodiscard]] Condition asStored() const;
     void markStored() { originals_.clear(); }
     /// Counts the column among the changes even when its value is the one read, so that an update writes it: a flag
     /// that other programs left blank reads as "N" and is only stored so once written.
@@ -62,9 +69,12 @@ private:
         Value value;
     };
 
+    [[nodiscard]] const Value& storedValue(const Column& column) const;
+
     std::shared_ptr<const Layout> layout_;
     std::vector<Value> cells_;
     std::vector<Original> originals_;
+    std::vector<const Column*> writtenWhileStored_;
 };
 
 } // namespace db

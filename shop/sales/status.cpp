@@ -18,6 +18,11 @@ db::Query movingStatus(db::Query documents, StatusMove move) {
     return documents.where(KVENTA.kvenstatus == move.from);
 }
 
+void moveStatus(db::Row& document, SaleStatus to) {
+    refuseUnlessAllowed({document[KVENTA.kvenstatus], to});
+    document.writeOnlyWhileStored(KVENTA.kvenstatus).set(KVENTA.kvenstatus, to);
+}
+
 int moveStatus(db::Query documents, StatusMove move, std::vector<db::Assignment> also) {
     also.insert(also.begin(), {KVENTA.kvenstatus, move.to});
     return movingStatus(std::move(documents), move).update(also);

@@ -1,5 +1,6 @@
 #pragma once
 #include "ground/db/query.hpp"
+#include "ground/db/row.hpp"
 #include "schema/sales.hpp"
 
 #include <vector>
@@ -18,5 +19,9 @@ int moveStatus(db::Query documents, const std::vector<SaleStatus>& from, SaleSta
 
 /// The write of one move, for a caller that writes it together with others. Its condition holds the status moved from.
 db::Query movingStatus(db::Query documents, StatusMove move);
+
+/// The same move on a sale document's row in memory, written by whichever write then takes the row with its other
+/// changes, and only where the status still is the one that it moved from (db::Row::writeOnlyWhileStored()).
+void moveStatus(db::Row& document, SaleStatus to);
 
 } // namespace sales

@@ -18,11 +18,17 @@ public:
     RecordingOperator& willAnswer(Answer answer);
 
     Answer show(const Message& message) override;
-    void showStatus(const QString& text) override { status = text; }
+    void showStatus(const QString& text) override {
+        status = text;
+        if (whenStatusShown)
+            whenStatusShown(text);
+    }
     void notify(const QString& text) override { strip += text; }
 
     /// Runs as each box is shown, for a test that looks at what stands behind it then.
     std::function<void(const Message&)> whenShown;
+    /// Runs as each status is shown, for a test that does something meanwhile.
+    std::function<void(const QString&)> whenStatusShown;
 
     QStringList shown; ///< the text of every box, questions included
     QStringList titles;

@@ -253,6 +253,22 @@ TEST_F(Posting, ARefusalChangesNothingButTheAuditTrail) {
     EXPECT_THAT(person.shown, ElementsAre("No se encontró CAE, Imposible Generar Comprobantes"));
 }
 
+// A till that takes a sale back while the daemon posts it finds it as it left it, whichever write of the posting meets
+// it first: the posting takes itself back.
+TEST_F(Posting, ASaleMovedWhileItIsPostedIsLeftAsItWasFound) {
+    const DocumentKey ticket = sale().line(goods(100)).paid(paper::cash, 100).confirmed();
+    const DocumentKey invoice = fiscalDocumentsOf(context, ticket).at(0);
+    const QStringList before = everything(false);
+    person.whenStatusShown = [&](const QString& status) {
+        if (status.contains("Confirmando"))
+            db.from(KVENTA).key(invoice.type, invoice.number).update({{KVENTA.kvenstatus, SaleStatus::Pending}});
+    };
+    EXPECT_EQ(postSale(context, invoice), PostingResult::NotConfirmed);
+    person.whenStatusShown = {};
+    EXPECT_EQ(everything(false), before);
+    EXPECT_EQ(postSale(context, invoice), PostingResult::Posted);
+}
+
 TEST_F(Posting, ADocumentIsMadeOnlyOnce) {
     post(sale().line(goods(100)).paid(paper::cash, 100));
     EXPECT_EQ(postSale(context, firstInvoice), PostingResult::NotConfirmed);

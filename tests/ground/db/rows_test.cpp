@@ -205,6 +205,38 @@ TEST_F(Rows, AnUpdateWritesOnlyWhatChanged) {
     EXPECT_FALSE(db.update(mine.set(ARTICLE.Price, 1)));
 }
 
+// A row written only while a column holds what it was read with is left as another writer left it: each way of writing
+// it counts it unwritten and keeps its changes, and a send, vouched for, takes the transaction back. Once written, the
+// row is held to what it wrote.
+TEST_F(Rows, ARowWrittenOnlyWhileStoredIsLeftAsAnotherWriterLeftIt) {
+    article("A", "YERBA", 100);
+    db::Row mine = db.find(ARTICLE, "A").value();
+    mine.writeOnlyWhileStored(ARTICLE.Name);
+    EXPECT_TRUE(db.update(mine.set(ARTICLE.Name, "MATE").add(ARTICLE.Price, 5)));
+    EXPECT_TRUE(db.update(mine.add(ARTICLE.Price, 5)));
+    EXPECT_EQ(codes(ARTICLE.Name == "MATE" && ARTICLE.Price == 110), "A");
+
+    db.from(ARTICLE).update({{ARTICLE.Name, "THEIRS"}});
+    const std::array<db::Row*, 1> rows{&mine};
+    EXPECT_FALSE(db.update(mine.set(ARTICLE.Price, 1)));
+    EXPECT_FALSE(db.updateTogether(rows));
+    std::vector<db::Row> makers{db::Row(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "SUR"}})};
+    EXPECT_THAT(db.writeTogether(std::array<std::span<db::Row>, 1>{makers}, rows), ElementsAre(1));
+    EXPECT_TRUE(mine.isChanged());
+    EXPECT_FALSE(db.remove(mine));
+    EXPECT_EQ(codes(ARTICLE.Name == "THEIRS" && ARTICLE.Price == 110), "A");
+
+    db::Transaction transaction(db);
+    makers.front().set(MAKER.Maker, 2);
+    (void)db.sendTogether(std::array<std::span<db::Row>, 1>{makers}, rows);
+    if (testEngine() == tools::Engine::Postgres) {
+        EXPECT_THROW(db.awaitSent(), db::SentWriteFailed);
+        return;
+    }
+    EXPECT_TRUE(mine.isChanged());
+    EXPECT_EQ(codes(ARTICLE.Price == 110), "A");
+}
+
 TEST_F(Rows, ARowHoldsAsChangedOnlyWhatDiffersFromWhatWasRead) {
     article("A", "YERBA", 100);
     db::Row row = db.from(ARTICLE).with(ARTICLE.Leaflet).first().value();

@@ -46,5 +46,21 @@ TEST_F(SaleStatuses, TwoTillsOnOnePendingTicketMoveItOnce) {
     EXPECT_EQ(statusOf(till, paid), SaleStatus::Posted);
 }
 
+// The daemon moves the row that it has read, written with the rest of its changes, as a till moves a status by a query.
+TEST_F(SaleStatuses, ARowMovedInMemoryIsWrittenOnlyWhereItsStatusStillIsTheOneItLeft) {
+    const DocumentKey paid = StoredSale(till, till.session).sells(100, 1, 20).confirmed();
+    db::Row row = db.find(KVENTA, paid.type, paid.number).value();
+    sales::moveStatus(row, SaleStatus::Posted);
+    EXPECT_EQ(sales::moveStatus(rowOf(paid), {SaleStatus::Confirmed, SaleStatus::Pending}), 1) << "a till was first";
+    EXPECT_FALSE(db.update(row));
+    EXPECT_EQ(statusOf(till, paid), SaleStatus::Pending);
+
+    db::Row pending = db.find(KVENTA, paid.type, paid.number).value();
+    EXPECT_THROW(sales::moveStatus(pending, SaleStatus::Posted), std::logic_error);
+    sales::moveStatus(pending, SaleStatus::Confirmed);
+    EXPECT_TRUE(db.update(pending));
+    EXPECT_EQ(statusOf(till, paid), SaleStatus::Confirmed);
+}
+
 } // namespace
 } // namespace pos
