@@ -174,11 +174,13 @@ public:
     /// the caller vouches that every row goes in and every row to update is there, and is given the counts that say
     /// so. Should a write fail, a key being taken, or its answer differ, the transaction can only be taken back: the
     /// next call that waits, or awaitSent(), throws SentWriteFailed, or ConnectionLost where the connection went.
-    /// In a transaction the writes go with the next statement of any kind, which finds them, or when the innermost
-    /// Savepoint ends or the transaction commits: a part taken back before then has sent nothing, and sends no
-    /// savepoint. Sends that follow each other so go as one statement, an update of a row that an earlier one inserts
-    /// or updates joining that row's write, and may then update a row that the earlier inserts. On a file it writes at
-    /// once, and gives the true counts.
+    /// In a transaction the writes go with the next statement of any kind, which finds them, or with the commit: a
+    /// part taken back before then has sent nothing, and sends no savepoint, and a part kept leaves them to the
+    /// transaction, so that those of parts that follow each other go together. Sends that follow each other so go as
+    /// one statement, an update of a row that an earlier one inserts or updates joining that row's write, and may then
+    /// update a row that the earlier inserts; but the writes of the parts before the open one go first then, and
+    /// before the open part's savepoint, which taking the part back leaves as they are. On a file it writes at once,
+    /// and gives the true counts.
     std::vector<int> sendTogether(std::span<const std::span<Row>> inserts, std::span<Row* const> updates);
     /// Sends what sendTogether() left for the next statement, without waiting for the answer: so that its sending, if
     /// it fails, fails there.

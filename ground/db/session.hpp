@@ -3,6 +3,7 @@
 #include "ground/db/sql.hpp"
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -178,7 +179,18 @@ private:
     /// Adds a send to the unsent writes. An update of a row that they insert or update goes into their row.
     void join(std::span<const std::span<const Row>> inserts, std::span<const Update> updates,
               std::span<const Row* const> updated);
+    /// A row's write among the unsent ones: in an insert part, or as the update at `update`; and whether it is one of
+    /// the earlier writes (earlier_).
+    struct UnsentRow {
+        Row* row = nullptr;
+        std::optional<std::size_t> update;
+        bool earlier = false;
+    };
+    UnsentRow unsentWriteOf(const Row& row);
     void sendWrites();
+    /// Sends the writes that the transaction had unsent when its open outermost part began, ahead of that part's
+    /// savepoint, and leaves the part's own unsent.
+    void sendEarlier();
     void sendOpening();
     bool endUnsent();
     /// Keeps the innermost part, whose savepoint was sent.
@@ -216,6 +228,15 @@ private:
     std::size_t savepointsSent_ = 0;
     /// A kept outermost savepoint, released with the next one or by the end of the transaction.
     bool releaseDue_ = false;
+    /// How many of the unsent writes came before a point: the rows of each insert part, and the updates.
+    struct UnsentCount {
+        std::vector<std::size_t> rows;
+        std::size_t updates = 0;
+
+        [[nodiscard]] bool holdsRow(std::size_t part, std::size_t row) const {
+            return part < rows.size() && row < rows[part];
+        }
+    };
     /// What sendTogether() was given in the open transaction and has not yet sent, as one write: an insert part for
     /// each table, and the rows to update with the changes to write. A part that is taken back before they go has
     /// sent nothing, and needs no savepoint.
@@ -225,10 +246,16 @@ private:
         std::vector<Update> updates; ///< of each of `updated`
 
         [[nodiscard]] bool empty() const { return inserts.empty() && updated.empty(); }
+        [[nodiscard]] UnsentCount count() const;
+        /// Leaves the writes that came before `count`, and gives the others.
+        UnsentWrites splitAt(const UnsentCount& count);
     };
     UnsentWrites unsent_;
-    /// Some of the innermost part's unsent writes went into the part around it before the rest failed to go.
-    bool partWentOut_ = false;
+    /// Those of the unsent writes that the transaction had when its open outermost part began, that part's savepoint
+    /// not having been sent: they go before the savepoint, and stay when the part is taken back.
+    std::optional<UnsentCount> earlier_;
+    /// The earlier writes are being sent, ahead of any savepoint (sendEarlier()).
+    bool sendingEarlier_ = false;
 
     std::set<qint64> reservations_;
     std::vector<qint64> pendingReleases_;

@@ -53,7 +53,7 @@ void Database::Session::abandon(qint64 writesBefore) noexcept {
     opening_ = {};
     releaseDue_ = false;
     unsent_ = {};
-    partWentOut_ = false;
+    earlier_.reset();
     try {
         driver_->rollback();
     } catch (const Error&) {
@@ -67,9 +67,15 @@ void Database::Session::setSavepoint() {
         throw std::logic_error("a savepoint outside a transaction");
     if (doomed_)
         throw std::logic_error("a savepoint in a transaction of which a part failed or was abandoned");
-    // The writes of the part around it go first, or taking the new part back would take them back too.
-    if (!unsent_.empty())
-        sendPending();
+    // The writes of the part around it go first, or taking the new part back would take them back too. Those of the
+    // transaction's own wait to go with the new part's, which may go with the part after: they go first then, and
+    // taking the part back leaves them (sendPending()).
+    if (!unsent_.empty()) {
+        if (savepoints_.empty())
+            earlier_ = unsent_.count();
+        else
+            sendPending();
+    }
     // Sent with the next statement, if any runs before the part ends: a part under which nothing runs changes nothing
     // to take back, and on a server its savepoint would be a round trip.
     savepoints_.push_back(depth_);
@@ -93,22 +99,13 @@ void Database::Session::releaseSavepoint() {
         releaseSent();
         return;
     }
-    // Nothing ran under the part but its writes, which go into the part around it. Inside another part they wait for
-    // its next statement or its end, so that its savepoint, which sending them would send first, need not go at all.
-    // Should they not go, the part is open again to be taken back, and where some went, so is the transaction.
-    const int depth = savepoints_.back();
+    // Nothing ran under the part but its writes, which go into the part around it, or the transaction, and wait for
+    // its next statement or its end: so the part's savepoint, which sending them would send first, need not go at
+    // all, and the writes of parts that follow each other go as one. They are writes that the caller vouches for, and
+    // should they fail to go, the transaction is taken back wherever they went.
     savepoints_.pop_back();
-    if (!savepoints_.empty())
-        return;
-    const qint64 statementsBefore = statementCount_;
-    try {
-        if (!unsent_.empty())
-            sendPending();
-    } catch (...) {
-        savepoints_.push_back(depth);
-        partWentOut_ = statementCount_ != statementsBefore;
-        throw;
-    }
+    if (savepoints_.empty())
+        earlier_.reset();
 }
 
 void Database::Session::releaseSent() {
@@ -135,14 +132,18 @@ void Database::Session::releaseSent() {
 }
 
 void Database::Session::rollBackToSavepoint() noexcept {
-    // Whatever was sent before the part began has gone, with its savepoint or before it.
-    unsent_ = {};
+    // Whatever was sent before the part began has gone, with its savepoint or before it; what waited from before it
+    // stays.
+    if (earlier_)
+        unsent_.splitAt(*std::exchange(earlier_, std::nullopt));
+    else
+        unsent_ = {};
     // The inner transactions have been left by now, each of them abandoned.
     depth_ = savepoints_.back();
     // Nothing ran under a part whose savepoint was not sent: an inner transaction that it left after a write doomed
-    // only that write, which goes nowhere now, unless some of its writes went out of it (releaseSavepoint()).
+    // only that write, which goes nowhere now.
     if (endUnsent()) {
-        doomed_ = std::exchange(partWentOut_, false);
+        doomed_ = false;
         return;
     }
     savepoints_.pop_back();
@@ -164,9 +165,14 @@ void Database::Session::rollBackToSavepoint() noexcept {
     }
 }
 
-/// What the open transaction and its parts have yet to send before a statement of theirs: its opening, the savepoints
-/// of the parts set since the last statement, outermost first, and the unsent writes.
+/// What the open transaction and its parts have yet to send before a statement of theirs: its opening, the writes that
+/// it had unsent when its open part began, the savepoints of the parts set since the last statement, outermost first,
+/// and the unsent writes.
 void Database::Session::sendPending() {
+    if (sendingEarlier_)
+        return;
+    if (earlier_)
+        sendEarlier();
     for (; savepointsSent_ < savepoints_.size(); ++savepointsSent_) {
         if (dialect() == Dialect::SqlServer) {
             sendOpening();
@@ -186,6 +192,21 @@ void Database::Session::sendPending() {
     sendOpening();
     if (!unsent_.empty())
         sendWrites();
+}
+
+void Database::Session::sendEarlier() {
+    sendOpening();
+    UnsentWrites part = unsent_.splitAt(*std::exchange(earlier_, std::nullopt));
+    sendingEarlier_ = true;
+    try {
+        sendWrites();
+    } catch (...) {
+        sendingEarlier_ = false;
+        unsent_ = std::move(part);
+        throw;
+    }
+    sendingEarlier_ = false;
+    unsent_ = std::move(part);
 }
 
 void Database::Session::sendOpening() {

@@ -341,28 +341,70 @@ void Database::Session::join(std::span<const std::span<const Row>> inserts, std:
         part.insert(part.end(), rows.begin(), rows.end());
     }
     // None of their rows is in the server yet, and a statement's part sees no row that another part writes: a later
-    // update of one of them changes what they write instead.
+    // update of one of them changes what they write instead. The writes that a part began after go first then, so
+    // that taking the part back takes back no change of theirs.
     for (std::size_t at = 0; at < updates.size(); ++at) {
         const Row& row = *updated[at];
-        const auto isRow = [&](const Row& unsent) {
-            return &unsent.table() == &row.table() && unsent.key() == row.storedKey();
-        };
-        const auto sameTable = [&](const std::vector<Row>& part) { return &part.front().table() == &row.table(); };
-        if (const auto part = std::ranges::find_if(unsent_.inserts, sameTable); part != unsent_.inserts.end()) {
-            if (const auto inserted = std::ranges::find_if(*part, isRow); inserted != part->end()) {
-                inserted->set(row.changes());
-                continue;
-            }
+        UnsentRow unsent = unsentWriteOf(row);
+        if (unsent.earlier) {
+            sendEarlier();
+            unsent = unsentWriteOf(row);
         }
-        if (const auto changed = std::ranges::find_if(unsent_.updated, isRow); changed != unsent_.updated.end()) {
-            changed->set(row.changes());
-            unsent_.updates[static_cast<std::size_t>(changed - unsent_.updated.begin())].assignments =
-                changed->changes();
+        if (unsent.row) {
+            unsent.row->set(row.changes());
+            if (unsent.update)
+                unsent_.updates[*unsent.update].assignments = unsent.row->changes();
             continue;
         }
         unsent_.updated.push_back(row);
         unsent_.updates.push_back(updates[at]);
     }
+}
+
+Database::Session::UnsentRow Database::Session::unsentWriteOf(const Row& row) {
+    const auto isRow = [&](const Row& unsent) {
+        return &unsent.table() == &row.table() && unsent.key() == row.storedKey();
+    };
+    for (std::size_t part = 0; part < unsent_.inserts.size(); ++part) {
+        std::vector<Row>& rows = unsent_.inserts[part];
+        if (&rows.front().table() != &row.table())
+            continue;
+        const auto inserted = std::ranges::find_if(rows, isRow);
+        if (inserted == rows.end())
+            break;
+        const auto at = static_cast<std::size_t>(inserted - rows.begin());
+        return {.row = &*inserted, .earlier = earlier_ && earlier_->holdsRow(part, at)};
+    }
+    const auto changed = std::ranges::find_if(unsent_.updated, isRow);
+    if (changed == unsent_.updated.end())
+        return {};
+    const auto at = static_cast<std::size_t>(changed - unsent_.updated.begin());
+    return {.row = &*changed, .update = at, .earlier = earlier_ && at < earlier_->updates};
+}
+
+Database::Session::UnsentCount Database::Session::UnsentWrites::count() const {
+    UnsentCount count{.updates = updated.size()};
+    for (const std::vector<Row>& part : inserts)
+        count.rows.push_back(part.size());
+    return count;
+}
+
+Database::Session::UnsentWrites Database::Session::UnsentWrites::splitAt(const UnsentCount& count) {
+    UnsentWrites later;
+    for (std::size_t part = 0; part < inserts.size(); ++part) {
+        const std::size_t kept = part < count.rows.size() ? count.rows[part] : 0;
+        const auto from = inserts[part].begin() + static_cast<std::ptrdiff_t>(kept);
+        if (from != inserts[part].end())
+            later.inserts.emplace_back(std::make_move_iterator(from), std::make_move_iterator(inserts[part].end()));
+        inserts[part].erase(from, inserts[part].end());
+    }
+    std::erase_if(inserts, [](const std::vector<Row>& part) { return part.empty(); });
+    const auto firstLater = static_cast<std::ptrdiff_t>(count.updates);
+    later.updated.assign(std::make_move_iterator(updated.begin() + firstLater), std::make_move_iterator(updated.end()));
+    later.updates.assign(std::make_move_iterator(updates.begin() + firstLater), std::make_move_iterator(updates.end()));
+    updated.erase(updated.begin() + firstLater, updated.end());
+    updates.erase(updates.begin() + firstLater, updates.end());
+    return later;
 }
 
 void Database::Session::sendWrites() {

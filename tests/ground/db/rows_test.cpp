@@ -607,6 +607,48 @@ TEST_F(Rows, SendsThatFollowEachOtherGoAsOneWithTheNextStatement) {
     EXPECT_THAT(db.from(MAKER).values(MAKER.Name), ElementsAre("SUR"));
 }
 
+// Parts that follow each other, under which nothing but their sends ran, send their writes as one statement, with the
+// next statement of any kind. A part taken back leaves the writes of those before it, the rows that it changed of
+// theirs and those that went ahead of a statement of its own included.
+TEST_F(Rows, SendsOfPartsThatFollowEachOtherGoAsOneAndAPartTakenBackLeavesThoseBeforeIt) {
+    article("A", "ONE", 1_dec);
+    db::Transaction transaction(db);
+    std::vector<std::string> statements;
+    db.observe([&](std::string_view sql) { statements.emplace_back(sql); });
+    std::vector<db::Row> b{db::Row(ARTICLE, {{ARTICLE.Code, "B"}, {ARTICLE.Price, 2_dec}})};
+    std::vector<db::Row> c{db::Row(ARTICLE, {{ARTICLE.Code, "C"}, {ARTICLE.Price, 3_dec}})};
+    std::vector<db::Row> d{db::Row(ARTICLE, {{ARTICLE.Code, "D"}, {ARTICLE.Price, 4_dec}})};
+    const auto send = [&](std::vector<db::Row>& rows, std::span<db::Row* const> updates, bool kept) {
+        db::Savepoint part(db);
+        (void)db.sendTogether(std::array<std::span<db::Row>, 1>{rows}, updates);
+        if (kept)
+            part.commit();
+    };
+    send(b, {}, true);
+    send(c, {}, true);
+    send(d, {}, false);
+    const std::size_t partsSent = statements.size();
+    b.front().set(ARTICLE.Price, 20_dec);
+    const std::array<db::Row*, 1> changeB{&b.front()};
+    send(d, changeB, false);
+    {
+        db::Savepoint part(db);
+        std::vector<db::Row> e{db::Row(ARTICLE, {{ARTICLE.Code, "E"}})};
+        (void)db.sendTogether(std::array<std::span<db::Row>, 1>{e}, {});
+        EXPECT_EQ(codes(), "A B C E");
+    }
+    db.observe({});
+    EXPECT_EQ(codes(), "A B C");
+    EXPECT_EQ(priceOf("B"), 2_dec);
+    if (testEngine() == tools::Engine::Postgres) {
+        EXPECT_EQ(partsSent, 0);
+        ASSERT_EQ(statements.size(), 3) << "B and C together, then E and the read";
+        EXPECT_THAT(statements.front(), StartsWith("INSERT"));
+    }
+    transaction.commit();
+    EXPECT_EQ(codes(), "A B C");
+}
+
 TEST_F(Rows, APartThatFailsIsReportedAsItsOwnAndItsSavepointTakesBackTheOthers) {
     struct Absent : db::Table {
         constexpr Absent() : Table("ABSENT") {}

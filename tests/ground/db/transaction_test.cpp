@@ -166,10 +166,10 @@ TEST_F(Transactions, APartUnderWhichNothingRanSendsNothingAndTheNextGoesBackToIt
     EXPECT_EQ(codes(), "A B");
 }
 
-// On a server, a part's writes sent without waiting go when it is kept: taken back before then, it has sent nothing,
-// and neither part needs a savepoint. A statement under it, or a part set within it, sends them first, and its
-// savepoint before them. On a file each is written at once.
-TEST_F(Transactions, APartsSentWritesGoWhenItIsKeptOrBeforeAnythingElseRuns) {
+// On a server, a part's writes sent without waiting go with the next statement, or the commit: taken back before then,
+// the part has sent nothing, and needs no savepoint. A statement under it, or a part set within it, sends them first,
+// and its savepoint before them. On a file each is written at once.
+TEST_F(Transactions, APartsSentWritesGoWithTheNextStatementOrBeforeAnythingElseRunsUnderIt) {
     const auto send = [&](const QString& code) {
         std::vector<db::Row> rows{db::Row(ARTICLE, {{ARTICLE.Code, code}})};
         db.sendTogether(std::array<std::span<db::Row>, 1>{rows}, {});
@@ -215,8 +215,8 @@ TEST_F(Transactions, APartsSentWritesGoWhenItIsKeptOrBeforeAnythingElseRuns) {
                      std::runtime_error);
     }
     {
-        // Kept inside another part with nothing but a write under it, a part leaves the write to the part around it:
-        // neither savepoint goes, and the write goes as the outer part is kept.
+        // Kept inside another part with nothing but a write under it, a part leaves the write to the part around it,
+        // and that one to the transaction: neither savepoint goes, and the write goes with the commit.
         const qint64 controls = db.controlCount();
         const qint64 statements = db.statementCount();
         db::Savepoint outer(db);
@@ -230,7 +230,7 @@ TEST_F(Transactions, APartsSentWritesGoWhenItIsKeptOrBeforeAnythingElseRuns) {
             EXPECT_EQ(db.statementCount(), statements);
         }
         outer.commit();
-        EXPECT_EQ(db.statementCount(), statements + 1);
+        EXPECT_EQ(db.statementCount(), statements + (server ? 0 : 1));
         if (server) {
             EXPECT_EQ(db.controlCount(), controls);
         }
