@@ -1,7 +1,8 @@
 #pragma once
 #include "daemon/batch/batch_memory.hpp"
 #include "daemon/batch/missing_price.hpp"
-#include "daemon/posting/posting_batch.hpp"
+#include "daemon/posting/batch_pace.hpp"
+#include "daemon/posting/sale_part.hpp"
 #include "daemon/settlement/ticket.hpp"
 #include "ground/core/context.hpp"
 #include "ground/db/database.hpp"
@@ -18,7 +19,6 @@ namespace noctar {
 
 class Attempt;
 struct Outcome;
-class SalePart;
 
 /// Whatever is not Posted has left the sale as it was.
 enum class PostingResult {
@@ -86,49 +86,44 @@ public:
     void rememberCostlessSearchesIn(BatchMemory::CostlessSearches& searches) { costless_ = &searches; }
 
 private:
-    /// A sale's result, or none when the batch has been taken back with it: the sale is then posted again alone.
-    using Result = std::optional<PostingResult>;
+    /// Whether the part of a document that posts may stay open for its ticket to be settled in.
+    enum class PartEnd { MayWaitForTicket, Kept };
 
     /// A sale as post() is given it: a document, or a ticket after those of its documents that wait.
-    Result postOffered(const DocumentKey& sale);
+    PostingResult postOffered(const DocumentKey& sale);
     /// A ticket after its fiscal documents, those that the open batch has not posted yet.
-    Result postAfterItsDocuments(const DocumentKey& ticket);
+    PostingResult postAfterItsDocuments(const DocumentKey& ticket);
     /// A ticket's fiscal documents between two sales, as the open batch has them at hand or with their stored headers:
-    /// a read that fails between two sales, which no single sale can be blamed for, takes the batch back as commit()
-    /// does, and gives none.
-    std::optional<std::vector<FiscalDocument>> documentsAgainst(const DocumentKey& ticket);
+    /// a read that fails between two sales, which no single sale can be blamed for, takes the batch back.
+    std::vector<FiscalDocument> documentsAgainst(const DocumentKey& ticket);
     /// A ticket's documents as the open part has them at hand, when that part posted one of them and began with the
     /// sale reported last; none otherwise.
     std::optional<std::vector<FiscalDocument>> documentsInOpenPart(const DocumentKey& ticket);
-    /// Settles a ticket in the part that posted the sale before it, one of its documents, which spares the server a
-    /// round trip a sale. When the ticket fails in it, the part takes both back, and the document is posted again in
-    /// a part of its own, for the ticket to be posted as any other.
-    Result settleInOpenPart(const DocumentKey& ticket, std::vector<FiscalDocument> documents);
+    /// Settles a ticket in the part that posted the sale before it, one of its documents. When the ticket fails in
+    /// it, the part takes both back, and the document is posted again in a part of its own, for the ticket to be
+    /// posted as any other.
+    PostingResult settleInOpenPart(const DocumentKey& ticket, std::vector<FiscalDocument> documents);
     /// Tries a sale in a part of its own until it is kept or given up (nextStep()). `documents` as Attempt takes them.
-    Result postInOwnPart(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {});
+    PostingResult postInOwnPart(const DocumentKey& key, std::optional<std::vector<FiscalDocument>> documents = {},
+                                PartEnd end = PartEnd::MayWaitForTicket);
     /// Runs the attempt in the open part, after reading ahead if it `readsAhead`; alone, the sale's writes are stored
     /// within the part too.
     Outcome tryInOpenPart(Attempt& attempt, const DocumentKey& key, bool readsAhead);
-    /// Posts a document in a part of its own, before its ticket, which then has a part of its own.
-    Result postBeforeItsTicket(const DocumentKey& document);
-    Result kept(const DocumentKey& key, PostingResult result);
-    /// Whether the sale's part stays open in a batch, for its ticket to be settled in.
-    [[nodiscard]] bool waitsForTicket(const DocumentKey& sale, PostingResult result) const;
+    /// Posts a document in a part of its own, which ends with it, before its ticket, which then has a part of its own.
+    PostingResult postBeforeItsTicket(const DocumentKey& document);
+    PostingResult kept(const DocumentKey& key, PostingResult result, PartEnd end);
     /// Audits the reason once the attempt's own writes have been taken back.
-    Result givenUp(Attempt& attempt, const QString& reason);
+    PostingResult givenUp(Attempt& attempt, const QString& reason);
     /// As givenUp(), and tells the person once the batch has committed.
-    Result givenUpAloud(Attempt& attempt, const QString& reason);
+    PostingResult givenUpAloud(Attempt& attempt, const QString& reason);
     /// Has the sale wait for a row that another program holds, since `since`, which it sets on the first wait. False
     /// once the wait has lasted past the daemon's patience.
     bool waitedForHeldRow(const DocumentKey& key, std::optional<QDateTime>& since);
-    /// Keeps what the open part has posted, if a part is open, and sends what waited for its end. False when that
-    /// fails, which takes the batch back.
-    bool keepOpenPart();
+    /// Keeps what the open part has posted, if a part is open. Should that fail, the batch is taken back.
+    void keepOpenPart();
     /// Takes back what the open part has posted. The rows that the batch sent are answered for first: one that failed
-    /// is no single sale's, and takes the whole batch back instead, which gives false.
-    bool takeBackOpenPart();
-    /// Whether the open batch is one that no waiting writer cuts short (wholeBatchAtLeastEvery).
-    [[nodiscard]] bool isOwedWholeBatch() const;
+    /// is no single sale's, and takes the whole batch back instead.
+    void takeBackOpenPart();
     /// Commits, and lets a writer that waits for the batch, on SQLite, have its turn before the next one. The batch is
     /// `cutShort` when it ends early for that writer.
     void endBatch(bool cutShort = false);
@@ -137,10 +132,11 @@ private:
     /// Moves the stock movements that wait apart among the rest once there are enough of them.
     void moveMovementsWhenMany();
     /// Writes what the batch keeps for its end, commits and reports its sales. When that cannot be written, which no
-    /// single sale can be blamed for, the batch is taken back whole, its sales are kept to be posted again each in a
-    /// batch of its own, and it gives false.
-    bool commit();
-    bool takeBack();
+    /// single sale can be blamed for, the batch is taken back.
+    void commit();
+    /// Takes the open batch back whole, and keeps its sales to be posted again each in a batch of its own: the one
+    /// way that a batch is given up. It throws, for whoever posted the sale in hand to post them.
+    [[noreturn]] void takeBack();
     /// Ends the open batch; what it found of the costs that are not there outlives it when it was committed.
     void close(bool committed);
     /// The sales of a batch that was taken back, each in a batch of its own, so that a failure falls on its sale.
@@ -150,35 +146,23 @@ private:
     void readAhead(const DocumentKey& sale);
     [[nodiscard]] UnitPrice rememberedAnswer(const MissingPrice& question) const;
     void open();
-    BatchMemory& memory() { return batch_->memory; }
+    BatchMemory& memory() { return open_->batch.memory; }
 
     Context& context_;
     MissingPriceSource askPrice_;
     Report report_;
     WaitReport waits_;
     std::chrono::milliseconds patience_;
-    std::optional<db::Transaction> transaction_;
-    Clock::Duration batchEnds_{}; ///< on the context's clock's steady count
-    /// When the open batch began, and when the last one that no waiting writer cut short ended, on that count.
-    Clock::Duration batchBegan_{};
-    std::optional<Clock::Duration> lastWholeBatch_;
-    /// The open batch's memory, with the reference rows that it has read, and the journal entries that it posts to.
-    std::optional<PostingBatch> batch_;
+    /// The open batch, with the reference rows that it has read and the journal entries that it posts to.
+    std::optional<OpenBatch> open_;
+    BatchTimes times_;
+    ExpectedSales expected_{mostSalesInBatch};
     BatchMemory::CostlessSearches ownCostless_;
     BatchMemory::CostlessSearches* costless_ = &ownCostless_; ///< as the last batch left them, for the next one
     bool alone_ = false;                                      ///< each sale is a batch, which writes its own journal
-    bool settlesApart_ = false; ///< the document being posted is not settled in its part (postBeforeItsTicket())
-    std::vector<DocumentKey> takenBack_;
-    std::vector<DocumentKey> expected_;
-    std::size_t nextExpected_ = 0; ///< in `expected_`: the one before it is being posted
-    /// How many sales the next reading ahead reads for: twice as many as the batch before posted, and twice as many
-    /// as the one before in the batch.
-    std::size_t readsAheadFor_ = mostSalesInBatch;
     std::vector<std::pair<MissingPrice, UnitPrice>> answers_; ///< for the sale being posted
     std::vector<std::pair<DocumentKey, PostingResult>> reported_;
-    /// A document's part, left open once it is posted for its ticket, which usually comes next; taken back when
-    /// it ends unkept. It refers to the batch's memory and entries, and goes before them.
-    std::unique_ptr<SalePart> openPart_;
+    std::vector<DocumentKey> takenBack_;
 };
 
 /// Posts one confirmed sale, all of it or nothing. An invoice or credit note becomes a back-office document with its
