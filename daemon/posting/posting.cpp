@@ -128,7 +128,7 @@ PostingResult SalesPosting::settleInOpenPart(const DocumentKey& ticket, std::vec
 }
 
 PostingResult SalesPosting::postBeforeItsTicket(const DocumentKey& document) {
-    // Its part is kept as its attempt ends, and its rows go then.
+    // Its part is kept as its attempt ends, and its rows go with the batch's next statement.
     return postInOwnPart(document, {}, PartEnd::Kept);
 }
 

@@ -32,8 +32,8 @@ public:
     /// inserts' first.
     std::vector<int> writeTogether(std::span<const std::span<const Row>> inserts, std::span<const Update> updates);
     /// As writeTogether(), without waiting for the answer where the driver can (Driver::Prepared::send()), and in a
-    /// transaction only with the next statement, the end of the innermost part or the commit: a send that comes first
-    /// joins it, so that what a sale writes between two statements goes in one. Each update writes the changes of the
+    /// transaction only with the next statement or the commit: a send that comes first joins it, so that what the
+    /// parts that follow each other write between two statements goes in one. Each update writes the changes of the
     /// row beside it. The counts given are those that the caller vouches for: every row of each part, and one for each
     /// update. An answer that differs fails as a sent write does. Where the database takes no statement of several
     /// writes, they are written as writeTogether() writes them, and their counts are the true ones.
