@@ -249,6 +249,8 @@ private:
         [[nodiscard]] UnsentCount count() const;
         /// Leaves the writes that came before `count`, and gives the others.
         UnsentWrites splitAt(const UnsentCount& count);
+        /// Leaves the writes that came before `count`, and drops the others.
+        void keepFirst(const UnsentCount& count) noexcept;
     };
     UnsentWrites unsent_;
     /// Those of the unsent writes that the transaction had when its open outermost part began, that part's savepoint

@@ -135,7 +135,7 @@ void Database::Session::rollBackToSavepoint() noexcept {
     // Whatever was sent before the part began has gone, with its savepoint or before it; what waited from before it
     // stays.
     if (earlier_)
-        unsent_.splitAt(*std::exchange(earlier_, std::nullopt));
+        unsent_.keepFirst(*std::exchange(earlier_, std::nullopt));
     else
         unsent_ = {};
     // The inner transactions have been left by now, each of them abandoned.

@@ -392,19 +392,27 @@ Database::Session::UnsentCount Database::Session::UnsentWrites::count() const {
 Database::Session::UnsentWrites Database::Session::UnsentWrites::splitAt(const UnsentCount& count) {
     UnsentWrites later;
     for (std::size_t part = 0; part < inserts.size(); ++part) {
-        const std::size_t kept = part < count.rows.size() ? count.rows[part] : 0;
+        const std::size_t kept = std::min(inserts[part].size(), part < count.rows.size() ? count.rows[part] : 0);
         const auto from = inserts[part].begin() + static_cast<std::ptrdiff_t>(kept);
         if (from != inserts[part].end())
             later.inserts.emplace_back(std::make_move_iterator(from), std::make_move_iterator(inserts[part].end()));
-        inserts[part].erase(from, inserts[part].end());
+    }
+    const auto firstLater = updated.begin() + static_cast<std::ptrdiff_t>(count.updates);
+    later.updated.assign(std::make_move_iterator(firstLater), std::make_move_iterator(updated.end()));
+    later.updates.assign(std::make_move_iterator(updates.begin() + static_cast<std::ptrdiff_t>(count.updates)),
+                         std::make_move_iterator(updates.end()));
+    keepFirst(count);
+    return later;
+}
+
+void Database::Session::UnsentWrites::keepFirst(const UnsentCount& count) noexcept {
+    for (std::size_t part = 0; part < inserts.size(); ++part) {
+        const std::size_t kept = std::min(inserts[part].size(), part < count.rows.size() ? count.rows[part] : 0);
+        inserts[part].erase(inserts[part].begin() + static_cast<std::ptrdiff_t>(kept), inserts[part].end());
     }
     std::erase_if(inserts, [](const std::vector<Row>& part) { return part.empty(); });
-    const auto firstLater = static_cast<std::ptrdiff_t>(count.updates);
-    later.updated.assign(std::make_move_iterator(updated.begin() + firstLater), std::make_move_iterator(updated.end()));
-    later.updates.assign(std::make_move_iterator(updates.begin() + firstLater), std::make_move_iterator(updates.end()));
-    updated.erase(updated.begin() + firstLater, updated.end());
-    updates.erase(updates.begin() + firstLater, updates.end());
-    return later;
+    updated.erase(updated.begin() + static_cast<std::ptrdiff_t>(count.updates), updated.end());
+    updates.erase(updates.begin() + static_cast<std::ptrdiff_t>(count.updates), updates.end());
 }
 
 void Database::Session::sendWrites() {
