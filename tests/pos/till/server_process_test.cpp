@@ -25,6 +25,16 @@ protected:
         Context context;
         std::optional<os::FileLock> claim;
     };
+    /// A till started at a workstation that holds its branch's number range in a transaction, as one that is drawing
+    /// a number.
+    struct HoldingTheRange : Started {
+        HoldingTheRange(ServerProcesses& test, const QString& workstation)
+            : Started(test, workstation), transaction(db) {
+            std::ignore = db.from(VTIPSUC).forUpdate().all();
+        }
+
+        db::Transaction transaction;
+    };
 };
 
 // A till whose machine stopped dead inside a transaction leaves its server's process holding the branch's number
@@ -34,9 +44,7 @@ TEST_F(ServerProcesses, ATillThatStartsAgainEndsTheProcessThatItLeft) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server keeps a process for each connection";
     ChildProcess left([&](const Channel& test) {
-        Started started(*this, "CAJA1");
-        const db::Transaction transaction(started.db);
-        std::ignore = started.db.from(VTIPSUC).forUpdate().all();
+        HoldingTheRange started(*this, "CAJA1");
         started.claim.reset(); // the machine's own locks go with it, while the server still keeps its connection
         test.send(QString::number(::getpid()));
         test.receive(); // stopped, until it is killed
@@ -72,9 +80,7 @@ TEST_F(ServerProcesses, ASecondTillOfTheSameWorkstationLeavesTheLiveOnesProcessA
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server keeps a process for each connection";
     ChildProcess first([&](const Channel& test) {
-        Started started(*this, "CAJA1");
-        const db::Transaction transaction(started.db);
-        std::ignore = started.db.from(VTIPSUC).forUpdate().all();
+        HoldingTheRange started(*this, "CAJA1");
         test.send(started.claim ? "claimed" : "unclaimed");
         test.receive();
         try {
