@@ -19,19 +19,8 @@ constexpr auto statementTimedOut = "57014";
 
 constexpr std::string_view startedMicroseconds = "(extract(epoch FROM backend_start) * 1000000)::bigint";
 
-/// Braces keep a ";" in a value from starting another attribute.
-QString braced(QString value) {
-    static const QRegularExpression special("[;{}= ]");
-    return value.contains(special) ? u'{' + value.replace(u'}', "}}") + u'}' : value;
-}
-
 QString connectionString(const Source& source) {
-    QString text = source.name.contains(u'=') ? source.name : "DSN=" + braced(source.name);
-    if (!source.user.isEmpty())
-        text += ";UID=" + braced(source.user);
-    if (!source.password.isEmpty())
-        text += ";PWD=" + braced(source.password);
-    return text;
+    return source.odbcConnection(source.user, source.password);
 }
 
 /// Drivers quote the server, the user and more in their messages, so we say it in words of our own.
@@ -93,11 +82,16 @@ public:
         return true;
     }
 
-    bool isSuperuser() override {
+    ServerPowers serverPowers() override {
         if (dialect_ != Dialect::PostgreSql)
-            return false;
-        constexpr std::array oneText{Kind::Text};
-        return prepare("SELECT current_setting('is_superuser')")->read({}, oneText).at(0).at(0).text() == "on";
+            return {};
+        constexpr std::array twoIntegers{Kind::Integer, Kind::Integer};
+        const std::vector<Value> powers =
+            prepare("SELECT (current_setting('is_superuser') = 'on')::int, rolcreaterole::int FROM pg_roles "
+                    "WHERE rolname = session_user")
+                ->read({}, twoIntegers)
+                .at(0);
+        return {.superuser = powers.at(0).number() != 0, .createsRoles = powers.at(1).number() != 0};
     }
 
     void begin(Locks, Durability) override { setAutoCommit(false); }

@@ -143,11 +143,6 @@ END $$)")
             .arg(role));
 }
 
-/// Braced, so that nothing in it starts another attribute of a connection string.
-QString braced(const QString& value) {
-    return '{' + QString(value).replace(u'}', "}}") + '}';
-}
-
 } // namespace
 
 void prepareTheRole(const Run& run, std::span<const ColumnName> columns, const QString& password) {
@@ -161,13 +156,8 @@ void prepareTheRole(const Run& run, std::span<const ColumnName> columns, const Q
 }
 
 QString roleConnection(const Source& source) {
-    // The user and the password of a connection string, their values braced or not.
-    static const QRegularExpression credentials(R"((^|;)\s*(UID|PWD)\s*=\s*(\{([^}]|\}\})*\}|[^;]*))",
-                                                QRegularExpression::CaseInsensitiveOption);
-    QString place = source.name.contains(u'=') ? source.name : "DSN=" + braced(source.name);
-    place.remove(credentials);
-    return place + ";UID=" + role +
-           (source.consolePassword.isEmpty() ? QString() : ";PWD=" + braced(source.consolePassword));
+    // With no password of its own, the role is let in by the server's rules for its machine, if at all.
+    return source.odbcConnection(role, source.consolePassword);
 }
 
 std::optional<Call> callOf(const QString& statement, std::chrono::milliseconds limit) {

@@ -1,5 +1,7 @@
 #include "ground/db/source.hpp"
 
+#include <QRegularExpression>
+
 namespace db {
 
 namespace {
@@ -21,6 +23,37 @@ Source Source::from(const Settings& settings, const QString& defaultName) {
     source.keepalive = seconds(settings, "dbkeepalive", defaultKeepalive);
     source.idleInTransaction = seconds(settings, "dbidleintransaction", defaultIdleInTransaction);
     return source;
+}
+
+QString Source::odbcConnection(const QString& asUser, const QString& withPassword) const {
+    // A driver takes a data source's name only as it stands: in braces it is another name, and then none.
+    QString text = name.contains(u'=') ? name : "DSN=" + name;
+    // Another user replaces the string's, and its password with it: the user's and the password given, braced or not.
+    static const QRegularExpression credentials(R"((^|;)\s*(UID|PWD)\s*=\s*(\{([^}]|\}\})*\}|[^;]*))",
+                                                QRegularExpression::CaseInsensitiveOption);
+    // Braces keep a ";" in a value from starting another attribute. A driver may take them for part of a plain value,
+    // as PostgreSQL's does of a user's name, so a value that needs none has none.
+    const auto braced = [](QString value) {
+        static const QRegularExpression special("[;{}= ]");
+        return value.contains(special) ? u'{' + value.replace(u'}', "}}") + u'}' : value;
+    };
+    if (!asUser.isEmpty())
+        text.remove(credentials).append(";UID=" + braced(asUser));
+    if (!withPassword.isEmpty())
+        text += ";PWD=" + braced(withPassword);
+    return text;
+}
+
+QString Source::settingsLines() const {
+    QString lines = "datasource=" + name + '\n';
+    const auto line = [&lines](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            lines += QString(key) + '=' + value + '\n';
+    };
+    line("dbuser", user);
+    line("dbpassword", password);
+    line("dbconsolepassword", consolePassword);
+    return lines;
 }
 
 bool Source::isFile() const {

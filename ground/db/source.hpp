@@ -42,6 +42,13 @@ struct Source {
     static Source from(const Settings& settings, const QString& defaultName);
 
     [[nodiscard]] bool isFile() const;
+
+    /// The lines of a settings file from which from() reads this source back, the secrets included.
+    [[nodiscard]] QString settingsLines() const;
+
+    /// What an ODBC driver is given to connect as `asUser` with `withPassword`: the data source of that name, or the
+    /// connection string that the name is, whose own user and password another user replaces.
+    [[nodiscard]] QString odbcConnection(const QString& asUser, const QString& withPassword) const;
 };
 
 } // namespace db

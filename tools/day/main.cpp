@@ -112,7 +112,7 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     const tools::ScratchDatabase shop(engine);
     const day::Outcome outcome = day::live(plan, shop, say);
 
-    const audit::PlainSql sql = audit::connect(shop.source().name);
+    const audit::PlainSql sql = audit::connect(shop.source().name, shop.source().user, shop.source().password);
     if (engine == tools::Engine::Sqlite)
         audit::copyFile(shop.source().name, out.absoluteFilePath("shop.db"));
     tellBlows(outcome, engine, timer.elapsed() / 1000);

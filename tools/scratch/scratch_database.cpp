@@ -4,8 +4,7 @@
 #include "schema/all_tables.hpp"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QUuid>
+#include <QScopeGuard>
 
 namespace tools {
 namespace {
@@ -25,39 +24,64 @@ void createSqliteFile(const QString& path) {
     }
 }
 
-db::Source onServer(const QString& database) {
-    const QString server = qEnvironmentVariable("SCRATCH_POSTGRES");
-    if (server.isEmpty())
-        throw std::runtime_error("SCRATCH_POSTGRES is not set: run this through ./dev");
-    db::Source source{server + ";Database=" + database};
-    // The SQL console's role logs in with the password of the run, which the server lives as long as.
-    static const QRegularExpression password("(^|;)PWD=([^;]*)");
-    source.consolePassword = password.match(server).captured(2);
+QString variable(const char* name) {
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty())
+        throw std::runtime_error(std::string(name) + " is not set: run this through ./dev");
+    return value;
+}
+
+/// The harness's own superuser, which makes and empties the databases that the tests are given.
+db::Source asHarness(const QString& database) {
+    return {variable("SCRATCH_POSTGRES") + ";Database=" + database};
+}
+
+/// The shop's user, who owns the shop's tables and is neither a superuser nor may make roles.
+db::Source asShop(db::Source source) {
+    source.user = variable("SCRATCH_POSTGRES_USER");
+    source.password = variable("SCRATCH_POSTGRES_PASSWORD");
+    source.consolePassword = variable("SCRATCH_POSTGRES_CONSOLE");
     return source;
 }
 
-/// Creating a database takes a tenth of a second and emptying one a few milliseconds, so they are used again.
-QStringList& idleServerDatabases() {
-    static QStringList names;
-    return names;
+/// The data sources that ./dev names, each of a database of its own name: "tienda:400" is tienda1 to tienda400.
+struct DataSources {
+    QString prefix;
+    int count = 0;
+};
+
+DataSources dataSources() {
+    const QStringList parts = variable("SCRATCH_POSTGRES_SOURCES").split(':');
+    return {parts.value(0), parts.value(1).toInt()};
 }
 
-QString createServerDatabase() {
-    db::Database server(onServer("postgres"));
+/// Holds, for as long as the process lives, a lock on each data source that one of its databases uses, so that no two
+/// processes are given the same.
+db::Database& claims() {
+    static db::Database server(asHarness("postgres"));
+    return server;
+}
+
+constexpr int claimClass = 7246; // any number that no program locks with
+
+/// Creating a database takes a tenth of a second and emptying one a few milliseconds, so they are used again. The
+/// template is made once, its tables the shop's user's, as a shop makes them.
+void createServerDatabase(const QString& name) {
+    db::Database& server = claims();
     server.execSQL("SELECT pg_advisory_lock(1)"); // one process makes the template; none copies it meanwhile
+    const auto unlock = qScopeGuard([&server] { server.execSQL("SELECT pg_advisory_unlock(1)"); });
+    const QString owner = variable("SCRATCH_POSTGRES_USER");
     if (server.execSQL("SELECT 1 FROM pg_database WHERE datname = 'empty_shop'").rows.empty()) {
-        server.execSQL("CREATE DATABASE empty_shop");
-        db::Database emptyShop(onServer("empty_shop"));
+        server.execSQL("CREATE DATABASE empty_shop OWNER " + owner);
+        db::Database emptyShop(asShop(asHarness("empty_shop")));
         db::createTables(emptyShop, schema::allTables());
     }
-    const QString name = "shop_" + QUuid::createUuid().toString(QUuid::Id128);
-    server.execSQL("CREATE DATABASE " + name + " TEMPLATE empty_shop STRATEGY file_copy");
-    return name;
+    server.execSQL("CREATE DATABASE " + name + " OWNER " + owner + " TEMPLATE empty_shop STRATEGY file_copy");
 }
 
 /// False when tables were added or dropped, and the database cannot serve again.
 bool emptied(const QString& name) {
-    db::Database database(onServer(name));
+    db::Database database(asHarness(name));
     const db::RawResult tables = database.execSQL("SELECT relname, pg_relation_size(oid) FROM pg_class "
                                                   "WHERE relkind = 'r' AND relnamespace = 'public'::regnamespace");
     if (tables.rows.size() != schema::allTables().size())
@@ -71,12 +95,24 @@ bool emptied(const QString& name) {
     return true;
 }
 
-QString takeServerDatabase() {
-    while (!idleServerDatabases().isEmpty()) {
-        if (const QString name = idleServerDatabases().takeLast(); emptied(name))
-            return name;
+/// The number of a data source that no other process uses, its database empty and with the whole schema.
+int takeServerDatabase() {
+    const DataSources sources = dataSources();
+    db::Database& server = claims();
+    for (int number = 1; number <= sources.count; ++number) {
+        const QString claim = QString("SELECT pg_try_advisory_lock(%1, %2)::int").arg(claimClass).arg(number);
+        if (server.execSQL(claim).rows.at(0).at(0).number() != 1)
+            continue;
+        const QString name = sources.prefix + QString::number(number);
+        if (server.execSQL("SELECT 1 FROM pg_database WHERE datname = '" + name + "'").rows.empty()) {
+            createServerDatabase(name);
+        } else if (!emptied(name)) {
+            server.execSQL("DROP DATABASE " + name + " WITH (FORCE)");
+            createServerDatabase(name);
+        }
+        return number;
     }
-    return createServerDatabase();
+    throw std::runtime_error("every data source that ./dev named is taken");
 }
 
 } // namespace
@@ -90,14 +126,18 @@ ScratchDatabase::ScratchDatabase(Engine engine) {
         source_.name = path("shop.db");
         createSqliteFile(source_.name);
     } else {
-        serverDatabase_ = takeServerDatabase();
-        source_ = onServer(serverDatabase_);
+        dataSource_ = takeServerDatabase();
+        source_ = asShop({dataSources().prefix + QString::number(dataSource_)});
     }
 }
 
 ScratchDatabase::~ScratchDatabase() {
-    if (!serverDatabase_.isEmpty())
-        idleServerDatabases() += serverDatabase_;
+    if (dataSource_ > 0)
+        claims().execSQL(QString("SELECT pg_advisory_unlock(%1, %2)").arg(claimClass).arg(dataSource_));
+}
+
+db::Source ScratchDatabase::harnessSource() const {
+    return dataSource_ > 0 ? asHarness(dataSources().prefix + QString::number(dataSource_)) : source_;
 }
 
 } // namespace tools

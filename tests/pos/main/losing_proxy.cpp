@@ -1,6 +1,6 @@
 #include "tests/pos/main/losing_proxy.hpp"
 
-#include <QRegularExpression>
+#include <QtGlobal>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -128,7 +128,10 @@ void CommitAnswerLosing::relay(int client) {
 }
 
 QString onPort(const QString& source, int port) {
-    QString moved = source;
-    moved.replace(QRegularExpression("Port=\\d+"), QString("Port=%1").arg(port));
-    return moved;
+    // A connection string's attributes override those of its data source.
+    return QString("DSN=%1;Port=%2").arg(source).arg(port);
+}
+
+int serverPort() {
+    return qEnvironmentVariable("SCRATCH_POSTGRES").section("Port=", 1).section(';', 0, 0).toInt();
 }

@@ -45,5 +45,8 @@ private:
     std::vector<std::thread> relays_;
 };
 
-/// The connection string `source` with its port replaced.
+/// The data source `source` reached on another port.
 QString onPort(const QString& source, int port);
+
+/// The port of the server that ./dev started.
+int serverPort();

@@ -31,7 +31,7 @@ TEST_F(RealProgram, GoesFromItsStartToTheSupervisorMenuAndOutAgainOnKeysThatDoNo
     shop.menu(supervisorMenu, "Principal").option("Otra", "").option("Elegida", "ninguno").openTo(staff::supervisor);
     QFile file(scratch.path("caja.ini"));
     ASSERT_TRUE(file.open(QFile::WriteOnly));
-    file.write(("workstation=CAJA1\ndatasource=" + scratch.source().name + '\n').toUtf8());
+    file.write(("workstation=CAJA1\n" + scratch.settingsLines()).toUtf8());
     file.close();
 
     const Display display;

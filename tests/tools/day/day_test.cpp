@@ -40,7 +40,7 @@ struct ShortDay : testing::Test {
 
     static inline std::unique_ptr<tools::ScratchDatabase> shop;
     static inline day::Outcome outcome;
-    audit::PlainSql sql = audit::connect(shop->source().name);
+    audit::PlainSql sql = audit::connect(shop->source().name, shop->source().user, shop->source().password);
 };
 
 TEST_F(ShortDay, SurvivesItsKillsAndPassesTheAudit) {

@@ -26,7 +26,7 @@ void start(benchmark::State& state, tools::Engine engine) {
     const LargeShop& shop = LargeShop::shared(engine);
     const QString settingsFile = shop.scratch.path("kavpos.ini");
     // The till's own files lie beside the shop, as the bench's other tills keep theirs, not in the folder it runs in.
-    const QStringList settings{"datasource=" + shop.scratch.source().name, QString("workstation=") + LargeShop::till,
+    const QStringList settings{shop.scratch.settingsLines().trimmed(), QString("workstation=") + LargeShop::till,
                                "scanner=TECLADO", "ProdCobr=" + QString::number(seed::collectionProduct),
                                "statefolder=" + shop.scratch.path()};
     os::writeWholeFile(settingsFile, settings.join('\n').toUtf8());

@@ -98,8 +98,10 @@ PlainSql connectToServer(const QString& connectionString) {
 
 } // namespace
 
-PlainSql connect(const QString& source) {
-    return source.endsWith(".db") ? connectToFile(source) : connectToServer(source);
+PlainSql connect(const QString& source, const QString& user, const QString& password) {
+    if (source.endsWith(".db"))
+        return connectToFile(source);
+    return connectToServer(QString("DSN=%1;UID=%2;PWD={%3}").arg(source, user, password));
 }
 
 void copyFile(const QString& from, const QString& to) {

@@ -288,8 +288,7 @@ TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
 }
 
 TEST_F(Tools, TheConsoleStillReadsAndWritesEverythingElse) {
-    if (db.dialect() == db::Dialect::PostgreSql) { // the role as the console of the last version left it
-        db.execSQL("DO $$ BEGIN CREATE ROLE consola_sql NOLOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    if (db.dialect() == db::Dialect::PostgreSql) { // the role's rights as the console of the last version left them
         db.execSQL("REVOKE ALL ON sucu FROM consola_sql");
         db.execSQL("GRANT SELECT ON sucu TO consola_sql");
     }
@@ -324,9 +323,11 @@ TEST_F(Tools, ASelectThatWouldStoreItsRowsIsRefusedAndShowsNothingOfTheRunBefore
     cashier.sees("Consulta de SQL").press(ctrl(character('A')));
     cashier.types("CREATE TABLE copia AS SELECT UsuaNom FROM USUARI").press(F5).sees("Consulta de SQL").press(Esc);
     cashier.isDone();
-    // Made as the console's role, in its schema.
-    EXPECT_EQ(db.execSQL("SELECT COUNT(*) FROM consola_sql.copia").rows.at(0).at(0).number(), 3);
-    EXPECT_EQ(db.execSQL("SELECT tableowner FROM pg_tables WHERE tablename = 'copia'").rows.at(0).at(0).text(),
+    // Made as the console's role, in its schema, where the program's user cannot read it.
+    EXPECT_THROW(db.execSQL("SELECT COUNT(*) FROM consola_sql.copia"), db::Error);
+    db::Database harness(scratch.harnessSource());
+    EXPECT_EQ(harness.execSQL("SELECT COUNT(*) FROM consola_sql.copia").rows.at(0).at(0).number(), 3);
+    EXPECT_EQ(harness.execSQL("SELECT tableowner FROM pg_tables WHERE tablename = 'copia'").rows.at(0).at(0).text(),
               "consola_sql");
 }
 
