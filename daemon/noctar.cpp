@@ -15,8 +15,6 @@ namespace noctar {
 namespace {
 
 bool serve(Context& context) {
-    // A shop's database keeps the tables that an earlier version made; what the posting searches by is added once.
-    schema::upgrade(context.db);
     backoffice::offerGridExport(context);
     const RunMode mode = RunMode::from(qEnvironmentVariable("DAEMON"), qEnvironmentVariable("TIMESTART"));
     return runInWindow(context, mode, backOffice(context), program::terminationAsked);

@@ -340,8 +340,8 @@ public:
         serverProcess_ = driver_->serverProcess();
         return withheld;
     }
-    bool isSuperuser() override {
-        return calls_->run([driver = driver_.get()] { return driver->isSuperuser(); });
+    ServerPowers serverPowers() override {
+        return calls_->run([driver = driver_.get()] { return driver->serverPowers(); });
     }
 
 private:

@@ -5,17 +5,6 @@
 namespace db {
 namespace {
 
-/// A column as the database's catalogue describes it.
-struct Described {
-    QString type;      ///< lower case
-    int length = 0;    ///< of a text, 0 where unbounded
-    int precision = 0; ///< of a number, 0 where unbounded
-    int scale = 0;
-};
-
-/// Table and column, each in lower case, as SQL Server and SQLite ignore their case and PostgreSQL writes them so.
-using Catalogue = std::map<QString, std::map<QString, Described>>;
-
 QString catalogueStatement(Dialect dialect) {
     switch (dialect) {
     case Dialect::Sqlite:
@@ -41,6 +30,8 @@ QString catalogueStatement(Dialect dialect) {
            "FROM INFORMATION_SCHEMA.COLUMNS";
 }
 
+} // namespace
+
 Catalogue readCatalogue(Database& database) {
     Catalogue catalogue;
     for (const std::vector<Value>& row : database.execSQL(catalogueStatement(database.dialect())).rows) {
@@ -52,6 +43,8 @@ Catalogue readCatalogue(Database& database) {
     }
     return catalogue;
 }
+
+namespace {
 
 /// SQLite keeps whatever a column is given, as the affinity of its declared type makes it.
 enum class Affinity { Integer, Text, Blob, Real, Numeric };

@@ -2,7 +2,23 @@
 
 #include "ground/db/database.hpp"
 
+#include <map>
+
 namespace db {
+
+/// A column as the database's catalogue describes it.
+struct Described {
+    QString type;      ///< lower case
+    int length = 0;    ///< of a text, 0 where unbounded
+    int precision = 0; ///< of a number, 0 where unbounded
+    int scale = 0;
+};
+
+/// Table and column, each in lower case, as SQL Server and SQLite ignore their case and PostgreSQL writes them so.
+using Catalogue = std::map<QString, std::map<QString, Described>>;
+
+/// Every column of the database's tables, read in one statement from its own catalogue.
+Catalogue readCatalogue(Database& database);
 
 /// What the database lacks of the tables as declared, a line for each in Spanish: a table or a column that it does not
 /// have, and a column whose type cannot hold what its declaration says. Empty when it has all of them. Read in one

@@ -257,8 +257,8 @@ bool Database::withhold(std::vector<ColumnName> columns) {
     return true;
 }
 
-bool Database::isSuperuser() {
-    return session_->isSuperuser();
+ServerPowers Database::serverPowers() {
+    return session_->serverPowers();
 }
 
 void Database::reconnect() {

@@ -84,6 +84,14 @@ struct ServerProcess {
     bool operator==(const ServerProcess&) const = default;
 };
 
+/// What a user may do on a server beyond the tables that it owns.
+struct ServerPowers {
+    bool superuser = false;    ///< anything, every file of the server included
+    bool createsRoles = false; ///< make roles, and so give itself any role's rights
+
+    bool operator==(const ServerPowers&) const = default;
+};
+
 /// An advisory lock on a name. It stops no reader or writer, only others who ask for the same name, and it ends with
 /// this object or with the process.
 class Reservation {
@@ -232,9 +240,9 @@ public:
     /// db::Error when it is missing, cannot log in or could become another role. False, with nothing changed, on SQL
     /// Server. Before anything else runs on the connection.
     bool withhold(std::vector<ColumnName> columns);
-    /// Whether the connection's user may do anything on the server: the programs' user should not, or a statement that
-    /// went around the console's role would run with every right.
-    [[nodiscard]] bool isSuperuser();
+    /// What the connection's user may do on the server beyond the shop's tables: the programs' user should do none of
+    /// it, or a statement that went around the console's role would run with those rights.
+    [[nodiscard]] ServerPowers serverPowers();
     /// Puts a new connection in the place of this one, which was lost (ConnectionLost): from now on every statement
     /// goes there, introduced and watched as before. What the lost one held went with it, its reservations included:
     /// should the server still serve it, as one that stopped answering does, it is ended first, so that what it sent

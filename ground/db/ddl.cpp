@@ -1,5 +1,6 @@
 #include "ground/db/ddl.hpp"
 
+#include "ground/db/catalogue.hpp"
 #include "ground/db/sql.hpp"
 
 #include <map>
@@ -149,21 +150,6 @@ std::set<QString> indexNames(Database& database) {
     return names;
 }
 
-/// The declared precision and scale of the numbers of a database, by table and column in lower case.
-std::map<std::pair<QString, QString>, std::pair<int, int>> numberSizes(Database& database) {
-    std::map<std::pair<QString, QString>, std::pair<int, int>> sizes;
-    for (const std::vector<Value>& row :
-         database
-             .execSQL(
-                 "SELECT table_name, column_name, numeric_precision, numeric_scale FROM information_schema.columns "
-                 "WHERE table_schema = current_schema() AND data_type = 'numeric'")
-             .rows) {
-        sizes[{row.at(0).text().trimmed().toLower(), row.at(1).text().trimmed().toLower()}] = {
-            row.at(2).text().toInt(), row.at(3).text().toInt()};
-    }
-    return sizes;
-}
-
 void runAllOrNone(Database& database, const QStringList& statements) {
     if (statements.isEmpty())
         return;
@@ -189,11 +175,11 @@ QStringList ddl(Dialect dialect, std::span<const Table* const> tables) {
     return statements;
 }
 
-void addMissingIndexes(Database& database, std::span<const Table* const> tables) {
-    // SQL Server's tables are the other programs', which keep their indexes as they made them.
-    if (database.dialect() == Dialect::SqlServer)
-        return;
-    // Looked up first, as creating one that is there already would still lock its table against writes.
+namespace {
+
+/// The indexes that the tables declare and the database lacks. Looked up first, as creating one that is there already
+/// would still lock its table against writes.
+QStringList missingIndexes(Database& database, std::span<const Table* const> tables) {
     const std::set<QString> present = indexNames(database);
     QStringList missing;
     for (const Table* table : tables) {
@@ -204,25 +190,24 @@ void addMissingIndexes(Database& database, std::span<const Table* const> tables)
             }
         }
     }
-    runAllOrNone(database, missing);
+    return missing;
 }
 
-void widenNumbers(Database& database, std::span<const Table* const> tables) {
-    // SQLite keeps numbers as text of any length, and SQL Server's tables are the other programs'.
-    if (database.dialect() != Dialect::PostgreSql)
-        return;
-    const auto present = numberSizes(database);
+/// The numbers whose declared scale or precision grew since the database was made, as its catalogue describes them.
+QStringList narrowNumbers(Database& database, std::span<const Table* const> tables) {
+    const Catalogue catalogue = readCatalogue(database);
     QStringList widened;
     for (const Table* table : tables) {
         for (const char* part : partsOf(database.dialect(), *table)) {
+            const auto columns = catalogue.find(QString(part).toLower());
+            if (columns == catalogue.end())
+                continue;
             for (const Column* column : table->columns()) {
-                if (column->kind() != Kind::Number)
+                const auto found = columns->second.find(QString(column->name()).toLower());
+                if (column->kind() != Kind::Number || found == columns->second.end() || found->second.precision == 0)
                     continue;
-                const auto found = present.find({QString(part).toLower(), QString(column->name()).toLower()});
-                if (found == present.end())
-                    continue;
-                const auto [precision, scale] = found->second;
-                if (scale <= column->scale() && (scale < column->scale() || precision < column->width())) {
+                const Described& now = found->second;
+                if (now.scale <= column->scale() && (now.scale < column->scale() || now.precision < column->width())) {
                     widened += QString("ALTER TABLE %1 ALTER COLUMN %2 TYPE numeric(%3, %4)")
                                    .arg(name(database.dialect(), part), name(database.dialect(), column->name()))
                                    .arg(column->width())
@@ -231,10 +216,10 @@ void widenNumbers(Database& database, std::span<const Table* const> tables) {
             }
         }
     }
-    runAllOrNone(database, widened);
+    return widened;
 }
 
-void addMissingRecentParts(Database& database, std::span<const Table* const> tables) {
+QStringList missingRecentParts(Database& database, std::span<const Table* const> tables) {
     const QStringList present = database.tableNames();
     QStringList missing;
     for (const Table* table : tables) {
@@ -242,7 +227,34 @@ void addMissingRecentParts(Database& database, std::span<const Table* const> tab
         if (recent && !present.contains(QString(recent), Qt::CaseInsensitive))
             missing << createTable(database.dialect(), *table, recent) << keyAcrossParts(database.dialect(), *table);
     }
-    runAllOrNone(database, missing);
+    return missing;
+}
+
+} // namespace
+
+Upgrade upgradeOf(Database& database, std::span<const Table* const> tables) {
+    Upgrade upgrade;
+    // SQLite keeps numbers as text of any length; SQL Server's tables are the other programs', which keep their
+    // indexes and types as they made them.
+    if (database.dialect() == Dialect::PostgreSql)
+        upgrade.tables += narrowNumbers(database, tables);
+    upgrade.tables += missingRecentParts(database, tables);
+    if (database.dialect() != Dialect::SqlServer)
+        upgrade.indexes = missingIndexes(database, tables);
+    return upgrade;
+}
+
+qsizetype upgrade(Database& database, std::span<const Table* const> tables, std::chrono::milliseconds patience) {
+    // Every statement locks its table against everyone until the commit: one that a program is using is not waited
+    // for long.
+    Transaction transaction(database, Locks::GiveUp);
+    if (database.dialect() == Dialect::PostgreSql)
+        database.execSQL(QString("SET LOCAL lock_timeout = %1").arg(patience.count()));
+    const Upgrade needed = upgradeOf(database, tables);
+    for (const QString& statement : needed.tables + needed.indexes)
+        database.execSQL(statement);
+    transaction.commit();
+    return needed.tables.size() + needed.indexes.size();
 }
 
 void createTables(Database& database, std::span<const Table* const> tables) {

@@ -10,17 +10,24 @@ QStringList ddl(Dialect dialect, std::span<const Table* const> tables);
 /// Runs them, all or none.
 void createTables(Database& database, std::span<const Table* const> tables);
 
-/// Creates the recent parts that the tables declare (sql::recentPart()) and a database made before them lacks, empty,
-/// all or none; addMissingIndexes() then gives them their indexes.
-void addMissingRecentParts(Database& database, std::span<const Table* const> tables);
+/// What a database that an earlier version made lacks of the tables as declared now, as the statements that give it:
+/// the numbers whose scale or precision grew (widened where they stand, every value keeping its decimals), the recent
+/// parts (sql::recentPart()) and the indexes declared since. An index is known by a name that follows from its place
+/// among its table's, so a table's new index is declared after the others.
+struct Upgrade {
+    QStringList tables;  ///< what changes a table: without it, a program may not find what it reads
+    QStringList indexes; ///< what a program only runs slower without
 
-/// Creates the indexes that the tables declare and a database made before them lacks, all or none. An index is known
-/// by a name that follows from its place among its table's, so a table's new index is declared after the others.
-void addMissingIndexes(Database& database, std::span<const Table* const> tables);
+    [[nodiscard]] bool isEmpty() const { return tables.isEmpty() && indexes.isEmpty(); }
+};
 
-/// Gives the numbers of a database that an earlier version made the precision and scale that the tables declare now,
-/// where their scale or precision grew: every value keeps its decimals, and the server refuses the change, all of it,
-/// should a value have more whole digits than the new precision leaves.
-void widenNumbers(Database& database, std::span<const Table* const> tables);
+/// Empty when the tables are as declared: reading it changes nothing.
+Upgrade upgradeOf(Database& database, std::span<const Table* const> tables);
+
+/// Runs the upgrade, all or none, and gives the number of statements run. Each statement locks its table against
+/// every program until the commit, so it is meant for a technician with the programs stopped: a table that one is
+/// using is waited for `patience` at most, and then the whole upgrade is refused with the server's lock time-out. The
+/// server refuses it too, all of it, should a number have more whole digits than its new precision leaves.
+qsizetype upgrade(Database& database, std::span<const Table* const> tables, std::chrono::milliseconds patience);
 
 } // namespace db

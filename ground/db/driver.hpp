@@ -78,8 +78,8 @@ public:
     virtual bool withhold(std::span<const ColumnName> /*columns*/, std::chrono::milliseconds /*limit*/) {
         return false;
     }
-    /// Whether the connection's user may do anything on the server, its rights and the role's included.
-    [[nodiscard]] virtual bool isSuperuser() { return false; }
+    /// Of the connection's user, its roles' included.
+    [[nodiscard]] virtual ServerPowers serverPowers() { return {}; }
 };
 
 std::unique_ptr<Driver> openSqlite(const Source& source, Database::Opening opening);

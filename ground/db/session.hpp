@@ -78,7 +78,7 @@ public:
     bool withhold(std::span<const ColumnName> columns, std::chrono::milliseconds limit) {
         return driver_->withhold(columns, limit);
     }
-    [[nodiscard]] bool isSuperuser() { return driver_->isSuperuser(); }
+    [[nodiscard]] ServerPowers serverPowers() { return driver_->serverPowers(); }
     [[nodiscard]] bool watchesWaits() const { return patience_ != nullptr; }
     /// The open transaction is one that transact() can start again.
     void letRestart() { restarts_ = true; }

@@ -3,6 +3,7 @@
 #include "ground/core/text.hpp"
 #include "ground/db/catalogue.hpp"
 #include "ground/db/database.hpp"
+#include "ground/db/ddl.hpp"
 #include "ground/report/output/workstation_printer.hpp"
 
 #include <QApplication>
@@ -30,6 +31,9 @@ int signalPipe[2] = {-1, -1};
 /// What a program that the system asked to end is given to end by itself, before it is ended where it stands: a
 /// statement to a server that hangs may never return.
 constexpr std::chrono::milliseconds endingGrace{1500};
+
+/// Above what the programs say for a few seconds on the strip.
+constexpr int lastingWarning = 5;
 
 /// What a failed transaction leaves, unless the work that it stopped says more.
 const QString takenBack = QStringLiteral("Lo que estaba a medio guardar se deshizo.");
@@ -100,25 +104,67 @@ void reportFatal(ui::Desk& desk, const QString& text, bool unattended) {
     desk.show(message);
 }
 
-/// Names what the database lacks, a dozen lines at most, or is empty when it has everything.
-QString whatIsLacking(db::Database& database, std::span<const db::Table* const> tables) {
+/// What a technician runs, with every program stopped, to bring the tables of an earlier version up to today's.
+const QString upgradeAdvice = QStringLiteral(
+    "Con las cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de configuración del programa, "
+    "por ejemplo: setup upgrade kavpos.ini");
+
+/// A dozen lines at most.
+QString listed(QStringList lines) {
     constexpr qsizetype shownAtMost = 12;
-    QStringList lines = db::lacking(database, tables);
-    if (lines.isEmpty())
-        return {};
     if (lines.size() > shownAtMost) {
         const qsizetype more = lines.size() - shownAtMost;
         lines.resize(shownAtMost);
         lines += QString("y %1 más").arg(more);
     }
-    return "La base de datos no tiene lo que el programa necesita:\n\n" + lines.join('\n');
+    return lines.join('\n');
 }
 
-/// Whatever went around the SQL console's role would run with every right on the server, its files included.
-void warnOfSuperuser(ui::Desk& desk) {
-    const QString warning = "El usuario de la base de datos (dbuser) es superusuario del servidor: no debería serlo";
+/// Names what the database lacks, or is empty when it has everything. A start changes no table: what an earlier
+/// version made is brought up to date by a technician, whom the text tells what to run.
+QString whatIsLacking(db::Database& database, const db::Upgrade& upgrade, std::span<const db::Table* const> tables) {
+    const QStringList lines = db::lacking(database, tables);
+    if (lines.isEmpty() && upgrade.tables.isEmpty())
+        return {};
+    QString text = lines.isEmpty() ? QString("La base de datos es de una versión anterior del programa.")
+                                   : "La base de datos no tiene lo que el programa necesita:\n\n" + listed(lines);
+    if (!upgrade.tables.isEmpty())
+        text += "\n\n" + upgradeAdvice;
+    return text;
+}
+
+/// Without the indexes declared since its version the database answers all the same, only slower.
+void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade) {
+    if (upgrade.indexes.isEmpty())
+        return;
+    const qsizetype missing = upgrade.indexes.size();
+    const QString warning = (missing == 1 ? QString("A la base de datos le falta un índice de esta versión, sin el que "
+                                                    "responde más lento. ")
+                                          : QString("A la base de datos le faltan %1 índices de esta versión, sin los "
+                                                    "que responde más lento. ")
+                                                .arg(missing)) +
+                            upgradeAdvice;
     std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
     desk.notify(warning);
+}
+
+/// Whatever went around the SQL console's role would run with the user's rights: every file of the server's for a
+/// superuser, any role's for one that makes roles. The warning stays until it is read: in a box where somebody works
+/// at the program, on the strip for as long as it runs where nobody does.
+void warnOfPowers(ui::Desk& desk, const db::ServerPowers& powers, bool unattended) {
+    QStringList warnings;
+    if (powers.superuser)
+        warnings += "El usuario de la base de datos (dbuser) es superusuario del servidor: no debería serlo.";
+    if (powers.createsRoles)
+        warnings += "El usuario de la base de datos (dbuser) puede crear roles (CREATEROLE): no debería poder.";
+    if (warnings.isEmpty())
+        return;
+    const QString warning = warnings.join(' ');
+    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
+    if (unattended)
+        desk.showOnStrip(warning, 0, lastingWarning);
+    else
+        desk.showWhenIdle({warning, {}, Message::Tone::Warning});
 }
 
 bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
@@ -127,10 +173,11 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
         desk.warn(malformed.join('\n'));
     desk.showStatus("Conectando con el servidor...");
     db::Database database(db::Source::from(settings, definition.dataSource));
-    const QString lacking = whatIsLacking(database, definition.tables);
+    const db::Upgrade upgrade = db::upgradeOf(database, definition.tables);
+    const QString lacking = whatIsLacking(database, upgrade, definition.tables);
     desk.showStatus({});
-    if (database.isSuperuser())
-        warnOfSuperuser(desk);
+    warnOfPowers(desk, database.serverPowers(), definition.unattended);
+    warnOfMissingIndexes(desk, upgrade);
     if (!lacking.isEmpty()) {
         reportFatal(desk, lacking, definition.unattended);
         return false;
@@ -161,38 +208,10 @@ std::optional<int> answerOption(const QString& program, const QString& argument,
     return EXIT_SUCCESS;
 }
 
-} // namespace
-
-int run(int argc, char** argv, const Definition& definition) {
-    const QString program = argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1) : definition.name;
-    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (const std::optional<int> status = answerOption(program, first, definition.usage, std::cout, std::cerr))
-        return *status;
-    const QApplication application(argc, argv);
-    QApplication::setApplicationName(definition.name);
-    QApplication::setApplicationVersion(PRODUCT_VERSION);
-    QTranslator spanish;
-    if (spanish.load("qtbase_es", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&spanish);
-
-    SystemClock clock;
-    ui::Desk desk(clock, definition.name, tillNumbers);
-    if (definition.fullScreen)
-        desk.openFullScreen();
-    else
-        desk.open({1024, 768}, !definition.unattended);
-    std::optional<TerminationWatch> watch;
-    if (definition.unattended)
-        watch.emplace(desk);
-    const bool worked = runAt(desk, definition, QApplication::arguments().value(1));
-    // An end that the system asked for is a good end, whatever it interrupted: a service manager must not take it
-    // for a failure.
-    return worked || terminationAsked() ? EXIT_SUCCESS : EXIT_FAILURE;
-}
-
-bool runAt(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
+/// Shows what ended the program, from the exception in flight. Always false.
+bool reportFailure(ui::Desk& desk, const Definition& definition) {
     try {
-        return connectAndRun(desk, definition, settingsFile);
+        throw;
     } catch (const db::ConnectionError& error) {
         reportFatal(desk, connectionFailed + ("\n\n" + error.text()), definition.unattended);
     } catch (const db::ConnectionLost& lost) {
@@ -228,6 +247,66 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
     }
     return false;
 }
+
+} // namespace
+
+int run(int argc, char** argv, const Definition& definition) {
+    const QString program = argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1) : definition.name;
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (const std::optional<int> status = answerOption(program, first, definition.usage, std::cout, std::cerr))
+        return *status;
+    const QApplication application(argc, argv);
+    QApplication::setApplicationName(definition.name);
+    QApplication::setApplicationVersion(PRODUCT_VERSION);
+    QTranslator spanish;
+    if (spanish.load("qtbase_es", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&spanish);
+
+    SystemClock clock;
+    ui::Desk desk(clock, definition.name, tillNumbers);
+    if (definition.fullScreen)
+        desk.openFullScreen();
+    else
+        desk.open({1024, 768}, !definition.unattended);
+    std::optional<TerminationWatch> watch;
+    if (definition.unattended)
+        watch.emplace(desk);
+    const bool worked = runAt(desk, definition, QApplication::arguments().value(1));
+    // An end that the system asked for is a good end, whatever it interrupted: a service manager must not take it
+    // for a failure.
+    return worked || terminationAsked() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+bool runAt(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
+    // What the server stopped to break a deadlock is taken back whole: a program that nobody watches starts again
+    // from what the database holds, after a pause that lets the other program finish.
+    constexpr Clock::Duration pauseAfterDeadlock = std::chrono::seconds(2);
+    for (;;) {
+        try {
+            return connectAndRun(desk, definition, settingsFile);
+        } catch (const db::Deadlock& deadlock) {
+            if (!definition.unattended) {
+                reportFatal(desk,
+                            QString("Otro programa tomó a la vez las mismas filas, y la base de datos detuvo lo que "
+                                    "este hacía: inicie el programa de nuevo.\n\n%1\n\nPara el técnico: error %2 "
+                                    "de la base de datos\n%3")
+                                .arg(!deadlock.aftermath().isEmpty() ? deadlock.aftermath() : takenBack,
+                                     deadlock.number(), deadlock.text()),
+                            false);
+                return false;
+            }
+            std::cerr << desk.program().toStdString() << ": error " << deadlock.number().toStdString()
+                      << " de la base de datos, un bloqueo mutuo con otro programa: lo que hacía se deshizo, y "
+                         "empieza de nuevo"
+                      << std::endl;
+            if (desk.escapePressedWithin(pauseAfterDeadlock) || terminationAsked())
+                return false;
+        } catch (...) {
+            return reportFailure(desk, definition);
+        }
+    }
+}
+
 
 bool terminationAsked() {
     return terminating != 0;

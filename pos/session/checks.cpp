@@ -53,7 +53,7 @@ void warnOfMissingSetup(Till& till) {
     if (const QString ranges = typesWithoutRange(till, till.branch); !ranges.isEmpty())
         complaints << ranges;
     if (till.options.collectionProduct() == 0)
-        complaints << "No existe Definición de Producto de Cobranza";
+        complaints << "No existe Definición de Producto de Cobranza (configuración ProdCobr)";
     // The preferences reach the settings only at a login, and nobody has logged in yet.
     if (till.options.roundingProduct() == 0 && till.db.findOrBlank(PREFVE, ownRow)[PREFVE.PrefProdDi] == 0)
         complaints << "No existe Definición de Producto de Redondeo";

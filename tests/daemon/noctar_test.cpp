@@ -33,7 +33,7 @@ protected:
         QFile file(scratch.path("noctar.ini"));
         if (!file.open(QFile::WriteOnly))
             throw std::runtime_error("noctar.ini cannot be written");
-        file.write(("workstation=OFICINA2\ndatasource=" + scratch.source().name + '\n').toUtf8());
+        file.write(("workstation=OFICINA2\n" + scratch.settingsLines()).toUtf8());
     }
     ~Noctar() override { clerk.walksAway(); }
 
@@ -140,9 +140,7 @@ TEST(NoctarHelp, ListsItsModulesByGroupAndRefusesWhatItDoesNotKnow) {
 class DemoShopNoctar : public DatabaseTest {
 protected:
     DemoShopNoctar() {
-        const db::Source source = scratch.source();
-        const QString database =
-            "datasource=" + source.name + "\ndbuser=" + source.user + "\ndbpassword=" + source.password + '\n';
+        const QString database = scratch.settingsLines();
         // The demo's own settings, but for the database, which is this test's.
         os::writeWholeFile(folder.filePath("kavpos.ini"), database.toUtf8());
         os::writeWholeFile(folder.filePath("noctar.ini"), (database + "workstation=SERVIDOR\n").toUtf8());
@@ -156,6 +154,37 @@ protected:
     QTemporaryDir folder;
     const Display display;
 };
+
+/// What the database's catalogue says of every table and index of the shop: a change of any definition changes it.
+QStringList definitions(db::Database& db) {
+    const QString statement =
+        db.dialect() == db::Dialect::Sqlite
+            ? "SELECT name || ' ' || COALESCE(sql, '') FROM sqlite_master ORDER BY name"
+            : "SELECT c.relname || ' ' || c.relfilenode || ' ' || c.xmin || ' ' || (SELECT string_agg(a.xmin::text, "
+              "',' ORDER BY a.attnum) FROM pg_attribute AS a WHERE a.attrelid = c.oid) FROM pg_class AS c "
+              "WHERE c.relnamespace = 'public'::regnamespace ORDER BY c.relname";
+    QStringList found;
+    for (const std::vector<Value>& row : db.execSQL(statement).rows)
+        found += row.at(0).text();
+    return found;
+}
+
+// The daemon starts and starts again beside tills that are selling: a start that changed a table would lock it
+// against every till until its commit.
+TEST_F(DemoShopNoctar, StartsAgainAndAgainWithoutChangingATable) {
+    const QStringList before = definitions(db);
+    ASSERT_GT(before.size(), 100);
+    for (int start = 0; start < 2; ++start) {
+        QProcess noctar;
+        noctar.setWorkingDirectory(folder.path());
+        display.start(noctar, {NOCTAR_PROGRAM});
+        ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Demonio"));
+        noctar.terminate();
+        ASSERT_TRUE(noctar.waitForFinished(Display::patienceMs));
+        EXPECT_EQ(noctar.exitCode(), 0) << noctar.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(definitions(db), before);
+}
 
 // Its window offers the back office to the user that it works as, DEMONIO, who holds every form of it in the demo.
 TEST_F(DemoShopNoctar, OffersItsUserTheOficinaMenu) {

@@ -55,9 +55,8 @@ bool isDemo(const seed::Shop& shop) {
     return shop.db().findOrBlank(EMPRES, ownRow)[EMPRES.Ruc_empres] == seed::companyRut;
 }
 
-QString daemonSettings(const QDir& folder) {
-    return "datasource=" + folder.filePath("demo.db") +
-           "\nworkstation=SERVIDOR\npdffolder=" + folder.filePath("impresos") + '\n';
+QString daemonSettings(const QDir& folder, const db::Source& source) {
+    return source.settingsLines() + "workstation=SERVIDOR\npdffolder=" + folder.filePath("impresos") + '\n';
 }
 
 QString tillSettings(const QDir& folder) {

@@ -18,9 +18,10 @@ bool isDemo(const seed::Shop& shop);
 /// Gives the shop what the days since it was last used would have brought: rates, number ranges and orders.
 void bringUpToDate(const seed::Shop& shop);
 
-/// The settings files of a till and of the daemon, for a shop kept in `folder`, where the till keeps its own files too.
+/// The settings files of a till and of the daemon, for a shop kept in `folder`, where the till keeps its own files too:
+/// the till's name the demo's own file there, and the daemon's the database that the till's settings name.
 QString tillSettings(const QDir& folder);
-QString daemonSettings(const QDir& folder);
+QString daemonSettings(const QDir& folder, const db::Source& source);
 
 // The steps of create(), one file each, in the order in which they run.
 void addBranches(const seed::Shop& shop);

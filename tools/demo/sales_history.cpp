@@ -143,12 +143,6 @@ void putTicket(const seed::Shop& shop, const Ticket& ticket, const DocumentKey& 
                          {KPAGO.kOpFiVencF, shop.today()},
                          {KPAGO.kOpFiSucu, ticket.branch}});
     }
-    shop.put(KAUDTO, {{KAUDTO.kAudFecha, shop.today()},
-                      {KAUDTO.kAudHora, stamp.time().addSecs(-40).toString("HH:mm:ss")},
-                      {KAUDTO.UsuaCod, ticket.cashier},
-                      {KAUDTO.LogiWkSt, workstation},
-                      {KAUDTO.KAudSucu, ticket.branch},
-                      {KAUDTO.kAudTexto, QString("Confirma venta %1 %2").arg(key.type).arg(key.number)}});
 }
 
 } // namespace

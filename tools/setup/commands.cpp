@@ -16,6 +16,8 @@ constexpr const char* usage = R"(Usage: setup COMMAND
 
   ddl sqlserver|postgresql|sqlite   prints the statements that create the tables
   create SETTINGS                   creates the tables in the data source of a settings file
+  upgrade SETTINGS                  brings the tables that an earlier version made up to this one's; with every
+                                    till and Noctar stopped, as it locks each table that it changes
   scramble [SETTINGS]               reads a password from the standard input and prints it as it is stored
   demo FOLDER                       creates the demo shop, or brings its rates up to today
 
@@ -35,8 +37,13 @@ Settings readSettings(const QString& path) {
     return settings;
 }
 
+/// As the till reads its settings.
+db::Source tillSource(const Settings& settings) {
+    return db::Source::from(settings, "possql");
+}
+
 db::Database open(const Settings& settings) {
-    return db::Database(db::Source::from(settings, "possql"), db::Database::Opening::CreateFile);
+    return db::Database(tillSource(settings), db::Database::Opening::CreateFile);
 }
 
 void printDdl(const QString& dialect, QTextStream& out) {
@@ -49,9 +56,24 @@ void printDdl(const QString& dialect, QTextStream& out) {
         out << statement << ";\n";
 }
 
-void createTables(const Settings& settings) {
+void createTables(const Settings& settings, QTextStream& out) {
     db::Database database = open(settings);
     db::createTables(database, schema::allTables());
+    out << "Created the " << schema::allTables().size() << " tables of the shop, with their indexes.\n";
+}
+
+void upgradeTables(const Settings& settings, QTextStream& out) {
+    // A program still running holds its tables: it is waited for this long, and then the upgrade is refused whole.
+    constexpr std::chrono::seconds patience{10};
+    db::Database database = open(settings);
+    try {
+        const qsizetype changes = db::upgrade(database, schema::allTables(), patience);
+        out << (changes == 0 ? QString("The tables are as this version declares them: nothing was changed.\n")
+                             : QString("Made %1 changes to the tables, all of them together.\n").arg(changes));
+    } catch (const db::Contention&) {
+        throw Failure("a program is using the tables, and nothing was changed: stop every till and Noctar, and run "
+                      "it again");
+    }
 }
 
 void scramble(const Settings& settings, const Console& console) {
@@ -74,10 +96,11 @@ void writeUnlessPresent(const QString& path, const QString& content) {
 void setUpDemo(const QDir& folder, Clock& clock) {
     folder.mkpath(".");
     writeUnlessPresent(folder.filePath("kavpos.ini"), demo::tillSettings(folder));
-    writeUnlessPresent(folder.filePath("noctar.ini"), demo::daemonSettings(folder));
-
     Settings settings = readSettings(folder.filePath("kavpos.ini"));
-    db::Database database = open(settings);
+    // The daemon posts what the tills sell, in whatever database their settings name.
+    const db::Source source = tillSource(settings);
+    writeUnlessPresent(folder.filePath("noctar.ini"), demo::daemonSettings(folder, source));
+    db::Database database(source, db::Database::Opening::CreateFile);
     Unattended nobody;
     Random random(1);
     Context context{database, clock, settings, nobody, nobody, random, {}};
@@ -100,7 +123,9 @@ bool runCommand(const QString& command, const QString& argument, const Console& 
     else if (command == "ddl" && !argument.isEmpty())
         printDdl(argument, console.out);
     else if (command == "create" && !argument.isEmpty())
-        createTables(readSettings(argument));
+        createTables(readSettings(argument), console.out);
+    else if (command == "upgrade" && !argument.isEmpty())
+        upgradeTables(readSettings(argument), console.out);
     else if (command == "demo" && !argument.isEmpty())
         setUpDemo(QDir(argument).absolutePath(), clock);
     else

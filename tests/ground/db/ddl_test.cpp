@@ -1,14 +1,26 @@
 #include "ground/db/catalogue.hpp"
+#include "ground/db/ddl.hpp"
 #include "tests/ground/db/sample_tables.hpp"
 
 namespace {
 
 using Tables = SampleTablesTest;
 
+constexpr std::chrono::seconds patience{1};
+
+TEST_F(Tables, TablesAsDeclaredNeedNoUpgrade) {
+    const db::Upgrade upgrade = db::upgradeOf(db, sampleTables);
+    EXPECT_EQ(upgrade.tables, QStringList());
+    EXPECT_EQ(upgrade.indexes, QStringList());
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 0);
+}
+
 TEST_F(Tables, AnIndexDeclaredAfterADatabaseWasMadeIsAddedToItOnce) {
     db.execSQL("DROP INDEX " + db.quoted("MAKER_ix1")); // as a database made before the index was declared
-    db::addMissingIndexes(db, sampleTables);
-    db::addMissingIndexes(db, sampleTables);
+    EXPECT_EQ(db::upgradeOf(db, sampleTables).indexes.size(), 1);
+    EXPECT_EQ(db::upgradeOf(db, sampleTables).tables, QStringList()) << "an index changes no table";
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 1);
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 0);
     EXPECT_TRUE(db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "CONAPRO"}}));
     EXPECT_FALSE(db.insert(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "CONAPRO"}}));
 }
@@ -21,8 +33,9 @@ TEST_F(Tables, ANumberWhoseScaleGrewIsWidenedWhereItStandsKeepingWhatItHolds) {
     ASSERT_TRUE(db.insert(ARTICLE, {{ARTICLE.Code, "A7"}, {ARTICLE.Price, 1234.5_dec}}));
     EXPECT_EQ(db::lacking(db, sampleTables).size(), 1);
 
-    db::widenNumbers(db, sampleTables);
-    db::widenNumbers(db, sampleTables);
+    EXPECT_EQ(db::upgradeOf(db, sampleTables).tables.size(), 1);
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 1);
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 0);
     EXPECT_EQ(db::lacking(db, sampleTables), QStringList());
     EXPECT_EQ(db.from(ARTICLE).key("A7").value(ARTICLE.Price), 1234.50_dec);
     ASSERT_TRUE(db.insert(ARTICLE, {{ARTICLE.Code, "A8"}, {ARTICLE.Price, 123456.78_dec}}));

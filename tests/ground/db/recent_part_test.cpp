@@ -1,3 +1,4 @@
+#include "ground/db/ddl.hpp"
 #include "ground/db/sql.hpp"
 #include "tests/ground/db/sample_tables.hpp"
 
@@ -124,14 +125,13 @@ TEST_F(RecentParts, ADatabaseMadeBeforeThemGetsThemEmpty) {
     ASSERT_TRUE(reading("A", 1, 0, 10));
     db.moveRecentRows(READING);
     db.execSQL("DROP TABLE READNEW");
-    db::addMissingRecentParts(db, readingTables);
-    db::addMissingIndexes(db, readingTables);
+    EXPECT_GT(db::upgrade(db, readingTables, std::chrono::seconds(1)), 0);
     EXPECT_EQ(db.recentRowCount(READING), 0);
     EXPECT_FALSE(reading("A", 1, 0, 99));
     EXPECT_TRUE(reading("A", 2, 0, 20));
     EXPECT_EQ(db.recentRowCount(READING), 1);
     EXPECT_TRUE(db.execSQL("SELECT name FROM sqlite_master WHERE name = 'READNEW_ix1'").rows.size() == 1);
-    db::addMissingRecentParts(db, readingTables);
+    EXPECT_EQ(db::upgrade(db, readingTables, std::chrono::seconds(1)), 0);
     EXPECT_EQ(db.from(READING).count(), 2);
 }
 

@@ -78,9 +78,9 @@ TEST_F(PersonsStatements, NoConnectionTakesAPointerForATokenizer) {
 // On a server the statements log in as a role of their own, which may do no more than a person's statements need.
 TEST_F(PersonsStatements, OnAServerTheyRunAsARoleThatCanBecomeNobody) {
     SKIP_UNLESS_ON_SERVER();
-    EXPECT_TRUE(db.isSuperuser()) << "the tests' user, which the programs warn of";
+    EXPECT_EQ(db.serverPowers(), db::ServerPowers()) << "the tests' user, as a shop's, is no superuser";
     const std::unique_ptr<db::Database> person = personsConnection(10s);
-    EXPECT_FALSE(person->isSuperuser());
+    EXPECT_EQ(person->serverPowers(), db::ServerPowers());
     person->execSQL("SET ROLE NONE");
     EXPECT_EQ(person->execSQL("SELECT current_user, session_user").rows.at(0),
               (std::vector<Value>{QString("consola_sql"), QString("consola_sql")}));

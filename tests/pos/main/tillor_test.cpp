@@ -4,6 +4,8 @@
 #include "pos/sale/completion/remembered_confirmation.hpp"
 #include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/till/wording.hpp"
+#include "ground/db/ddl.hpp"
+#include "schema/all_tables.hpp"
 #include "schema/company.hpp"
 #include "schema/money.hpp"
 #include "schema/numbering.hpp"
@@ -81,8 +83,8 @@ protected:
     /// The program on the test's server at CAJA1, its own files kept in `state`, with `more` lines of settings of the
     /// test's own.
     ScriptedOperator& startsOnTheServer(const QString& more = {}) {
-        return startsOn(("datasource=" + scratch.source().name +
-                         "\nworkstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() + '\n' + more)
+        return startsOn((scratch.settingsLines() + "workstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() + '\n' +
+                         more)
                             .toUtf8());
     }
 
@@ -197,7 +199,7 @@ TEST_F(Tillor, AUserWorksAtOneTillAtATimeAndMayTakeOverOneLeftBound) {
     starts(counter);
     starts(second);
     identifies(counter, "SUPER").press(F4).sees("Creación de sesión de supervisor").press(Esc).sees("Principal");
-    identifies(second, "SUPER").press(F4).acknowledges("registrado en el puesto CAJA1.Nota");
+    identifies(second, "SUPER").press(F4).acknowledges("registrado en el puesto CAJA1. Nota");
 
     user.press(Esc);
     second.person.press(F4).acknowledges("Hay un usuario registrado en este puesto"); // Enter cancels
@@ -239,13 +241,17 @@ TEST_F(Tillor, AKeyWhosePasswordAnybodyCouldGuessIsToldOfAtStartUp) {
     user.press(Esc);
 }
 
-// The tests' user is the server's superuser, as a shop's must not be: whatever went around the console's role would
-// then run with every right on the server.
-TEST_F(Tillor, AUserThatIsTheServersSuperuserIsToldOfAtStartUp) {
+// Whatever went around the console's role would run with every right on the server: the warning stands in a box
+// until the cashier has read it, in front of whatever the start shows next.
+TEST_F(Tillor, AUserThatIsTheServersSuperuserIsToldOfAtStartUpUntilItIsRead) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server has superusers";
-    startsOnTheServer().sees(login);
-    EXPECT_THAT(user.strip(), HasText("superusuario del servidor"));
+    EXPECT_EQ(db.serverPowers(), db::ServerPowers()) << "the tests' user is one that a shop may have";
+    startsOn((scratch.harnessSource().settingsLines() + "workstation=CAJA1\nProdCobr=900\nstatefolder=" +
+              state.path() + '\n')
+                 .toUtf8())
+        .acknowledges("superusuario del servidor")
+        .sees(login);
     user.press(Esc).isDone();
 }
 
@@ -259,12 +265,33 @@ TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
 
 TEST_F(Tillor, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
     const MissingColumn missing(db, KPAGO.kOpFiImpor);
-    startsOn(("datasource=" + scratch.source().name + '\n').toUtf8());
+    startsOn(scratch.settingsLines().toUtf8());
     user.sees("La base de datos no tiene lo que el programa necesita")
         .reads("falta la columna KPAGO.kOpFiImpor")
         .press(Enter)
         .isDone();
     EXPECT_FALSE(ranToItsEnd);
+}
+
+// A start changes no table: it names what a technician must run, and refuses only what it cannot sell without.
+TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
+    db.execSQL("DROP INDEX " + db.quoted("KVENTA_ix1"));
+    startsOnTheServer().sees(login);
+    EXPECT_THAT(user.strip(), HasText("setup upgrade"));
+    user.press(Esc).isDone();
+    EXPECT_EQ(db::upgradeOf(db, schema::allTables()).indexes.size(), 1);
+
+    if (testEngine() != tools::Engine::Postgres)
+        return; // SQLite keeps numbers as text of any length
+    db.execSQL("ALTER TABLE kventa1 ALTER COLUMN kvenprecio TYPE numeric(14, 4)");
+    startsOnTheServer()
+        .sees("La base de datos no tiene lo que el programa necesita")
+        .reads("la columna KVENTA1.kvenprecio")
+        .reads("setup upgrade")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+    EXPECT_EQ(db::upgradeOf(db, schema::allTables()).tables.size(), 1);
 }
 
 // The server drops the till's connection while a sale is in hand: the cashier reads in Spanish what became of the sale
@@ -545,9 +572,11 @@ protected:
         return counter.startQuickSale().scans("100").press(F10).sees("Pago en caja");
     }
 
-    /// The settings of the till on `source`.
+    /// The settings of the till on the data source `source`, as the test's own database's user.
     QByteArray onServer(const QString& source) const {
-        return ("datasource=" + source + "\nworkstation=CAJA1\nProdCobr=900\npdffolder=" + vouchers.path() +
+        db::Source named = scratch.source();
+        named.name = source;
+        return (named.settingsLines() + "workstation=CAJA1\nProdCobr=900\npdffolder=" + vouchers.path() +
                 "\nstatefolder=" + state.path() + '\n')
             .toUtf8();
     }
@@ -562,7 +591,7 @@ protected:
     std::unique_ptr<CommitAnswerLosing> sellsThroughALosingProxy(
         const QString& more = {}, std::function<void()> meanwhile = [] {}) {
         const QString source = scratch.source().name;
-        auto proxy = std::make_unique<CommitAnswerLosing>(source.section("Port=", 1).section(';', 0, 0).toInt());
+        auto proxy = std::make_unique<CommitAnswerLosing>(serverPort());
         sellsOn(onPort(source, proxy->port()), more);
         proxy->loseCommitAfter("\"kventimest\" = ", [this, meanwhile = std::move(meanwhile)] {
             meanwhile();

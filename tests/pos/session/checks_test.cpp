@@ -28,7 +28,7 @@ TEST_F(Checks, EverythingMissingIsToldInOneBoxAndNothingOtherwise) {
                 ElementsAre("Lista   1 no tiene moneda   1\n\n"
                             "Falta cotización de moneda extranjera. Sólo puede vender en moneda nacional. \n\n"
                             "No existe CAE para FCREF e-Factura\n\n"
-                            "No existe Definición de Producto de Cobranza\n\n"
+                            "No existe Definición de Producto de Cobranza (configuración ProdCobr)\n\n"
                             "No existe Definición de Producto de Redondeo"));
 }
 

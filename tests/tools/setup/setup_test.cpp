@@ -1,4 +1,8 @@
+#include "ground/db/ddl.hpp"
 #include "ground/system/files.hpp"
+#include "schema/all_tables.hpp"
+#include "schema/users.hpp"
+#include "schema/sales.hpp"
 #include "schema/numbering.hpp"
 #include "schema/prices.hpp"
 #include "shop/company/rights.hpp"
@@ -14,8 +18,7 @@ namespace {
 struct SetupTool : DatabaseTest {
     /// The demo goes into this test's own database, on whichever engine that is.
     SetupTool() {
-        const db::Source source = scratch.source();
-        writeSettings("datasource=" + source.name + "\ndbuser=" + source.user + "\ndbpassword=" + source.password);
+        writeSettings(scratch.settingsLines());
     }
 
     QString settingsFile() const { return folder.filePath("kavpos.ini"); }
@@ -65,6 +68,21 @@ TEST_F(SetupTool, TheDemoStillSellsYearsLaterAndKeepsTheRatesThatWereEntered) {
     EXPECT_FALSE(db.from(VTIPSUC).where(VTIPSUC.CAESHFch <= later).exists());
 }
 
+// The daemon posts in the database that the tills sell in, whatever engine their settings name; and the demo holds
+// only what the programs themselves write.
+TEST_F(SetupTool, TheDemosDaemonIsSetToTheTillsDatabase) {
+    ASSERT_EQ(run({"demo", folder.path()}), 0) << output.toStdString();
+    Settings daemon;
+    ASSERT_EQ(daemon.loadLocals(folder.filePath("noctar.ini")), QStringList());
+    const db::Source posted = db::Source::from(daemon, "kavsql");
+    EXPECT_EQ(posted.name, scratch.source().name);
+    EXPECT_EQ(posted.user, scratch.source().user);
+    EXPECT_EQ(posted.password, scratch.source().password);
+    EXPECT_GT(db.from(KVENTA).count(), 0);
+    EXPECT_FALSE(db.from(KAUDTO).where(db::hasPrefix(KAUDTO.kAudTexto, "Confirma venta")).exists())
+        << "no till writes it";
+}
+
 TEST_F(SetupTool, TheDemoLeavesARealShopAlone) {
     db.insert(EMPRES, {{EMPRES.Ruc_empres, "211111110010"}});
 
@@ -72,12 +90,37 @@ TEST_F(SetupTool, TheDemoLeavesARealShopAlone) {
     EXPECT_FALSE(db.from(COTIZA).exists());
 }
 
-TEST_F(SetupTool, CreatesTheTablesOnce) {
+TEST_F(SetupTool, CreatesTheTablesOnceAndSaysSo) {
     writeSettings("datasource=" + folder.filePath("nueva.db"));
 
     EXPECT_EQ(run({"create", settingsFile()}), 0);
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("Created the"));
     EXPECT_EQ(db::Database({.name = folder.filePath("nueva.db")}).from(PRODUC).count(), 0);
     EXPECT_EQ(run({"create", settingsFile()}), 1);
+}
+
+// What a start of the programs no longer does: a technician brings an earlier version's tables up to date, with the
+// programs stopped, and is told when one still holds them.
+TEST_F(SetupTool, UpgradesTheTablesOfAnEarlierVersionOnlyWhenNoProgramHoldsThem) {
+    ASSERT_TRUE(db::upgradeOf(db, schema::allTables()).isEmpty()) << "a new database is as declared";
+    EXPECT_EQ(run({"upgrade", settingsFile()}), 0);
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("nothing was changed"));
+
+    db.execSQL("DROP INDEX " + db.quoted("PRODUC_ix1")); // as a database made before the index was declared
+    if (db.dialect() == db::Dialect::PostgreSql) {
+        db.execSQL("ALTER TABLE kventa1 ALTER COLUMN kvenprecio TYPE numeric(14, 4)");
+        db::Database till(scratch.source());
+        db::Transaction selling(till);
+        EXPECT_EQ(till.from(KVENTA1).count(), 0); // a till's open transaction holds the table that the upgrade would change
+        output.clear();
+        EXPECT_EQ(run({"upgrade", settingsFile()}), 1);
+        EXPECT_THAT(output.toStdString(), testing::HasSubstr("stop every till and Noctar"));
+        EXPECT_EQ(db::upgradeOf(db, schema::allTables()).tables.size(), 1) << "nothing was changed";
+    }
+    output.clear();
+    EXPECT_EQ(run({"upgrade", settingsFile()}), 0);
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("changes to the tables"));
+    EXPECT_TRUE(db::upgradeOf(db, schema::allTables()).isEmpty());
 }
 
 TEST_F(SetupTool, ScramblesWithTheInstallationsMapping) {

@@ -90,12 +90,12 @@ void furnish(const db::Source& source, const QDir& folder, int tills, const QStr
     });
 
     // The last line that names a setting holds.
-    const QString here = "datasource=" + source.name + '\n';
+    const QString here = source.settingsLines();
     if (!QDir().mkpath(stateFolderOf(folder)))
         throw std::runtime_error("cannot make " + stateFolderOf(folder).toStdString());
     write(folder.filePath("kavpos.ini"), demo::tillSettings(folder) + here + "pdffolder=" + pdfFolder +
                                              "\nstatefolder=" + stateFolderOf(folder) + '\n');
-    write(folder.filePath("noctar.ini"), demo::daemonSettings(folder) + here);
+    write(folder.filePath("noctar.ini"), demo::daemonSettings(folder, source));
 }
 
 } // namespace day
