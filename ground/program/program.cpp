@@ -299,7 +299,8 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
                       << " de la base de datos, un bloqueo mutuo con otro programa: lo que hacía se deshizo, y "
                          "empieza de nuevo"
                       << std::endl;
-            if (desk.escapePressedWithin(pauseAfterDeadlock) || terminationAsked())
+            desk.clock().sleep(pauseAfterDeadlock);
+            if (terminationAsked())
                 return false;
         } catch (...) {
             return reportFailure(desk, definition);

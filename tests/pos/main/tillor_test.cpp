@@ -294,6 +294,32 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
     EXPECT_EQ(db::upgradeOf(db, schema::allTables()).tables.size(), 1);
 }
 
+// What the server stopped to break a deadlock was taken back whole: a program that nobody watches starts again from
+// what the database holds, and one at which somebody works says plainly that it stopped, and why.
+TEST_F(Tillor, AfterADeadlockAnUnattendedProgramStartsAgainAndAnAttendedOneSaysItStopped) {
+    int starts = 0;
+    program.body = [&starts](Context&) {
+        if (++starts == 1)
+            throw db::Deadlock("40P01", "deadlock detected");
+        return true;
+    };
+    program.unattended = true;
+    startsOn(scratch.settingsLines().toUtf8()).isDone();
+    EXPECT_TRUE(ranToItsEnd);
+    EXPECT_EQ(starts, 2);
+
+    starts = 0;
+    program.unattended = false;
+    startsOn(scratch.settingsLines().toUtf8())
+        .sees("Otro programa tomó a la vez las mismas filas")
+        .reads("inicie el programa de nuevo")
+        .reads("40P01")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+    EXPECT_EQ(starts, 1);
+}
+
 // The server drops the till's connection while a sale is in hand: the cashier reads in Spanish what became of the sale
 // and what to do, with the server's text beneath for the technician, and the till ends as after any error of the
 // database, without a destructor that throws on the dead connection.
