@@ -79,13 +79,32 @@ void createServerDatabase(const QString& name) {
     server.execSQL("CREATE DATABASE " + name + " OWNER " + owner + " TEMPLATE empty_shop STRATEGY file_copy");
 }
 
-/// False when tables were added or dropped, and the database cannot serve again.
+/// Of every table, column, type and index of the shop's schema, in one line.
+QString definitionsOf(db::Database& database) {
+    return database
+        .execSQL("SELECT md5(string_agg(c.relname || ' ' || c.relkind::text || ' ' || COALESCE(a.attname, '') || ' ' || "
+                 "COALESCE(format_type(a.atttypid, a.atttypmod), ''), ',' ORDER BY c.relname, a.attnum)) "
+                 "FROM pg_class AS c LEFT JOIN pg_attribute AS a ON a.attrelid = c.oid AND a.attnum > 0 "
+                 "AND NOT a.attisdropped WHERE c.relnamespace = 'public'::regnamespace")
+        .rows.at(0)
+        .at(0)
+        .text();
+}
+
+/// False when a test changed a definition, and the database cannot serve again.
 bool emptied(const QString& name) {
     db::Database database(asHarness(name));
+    static const QString asMade = [] {
+        // Nobody copies a template while it has a connection.
+        claims().execSQL("SELECT pg_advisory_lock(1)");
+        const auto unlock = qScopeGuard([] { claims().execSQL("SELECT pg_advisory_unlock(1)"); });
+        db::Database emptyShop(asHarness("empty_shop"));
+        return definitionsOf(emptyShop);
+    }();
+    if (definitionsOf(database) != asMade)
+        return false;
     const db::RawResult tables = database.execSQL("SELECT relname, pg_relation_size(oid) FROM pg_class "
                                                   "WHERE relkind = 'r' AND relnamespace = 'public'::regnamespace");
-    if (tables.rows.size() != schema::allTables().size())
-        return false;
     QString deletes;
     for (const std::vector<Value>& table : tables.rows) {
         if (table[1].number() > 0)

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -275,6 +276,8 @@ TEST_F(Tillor, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
 
 // A start changes no table: it names what a technician must run, and refuses only what it cannot sell without.
 TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
+    // The database serves other tests afterwards, as it was made.
+    const auto upgraded = qScopeGuard([this] { db::upgrade(db, schema::allTables(), std::chrono::seconds(1)); });
     db.execSQL("DROP INDEX " + db.quoted("KVENTA_ix1"));
     startsOnTheServer().sees(login);
     EXPECT_THAT(user.strip(), HasText("setup upgrade"));
