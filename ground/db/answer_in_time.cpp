@@ -334,11 +334,11 @@ public:
     }
     void watchAnswers(SlowAnswers* slowAnswers) override { calls_->watch(slowAnswers); }
     /// The connection may be made anew, by another process of the server's.
-    bool withhold(std::span<const ColumnName> columns, std::chrono::milliseconds limit) override {
-        const bool withheld = calls_->run([driver = driver_.get(), owned = std::vector(columns.begin(), columns.end()),
-                                           limit] { return driver->withhold(owned, limit); });
+    bool withhold(const Withheld& withheld, std::chrono::milliseconds limit) override {
+        const bool done = calls_->run(
+            [driver = driver_.get(), owned = withheld, limit] { return driver->withhold(owned, limit); });
         serverProcess_ = driver_->serverProcess();
-        return withheld;
+        return done;
     }
     ServerPowers serverPowers() override {
         return calls_->run([driver = driver_.get()] { return driver->serverPowers(); });

@@ -250,10 +250,10 @@ std::unique_ptr<Database> Database::openAnother() const {
     return std::make_unique<Database>(source_);
 }
 
-bool Database::withhold(std::vector<ColumnName> columns) {
-    if (!session_->withhold(columns, source_.answerLimit))
+bool Database::withhold(Withheld withheld) {
+    if (!session_->withhold(withheld, source_.answerLimit))
         return false;
-    withheld_ = std::move(columns);
+    withheld_ = std::move(withheld);
     return true;
 }
 
@@ -275,8 +275,8 @@ void Database::reconnect() {
             throw ConnectionError(error.number(), "El servidor no termina la conexión perdida: " + error.text());
         }
     }
-    if (!withheld_.empty())
-        session->withhold(withheld_, source_.answerLimit);
+    if (withheld_)
+        session->withhold(*withheld_, source_.answerLimit);
     if (!introducedAs_.isEmpty())
         session->introduce(introducedAs_);
     if (patience_ != nullptr)

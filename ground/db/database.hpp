@@ -65,6 +65,14 @@ struct ColumnName {
     QString column;
 };
 
+/// What a connection of a person's own statements keeps from him (Database::withhold()).
+struct Withheld {
+    std::vector<ColumnName> columns; ///< that he may not read
+    /// The shop's, whose rows he reads and writes but whose definitions (their indexes, triggers and views, their
+    /// columns, the tables themselves) he may not change: the programs' own connections would run what he left there.
+    QStringList tables;
+};
+
 struct RawResult {
     QStringList columns;               ///< empty when the statement returns no rows
     std::vector<ColumnSource> sources; ///< one for each column
@@ -239,7 +247,7 @@ public:
     /// the program's user prepares first and which has no right to those columns (postgres_withholding.hpp); a
     /// db::Error when it is missing, cannot log in or could become another role. False, with nothing changed, on SQL
     /// Server. Before anything else runs on the connection.
-    bool withhold(std::vector<ColumnName> columns);
+    bool withhold(Withheld withheld);
     /// What the connection's user may do on the server beyond the shop's tables: the programs' user should do none of
     /// it, or a statement that went around the console's role would run with those rights.
     [[nodiscard]] ServerPowers serverPowers();
@@ -297,7 +305,7 @@ private:
 
     std::unique_ptr<Session> session_;
     Source source_;
-    std::vector<ColumnName> withheld_; ///< kept for a new connection that takes the place of a lost one
+    std::optional<Withheld> withheld_; ///< kept for a new connection that takes the place of a lost one
     QString introducedAs_;
     Patience* patience_ = nullptr;
     SlowAnswers* slowAnswers_ = nullptr;

@@ -114,6 +114,11 @@ Value fromWireDate(Kind kind, QDate date, QTime time) {
     return kind == Kind::Date ? Value(date) : Value(date, time);
 }
 
+Error resultTooLarge() {
+    return Error("54000", QString("El resultado pasa de %1 MB: la consola no lo muestra. Elija menos filas o columnas")
+                              .arg(mostResultBytes >> 20));
+}
+
 QString overdueStatement(std::chrono::milliseconds limit) {
     const qint64 seconds = std::max<qint64>(1, std::chrono::ceil<std::chrono::seconds>(limit).count());
     return QString("La sentencia no terminó en %1 segundos: se detuvo, y lo que había hecho se deshizo").arg(seconds);

@@ -75,7 +75,7 @@ public:
     virtual void watchAnswers(SlowAnswers* /*slowAnswers*/) {}
     /// As Database::withhold(), with the limit of each statement that runs by run() from then on: false where the
     /// engine cannot.
-    virtual bool withhold(std::span<const ColumnName> /*columns*/, std::chrono::milliseconds /*limit*/) {
+    virtual bool withhold(const Withheld& /*withheld*/, std::chrono::milliseconds /*limit*/) {
         return false;
     }
     /// Of the connection's user, its roles' included.
@@ -95,6 +95,11 @@ std::unique_ptr<Driver> answerInTime(std::function<std::unique_ptr<Driver>()> op
 
 /// What a person's statement that ran past its limit is told (Database::withhold()).
 QString overdueStatement(std::chrono::milliseconds limit);
+
+/// The most bytes of values that the rows of a person's statement may hold: far more than a screen or a sheet shows,
+/// and far less than the memory of a till. Past them the statement is refused, as resultTooLarge() tells it.
+inline constexpr qint64 mostResultBytes = 32LL << 20;
+Error resultTooLarge();
 
 /// How long one attempt waits for a lock.
 inline constexpr int lockPatienceMs = 1000;

@@ -61,11 +61,11 @@ public:
     RawResult run(const QString& sql) override { return console_ ? runOwn(sql) : runAsIs(sql); }
 
     /// The program's user prepares the role, and the connection is the role's from then on.
-    bool withhold(std::span<const ColumnName> columns, std::chrono::milliseconds limit) override {
+    bool withhold(const Withheld& withheld, std::chrono::milliseconds limit) override {
         if (dialect_ != Dialect::PostgreSql)
             return false;
         transactAsIs([&] {
-            postgres::prepareTheRole([this](const QString& sql) { return runAsIs(sql); }, columns,
+            postgres::prepareTheRole([this](const QString& sql) { return runAsIs(sql); }, withheld.columns,
                                      source_.consolePassword);
         });
         SQLDisconnect(connection_.get());

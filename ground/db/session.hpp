@@ -75,8 +75,8 @@ public:
     void watchAnswers(SlowAnswers* slowAnswers) { driver_->watchAnswers(slowAnswers); }
     [[nodiscard]] std::optional<ServerProcess> serverProcess() const { return driver_->serverProcess(); }
     void endServerProcess(const ServerProcess& process) { driver_->endServerProcess(process); }
-    bool withhold(std::span<const ColumnName> columns, std::chrono::milliseconds limit) {
-        return driver_->withhold(columns, limit);
+    bool withhold(const Withheld& withheld, std::chrono::milliseconds limit) {
+        return driver_->withhold(withheld, limit);
     }
     [[nodiscard]] ServerPowers serverPowers() { return driver_->serverPowers(); }
     [[nodiscard]] bool watchesWaits() const { return patience_ != nullptr; }

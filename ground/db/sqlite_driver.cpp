@@ -197,10 +197,15 @@ public:
                                       QString::fromUtf8(sqlite3_column_origin_name(handle_.get(), column))});
         }
         const qint64 changesBefore = sqlite3_total_changes64(connection_);
+        qint64 bytes = 0;
         while (step()) {
             std::vector<Value>& row = result.rows.emplace_back();
-            for (int column = 0; column < result.columns.size(); ++column)
+            for (int column = 0; column < result.columns.size(); ++column) {
+                bytes += sqlite3_column_bytes(handle_.get(), column);
                 row.push_back(cell(column, kindOf(column)));
+            }
+            if (withholding_ && bytes > mostResultBytes)
+                throw resultTooLarge();
         }
         result.rowsChanged = sqlite3_total_changes64(connection_) - changesBefore;
         result.readWithheld = withholding_ && withholding_->readAny();
@@ -388,9 +393,9 @@ public:
         return last;
     }
 
-    bool withhold(std::span<const ColumnName> columns, std::chrono::milliseconds limit) override {
+    bool withhold(const Withheld& withheld, std::chrono::milliseconds limit) override {
         withholding_.reset();
-        withholding_ = std::make_unique<Withholding>(connection_.get(), columns, limit);
+        withholding_ = std::make_unique<Withholding>(connection_.get(), withheld, limit);
         return true;
     }
 

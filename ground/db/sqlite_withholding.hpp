@@ -2,6 +2,7 @@
 #include "ground/db/database.hpp"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,7 +23,9 @@ namespace db::sqlite {
 /// nothing that other connections would run as their own, where no authorizer watches (a view, a trigger, a virtual
 /// table), alters no table that holds such a column (a column renamed, or computed from it, would read it under another
 /// name) and indexes none (the index's order would compare its values with those of rows of one's own), opens no other
-/// database file (VACUUM INTO copies pages, past any authorizer) and cannot write the schema as text.
+/// database file (VACUUM INTO copies pages, past any authorizer) and cannot write the schema as text. Of the shop's
+/// tables it changes the rows alone: no index, column or table of theirs is made, altered or dropped, so that nothing
+/// that it leaves in the file runs when another connection writes them; it makes what it likes of tables of its own.
 ///
 /// What the connection runs between begin() and end() is a person's own statement, and it does no more than a select
 /// of the shop's rows and a write of them needs: it calls only the functions of such a select (not the library's
@@ -30,9 +33,14 @@ namespace db::sqlite {
 /// setting of the connection or of the file (a journal mode or an exclusive lock would hold the other connections
 /// out, and statistics of ANALYZE change how they all read), opens no transaction that would outlive it, and is
 /// interrupted at its limit, which takes back what it wrote.
+///
+/// The engine looks at the clock only between its steps, and one call of a function is one step: so no text or blob on
+/// the connection is longer than a stored fiscal document may be, a pattern of LIKE and GLOB is short, a search of
+/// one text in another (instr, replace, trim, json_patch) compares no more pairs of bytes than a fraction of a second
+/// takes, and printf pads to no width past the longest text. Each call then ends within a fraction of a second.
 class Withholding {
 public:
-    Withholding(sqlite3* connection, std::span<const ColumnName> columns, std::chrono::milliseconds limit);
+    Withholding(sqlite3* connection, const Withheld& withheld, std::chrono::milliseconds limit);
     Withholding(const Withholding&) = delete;
     Withholding& operator=(const Withholding&) = delete;
     ~Withholding();
@@ -62,15 +70,20 @@ private:
     [[nodiscard]] bool holdsWithheld(const char* table) const;
     /// Refuses what the statement does to a table that holds a withheld column, saying what it would do.
     int refuseOnWithheld(const char* table, const char* what);
+    /// Refuses what the statement does to the definition of one of the shop's tables, saying what it would do.
+    int refuseOnShops(const char* table, const char* what);
     int refuse(const QString& why);
 
     sqlite3* connection_;
     std::vector<std::pair<std::string, std::string>> columns_; ///< table and column
+    std::vector<std::string> tables_;                           ///< the shop's
     QString read_; ///< the first withheld column that the statement reads, as "TABLE.Column"
     QString refusal_;
     std::vector<std::string> modules_; ///< of virtual tables, which a read names as its table
     std::chrono::milliseconds limit_;
     std::optional<std::chrono::steady_clock::time_point> deadline_; ///< of the person's statement that runs
+    class BoundedCalls;
+    std::unique_ptr<BoundedCalls> bounded_; ///< the functions whose one call could outlast the limit, bounded
 };
 
 } // namespace db::sqlite

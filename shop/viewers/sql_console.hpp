@@ -16,7 +16,11 @@ public:
 
     /// What the statement selected, masked. A db::Error when the database refuses it, or, on PostgreSQL, when the role
     /// is missing and cannot be made, cannot log in or could become another.
+    /// A result larger than the memory that is left is refused with this, as a database's refusal, whatever
+    /// engine it came from.
     db::RawResult run(const QString& statement);
+    /// What a statement whose result, or what is made of it, finds no memory is told.
+    static db::Error outOfMemory();
 
 private:
     std::unique_ptr<db::Database> connection_;

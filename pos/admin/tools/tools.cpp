@@ -159,8 +159,13 @@ void runStatements(Till& till) {
             return;
         const std::optional<listing::Destination> destination =
             toScreen ? std::optional(listing::Destination{listing::Format::Screen}) : askExportDestination(till);
-        if (destination)
+        if (!destination)
+            return;
+        try {
             listing::sendListing(till, listingOf(result), *destination);
+        } catch (const std::bad_alloc&) {
+            till.person.warn(whyItFailed(ui::SqlConsole::outOfMemory()), panel.title());
+        }
     };
     panel.content(ui::Column{ui::Item(statement).withoutLabel().large(), ui::gap()});
     panel.setHeading("Sentencia a ejecutar");

@@ -21,7 +21,7 @@ protected:
         db::Source source = scratch.source();
         source.answerLimit = limit;
         auto connection = std::make_unique<db::Database>(source);
-        connection->withhold({{"ARTICLE", "Leaflet"}});
+        connection->withhold({.columns = {{"ARTICLE", "Leaflet"}}, .tables = {"ARTICLE"}});
         return connection;
     }
 
@@ -63,6 +63,47 @@ TEST_F(PersonsStatements, OneThatNeverEndsIsEndedAtItsLimitAndLetsGoOfWhatItHeld
     EXPECT_EQ(nameOf("A"), "DOS");
     // The connection is as good as before.
     EXPECT_EQ(person->execSQL("SELECT Name FROM ARTICLE").rows.at(0).at(0).text().trimmed(), "DOS");
+}
+
+// The engine looks at the clock between its steps, and one call of a function is one step: no call may be given so
+// much that it runs past the limit alone, holding the file's write lock meanwhile. What a shop's rows need still runs.
+TEST_F(PersonsStatements, NoOneCallOfAFunctionRunsPastTheLimit) {
+    if (db.dialect() != db::Dialect::Sqlite)
+        GTEST_SKIP() << "the server looks at the clock inside its functions";
+    article("A", "UNO");
+    const std::unique_ptr<db::Database> person = personsConnection(500ms);
+    const QStringList slow{
+        "UPDATE ARTICLE SET Name = Name WHERE instr(printf('%.*c', 10000000, 'a') || Code, printf('%.*c', 100000, "
+        "'a') || 'b') = 0",
+        "SELECT instr(printf('%.*c', 900000, 'a'), printf('%.*c', 400000, 'a') || 'b')",
+        "SELECT length(replace(printf('%.*c', 900000, 'a'), printf('%.*c', 400000, 'a') || 'b', 'x'))",
+        "SELECT length(rtrim(printf('%.*c', 100000, 'a'), printf('%.*c', 100000, 'b') || 'a'))",
+        "SELECT length(TRIM(printf('%.*c', 100000, 'a'), printf('%.*c', 100000, 'b') || 'a'))",
+        "SELECT printf('%.*c', 900000, 'a') LIKE ('%' || printf('%.*c', 40000, 'a') || 'b%')",
+        "SELECT length(printf('%.*c', 1000000000, 'x'))",
+        "SELECT length(format('%*.*c', 1, '1000000000', 'x'))",
+        "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 40000) SELECT "
+        "length(json_patch((SELECT json_group_object('k' || i, 1) FROM r), (SELECT json_group_object('j' || i, 1) "
+        "FROM r)))",
+    };
+    for (const QString& statement : slow) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_THROW(person->execSQL(statement), db::Error) << statement.toStdString();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms) << statement.toStdString();
+    }
+    // What the programs' own texts and searches need, the engine's own functions working it out.
+    const std::vector<std::pair<QString, Value>> answers{
+        {"SELECT instr(printf('%.*c', 200000, 'a') || 'b', 'ab')", Value(200000)},
+        {"SELECT length(printf('%-*s|', 900, 'x'))", Value(901)},
+        {"SELECT printf('%5.2f|%s', 3.14159, Name) FROM ARTICLE", Value(QString(" 3.14|UNO"))},
+        {"SELECT replace(Name, 'U', 'D') || trim('xxUNOxx', 'x') || ltrim(' A') FROM ARTICLE",
+         Value(QString("DNOUNOA"))},
+        {"SELECT count(*) FROM ARTICLE WHERE Name LIKE 'u%'", Value(1)},
+        {"SELECT json_patch('{\"a\":1}', '{\"b\":2}')", Value(QString("{\"a\":1,\"b\":2}"))},
+    };
+    for (const auto& [statement, answer] : answers)
+        EXPECT_EQ(person->execSQL(statement).rows.at(0).at(0), answer) << statement.toStdString();
+    EXPECT_EQ(db.from(ARTICLE).key("A").update({{ARTICLE.Name, "DOS"}}), 1) << "the file is free";
 }
 
 // The two-argument form of fts3_tokenizer() takes a pointer that the engine would call: no connection takes one, so

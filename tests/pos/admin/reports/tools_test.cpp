@@ -287,6 +287,51 @@ TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
     EXPECT_THAT(db.tableNames(), Not(Contains(QStringLiteral("robada"))));
 }
 
+// What the console would leave in a table of the shop (an index, a CHECK, a trigger) would run on every till's
+// connection that writes it, where no limit holds: it changes the shop's rows, and the definitions of its own tables
+// alone.
+TEST_F(Tools, TheConsoleChangesNoDefinitionOfTheShopsTables) {
+    const bool onServer = db.dialect() == db::Dialect::PostgreSql;
+    const QString index = db.execSQL(onServer ? "SELECT indexname FROM pg_indexes WHERE schemaname = 'public' AND "
+                                                "indexname NOT LIKE '%pkey' ORDER BY indexname LIMIT 1"
+                                              : "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
+                                                "NULL ORDER BY name LIMIT 1")
+                              .rows.at(0)
+                              .at(0)
+                              .text();
+    const auto definitions = [&] {
+        return db.execSQL(onServer ? "SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'"
+                                   : "SELECT count(*) FROM sqlite_master")
+            .rows.at(0)
+            .at(0);
+    };
+    const Value before = definitions();
+    const QString refusal = onServer ? "must be owner" : "que es de la tienda";
+    const QStringList refused{
+        "CREATE INDEX lento ON SUCU (SucuNom, SucuCod)",
+        "DROP INDEX " + index,
+        "ALTER TABLE SUCU ADD COLUMN otra INTEGER",
+        "ALTER TABLE SUCU RENAME TO vieja",
+        "DROP TABLE USUARI",
+        "DROP TABLE SUCU",
+    };
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
+    for (const QString& statement : refused) {
+        cashier.press(ctrl(character('A'))).types(statement).press(F5);
+        cashier.sees("La base de datos rechazó la sentencia").acknowledges(refusal).sees("Consulta de SQL");
+    }
+    for (const QString statement : {"CREATE TABLE propia (a INTEGER CHECK (a > 0))", "CREATE INDEX propio ON propia (a)",
+                                     "ALTER TABLE propia ADD COLUMN b INTEGER", "INSERT INTO propia (a, b) VALUES (1, 2)",
+                                     "UPDATE SUCU SET SucuNom = 'LENTO' WHERE SucuCod = 1", "DROP TABLE propia"}) {
+        cashier.press(ctrl(character('A'))).types(statement).press(F5).sees("Consulta de SQL");
+    }
+    cashier.press(Esc).isDone();
+    EXPECT_EQ(definitions(), before);
+    EXPECT_EQ(db.findOrBlank(SUCU, 1)[SUCU.SucuNom], "LENTO");
+    EXPECT_EQ(db.from(SUCU).key(1).update({{SUCU.SucuNom, "CENTRAL"}}), 1);
+    EXPECT_EQ(nameOf(db, staff::supervisor), "SUPER");
+}
+
 TEST_F(Tools, TheConsoleStillReadsAndWritesEverythingElse) {
     if (db.dialect() == db::Dialect::PostgreSql) { // the role's rights as the console of the last version left them
         db.execSQL("REVOKE ALL ON sucu FROM consola_sql");
