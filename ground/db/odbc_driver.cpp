@@ -64,18 +64,18 @@ public:
     bool withhold(const Withheld& withheld, std::chrono::milliseconds limit) override {
         if (dialect_ != Dialect::PostgreSql)
             return false;
-        transactAsIs([&] {
-            postgres::prepareTheRole([this](const QString& sql) { return runAsIs(sql); }, withheld.columns,
-                                     source_.consolePassword);
-        });
-        SQLDisconnect(connection_.get());
+        const postgres::Run asIs = [this](const QString& sql) { return runAsIs(sql); };
+        transactAsIs([&] { postgres::prepareTheRole(asIs, withheld.columns, source_.consolePassword); });
         try {
-            connectToPostgres(postgres::roleConnection(source_));
-        } catch (const ConnectionError& error) {
+            logInAsTheRole();
+            // They apply from a login on.
+            if (postgres::undoTheRolesOwnSettings(asIs))
+                logInAsTheRole();
+            postgres::checkTheSession(asIs);
+        } catch (const Error&) {
+            SQLDisconnect(connection_.get());
             connectToPostgres(connectionString(source_));
-            throw Error(error.number(), QString("El servidor no deja entrar al rol %1 con la clave de la configuración "
-                                                "dbconsolepassword: la consola no ejecuta nada")
-                                            .arg(postgres::consoleRole));
+            throw;
         }
         // Two thirds of the limit, so that the server's refusal comes back before the limit is out.
         console_ = limit * 2 / 3;
@@ -210,6 +210,40 @@ private:
 
     RawResult runAsIs(const QString& sql) { return OdbcStatement(connection_, bindsColumns_).run(sql); }
 
+    /// The role can change its own password, and a console's statement may have.
+    void logInAsTheRole() {
+        SQLDisconnect(connection_.get());
+        try {
+            connectToPostgres(postgres::roleConnection(source_));
+        } catch (const ConnectionError& error) {
+            throw Error(error.number(),
+                        QString("El servidor no deja entrar al rol %1 con la clave de la configuración "
+                                "dbconsolepassword: la consola no ejecuta nada. Si se le cambió la clave, un "
+                                "administrador del servidor debe darle otra (ALTER ROLE %1 PASSWORD '...'), y un "
+                                "técnico ponerla en dbconsolepassword en cada caja")
+                            .arg(postgres::consoleRole));
+        }
+    }
+
+    /// The rows that a select worked out, a batch at a time, up to mostResultBytes.
+    RawResult fetchAll(const QString& fetch) {
+        RawResult result = runAsIs(fetch);
+        qint64 bytes = 0;
+        for (std::size_t batch = result.rows.size(), read = 0;; batch = result.rows.size() - read) {
+            for (std::size_t row = read; row < result.rows.size(); ++row) {
+                for (const Value& value : result.rows[row])
+                    bytes += value.type() == Value::Type::Text ? value.text().size() : 16;
+            }
+            if (bytes > mostResultBytes)
+                throw resultTooLarge();
+            if (std::cmp_less(batch, postgres::rowsFetchedTogether))
+                return result;
+            read = result.rows.size();
+            RawResult more = runAsIs(fetch);
+            std::ranges::move(more.rows, std::back_inserter(result.rows));
+        }
+    }
+
     /// A person's statement, as the role, in a transaction that ends with it: should the server end it at its limit,
     /// what it did is taken back and what it held let go.
     RawResult runOwn(const QString& statement) {
@@ -224,7 +258,7 @@ private:
                 if (call->fetch.isEmpty())
                     result.rowsChanged = changed.number().toInt64();
                 else
-                    result = runAsIs(call->fetch);
+                    result = fetchAll(call->fetch);
             });
         } catch (const Error& error) {
             if (error.number().startsWith(statementTimedOut) && !dynamic_cast<const ConnectionLost*>(&error))

@@ -10,6 +10,22 @@ namespace {
 
 const QString role = consoleRole;
 
+/// Where the function that runs each statement lives: the program's user owns it, and the role may use what is in it
+/// but make nothing there, so that no function of the role's can stand beside it under its name.
+const QString runnerSchema = "consola_ejecutor";
+
+/// The role may take none of the locks that the programs reserve their records with: they stop nobody else, and so the
+/// server lets everyone take them, and keep them past a statement, as many as its table of locks holds.
+const QString advisoryFunctions = "SELECT p.oid::regprocedure AS f FROM pg_proc p WHERE p.pronamespace = "
+                                  "'pg_catalog'::regnamespace AND p.proname ~ '^pg_(try_)?advisory_'";
+
+/// What the role's own tables may take on disk, their indexes and long values included.
+constexpr qint64 mostOwnTableBytes = 256LL << 20;
+
+/// The size that the administrator gives the role's temporary files: the sorts and hashes of a statement, and the
+/// rows of a select, which the cursor keeps on the server until they are read.
+constexpr auto temporaryFilesLimit = "1GB";
+
 /// The text as a literal of the server's that nothing in it can end.
 QString dollarQuoted(const QString& text) {
     QString tag;
@@ -56,6 +72,28 @@ void checkTheRole(const Run& run) {
         throw Error("42501", "El rol " + role +
                                  " puede hacerse de otro rol, o crear en un esquema que lee el usuario del programa "
                                  "(REVOKE CREATE ON SCHEMA public FROM PUBLIC): la consola no ejecuta nada");
+    const RawResult locks =
+        run("SELECT count(*)::int FROM (" + advisoryFunctions + ") a WHERE has_function_privilege('" + role +
+            "', a.f, 'EXECUTE')");
+    if (locks.rows.at(0).at(0).number() != 0)
+        throw Error("42501", "El rol " + role +
+                                 " puede tomar las reservas de los programas (pg_advisory_lock y las demás): un "
+                                 "administrador del servidor debe quitárselas en esta base de datos, como dice la "
+                                 "instalación; la consola no ejecuta nada");
+}
+
+/// Where the program's user may, as a server's administrator may, it does what the administrator would; otherwise the
+/// installation has done it, and checkTheRole() and checkTheSession() find whether it has.
+void limitTheRole(const Run& run) {
+    const RawResult done =
+        run("SELECT (current_setting('is_superuser') <> 'on' OR (EXISTS (SELECT 1 FROM pg_db_role_setting s CROSS "
+            "JOIN unnest(s.setconfig) AS c(setting) WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = '" +
+            role + "') AND s.setdatabase = 0 AND c.setting LIKE 'temp_file_limit=%') AND NOT EXISTS (SELECT 1 FROM (" +
+            advisoryFunctions + ") a WHERE has_function_privilege('" + role + "', a.f, 'EXECUTE'))))::int");
+    if (done.rows.at(0).at(0).number() != 0)
+        return;
+    for (const QString& statement : administratorsStatements(run("SELECT session_user").rows.at(0).at(0).text()))
+        run(statement);
 }
 
 /// The role reads every table of the shop, and of those that hold secrets every other column, and writes them all; it
@@ -103,23 +141,40 @@ END $$)")
             .arg(role, secretTables.join(", "), secretColumns.join(", ")));
 }
 
-/// Owned by the program's user, in the role's schema, which the program's user never searches: the role may call it,
-/// and neither change it nor put another in its place; it runs as whoever calls it, the role. A select's rows are all
+/// Owned by the program's user, in a schema of its own, which the program's user never searches and where the role
+/// makes nothing: the role may call it, and neither change it nor put another in its place, nor one beside it that
+/// the call would find as well; it runs as whoever calls it, the role. Once the statement has run, the role's own
+/// tables may take no more than mostOwnTableBytes, or the statement is taken back. A select's rows are all
 /// read inside it, into the cursor. The server's own parser first tells whether the text is one select whose rows a
 /// cursor can hold: only then does it go inside the cursor's statement, where, its parentheses balanced, nothing in it
 /// can end the subquery and write the outer query. Any other statement runs as it stands, and gives no rows. Inside
 /// a function, no statement begins or ends a transaction.
 void makeTheFunction(const Run& run) {
-    run(QString(R"(CREATE OR REPLACE FUNCTION %1.consola_ejecutar(statement text, shows boolean)
+    // Where an earlier version kept it, the role could make another of the same name with one more argument.
+    run(QString("DROP FUNCTION IF EXISTS %1.consola_ejecutar(text, boolean); CREATE SCHEMA IF NOT EXISTS %2; "
+                "REVOKE ALL ON SCHEMA %2 FROM PUBLIC; GRANT USAGE ON SCHEMA %2 TO %1")
+            .arg(role, runnerSchema));
+    run(QString(R"(CREATE OR REPLACE FUNCTION %2.consola_ejecutar(statement text, shows boolean)
 RETURNS bigint LANGUAGE plpgsql SECURITY INVOKER SET search_path = %1, public AS $$
 DECLARE
     alone refcursor := 'consola_sola';
     result refcursor := 'consola_filas';
     changed bigint;
+    own bigint;
 BEGIN
     IF NOT shows THEN
         EXECUTE statement;
         GET DIAGNOSTICS changed = ROW_COUNT;
+    END IF;
+    -- What the role's tables take, its temporary ones included, once the statement has made or filled them.
+    SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0) INTO own FROM pg_class c
+    WHERE c.relowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) AND c.relkind IN ('r', 'm');
+    IF own > %3 THEN
+        RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded',
+            MESSAGE = format('Las tablas de la consola ocuparían %s MB, y pueden ocupar %4 MB: la sentencia se deshizo. '
+                             'Borre las que no necesite con DROP TABLE', own >> 20);
+    END IF;
+    IF NOT shows THEN
         RETURN changed;
     END IF;
     BEGIN
@@ -137,10 +192,12 @@ BEGIN
     MOVE ABSOLUTE 0 IN result;
     RETURN 0;
 END $$)")
-            .arg(role));
-    run(QString("REVOKE ALL ON FUNCTION %1.consola_ejecutar(text, boolean) FROM PUBLIC; "
-                "GRANT EXECUTE ON FUNCTION %1.consola_ejecutar(text, boolean) TO %1")
-            .arg(role));
+            .arg(role, runnerSchema)
+            .arg(mostOwnTableBytes)
+            .arg(mostOwnTableBytes >> 20));
+    run(QString("REVOKE ALL ON FUNCTION %2.consola_ejecutar(text, boolean) FROM PUBLIC; "
+                "GRANT EXECUTE ON FUNCTION %2.consola_ejecutar(text, boolean) TO %1")
+            .arg(role, runnerSchema));
 }
 
 } // namespace
@@ -150,9 +207,52 @@ void prepareTheRole(const Run& run, std::span<const ColumnName> columns, const Q
     // refuses to the second.
     run("SELECT pg_advisory_xact_lock(0, hashtext('" + role + "'))");
     makeTheRole(run, password);
+    limitTheRole(run);
     checkTheRole(run);
     grantTheShop(run, columns);
     makeTheFunction(run);
+}
+
+QStringList administratorsStatements(const QString& programUser) {
+    return {
+        // Where two programs set it at once, the server may refuse the second, and the first has set it.
+        QString("DO $$ BEGIN ALTER ROLE %1 SET temp_file_limit = '%2'; EXCEPTION WHEN internal_error THEN NULL; END $$")
+            .arg(role, temporaryFilesLimit),
+        QString(R"(DO $$
+DECLARE
+    a record;
+BEGIN
+    FOR a IN %1 LOOP
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', a.f);
+        EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', a.f, %2);
+    END LOOP;
+END $$)")
+            .arg(advisoryFunctions, dollarQuoted(programUser)),
+    };
+}
+
+bool undoTheRolesOwnSettings(const Run& run) {
+    // Such as would keep this from taking them back.
+    run("SET default_transaction_read_only = off; SET statement_timeout = 0");
+    // Those that a role may set for itself; what an administrator set stays, and RESET ALL leaves it.
+    const RawResult own =
+        run("SELECT count(*)::int FROM pg_db_role_setting s CROSS JOIN unnest(s.setconfig) AS c(setting) "
+            "LEFT JOIN pg_settings p ON p.name = split_part(c.setting, '=', 1) "
+            "WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = current_user) "
+            "AND s.setdatabase IN (0, (SELECT oid FROM pg_database WHERE datname = current_database())) "
+            "AND coalesce(p.context, 'user') = 'user'");
+    if (own.rows.at(0).at(0).number() == 0)
+        return false;
+    run("ALTER ROLE " + role + " RESET ALL");
+    run("DO $$ BEGIN EXECUTE format('ALTER ROLE " + role + " IN DATABASE %I RESET ALL', current_database()); END $$");
+    return true;
+}
+
+void checkTheSession(const Run& run) {
+    if (run("SELECT current_setting('temp_file_limit')").rows.at(0).at(0).text() == "-1")
+        throw Error("42501", "Los archivos temporales del rol " + role +
+                                 " no tienen límite (temp_file_limit): un administrador del servidor debe ponérselo, "
+                                 "como dice la instalación; la consola no ejecuta nada");
 }
 
 QString roleConnection(const Source& source) {
@@ -170,9 +270,9 @@ std::optional<Call> callOf(const QString& statement, std::chrono::milliseconds l
         text = text.chopped(1).trimmed();
     return Call{
         .limit = QString("SET LOCAL statement_timeout = %1").arg(limit.count()),
-        .call = "SELECT " + role + ".consola_ejecutar(" + dollarQuoted(text) + "::text, " + (shows ? "true" : "false") +
-                ")",
-        .fetch = shows ? QString("FETCH ALL FROM consola_filas") : QString(),
+        .call = "SELECT " + runnerSchema + ".consola_ejecutar(" + dollarQuoted(text) + "::text, " +
+                (shows ? "true" : "false") + ")",
+        .fetch = shows ? QString("FETCH FORWARD %1 FROM consola_filas").arg(rowsFetchedTogether) : QString(),
     };
 }
 

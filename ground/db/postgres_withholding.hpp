@@ -24,6 +24,19 @@ using Run = std::function<RawResult(const QString&)>;
 /// searches): then the console runs nothing.
 void prepareTheRole(const Run& run, std::span<const ColumnName> columns, const QString& password);
 
+/// What a server's administrator runs, once in each of the shop's databases, for the role: its temporary files are
+/// bounded, and it may take none of the locks that the programs reserve their records with, which `programUser` may.
+/// The program's user runs them itself where it is a superuser, which it should not be.
+QStringList administratorsStatements(const QString& programUser);
+
+/// Run as the role once it has logged in: takes back the settings that the role gave itself, by a statement of the
+/// console's (ALTER ROLE … SET), which apply at each login and could open a road around its limits. True when it took
+/// some back: they still apply to this login.
+bool undoTheRolesOwnSettings(const Run& run);
+
+/// Run as the role once it has logged in: throws a db::Error when its temporary files have no bound.
+void checkTheSession(const Run& run);
+
 /// The connection string that logs in as the role, on the server and database that `source` names.
 QString roleConnection(const Source& source);
 
@@ -31,9 +44,13 @@ QString roleConnection(const Source& source);
 struct Call {
     QString limit; ///< sets the time past which the server ends the statement and takes back what it did
     QString call;  ///< runs it inside the function, and gives the rows changed
-    /// Reads the rows of a select, which the call has already worked out; empty for any other statement.
+    /// Reads the next rows of a select, which the call has already worked out, rowsFetchedTogether at most; empty for
+    /// any other statement.
     QString fetch;
 };
+
+/// So that the rows of a select are read a few at a time, and no more of them than mostResultBytes.
+inline constexpr int rowsFetchedTogether = 100;
 
 /// Empty for a statement that would begin or end a transaction, which the console has none of: each statement is
 /// one. A select's rows are all worked out inside the function, as the role.

@@ -106,6 +106,76 @@ TEST_F(PersonsStatements, NoOneCallOfAFunctionRunsPastTheLimit) {
     EXPECT_EQ(db.from(ARTICLE).key("A").update({{ARTICLE.Name, "DOS"}}), 1) << "the file is free";
 }
 
+// A select's rows are read into the program's memory: past a bound, far above what a screen shows, it is refused.
+TEST_F(PersonsStatements, AResultLargerThanAScreenShowsIsRefused) {
+    const std::unique_ptr<db::Database> person = personsConnection(10s);
+    const QString rows = db.dialect() == db::Dialect::Sqlite
+                             ? "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 40) SELECT "
+                               "printf('%.*c', 900000, 'x') FROM r"
+                             : "SELECT repeat('x', 900000) FROM generate_series(1, 40)";
+    try {
+        person->execSQL(rows);
+        ADD_FAILURE() << "shown";
+    } catch (const db::Error& error) {
+        EXPECT_THAT(error.text().toStdString(), HasSubstr("El resultado pasa de 32 MB"));
+    }
+    EXPECT_EQ(person->execSQL(QString(rows).replace("900000", "1000")).rows.size(), 40);
+}
+
+// The role may set what applies to it at each login, and what it set would apply to every console after it: each
+// console takes it back before it runs anything. What bounds its temporary files, which only an administrator sets,
+// stays.
+TEST_F(PersonsStatements, OnAServerWhatTheRoleSetForItselfIsTakenBackAtTheNextOpening) {
+    SKIP_UNLESS_ON_SERVER();
+    const std::unique_ptr<db::Database> attacker = personsConnection(10s);
+    attacker->execSQL("DO $$ BEGIN EXECUTE format('ALTER ROLE consola_sql IN DATABASE %I SET "
+                      "default_transaction_read_only = on', current_database()); END $$");
+    attacker->execSQL("ALTER ROLE consola_sql SET work_mem = '64kB'");
+    const std::unique_ptr<db::Database> person = personsConnection(10s);
+    EXPECT_NE(person->execSQL("SELECT current_setting('work_mem')").rows.at(0).at(0).text(), "64kB");
+    EXPECT_EQ(person->execSQL("SELECT current_setting('temp_file_limit')").rows.at(0).at(0).text(), "1GB");
+    article("A", "UNO");
+    EXPECT_EQ(person->execSQL("UPDATE article SET name = 'DOS'").rowsChanged, 1) << "not read only";
+    EXPECT_EQ(db.execSQL("SELECT count(*) FROM pg_db_role_setting s, unnest(s.setconfig) c WHERE s.setrole = "
+                         "'consola_sql'::regrole AND c NOT LIKE 'temp_file_limit=%'")
+                  .rows.at(0)
+                  .at(0),
+              Value(0));
+}
+
+// The role can change its own password, which the server cannot refuse: the next console says what must be done.
+TEST_F(PersonsStatements, OnAServerARolesPasswordThatNoLongerServesSaysWhatATechnicianMustDo) {
+    SKIP_UNLESS_ON_SERVER();
+    db::Source source = scratch.source();
+    source.consolePassword = "cambiada por la consola";
+    db::Database person(source);
+    try {
+        person.withhold({.columns = {{"ARTICLE", "Leaflet"}}, .tables = {"ARTICLE"}});
+        ADD_FAILURE() << "let in";
+    } catch (const db::Error& error) {
+        EXPECT_THAT(error.text().toStdString(), HasSubstr("ALTER ROLE consola_sql PASSWORD"));
+    }
+    EXPECT_EQ(person.execSQL("SELECT current_user").rows.at(0).at(0).text(),
+              db.execSQL("SELECT current_user").rows.at(0).at(0).text())
+        << "the program's own user again, which runs no person's statement";
+}
+
+// What the console's own tables may take is bounded: past it the statement that made them is taken back.
+TEST_F(PersonsStatements, OnAServerTheRolesOwnTablesTakeNoMoreThanTheirBound) {
+    SKIP_UNLESS_ON_SERVER();
+    const std::unique_ptr<db::Database> person = personsConnection(20s);
+    try {
+        person->execSQL("CREATE TABLE grande AS SELECT repeat('x', 1000) AS x FROM generate_series(1, 300000)");
+        ADD_FAILURE() << "made";
+    } catch (const db::Error& error) {
+        EXPECT_THAT(error.text().toStdString(), HasSubstr("Las tablas de la consola ocuparían"));
+    }
+    EXPECT_EQ(db.execSQL("SELECT count(*) FROM pg_tables WHERE tablename = 'grande'").rows.at(0).at(0), Value(0));
+    person->execSQL("CREATE TABLE chica AS SELECT repeat('x', 1000) AS x FROM generate_series(1, 1000)");
+    EXPECT_EQ(person->execSQL("SELECT count(*) FROM chica").rows.at(0).at(0).number(), 1000);
+    person->execSQL("DROP TABLE chica");
+}
+
 // The two-argument form of fts3_tokenizer() takes a pointer that the engine would call: no connection takes one, so
 // that no statement, whoever runs it, can make the program jump where it likes.
 TEST_F(PersonsStatements, NoConnectionTakesAPointerForATokenizer) {

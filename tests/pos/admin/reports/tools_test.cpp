@@ -244,10 +244,19 @@ TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
         refused = {
             // The function that runs each statement belongs to the program's user, and the role may not change it.
             {"ALTER FUNCTION pg_temp.consola_ejecutar(text, boolean) SECURITY INVOKER", "does not exist"},
-            {"ALTER FUNCTION consola_sql.consola_ejecutar(text, boolean) SECURITY DEFINER", "must be owner"},
-            {"CREATE OR REPLACE FUNCTION consola_sql.consola_ejecutar(statement text, shows boolean) RETURNS bigint "
-             "LANGUAGE sql AS 'SELECT 0::bigint'",
-             "must be owner"},
+            {"ALTER FUNCTION consola_ejecutor.consola_ejecutar(text, boolean) SECURITY DEFINER", "must be owner"},
+            {"CREATE OR REPLACE FUNCTION consola_ejecutor.consola_ejecutar(statement text, shows boolean) RETURNS "
+             "bigint LANGUAGE sql AS 'SELECT 0::bigint'",
+             "permission denied for schema consola_ejecutor"},
+            // Nor may it put one beside it that the call would find too.
+            {"CREATE FUNCTION consola_ejecutor.consola_ejecutar(statement text, shows boolean, otra integer DEFAULT "
+             "0) RETURNS bigint LANGUAGE sql AS 'SELECT 0::bigint'",
+             "permission denied for schema consola_ejecutor"},
+            // The locks that the programs reserve their records with, which would outlive the statement and fill
+            // the server's table of locks.
+            {"SELECT count(pg_advisory_lock(n)) FROM generate_series(1, 1000) n", "permission denied"},
+            {"SELECT pg_try_advisory_lock(1, 2)", "permission denied"},
+            {"DO $$ BEGIN PERFORM pg_advisory_xact_lock(7); PERFORM pg_sleep(1); END $$", "permission denied"},
             // Nothing where the program's user would find it and run it as its own.
             {"CREATE FUNCTION public.robada() RETURNS integer LANGUAGE sql AS 'SELECT 1'", "permission denied"},
             {"CREATE VIEW public.robada AS SELECT 1 AS uno", "permission denied"},
@@ -264,6 +273,9 @@ TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
         // A function of its own in its own session's schema runs as the role, and is nobody else's.
         running = {"CREATE OR REPLACE FUNCTION pg_temp.consola_ejecutar(statement text, shows boolean) RETURNS bigint "
                    "LANGUAGE plpgsql AS $$ BEGIN EXECUTE statement; RETURN 0; END $$",
+                   // Where the runner lived once: the call no longer finds two.
+                   "CREATE FUNCTION consola_sql.consola_ejecutar(statement text, shows boolean, otra integer DEFAULT 0) "
+                   "RETURNS bigint LANGUAGE sql AS 'SELECT 0::bigint'",
                    "SET ROLE NONE", "RESET ROLE"};
         whoRuns = "SELECT current_user || ' ' || session_user AS quien";
         whoRunsItShows = "consola_sql consola_sql";
@@ -279,8 +291,9 @@ TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
     cashier.press(ctrl(character('A'))).types(whoRuns).press(F5);
     EXPECT_THAT(cashier.sees("Reporte").rows(), ElementsAre(whoRunsItShows));
     cashier.press(Esc).sees("Consulta de SQL").press(Esc).isDone();
-    // The till's own connection writes at once, as it always has.
+    // The till's own connection writes at once, as it always has, and reserves what it reserves.
     EXPECT_EQ(db.from(SUCU).key(1).update({{SUCU.SucuNom, "CENTRAL"}}), 1);
+    EXPECT_TRUE(db.reserve("Noctar"));
     if (db.dialect() == db::Dialect::Sqlite) {
         EXPECT_EQ(db.execSQL("PRAGMA journal_mode").rows.at(0).at(0).text(), "wal");
     }
@@ -307,13 +320,14 @@ TEST_F(Tools, TheConsoleChangesNoDefinitionOfTheShopsTables) {
     };
     const Value before = definitions();
     const QString refusal = onServer ? "must be owner" : "que es de la tienda";
+    const QString shops = onServer ? "public." : "main."; // on the server the console finds its own views first
     const QStringList refused{
-        "CREATE INDEX lento ON SUCU (SucuNom, SucuCod)",
-        "DROP INDEX " + index,
-        "ALTER TABLE SUCU ADD COLUMN otra INTEGER",
-        "ALTER TABLE SUCU RENAME TO vieja",
-        "DROP TABLE USUARI",
-        "DROP TABLE SUCU",
+        "CREATE INDEX lento ON " + QString(onServer ? "public." : "") + "SUCU (SucuNom, SucuCod)",
+        "DROP INDEX " + shops + index,
+        "ALTER TABLE " + shops + "SUCU ADD COLUMN otra INTEGER",
+        "ALTER TABLE " + shops + "SUCU RENAME TO vieja",
+        "DROP TABLE " + shops + "USUARI",
+        "DROP TABLE " + shops + "SUCU",
     };
     cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
     for (const QString& statement : refused) {
