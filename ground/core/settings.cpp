@@ -3,6 +3,7 @@
 #include "ground/core/text.hpp"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@ QStringList Settings::loadLocals(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    files_ << QFileInfo(path).absoluteFilePath();
 
     QStringList problems;
     int lineNumber = 0;

@@ -23,6 +23,8 @@ public:
     /// Reads a file of key=value lines; a missing file changes nothing. A malformed line is skipped, and gets a
     /// message in the result that names its place but not its content, which might be a password.
     QStringList loadLocals(const QString& path);
+    /// The files that loadLocals() read, as whole paths.
+    [[nodiscard]] const QStringList& files() const { return files_; }
 
     /// The value in upper case.
     [[nodiscard]] QString getLocals(const QString& key) const;
@@ -35,4 +37,5 @@ public:
 
 private:
     QHash<QString, QString> values_;
+    QStringList files_;
 };

@@ -245,9 +245,9 @@ bool WebServices::refuseWithout(const QString& setting) const {
 std::optional<QUrl> WebServices::endpointFor(const Action& action) const {
     QString setting = "ws_consultas";
     if (action.endpoint == Endpoint::Invoicing) {
-        setting = inWorkingFolder("_dgihomologacion.txt") ? "ws_certificacion"
-                  : !inWorkingFolder("_dgiprueba.txt")    ? "ws_produccion"
-                                                          : "ws_prueba";
+        setting = inWorkingFolder(certificationMarker) ? "ws_certificacion"
+                  : !inWorkingFolder(testMarker)         ? "ws_produccion"
+                                                         : "ws_prueba";
     }
     if (refuseWithout(setting))
         return std::nullopt;

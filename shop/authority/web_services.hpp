@@ -5,6 +5,10 @@
 
 namespace cfe {
 
+/// The files whose presence in the working folder chooses the authority's endpoints (WebServices).
+inline constexpr auto certificationMarker = "_dgihomologacion.txt";
+inline constexpr auto testMarker = "_dgiprueba.txt";
+
 /// The tax authority's e-invoice services, signed with the company certificate, and the central bank's quotations.
 ///
 /// Addresses and the authority's namespace are settings: `ws_namespace`, and the endpoints `ws_produccion`,

@@ -59,15 +59,18 @@ protected:
 
 TEST_F(Export, TheDialogWantsANameAndAsksAboutTheVeryFileThatWouldBeWritten) {
     os::writeWholeFile("marzo.xls", "antes");
-    os::writeWholeFile("abril.csv", "antes");
+    os::writeWholeFile("abril.txt", "antes");
     asks().press({Enter, Enter}).acknowledges("Ingrese el nombre").sees(dialog);
     cashier.enters(" marzo ").answers("El archivo marzo.xls ya existe", Answer::No).sees(dialog).press(Esc).isDone();
     EXPECT_FALSE(chosen);
 
-    asks().press(Enter).types("abril.csv").press(ShiftTab).types("T").clicks("Confirmar");
-    cashier.answers("El archivo abril.csv ya existe", Answer::Yes).isDone();
+    // The file is of the format's kind, whatever extension the name brings.
+    asks().press(Enter).types("abril.TXT").press(ShiftTab).types("T").clicks("Confirmar");
+    cashier.answers("El archivo abril.txt ya existe", Answer::Yes).isDone();
     EXPECT_EQ(chosen->format, Format::Tabbed);
-    EXPECT_EQ(chosen->name, "abril.csv");
+    EXPECT_EQ(chosen->name, "abril.txt");
+    asks().press(Enter).types("abril.csv").press(ShiftTab).types("T").clicks("Confirmar").isDone();
+    EXPECT_EQ(chosen->name, "abril.csv.txt");
 
     QFile::link("falta.xls", "informe.xls"); // a link to nothing would make its target
     asks().press(Enter).types("informe").press(Enter);
@@ -108,9 +111,18 @@ TEST_F(Export, EscAbandonsALongExport) {
     EXPECT_FALSE(QFile::exists("cobros.xls"));
 }
 
-TEST_F(Export, AnUnwritablePathIsAMessage) {
+TEST_F(Export, AFileThatCannotBeWrittenIsAMessage) {
+    QDir().mkdir("cobros.xls");
+    fromTheMenu("Exportar a un archivo").sees(dialog).press(Enter).enters("cobros");
+    cashier.answers("El archivo cobros.xls ya existe", Answer::Yes);
+    cashier.acknowledges("no se puede escribir el archivo cobros.xls").sees("Cobros");
+}
+
+// An export goes where the till keeps them, its working folder: a name is a file's, and no folder's.
+TEST_F(Export, ANameWithAFolderIsRefusedInTheDialog) {
     fromTheMenu("Exportar a un archivo").sees(dialog).press(Enter).enters("ninguna/cobros");
-    cashier.acknowledges("no se puede escribir el archivo ninguna/cobros.xls").sees("Cobros");
+    cashier.acknowledges("sin carpeta").sees(dialog).press(Esc).sees("Cobros");
+    EXPECT_FALSE(QFileInfo::exists("ninguna"));
 }
 
 TEST_F(Export, AGridIsPrintedInTheOrderShownOnceAPrinterIsChosen) {

@@ -346,6 +346,28 @@ TEST_F(Tools, TheConsoleChangesNoDefinitionOfTheShopsTables) {
     EXPECT_EQ(nameOf(db, staff::supervisor), "SUPER");
 }
 
+// Whatever the rows hold, an export writes a file of its own kind, by the name typed, in the till's working folder,
+// where its exports go: never another folder, a hidden file that a shell reads, or a file that the programs read.
+TEST_F(Tools, TheConsolesExportWritesOnlyAnExportOfItsKindInTheTillsFolder) {
+    shop.setting("formato", "TXT");
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
+    cashier.types("SELECT '$(touch ejecutado)' AS orden").press(F8).sees("Exportación a un archivo").press(Enter);
+    const std::vector<std::pair<QString, QString>> refused{
+        {".profile", "no puede empezar con un punto"},
+        {"../fuera", "sin carpeta"},
+        {"..\\fuera", "sin carpeta"},
+        {folder.filePath("dentro"), "sin carpeta"},
+        {"_dgiprueba", "es de los programas"},
+    };
+    for (const auto& [name, why] : refused) {
+        cashier.press(ctrl(character('A'))).enters(name).acknowledges(why).sees("Exportación a un archivo");
+    }
+    cashier.press(ctrl(character('A'))).enters("kavpos.ini").sees("Consulta de SQL").press(Esc).isDone();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("kavpos.ini.txt"))) << "of the kind that was chosen";
+    for (const QString name : {".profile", ".profile.txt", "../fuera.txt", "dentro.txt", "_dgiprueba.txt", "kavpos.ini"})
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
+}
+
 TEST_F(Tools, TheConsoleStillReadsAndWritesEverythingElse) {
     if (db.dialect() == db::Dialect::PostgreSql) { // the role's rights as the console of the last version left them
         db.execSQL("REVOKE ALL ON sucu FROM consola_sql");
