@@ -335,8 +335,8 @@ public:
     void watchAnswers(SlowAnswers* slowAnswers) override { calls_->watch(slowAnswers); }
     /// The connection may be made anew, by another process of the server's.
     bool withhold(const Withheld& withheld, std::chrono::milliseconds limit) override {
-        const bool done = calls_->run(
-            [driver = driver_.get(), owned = withheld, limit] { return driver->withhold(owned, limit); });
+        const bool done =
+            calls_->run([driver = driver_.get(), owned = withheld, limit] { return driver->withhold(owned, limit); });
         serverProcess_ = driver_->serverProcess();
         return done;
     }

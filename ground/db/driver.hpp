@@ -75,9 +75,7 @@ public:
     virtual void watchAnswers(SlowAnswers* /*slowAnswers*/) {}
     /// As Database::withhold(), with the limit of each statement that runs by run() from then on: false where the
     /// engine cannot.
-    virtual bool withhold(const Withheld& /*withheld*/, std::chrono::milliseconds /*limit*/) {
-        return false;
-    }
+    virtual bool withhold(const Withheld& /*withheld*/, std::chrono::milliseconds /*limit*/) { return false; }
     /// Of the connection's user, its roles' included.
     [[nodiscard]] virtual ServerPowers serverPowers() { return {}; }
 };

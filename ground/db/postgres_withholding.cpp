@@ -72,9 +72,8 @@ void checkTheRole(const Run& run) {
         throw Error("42501", "El rol " + role +
                                  " puede hacerse de otro rol, o crear en un esquema que lee el usuario del programa "
                                  "(REVOKE CREATE ON SCHEMA public FROM PUBLIC): la consola no ejecuta nada");
-    const RawResult locks =
-        run("SELECT count(*)::int FROM (" + advisoryFunctions + ") a WHERE has_function_privilege('" + role +
-            "', a.f, 'EXECUTE')");
+    const RawResult locks = run("SELECT count(*)::int FROM (" + advisoryFunctions +
+                                ") a WHERE has_function_privilege('" + role + "', a.f, 'EXECUTE')");
     if (locks.rows.at(0).at(0).number() != 0)
         throw Error("42501", "El rol " + role +
                                  " puede tomar las reservas de los programas (pg_advisory_lock y las demás): un "

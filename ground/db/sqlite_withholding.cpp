@@ -152,15 +152,14 @@ class Withholding::BoundedCalls {
 public:
     explicit BoundedCalls(sqlite3* connection) : connection_(connection) {
         sqlite3* engine = nullptr;
-        sqlite3_open_v2(":memory:", &engine, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
-                        nullptr);
+        sqlite3_open_v2(":memory:", &engine, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr);
         engine_ = engine;
         sqlite3_limit(engine_, SQLITE_LIMIT_LENGTH, longestText);
         for (std::size_t index = 0; index < boundedFunctions.size(); ++index) {
             calls_[index] = {this, &boundedFunctions[index]};
             sqlite3_create_function_v2(connection_, boundedFunctions[index].name, boundedFunctions[index].arity,
-                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC, &calls_[index], &BoundedCalls::call,
-                                       nullptr, nullptr, nullptr);
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC, &calls_[index], &BoundedCalls::call, nullptr,
+                                       nullptr, nullptr);
         }
     }
     BoundedCalls(const BoundedCalls&) = delete;

@@ -76,7 +76,7 @@ private:
 
     sqlite3* connection_;
     std::vector<std::pair<std::string, std::string>> columns_; ///< table and column
-    std::vector<std::string> tables_;                           ///< the shop's
+    std::vector<std::string> tables_;                          ///< the shop's
     QString read_; ///< the first withheld column that the statement reads, as "TABLE.Column"
     QString refusal_;
     std::vector<std::string> modules_; ///< of virtual tables, which a read names as its table

@@ -35,12 +35,11 @@ ExportFile exportFile(const Till& till, const QString& typed, listing::Format fo
     const QString path =
         listing::pathOf({format, name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension});
     const QString file = QFileInfo(path).fileName();
-    const bool programs = std::ranges::any_of(till.settings.files(),
-                                              [&](const QString& read) {
-                                                  return QFileInfo(read) == QFileInfo(path);
-                                              }) ||
-                          file.compare(cfe::certificationMarker, Qt::CaseInsensitive) == 0 ||
-                          file.compare(cfe::testMarker, Qt::CaseInsensitive) == 0;
+    const bool programs =
+        std::ranges::any_of(till.settings.files(),
+                            [&](const QString& read) { return QFileInfo(read) == QFileInfo(path); }) ||
+        file.compare(cfe::certificationMarker, Qt::CaseInsensitive) == 0 ||
+        file.compare(cfe::testMarker, Qt::CaseInsensitive) == 0;
     if (programs)
         return {.refusal = "El archivo " + file + " es de los programas: elija otro nombre"};
     return {.path = path};
@@ -58,10 +57,11 @@ std::optional<listing::Destination> askExportDestination(Till& till, std::option
 
     ui::Dialog dialog(till, listing::exportTitle);
     dialog.setHeading("Salida del reporte");
-    dialog.content(ui::Column{ui::Form{format, name},
-                              ui::note("En caso de querer exportar el reporte ingrese el nombre del archivo donde quiere "
-                                       "guardar los datos, sin carpeta: se guarda en la carpeta de la caja. No incluya la "
-                                       "extensión del mismo.")});
+    dialog.content(
+        ui::Column{ui::Form{format, name},
+                   ui::note("En caso de querer exportar el reporte ingrese el nombre del archivo donde quiere "
+                            "guardar los datos, sin carpeta: se guarda en la carpeta de la caja. No incluya la "
+                            "extensión del mismo.")});
     dialog.key(ui::F10, "Confirmar", [&] { dialog.confirm(); });
     dialog.hint(ui::Esc, "Cancelar");
 

@@ -246,8 +246,8 @@ std::optional<QUrl> WebServices::endpointFor(const Action& action) const {
     QString setting = "ws_consultas";
     if (action.endpoint == Endpoint::Invoicing) {
         setting = inWorkingFolder(certificationMarker) ? "ws_certificacion"
-                  : !inWorkingFolder(testMarker)         ? "ws_produccion"
-                                                         : "ws_prueba";
+                  : !inWorkingFolder(testMarker)       ? "ws_produccion"
+                                                       : "ws_prueba";
     }
     if (refuseWithout(setting))
         return std::nullopt;

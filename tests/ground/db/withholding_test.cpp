@@ -73,8 +73,8 @@ TEST_F(PersonsStatements, NoOneCallOfAFunctionRunsPastTheLimit) {
     article("A", "UNO");
     const std::unique_ptr<db::Database> person = personsConnection(500ms);
     const QStringList slow{
-        "UPDATE ARTICLE SET Name = Name WHERE instr(printf('%.*c', 10000000, 'a') || Code, printf('%.*c', 100000, "
-        "'a') || 'b') = 0",
+        QString("UPDATE ARTICLE SET Name = Name WHERE instr(printf('%.*c', 10000000, 'a') || Code, printf('%.*c', "
+                "100000, 'a') || 'b') = 0"),
         "SELECT instr(printf('%.*c', 900000, 'a'), printf('%.*c', 400000, 'a') || 'b')",
         "SELECT length(replace(printf('%.*c', 900000, 'a'), printf('%.*c', 400000, 'a') || 'b', 'x'))",
         "SELECT length(rtrim(printf('%.*c', 100000, 'a'), printf('%.*c', 100000, 'b') || 'a'))",
@@ -82,9 +82,9 @@ TEST_F(PersonsStatements, NoOneCallOfAFunctionRunsPastTheLimit) {
         "SELECT printf('%.*c', 900000, 'a') LIKE ('%' || printf('%.*c', 40000, 'a') || 'b%')",
         "SELECT length(printf('%.*c', 1000000000, 'x'))",
         "SELECT length(format('%*.*c', 1, '1000000000', 'x'))",
-        "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 40000) SELECT "
-        "length(json_patch((SELECT json_group_object('k' || i, 1) FROM r), (SELECT json_group_object('j' || i, 1) "
-        "FROM r)))",
+        QString("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 40000) SELECT "
+                "length(json_patch((SELECT json_group_object('k' || i, 1) FROM r), (SELECT json_group_object('j' || "
+                "i, 1) FROM r)))"),
     };
     for (const QString& statement : slow) {
         const auto started = std::chrono::steady_clock::now();

@@ -271,12 +271,13 @@ TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
              "permission denied"},
         };
         // A function of its own in its own session's schema runs as the role, and is nobody else's.
-        running = {"CREATE OR REPLACE FUNCTION pg_temp.consola_ejecutar(statement text, shows boolean) RETURNS bigint "
-                   "LANGUAGE plpgsql AS $$ BEGIN EXECUTE statement; RETURN 0; END $$",
-                   // Where the runner lived once: the call no longer finds two.
-                   "CREATE FUNCTION consola_sql.consola_ejecutar(statement text, shows boolean, otra integer DEFAULT 0) "
-                   "RETURNS bigint LANGUAGE sql AS 'SELECT 0::bigint'",
-                   "SET ROLE NONE", "RESET ROLE"};
+        running = {
+            "CREATE OR REPLACE FUNCTION pg_temp.consola_ejecutar(statement text, shows boolean) RETURNS bigint "
+            "LANGUAGE plpgsql AS $$ BEGIN EXECUTE statement; RETURN 0; END $$",
+            // Where the runner lived once: the call no longer finds two.
+            "CREATE FUNCTION consola_sql.consola_ejecutar(statement text, shows boolean, otra integer DEFAULT 0) "
+            "RETURNS bigint LANGUAGE sql AS 'SELECT 0::bigint'",
+            "SET ROLE NONE", "RESET ROLE"};
         whoRuns = "SELECT current_user || ' ' || session_user AS quien";
         whoRunsItShows = "consola_sql consola_sql";
     }
@@ -313,8 +314,9 @@ TEST_F(Tools, TheConsoleChangesNoDefinitionOfTheShopsTables) {
                               .at(0)
                               .text();
     const auto definitions = [&] {
-        return db.execSQL(onServer ? "SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'"
-                                   : "SELECT count(*) FROM sqlite_master")
+        return db
+            .execSQL(onServer ? "SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'"
+                              : "SELECT count(*) FROM sqlite_master")
             .rows.at(0)
             .at(0);
     };
@@ -334,9 +336,10 @@ TEST_F(Tools, TheConsoleChangesNoDefinitionOfTheShopsTables) {
         cashier.press(ctrl(character('A'))).types(statement).press(F5);
         cashier.sees("La base de datos rechazó la sentencia").acknowledges(refusal).sees("Consulta de SQL");
     }
-    for (const QString statement : {"CREATE TABLE propia (a INTEGER CHECK (a > 0))", "CREATE INDEX propio ON propia (a)",
-                                     "ALTER TABLE propia ADD COLUMN b INTEGER", "INSERT INTO propia (a, b) VALUES (1, 2)",
-                                     "UPDATE SUCU SET SucuNom = 'LENTO' WHERE SucuCod = 1", "DROP TABLE propia"}) {
+    for (const QString statement :
+         {"CREATE TABLE propia (a INTEGER CHECK (a > 0))", "CREATE INDEX propio ON propia (a)",
+          "ALTER TABLE propia ADD COLUMN b INTEGER", "INSERT INTO propia (a, b) VALUES (1, 2)",
+          "UPDATE SUCU SET SucuNom = 'LENTO' WHERE SucuCod = 1", "DROP TABLE propia"}) {
         cashier.press(ctrl(character('A'))).types(statement).press(F5).sees("Consulta de SQL");
     }
     cashier.press(Esc).isDone();
@@ -364,7 +367,8 @@ TEST_F(Tools, TheConsolesExportWritesOnlyAnExportOfItsKindInTheTillsFolder) {
     }
     cashier.press(ctrl(character('A'))).enters("kavpos.ini").sees("Consulta de SQL").press(Esc).isDone();
     EXPECT_TRUE(QFileInfo::exists(folder.filePath("kavpos.ini.txt"))) << "of the kind that was chosen";
-    for (const QString name : {".profile", ".profile.txt", "../fuera.txt", "dentro.txt", "_dgiprueba.txt", "kavpos.ini"})
+    for (const QString name :
+         {".profile", ".profile.txt", "../fuera.txt", "dentro.txt", "_dgiprueba.txt", "kavpos.ini"})
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
 }
 
