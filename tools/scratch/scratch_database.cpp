@@ -1,6 +1,7 @@
 #include "tools/scratch/scratch_database.hpp"
 
 #include "ground/db/ddl.hpp"
+#include "ground/db/postgres_withholding.hpp"
 #include "schema/all_tables.hpp"
 
 #include <QFile>
@@ -75,6 +76,10 @@ void createServerDatabase(const QString& name) {
         server.execSQL("CREATE DATABASE empty_shop OWNER " + owner);
         db::Database emptyShop(asShop(asHarness("empty_shop")));
         db::createTables(emptyShop, schema::allTables());
+        // What the server's administrator runs for the console's role, as the installation says.
+        db::Database administrator(asHarness("empty_shop"));
+        for (const QString& statement : db::postgres::administratorsStatements(owner))
+            administrator.execSQL(statement);
     }
     server.execSQL("CREATE DATABASE " + name + " OWNER " + owner + " TEMPLATE empty_shop STRATEGY file_copy");
 }

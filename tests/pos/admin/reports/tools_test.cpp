@@ -385,6 +385,9 @@ TEST_F(Tools, TheConsoleStillReadsAndWritesEverythingElse) {
     runs("INSERT INTO SUCU (SucuCod, SucuNom) VALUES (7, 'PLAYA')");
     runs("CREATE TABLE sucursales AS SELECT SucuCod, SucuNom FROM SUCU");
     runs("DELETE FROM SUCU WHERE SucuCod = 2");
+    // A secret is overwritten where it is stored: on a server the role's view of its table shows asterisks.
+    runs(db.dialect() == db::Dialect::PostgreSql ? "UPDATE public.usuari SET usuapwd = 'NUEVA' WHERE usuacod = 2"
+                                                 : "UPDATE USUARI SET UsuaPwd = 'NUEVA' WHERE UsuaCod = 2");
     cashier.press(ctrl(character('A'))).types("SELECT * FROM USUARI WHERE UsuaCod = 2").press(F5).sees("Reporte");
     EXPECT_THAT(cashier.rows(), ElementsAre(HasText("2 | CAJERA | ********")));
     cashier.press(Esc).sees("Consulta de SQL");
@@ -398,6 +401,7 @@ TEST_F(Tools, TheConsoleStillReadsAndWritesEverythingElse) {
     EXPECT_EQ(nameOf(db, staff::vendor), "VENDE");
     EXPECT_EQ(db.findOrBlank(SUCU, 7)[SUCU.SucuNom], "PLAYA");
     EXPECT_FALSE(db.find(SUCU, 2));
+    EXPECT_EQ(db.findOrBlank(USUARI, 2)[USUARI.UsuaPwd], "NUEVA");
 }
 
 TEST_F(Tools, ASelectThatWouldStoreItsRowsIsRefusedAndShowsNothingOfTheRunBefore) {
