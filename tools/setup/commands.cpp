@@ -56,8 +56,18 @@ void printDdl(const QString& dialect, QTextStream& out) {
         out << statement << ";\n";
 }
 
+bool hasTables(db::Database& database) {
+    try {
+        return database.from(EMPRES).count() >= 0;
+    } catch (const db::Error&) {
+        return false; // whatever else is wrong, creating them will say
+    }
+}
+
 void createTables(const Settings& settings, QTextStream& out) {
     db::Database database = open(settings);
+    if (hasTables(database))
+        throw Failure("the database has the shop's tables already: 'setup upgrade' brings them up to this version");
     db::createTables(database, schema::allTables());
     out << "Created the " << schema::allTables().size() << " tables of the shop, with their indexes.\n";
 }
@@ -80,13 +90,6 @@ void scramble(const Settings& settings, const Console& console) {
     console.out << scrambledText(settings, console.in.readLine()) << '\n';
 }
 
-bool hasTables(db::Database& database) {
-    try {
-        return database.from(EMPRES).count() >= 0;
-    } catch (const db::Error&) {
-        return false; // whatever else is wrong, creating them will say
-    }
-}
 
 void writeUnlessPresent(const QString& path, const QString& content) {
     if (!QFileInfo::exists(path) && !os::writeWholeFile(path, content.toUtf8()))
