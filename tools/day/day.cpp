@@ -7,6 +7,7 @@
 #include "schema/sales.hpp"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <condition_variable>
@@ -24,6 +25,31 @@ void makeItNoon() {
     qputenv("TZ", "DAY" + QByteArray::number(hoursWest));
     tzset();
 }
+
+/// What the server logs from now on, where ./dev has it log every change of a definition with its user.
+class ServerLog {
+public:
+    ServerLog() : log_(qEnvironmentVariable("DAY_SERVER_LOG")), from_(log_.size()) {}
+
+    /// Each change of a definition that the shop's user made meanwhile: a program's start changes none, as it would
+    /// lock the table against every till until its commit.
+    [[nodiscard]] QStringList definitionsChanged() {
+        if (log_.fileName().isEmpty() || !log_.open(QIODevice::ReadOnly) || !log_.seek(from_))
+            return {};
+        const QString shopUser = " " + qEnvironmentVariable("SCRATCH_POSTGRES_USER") + ": ";
+        QStringList changed;
+        while (!log_.atEnd()) {
+            const QString line = QString::fromUtf8(log_.readLine()).trimmed();
+            if (line.contains(shopUser) && line.contains("statement: "))
+                changed += "the server logged a program's change of a definition: " + line.section("statement: ", 1);
+        }
+        return changed;
+    }
+
+private:
+    QFile log_;
+    qint64 from_;
+};
 
 void storeTakings(const db::Source& source, const std::vector<Shift>& shifts) {
     db::Database database(source);
@@ -242,6 +268,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
     Mains mains(power.programs);
     furnish(source, shop.path(), plan.tills, plan.pdfFolder);
     const Schedule schedule = scheduleOf(plan);
+    ServerLog serverLog;
 
     Tally tally;
     std::vector<std::future<Shift>> shifts;
@@ -287,6 +314,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         outcome.failures << error.what();
     }
     gatherShifts(shifts, outcome);
+    outcome.failures += serverLog.definitionsChanged();
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);
     return outcome;

@@ -3,7 +3,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QElapsedTimer>
 
 #include <iostream>
@@ -106,22 +105,6 @@ void tellWaits(const day::Outcome& outcome) {
                 .arg(static_cast<double>(std::ranges::max(standBys).count()) / 1000, 0, 'f', 1));
 }
 
-/// What the server logged of the shop's user changing a table's definition: a program's start changes none, as it
-/// would lock the table against every till until its commit.
-QStringList definitionsChanged() {
-    QFile log(qEnvironmentVariable("DAY_SERVER_LOG"));
-    if (log.fileName().isEmpty() || !log.open(QIODevice::ReadOnly))
-        return {};
-    const QString shopUser = " " + qEnvironmentVariable("SCRATCH_POSTGRES_USER") + ": ";
-    QStringList changed;
-    while (!log.atEnd()) {
-        const QString line = QString::fromUtf8(log.readLine()).trimmed();
-        if (line.contains(shopUser) && line.contains("statement: "))
-            changed += "the server logged a change of a definition by the programs: " + line.section("statement: ", 1);
-    }
-    return changed;
-}
-
 bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     QElapsedTimer timer;
     timer.start();
@@ -145,7 +128,7 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     say(QString("sales that a login voided as unfinished, each checked against what the tills' files named: %1")
             .arg(voidedAtLogins));
 
-    QStringList faults = outcome.failures + day::voidsOfSalesNotStarted(outcome.shifts) + definitionsChanged();
+    QStringList faults = outcome.failures + day::voidsOfSalesNotStarted(outcome.shifts);
     QElapsedTimer auditing;
     auditing.start();
     const audit::Verdict verdict = audit::examine(sql, day::certificateOf(shop), plan.pdfFolder, outcome.interruptions);
