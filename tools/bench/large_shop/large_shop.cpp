@@ -51,7 +51,8 @@ void multiply(db::Database& db, const db::Table& table, int copies, const Varied
 // is asked again until it has been done.
 void LargeShop::settle() {
     if (db.dialect() != db::Dialect::Sqlite) {
-        db.execSQL("ANALYZE; CHECKPOINT");
+        db.execSQL("ANALYZE");
+        db::Database(scratch.harnessSource()).execSQL("CHECKPOINT"); // the server's administrator's
         return;
     }
     const QDeadlineTimer patience(std::chrono::minutes(1));
