@@ -183,8 +183,10 @@ private:
     void connectToPostgres(const QString& attributes) {
         // A silent connection is asked after, so that one whose server has gone away unheard is found out.
         const auto probes = std::max<qint64>(1, source_.keepalive.count() / 3);
+        // The driver's own logs, which the system's driver settings may turn on, would write every statement and
+        // answer to a file, at the cost of each.
         connect(attributes + QString(";Protocol=7.4-0;UseServerSidePrepare=1;LFConversion=0;KeepaliveTime=%1;"
-                                     "KeepaliveInterval=%2")
+                                     "KeepaliveInterval=%2;CommLog=0;Debug=0")
                                  .arg(source_.keepalive.count())
                                  .arg(probes));
         // The server queues those who wait for a row, which serves better than asking again and again.

@@ -101,7 +101,7 @@ PlainSql connectToServer(const QString& connectionString) {
 PlainSql connect(const QString& source, const QString& user, const QString& password) {
     if (source.endsWith(".db"))
         return connectToFile(source);
-    return connectToServer(QString("DSN=%1;UID=%2;PWD={%3}").arg(source, user, password));
+    return connectToServer(QString("DSN=%1;UID=%2;PWD={%3};CommLog=0;Debug=0").arg(source, user, password));
 }
 
 void copyFile(const QString& from, const QString& to) {
