@@ -33,14 +33,23 @@ QString catalogueStatement(Dialect dialect) {
 } // namespace
 
 Catalogue readCatalogue(Database& database) {
-    Catalogue catalogue;
+    Catalogue catalogue{.dialect = database.dialect()};
     for (const std::vector<Value>& row : database.execSQL(catalogueStatement(database.dialect())).rows) {
         const auto cell = [&row](std::size_t at) { return row.at(at).toString().trimmed(); };
-        catalogue[cell(0).toLower()][cell(1).toLower()] = {.type = cell(2).toLower(),
-                                                           .length = cell(3).toInt(),
-                                                           .precision = cell(4).toInt(),
-                                                           .scale = cell(5).toInt()};
+        catalogue.columns[cell(0).toLower()][cell(1).toLower()] = {.type = cell(2).toLower(),
+                                                                   .length = cell(3).toInt(),
+                                                                   .precision = cell(4).toInt(),
+                                                                   .scale = cell(5).toInt()};
     }
+    if (database.dialect() == Dialect::SqlServer)
+        return catalogue;
+    // The system's own catalogue: the standard view of the indexes joins more than is needed here.
+    const QString indexes = database.dialect() == Dialect::Sqlite
+                                ? "SELECT name FROM sqlite_master WHERE type = 'index'"
+                                : "SELECT relname FROM pg_class WHERE relkind = 'i' "
+                                  "AND relnamespace = current_schema()::regnamespace";
+    for (const std::vector<Value>& row : database.execSQL(indexes).rows)
+        catalogue.indexes.insert(row.at(0).text().trimmed().toLower());
     return catalogue;
 }
 
@@ -132,13 +141,12 @@ QString whatItHolds(const Column& column) {
 
 } // namespace
 
-QStringList lacking(Database& database, std::span<const Table* const> tables) {
-    const Catalogue catalogue = readCatalogue(database);
-    const bool isSqlite = database.dialect() == Dialect::Sqlite;
+QStringList lacking(const Catalogue& catalogue, std::span<const Table* const> tables) {
+    const bool isSqlite = catalogue.dialect == Dialect::Sqlite;
     QStringList lines;
     for (const Table* table : tables) {
-        const auto found = catalogue.find(QString(table->tableName()).toLower());
-        if (found == catalogue.end()) {
+        const auto found = catalogue.columns.find(QString(table->tableName()).toLower());
+        if (found == catalogue.columns.end()) {
             lines += QString("falta la tabla %1").arg(table->tableName());
             continue;
         }

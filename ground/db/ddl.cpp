@@ -139,17 +139,6 @@ std::vector<NamedIndex> createIndexes(Dialect dialect, const Table& table, const
     return statements;
 }
 
-/// In lower case, as PostgreSQL spells them.
-std::set<QString> indexNames(Database& database) {
-    const QString statement = database.dialect() == Dialect::Sqlite
-                                  ? "SELECT name FROM sqlite_master WHERE type = 'index'"
-                                  : "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()";
-    std::set<QString> names;
-    for (const std::vector<Value>& row : database.execSQL(statement).rows)
-        names.insert(row.at(0).text().trimmed().toLower());
-    return names;
-}
-
 void runAllOrNone(Database& database, const QStringList& statements) {
     if (statements.isEmpty())
         return;
@@ -179,13 +168,12 @@ namespace {
 
 /// The indexes that the tables declare and the database lacks. Looked up first, as creating one that is there already
 /// would still lock its table against writes.
-QStringList missingIndexes(Database& database, std::span<const Table* const> tables) {
-    const std::set<QString> present = indexNames(database);
+QStringList missingIndexes(const Catalogue& catalogue, std::span<const Table* const> tables) {
     QStringList missing;
     for (const Table* table : tables) {
-        for (const char* part : partsOf(database.dialect(), *table)) {
-            for (const NamedIndex& index : createIndexes(database.dialect(), *table, part)) {
-                if (!present.contains(QString::fromStdString(index.name).toLower()))
+        for (const char* part : partsOf(catalogue.dialect, *table)) {
+            for (const NamedIndex& index : createIndexes(catalogue.dialect, *table, part)) {
+                if (!catalogue.indexes.contains(QString::fromStdString(index.name).toLower()))
                     missing += index.statement;
             }
         }
@@ -194,13 +182,12 @@ QStringList missingIndexes(Database& database, std::span<const Table* const> tab
 }
 
 /// The numbers whose declared scale or precision grew since the database was made, as its catalogue describes them.
-QStringList narrowNumbers(Database& database, std::span<const Table* const> tables) {
-    const Catalogue catalogue = readCatalogue(database);
+QStringList narrowNumbers(const Catalogue& catalogue, std::span<const Table* const> tables) {
     QStringList widened;
     for (const Table* table : tables) {
-        for (const char* part : partsOf(database.dialect(), *table)) {
-            const auto columns = catalogue.find(QString(part).toLower());
-            if (columns == catalogue.end())
+        for (const char* part : partsOf(catalogue.dialect, *table)) {
+            const auto columns = catalogue.columns.find(QString(part).toLower());
+            if (columns == catalogue.columns.end())
                 continue;
             for (const Column* column : table->columns()) {
                 const auto found = columns->second.find(QString(column->name()).toLower());
@@ -209,7 +196,7 @@ QStringList narrowNumbers(Database& database, std::span<const Table* const> tabl
                 const Described& now = found->second;
                 if (now.scale <= column->scale() && (now.scale < column->scale() || now.precision < column->width())) {
                     widened += QString("ALTER TABLE %1 ALTER COLUMN %2 TYPE numeric(%3, %4)")
-                                   .arg(name(database.dialect(), part), name(database.dialect(), column->name()))
+                                   .arg(name(catalogue.dialect, part), name(catalogue.dialect, column->name()))
                                    .arg(column->width())
                                    .arg(column->scale());
                 }
@@ -219,28 +206,27 @@ QStringList narrowNumbers(Database& database, std::span<const Table* const> tabl
     return widened;
 }
 
-QStringList missingRecentParts(Database& database, std::span<const Table* const> tables) {
-    const QStringList present = database.tableNames();
+QStringList missingRecentParts(const Catalogue& catalogue, std::span<const Table* const> tables) {
     QStringList missing;
     for (const Table* table : tables) {
-        const char* recent = sql::recentPart(database.dialect(), *table);
-        if (recent && !present.contains(QString(recent), Qt::CaseInsensitive))
-            missing << createTable(database.dialect(), *table, recent) << keyAcrossParts(database.dialect(), *table);
+        const char* recent = sql::recentPart(catalogue.dialect, *table);
+        if (recent && !catalogue.columns.contains(QString(recent).toLower()))
+            missing << createTable(catalogue.dialect, *table, recent) << keyAcrossParts(catalogue.dialect, *table);
     }
     return missing;
 }
 
 } // namespace
 
-Upgrade upgradeOf(Database& database, std::span<const Table* const> tables) {
+Upgrade upgradeOf(const Catalogue& catalogue, std::span<const Table* const> tables) {
     Upgrade upgrade;
     // SQLite keeps numbers as text of any length; SQL Server's tables are the other programs', which keep their
     // indexes and types as they made them.
-    if (database.dialect() == Dialect::PostgreSql)
-        upgrade.tables += narrowNumbers(database, tables);
-    upgrade.tables += missingRecentParts(database, tables);
-    if (database.dialect() != Dialect::SqlServer)
-        upgrade.indexes = missingIndexes(database, tables);
+    if (catalogue.dialect == Dialect::PostgreSql)
+        upgrade.tables += narrowNumbers(catalogue, tables);
+    upgrade.tables += missingRecentParts(catalogue, tables);
+    if (catalogue.dialect != Dialect::SqlServer)
+        upgrade.indexes = missingIndexes(catalogue, tables);
     return upgrade;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ground/db/database.hpp"
+#include "ground/db/catalogue.hpp"
 
 namespace db {
 
@@ -22,7 +22,10 @@ struct Upgrade {
 };
 
 /// Empty when the tables are as declared: reading it changes nothing.
-Upgrade upgradeOf(Database& database, std::span<const Table* const> tables);
+Upgrade upgradeOf(const Catalogue& catalogue, std::span<const Table* const> tables);
+inline Upgrade upgradeOf(Database& database, std::span<const Table* const> tables) {
+    return upgradeOf(readCatalogue(database), tables);
+}
 
 /// Runs the upgrade, all or none, and gives the number of statements run. Each statement locks its table against
 /// every program until the commit, so it is meant for a technician with the programs stopped: a table that one is

@@ -122,8 +122,9 @@ QString listed(QStringList lines) {
 
 /// Names what the database lacks, or is empty when it has everything. A start changes no table: what an earlier
 /// version made is brought up to date by a technician, whom the text tells what to run.
-QString whatIsLacking(db::Database& database, const db::Upgrade& upgrade, std::span<const db::Table* const> tables) {
-    const QStringList lines = db::lacking(database, tables);
+QString whatIsLacking(const db::Catalogue& catalogue, const db::Upgrade& upgrade,
+                      std::span<const db::Table* const> tables) {
+    const QStringList lines = db::lacking(catalogue, tables);
     if (lines.isEmpty() && upgrade.tables.isEmpty())
         return {};
     QString text = lines.isEmpty() ? QString("La base de datos es de una versión anterior del programa.")
@@ -173,8 +174,9 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
         desk.warn(malformed.join('\n'));
     desk.showStatus("Conectando con el servidor...");
     db::Database database(db::Source::from(settings, definition.dataSource));
-    const db::Upgrade upgrade = db::upgradeOf(database, definition.tables);
-    const QString lacking = whatIsLacking(database, upgrade, definition.tables);
+    const db::Catalogue catalogue = db::readCatalogue(database);
+    const db::Upgrade upgrade = db::upgradeOf(catalogue, definition.tables);
+    const QString lacking = whatIsLacking(catalogue, upgrade, definition.tables);
     desk.showStatus({});
     warnOfPowers(desk, database.serverPowers(), definition.unattended);
     warnOfMissingIndexes(desk, upgrade);
