@@ -47,6 +47,9 @@ struct Till : Context {
     std::optional<os::FileLock> processClaim;
     /// What `askSupervisor` runs: the permission dialog, or a script in tests. Without it nothing is granted.
     std::function<std::optional<int>(Permission)> supervisorPrompt;
+    /// The supervisor who allowed the sale at its payment to be voided, until its void, which records the deed in the
+    /// trail with itself, takes it.
+    std::optional<int> voidAllowedBy;
 
 private:
     ui::Desk* desk_;

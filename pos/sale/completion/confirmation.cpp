@@ -314,7 +314,7 @@ bool rememberSignings(const Context& context, const DocumentKey& ticket, Signing
 bool conclude(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result, Printing printing,
               std::optional<Signings> signedAhead) {
     if (result == PaymentResult::Void)
-        return voidWholeSale(till, ticket, session, VoidStage::Payment);
+        return voidWholeSale(till, ticket, session, VoidStage::Payment, std::exchange(till.voidAllowedBy, {}));
     if (result == PaymentResult::LeftPending || !confirmTicket(till, ticket, printing, std::move(signedAhead)))
         return false;
     // After the vouchers, as the printer takes them in turn.

@@ -5,6 +5,7 @@
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/till/audit.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/promotions.hpp"
 #include "shop/company/identity.hpp"
 #include "shop/sales/status.hpp"
@@ -66,7 +67,8 @@ bool isIssued(const db::Row& document) {
     return document[KVENTA.kvenStatDG] == SigningState::Signed || document[KVENTA.kvenstatus] >= SaleStatus::Confirmed;
 }
 
-TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString& session) {
+TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString& session,
+                      std::optional<int> allowedBy) {
     std::optional<db::Row> row = context.db.findForUpdate(KVENTA, ticket.type, ticket.number);
     if (!row || (*row)[KVENTA.kvenstatus] != SaleStatus::Pending || (*row)[KVENTA.ksescod] != session)
         return TicketVoid::NotPending;
@@ -74,6 +76,9 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
     if (std::ranges::any_of(documents, isIssued))
         return TicketVoid::AlreadyIssued;
 
+    // Before the numbers that the void gives up, which it explains.
+    if (allowedBy)
+        addAuditLine(context, *allowedBy, "Anula venta " + alignedName(ticket, KVENTA.kvennro.width()));
     givePrizesBack(context, ticket);
     removePayments(context, ticket);
     voidAllLines(context, ticket);
@@ -90,8 +95,9 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
     return TicketVoid::Done;
 }
 
-bool voidTicketOrExplain(Context& context, const DocumentKey& ticket, const QString& session) {
-    const TicketVoid outcome = voidPendingTicket(context, ticket, session);
+bool voidTicketOrExplain(Context& context, const DocumentKey& ticket, const QString& session,
+                         std::optional<int> allowedBy) {
+    const TicketVoid outcome = voidPendingTicket(context, ticket, session, allowedBy);
     if (outcome == TicketVoid::NotPending)
         context.person.warn(notPending);
     if (outcome == TicketVoid::AlreadyIssued)
@@ -101,13 +107,14 @@ bool voidTicketOrExplain(Context& context, const DocumentKey& ticket, const QStr
 
 } // namespace
 
-bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage) {
+bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage,
+                   std::optional<int> allowedBy) {
     if (!sale.isNumbered())
         return true;
     switch (stage) {
     case VoidStage::Entry: context.db.transact([&] { recordVoid(context, sale, session); }); break;
     case VoidStage::Terms: context.db.transact([&] { voidAllLines(context, sale); }); break;
-    case VoidStage::Payment: return voidTicketOrExplain(context, sale, session);
+    case VoidStage::Payment: return voidTicketOrExplain(context, sale, session, allowedBy);
     }
     return true;
 }
@@ -123,9 +130,10 @@ bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& s
     return voided;
 }
 
-TicketVoid voidPendingTicket(Context& context, const DocumentKey& ticket, const QString& session) {
+TicketVoid voidPendingTicket(Context& context, const DocumentKey& ticket, const QString& session,
+                             std::optional<int> allowedBy) {
     TicketVoid outcome{};
-    context.db.transact([&] { outcome = voidTicket(context, ticket, session); });
+    context.db.transact([&] { outcome = voidTicket(context, ticket, session, allowedBy); });
     return outcome;
 }
 

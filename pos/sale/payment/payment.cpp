@@ -96,7 +96,8 @@ void Payment::toggleLargerDelivery() {
 }
 
 bool Payment::authoriseVoid() {
-    return askAndAudit(till_, Permission::VoidSale, "Anula venta " + alignedName(ticket_, KVENTA.kvennro.width()));
+    till_.voidAllowedBy = askSupervisor(till_, Permission::VoidSale);
+    return till_.voidAllowedBy.has_value();
 }
 
 void Payment::beginReview() {

@@ -43,7 +43,8 @@ public:
     void switchCurrency();
     /// Turning it on takes a supervisor.
     void toggleLargerDelivery();
-    /// Whether a supervisor allows the sale to be voided, which is then the caller's to do.
+    /// Whether a supervisor allows the sale to be voided, which is then the caller's to do, and to record with the void
+    /// (`Till::voidAllowedBy`): a void that does not happen leaves no deed in the trail.
     bool authoriseVoid();
 
     // Going through the recorded payments, between these two calls.

@@ -407,6 +407,62 @@ TEST_F(Tillor, AFullDiskAtThePaymentSaysSoAndThatTheSaleIsPendingForF7) {
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
 }
 
+// A supervisor allows the sale at its payment to be voided. The trail names the void in its own transaction: after the
+// permission, before each number that it gives up; and a void that stops half-way, as on a full disk or a kill, is
+// taken back whole, the trail with it.
+TEST_F(Tillor, TheTrailNamesAVoidWithTheVoidOrNotAtAll) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    auto stops = std::make_shared<bool>(true);
+    program.body = [body = program.body, stops](Context& context) {
+        auto granted = std::make_shared<bool>(false);
+        context.db.observe([stops, granted](std::string_view sql) {
+            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            *granted = *granted || statement.startsWith("insert into \"kaudto\""); // the permission's row
+            if (*stops && *granted && statement.startsWith("update \"kventa1\"")) // the void's lines
+                throw db::DiskFull("13", "database or disk is full");
+        });
+        return body(context);
+    };
+    const auto trail = [this] {
+        QStringList texts;
+        for (const QString& text : db.from(KAUDTO).orderBy(KAUDTO.kAudId).values(KAUDTO.kAudTexto))
+            texts << text.trimmed();
+        return texts;
+    };
+
+    SCOPED_TRACE("stopped inside the void");
+    opensASessionOnTheServer();
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").press(F3);
+    counter.authorise(pos::Permission::VoidSale, "SUPER", staff::password)
+        .sees("El disco de la base de datos está lleno")
+        .press(Enter)
+        .isDone();
+    EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
+    EXPECT_EQ(trail(), QStringList{"Anulación de venta"}) << "the permission was granted, and nothing was voided";
+
+    SCOPED_TRACE("voided");
+    *stops = false;
+    db.from(KAUDTO).remove();
+    db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+    startsOnTheServer();
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .sees("El programa se cerró sin terminar una venta")
+        .reads("La venta TICKAA 1 no quedó confirmada: queda pendiente")
+        .press(Enter);
+    user.sees("Espera por nuevo cliente").press(F7).sees("Pago en caja");
+    user.press(F3);
+    counter.authorise(pos::Permission::VoidSale, "SUPER", staff::password).sees("Espera por nuevo cliente");
+    EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Voided);
+    const QStringList texts = trail();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts.mid(0, 2), (QStringList{"Anulación de venta", "Anula venta TICKAA       1"}));
+    EXPECT_TRUE(texts[2].startsWith("Nro. anulado FCDOTAA")) << texts[2].toStdString();
+    EXPECT_EQ(db.from(KAUDTO).where(KAUDTO.kAudTexto == "Anula venta TICKAA       1").value(KAUDTO.UsuaCod),
+              staff::supervisor);
+    user.press(Esc).sees(login).press(Esc).isDone();
+}
+
 // The same at a pending ticket picked up with F7: the box names the sale, which stays pending.
 TEST_F(Tillor, AFullDiskAtAPickedUpSaleNamesTheSaleThatStaysPending) {
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);

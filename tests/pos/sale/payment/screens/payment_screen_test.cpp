@@ -123,7 +123,8 @@ TEST_F(PaymentScreen, VoidingTakesASupervisorAndLeavingAYes) {
     supervisorRefuses(Permission::VoidSale).press(F7).acknowledges("Dejar la Venta Pendiente ?").press(F3);
     supervisorGrants(Permission::VoidSale).isDone();
     EXPECT_EQ(result, PaymentResult::Void);
-    EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de venta", "Anula venta TICKAA     507"));
+    EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de venta")) << "the void, which is the caller's, says the rest";
+    EXPECT_EQ(till.voidAllowedBy, staff::supervisor);
 }
 
 TEST_F(PaymentScreen, ATicketInDollarsWaitsForTheRates) {
