@@ -81,10 +81,15 @@ void takeWithdrawal(Context& context, int supervisor, const QString& session) {
     const std::optional<Withdrawal> withdrawal = askWithdrawal(context, session);
     if (!withdrawal)
         return;
-    // On the disk before the commit, for a till that stops before it has printed the slips of what it recorded.
+    // On the disk before the commit, for a till that stops before it has printed the slips of what it recorded. Not
+    // written down, it does not go ahead: nothing is stored, and the till ends as on a full disk of the database.
     const RememberedWithdrawal remembered{session, supervisor, *withdrawal,
                                           withdrawnIn(context, session, withdrawal->currency) + withdrawal->amount};
-    std::ignore = remember(context, remembered);
+    if (!remember(context, remembered)) {
+        withdrawalFile(context).refuseUnwritten(
+            QString("El retiro de %1 %2 no quedó registrado: no retire el efectivo.")
+                .arg(prices::currencySymbol(context, withdrawal->currency), withdrawal->amount.format(2, tillNumbers)));
+    }
     if (!recordWithdrawal(context, session, *withdrawal)) {
         withdrawalFile(context).forget();
         return context.person.error("No existe la sesión de caja, el retiro no fue registrado");

@@ -558,6 +558,31 @@ TEST_F(Tillor, WhatTheTillCannotWriteDownDoesNotGoAhead) {
         << "no line was stored for a sale that the till could not take back";
 }
 
+// A withdrawal that the till cannot write down before it records it, as on a full disk of its own, does not go ahead:
+// the session holds nothing withdrawn, no slip comes out, and the till ends saying so, as it does for a sale.
+TEST_F(Tillor, AWithdrawalThatCannotBeWrittenDownIsRefusedWithNothingStored) {
+    const QString folder = QDir(state.path()).filePath("carpeta"); // a link to where the till writes, while it can
+    ASSERT_TRUE(QDir(state.path()).mkdir("escrita") && QFile::link(QDir(state.path()).filePath("escrita"), folder));
+    opensASessionOnTheServer("statefolder=" + folder + '\n');
+    user.sees("Espera por nuevo cliente");
+    ASSERT_TRUE(QFile::remove(folder) && QFile::link("/dev/null/caja", folder));
+    user.press(F8);
+    counter.authorise(pos::Permission::CashWithdrawal, "SUPER", staff::password)
+        .sees("Retiro de efectivo")
+        .press(Enter)
+        .enters("50")
+        .sees("No se puede escribir en la carpeta en que el programa anota lo que hace: avise al técnico")
+        .reads("El retiro de $ 50,00 no quedó registrado: no retire el efectivo.")
+        .reads("Para el técnico: no se puede escribir")
+        .press(Enter)
+        .isDone();
+    EXPECT_FALSE(ranToItsEnd);
+    const std::vector<db::Row> sessions = db.from(KSESION).where(KSESION.UsuaCod == staff::cashier).all();
+    ASSERT_EQ(sessions.size(), 1U);
+    EXPECT_EQ(sessions[0][KSESION.kSesRetMN], 0);
+    EXPECT_TRUE(printer.documents.empty());
+}
+
 // The till's folder can no longer be written once the confirmation is remembered and sent: the till cannot note the
 // voucher as handed to the printer, and ends rather than print one that its next start would print again as a second
 // original. It says that the sale is paid, and the next start prints the voucher, once, as the original.
