@@ -2,6 +2,7 @@
 
 #include "ground/system/program.hpp"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,9 +12,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace os {
 namespace {
@@ -40,6 +47,24 @@ bool syncFolder(const QString& folder) {
     return synced;
 }
 
+/// The pattern of what `writeWholeFile` writes beside a file before it renames it over the file.
+QString passingNameOf(const QFileInfo& file) {
+    return '.' + file.fileName() + ".XXXXXX";
+}
+
+bool isSameFile(int descriptor, const QString& path) {
+    struct stat open {};
+    struct stat named {};
+    return fstat(descriptor, &open) == 0 && stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+/// Locks a passing file for as long as it is being written, for `removeUnfinishedWrites` to leave it alone; false
+/// when one of those took it away in the instant before.
+bool holdWhileWritten(const QTemporaryFile& file) {
+    return flock(file.handle(), LOCK_EX) == 0 && isSameFile(file.handle(), file.fileName());
+}
+
 } // namespace
 
 QString locate(const QString& storedPath) {
@@ -62,8 +87,9 @@ bool writeWholeFile(const QString& path, const QByteArray& content) {
     // Written beside its name and renamed over it: a reader never finds half of it, and a link in its place is replaced
     // rather than written through, since it may point anywhere.
     const QFileInfo wanted(path);
-    QTemporaryFile file(wanted.dir().filePath('.' + wanted.fileName() + ".XXXXXX"));
-    if (!file.open() || file.write(content) != content.size() || !file.flush() || fsync(file.handle()) != 0)
+    QTemporaryFile file(wanted.dir().filePath(passingNameOf(wanted)));
+    if (!file.open() || !holdWhileWritten(file) || file.write(content) != content.size() || !file.flush() ||
+        fsync(file.handle()) != 0)
         return false;
     const bool replacesAFile = wanted.isFile() && !wanted.isSymLink();
     file.setPermissions(replacesAFile ? wanted.permissions() : newFilePermissions);
@@ -74,30 +100,119 @@ bool writeWholeFile(const QString& path, const QByteArray& content) {
     return syncFolder(wanted.absolutePath());
 }
 
-std::optional<FileLock> FileLock::take(const QString& path) {
+void removeUnfinishedWrites(const QString& path) {
+    const QFileInfo file(path);
+    const QString passing = passingNameOf(file);
+    const QDir folder(file.absolutePath(), {}, QDir::Name, QDir::Files | QDir::Hidden);
+    for (const QString& name : folder.entryList()) {
+        // Named as QTemporaryFile names it: the pattern's X's become as many letters or digits.
+        if (name.size() != passing.size() || !name.startsWith(passing.chopped(6)))
+            continue;
+        const QString left = folder.filePath(name);
+        const int descriptor = ::open(QFile::encodeName(left).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0)
+            continue;
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && isSameFile(descriptor, left))
+            ::unlink(QFile::encodeName(left).constData());
+        ::close(descriptor);
+    }
+}
+
+bool removeFile(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return errno == ENOENT;
+    return syncFolder(QFileInfo(path).absolutePath());
+}
+
+namespace {
+
+/// The name in the system's abstract namespace of sockets that stands for a file's path, whatever becomes of the file:
+/// one folder reached by two paths gives one name.
+QByteArray abstractNameOf(const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(QDir(folder).filePath(file.fileName())), QCryptographicHash::Sha256)
+            .toHex();
+    return QByteArray(1, '\0') + "file-lock-" + digest;
+}
+
+/// A socket bound to the name; -1, with errno EADDRINUSE when another process holds it.
+int bindName(const QByteArray& name) {
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(static_cast<void*>(address.sun_path), name.constData(), static_cast<size_t>(name.size()));
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + static_cast<size_t>(name.size()));
+    if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        const int error = errno;
+        ::close(socket);
+        errno = error;
+        return -1;
+    }
+    return socket;
+}
+
+QString lockFailure(const QString& path, int error) {
+    const QString failure = "no se puede tomar " + QFileInfo(path).absoluteFilePath();
+    switch (error) {
+    case EISDIR: return failure + ": hay una carpeta en su lugar";
+    case ENOSPC:
+    case EDQUOT: return failure + ": el disco está lleno";
+    case EACCES:
+    case EPERM: return failure + ": no hay permiso";
+    case EROFS: return failure + ": es de sólo lectura";
+    case ENOENT:
+    case ENOTDIR: return failure + ": su carpeta no existe";
+    default: return failure + ": " + QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+} // namespace
+
+LockAttempt FileLock::take(const QString& path) {
+    // The file can be deleted, or made again, under a process that holds it; the name that its path gives cannot.
+    // The folder is looked up first, so that one folder reached by two paths gives one name.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return {std::nullopt, lockFailure(path, ENOENT)};
+    const int name = bindName(abstractNameOf(path));
+    if (name < 0)
+        return {std::nullopt, errno == EADDRINUSE ? QString() : lockFailure(path, errno)};
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return std::nullopt;
+    if (descriptor < 0) {
+        const int error = errno;
+        ::close(name);
+        return {std::nullopt, lockFailure(path, error)};
+    }
     // One open file's, not the process's: two holders in one process are kept apart too.
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         ::close(descriptor);
-        return std::nullopt;
+        ::close(name);
+        return {};
     }
-    return FileLock(descriptor);
+    return {FileLock(descriptor, name), {}};
+}
+
+void FileLock::release() {
+    if (descriptor_ >= 0)
+        ::close(std::exchange(descriptor_, -1));
+    if (name_ >= 0)
+        ::close(std::exchange(name_, -1));
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
+        release();
         descriptor_ = std::exchange(other.descriptor_, -1);
+        name_ = std::exchange(other.name_, -1);
     }
     return *this;
 }
 
 FileLock::~FileLock() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    release();
 }
 
 QByteArray readWholeFile(const QString& path) {

@@ -18,21 +18,41 @@ QString locate(const QString& storedPath);
 /// Creates or replaces a file, whole or not at all. False when it could not be written.
 bool writeWholeFile(const QString& path, const QByteArray& content);
 
-/// A lock on a file, which the process that took it holds until it lets it go or ends: the system lets go of the locks
-/// of a process that dies, however it dies.
+/// Takes away what `writeWholeFile` left beside the file when it was stopped before it was done: its writer is gone,
+/// so nothing will ever name it. What a writer is still writing stays.
+void removeUnfinishedWrites(const QString& path);
+
+/// Deletes a file, and puts its folder on the disk so that the file does not come back after a power cut. True once
+/// there is no file.
+bool removeFile(const QString& path);
+
+struct LockAttempt;
+
+/// A lock named by a file's path, which the process that took it holds until it lets it go or ends: the system lets
+/// go of the locks of a process that dies, however it dies. It is held on the name, not on whatever file the name
+/// points to: deleting the file, or making another in its place, takes it from nobody.
 class FileLock {
 public:
-    /// Empty when another holds it, or it cannot be made. The file is made when missing.
-    static std::optional<FileLock> take(const QString& path);
-    FileLock(FileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    /// The file is made when missing.
+    static LockAttempt take(const QString& path);
+    FileLock(FileLock&& other) noexcept
+        : descriptor_(std::exchange(other.descriptor_, -1)), name_(std::exchange(other.name_, -1)) {}
     FileLock& operator=(FileLock&& other) noexcept;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 
 private:
-    explicit FileLock(int descriptor) : descriptor_(descriptor) {}
-    int descriptor_;
+    FileLock(int descriptor, int name) : descriptor_(descriptor), name_(name) {}
+    void release();
+    int descriptor_; ///< of the file, locked for those that see the folder from another machine
+    int name_;       ///< a socket bound to a name that the path gives, which only the system can take away
+};
+
+/// What came of trying to take a lock.
+struct LockAttempt {
+    std::optional<FileLock> lock;
+    QString failure; ///< why it could not be taken, in the operator's words; blank when another holds it
 };
 
 /// The whole content of a file; empty when it cannot be read.

@@ -10,6 +10,7 @@
 #include "pos/session/screens/session_screens.hpp"
 #include "pos/session/workstation.hpp"
 #include "pos/till/server_process.hpp"
+#include "pos/till/state_files.hpp"
 #include "schema/all_tables.hpp"
 
 #include <array>
@@ -69,6 +70,7 @@ program::Definition tillor() {
 bool runTill(Till& till) {
     const LockWaits waits(till);
     const ServerWaits answers(till);
+    clearUnfinishedWrites(till);
     till.processClaim = endLeftServerProcess(till);
     showIdentity(till);
     startCardTerminal(till);

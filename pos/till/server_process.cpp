@@ -33,8 +33,15 @@ std::optional<os::FileLock> endLeftServerProcess(Context& context) {
     const std::optional<db::ServerProcess> current = context.db.serverProcess();
     if (!current)
         return std::nullopt;
-    std::optional<os::FileLock> claim = processFile(context).lock();
-    if (!claim)
+    os::LockAttempt claim = processFile(context).lock();
+    if (!claim.failure.isEmpty()) {
+        context.person.warn(
+            "El programa no puede saber si otro igual a él usa esta conexión: " + claim.failure +
+            ".\n\nSigue sin ese resguardo: si se cerrara de golpe, lo que tuviera tomado en el servidor "
+            "quedaría tomado hasta que el servidor lo note. Avise al técnico.");
+        return std::nullopt;
+    }
+    if (!claim.lock)
         return std::nullopt; // the till that wrote it is alive
     if (const std::optional<db::ServerProcess> left = recalled(context); left && left != current) {
         try {
@@ -44,7 +51,7 @@ std::optional<os::FileLock> endLeftServerProcess(Context& context) {
         }
     }
     remember(context);
-    return claim;
+    return std::move(claim.lock);
 }
 
 void rememberServerProcess(const Till& till) {

@@ -77,12 +77,22 @@ bool StateFile::isTorn() const {
     return !content.isEmpty() && !content.endsWith('\n');
 }
 
-std::optional<os::FileLock> StateFile::lock() const {
+os::LockAttempt StateFile::lock() const {
     return os::FileLock::take(path_.chopped(QString(".txt").size()) + ".lock");
 }
 
 bool StateFile::forget() const {
-    return QFile::remove(path_) || !QFile::exists(path_);
+    return os::removeFile(path_);
+}
+
+void StateFile::clearUnfinishedWrites() const {
+    os::removeUnfinishedWrites(path_);
+}
+
+void clearUnfinishedWrites(const Context& context) {
+    for (const Remembered what :
+         {Remembered::Confirmations, Remembered::UnfinishedSale, Remembered::ServerProcess, Remembered::Withdrawal})
+        StateFile(context, what).clearUnfinishedWrites();
 }
 
 std::optional<DocumentKey> keyInWords(const QStringList& words) {

@@ -39,15 +39,22 @@ public:
     /// Why the act that the file was to tell of did not go ahead, for the technician, and what became of what the
     /// program was doing, when not what it did not do.
     [[noreturn]] void refuseUnwritten(const QString& aftermath = {}) const;
-    /// True once there is no file.
+    /// True once there is no file, nor will be after a power cut.
     bool forget() const;
-    /// Held by one process at a time, on a file of its own beside this one ("conexion-CAJA1.lock"), until it ends.
-    /// Empty when another holds it.
-    [[nodiscard]] std::optional<os::FileLock> lock() const;
+    /// Held by one process at a time, named by a file of its own beside this one ("conexion-CAJA1.lock"), until it
+    /// ends, whatever becomes of that file.
+    [[nodiscard]] os::LockAttempt lock() const;
+
+    /// Takes away what a write of the file that was stopped half-way left beside it.
+    void clearUnfinishedWrites() const;
 
 private:
     QString path_;
 };
+
+/// Takes away what the writes of the workstation's files that were stopped half-way left in their folder: a till that
+/// starts is the only writer of its files.
+void clearUnfinishedWrites(const Context& context);
 
 /// The document that the first two words of a line of such a file name, as `documentName` writes it: "TICKAA 32".
 /// Empty when they name none.

@@ -91,7 +91,7 @@ Power powerOf(const Plan& plan, const tools::ScratchDatabase& shop, db::Source& 
         // Every second cut tears the last write that it takes back.
         return {programs, [folder = shop.path(), states, cuts] {
                     return power_cut::restoreWhatWasSynced(folder, ++*cuts % 2 == 0) +
-                           power_cut::restoreRenamesNotSynced(states);
+                           power_cut::restoreNamesNotSynced(states);
                 }};
     }
     // Only the tills' disk fills: the server's is its own.
@@ -101,7 +101,7 @@ Power powerOf(const Plan& plan, const tools::ScratchDatabase& shop, db::Source& 
     return {programs, [restart, states] {
                 if (QProcess::execute(restart, {}) != 0)
                     throw std::runtime_error("the server did not start again");
-                return power_cut::restoreRenamesNotSynced(states);
+                return power_cut::restoreNamesNotSynced(states);
             }};
 }
 

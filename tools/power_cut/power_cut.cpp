@@ -338,7 +338,7 @@ bool diskRefusesWrites() {
     return diskRefusal(SQLITE_IOERR).has_value();
 }
 
-int restoreRenamesNotSynced(const QString& plainFolder) {
+int restoreNamesNotSynced(const QString& plainFolder) {
     const QDir files(plainFolder);
     int takenBack = 0;
     for (const QString& name : files.entryList({QString("*") + renamedSuffix}, QDir::Files | QDir::Hidden)) {

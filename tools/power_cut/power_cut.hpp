@@ -43,12 +43,13 @@ int restoreWhatWasSynced(const QString& folder, bool tearLastWrite = false);
 [[nodiscard]] bool diskRefusesWrites();
 
 /// The plain files of the folder that POWER_CUT_PLAIN_FOLDER names, which a program loaded after the layer writes with
-/// the system's own calls, whole and renamed over their names, are on the same disk: while it is full or failing no
-/// file can be made there, and each rename there is kept in a journal beside it ("NAME-renamed": what the name held
-/// before, or nothing) until the folder is synced, which is when the new name is on the disk.
+/// the system's own calls, whole and renamed over their names, and deletes, are on the same disk: while it is full or
+/// failing no file can be made there, and each rename over a name there, and each deletion, is kept in a journal beside
+/// it ("NAME-renamed": what the name held before, or nothing) until the folder is synced, which is when the change of
+/// the name is on the disk.
 inline constexpr const char* renamedSuffix = "-renamed";
-/// Once every program that writes there is gone: takes back each rename in the folder that no sync of the folder
-/// followed. Gives how many it took back.
-int restoreRenamesNotSynced(const QString& plainFolder);
+/// Once every program that writes there is gone: takes back each rename and each deletion in the folder that no sync
+/// of the folder followed. Gives how many it took back.
+int restoreNamesNotSynced(const QString& plainFolder);
 
 } // namespace power_cut

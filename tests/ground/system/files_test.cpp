@@ -6,11 +6,13 @@
 #include "tests/support/judge.hpp"
 #include "tests/support/printers.hpp"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <pthread.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -49,6 +51,55 @@ TEST_F(Files, RenamingKeepsAnEarlierBackup) {
 
     EXPECT_EQ(readWholeFile(path("clientes.bak")), "vieja");
     EXPECT_THAT(listFiles(path("*.BAK")), ElementsAre(Field(&DirectoryEntry::size, 5)));
+}
+
+// A lock is held on its name: deleting its file, or making another in its place, takes it from nobody, and the path
+// of the same folder by a link names the same lock. A lock whose file cannot be made says why; one held by another
+// says nothing, and is free once its holder lets it go.
+TEST_F(Files, ALockIsHeldWhateverBecomesOfItsFile) {
+    LockAttempt held = FileLock::take(path("conexion-CAJA1.lock"));
+    ASSERT_TRUE(held.lock) << held.failure.toStdString();
+    ASSERT_TRUE(QFile::remove(path("conexion-CAJA1.lock")));
+    LockAttempt again = FileLock::take(path("conexion-CAJA1.lock"));
+    EXPECT_FALSE(again.lock) << "the file was made again";
+    EXPECT_EQ(again.failure, "");
+    ASSERT_TRUE(QFile::link(folder.path(), path("enlace")));
+    EXPECT_FALSE(FileLock::take(path("enlace/conexion-CAJA1.lock")).lock) << "the same folder by a link";
+    EXPECT_TRUE(FileLock::take(path("conexion-CAJA2.lock")).lock);
+    held.lock.reset();
+    EXPECT_TRUE(FileLock::take(path("conexion-CAJA1.lock")).lock);
+
+    ASSERT_TRUE(QDir(folder.path()).mkdir("conexion-CAJA3.lock"));
+    const LockAttempt folderInItsPlace = FileLock::take(path("conexion-CAJA3.lock"));
+    EXPECT_FALSE(folderInItsPlace.lock);
+    EXPECT_EQ(folderInItsPlace.failure,
+              "no se puede tomar " + path("conexion-CAJA3.lock") + ": hay una carpeta en su lugar");
+    EXPECT_EQ(FileLock::take(path("falta/conexion-CAJA1.lock")).failure,
+              "no se puede tomar " + path("falta/conexion-CAJA1.lock") + ": su carpeta no existe");
+}
+
+// A write stopped between its passing file and the rename, by a kill, leaves that file behind: it is taken away, and
+// one that a writer is still writing is not. A file deleted is gone at once, and deleting what is not there is done.
+TEST_F(Files, WhatAStoppedWriteLeftBesideAFileIsTakenAway) {
+    ASSERT_TRUE(writeWholeFile(path("venta.txt"), "TICKAA 1\n"));
+    QFile left(path(".venta.txt.nckFFV"));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write("TICKAA 2") > 0);
+    left.close();
+    QFile underWay(path(".venta.txt.Q7r2Lx"));
+    ASSERT_TRUE(underWay.open(QIODevice::WriteOnly));
+    ASSERT_EQ(flock(underWay.handle(), LOCK_EX), 0);
+    QFile other(path(".otra.txt.nckFFV"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    removeUnfinishedWrites(path("venta.txt"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".otra.txt.nckFFV", ".venta.txt.Q7r2Lx", "venta.txt"}));
+    EXPECT_EQ(readWholeFile(path("venta.txt")), "TICKAA 1\n");
+
+    EXPECT_TRUE(removeFile(path("venta.txt")));
+    EXPECT_FALSE(QFile::exists(path("venta.txt")));
+    EXPECT_TRUE(removeFile(path("venta.txt")));
 }
 
 TEST_F(Files, ALinkToNothingIsStillFound) {

@@ -4,6 +4,9 @@
 #include "tests/support/child_process.hpp"
 #include "tests/support/shop/till_test.hpp"
 
+#include <QDir>
+#include <QFile>
+
 #include <csignal>
 #include <future>
 #include <unistd.h>
@@ -75,24 +78,51 @@ TEST_F(ServerProcesses, ATillThatStartsAgainEndsTheProcessThatItLeft) {
 }
 
 // A second till started with the same settings while the first one sells, in the middle of a transaction, knows the
-// process named in their file to be alive, and leaves it alone: the first one's next statement is answered.
+// process named in their file to be alive, and leaves it alone: the first one's next statement is answered. So it
+// does when a technician has deleted the file of the lock as stale, or another has been made in its place.
 TEST_F(ServerProcesses, ASecondTillOfTheSameWorkstationLeavesTheLiveOnesProcessAlone) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server keeps a process for each connection";
-    ChildProcess first([&](const Channel& test) {
-        HoldingTheRange started(*this, "CAJA1");
-        test.send(started.claim ? "claimed" : "unclaimed");
-        test.receive();
-        try {
-            test.send(QString::number(started.db.execSQL("SELECT 1").rows.size()));
-        } catch (const db::Error& error) {
-            test.send(error.text());
-        }
-    });
-    ASSERT_EQ(first.receive(), "claimed");
-    EXPECT_FALSE(endLeftServerProcess(till)) << "the second one started at CAJA1 claims nothing";
-    first.send("go");
-    EXPECT_EQ(first.receive(), "1") << "the first one's connection stands";
+    const QString lockFile = QDir(settings.verbatim("statefolder")).filePath("conexion-CAJA1.lock");
+    const std::vector<std::pair<const char*, std::function<void()>>> cases{
+        {"as it is", [] {}},
+        {"its lock's file deleted", [&] { ASSERT_TRUE(QFile::remove(lockFile)); }},
+        {"another file in its place", [&] {
+             ASSERT_TRUE(QFile::remove(lockFile));
+             QFile made(lockFile);
+             ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+         }},
+    };
+    for (const auto& [happened, happens] : cases) {
+        SCOPED_TRACE(happened);
+        ChildProcess first([&](const Channel& test) {
+            HoldingTheRange started(*this, "CAJA1");
+            test.send(started.claim ? "claimed" : "unclaimed");
+            test.receive();
+            try {
+                test.send(QString::number(started.db.execSQL("SELECT 1").rows.size()));
+            } catch (const db::Error& error) {
+                test.send(error.text());
+            }
+        });
+        ASSERT_EQ(first.receive(), "claimed");
+        happens();
+        EXPECT_FALSE(endLeftServerProcess(till)) << "the second one started at CAJA1 claims nothing";
+        first.send("go");
+        EXPECT_EQ(first.receive(), "1") << "the first one's connection stands";
+        EXPECT_TRUE(person.shown.isEmpty());
+    }
+}
+
+// Where the lock's file should be there is a folder: the till cannot take the lock, says so, and ends no process.
+TEST_F(ServerProcesses, ALockThatCannotBeTakenIsSaid) {
+    if (testEngine() != tools::Engine::Postgres)
+        GTEST_SKIP() << "only a server keeps a process for each connection";
+    ASSERT_TRUE(QDir(settings.verbatim("statefolder")).mkdir("conexion-CAJA1.lock"));
+    EXPECT_FALSE(endLeftServerProcess(till));
+    ASSERT_EQ(person.shown.size(), 1U);
+    EXPECT_TRUE(person.shown[0].contains("conexion-CAJA1.lock: hay una carpeta en su lugar"))
+        << person.shown[0].toStdString();
 }
 
 } // namespace

@@ -12,9 +12,10 @@
 #include <string>
 #include <string_view>
 
-// The system's calls by which a program makes, renames and syncs the plain files of the folder that
+// The system's calls by which a program makes, renames, deletes and syncs the plain files of the folder that
 // POWER_CUT_PLAIN_FOLDER names, passed on to the system's own: the disk that fills below the layer's folder fills
-// there too, and a power cut can take back a rename that no sync of the folder followed (power_cut.hpp).
+// there too, and a power cut can take back a rename or a deletion that no sync of the folder followed
+// (power_cut.hpp).
 namespace {
 
 template <typename Function>
@@ -25,6 +26,8 @@ Function beneath(const char* name) {
 using Open = int (*)(const char*, int, ...);
 using OpenAt = int (*)(int, const char*, int, ...);
 using Rename = int (*)(const char*, const char*);
+using Unlink = int (*)(const char*);
+using UnlinkAt = int (*)(int, const char*, int);
 using Sync = int (*)(int);
 
 /// Absolute, with a closing slash; empty when no folder is watched.
@@ -79,8 +82,8 @@ mode_t modeOf(int flags, va_list& arguments) {
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
-/// Writes the journal of a rename over `path`, what the name holds now, unless one is there already: it is the first
-/// since the folder's last sync that a cut takes back. Written beside it and renamed, so that a kill leaves it whole or
+/// Writes the journal of a rename over `path`, or of its deletion, what the name holds now, unless one is there
+/// already: it is the first since the folder's last sync that a cut takes back. Written beside it and renamed, so that a kill leaves it whole or
 /// not at all.
 void journalRename(const char* path) {
     static const auto open = beneath<Open>("open");
@@ -155,6 +158,21 @@ int rename(const char* from, const char* to) {
     if (journalsRenames() && watches(to))
         journalRename(to);
     return beneathRename(from, to);
+}
+
+int unlink(const char* path) {
+    static const auto beneathUnlink = beneath<Unlink>("unlink");
+    if (journalsRenames() && watches(path) && !std::string_view(path).ends_with(power_cut::renamedSuffix))
+        journalRename(path);
+    return beneathUnlink(path);
+}
+
+int unlinkat(int folder, const char* path, int flags) {
+    static const auto beneathUnlink = beneath<UnlinkAt>("unlinkat");
+    if (folder == AT_FDCWD && (flags & AT_REMOVEDIR) == 0 && journalsRenames() && watches(path) &&
+        !std::string_view(path).ends_with(power_cut::renamedSuffix))
+        journalRename(path);
+    return beneathUnlink(folder, path, flags);
 }
 
 int fsync(int descriptor) {
