@@ -213,7 +213,7 @@ bool print(const Context& context, const Document& document, const QString& prin
     return !failure;
 }
 
-void printLater(const Context& context, const Document& document, const Printer::Printed& printed, const QString& what,
+void printLater(const Context& context, const Document& document, const Printer::Watch& watch, const QString& what,
                 const std::function<void()>& failed) {
     context.printer.printLater(
         document,
@@ -222,7 +222,7 @@ void printLater(const Context& context, const Document& document, const Printer:
                 failed();
             person.showWhenIdle({notPrinted(named, failure), {}, Message::Tone::Warning});
         },
-        printed);
+        watch);
 }
 
 } // namespace report

@@ -101,9 +101,9 @@ private:
 /// Prints on the context's printer. A failure is shown to the operator and gives false.
 bool print(const Context& context, const Document& document, const QString& printerName = {});
 /// The same, without waiting for a printer that can queue it: a failure is shown once the operator is waited for, over
-/// what they see by then, naming `what` was printed, the document's title when blank. `printed` hears, on the
-/// printer's thread, that it was printed; `failed`, before the operator is told, that it was not.
-void printLater(const Context& context, const Document& document, const Printer::Printed& printed = {},
+/// what they see by then, naming `what` was printed, the document's title when blank. `watch` hears, on the printer's
+/// thread, that it goes out and that it was printed; `failed`, before the operator is told, that it was not.
+void printLater(const Context& context, const Document& document, const Printer::Watch& watch = {},
                 const QString& what = {}, const std::function<void()>& failed = {});
 
 } // namespace report

@@ -12,9 +12,21 @@ class Printer {
 public:
     /// Told what went wrong with a document that was printed without waiting for it.
     using Failed = std::function<void(const QString& failure)>;
-    /// Told that it was printed, on whatever thread printed it, at once: a program that stops a moment later must not
-    /// print it again.
-    using Printed = std::function<void()>;
+
+    /// What the one who hands a document over hears of it, on whatever thread prints it, at once: a program that
+    /// stops a moment later must neither print it again as if it had never come out, nor take it for printed when it
+    /// never did.
+    struct Watch {
+        /// Just before the document goes out, with the name by which `outcomeOf` finds it afterwards (blank where it
+        /// cannot be found again): what must be noted before it may come out. What it gives holds the document back,
+        /// as the failure that `Failed` hears.
+        std::function<std::optional<QString>(const QString& job)> handing;
+        /// Once it is printed.
+        std::function<void()> printed;
+    };
+
+    /// What became of a document handed over under a job's name, as far as the printer can still tell.
+    enum class Outcome { Printed, NotPrinted, Unknown };
 
     virtual ~Printer() = default;
 
@@ -23,12 +35,20 @@ public:
     [[nodiscard]] virtual std::optional<QString> print(const Document& document, const QString& printerName = {}) = 0;
     /// Prints on the usual printer, after whatever was handed over before, without making the caller wait when the
     /// printer can queue it; `failed` then hears of a failure later, on the caller's thread. By default it waits.
-    virtual void printLater(const Document& document, const Failed& failed, const Printed& printed = {}) {
+    virtual void printLater(const Document& document, const Failed& failed, const Watch& watch = {}) {
+        if (watch.handing) {
+            if (const std::optional<QString> refused = watch.handing({})) {
+                failed(*refused);
+                return;
+            }
+        }
         if (const std::optional<QString> failure = print(document))
             failed(*failure);
-        else if (printed)
-            printed();
+        else if (watch.printed)
+            watch.printed();
     }
+    /// Whether the document that `Watch::handing` heard of under that name came out, by now or in an earlier run.
+    [[nodiscard]] virtual Outcome outcomeOf(const QString& /*job*/) const { return Outcome::Unknown; }
     /// The printers that may be asked for by name.
     [[nodiscard]] virtual QStringList names() const { return {}; }
 };

@@ -98,11 +98,14 @@ bool NewFile::startPassing(const QString& stem) {
     return false;
 }
 
-std::optional<QString> NewFile::finish(const std::function<QString(int copy)>& nameOfCopy) {
+std::optional<QString> NewFile::finish(const std::function<QString(int copy)>& nameOfCopy,
+                                       const std::function<bool(const QString& path)>& naming) {
     if (!isOpen() || !content_.flush() || fsync(descriptor_) != 0)
         return std::nullopt;
     for (int copy = 1;; ++copy) {
         const QString path = nameOfCopy(copy);
+        if (naming && !naming(path))
+            return std::nullopt;
         switch (take(path)) {
         case Naming::Taken:
             finished_ = true;

@@ -33,8 +33,10 @@ public:
 
     /// Puts what was written on the disk, then gives it the first free name of `nameOfCopy(1)`, `nameOfCopy(2)`, …,
     /// without ever taking the place of a file, not even of one that another process names at the same instant.
-    /// The path that it took; nothing when it could not be written or named.
-    [[nodiscard]] std::optional<QString> finish(const std::function<QString(int copy)>& nameOfCopy);
+    /// `naming` hears each name just before the file takes it, the last step before the file shows, and may stop it
+    /// there. The path that it took; nothing when it could not be written or named, or `naming` stopped it.
+    [[nodiscard]] std::optional<QString> finish(const std::function<QString(int copy)>& nameOfCopy,
+                                                const std::function<bool(const QString& path)>& naming = {});
 
 private:
     enum class Naming { Taken, TakenByAnother, Failed };

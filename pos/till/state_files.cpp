@@ -54,11 +54,15 @@ void StateFile::writeBefore(const QStringList& lines) const {
         refuseUnwritten();
 }
 
+QString StateFile::unwritten() const {
+    return "no se puede escribir " + QFileInfo(path_).absoluteFilePath();
+}
+
 void StateFile::refuseUnwritten(const QString& aftermath) const {
-    db::StateNotWritten unwritten("no se puede escribir " + QFileInfo(path_).absoluteFilePath());
+    db::StateNotWritten refusal(unwritten());
     if (!aftermath.isEmpty())
-        unwritten.tellAftermath(aftermath);
-    throw unwritten;
+        refusal.tellAftermath(aftermath);
+    throw refusal;
 }
 
 std::vector<QStringList> StateFile::lines() const {

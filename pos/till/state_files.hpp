@@ -36,6 +36,8 @@ public:
     [[nodiscard]] std::vector<QStringList> lines() const;
     /// Whether the file ends in a line cut short.
     [[nodiscard]] bool isTorn() const;
+    /// That the file cannot be written, naming it, for the technician.
+    [[nodiscard]] QString unwritten() const;
     /// Why the act that the file was to tell of did not go ahead, for the technician, and what became of what the
     /// program was doing, when not what it did not do.
     [[noreturn]] void refuseUnwritten(const QString& aftermath = {}) const;

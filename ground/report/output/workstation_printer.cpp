@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -15,11 +16,17 @@
 namespace report {
 namespace {
 
-std::optional<QString> printOnPaper(const Document& document, const QString& printerName) {
+using Handing = decltype(Printer::Watch::handing);
+
+std::optional<QString> printOnPaper(const Document& document, const QString& printerName, const Handing& handing) {
     const QPrinterInfo info =
         printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull())
         return printerName.isEmpty() ? "no hay una impresora predeterminada" : "no existe la impresora " + printerName;
+    if (handing) {
+        if (std::optional<QString> refused = handing({}))
+            return refused;
+    }
 
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(document.title);
@@ -46,8 +53,10 @@ QString folderFailure(const QString& folder, int error) {
 
 /// A document shows in the folder only once it is whole, so that a till killed, or a shop whose power fails, while
 /// printing leaves no empty or cut file that looks like a document. It takes its own name without replacing anything,
-/// so two tills that share the folder and print one title in the same second keep both documents.
-std::optional<QString> printToFolder(const Document& document, const QString& folder, const QString& stem) {
+/// so two tills that share the folder and print one title in the same second keep both documents. `handing` hears
+/// that name just before it is taken, once everything else is done: until then, nothing came out.
+std::optional<QString> printToFolder(const Document& document, const QString& folder, const QString& stem,
+                                     const Handing& handing) {
     errno = 0;
     os::NewFile file(folder, stem);
     if (!file.isOpen() || !writePdf(document, file.content()))
@@ -56,8 +65,14 @@ std::optional<QString> printToFolder(const Document& document, const QString& fo
     const auto nameOfCopy = [&](int copy) {
         return destination.filePath(copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy));
     };
-    if (!file.finish(nameOfCopy))
-        return folderFailure(folder, errno);
+    std::optional<QString> refused;
+    const auto naming = [&](const QString& path) {
+        if (handing)
+            refused = handing(QFileInfo(path).fileName());
+        return !refused;
+    };
+    if (!file.finish(nameOfCopy, naming))
+        return refused ? refused : folderFailure(folder, errno);
     return std::nullopt;
 }
 
@@ -94,14 +109,22 @@ std::optional<QString> WorkstationPrinter::print(const Document& document, const
     return result.get();
 }
 
-void WorkstationPrinter::printLater(const Document& document, const Failed& failed, const Printed& printed) {
-    enqueue(outputOf(document, {}), [this, failed, printed](std::optional<QString> failure) {
-        if (!failure && printed)
-            printed();
-        if (failure)
-            QMetaObject::invokeMethod(
-                &home_, [failed, text = *std::move(failure)] { failed(text); }, Qt::QueuedConnection);
-    });
+void WorkstationPrinter::printLater(const Document& document, const Failed& failed, const Watch& watch) {
+    enqueue(outputOf(document, {}, watch.handing),
+            [this, failed, printed = watch.printed](std::optional<QString> failure) {
+                if (!failure && printed)
+                    printed();
+                if (failure)
+                    QMetaObject::invokeMethod(
+                        &home_, [failed, text = *std::move(failure)] { failed(text); }, Qt::QueuedConnection);
+            });
+}
+
+Printer::Outcome WorkstationPrinter::outcomeOf(const QString& job) const {
+    const QString folder = settings_.verbatim("pdffolder");
+    if (folder.isEmpty() || job.isEmpty() || job != QFileInfo(job).fileName())
+        return Outcome::Unknown;
+    return QFileInfo::exists(QDir(folder).filePath(job)) ? Outcome::Printed : Outcome::NotPrinted;
 }
 
 QStringList WorkstationPrinter::names() const {
@@ -113,15 +136,16 @@ void WorkstationPrinter::waitUntilPrinted() {
     changed_.wait(lock, [this] { return waiting_.empty() && !printing_; });
 }
 
-WorkstationPrinter::Output WorkstationPrinter::outputOf(const Document& document, const QString& printerName) const {
+WorkstationPrinter::Output WorkstationPrinter::outputOf(const Document& document, const QString& printerName,
+                                                        Handing handing) const {
     const QString folder = settings_.verbatim("pdffolder");
     if (folder.isEmpty())
-        return [document, printerName] { return printOnPaper(document, printerName); };
+        return [document, printerName, handing] { return printOnPaper(document, printerName, handing); };
     static const QRegularExpression unsafe(R"([^\p{L}\p{N}]+)");
     constexpr int longestTitle = 60;
     const QString stem =
         clock_.now().toString(u"yyyyMMdd-HHmmss-") + document.title.left(longestTitle).replace(unsafe, "-");
-    return [document, folder, stem] { return printToFolder(document, folder, stem); };
+    return [document, folder, stem, handing] { return printToFolder(document, folder, stem, handing); };
 }
 
 void WorkstationPrinter::enqueue(Output output, Done done) {

@@ -14,7 +14,9 @@
 namespace report {
 
 /// Prints on the system's printer or, when the setting `pdffolder` names a folder, into a new PDF file there. A file
-/// shows there only once it is whole, and on start the printer clears what printers killed while writing left.
+/// shows there only once it is whole, and on start the printer clears what printers killed while writing left. A
+/// document's file is its job: what `Watch::handing` hears is the name that it is about to take, and `outcomeOf` looks
+/// for it in the folder. The system's printer keeps no job that the program could find again.
 ///
 /// Drawing a document and writing it out take a few milliseconds of fonts and compression, which a cashier would
 /// otherwise wait for between two customers. So one thread of its own prints every document, in the order in which
@@ -28,18 +30,21 @@ public:
     ~WorkstationPrinter() override;
 
     std::optional<QString> print(const Document& document, const QString& printerName = {}) override;
-    void printLater(const Document& document, const Failed& failed, const Printed& printed = {}) override;
+    void printLater(const Document& document, const Failed& failed, const Watch& watch = {}) override;
+    [[nodiscard]] Outcome outcomeOf(const QString& job) const override;
     [[nodiscard]] QStringList names() const override;
 
     /// Returns once everything handed over has been printed or has failed.
     void waitUntilPrinted();
 
 private:
+    using Handing = decltype(Watch::handing);
+    /// What the printer's thread does with one document, saying what went wrong.
     using Output = std::function<std::optional<QString>()>;
     using Done = std::function<void(std::optional<QString> failure)>;
 
     /// The destination is chosen at once, on the caller's thread, which owns the settings and the clock.
-    [[nodiscard]] Output outputOf(const Document& document, const QString& printerName) const;
+    [[nodiscard]] Output outputOf(const Document& document, const QString& printerName, Handing handing = {}) const;
     void enqueue(Output output, Done done);
     void work();
 

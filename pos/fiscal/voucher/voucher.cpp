@@ -194,24 +194,25 @@ private:
 
 } // namespace
 
-void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Printed& printed,
-                        VoucherCopy copy, const std::function<void()>& failed) {
+void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Watch& watch, VoucherCopy copy,
+                        const std::function<void()>& failed) {
     context.person.showStatus("Imprimiendo...");
     FiscalDocument blank;
     blank.header.key = key;
-    printFiscalVoucher(context, readFiscalDocument(context, key).value_or(blank), printed, copy, failed);
+    printFiscalVoucher(context, readFiscalDocument(context, key).value_or(blank), watch, copy, failed);
 }
 
-void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Printed& printed,
+void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Watch& watch,
                         VoucherCopy copy, const std::function<void()>& failed) {
     context.person.showStatus("Imprimiendo Comprobante " + alignedName(document.header.key));
     // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
     // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.
     // A voucher that the till remembers to print is printed at its next start, should it fail now.
-    report::printLater(context, Voucher(context, document, copy).compose(), printed,
-                       "el comprobante " + documentName(document.header.key) +
-                           (printed ? QString(" (se imprimirá cuando el programa se inicie de nuevo)") : QString()),
-                       failed);
+    report::printLater(
+        context, Voucher(context, document, copy).compose(), watch,
+        "el comprobante " + documentName(document.header.key) +
+            (watch.printed ? QString(" (se imprimirá cuando el programa se inicie de nuevo)") : QString()),
+        failed);
     context.person.showStatus({});
 }
 

@@ -15,12 +15,12 @@ enum class VoucherCopy { Original, Copy };
 
 /// Prints the voucher of a fiscal document; with its QR code and authorisation when `issueCfe` has signed it.
 /// The till does not wait for the printer; a printer that fails is reported to the cashier. The setting `hostQR` names
-/// the host that the code leads to. `printed` hears, on the printer's thread, that it was printed; `failed`, on the
-/// caller's, that it was not, before the cashier is told.
-void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Printed& printed = {},
+/// the host that the code leads to. `watch` hears, on the printer's thread, that the voucher goes out and that it was
+/// printed; `failed`, on the caller's, that it was not, before the cashier is told.
+void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Watch& watch = {},
                         VoucherCopy copy = VoucherCopy::Original, const std::function<void()>& failed = {});
 /// The same for a document that has been read.
-void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Printed& printed = {},
+void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Watch& watch = {},
                         VoucherCopy copy = VoucherCopy::Original, const std::function<void()>& failed = {});
 
 /// The total that a document's voucher prints and its QR code carries.

@@ -140,8 +140,10 @@ QString saleName(const DocumentKey& ticket) {
 /// last: a till that stops before then prints the rest at its next login. A document signed here is printed as it was
 /// read to be signed, now with the stamp of its confirmation, unless it must be read again as stored; any other is
 /// read again, as its date may be the confirmation's.
-/// Each voucher is noted as handed to the printer before it is, so that one that may have come out before the till
-/// stopped is printed again as a copy (`copies`): the customer never holds two originals of one document.
+/// Each voucher is noted as handed to the printer, with the name of its job, on the printer's thread at the last moment
+/// before it may come out: the next start asks the printer whether one noted so came out, and prints it again as a
+/// copy (`copies`) unless it did not. The customer never holds two originals of one document, nor only a copy of one
+/// whose original never came out. One that cannot be noted is not handed over, and is printed at the next start.
 void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<DocumentKey>& vouchers,
                    const std::vector<DocumentKey>& copies = {}, std::vector<Signing> signings = {},
                    const QDateTime& stamp = {}) {
@@ -149,25 +151,28 @@ void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<Docu
     if (vouchers.empty())
         forgetConfirmation(file, ticket);
     for (const DocumentKey& key : vouchers) {
-        // One printed that the till could not note as handed over would be printed again at its next start as a
-        // second original: the till ends, as on a full disk, and prints it then.
-        if (!rememberSent(file, ticket, key))
-            file.refuseUnwritten(saleName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. Los "
-                                                    "comprobantes que falten se imprimen cuando el programa se inicie "
-                                                    "de nuevo.");
-        const auto printed = [file, ticket, key] { forgetPrinted(file, ticket, key); };
+        const report::Printer::Watch watch{
+            .handing = [file, ticket, key](const QString& job) -> std::optional<QString> {
+                if (rememberSent(file, ticket, key, job))
+                    return std::nullopt;
+                return "no se puede escribir en la carpeta en que el programa anota lo que hace. La venta quedó "
+                       "cobrada: no la cobre otra vez, y avise al técnico.\n\nPara el técnico: " +
+                       file.unwritten();
+            },
+            .printed = [file, ticket, key] { forgetPrinted(file, ticket, key); },
+        };
         const auto failed = [file, ticket, key] { rememberPrinterFailure(file, ticket, key); };
         const VoucherCopy copy =
             std::ranges::find(copies, key) != copies.end() ? VoucherCopy::Copy : VoucherCopy::Original;
         const auto signedHere = std::ranges::find(signings, key, &Signing::key);
         if (signedHere == signings.end() || !signedHere->document) {
-            printFiscalVoucher(till, key, printed, copy, failed);
+            printFiscalVoucher(till, key, watch, copy, failed);
             continue;
         }
         FiscalDocument& document = *signedHere->document;
         document.header.status = SaleStatus::Confirmed;
         document.header.stamp = stamp;
-        printFiscalVoucher(till, document, printed, copy, failed);
+        printFiscalVoucher(till, document, watch, copy, failed);
     }
 }
 
@@ -412,15 +417,18 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
 }
 
 /// The vouchers to print of a remembered confirmation that was kept, or may have been, and those of them to print as
-/// copies: each that was handed to the printer, and, when what the till wrote was cut short, each that it did not
-/// name, which may have been printed by another confirmation, or all of them, when it is not known whose they are.
+/// copies: each that was handed to the printer, unless the printer says that it did not come out, and, when what the
+/// till wrote was cut short, each that it did not name, which may have been printed by another confirmation, or all of
+/// them, when it is not known whose they are.
 std::pair<std::vector<DocumentKey>, std::vector<DocumentKey>>
 toPrintAgain(Till& till, const RememberedConfirmation& remembered, Fate fate) {
     std::vector<DocumentKey> vouchers;
     std::vector<DocumentKey> copies;
     for (const VoucherToPrint& voucher : remembered.vouchers) {
         vouchers.push_back(voucher.document);
-        if (voucher.sent || fate == Fate::Unknown)
+        const bool mayHaveComeOut =
+            voucher.sent && till.printer.outcomeOf(voucher.job) != report::Printer::Outcome::NotPrinted;
+        if (mayHaveComeOut || fate == Fate::Unknown)
             copies.push_back(voucher.document);
     }
     if (remembered.whole)

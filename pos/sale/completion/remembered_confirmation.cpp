@@ -2,6 +2,8 @@
 
 #include "pos/till/wording.hpp"
 
+#include <QUrl>
+
 #include <mutex>
 #include <optional>
 
@@ -11,8 +13,9 @@ namespace {
 // A confirmation is a line "venta TICKAA 25 STAMP", its stamp "-" while it has none, followed by "cortada" once it has
 // been read cut short and written again, and by "impresora" once the printer has failed on one of its vouchers; and a
 // line "comprobante TICKAA 26 DIGEST" for each of its vouchers, its digest "-" when it has none, followed by "enviado"
-// once it is handed to the printer. A file written before there were several holds a single one: the ticket and its
-// stamp on the first line, and each voucher on a line of its own.
+// once it is handed to the printer and by the name of the printer's job, percent-encoded, when it has one. A file
+// written before there were several holds a single one: the ticket and its stamp on the first line, and each voucher
+// on a line of its own.
 const QString saleWord = QStringLiteral("venta");
 const QString voucherWord = QStringLiteral("comprobante");
 const QString sentWord = QStringLiteral("enviado");
@@ -41,6 +44,8 @@ QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
                               voucher.digest.isEmpty() ? none : voucher.digest};
             if (voucher.sent)
                 words += sentWord;
+            if (voucher.sent && !voucher.job.isEmpty())
+                words += QString::fromLatin1(QUrl::toPercentEncoding(voucher.job));
             lines += words.join(' ');
         }
     }
@@ -65,8 +70,10 @@ std::vector<RememberedConfirmation> read(const StateFile& file) {
                                      .whole = !marks.contains(cutWord),
                                      .printerFailed = marks.contains(printerWord)});
         } else if (!confirmations.empty()) {
+            const bool sent = sinceSeveral && words.value(3) == sentWord;
             confirmations.back().vouchers.push_back(
-                {*key, last == none ? QString() : last, sinceSeveral && words.value(3) == sentWord});
+                {*key, last == none ? QString() : last, sent,
+                 sent ? QUrl::fromPercentEncoding(words.value(4).toLatin1()) : QString()});
         }
     }
     // The line cut short belongs to the last confirmation, unless it began another, which then cannot be named.
@@ -124,19 +131,22 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
     return write(file, confirmations);
 }
 
-bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
+bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher, const QString& job) {
     // Every confirmation whose vouchers are printed is remembered first: one that cannot be read may be read again at
-    // the next start.
-    return changeConfirmation(file, ticket,
-                              [&](Confirmations&, Confirmations::iterator confirmation) {
-                                  const auto sent =
-                                      std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
-                                  if (sent == confirmation->vouchers.end() || sent->sent)
-                                      return false;
-                                  sent->sent = true;
-                                  return true;
-                              })
-        .value_or(false);
+    // the next start. The file is written even when it said so already, as a voucher printed again at a start: one
+    // that could not be forgotten once printed would be printed again at every start.
+    bool named = false;
+    const std::optional<bool> written =
+        changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
+            const auto sent = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
+            named = sent != confirmation->vouchers.end();
+            if (named) {
+                sent->sent = true;
+                sent->job = job;
+            }
+            return named;
+        });
+    return named && written.value_or(false);
 }
 
 void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
@@ -145,8 +155,10 @@ void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, co
         confirmation->printerFailed = true;
         // What the printer could not print did not come out: the next start prints it as the original.
         if (const auto failed = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
-            failed != confirmation->vouchers.end())
+            failed != confirmation->vouchers.end()) {
             failed->sent = false;
+            failed->job.clear();
+        }
         return true;
     });
 }

@@ -15,6 +15,7 @@ struct VoucherToPrint {
     DocumentKey document;
     QString digest;    ///< of the CFE that the confirmation stores for the document; empty when it signs none
     bool sent = false; ///< handed to the printer, which may have printed it before the till stopped
+    QString job;       ///< by which the printer can tell whether it came out, once sent; blank where it cannot
 };
 
 /// A confirmation that the till remembers from before its commit until its vouchers are printed, in a small file of
@@ -48,10 +49,12 @@ struct RememberedConfirmation {
 /// Forgets the confirmation of that ticket. False when it is still remembered.
 bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
 
-/// Notes that voucher of the ticket's confirmation as handed to the printer, before it is: a till that stops before it
-/// has forgotten it prints it again as a copy. False when it could not be written: the voucher is then not to be handed
-/// over, as the next start would print it again as the original.
-[[nodiscard]] bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
+/// Notes that voucher of the ticket's confirmation as handed to the printer under the name of that `job`, just before it
+/// is: a till that stops before it has forgotten it asks the printer whether it came out, and prints it again as a
+/// copy unless it did not. False when it could not be written: the voucher is then not to be handed over, as the next
+/// start would print it again as the original.
+[[nodiscard]] bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
+                                const QString& job);
 
 /// Notes that the printer failed on that voucher of the ticket's confirmation, which did not come out: the next start
 /// prints it as the original, and says why.

@@ -1,5 +1,6 @@
 #include "pos/main/tillor.hpp"
 
+#include "ground/report/output/workstation_printer.hpp"
 #include "pos/sale/completion/confirmation.hpp"
 #include "pos/sale/completion/remembered_confirmation.hpp"
 #include "pos/sale/document/unfinished_sale.hpp"
@@ -22,11 +23,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <future>
+#include <sys/mount.h>
 #include <memory>
 #include <thread>
 
@@ -584,8 +587,8 @@ TEST_F(Tillor, AWithdrawalThatCannotBeWrittenDownIsRefusedWithNothingStored) {
 }
 
 // The till's folder can no longer be written once the confirmation is remembered and sent: the till cannot note the
-// voucher as handed to the printer, and ends rather than print one that its next start would print again as a second
-// original. It says that the sale is paid, and the next start prints the voucher, once, as the original.
+// voucher as handed to the printer, and holds it back rather than print one that its next start would print again as
+// a second original. It says so over the sale's thanks, and the next start prints the voucher, once, as the original.
 TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     const QString folder = QDir(state.path()).filePath("carpeta"); // a link to where the till writes, while it can
@@ -605,10 +608,17 @@ TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
     opensASessionOnTheServer(settings);
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
-    user.sees("No se puede escribir en la carpeta en que el programa anota lo que hace")
-        .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Los comprobantes que falten se "
-               "imprimen cuando el programa se inicie de nuevo.")
+    user.sees("No se pudo imprimir el comprobante FCDOTAA 1 (se imprimirá cuando el programa se inicie de nuevo): no "
+              "se puede escribir en la carpeta en que el programa anota lo que hace. La venta quedó cobrada: no la "
+              "cobre otra vez, y avise al técnico.")
+        .reads("Para el técnico: no se puede escribir")
         .press(Enter)
+        .sees("Espera por nuevo cliente")
+        .waits(2s)
+        .reads("Siguiente cliente")
+        .press(Esc)
+        .sees(login)
+        .press(Esc)
         .isDone();
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Confirmed);
     EXPECT_TRUE(QDir(vouchers.path()).entryList({"*Comprobante*.pdf"}).isEmpty());
@@ -937,6 +947,78 @@ TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy
     }
 }
 
+/// A view of a folder that nobody can write, not even the system's administrator, as a disk mounted read-only is.
+class ReadOnlyView {
+public:
+    explicit ReadOnlyView(const QString& folder) : path_(view_.path()) {
+        const QByteArray from = QFile::encodeName(folder);
+        const QByteArray to = QFile::encodeName(path_);
+        mounted_ = ::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) == 0;
+        readOnly_ = mounted_ && ::mount(nullptr, to.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                                        nullptr) == 0;
+    }
+    ReadOnlyView(const ReadOnlyView&) = delete;
+    ReadOnlyView& operator=(const ReadOnlyView&) = delete;
+    ~ReadOnlyView() {
+        if (mounted_)
+            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+    }
+    /// False where this process may not mount.
+    [[nodiscard]] bool isReadOnly() const { return readOnly_; }
+    [[nodiscard]] const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir view_;
+    QString path_;
+    bool mounted_ = false;
+    bool readOnly_ = false;
+};
+
+// The login prints again the voucher of a kept sale that the till had handed to the printer when it stopped, but its
+// folder is read-only: the till cannot note that it prints it, nor forget it once printed, so it prints nothing and
+// says why, rather than print a copy at every start. Once the folder can be written, the next start prints the copy,
+// once.
+TEST_F(UnansweredAtTheLastStart, AReprintThatCouldNotBeForgottenIsNotPrintedAtEveryStart) {
+    const ReadOnlyView readOnly(state.path());
+    if (!readOnly.isReadOnly())
+        GTEST_SKIP() << "a read-only folder takes a mount, which this user may not make";
+    sellsPending();
+    pos::handOver(context, ticket);
+    ASSERT_TRUE(pos::rememberConfirmation(pos::confirmationsFile(context), {ticket, {}, {{documents[0], {}, true}}}));
+    const QTemporaryDir vouchers;
+    const auto logsIn = [&](const QString& folder) -> ScriptedOperator& {
+        db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+        startsOnTheServer("statefolder=" + folder + "\npdffolder=" + vouchers.path() + '\n');
+        if (testEngine() == tools::Engine::Postgres) // nor can it take the lock of its connection there
+            user.sees("El programa no puede saber si otro igual a él usa esta conexión").press(Enter);
+        return identifies(counter, "CAJERA").press(F5);
+    };
+    const auto leaves = [&](ScriptedOperator& at) {
+        if (at.isAt("Creación de sesión de caja"))
+            at.sees("Creación de sesión de caja").press(Esc);
+        at.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+    };
+
+    ScriptedOperator& told = logsIn(readOnly.path())
+                                 .sees("El programa se cerró sin terminar una venta")
+                                 .reads("quedó confirmada y cobrada: no la cobre otra vez")
+                                 .press(Enter);
+    waitsForABox();
+    told.sees("No se pudo imprimir el comprobante " + pos::documentName(documents[0]))
+        .reads("no se puede escribir en la carpeta en que el programa anota lo que hace")
+        .press(Enter);
+    leaves(user);
+    EXPECT_TRUE(voucherTexts(vouchers.path()).isEmpty());
+    EXPECT_TRUE(remembersAny());
+
+    leaves(logsIn(state.path()).sees("El programa se cerró sin terminar una venta").press(Enter));
+    ASSERT_EQ(voucherTexts(vouchers.path()).size(), 1);
+    EXPECT_TRUE(voucherTexts(vouchers.path())[0].startsWith("COPIA"));
+    EXPECT_FALSE(remembersAny());
+    leaves(logsIn(state.path()));
+    EXPECT_EQ(voucherTexts(vouchers.path()).size(), 1) << "once";
+}
+
 // The server ends the till's connection as the login finds out what became of the sale that the till remembers: the
 // till ends naming that sale, which it still remembers for its next start.
 TEST_F(UnansweredAtTheLastStart, AConnectionLostAsTheLoginFindsOutNamesTheSale) {
@@ -978,8 +1060,7 @@ public:
     std::optional<QString> print(const report::Document& /*document*/, const QString& /*printerName*/) override {
         return std::nullopt;
     }
-    void printLater(const report::Document& /*document*/, const Failed& /*failed*/,
-                    const Printed& /*printed*/) override {
+    void printLater(const report::Document& /*document*/, const Failed& /*failed*/, const Watch& /*watch*/) override {
         test_.send("committed");
         test_.receive(); // until the test kills it
     }
@@ -988,11 +1069,11 @@ private:
     const Channel& test_;
 };
 
-// The till is killed once the commit that confirms the sale is on the disk, as it hands the voucher to the printer: the
-// sale was remembered before that commit, so the next login tells the cashier that it was paid, not to charge it again,
-// and prints its voucher again, once, headed as a copy, as the first may have come out. Killed while the payment screen
-// waits for the key, the sale is pending, and the login says so, with its payments, whether the till had signed its
-// documents and remembered its confirmation by then or not.
+// The till is killed once the commit that confirms the sale is on the disk, as it hands the voucher to the printer,
+// which has not yet taken it: the sale was remembered before that commit, so the next login tells the cashier that it
+// was paid, not to charge it again, and prints its voucher, once, as the original that never came out. Killed while
+// the payment screen waits for the key, the sale is pending, and the login says so, with its payments, whether the
+// till had signed its documents and remembered its confirmation by then or not.
 TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPrintsWhatItDidNot) {
     struct Case {
         const char* killed;
@@ -1050,11 +1131,110 @@ TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPr
         user.sees("Espera por nuevo cliente").press(Esc).sees(login);
         ASSERT_EQ(printer.documents.size(), test.printed);
         for (const report::Document& printed : printer.documents)
-            EXPECT_THAT(printed.lines().mid(0, 2), ElementsAre("COPIA", "El original pudo haberse impreso antes"));
+            EXPECT_THAT(printed.lines(), Not(Contains("COPIA"))) << "nothing came out before";
         EXPECT_FALSE(remembersAny());
         identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc);
         user.isDone();
         EXPECT_EQ(printer.documents.size(), test.printed) << "once";
+    }
+}
+
+/// The printer of the workstation, which stops where the test says, until the test kills the till: as it is about to
+/// name the voucher's file, once the till has noted it as handed over, or once the file is named, before the till has
+/// forgotten the voucher.
+class PrinterStoppedAt final : public report::Printer {
+public:
+    enum class Moment { Naming, Printed };
+
+    PrinterStoppedAt(const Channel& test, const Settings& settings, const Clock& clock, Moment moment)
+        : test_(test), printer_(settings, clock), moment_(moment) {}
+    std::optional<QString> print(const report::Document& document, const QString& printerName) override {
+        return printer_.print(document, printerName);
+    }
+    void printLater(const report::Document& document, const Failed& failed, const Watch& watch) override {
+        printer_.printLater(document, failed,
+                            {.handing =
+                                 [this, watch](const QString& job) {
+                                     std::optional<QString> refused = watch.handing(job);
+                                     stopsAt(Moment::Naming);
+                                     return refused;
+                                 },
+                             .printed =
+                                 [this, watch] {
+                                     stopsAt(Moment::Printed);
+                                     watch.printed();
+                                 }});
+    }
+
+private:
+    void stopsAt(Moment moment) const {
+        if (moment != moment_)
+            return;
+        test_.send("stopped");
+        test_.receive(); // until the test kills it
+    }
+
+    const Channel& test_;
+    report::WorkstationPrinter printer_;
+    Moment moment_;
+};
+
+// The till is killed as its printer writes the voucher into the print folder: just before the file takes its name,
+// once the till has noted the voucher as handed over, and just after, before the till has forgotten it. The next
+// login looks in the folder for the file that the note names: it prints the original when the file never came out,
+// and a copy when it did, so that the customer holds one original and never only a copy.
+TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACopy) {
+    struct Case {
+        const char* killed;
+        PrinterStoppedAt::Moment moment;
+        bool cameOut;
+    };
+    const std::vector<Case> cases{
+        {"as its file is about to be named", PrinterStoppedAt::Moment::Naming, false},
+        {"once its file is named", PrinterStoppedAt::Moment::Printed, true},
+    };
+    const QString session = shop.session(staff::supervisor, today).key();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.killed);
+        sellsPending();
+        const QTemporaryDir vouchers;
+        settings.setLocals("pdffolder", vouchers.path());
+        ChildProcess till([&](const Channel& channel) {
+            db::Database own(scratch.source());
+            RecordingOperator nobody(own);
+            PrinterStoppedAt stopped(channel, settings, clock, test.moment);
+            pos::Till mine(Context{own, clock, settings, nobody, stopped, random, "CAJA1"});
+            mine.branch = seed::mainBranch;
+            mine.user = staff::supervisor;
+            mine.mode = TillMode::Cashier;
+            mine.session = session;
+            pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
+                               [&](const std::function<void()>& meanwhile) {
+                                   meanwhile();
+                                   return pos::PaymentResult::Paid;
+                               });
+            channel.receive();
+        });
+        EXPECT_EQ(till.receive(), "stopped");
+        till.kill();
+        settings.setLocals("pdffolder", "");
+        ASSERT_EQ(voucherTexts(vouchers.path()).size(), test.cameOut ? 1 : 0);
+
+        db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+        startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
+        identifies(counter, "CAJERA")
+            .press(F5)
+            .sees("El programa se cerró sin terminar una venta.")
+            .reads(pos::documentName(ticket) +
+                   " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+            .press(Enter);
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+        const QStringList printed = voucherTexts(vouchers.path());
+        ASSERT_EQ(printed.size(), test.cameOut ? 2 : 1);
+        EXPECT_EQ(printed.filter(QRegularExpression("^COPIA")).size(), test.cameOut ? 1 : 0);
+        EXPECT_FALSE(remembersAny());
     }
 }
 
