@@ -76,9 +76,14 @@ std::vector<QStringList> StateFile::lines() const {
     return lines;
 }
 
-bool StateFile::isTorn() const {
-    const QByteArray content = os::readWholeFile(path_);
-    return !content.isEmpty() && !content.endsWith('\n');
+std::optional<QStringList> StateFile::tornLine() const {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray content = file.readAll();
+    if (!content.isEmpty() && content.endsWith('\n'))
+        return std::nullopt;
+    return QString::fromUtf8(content.mid(content.lastIndexOf('\n') + 1)).split(' ', Qt::SkipEmptyParts);
 }
 
 os::LockAttempt StateFile::lock() const {

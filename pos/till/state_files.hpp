@@ -32,10 +32,11 @@ public:
     /// cannot be (db::StateNotWritten).
     void writeBefore(const QStringList& lines) const;
     /// Each whole line's words; empty when there is no file, or nothing in it. A last line that has no end, as a power
-    /// cut may leave it, is not among them: `isTorn()` says that there was one.
+    /// cut may leave it, is not among them: `tornLine()` gives what there was of it.
     [[nodiscard]] std::vector<QStringList> lines() const;
-    /// Whether the file ends in a line cut short.
-    [[nodiscard]] bool isTorn() const;
+    /// The words of the line cut short in which the file ends, none when it was cut before its first word, as a file
+    /// left empty is: the till never writes one. Empty when the file is whole, or there is none.
+    [[nodiscard]] std::optional<QStringList> tornLine() const;
     /// That the file cannot be written, naming it, for the technician.
     [[nodiscard]] QString unwritten() const;
     /// Why the act that the file was to tell of did not go ahead, for the technician, and what became of what the

@@ -15,6 +15,7 @@
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/payments.hpp"
+#include "schema/sale_conditions.hpp"
 #include "shop/sales/status.hpp"
 
 namespace pos {
@@ -472,16 +473,54 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
     printVouchers(till, remembered.ticket, vouchers, copies);
 }
 
+/// The ticket of a confirmation whose name was cut short, as far as it can be told: the last that this workstation
+/// confirmed, among those whose name begins as what was written of it. When there is none, the cashier is told that it
+/// is not known which sale it was, and it is forgotten.
+std::optional<DocumentKey> nameCutShort(Till& till, const StateFile& file, const RememberedConfirmation& remembered) {
+    constexpr int lastOnes = 50;
+    const std::vector<db::Row> confirmed =
+        till.db.from(KVENTA)
+            .where(KVENTA.LogiWkSt == till.workstation && KVENTA.kvenstatus >= SaleStatus::Confirmed &&
+                   schema::ofKind(KVENTA.kventip, {{DocumentKind::Ticket}}))
+            .orderBy(db::descending(KVENTA.kvenTimeSt))
+            .limit(lastOnes)
+            .all();
+    for (const db::Row& row : confirmed) {
+        const DocumentKey ticket = saleHeaderFrom(row).key;
+        if (documentName(ticket).startsWith(remembered.nameBegun))
+            return ticket;
+    }
+    QString begun;
+    if (!remembered.nameBegun.isEmpty())
+        begun = " (su número empezaba por " + remembered.nameBegun + ')';
+    till.person.error("El programa se cerró sin terminar una venta, y lo que anotó de ella quedó cortado: no se sabe "
+                      "cuál era" +
+                      begun +
+                      ".\n\nSi el cliente pagó una venta que no aparece cobrada, búsquela con F7 antes de cobrarla "
+                      "otra vez.");
+    forgetConfirmation(file, remembered.ticket);
+    return std::nullopt;
+}
+
 } // namespace
 
 /// The sale that the login was finding out about when the database failed stays remembered, for the next start.
 void tellRememberedConfirmations(Till& till) {
     const StateFile file = confirmationsFile(till);
-    for (const RememberedConfirmation& remembered : recallConfirmations(file)) {
+    std::vector<RememberedConfirmation> remembered = recallConfirmations(file);
+    // One whose name was cut short goes first: writing down what became of any other would drop it.
+    std::ranges::stable_partition(remembered, [](const RememberedConfirmation& each) { return !each.isNamed(); });
+    for (RememberedConfirmation& each : remembered) {
         try {
-            tellRemembered(till, file, remembered);
+            if (!each.isNamed()) {
+                const std::optional<DocumentKey> ticket = nameCutShort(till, file, each);
+                if (!ticket)
+                    continue;
+                each.ticket = *ticket;
+            }
+            tellRemembered(till, file, each);
         } catch (db::Error& error) {
-            error.tellAftermath(saleName(remembered.ticket) +
+            error.tellAftermath((each.isNamed() ? saleName(each.ticket) : QString("Una venta")) +
                                 ", que el programa dejó sin terminar la última vez, sigue anotada: cuando se inicie de "
                                 "nuevo dirá qué fue de ella.");
             throw;

@@ -32,6 +32,8 @@ std::mutex& fileTurns() {
 QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
     QStringList lines;
     for (const RememberedConfirmation& confirmation : confirmations) {
+        if (!confirmation.isNamed())
+            continue; // what was cut short of it goes, once it has been told
         QStringList sale{saleWord, documentName(confirmation.ticket),
                          confirmation.wentUnanswered() ? confirmation.stamp.toString(Qt::ISODate) : none};
         if (!confirmation.whole)
@@ -50,6 +52,23 @@ QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
         }
     }
     return lines;
+}
+
+/// The line cut short belongs to the last confirmation, unless it began another, or there was none before it. That one
+/// is named when the line holds a word after its ticket's number, which is then whole, and is unnamed but for what the
+/// line says of its ticket otherwise.
+void readTorn(const QStringList& torn, bool sinceSeveral, std::vector<RememberedConfirmation>& confirmations) {
+    const QString first = torn.value(0);
+    const bool beginsWithItsWord = !first.isEmpty() && saleWord.startsWith(first);
+    if (!confirmations.empty() && !(sinceSeveral && beginsWithItsWord)) {
+        confirmations.back().whole = false;
+        return;
+    }
+    const QStringList words = torn.mid(beginsWithItsWord ? 1 : 0);
+    if (const std::optional<DocumentKey> key = keyInWords(words); key && words.size() > 2)
+        confirmations.push_back({.ticket = *key, .whole = false});
+    else
+        confirmations.push_back({.whole = false, .nameBegun = words.mid(0, 2).join(' ')});
 }
 
 std::vector<RememberedConfirmation> read(const StateFile& file) {
@@ -76,14 +95,14 @@ std::vector<RememberedConfirmation> read(const StateFile& file) {
                  sent ? QUrl::fromPercentEncoding(words.value(4).toLatin1()) : QString()});
         }
     }
-    // The line cut short belongs to the last confirmation, unless it began another, which then cannot be named.
-    if (file.isTorn() && !confirmations.empty())
-        confirmations.back().whole = false;
+    if (const std::optional<QStringList> torn = file.tornLine())
+        readTorn(*torn, sinceSeveral, confirmations);
     return confirmations;
 }
 
 bool write(const StateFile& file, const std::vector<RememberedConfirmation>& confirmations) {
-    return confirmations.empty() ? file.forget() : file.write(linesOf(confirmations));
+    const QStringList lines = linesOf(confirmations);
+    return lines.isEmpty() ? file.forget() : file.write(lines);
 }
 
 using Confirmations = std::vector<RememberedConfirmation>;

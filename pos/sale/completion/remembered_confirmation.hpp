@@ -22,7 +22,7 @@ struct VoucherToPrint {
 /// its own (`StateFile`): a till that stops in between, killed, its power or its connection cut, finds out at its next
 /// login what became of the sale, tells the cashier, and prints the vouchers that were not.
 struct RememberedConfirmation {
-    DocumentKey ticket;
+    DocumentKey ticket; ///< none when the file was cut short in the line that named it
     /// Of the confirmation whose commit was sent and never answered, as `confirmTicket` stamps the documents: the
     /// ticket that it kept is stamped so many seconds later. Empty while nothing is known to have been sent.
     QDateTime stamp;
@@ -32,8 +32,12 @@ struct RememberedConfirmation {
     bool whole = true;
     /// The printer failed on one of its vouchers, which the till did not stop before it handed over.
     bool printerFailed = false;
+    /// What there was of the ticket's name in the line that was cut short, when it has none: "TICKAA 1" may have been
+    /// TICKAA 1 or TICKAA 13.
+    QString nameBegun;
 
     [[nodiscard]] bool wentUnanswered() const { return stamp.isValid(); }
+    [[nodiscard]] bool isNamed() const { return ticket.isNumbered(); }
 };
 
 /// The file of the till's remembered confirmations, which may be written on any thread.
@@ -43,10 +47,11 @@ struct RememberedConfirmation {
 /// written.
 [[nodiscard]] bool rememberConfirmation(const StateFile& file, const RememberedConfirmation& confirmation);
 
-/// Each one remembered, oldest first; empty when there is none, or the file cannot be read as any.
+/// Each one remembered, oldest first; empty when there is none. A file that was cut short where a confirmation's line
+/// names its ticket gives that one unnamed, last, and a file left empty gives one that is all unknown.
 [[nodiscard]] std::vector<RememberedConfirmation> recallConfirmations(const StateFile& file);
 
-/// Forgets the confirmation of that ticket. False when it is still remembered.
+/// Forgets the confirmation of that ticket, or the unnamed one. False when it is still remembered.
 bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
 
 /// Notes that voucher of the ticket's confirmation as handed to the printer under the name of that `job`, just before it

@@ -1019,6 +1019,81 @@ TEST_F(UnansweredAtTheLastStart, AReprintThatCouldNotBeForgottenIsNotPrintedAtEv
     EXPECT_EQ(voucherTexts(vouchers.path()).size(), 1) << "once";
 }
 
+// What the till wrote of the confirmation of a sale that it kept was cut short before anything of it was whole, in the
+// name of its ticket or before its first word, or the file was left empty: the file is there, so a confirmation was
+// under way. The sale that this till confirmed last, of a name that begins as what is left, is told as paid with
+// vouchers that may or may not have come out, and copies of what was signed are printed.
+TEST_F(UnansweredAtTheLastStart, AFileWithNothingWholeInItIsToldAsUnknownAndPrintsCopies) {
+    struct Case {
+        const char* written;
+        std::function<QString()> content;
+    };
+    const std::vector<Case> cases{
+        {"cut after the ticket's name", [&] { return "venta " + pos::documentName(ticket); }},
+        {"cut in the ticket's name", [&] { return "venta " + pos::documentName(ticket).chopped(1); }},
+        {"cut in its first word", [] { return QString("ven"); }},
+        {"left empty", [] { return QString(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.written);
+        sellsPending();
+        printer.documents.clear();
+        pos::handOver(context, ticket);
+        db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
+        QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(test.content().toUtf8()), test.content().toUtf8().size());
+        file.close();
+        logsInAndIsTold("El programa se cerró sin terminar una venta")
+            .reads("está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado")
+            .press(Enter);
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+        ASSERT_EQ(printer.documents.size(), 1U);
+        EXPECT_THAT(printer.documents[0].lines().mid(0, 2),
+                    ElementsAre("COPIA", "El original pudo haberse impreso antes"));
+        EXPECT_FALSE(remembersAny());
+        EXPECT_FALSE(file.exists());
+    }
+}
+
+// The file was cut short in the line of a second confirmation: the first one, written whole, is told as what it was,
+// and its voucher printed as the original; the second, whose name was cut, is told as paid with vouchers that may
+// have come out, and copies of what it signed are printed.
+TEST_F(UnansweredAtTheLastStart, ACutInTheSecondSaleLeavesTheFirstWholeAndTellsOfBoth) {
+    sellsPending();
+    const DocumentKey first = ticket;
+    const DocumentKey firstVoucher = documents[0];
+    pos::handOver(context, first);
+    sellsPending();
+    pos::handOver(context, ticket);
+    db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
+    QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
+    const QString written = "venta " + pos::documentName(first) + " -\ncomprobante " +
+                            pos::documentName(firstVoucher) + " -\nventa " + pos::documentName(ticket);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(written.toUtf8()) > 0);
+    file.close();
+    starts(counter);
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .sees("El programa se cerró sin terminar una venta")
+        .reads(pos::documentName(ticket) + " está cobrada: no la cobre otra vez. Lo que el programa anotó de ella "
+                                           "quedó cortado")
+        .press(Enter)
+        .sees("El programa se cerró sin terminar una venta")
+        .reads(pos::documentName(first) +
+               " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+        .press(Enter);
+    if (user.isAt("Creación de sesión de caja"))
+        user.sees("Creación de sesión de caja").press(Esc);
+    user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+    ASSERT_EQ(printer.documents.size(), 2U);
+    EXPECT_THAT(printer.documents[0].lines().mid(0, 2), ElementsAre("COPIA", "El original pudo haberse impreso antes"));
+    EXPECT_THAT(printer.documents[1].lines(), Not(Contains("COPIA")));
+    EXPECT_FALSE(remembersAny());
+}
+
 // The server ends the till's connection as the login finds out what became of the sale that the till remembers: the
 // till ends naming that sale, which it still remembers for its next start.
 TEST_F(UnansweredAtTheLastStart, AConnectionLostAsTheLoginFindsOutNamesTheSale) {
