@@ -18,6 +18,10 @@ Decimal LineValue::unitAmount() const {
     return roundedForPrices(withVat(unitNet(), taxRate()));
 }
 
+Decimal chargedWithVat(Decimal net, Decimal vatRate, Decimal quantity) {
+    return LineValue{.price = roundedForNetPrices(net), .quantity = quantity, .vatRate = vatRate}.amount();
+}
+
 LineValue lineValueOf(const db::Row& line) {
     return {.price = line[KVENTA1.kvenprecio],
             .quantity = line[KVENTA1.kvencantid],

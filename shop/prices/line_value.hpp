@@ -53,4 +53,10 @@ private:
 /// The value of a row that holds the columns of KVENTA1.
 LineValue lineValueOf(const db::Row& line);
 
+/// What a quantity of a product whose unit is listed at that net is charged, with VAT, to the cent, as a sale line
+/// charges it: the net kept as the line keeps it, one unit with VAT to four decimals, and that times the quantity.
+/// Every price with VAT that a screen shows is this: a net of 1,00406 at 22 % is 1,2249532, which the line keeps as
+/// 1,2250 and charges as 1,23.
+Decimal chargedWithVat(Decimal net, Decimal vatRate, Decimal quantity = 1);
+
 } // namespace prices

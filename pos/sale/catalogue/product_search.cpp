@@ -5,6 +5,7 @@
 #include "pos/sale/pricing/promotional_price.hpp"
 #include "schema/prices.hpp"
 #include "schema/products.hpp"
+#include "shop/prices/line_value.hpp"
 #include "shop/prices/vat.hpp"
 
 namespace pos {
@@ -57,7 +58,7 @@ Quote Quoter::workOut(const db::Row& listed) {
     if (listed[PRODPR.Upre_venta] <= 0)
         return {};
     const Decimal net = listed[PRODPR.Precio_vig] / listed[PRODPR.Upre_venta];
-    return {.total = prices::withVat(net, vatRate(listed[PRODPR.Pcod_iva]))};
+    return {.total = prices::chargedWithVat(net, vatRate(listed[PRODPR.Pcod_iva]))};
 }
 
 Decimal Quoter::vatRate(int vatCode) {

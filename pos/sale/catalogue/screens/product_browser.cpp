@@ -6,14 +6,14 @@
 #include "pos/till/wording.hpp"
 #include "schema/products.hpp"
 #include "shop/prices/currency.hpp"
-#include "shop/prices/vat.hpp"
+#include "shop/prices/line_value.hpp"
 
 namespace pos {
 namespace {
 
 QString listPriceText(Context& context, qint64 product, int priceList) {
     const Price price = listPrice(context, product, priceList).value_or(Price());
-    const Decimal amount = prices::withVat(price.net, price.vatRate);
+    const Decimal amount = prices::chargedWithVat(price.net, price.vatRate);
     const QString symbol = amount > 0 ? prices::currencySymbol(context, price.currency) : QString();
     return QString(symbol + ' ' + plainAmount(amount)).trimmed();
 }

@@ -6,7 +6,7 @@
 #include "pos/till/wording.hpp"
 #include "schema/customers.hpp"
 #include "shop/prices/currency.hpp"
-#include "shop/prices/vat.hpp"
+#include "shop/prices/line_value.hpp"
 
 namespace pos {
 
@@ -14,7 +14,7 @@ int recordContainerReturns(Till& till, int customer) {
     const int account = customer != 0 ? customer : quickSaleAccounts + till.user;
     const QString symbol = prices::currencySymbol(till, nationalCurrency);
     const auto price = [&](const Container& container) -> QString {
-        return symbol + ' ' + plainAmount(prices::withVat(container.net, container.vatRate));
+        return symbol + ' ' + plainAmount(prices::chargedWithVat(container.net, container.vatRate));
     };
 
     ui::NumberField quantity("Cantidad", 5, 4);

@@ -1,5 +1,7 @@
 #include "pos/sale/catalogue/screens/price_query.hpp"
 #include "pos/sale/catalogue/screens/product_browser.hpp"
+#include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "shop/prices/line_value.hpp"
 #include "tests/support/till/counter_test.hpp"
 
 namespace pos {
@@ -51,6 +53,27 @@ TEST_F(Catalogue, ThePriceQueryShowsThePromotionsOfTheMoment) {
     cashier.press(F2).enters("2").reads("U$S");
     EXPECT_THAT(cashier.rows(), ElementsAre("3 | ARROCERA | 333 | 1,0000 | 122,00"));
     cashier.press(Esc).isDone();
+}
+
+// A net of 1,00406 at 22 % is 1,2249532 with its VAT, which a sale line keeps as 1,2250 and charges as 1,23: the
+// browser and the price query show what the line charges, not the net with its VAT rounded once to 1,22.
+TEST_F(Catalogue, EveryScreenShowsAPriceAsTheLineChargesIt) {
+    shop.product(5, "SEMOLA").barcode("555").price("1.00406").vat(22);
+    cashier.starts([&] { askInternalCode(till, seed::pesoList); }).sees("Pide código interno").press(F4);
+    cashier.sees("Selección de productos").enters("5").press({Enter, Enter});
+    EXPECT_THAT(cashier.rows(), ElementsAre("5 | SEMOLA | 555 | $ 1,23"));
+    cashier.press(Esc).sees("Pide código interno").press(Esc).isDone();
+
+    cashier.starts([&] { showPriceList(till); }).sees("Lista de Precios").enters("1").press({Enter, Enter, Enter});
+    EXPECT_THAT(cashier.rows(), testing::Contains("5 | SEMOLA | 555 | 1,0000 | 1,23"));
+    cashier.press(Esc).isDone();
+
+    cashier.starts([&] { runWaitScreen(till); }).sees("Espera por nuevo cliente");
+    startQuickSale().scans("555").scans("555").sees("Pasar los productos 2015").reads("1,23");
+    const std::vector<db::Row> lines = db.from(KVENTA1).where(KVENTA1.Cod_prod == 5).all();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(prices::lineValueOf(lines[0]).amount(), 1.23_dec);
+    cashier.walksAway();
 }
 
 } // namespace

@@ -88,6 +88,14 @@ TEST_F(Orders, ReturnedContainersAreRefundedOnce) {
     EXPECT_EQ(db.from(KPAGO).value(db::sum(KPAGO.kOpFiImpor)), -631.35_dec);
 }
 
+// A container whose net is 1,00406 at 22 % is shown at 1,23, as the line of its return charges it.
+TEST_F(Orders, AContainerIsShownAtThePriceThatItsLineCharges) {
+    shop.product(904, "ENVASE 2L").in(containerFamily, 1).price("1.00406").vat(22);
+    cashier.starts([&] { recordContainerReturns(till, 0); }).sees(containers);
+    EXPECT_THAT(cashier.rows(), testing::Contains(HasText("ENVASE 2L | $ 1,23")));
+    cashier.press(Esc).isDone();
+}
+
 TEST_F(Orders, AReturnThatCannotBeStoredKeepsItsQuantities) {
     clock.set(clock.now().addDays(1)); // a day without rates
     int account = 0;
