@@ -12,7 +12,9 @@ void addAuditLine(Context& context, int user, const QString& text);
 QString auditedDocument(const DocumentKey& document);
 
 /// What the trail keeps of a fiscal number given up: a document whose number was drawn from its range and that was
-/// never signed, and the ticket that it was drawn for. The number stays used, and the authority is told of it.
+/// never signed, and the ticket that it was drawn for, with the row's own date and time, after the row that says why
+/// (`VoidCause`). The number stays used: these rows are what accounts for it to whoever reports the ranges to the
+/// authority, which this system does not.
 QString givenUpNumber(const DocumentKey& document, const DocumentKey& ticket);
 
 /// Asks a supervisor for a permission and, once it is granted, records in his name what it was used for.

@@ -319,8 +319,11 @@ bool rememberSignings(const Context& context, const DocumentKey& ticket, Signing
 /// Does with a pending ticket what its payment came to. False when it did nothing.
 bool conclude(Till& till, const DocumentKey& ticket, const QString& session, PaymentResult result, Printing printing,
               std::optional<Signings> signedAhead) {
-    if (result == PaymentResult::Void)
-        return voidWholeSale(till, ticket, session, VoidStage::Payment, std::exchange(till.voidAllowedBy, {}));
+    if (result == PaymentResult::Void) {
+        const std::optional<int> supervisor = std::exchange(till.voidAllowedBy, {});
+        return voidWholeSale(till, ticket, session, VoidStage::Payment,
+                             supervisor ? std::optional(voidAllowedAtPayment(ticket, *supervisor)) : std::nullopt);
+    }
     if (result == PaymentResult::LeftPending || !confirmTicket(till, ticket, printing, std::move(signedAhead)))
         return false;
     // After the vouchers, as the printer takes them in turn.

@@ -68,7 +68,7 @@ bool isIssued(const db::Row& document) {
 }
 
 TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString& session,
-                      std::optional<int> allowedBy) {
+                      const std::optional<VoidCause>& cause) {
     std::optional<db::Row> row = context.db.findForUpdate(KVENTA, ticket.type, ticket.number);
     if (!row || (*row)[KVENTA.kvenstatus] != SaleStatus::Pending || (*row)[KVENTA.ksescod] != session)
         return TicketVoid::NotPending;
@@ -77,8 +77,8 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
         return TicketVoid::AlreadyIssued;
 
     // Before the numbers that the void gives up, which it explains.
-    if (allowedBy)
-        addAuditLine(context, *allowedBy, "Anula venta " + alignedName(ticket, KVENTA.kvennro.width()));
+    if (cause)
+        addAuditLine(context, cause->user, cause->text);
     givePrizesBack(context, ticket);
     removePayments(context, ticket);
     voidAllLines(context, ticket);
@@ -96,8 +96,8 @@ TicketVoid voidTicket(Context& context, const DocumentKey& ticket, const QString
 }
 
 bool voidTicketOrExplain(Context& context, const DocumentKey& ticket, const QString& session,
-                         std::optional<int> allowedBy) {
-    const TicketVoid outcome = voidPendingTicket(context, ticket, session, allowedBy);
+                         const std::optional<VoidCause>& cause) {
+    const TicketVoid outcome = voidPendingTicket(context, ticket, session, cause);
     if (outcome == TicketVoid::NotPending)
         context.person.warn(notPending);
     if (outcome == TicketVoid::AlreadyIssued)
@@ -108,13 +108,13 @@ bool voidTicketOrExplain(Context& context, const DocumentKey& ticket, const QStr
 } // namespace
 
 bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage,
-                   std::optional<int> allowedBy) {
+                   const std::optional<VoidCause>& cause) {
     if (!sale.isNumbered())
         return true;
     switch (stage) {
     case VoidStage::Entry: context.db.transact([&] { recordVoid(context, sale, session); }); break;
     case VoidStage::Terms: context.db.transact([&] { voidAllLines(context, sale); }); break;
-    case VoidStage::Payment: return voidTicketOrExplain(context, sale, session, allowedBy);
+    case VoidStage::Payment: return voidTicketOrExplain(context, sale, session, cause);
     }
     return true;
 }
@@ -131,10 +131,18 @@ bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& s
 }
 
 TicketVoid voidPendingTicket(Context& context, const DocumentKey& ticket, const QString& session,
-                             std::optional<int> allowedBy) {
+                             const std::optional<VoidCause>& cause) {
     TicketVoid outcome{};
-    context.db.transact([&] { outcome = voidTicket(context, ticket, session, allowedBy); });
+    context.db.transact([&] { outcome = voidTicket(context, ticket, session, cause); });
     return outcome;
+}
+
+VoidCause voidAllowedAtPayment(const DocumentKey& ticket, int supervisor) {
+    return {supervisor, "Anula venta " + alignedName(ticket, KVENTA.kvennro.width())};
+}
+
+VoidCause voidForWantOfNumbers(const DocumentKey& ticket) {
+    return {0, "Falla de numerador " + auditedDocument(ticket)};
 }
 
 void reopenOrderOfInstrument(Context& context, const QString& instrumentNumber) {

@@ -2,6 +2,8 @@
 #include "ground/core/context.hpp"
 #include "schema/document_key.hpp"
 
+#include <optional>
+
 namespace pos {
 
 /// What the cashier is told about a ticket that was paid or voided meanwhile.
@@ -14,11 +16,17 @@ enum class VoidStage {
     Payment, ///< a pending ticket: see voidPendingTicket
 };
 
+/// Why a pending ticket is voided, as the trail records it first in the void's transaction: the numbers that the void
+/// gives up follow it, and a void that does not happen leaves neither.
+struct VoidCause {
+    int user = 0; ///< who decided it: a supervisor, or 0 for the user bound to the workstation
+    QString text; ///< "Anula venta TICKAA       7"
+};
+
 /// Voids a sale, all of it or nothing, and makes the collection orders that it had taken collectable again.
 /// `session` is the sale's own cash session. False when a ticket cannot be voided; the cashier has then been told why.
-/// The supervisor who allowed a pending ticket's void is named in the trail with the void, in its transaction.
 bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage,
-                   std::optional<int> allowedBy = {});
+                   const std::optional<VoidCause>& cause = {});
 
 /// Voids, as at VoidStage::Entry, a sale whose lines were left with no header, unless they are all voided already: a
 /// sale voided at its terms is left so. False when there was no such sale.
@@ -27,10 +35,15 @@ bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& s
 enum class TicketVoid { Done, NotPending, AlreadyIssued };
 
 /// Voids a pending ticket of a session: gives its prizes back and removes its payments and fiscal documents. The
-/// numbers that those documents drew stay used, and the audit trail names each of them with the ticket. Changes
-/// nothing once one of those documents has been signed or confirmed.
+/// numbers that those documents drew stay used, and the audit trail names each of them with the ticket, after the
+/// cause of the void. Changes nothing once one of those documents has been signed or confirmed.
 TicketVoid voidPendingTicket(Context& context, const DocumentKey& ticket, const QString& session,
-                             std::optional<int> allowedBy = {});
+                             const std::optional<VoidCause>& cause = {});
+
+/// The cause of a void that a supervisor allowed at the ticket's payment.
+VoidCause voidAllowedAtPayment(const DocumentKey& ticket, int supervisor);
+/// The cause of the void of a ticket that could not be split into numbered fiscal documents.
+VoidCause voidForWantOfNumbers(const DocumentKey& ticket);
 
 /// Reopens the collection order that a payment's instrument number names, if it names one.
 void reopenOrderOfInstrument(Context& context, const QString& instrumentNumber);

@@ -199,7 +199,7 @@ private:
             return true;
         till_.db.transact([&] {
             finishDocument(till_, sale_.key, {SaleStatus::Recorded, SaleStatus::Pending});
-            voidPendingTicket(till_, sale_.key, till_.session);
+            voidPendingTicket(till_, sale_.key, till_.session, voidForWantOfNumbers(sale_.key));
         });
         till_.person.error(numberingFailure);
         return false;

@@ -1,6 +1,7 @@
 #include "pos/sale/document/voiding.hpp"
 
 #include "pos/till/audit.hpp"
+#include "pos/till/wording.hpp"
 #include "schema/promotions.hpp"
 #include "schema/users.hpp"
 #include "tests/support/shop/till_test.hpp"
@@ -46,21 +47,25 @@ TEST_F(Voiding, APendingTicketLosesItsPaymentsAndFiscalDocumentsAndNoOtherTicket
     EXPECT_EQ(db.from(KVENTA1).where(KVENTA1.kventip != "TICKAA").count(), 1);
 }
 
+// Each number given up is recorded with when, in the row's date and time, and why, in the row of its void's cause
+// that the void writes before it, in its own transaction.
 TEST_F(Voiding, TheTrailNamesEveryFiscalNumberThatThePendingTicketGivesUpWithTheTicket) {
     const DocumentKey ticket = sale().sells(100, 1, 100).sells(100, -1, 20).paid(paper::cash, 50).pending();
     const std::vector<db::Row> documents = fiscalDocumentsQuery(till, ticket).orderByKey().all();
     ASSERT_EQ(documents.size(), 2);
     clock.set({today, QTime(17, 4, 9)});
 
-    EXPECT_TRUE(voids(ticket));
+    EXPECT_TRUE(
+        voidWholeSale(till, ticket, till.session, VoidStage::Payment, voidAllowedAtPayment(ticket, staff::supervisor)));
 
-    std::vector<QString> expected;
+    std::vector<QString> expected{"Anula venta " + alignedName(ticket, 7)};
     for (const db::Row& document : documents)
         expected.push_back("Nro. anulado " + auditedDocument({document[KVENTA.kventip], document[KVENTA.kvennro]}) +
                            ' ' + auditedDocument(ticket));
     EXPECT_THAT(auditTrail(db), ElementsAreArray(expected));
-    EXPECT_THAT(expected, Each(SizeIs(KAUDTO.kAudTexto.width())));
-    EXPECT_EQ(db.from(KAUDTO).where(KAUDTO.kAudHora == "17:04:09" && KAUDTO.LogiWkSt == till.workstation).count(), 2);
+    EXPECT_THAT(std::vector(expected.begin() + 1, expected.end()), Each(SizeIs(KAUDTO.kAudTexto.width())));
+    EXPECT_EQ(db.from(KAUDTO).where(KAUDTO.kAudHora == "17:04:09" && KAUDTO.LogiWkSt == till.workstation).count(), 3);
+    EXPECT_EQ(db.from(KAUDTO).where(KAUDTO.UsuaCod == staff::supervisor).count(), 1);
 }
 
 TEST_F(Voiding, EveryStageMakesTheCollectedOrdersCollectableAgain) {

@@ -3,6 +3,7 @@
 
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/payment/payment.hpp"
+#include "pos/till/audit.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -230,6 +231,9 @@ TEST_F(SalePipeline, ATicketThatCannotBeInvoicedIsVoidedBeforeAnyPayment) {
     EXPECT_THAT(person.shown, ElementsAre(numberingFailure));
     EXPECT_FALSE(cashier.steps.contains("payment"));
     EXPECT_EQ(statusOf(till, ticket), SaleStatus::Voided);
+    const std::vector<QString> trail = auditTrail(db);
+    ASSERT_FALSE(trail.empty());
+    EXPECT_EQ(trail[0], "Falla de numerador " + auditedDocument(ticket)) << "why, before the numbers given up";
 }
 
 TEST_F(SalePipeline, OnlyACashierMayGoBeyondTheCreditWindow) {
