@@ -83,6 +83,20 @@ QString locate(const QString& storedPath) {
     return {};
 }
 
+QString reasonOf(int error) {
+    switch (error) {
+    case EISDIR: return "hay una carpeta en su lugar";
+    case ENOSPC:
+    case EDQUOT: return "el disco está lleno";
+    case EACCES:
+    case EPERM: return "no hay permiso";
+    case EROFS: return "es de sólo lectura";
+    case ENOENT:
+    case ENOTDIR: return "no existe";
+    default: return {};
+    }
+}
+
 bool writeWholeFile(const QString& path, const QByteArray& content) {
     // Written beside its name and renamed over it: a reader never finds half of it, and a link in its place is replaced
     // rather than written through, since it may point anywhere.
@@ -156,18 +170,9 @@ int bindName(const QByteArray& name) {
 }
 
 QString lockFailure(const QString& path, int error) {
-    const QString failure = "no se puede tomar " + QFileInfo(path).absoluteFilePath();
-    switch (error) {
-    case EISDIR: return failure + ": hay una carpeta en su lugar";
-    case ENOSPC:
-    case EDQUOT: return failure + ": el disco está lleno";
-    case EACCES:
-    case EPERM: return failure + ": no hay permiso";
-    case EROFS: return failure + ": es de sólo lectura";
-    case ENOENT:
-    case ENOTDIR: return failure + ": su carpeta no existe";
-    default: return failure + ": " + QString::fromLocal8Bit(std::strerror(error));
-    }
+    const QString reason = reasonOf(error);
+    return "no se puede tomar " + QFileInfo(path).absoluteFilePath() + ": " +
+           (reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : reason);
 }
 
 } // namespace

@@ -15,6 +15,10 @@ namespace os {
 /// name.
 QString locate(const QString& storedPath);
 
+/// What a system's error says of a file or folder, in the operator's words ("el disco está lleno"); blank for an error
+/// that says nothing an operator can act on.
+QString reasonOf(int error);
+
 /// Creates or replaces a file, whole or not at all. False when it could not be written.
 bool writeWholeFile(const QString& path, const QByteArray& content);
 

@@ -1,6 +1,7 @@
 #include "ground/report/output/workstation_printer.hpp"
 
 #include "ground/report/output/drawing.hpp"
+#include "ground/system/files.hpp"
 #include "ground/system/new_file.hpp"
 
 #include <QCoreApplication>
@@ -39,16 +40,8 @@ std::optional<QString> printOnPaper(const Document& document, const QString& pri
 /// Why the folder took no file, in the operator's words, from what the system said of the last attempt.
 QString folderFailure(const QString& folder, int error) {
     const QString failure = "no se puede escribir en la carpeta " + folder;
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: return failure + ": el disco está lleno";
-    case EACCES:
-    case EPERM: return failure + ": no hay permiso";
-    case EROFS: return failure + ": es de sólo lectura";
-    case ENOENT:
-    case ENOTDIR: return failure + ": no existe";
-    default: return failure;
-    }
+    const QString reason = os::reasonOf(error);
+    return reason.isEmpty() ? failure : failure + ": " + reason;
 }
 
 /// A document shows in the folder only once it is whole, so that a till killed, or a shop whose power fails, while

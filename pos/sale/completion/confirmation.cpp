@@ -485,7 +485,7 @@ std::optional<DocumentKey> nameCutShort(Till& till, const StateFile& file, const
         till.db.from(KVENTA)
             .where(KVENTA.LogiWkSt == till.workstation && KVENTA.kvenstatus >= SaleStatus::Confirmed &&
                    schema::ofKind(KVENTA.kventip, {{DocumentKind::Ticket}}))
-            .orderBy(db::descending(KVENTA.kvenTimeSt))
+            .orderBy(db::descending(KVENTA.kvenTimeSt), db::descending(KVENTA.kvennro))
             .limit(lastOnes)
             .all();
     for (const db::Row& row : confirmed) {

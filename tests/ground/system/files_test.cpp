@@ -75,7 +75,7 @@ TEST_F(Files, ALockIsHeldWhateverBecomesOfItsFile) {
     EXPECT_EQ(folderInItsPlace.failure,
               "no se puede tomar " + path("conexion-CAJA3.lock") + ": hay una carpeta en su lugar");
     EXPECT_EQ(FileLock::take(path("falta/conexion-CAJA1.lock")).failure,
-              "no se puede tomar " + path("falta/conexion-CAJA1.lock") + ": su carpeta no existe");
+              "no se puede tomar " + path("falta/conexion-CAJA1.lock") + ": no existe");
 }
 
 // A write stopped between its passing file and the rename, by a kill, leaves that file behind: it is taken away, and

@@ -29,8 +29,8 @@
 #include <QTemporaryFile>
 
 #include <future>
-#include <sys/mount.h>
 #include <memory>
+#include <sys/mount.h>
 #include <thread>
 
 namespace {
@@ -421,7 +421,7 @@ TEST_F(Tillor, TheTrailNamesAVoidWithTheVoidOrNotAtAll) {
         context.db.observe([stops, granted](std::string_view sql) {
             const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
             *granted = *granted || statement.startsWith("insert into \"kaudto\""); // the permission's row
-            if (*stops && *granted && statement.startsWith("update \"kventa1\"")) // the void's lines
+            if (*stops && *granted && statement.startsWith("update \"kventa1\""))  // the void's lines
                 throw db::DiskFull("13", "database or disk is full");
         });
         return body(context);
@@ -555,6 +555,10 @@ TEST_F(Tillor, WhatTheTillCannotWriteDownDoesNotGoAhead) {
     ASSERT_TRUE(QFile::link("/dev/null/caja", folder));
     db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}}); // as the technician leaves it
     startsOnTheServer("statefolder=" + folder + '\n');
+    if (testEngine() == tools::Engine::Postgres) // nor can it take the lock of its connection
+        user.sees("El programa no puede saber si otro igual a él usa esta conexión")
+            .reads("conexion-CAJA1.lock: no existe")
+            .press(Enter);
     identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente");
     counter.startQuickSale().scans("100").scans("100").sees(refused).reads("no quedó terminada").press(Enter).isDone();
     EXPECT_FALSE(db.from(KVENTA1).key(QString("TICKAA"), 2).exists())
@@ -856,6 +860,13 @@ protected:
             .reads(QString("La venta %1 %2").arg(ticket.type).arg(ticket.number));
     }
 
+    /// Past what the login told, on to the next customer, and out of the program.
+    void goesOnAndLeaves() {
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+    }
+
     DocumentKey ticket;
     std::vector<DocumentKey> documents;
 };
@@ -896,9 +907,7 @@ TEST_F(UnansweredAtTheLastStart, ASaleThatWasNotKeptSaysWhatToDoAndPrintsNothing
         remembersItConfirmedAt(clock.now().addSecs(-60));
         test.happened();
         logsInAndIsTold().reads(test.told).press(Enter);
-        if (user.isAt("Creación de sesión de caja"))
-            user.sees("Creación de sesión de caja").press(Esc);
-        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+        goesOnAndLeaves();
         EXPECT_TRUE(printer.documents.empty());
         EXPECT_FALSE(remembersAny());
     }
@@ -937,9 +946,7 @@ TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(written.toUtf8()) > 0);
         file.close();
         logsInAndIsTold("El programa se cerró sin terminar una venta").reads(test.told).press(Enter);
-        if (user.isAt("Creación de sesión de caja"))
-            user.sees("Creación de sesión de caja").press(Esc);
-        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+        goesOnAndLeaves();
         ASSERT_EQ(printer.documents.size(), 1U);
         EXPECT_THAT(printer.documents[0].lines().mid(0, 2),
                     ElementsAre("COPIA", "El original pudo haberse impreso antes"));
@@ -954,8 +961,8 @@ public:
         const QByteArray from = QFile::encodeName(folder);
         const QByteArray to = QFile::encodeName(path_);
         mounted_ = ::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) == 0;
-        readOnly_ = mounted_ && ::mount(nullptr, to.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
-                                        nullptr) == 0;
+        readOnly_ =
+            mounted_ && ::mount(nullptr, to.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
     }
     ReadOnlyView(const ReadOnlyView&) = delete;
     ReadOnlyView& operator=(const ReadOnlyView&) = delete;
@@ -989,14 +996,11 @@ TEST_F(UnansweredAtTheLastStart, AReprintThatCouldNotBeForgottenIsNotPrintedAtEv
     const auto logsIn = [&](const QString& folder) -> ScriptedOperator& {
         db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
         startsOnTheServer("statefolder=" + folder + "\npdffolder=" + vouchers.path() + '\n');
-        if (testEngine() == tools::Engine::Postgres) // nor can it take the lock of its connection there
-            user.sees("El programa no puede saber si otro igual a él usa esta conexión").press(Enter);
+        if (folder == readOnly.path() && testEngine() == tools::Engine::Postgres) // nor can it lock its connection
+            user.sees("El programa no puede saber si otro igual a él usa esta conexión")
+                .reads("conexion-CAJA1.lock: es de sólo lectura")
+                .press(Enter);
         return identifies(counter, "CAJERA").press(F5);
-    };
-    const auto leaves = [&](ScriptedOperator& at) {
-        if (at.isAt("Creación de sesión de caja"))
-            at.sees("Creación de sesión de caja").press(Esc);
-        at.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
     };
 
     ScriptedOperator& told = logsIn(readOnly.path())
@@ -1007,15 +1011,17 @@ TEST_F(UnansweredAtTheLastStart, AReprintThatCouldNotBeForgottenIsNotPrintedAtEv
     told.sees("No se pudo imprimir el comprobante " + pos::documentName(documents[0]))
         .reads("no se puede escribir en la carpeta en que el programa anota lo que hace")
         .press(Enter);
-    leaves(user);
+    goesOnAndLeaves();
     EXPECT_TRUE(voucherTexts(vouchers.path()).isEmpty());
     EXPECT_TRUE(remembersAny());
 
-    leaves(logsIn(state.path()).sees("El programa se cerró sin terminar una venta").press(Enter));
+    logsIn(state.path()).sees("El programa se cerró sin terminar una venta").press(Enter);
+    goesOnAndLeaves();
     ASSERT_EQ(voucherTexts(vouchers.path()).size(), 1);
     EXPECT_TRUE(voucherTexts(vouchers.path())[0].startsWith("COPIA"));
     EXPECT_FALSE(remembersAny());
-    leaves(logsIn(state.path()));
+    logsIn(state.path());
+    goesOnAndLeaves();
     EXPECT_EQ(voucherTexts(vouchers.path()).size(), 1) << "once";
 }
 
@@ -1036,6 +1042,7 @@ TEST_F(UnansweredAtTheLastStart, AFileWithNothingWholeInItIsToldAsUnknownAndPrin
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.written);
+        clock.set(clock.now().addSecs(60)); // each confirmed after the last
         sellsPending();
         printer.documents.clear();
         pos::handOver(context, ticket);
@@ -1047,9 +1054,7 @@ TEST_F(UnansweredAtTheLastStart, AFileWithNothingWholeInItIsToldAsUnknownAndPrin
         logsInAndIsTold("El programa se cerró sin terminar una venta")
             .reads("está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado")
             .press(Enter);
-        if (user.isAt("Creación de sesión de caja"))
-            user.sees("Creación de sesión de caja").press(Esc);
-        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+        goesOnAndLeaves();
         ASSERT_EQ(printer.documents.size(), 1U);
         EXPECT_THAT(printer.documents[0].lines().mid(0, 2),
                     ElementsAre("COPIA", "El original pudo haberse impreso antes"));
@@ -1070,8 +1075,8 @@ TEST_F(UnansweredAtTheLastStart, ACutInTheSecondSaleLeavesTheFirstWholeAndTellsO
     pos::handOver(context, ticket);
     db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
     QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
-    const QString written = "venta " + pos::documentName(first) + " -\ncomprobante " +
-                            pos::documentName(firstVoucher) + " -\nventa " + pos::documentName(ticket);
+    const QString written = "venta " + pos::documentName(first) + " -\ncomprobante " + pos::documentName(firstVoucher) +
+                            " -\nventa " + pos::documentName(ticket);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(written.toUtf8()) > 0);
     file.close();
     starts(counter);
@@ -1085,9 +1090,7 @@ TEST_F(UnansweredAtTheLastStart, ACutInTheSecondSaleLeavesTheFirstWholeAndTellsO
         .reads(pos::documentName(first) +
                " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
         .press(Enter);
-    if (user.isAt("Creación de sesión de caja"))
-        user.sees("Creación de sesión de caja").press(Esc);
-    user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+    goesOnAndLeaves();
     ASSERT_EQ(printer.documents.size(), 2U);
     EXPECT_THAT(printer.documents[0].lines().mid(0, 2), ElementsAre("COPIA", "El original pudo haberse impreso antes"));
     EXPECT_THAT(printer.documents[1].lines(), Not(Contains("COPIA")));
@@ -1303,9 +1306,7 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
             .reads(pos::documentName(ticket) +
                    " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
             .press(Enter);
-        if (user.isAt("Creación de sesión de caja"))
-            user.sees("Creación de sesión de caja").press(Esc);
-        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+        goesOnAndLeaves();
         const QStringList printed = voucherTexts(vouchers.path());
         ASSERT_EQ(printed.size(), test.cameOut ? 2 : 1);
         EXPECT_EQ(printed.filter(QRegularExpression("^COPIA")).size(), test.cameOut ? 1 : 0);
