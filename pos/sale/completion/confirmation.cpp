@@ -512,7 +512,8 @@ void tellRememberedConfirmations(Till& till) {
     const StateFile file = confirmationsFile(till);
     std::vector<RememberedConfirmation> remembered = recallConfirmations(file);
     // One whose name was cut short goes first: writing down what became of any other would drop it.
-    std::ranges::stable_partition(remembered, [](const RememberedConfirmation& each) { return !each.isNamed(); });
+    std::stable_partition(remembered.begin(), remembered.end(),
+                          [](const RememberedConfirmation& each) { return !each.isNamed(); });
     for (RememberedConfirmation& each : remembered) {
         try {
             if (!each.isNamed()) {

@@ -54,8 +54,8 @@ struct RememberedConfirmation {
 /// Forgets the confirmation of that ticket, or the unnamed one. False when it is still remembered.
 bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
 
-/// Notes that voucher of the ticket's confirmation as handed to the printer under the name of that `job`, just before it
-/// is: a till that stops before it has forgotten it asks the printer whether it came out, and prints it again as a
+/// Notes that voucher of the ticket's confirmation as handed to the printer under the name of that `job`, just before
+/// it is: a till that stops before it has forgotten it asks the printer whether it came out, and prints it again as a
 /// copy unless it did not. False when it could not be written: the voucher is then not to be handed over, as the next
 /// start would print it again as the original.
 [[nodiscard]] bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,

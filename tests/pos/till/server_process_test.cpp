@@ -87,7 +87,8 @@ TEST_F(ServerProcesses, ASecondTillOfTheSameWorkstationLeavesTheLiveOnesProcessA
     const std::vector<std::pair<const char*, std::function<void()>>> cases{
         {"as it is", [] {}},
         {"its lock's file deleted", [&] { ASSERT_TRUE(QFile::remove(lockFile)); }},
-        {"another file in its place", [&] {
+        {"another file in its place",
+         [&] {
              ASSERT_TRUE(QFile::remove(lockFile));
              QFile made(lockFile);
              ASSERT_TRUE(made.open(QIODevice::WriteOnly));

@@ -20,7 +20,8 @@ const bool deletedForATest = [] {
     const QString file = qEnvironmentVariable("PLAIN_FILES_DELETE");
     if (file.isEmpty())
         return false;
-    const bool deleted = qEnvironmentVariable("PLAIN_FILES_HOW") == "synced" ? os::removeFile(file) : QFile::remove(file);
+    const bool deleted =
+        qEnvironmentVariable("PLAIN_FILES_HOW") == "synced" ? os::removeFile(file) : QFile::remove(file);
     std::_Exit(deleted ? 0 : 1);
 }();
 
@@ -75,8 +76,9 @@ TEST_F(PlainFiles, AFileDeletedWithItsFolderSyncedStaysDeleted) {
     for (const char* how : {"plainly", "synced"}) {
         SCOPED_TRACE(how);
         holds("retiro-sin-imprimir-CAJA1.txt", "202603160020 1 1 50 50\n");
-        ASSERT_TRUE(runs(self, {}, {{"PLAIN_FILES_DELETE", folder.filePath("retiro-sin-imprimir-CAJA1.txt")},
-                                    {"PLAIN_FILES_HOW", how}}));
+        ASSERT_TRUE(
+            runs(self, {},
+                 {{"PLAIN_FILES_DELETE", folder.filePath("retiro-sin-imprimir-CAJA1.txt")}, {"PLAIN_FILES_HOW", how}}));
         ASSERT_FALSE(QFile::exists(folder.filePath("retiro-sin-imprimir-CAJA1.txt")));
         const bool synced = std::string_view(how) == "synced";
         EXPECT_EQ(power_cut::restoreNamesNotSynced(folder.path()), synced ? 0 : 1);

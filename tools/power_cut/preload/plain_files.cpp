@@ -83,8 +83,8 @@ mode_t modeOf(int flags, va_list& arguments) {
 }
 
 /// Writes the journal of a rename over `path`, or of its deletion, what the name holds now, unless one is there
-/// already: it is the first since the folder's last sync that a cut takes back. Written beside it and renamed, so that a kill leaves it whole or
-/// not at all.
+/// already: it is the first since the folder's last sync that a cut takes back. Written beside it and renamed, so that
+/// a kill leaves it whole or not at all.
 void journalRename(const char* path) {
     static const auto open = beneath<Open>("open");
     static const auto rename = beneath<Rename>("rename");
