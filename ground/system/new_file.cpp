@@ -117,6 +117,24 @@ std::optional<QString> NewFile::finish(const std::function<QString(int copy)>& n
     }
 }
 
+namespace {
+
+QString identityOf(const struct stat& file) {
+    return QString("%1:%2").arg(file.st_dev).arg(file.st_ino);
+}
+
+} // namespace
+
+QString NewFile::identity() const {
+    struct stat open {};
+    return descriptor_ >= 0 && fstat(descriptor_, &open) == 0 ? identityOf(open) : QString();
+}
+
+QString fileIdentity(const QString& path) {
+    struct stat named {};
+    return stat(nativePath(path).constData(), &named) == 0 ? identityOf(named) : QString();
+}
+
 NewFile::Naming NewFile::take(const QString& path) {
     const QByteArray to = nativePath(path);
     int result = 0;

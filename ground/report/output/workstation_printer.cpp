@@ -19,6 +19,9 @@ namespace {
 
 using Handing = decltype(Printer::Watch::handing);
 
+/// Between the name of a document's file and the file, in the name of its job: no file's name holds it.
+constexpr QChar jobSeparator = '@';
+
 std::optional<QString> printOnPaper(const Document& document, const QString& printerName, const Handing& handing) {
     const QPrinterInfo info =
         printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
@@ -59,9 +62,10 @@ std::optional<QString> printToFolder(const Document& document, const QString& fo
         return destination.filePath(copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy));
     };
     std::optional<QString> refused;
+    // The job is the name and the file that is to take it, for a name that another took first names another file.
     const auto naming = [&](const QString& path) {
         if (handing)
-            refused = handing(QFileInfo(path).fileName());
+            refused = handing(QFileInfo(path).fileName() + jobSeparator + file.identity());
         return !refused;
     };
     if (!file.finish(nameOfCopy, naming))
@@ -115,9 +119,14 @@ void WorkstationPrinter::printLater(const Document& document, const Failed& fail
 
 Printer::Outcome WorkstationPrinter::outcomeOf(const QString& job) const {
     const QString folder = settings_.verbatim("pdffolder");
-    if (folder.isEmpty() || job.isEmpty() || job != QFileInfo(job).fileName())
+    const QString name = job.section(jobSeparator, 0, 0);
+    if (folder.isEmpty() || name.isEmpty() || name != QFileInfo(name).fileName())
         return Outcome::Unknown;
-    return QFileInfo::exists(QDir(folder).filePath(job)) ? Outcome::Printed : Outcome::NotPrinted;
+    const QString file = os::fileIdentity(QDir(folder).filePath(name));
+    const QString expected = job.section(jobSeparator, 1);
+    if (file.isEmpty())
+        return Outcome::NotPrinted;
+    return expected.isEmpty() || file == expected ? Outcome::Printed : Outcome::NotPrinted;
 }
 
 QStringList WorkstationPrinter::names() const {

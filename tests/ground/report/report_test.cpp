@@ -210,6 +210,36 @@ TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {
     EXPECT_THAT(person.shown, ElementsAre(HasText("/dev/null/printed")));
 }
 
+// The printer tells, just before a document's file takes its name, the job by which it finds out afterwards whether it
+// came out: that file under that name, not another that took the name first, as a till that shares the folder may.
+TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
+    settings.setLocals("pdffolder", scratch.path("printed"));
+    QString job;
+    workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
+                           {.handing = [&job](const QString& named) {
+                               job = named;
+                               return std::optional<QString>();
+                           }});
+    workstation.waitUntilPrinted();
+    ASSERT_TRUE(job.startsWith("20260316-100000--Retiro-12.pdf@")) << job.toStdString();
+    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Printed);
+
+    const QString file = QDir(scratch.path("printed")).filePath("20260316-100000--Retiro-12.pdf");
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::NotPrinted);
+    QFile another(file);
+    ASSERT_TRUE(another.open(QIODevice::WriteOnly) && another.write("%PDF") > 0);
+    another.close();
+    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::NotPrinted) << "another's file under its name";
+
+    workstation.printLater(slip(), [](const QString&) {},
+                           {.handing = [](const QString&) { return std::optional<QString>("no se puede anotar"); }});
+    workstation.waitUntilPrinted();
+    EXPECT_EQ(QDir(scratch.path("printed")).entryList(QDir::Files).size(), 1) << "held back, nothing came out";
+    settings.setLocals("pdffolder", "");
+    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown) << "the system's printer keeps no job";
+}
+
 TEST_F(Printing, ADocumentPrintedLaterKeepsItsTurnAndItsFailureIsToldOnTheCallersThread) {
     settings.setLocals("pdffolder", scratch.path("printed"));
     QStringList failures;
