@@ -228,17 +228,17 @@ QString described(const Interruption* stop) {
 }
 
 /// Every signed document against its voucher, and every voucher against itself. A customer holds one original of each
-/// document at most: one printed again is headed as a copy.
+/// document at most, one printed again is headed as a copy, and a copy is printed only of one whose original came out.
 VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
                     const std::vector<Interruption>& interruptions) {
     VoucherAudit audit;
     QHash<QString, const Voucher*> printed;
     QHash<QString, int> originals;
+    QHash<QString, int> copies;
     for (const Voucher& voucher : vouchers) {
         audit.findings += voucher.faults;
         printed.insert(voucher.key, &voucher);
-        if (!voucher.copy)
-            ++originals[voucher.key];
+        ++(voucher.copy ? copies : originals)[voucher.key];
     }
     const auto voucherOf = [&](const QStringList& row) {
         const QString& xml = row[3];
@@ -258,6 +258,11 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
         const Voucher* voucher = voucherOf(row);
         if (const int times = voucher ? originals.value(voucher->key) : 0; times > 1)
             audit.findings.push_back({name, QString("its voucher was printed %1 times as an original").arg(times)});
+        if (voucher && originals.value(voucher->key) == 0)
+            audit.findings.push_back(
+                {name, QString("its voucher was printed %1 times as a copy, and its original never "
+                               "came out")
+                           .arg(copies.value(voucher->key))});
         if (!voucher) {
             if (signing.toInt() != 1)
                 continue;

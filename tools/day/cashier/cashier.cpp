@@ -5,7 +5,6 @@
 #include "tools/day/cashier/paying.hpp"
 #include "tools/day/premises/premises.hpp"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace day {
@@ -29,11 +28,12 @@ void Cashier::open() {
 }
 
 void Cashier::serve(const Visit& visit) {
+    acknowledgeVoucherHeldBack();
     if (visit.fromVendor)
         leaveOrder(visit);
     visit.account == 0 ? counter_.startQuickSale() : counter_.startSaleTo(visit.account);
     visit.fromVendor ? pickUpOrder() : ringUp(visit.items);
-    QCoreApplication::processEvents(); // paints the console
+    person_.looksAgain(); // the till paints the console, and tells what its printer has told it
 
     if (visit.mishap == Mishap::LineVoided && !visit.fromVendor)
         voidFirstLine();
@@ -236,7 +236,16 @@ void Cashier::withdraw() {
 }
 
 void Cashier::seeCustomerOff() {
-    person_.sees(waiting).waits(2s).reads("Siguiente cliente");
+    acknowledgeVoucherHeldBack();
+    person_.sees(waiting).waits(2s);
+    acknowledgeVoucherHeldBack();
+    person_.reads("Siguiente cliente");
+}
+
+void Cashier::acknowledgeVoucherHeldBack() {
+    if (const QString heldBack = "en la carpeta en que el programa anota lo que hace. La venta quedó cobrada";
+        person_.isAt(heldBack))
+        person_.acknowledges(heldBack);
 }
 
 ScriptedOperator& Cashier::authorise(Permission permission, Step step) {

@@ -42,6 +42,9 @@ private:
     void collectOrder(const std::vector<Tender>& tenders);
     void withdraw();
     void seeCustomerOff();
+    /// A voucher that the till could not note as handed to the printer, on a full disk, is told over the thanks of its
+    /// sale, and printed at the next start.
+    void acknowledgeVoucherHeldBack();
     ScriptedOperator& authorise(pos::Permission permission, Step step = {});
 
     Counter& counter_;

@@ -9,7 +9,10 @@
 #include <QScopeGuard>
 
 #include <csignal>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 // day_till TILL SEED, in the folder of a furnished shop. It reads one job after another, each a line
@@ -29,13 +32,19 @@ void work(int till, quint32 seed) {
     db::Database database(db::Source::from(settings, {}));
     database.introduce("Tillor en " + day::workstationOf(till));
     ManualClock clock(QDateTime::currentDateTime());
-    std::optional<report::WorkstationPrinter> printer(std::in_place, settings, clock);
+    auto printer = std::make_unique<report::WorkstationPrinter>(settings, clock);
     Random random(seed + till);
     tools::Unattended nobody;
     Counter counter({database, clock, settings, nobody, *printer, random, {}}, clock, day::workstationOf(till));
-    // What the printer has still to tell, as it ends, it tells the counter's desk: it ends first, however the work
-    // ends.
-    const auto printerEndsFirst = qScopeGuard([&printer] { printer.reset(); });
+    // What the printer has still to tell, as it ends, it tells the counter's desk: it ends first. Ended by an error,
+    // the till has no screen left to tell it over, and ends at once, as a kill would end it there: what the printer
+    // had not yet printed is printed at its next start, which looks for it first.
+    const auto printerEndsFirst = qScopeGuard([&printer] {
+        if (std::uncaught_exceptions() > 0)
+            std::ignore = printer.release();
+        else
+            printer.reset();
+    });
     counter.desk.open({1024, 768});
     counter.person.bearsWaits();
 
@@ -56,7 +65,8 @@ void work(int till, quint32 seed) {
             cashier.serve(customers.visit(customer));
         else
             cashier.close();
-        QCoreApplication::processEvents();
+        // In the till's turn: what its printer has told it meanwhile, it tells in a box that the next job reads.
+        counter.person.looksAgain();
         for (const QString& line : cashier.takings())
             std::cout << line.toStdString() << '\n';
         for (const QString& sale : cashier.voidedAtLogin())
@@ -78,12 +88,12 @@ int main(int argc, char** argv) {
         work(QByteArray(argv[1]).toInt(), QByteArray(argv[2]).toUInt());
     } catch (const db::StateNotWritten& unwritten) {
         std::cerr << "Tillor: No se puede escribir en la carpeta en que el programa anota lo que hace: "
-                  << unwritten.text().toStdString() << '\n';
-        return day::endedOnADatabaseError;
+                  << unwritten.text().toStdString() << std::endl;
+        std::_Exit(day::endedOnADatabaseError); // past the printer that it left working (work())
     } catch (const db::Error& error) {
         std::cerr << "Tillor: Error " << error.number().toStdString() << " de la base de datos "
-                  << error.text().simplified().toStdString() << '\n';
-        return day::endedOnADatabaseError;
+                  << error.text().simplified().toStdString() << std::endl;
+        std::_Exit(day::endedOnADatabaseError);
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;
