@@ -1,24 +1,15 @@
 # cmake -P cmake/CheckIncludes.cmake BUILD_FOLDER FILE...
 #
-# Fails on an include of the project's own, "…" or <…>, that its file may not make. The folders stand in layers, lowest
-# first: ground knows no table, schema declares them, shop holds the rules that read them, and pos, daemon and
-# backoffice stand on those, side by side; the tools stand on all of them, and the tests on everything. A file
-# includes only its own layer and those below; Noctar's start-up, the files of daemon/ itself, alone takes in the back
-# office. Within that, a file includes only its own folder and what the folder's target links, as
+# Fails on an include of the project's own, "…" or <…>, that its file may not make, and on one that names no file
+# (`#include MACRO`), which nothing can check. A file includes only what the layers of cmake/Layers.cmake let its
+# folder reach. Within that, a file includes only its own folder and what the folder's target links, as
 # cmake/Folders.cmake wrote it into BUILD_FOLDER/includes/ for each folder: its USES and PRIVATE_USES, and what its
 # USES use in turn. A file belongs to the nearest folder above it with a CMakeLists.txt. The build runs this on each
 # folder's files, and ./dev lint on all of them.
 
 cmake_minimum_required(VERSION 3.25)
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH root)
-set(rank 0)
-foreach(layer ground schema shop pos|daemon|backoffice tools tests)
-    math(EXPR rank "${rank} + 1")
-    string(REPLACE "|" ";" layer ${layer})
-    foreach(top ${layer})
-        set(rank_of_${top} ${rank})
-    endforeach()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 # Sets `folder` to the nearest folder above FILE that has a CMakeLists.txt, or to nothing.
 function(folder_of file)
@@ -64,7 +55,6 @@ set(refused 0)
 foreach(file ${files})
     folder_of(${file})
     set(from ${folder})
-    string(REGEX REPLACE "/.*" "" from_top ${file})
     includable_from("${from}")
     if(from STREQUAL "")
         message(NOTICE "${file}: no folder above it has a CMakeLists.txt, so nothing says what it may include")
@@ -76,6 +66,13 @@ foreach(file ${files})
         continue()
     endif()
     file(READ ${root}/${file} text)
+    string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*[^<\" \t\n][^\n]*" unnamed "${text}")
+    foreach(written ${unnamed})
+        string(REGEX REPLACE "^\n" "" written "${written}")
+        line_of("${text}" "${written}")
+        message(NOTICE "${file}:${line}: an include names its file, in quotes or brackets, so that it can be checked")
+        math(EXPR refused "${refused} + 1")
+    endforeach()
     string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*[<\"][^\">\n]+[\">]" includes "${text}")
     foreach(written ${includes})
         string(REGEX MATCH "([<\"])([^\">]+)" _ "${written}")
@@ -94,9 +91,8 @@ foreach(file ${files})
         if(folder STREQUAL from)
             continue()
         endif()
-        if(NOT to_top STREQUAL from_top AND NOT (from STREQUAL "daemon" AND to_top STREQUAL "backoffice")
-           AND NOT rank_of_${to_top} LESS rank_of_${from_top})
-            set(why "stands above or beside ${from_top}/")
+        layers_refuse(${from} ${to})
+        if(why)
         elseif(NOT folder IN_LIST includable)
             set(mine ${from})
             includable_from("${folder}")

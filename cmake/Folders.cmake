@@ -11,7 +11,10 @@
 # itself, each folder of its USES and PRIVATE_USES, and, through USES alone, what those use in turn. USES are public,
 # as CMake links them, so a folder may include what its USES use; PRIVATE_USES are for the folder alone. A header
 # belongs to the nearest folder above it with a CMakeLists.txt. cmake/CheckIncludes.cmake is the check, which
-# ./dev lint runs too.
+# ./dev lint runs too, and it runs before the folder's files are compiled. A folder's USES and PRIVATE_USES stand in
+# the layers of cmake/Layers.cmake, and form no loop: the configuration stops on one that does not, in every preset.
+
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 function(add_folders_below)
     foreach(root ${ARGN})
@@ -46,6 +49,10 @@ endmacro()
 function(_link target scope)
     foreach(used ${ARGN})
         if(NOT used MATCHES "::" AND NOT IS_ABSOLUTE ${used})
+            layers_refuse(${folder} ${used})
+            if(why)
+                message(FATAL_ERROR "${folder}/CMakeLists.txt uses ${used}, which ${why}")
+            endif()
             set(reach public)
             if(scope STREQUAL "PRIVATE")
                 set(reach private)
@@ -87,7 +94,7 @@ function(add_program name)
     add_executable(${name} main.cpp)
     _link(${name} PRIVATE ${folder})
     target_precompile_headers(${name} REUSE_FROM pch_core)
-    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/includes_checked)
+    add_dependencies(${name} ${target}_includes)
     if(NOT folder MATCHES "^tools/")
         install(TARGETS ${name})
     endif()
@@ -129,11 +136,20 @@ function(check_includes made)
     _check_includes(${made})
 endfunction()
 
-# Before the folder's target is linked, its .cpp and .hpp files are checked, again whenever one of them changes,
-# beside their compilation, which need not wait.
+# Before the folder's target is compiled, its .cpp and .hpp files are checked, again whenever one of them changes: those
+# of its subfolders too that have no CMakeLists.txt of their own.
 function(_check_includes made)
     set_property(GLOBAL APPEND PROPERTY checked_folders ${folder})
-    file(GLOB files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} *.cpp *.hpp)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} *.cpp *.hpp)
+    foreach(file ${files})
+        cmake_path(GET file PARENT_PATH owner)
+        while(NOT owner STREQUAL folder AND NOT EXISTS ${PROJECT_SOURCE_DIR}/${owner}/CMakeLists.txt)
+            cmake_path(GET owner PARENT_PATH owner)
+        endwhile()
+        if(NOT owner STREQUAL folder)
+            list(REMOVE_ITEM files ${file})
+        endif()
+    endforeach()
     list(TRANSFORM files PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE paths)
     set(checked ${CMAKE_CURRENT_BINARY_DIR}/includes_checked)
     add_custom_command(OUTPUT ${checked}
@@ -144,12 +160,7 @@ function(_check_includes made)
         COMMENT "Checking the includes of ${folder}/"
         VERBATIM)
     add_custom_target(${target}_includes DEPENDS ${checked})
-    get_target_property(kind ${made} TYPE)
-    if(kind STREQUAL "INTERFACE_LIBRARY")
-        add_dependencies(${made} ${target}_includes)
-    else()
-        set_property(TARGET ${made} APPEND PROPERTY LINK_DEPENDS ${checked})
-    endif()
+    add_dependencies(${made} ${target}_includes)
 endfunction()
 
 # Sets `reached` to the folder and every folder that its USES reach, USES of USES included.
@@ -159,7 +170,7 @@ function(_reached_through_uses folder)
     if(known)
         get_property(reached GLOBAL PROPERTY reached_from_${target})
     else()
-        set_property(GLOBAL PROPERTY reached_from_${target} ${folder}) # a cycle, which CMake refuses, ends here
+        set_property(GLOBAL PROPERTY reached_from_${target} ${folder}) # a loop ends here, and is refused below
         set(all ${folder})
         get_property(uses GLOBAL PROPERTY public_uses_of_${target})
         foreach(used ${uses})
@@ -183,6 +194,9 @@ function(write_folder_includes)
         set(includable ${folder})
         foreach(used ${uses} ${private_uses})
             _reached_through_uses(${used})
+            if(folder IN_LIST reached)
+                message(FATAL_ERROR "${folder}/CMakeLists.txt uses ${used}, which uses ${folder}: the uses make a loop")
+            endif()
             list(APPEND includable ${reached})
         endforeach()
         list(REMOVE_DUPLICATES includable)

@@ -28,7 +28,8 @@ struct Includes : testing::Test {
                 write(list, "");
         }
         QDir().mkpath(tree.filePath("cmake"));
-        QFile::copy(SOURCE_FOLDER "/cmake/CheckIncludes.cmake", tree.filePath("cmake/CheckIncludes.cmake"));
+        for (const QString check : {"cmake/CheckIncludes.cmake", "cmake/Layers.cmake"})
+            QFile::copy(QString(SOURCE_FOLDER "/") + check, tree.filePath(check));
     }
 
     void write(const QString& path, const QByteArray& text) {
@@ -79,6 +80,12 @@ TEST_F(Includes, ARuleThatTheBuildWouldNotLinkIsRefused) {
          "ground/core/dates.cpp:2: ground/db/row.hpp is in ground/db, which uses ground/core"},
         {"daemon/window/status_window.cpp", "#include \"backoffice/registry.hpp\"\n",
          "daemon/window/status_window.cpp:1: backoffice/registry.hpp stands above or beside daemon/"},
+        // What a macro names, nothing can check.
+        {"ground/core/money.cpp", "#define ABOVE \"daemon/posting/posting.hpp\"\n#include ABOVE\n",
+         "ground/core/money.cpp:2: an include names its file, in quotes or brackets"},
+        // A subfolder without a CMakeLists.txt of its own belongs to the folder above it.
+        {"ground/core/extra/helper.hpp", "#pragma once\n#include \"daemon/posting/posting.hpp\"\n",
+         "ground/core/extra/helper.hpp:2: daemon/posting/posting.hpp stands above or beside ground/"},
     };
     write("ground/core/dates.hpp", "");
     write("ground/db/row.hpp", "");

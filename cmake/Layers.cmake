@@ -1,0 +1,28 @@
+# The layers of the house, lowest first: ground knows no table, schema declares them, shop holds the rules that read
+# them, and pos, daemon and backoffice stand on those, side by side; the tools stand on all of them, and the tests on
+# everything. A folder uses, and a file includes, only its own layer and those below, and of its own layer only its
+# own top folder; Noctar's start-up, the folder daemon itself, alone takes in the back office. Both the build
+# (cmake/Folders.cmake) and the check of the includes (cmake/CheckIncludes.cmake) read this one table.
+
+set(rank 0)
+foreach(layer ground schema shop pos|daemon|backoffice tools tests)
+    math(EXPR rank "${rank} + 1")
+    string(REPLACE "|" ";" layer ${layer})
+    foreach(top ${layer})
+        set(rank_of_${top} ${rank})
+    endforeach()
+endforeach()
+unset(rank)
+
+# Sets `why` to why the folder FROM may not reach TO, a folder or a file; empty when it may. A path whose top folder is
+# none of the layers' is not the project's own.
+function(layers_refuse from to)
+    string(REGEX REPLACE "/.*" "" from_top ${from})
+    string(REGEX REPLACE "/.*" "" to_top ${to})
+    set(why "")
+    if(DEFINED rank_of_${to_top} AND NOT to_top STREQUAL from_top AND NOT rank_of_${to_top} LESS rank_of_${from_top}
+       AND NOT (from STREQUAL "daemon" AND to_top STREQUAL "backoffice"))
+        set(why "stands above or beside ${from_top}/")
+    endif()
+    set(why "${why}" PARENT_SCOPE)
+endfunction()
