@@ -16,6 +16,7 @@ enum class DocumentKind {
     Refund,          ///< likewise
     CollectionOrder, ///< what a ticket may collect on somebody's account
     Order,           ///< a vendor's, picked up and paid at a till
+    ContainerReturn, ///< the empty containers that a customer brought back, taken into a sale as an order is
 };
 
 struct KindOfType {
@@ -23,7 +24,7 @@ struct KindOfType {
     QStringView prefix;
 };
 
-inline constexpr std::array<KindOfType, 8> documentKinds{{
+inline constexpr std::array<KindOfType, 9> documentKinds{{
     {DocumentKind::Ticket, u"TI"},
     {DocumentKind::Invoice, u"FC"},
     {DocumentKind::CreditNote, u"NC"},
@@ -31,7 +32,8 @@ inline constexpr std::array<KindOfType, 8> documentKinds{{
     {DocumentKind::Collection, u"CCDO"},
     {DocumentKind::Refund, u"DEVO"},
     {DocumentKind::CollectionOrder, u"OCOB"},
-    {DocumentKind::Order, u"PE"},
+    {DocumentKind::Order, u"PEDI"},
+    {DocumentKind::ContainerReturn, u"DEVM"},
 }};
 
 /// How the types of documents of a kind begin.
@@ -88,9 +90,9 @@ struct DocumentKey {
     bool isTicket() const { return type.startsWith(ticketType); }
     /// Whether the daemon settles the sale as a ticket rather than posting it as a document.
     bool settlesAsTicket() const { return is(DocumentKind::Ticket); }
-    bool isOrder() const { return type.startsWith(u"PEDI"); }
+    bool isOrder() const { return is(DocumentKind::Order); }
     bool isCollectionOrder() const { return is(DocumentKind::CollectionOrder); }
-    bool isContainerReturn() const { return type.startsWith(u"DEVM"); }
+    bool isContainerReturn() const { return is(DocumentKind::ContainerReturn); }
     bool isInvoice() const { return is(DocumentKind::Invoice); }
     bool isCreditNote() const { return is(DocumentKind::CreditNote); }
     bool isCollection() const { return is(DocumentKind::Collection); }

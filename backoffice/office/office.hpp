@@ -6,7 +6,7 @@
 namespace backoffice {
 
 class Office;
-using Modules = ui::Registry<Office>;
+using Modules = modules::Registry<Office>;
 
 /// The context of the back office's screens. Forms call their prompts directly; a prompt reaches its form by name,
 /// through here, so the two never depend on each other.

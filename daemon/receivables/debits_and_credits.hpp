@@ -3,8 +3,8 @@
 
 #include <array>
 
-// The receivables tell a debit from a credit by how a document's type begins, and three of their steps do so each by
-// a rule of its own. The rules are alike and not the same, and each is right where it stands: they stand here once,
+// The receivables tell a debit from a credit by how a document's type begins, and their steps do so each by a rule
+// of its own. The rules are alike and not the same, and each is right where it stands: they stand here once,
 // side by side, so that none is taken for another and merged into it.
 namespace noctar {
 
@@ -15,6 +15,10 @@ inline constexpr std::array<QStringView, 4> balanceCredits{u"N", u"PAG", u"SEÑ"
 /// Whose pending amount is worked out again from its due dates (a debit), or from what it has left to apply (a credit).
 inline constexpr std::array<QStringView, 3> pendingDebits{u"FC", u"DC", u"DE"};
 inline constexpr std::array<QStringView, 4> pendingCredits{u"NC", u"SE", u"PA", u"CC"};
+
+/// The debits that give back in money what a credit note owes the customer: a credit note applied to one is bounded by
+/// what it has left to apply, and the lines that it credits are those of the invoice that it names.
+inline constexpr std::array<QStringView, 1> refundsOfCreditNotes{u"DE"};
 
 /// The debits to whose due dates an application of another document is recorded.
 inline constexpr std::array<QStringView, 3> appliedDebits{u"FC", u"DC", u"DEVO"};

@@ -3,6 +3,7 @@
 #include "daemon/batch/document_text.hpp"
 #include "daemon/ledger/sales_entry.hpp"
 #include "daemon/receivables/balance.hpp"
+#include "daemon/receivables/debits_and_credits.hpp"
 #include "daemon/receivables/due_rows.hpp"
 #include "schema/documents.hpp"
 #include "schema/sales.hpp"
@@ -60,7 +61,7 @@ Decimal payDebit(BatchMemory& memory, const DocumentKey& debit, Decimal pending,
     std::span<const db::Row> payable(
         rows.begin(), std::ranges::find_if(rows, [date](const db::Row& row) { return row[VENCIM.DocuFchVto] > date; }));
     Decimal limit;
-    if (credit.isCreditNote() && debit.type.startsWith(u"DE")) {
+    if (credit.isCreditNote() && debit.beginsWithOneOf(refundsOfCreditNotes)) {
         limit = creditLeftBy(context, credit, date);
     } else {
         for (const db::Row& row : payable)
@@ -76,7 +77,7 @@ Decimal payDebit(BatchMemory& memory, const DocumentKey& debit, Decimal pending,
 /// Adds what a credit note gives back to the lines of an invoice. Only the lines of other programs keep that count.
 void countCreditedQuantities(Context& context, const DocumentKey& debit, const DocumentKey& note) {
     DocumentKey invoice = debit;
-    if (debit.type.startsWith(u"DE")) {
+    if (debit.beginsWithOneOf(refundsOfCreditNotes)) {
         const db::Row header = context.db.findOrBlank(DOCUME, note.type, note.number);
         invoice = {header[DOCUME.DocuAfcTip], header[DOCUME.DocuAfcNro]};
     }

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-namespace ui {
+namespace modules {
 
 /// The screens and reports of one program that can be started by name, without arguments. Names ignore case.
 template <class Host>
@@ -48,4 +48,4 @@ private:
     std::map<QString, Entry> modules_;
 };
 
-} // namespace ui
+} // namespace modules

@@ -1,6 +1,7 @@
 #include "pos/templates/template_totals.hpp"
 
 #include "ground/core/text.hpp"
+#include "schema/document_key.hpp"
 #include "shop/prices/vat.hpp"
 
 namespace pos::templates {
@@ -57,11 +58,11 @@ void Totals::list(const Record& line) {
     const int order = numberIn(line, "kvenasonro").toInt();
     if (order == 0)
         return;
-    const QString kind = textIn(line, "kvenasotip").left(4);
-    QString* listed = kind == u"PEDI"   ? &orders
-                      : kind == u"OCOB" ? &collectionOrders
-                      : kind == u"DEVM" ? &containerReturns
-                                        : nullptr;
+    const DocumentKey taken{textIn(line, "kvenasotip")};
+    QString* listed = taken.isOrder()             ? &orders
+                      : taken.isCollectionOrder() ? &collectionOrders
+                      : taken.isContainerReturn() ? &containerReturns
+                                                  : nullptr;
     if (listed)
         *listed += QString::number(order) + ' ';
 }

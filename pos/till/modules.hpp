@@ -8,6 +8,6 @@ namespace pos {
 /// finds by a line of this form:
 ///
 ///     void addClosingModules(Modules& modules) {
-using Modules = ui::Registry<Till>;
+using Modules = modules::Registry<Till>;
 
 } // namespace pos

@@ -4,7 +4,7 @@
 #include "schema/secrets.hpp"
 #include "shop/viewers/tables.hpp"
 
-namespace ui {
+namespace viewers {
 
 SqlConsole::SqlConsole(const db::Database& shared) : connection_(shared.openAnother()) {}
 
@@ -32,4 +32,4 @@ db::Error SqlConsole::outOfMemory() {
     return {"53200", "La caja no tiene memoria para el resultado de la sentencia: elija menos filas o columnas"};
 }
 
-} // namespace ui
+} // namespace viewers

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-namespace ui {
+namespace viewers {
 
 /// The connection on which a supervisor runs statements of his own. Every statement commits at once, ends within the
 /// connection's answer limit, and holds none of a till's rows. Nothing that runs here can read a secret column
@@ -27,4 +27,4 @@ private:
     bool withheld_ = false;
 };
 
-} // namespace ui
+} // namespace viewers

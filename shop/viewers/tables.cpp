@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 
-namespace ui {
+namespace viewers {
 namespace {
 
 const Value hidden("********");
@@ -50,7 +50,7 @@ db::RawResult readTable(Context& context, const db::Table& table) {
         if (column->kind() == db::Kind::LongText)
             query.with(*column);
     }
-    for (const db::Row& row : query.orderByKey().limit(listRowLimit + 1).all()) {
+    for (const db::Row& row : query.orderByKey().limit(ui::listRowLimit + 1).all()) {
         std::vector<Value>& cells = result.rows.emplace_back();
         for (const db::Column* column : columns)
             cells.push_back(row.value(*column));
@@ -120,4 +120,4 @@ std::variant<TableToBrowse, QString> tableToBrowse(Context& context, const QStri
     return TableToBrowse{*found, withoutPasswords(std::move(result), statement)};
 }
 
-} // namespace ui
+} // namespace viewers

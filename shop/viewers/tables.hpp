@@ -5,7 +5,7 @@
 
 struct Context;
 
-namespace ui {
+namespace viewers {
 
 /// The result with every column that could show a stored password turned to asterisks, so that no screen, file or
 /// printer is given it. That is a column whose values come from a password column, under any name; a column of a
@@ -28,4 +28,4 @@ struct TableToBrowse {
 /// identifier.
 std::variant<TableToBrowse, QString> tableToBrowse(Context& context, const QString& table);
 
-} // namespace ui
+} // namespace viewers

@@ -29,8 +29,8 @@ struct DocumentKinds : DatabaseTest {
     }
 };
 
-constexpr auto types = {"TICKAA", "TIENDA", "FCDOTAA", "FCREFAB", "NCDOTAA", "DCDOTAA", "CCDOAA",
-                        "DEVOAA", "DEVMAA", "OCOBAA",  "PEDIAA",  "F",       "XFCDOT",  "NCRFAA"};
+constexpr auto types = {"TICKAA", "TIENDA", "FCDOTAA", "FCREFAB", "NCDOTAA", "DCDOTAA", "CCDOAA", "DEVOAA",
+                        "DEVMAA", "OCOBAA", "PEDIAA",  "PESOAA",  "F",       "XFCDOT",  "NCRFAA"};
 
 TEST_F(DocumentKinds, ATypeIsOfTheSameKindInTheProgramAndInTheDatabase) {
     store(types, {"TICKAA", 1});
@@ -45,6 +45,28 @@ TEST_F(DocumentKinds, ATypeIsOfTheSameKindInTheProgramAndInTheDatabase) {
         EXPECT_THAT(typesWhere(schema::ofKind(KVENTA.kventip, kind)), ElementsAreArray(expected))
             << each.prefix.toString().toStdString();
     }
+}
+
+// Each test of a key by its kind is the table's row of that kind, and nothing else.
+TEST(DocumentKeys, TellTheirKindByTheTableAlone) {
+    const struct {
+        bool (DocumentKey::*test)() const;
+        DocumentKind kind;
+    } tests[] = {{&DocumentKey::isOrder, DocumentKind::Order},
+                 {&DocumentKey::isContainerReturn, DocumentKind::ContainerReturn},
+                 {&DocumentKey::isCollectionOrder, DocumentKind::CollectionOrder},
+                 {&DocumentKey::isInvoice, DocumentKind::Invoice},
+                 {&DocumentKey::isCreditNote, DocumentKind::CreditNote},
+                 {&DocumentKey::isRefund, DocumentKind::Refund},
+                 {&DocumentKey::isCollection, DocumentKind::Collection}};
+    for (const auto& each : tests) {
+        for (const char* type : types) {
+            const DocumentKey key{type};
+            EXPECT_EQ((key.*each.test)(), key.is(each.kind)) << type;
+        }
+    }
+    EXPECT_FALSE(DocumentKey{"PESOAA"}.is(DocumentKind::Order));
+    EXPECT_TRUE(DocumentKey{"PEDIAA"}.is(DocumentKind::Order));
 }
 
 TEST_F(DocumentKinds, ATicketsDocumentsAreTheInvoicesCreditNotesAndDebitDocumentsThatNameIt) {

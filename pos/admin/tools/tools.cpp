@@ -139,7 +139,7 @@ void browseAuditTrail(Till& till) {
 void runStatements(Till& till) {
     if (till.options.usesLocalTables())
         return till.person.tell("La ejecución de sentencias de SQL está implementada en la versión C/S", "Kav");
-    ui::SqlConsole console(till.db);
+    viewers::SqlConsole console(till.db);
     ui::MemoField statement("Sentencia a ejecutar", 500);
     statement.useFixedPitch();
 
@@ -164,7 +164,7 @@ void runStatements(Till& till) {
         try {
             listing::sendListing(till, listingOf(result), *destination);
         } catch (const std::bad_alloc&) {
-            till.person.warn(whyItFailed(ui::SqlConsole::outOfMemory()), panel.title());
+            till.person.warn(whyItFailed(viewers::SqlConsole::outOfMemory()), panel.title());
         }
     };
     panel.content(ui::Column{ui::Item(statement).withoutLabel().large(), ui::gap()});
@@ -186,8 +186,8 @@ void askTableToBrowse(Till& till) {
     dialog.hintConfirmAndCancel();
     if (!dialog.run())
         return;
-    const std::variant<ui::TableToBrowse, QString> table = ui::tableToBrowse(till, name.value());
-    if (const auto* found = std::get_if<ui::TableToBrowse>(&table))
+    const std::variant<viewers::TableToBrowse, QString> table = viewers::tableToBrowse(till, name.value());
+    if (const auto* found = std::get_if<viewers::TableToBrowse>(&table))
         ui::browse(till, found->name, found->rows);
     else
         till.person.warn(std::get<QString>(table));

@@ -6,8 +6,8 @@ namespace {
 using Tables = CounterTest;
 
 TEST_F(Tables, ATableIsReadWithoutItsPasswordsAndItsNameIsNeverAStatement) {
-    const auto users = ui::tableToBrowse(till, " usuari ");
-    const auto* table = std::get_if<ui::TableToBrowse>(&users);
+    const auto users = viewers::tableToBrowse(till, " usuari ");
+    const auto* table = std::get_if<viewers::TableToBrowse>(&users);
     ASSERT_TRUE(table);
     EXPECT_EQ(table->name, "USUARI");
     const qsizetype password = table->rows.columns.indexOf("UsuaPwd");
@@ -16,7 +16,7 @@ TEST_F(Tables, ATableIsReadWithoutItsPasswordsAndItsNameIsNeverAStatement) {
     for (const std::vector<Value>& row : table->rows.rows)
         EXPECT_EQ(row.at(password).text(), "********");
 
-    const auto injected = ui::tableToBrowse(till, "USUARI\"; DELETE FROM \"USUARI");
+    const auto injected = viewers::tableToBrowse(till, "USUARI\"; DELETE FROM \"USUARI");
     ASSERT_TRUE(std::holds_alternative<QString>(injected));
     EXPECT_THAT(std::get<QString>(injected), HasText("No existe la tabla"));
     EXPECT_EQ(db.from(USUARI).count(), 3);
