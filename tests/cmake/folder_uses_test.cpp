@@ -78,3 +78,17 @@ TEST_F(ACopyOfTheTree, AHeaderInASubfolderIsCheckedBeforeItsFolderCompiles) {
                 HasText("ground/core/extra/helper.hpp:2: daemon/posting/posting.hpp stands above or beside ground/"));
     EXPECT_FALSE(QFile::exists(tree.filePath("build/" + object))) << "compiled before the check";
 }
+
+// What ./dev lint asks of a function's length: a member in its class or one at the margin, counted to its own brace.
+TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedAndAShorterOneIsNot) {
+    QTemporaryDir folder;
+    QByteArray text = "namespace {\nclass Long {\npublic:\n    explicit Long(int a)\n        : a_(a) {\n";
+    for (int line = 0; line < 71; ++line)
+        text += "        if (a_ > 0) { a_ = '}'; } // }\n";
+    text += "    }\n    int shortOne() {\n        return a_;\n    }\n    int a_;\n};\n} // namespace\n\nint atTheMargin() {\n"
+            "    return 1;\n}\n";
+    ASSERT_TRUE(os::writeWholeFile(folder.filePath("long.cpp"), text));
+    const Verdict verdict =
+        judge("awk", {"-v", "limit=70", "-f", SOURCE_FOLDER "/tools/function_length.awk", folder.filePath("long.cpp")});
+    EXPECT_EQ(verdict.output.trimmed(), folder.filePath("long.cpp") + ":4: a function of 72 lines, more than 70");
+}
