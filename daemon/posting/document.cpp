@@ -20,8 +20,6 @@ namespace noctar {
 namespace {
 
 // The fiscal document's billing indicators for an amount that is not billed.
-constexpr int unbilledCharge = 6;
-constexpr int unbilledCredit = 7;
 
 bool isRounding(const db::Row& line) {
     return line[KVENTA1.kvenflag] == LineKind::Rounding;
@@ -91,10 +89,10 @@ db::Row documentLine(const DocumentReference& reference, const ConfirmedSale& sa
                          {DOCULI.MozoCod, line[KVENTA1.MozoCod]},
                          {DOCULI.MesaCod, line[KVENTA1.MesaCod]}});
     if (isRounding(line)) {
-        row.set(DOCULI.DLinIndFac, value.price > 0 ? unbilledCharge : unbilledCredit);
+        row.set(DOCULI.DLinIndFac, static_cast<int>(prices::roundingBilling(value)));
     } else {
         row.set({{DOCULI.DocuBoniLi, -value.surcharge},
-                 {DOCULI.DocuDescLi, value.discount + value.bonus - value.discount * value.bonus / 100},
+                 {DOCULI.DocuDescLi, value.combinedDiscount()},
                  {DOCULI.DLinPacien, line[KVENTA1.kvenPacien]},
                  {DOCULI.DLinMinuta, line[KVENTA1.kvenminuta]}});
     }

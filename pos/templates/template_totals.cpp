@@ -13,7 +13,6 @@ void Totals::add(const Record& line) {
     const Decimal discount = numberIn(line, "kvendtolin");
     const Decimal surcharge = numberIn(line, "kvenreclin");
     const Decimal rate = numberIn(line, "por_iva");
-    const Decimal withVat = 1 + rate / 100;
 
     list(line);
     // The line's net as every figure of the shop has it; its VAT at the rate as the template names it, a mark too.
@@ -24,29 +23,32 @@ void Totals::add(const Record& line) {
     addToBracket(net, rate);
     addToPlan(line, prices::withVat(net, rate));
 
+    const auto adjustments = [&](Decimal amount) { return prices::adjustmentsOf(amount, bonus, discount, surcharge); };
     lineGross = price * quantity;
-    lineBonus = lineGross * bonus / 100;
-    lineDiscount = (lineGross - lineBonus) * discount / 100;
-    lineSurcharge = (lineGross - lineBonus - lineDiscount) * surcharge / 100;
-    lineNetAmount = lineGross - lineBonus - lineDiscount + lineSurcharge;
+    const prices::Adjustments adjusted = adjustments(lineGross);
+    lineBonus = adjusted.bonus;
+    lineDiscount = adjusted.discount;
+    lineSurcharge = adjusted.surcharge;
+    lineNetAmount = adjusted.appliedTo(lineGross);
     totalGross += lineGross;
     totalBonus += lineBonus;
     totalDiscount += lineDiscount;
     totalSurcharge += lineSurcharge;
     totalNet += lineNetAmount;
 
-    lineGrossWithVat = lineGross * withVat;
-    lineBonusWithVat = lineGrossWithVat * bonus / 100;
-    lineDiscountWithVat = (lineGrossWithVat - lineBonusWithVat) * discount / 100;
-    lineSurchargeWithVat = (lineGrossWithVat - lineBonusWithVat - lineDiscountWithVat) * surcharge / 100;
+    lineGrossWithVat = prices::withVat(lineGross, rate);
+    const prices::Adjustments adjustedWithVat = adjustments(lineGrossWithVat);
+    lineBonusWithVat = adjustedWithVat.bonus;
+    lineDiscountWithVat = adjustedWithVat.discount;
+    lineSurchargeWithVat = adjustedWithVat.surcharge;
     totalBonusWithVat += lineBonusWithVat;
     totalDiscountWithVat += lineDiscountWithVat;
     totalSurchargeWithVat += lineSurchargeWithVat;
 
     adjustmentWithoutVat += lineSurcharge - lineBonus - lineDiscount;
-    adjustmentWithVat += withVat * (lineSurcharge - lineBonus - lineDiscount);
-    subtotalWithoutVat += price * quantity;
-    subtotalWithVat += price * withVat * quantity;
+    adjustmentWithVat += prices::withVat(lineSurcharge - lineBonus - lineDiscount, rate);
+    subtotalWithoutVat += lineGross;
+    subtotalWithVat += lineGrossWithVat;
 
     if (!firstDiscount)
         firstDiscount = discount;

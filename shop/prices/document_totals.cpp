@@ -3,13 +3,6 @@
 #include <algorithm>
 
 namespace prices {
-namespace {
-
-// Not rates but marks, which a line carries in the place of its VAT rate.
-constexpr Decimal notBilledMark = 99.99_dec;
-constexpr Decimal notBilledNegativeMark = 99.98_dec;
-
-} // namespace
 
 const std::vector<LineKind> billedKinds = {LineKind::Sale, LineKind::OutsideCollection, LineKind::Rounding,
                                            LineKind::Referenced, LineKind::ReturnedContainer};
@@ -21,9 +14,13 @@ bool isBilled(const BilledLine& line) {
 
 DocumentTotals::DocumentTotals(const VatClasses& rates, bool exported) : rates_(rates), exportOnly_(exported) {}
 
+Billing roundingBilling(const LineValue& value) {
+    return value.unitNet() > 0 ? Billing::NotBilled : Billing::NotBilledNegative;
+}
+
 Billing DocumentTotals::billingOf(const BilledLine& line) const {
     if (line.kind == LineKind::Rounding)
-        return line.value.unitNet() > 0 ? Billing::NotBilled : Billing::NotBilledNegative;
+        return roundingBilling(line.value);
     if (exportOnly_)
         return Billing::Export;
     // Zero comes first because it is also the rate of a class that is not on record.

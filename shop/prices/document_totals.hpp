@@ -33,6 +33,10 @@ extern const std::vector<LineKind> billedKinds;
 /// and a quantity.
 bool isBilled(const BilledLine& line);
 
+/// How a fiscal document bills its rounding line, and a back-office document keeps it: not billed, in the customer's
+/// favour or against him, as the rounding's sign is.
+Billing roundingBilling(const LineValue& value);
+
 /// The money of one fiscal document, reckoned once. The customer is charged what its lines add up to, each its
 /// quantity times its price as shown, to the cent, and a rounding line rounds that to the currency's unit. The CFE
 /// states it as the authority reckons it: the nets summed by rate and each rounded to the cent, the VAT of each

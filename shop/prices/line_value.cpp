@@ -10,8 +10,15 @@ Decimal LineValue::listedUnitAmount() const {
     return roundedForPrices(withVat(price, taxRate()));
 }
 
+Adjustments adjustmentsOf(Decimal amount, Decimal bonus, Decimal discount, Decimal surcharge) {
+    Adjustments adjustments{.bonus = amount * bonus / 100};
+    adjustments.discount = (amount - adjustments.bonus) * discount / 100;
+    adjustments.surcharge = (amount - adjustments.bonus - adjustments.discount) * surcharge / 100;
+    return adjustments;
+}
+
 Decimal LineValue::unitNet() const {
-    return price * (1 - bonus / 100) * (1 - discount / 100) * (1 + surcharge / 100);
+    return adjustmentsOf(price).appliedTo(price);
 }
 
 Decimal LineValue::unitAmount() const {

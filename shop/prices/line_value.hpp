@@ -12,13 +12,34 @@ inline Decimal vatOn(Decimal net, Decimal rate) {
     return net * rate / 100;
 }
 
-/// Rates from this up are not rates but marks, which say that a line is not billed: such a line bears no VAT.
-constexpr Decimal lowestNotBilledMark = 99;
+/// Not rates but marks, which a line carries in the place of its VAT rate: the line is not billed, for the customer or
+/// against him. Such a line bears no VAT. Every other rate, 99,5 too, is a rate.
+inline const Decimal notBilledMark = Decimal::scaled(9999, 2);
+inline const Decimal notBilledNegativeMark = Decimal::scaled(9998, 2);
+
+inline bool isNotBilledMark(Decimal rate) {
+    return rate == notBilledMark || rate == notBilledNegativeMark;
+}
+
+/// What a line's bonus, discount and surcharge, each in percent, take from an amount and add to it, unrounded: the
+/// bonus off the amount, the discount off what the bonus left, and the surcharge on what the discount left. Every
+/// figure of the shop that applies them, or tells them apart, is this.
+struct Adjustments {
+    Decimal bonus;     ///< taken off
+    Decimal discount;  ///< taken off
+    Decimal surcharge; ///< added
+
+    /// What they leave of the amount that they were reckoned on.
+    [[nodiscard]] Decimal appliedTo(Decimal amount) const { return amount - bonus - discount + surcharge; }
+};
+
+Adjustments adjustmentsOf(Decimal amount, Decimal bonus, Decimal discount, Decimal surcharge);
 
 /// What a sale line is worth, in its own currency, and totals keep the sign of the quantity.
 ///
-/// The row keeps the unit price without VAT to the four decimals of prices, so that a price set with VAT comes back
-/// to the cent it was set at (100 with 22 % is kept as 81,9672, which is 99,999984 and so 100,0000 again). Its net is
+/// The row keeps the unit price without VAT to the five decimals of net prices, so that a price set with VAT comes
+/// back to the cent it was set at (100 with 22 % is kept as 81,96721, which is 99,9999962 and so 100,0000 again). Its
+/// net is
 /// the price after bonus, discount and surcharge times the quantity, unrounded, as the fiscal document's totals add
 /// it up; its amount is the unit price with VAT, to four decimals, times the quantity, to the cent, as the customer
 /// is shown it and the e-Ticket's item states it.
@@ -36,6 +57,15 @@ struct LineValue {
     Decimal unitAmount() const;
     /// The same without VAT, unrounded.
     Decimal unitNet() const;
+    /// What the line's bonus, discount and surcharge take from and add to an amount of it.
+    Adjustments adjustmentsOf(Decimal amount) const {
+        return prices::adjustmentsOf(amount, bonus, discount, surcharge);
+    }
+    /// The bonus and the discount as one percent off the listed price, as a back-office document's line keeps them.
+    Decimal combinedDiscount() const {
+        const Adjustments off = prices::adjustmentsOf(100, bonus, discount, 0);
+        return off.bonus + off.discount;
+    }
 
     /// The quantity times the unit amount, to the cent.
     Decimal amount() const { return (unitAmount() * quantity).rounded(2); }
@@ -47,7 +77,7 @@ struct LineValue {
     Decimal vatOnNet() const { return vatOn(net(), taxRate()); }
 
 private:
-    Decimal taxRate() const { return vatRate < lowestNotBilledMark ? vatRate : Decimal(); }
+    Decimal taxRate() const { return isNotBilledMark(vatRate) ? Decimal() : vatRate; }
 };
 
 /// The value of a row that holds the columns of KVENTA1.

@@ -24,10 +24,9 @@ VoucherFigures::VoucherFigures(const FiscalDocument& document) {
         const prices::LineValue value = line.value();
         items.push_back({line, prices::isBilled(line.billed()) ? value.amount() : Decimal()});
 
-        const Decimal listed = value.listedUnitAmount() * value.quantity;
-        const Decimal reduced = listed * (1 - value.bonus / 100) * (1 - value.discount / 100);
-        discounts += listed - reduced;
-        surcharges += reduced * value.surcharge / 100;
+        const prices::Adjustments adjusted = value.adjustmentsOf(value.listedUnitAmount() * value.quantity);
+        discounts += adjusted.bonus + adjusted.discount;
+        surcharges += adjusted.surcharge;
 
         const Item& item = items.back();
         const auto known = std::ranges::find(financing, line.profile, &Financing::profile);
