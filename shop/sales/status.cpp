@@ -13,9 +13,10 @@ void refuseUnlessAllowed(StatusMove move) {
 
 } // namespace
 
-db::Query movingStatus(db::Query documents, StatusMove move) {
+db::Database::Update movingStatus(db::Query documents, StatusMove move, std::vector<db::Assignment> also) {
     refuseUnlessAllowed(move);
-    return documents.where(KVENTA.kvenstatus == move.from);
+    also.insert(also.begin(), {KVENTA.kvenstatus, move.to});
+    return {documents.where(KVENTA.kvenstatus == move.from), std::move(also)};
 }
 
 void moveStatus(db::Row& document, SaleStatus to) {
@@ -24,8 +25,8 @@ void moveStatus(db::Row& document, SaleStatus to) {
 }
 
 int moveStatus(db::Query documents, StatusMove move, std::vector<db::Assignment> also) {
-    also.insert(also.begin(), {KVENTA.kvenstatus, move.to});
-    return movingStatus(std::move(documents), move).update(also);
+    const db::Database::Update write = movingStatus(std::move(documents), move, std::move(also));
+    return write.rows.update(write.assignments);
 }
 
 int moveStatus(db::Query documents, const std::vector<SaleStatus>& from, SaleStatus to,

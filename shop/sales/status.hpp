@@ -1,4 +1,5 @@
 #pragma once
+#include "ground/db/database.hpp"
 #include "ground/db/query.hpp"
 #include "ground/db/row.hpp"
 #include "schema/sales.hpp"
@@ -17,8 +18,9 @@ int moveStatus(db::Query documents, StatusMove move, std::vector<db::Assignment>
 int moveStatus(db::Query documents, const std::vector<SaleStatus>& from, SaleStatus to,
                std::vector<db::Assignment> also = {});
 
-/// The write of one move, for a caller that writes it together with others. Its condition holds the status moved from.
-db::Query movingStatus(db::Query documents, StatusMove move);
+/// The whole write of one move, `also` beside it, for a caller that writes it together with others: its condition
+/// holds the status moved from, and its first assignment the status moved to.
+db::Database::Update movingStatus(db::Query documents, StatusMove move, std::vector<db::Assignment> also = {});
 
 /// The same move on a sale document's row in memory, written by whichever write then takes the row with its other
 /// changes, and only where the status still is the one that it moved from (db::Row::writeOnlyWhileStored()).

@@ -48,9 +48,8 @@ Confirmed confirmHeaders(Context& context, const DocumentKey& ticket, std::span<
     std::vector<Signing*> stored;
     const auto confirm = [&](const db::Row& row, const QDateTime& stamp) -> std::vector<db::Assignment>& {
         const StatusMove move{row[KVENTA.kvenstatus], SaleStatus::Confirmed};
-        writes.push_back(
-            {sales::movingStatus(context.db.from(KVENTA).key(row[KVENTA.kventip], row[KVENTA.kvennro]), move),
-             {{KVENTA.kvenstatus, move.to}, {KVENTA.kvenTimeSt, stamp}}});
+        writes.push_back(sales::movingStatus(context.db.from(KVENTA).key(row[KVENTA.kventip], row[KVENTA.kvennro]),
+                                             move, {{KVENTA.kvenTimeSt, stamp}}));
         return writes.back().assignments;
     };
     for (const db::Row& row : rows) {
