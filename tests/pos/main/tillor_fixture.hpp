@@ -1,0 +1,160 @@
+#pragma once
+
+#include "pos/main/tillor.hpp"
+
+#include "ground/report/output/workstation_printer.hpp"
+#include "pos/sale/completion/confirmation.hpp"
+#include "pos/sale/completion/remembered_confirmation.hpp"
+#include "pos/sale/document/unfinished_sale.hpp"
+#include "pos/till/wording.hpp"
+#include "ground/db/ddl.hpp"
+#include "schema/all_tables.hpp"
+#include "schema/company.hpp"
+#include "schema/money.hpp"
+#include "schema/numbering.hpp"
+#include "schema/sales.hpp"
+#include "tests/pos/main/losing_proxy.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/recorders.hpp"
+#include "tests/support/stopped_backend.hpp"
+#include "tests/support/till/counter_test.hpp"
+#include "tools/demo/demo.hpp"
+#include "tools/harness/counter/titles.hpp"
+#include "tools/sales/stored_sale.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <future>
+#include <memory>
+#include <sys/mount.h>
+#include <thread>
+
+/// The till as a shop starts it, on a settings file and a database of its own, with a cashier at it: the fixture of
+/// the tests of its start, of what it tells when the server fails it, and of what it writes down and tells after a
+/// stop.
+namespace tillor_tests {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Not;
+
+inline const char* const login = "Abrir sesión de Caja";
+
+class Tillor : public ShopTest {
+protected:
+    Tillor() {
+        settings.setLocals("statefolder", state.path());
+        shop.setting("ProdCobr", "900");
+        shop.salesPreferences().set(PREFVE.PrefProdDi, 901);
+        shop.menu(supervisorMenu, "Principal").option("Prueba", "").openTo(staff::supervisor);
+    }
+
+    /// The disk fills as the program is to store its first payment.
+    void fillsTheDiskAtTheFirstPayment() {
+        program.body = [body = program.body](Context& context) {
+            context.db.observe([](std::string_view sql) {
+                const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+                if (statement.startsWith("insert into") && statement.contains("kpago"))
+                    throw db::DiskFull("13", "database or disk is full");
+            });
+            return body(context);
+        };
+    }
+
+    ScriptedOperator& starts(Counter& at) {
+        return at.person.starts([this, &at] { ranToItsEnd = pos::runTill(at.till); });
+    }
+
+    static ScriptedOperator& identifies(Counter& at, const QString& name, const QString& password = staff::password) {
+        if (at.person.sees(login).focus() != "Nombre de Usuario")
+            at.person.press(Up);
+        return at.person.enters(name).types(password);
+    }
+
+    int boundAt(const QString& workstation) { return db.findOrBlank(LOGIN, workstation)[LOGIN.WkstUsua]; }
+
+    /// The program as a shop starts it, on a settings file of these lines.
+    ScriptedOperator& startsOn(const QByteArray& settings) {
+        if (!settingsFile.open() || !settingsFile.resize(0) || settingsFile.write(settings) != settings.size() ||
+            !settingsFile.flush())
+            throw std::runtime_error("the settings cannot be written");
+        settingsFile.close();
+        ranToItsEnd = true;
+        return user.starts([this] { ranToItsEnd = program::runAt(counter.desk, program, settingsFile.fileName()); });
+    }
+
+    /// The program on the test's server at CAJA1, its own files kept in `state`, with `more` lines of settings of the
+    /// test's own.
+    ScriptedOperator& startsOnTheServer(const QString& more = {}) {
+        return startsOn((scratch.settingsLines() + "workstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() + '\n' +
+                         more)
+                            .toUtf8());
+    }
+
+    /// The same, and a cashier who has opened her session there.
+    ScriptedOperator& opensASessionOnTheServer(const QString& more = {}) {
+        startsOnTheServer(more);
+        return opensHerSession();
+    }
+
+    ScriptedOperator& opensHerSession() {
+        return identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
+    }
+
+    /// Ends the till's backend, from a connection of the caller's own. The server serves the other tests' databases
+    /// too, whose tills introduce themselves alike.
+    static void terminateTheTill(db::Database& from) {
+        from.execSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+                     "application_name = 'Tillor en CAJA1'");
+    }
+
+    /// Until a box that the printer's thread asks for stands in front, for five seconds at most.
+    void waitsForABox() {
+        for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
+            std::this_thread::sleep_for(5ms);
+            QCoreApplication::processEvents();
+            user.looksAgain();
+        }
+    }
+
+    /// The text of each voucher printed into the folder.
+    static QStringList voucherTexts(const QString& folder) {
+        QStringList texts;
+        for (const QString& name : QDir(folder).entryList({"*Comprobante*.pdf"})) {
+            QProcess text;
+            text.start("pdftotext", {QDir(folder).filePath(name), "-"});
+            texts << (text.waitForFinished() ? QString::fromUtf8(text.readAllStandardOutput()).trimmed() : QString());
+        }
+        return texts;
+    }
+
+    /// The rest of a login that tells of TICKAA 1 as confirmed and paid: it goes on to the next customer, and has
+    /// printed the sale's voucher once, as the original.
+    static void toldKeptAndPrintedOnce(ScriptedOperator& told, const QString& folder) {
+        told.reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+            .press(Enter)
+            .sees("Espera por nuevo cliente")
+            .press(Esc)
+            .sees(login)
+            .press(Esc)
+            .isDone();
+        const QStringList printed = voucherTexts(folder);
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_FALSE(printed[0].startsWith("COPIA")) << "the first never came out: this one is the original";
+    }
+
+    bool ranToItsEnd = false;
+    program::Definition program = pos::tillor(); ///< what startsOn() runs
+    QTemporaryDir state;                         ///< the till's own files
+    Counter counter{context, clock, "CAJA1"};
+    ScriptedOperator& user = counter.person;
+    QTemporaryFile settingsFile;
+};
+
+} // namespace tillor_tests
