@@ -310,7 +310,6 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
     }
 }
 
-
 bool terminationAsked() {
     return terminating != 0;
 }

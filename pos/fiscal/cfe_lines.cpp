@@ -79,7 +79,8 @@ CfeLines::ItemFigures CfeLines::figuresOf(const DescribedLine& line) const {
     const prices::LineValue value = line.value();
     // A rounding states its sign by its IndFact.
     const Decimal sign =
-        line.kind == LineKind::Rounding && prices::roundingBilling(value) == prices::Billing::NotBilledNegative ? -1 : 1;
+        line.kind == LineKind::Rounding && prices::roundingBilling(value) == prices::Billing::NotBilledNegative ? -1
+                                                                                                                : 1;
     if (kind_ != CfeKind::Ticket || prices::isNotBilledMark(line.vatRate))
         return {sign * roundedForPrices(value.unitNet()), sign * value.net().rounded(2)};
     return {sign * value.unitAmount(), sign * value.amount()};

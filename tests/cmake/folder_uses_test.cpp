@@ -10,7 +10,8 @@ namespace {
 /// A copy of the tree's files, in which a fault can be planted and the real build configured and run on it.
 struct ACopyOfTheTree : testing::Test {
     ACopyOfTheTree() {
-        const Verdict listed = judge("git", {"-C", SOURCE_FOLDER, "ls-files", "--cached", "--others", "--exclude-standard"});
+        const Verdict listed =
+            judge("git", {"-C", SOURCE_FOLDER, "ls-files", "--cached", "--others", "--exclude-standard"});
         for (const QString& file : listed.output.split('\n', Qt::SkipEmptyParts)) {
             QDir().mkpath(QFileInfo(tree.filePath(file)).path());
             QFile::copy(QString(SOURCE_FOLDER "/") + file, tree.filePath(file));
@@ -69,7 +70,8 @@ TEST_F(ACopyOfTheTree, AFolderThatUsesOneAboveItsLayerIsRefusedInEveryPreset) {
 // is compiled.
 TEST_F(ACopyOfTheTree, AHeaderInASubfolderIsCheckedBeforeItsFolderCompiles) {
     write("ground/core/extra/helper.hpp", "#pragma once\n#include \"daemon/posting/posting.hpp\"\n");
-    plant("ground/core/clock.cpp", "#include \"ground/core/clock.hpp\"\n", "#include \"ground/core/extra/helper.hpp\"\n");
+    plant("ground/core/clock.cpp", "#include \"ground/core/clock.hpp\"\n",
+          "#include \"ground/core/extra/helper.hpp\"\n");
     ASSERT_TRUE(configure(true).accepted);
     const QString object = "ground/core/CMakeFiles/ground_core.dir/clock.cpp.o";
     const Verdict built = build(object);
@@ -85,7 +87,8 @@ TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedAndAShorterOneIsNot)
     QByteArray text = "namespace {\nclass Long {\npublic:\n    explicit Long(int a)\n        : a_(a) {\n";
     for (int line = 0; line < 71; ++line)
         text += "        if (a_ > 0) { a_ = '}'; } // }\n";
-    text += "    }\n    int shortOne() {\n        return a_;\n    }\n    int a_;\n};\n} // namespace\n\nint atTheMargin() {\n"
+    text += "    }\n    int shortOne() {\n        return a_;\n    }\n    int a_;\n};\n} // namespace\n\nint "
+            "atTheMargin() {\n"
             "    return 1;\n}\n";
     ASSERT_TRUE(os::writeWholeFile(folder.filePath("long.cpp"), text));
     const Verdict verdict =

@@ -87,10 +87,11 @@ void createServerDatabase(const QString& name) {
 /// Of every table, column, type and index of the shop's schema, in one line.
 QString definitionsOf(db::Database& database) {
     return database
-        .execSQL("SELECT md5(string_agg(c.relname || ' ' || c.relkind::text || ' ' || COALESCE(a.attname, '') || ' ' || "
-                 "COALESCE(format_type(a.atttypid, a.atttypmod), ''), ',' ORDER BY c.relname, a.attnum)) "
-                 "FROM pg_class AS c LEFT JOIN pg_attribute AS a ON a.attrelid = c.oid AND a.attnum > 0 "
-                 "AND NOT a.attisdropped WHERE c.relnamespace = 'public'::regnamespace")
+        .execSQL(
+            "SELECT md5(string_agg(c.relname || ' ' || c.relkind::text || ' ' || COALESCE(a.attname, '') || ' ' || "
+            "COALESCE(format_type(a.atttypid, a.atttypmod), ''), ',' ORDER BY c.relname, a.attnum)) "
+            "FROM pg_class AS c LEFT JOIN pg_attribute AS a ON a.attrelid = c.oid AND a.attnum > 0 "
+            "AND NOT a.attisdropped WHERE c.relnamespace = 'public'::regnamespace")
         .rows.at(0)
         .at(0)
         .text();

@@ -90,7 +90,6 @@ void scramble(const Settings& settings, const Console& console) {
     console.out << scrambledText(settings, console.in.readLine()) << '\n';
 }
 
-
 void writeUnlessPresent(const QString& path, const QString& content) {
     if (!QFileInfo::exists(path) && !os::writeWholeFile(path, content.toUtf8()))
         throw Failure("cannot write " + path);

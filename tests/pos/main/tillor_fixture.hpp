@@ -2,12 +2,12 @@
 
 #include "pos/main/tillor.hpp"
 
+#include "ground/db/ddl.hpp"
 #include "ground/report/output/workstation_printer.hpp"
 #include "pos/sale/completion/confirmation.hpp"
 #include "pos/sale/completion/remembered_confirmation.hpp"
 #include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/till/wording.hpp"
-#include "ground/db/ddl.hpp"
 #include "schema/all_tables.hpp"
 #include "schema/company.hpp"
 #include "schema/money.hpp"
@@ -92,9 +92,9 @@ protected:
     /// The program on the test's server at CAJA1, its own files kept in `state`, with `more` lines of settings of the
     /// test's own.
     ScriptedOperator& startsOnTheServer(const QString& more = {}) {
-        return startsOn((scratch.settingsLines() + "workstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() + '\n' +
-                         more)
-                            .toUtf8());
+        return startsOn(
+            (scratch.settingsLines() + "workstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() + '\n' + more)
+                .toUtf8());
     }
 
     /// The same, and a cashier who has opened her session there.

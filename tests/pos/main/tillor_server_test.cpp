@@ -88,7 +88,6 @@ TEST_F(Tillor, AFullDiskAtThePaymentSaysSoAndThatTheSaleIsPendingForF7) {
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
 }
 
-
 /// A till on the server, whose vouchers go to a folder, with a cashier who has opened her session and sold a product
 /// of 100 and VAT 22 %: 122 to pay.
 class LostConfirmation : public Tillor {
@@ -233,7 +232,6 @@ TEST_F(LostConfirmation, AConfirmationLostBeforeItsCommitLeavesTheSalePendingAnd
     EXPECT_EQ(ticketStatus(), SaleStatus::Pending);
     EXPECT_EQ(vouchersPrinted(), 0);
 }
-
 
 /// A till on the server that gives it 20 seconds to answer, with a cashier who has sold a product of 100 and VAT 22 %:
 /// the server stops answering as she scans it again.

@@ -273,7 +273,6 @@ TEST_F(Tillor, AVoucherThatThePrinterFailedOnIsToldAsSuchAtTheNextStart) {
                            vouchers.path());
 }
 
-
 /// A ticket of 122 in today's session of the supervisor, whose confirmation this till remembers as unanswered.
 class UnansweredAtTheLastStart : public Tillor {
 protected:

@@ -103,8 +103,8 @@ TEST_F(Tillor, AUserThatIsTheServersSuperuserIsToldOfAtStartUpUntilItIsRead) {
     if (testEngine() != tools::Engine::Postgres)
         GTEST_SKIP() << "only a server has superusers";
     EXPECT_EQ(db.serverPowers(), db::ServerPowers()) << "the tests' user is one that a shop may have";
-    startsOn((scratch.harnessSource().settingsLines() + "workstation=CAJA1\nProdCobr=900\nstatefolder=" +
-              state.path() + '\n')
+    startsOn((scratch.harnessSource().settingsLines() + "workstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() +
+              '\n')
                  .toUtf8())
         .acknowledges("superusuario del servidor")
         .sees(login);

@@ -9,8 +9,8 @@ using prices::LineValue;
 
 /// A line of the template's block, as its rows hold it.
 pos::templates::Record recordOf(const LineValue& value) {
-    return {{"kvenprecio", value.price},     {"kvencantid", value.quantity}, {"kvenbonili", value.bonus},
-            {"kvendtolin", value.discount},  {"kvenreclin", value.surcharge}, {"por_iva", value.vatRate}};
+    return {{"kvenprecio", value.price},    {"kvencantid", value.quantity},  {"kvenbonili", value.bonus},
+            {"kvendtolin", value.discount}, {"kvenreclin", value.surcharge}, {"por_iva", value.vatRate}};
 }
 
 struct Case {
@@ -26,16 +26,36 @@ struct Case {
 // is 114,7410, with 10 % 103,4550, and with 99,5 % 187,6298: 99,5 is a rate like any other, where 99,99 and 99,98 are
 // marks that bear no VAT.
 const Case cases[] = {
-    {{.price = 100, .quantity = 2, .vatRate = 22, .bonus = 10, .discount = 5, .surcharge = 10}, 188.10_dec, 20, 9,
-     17.10_dec, 229.48_dec},
-    {{.price = 100, .quantity = 2, .vatRate = 10, .bonus = 10, .discount = 5, .surcharge = 10}, 188.10_dec, 20, 9,
-     17.10_dec, 206.91_dec},
-    {{.price = 100, .quantity = 2, .vatRate = 0, .bonus = 10, .discount = 5, .surcharge = 10}, 188.10_dec, 20, 9,
-     17.10_dec, 188.10_dec},
-    {{.price = 100, .quantity = 2, .vatRate = 99.5_dec, .bonus = 10, .discount = 5, .surcharge = 10}, 188.10_dec, 20,
-     9, 17.10_dec, 375.26_dec},
-    {{.price = 100, .quantity = 2, .vatRate = 99.99_dec, .bonus = 10, .discount = 5, .surcharge = 10}, 188.10_dec, 20,
-     9, 17.10_dec, 188.10_dec},
+    {{.price = 100, .quantity = 2, .vatRate = 22, .bonus = 10, .discount = 5, .surcharge = 10},
+     188.10_dec,
+     20,
+     9,
+     17.10_dec,
+     229.48_dec},
+    {{.price = 100, .quantity = 2, .vatRate = 10, .bonus = 10, .discount = 5, .surcharge = 10},
+     188.10_dec,
+     20,
+     9,
+     17.10_dec,
+     206.91_dec},
+    {{.price = 100, .quantity = 2, .vatRate = 0, .bonus = 10, .discount = 5, .surcharge = 10},
+     188.10_dec,
+     20,
+     9,
+     17.10_dec,
+     188.10_dec},
+    {{.price = 100, .quantity = 2, .vatRate = 99.5_dec, .bonus = 10, .discount = 5, .surcharge = 10},
+     188.10_dec,
+     20,
+     9,
+     17.10_dec,
+     375.26_dec},
+    {{.price = 100, .quantity = 2, .vatRate = 99.99_dec, .bonus = 10, .discount = 5, .surcharge = 10},
+     188.10_dec,
+     20,
+     9,
+     17.10_dec,
+     188.10_dec},
     {{.price = 100, .quantity = -2, .vatRate = 99.98_dec, .bonus = 10, .discount = 5}, -171, -20, -9, 0, -171},
 };
 
@@ -45,7 +65,8 @@ const Case cases[] = {
 // and the fiscal document's billing all read them there.
 TEST(LineFigures, TheTemplateAndTheDocumentHoldToTheLinesValue) {
     for (const Case& each : cases) {
-        SCOPED_TRACE(each.line.vatRate.toString().toStdString() + " % of " + each.line.quantity.toString().toStdString());
+        SCOPED_TRACE(each.line.vatRate.toString().toStdString() + " % of " +
+                     each.line.quantity.toString().toStdString());
         EXPECT_EQ(each.line.net(), each.net);
         EXPECT_EQ(each.line.amount(), each.amount);
 

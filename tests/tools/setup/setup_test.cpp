@@ -1,10 +1,10 @@
 #include "ground/db/ddl.hpp"
 #include "ground/system/files.hpp"
 #include "schema/all_tables.hpp"
-#include "schema/users.hpp"
-#include "schema/sales.hpp"
 #include "schema/numbering.hpp"
 #include "schema/prices.hpp"
+#include "schema/sales.hpp"
+#include "schema/users.hpp"
 #include "shop/company/rights.hpp"
 #include "shop/prices/currency.hpp"
 #include "tests/support/database_test.hpp"
@@ -17,9 +17,7 @@ namespace {
 
 struct SetupTool : DatabaseTest {
     /// The demo goes into this test's own database, on whichever engine that is.
-    SetupTool() {
-        writeSettings(scratch.settingsLines());
-    }
+    SetupTool() { writeSettings(scratch.settingsLines()); }
 
     QString settingsFile() const { return folder.filePath("kavpos.ini"); }
     void writeSettings(const QString& lines) const { os::writeWholeFile(settingsFile(), lines.toUtf8()); }
@@ -111,7 +109,8 @@ TEST_F(SetupTool, UpgradesTheTablesOfAnEarlierVersionOnlyWhenNoProgramHoldsThem)
         db.execSQL("ALTER TABLE kventa1 ALTER COLUMN kvenprecio TYPE numeric(14, 4)");
         db::Database till(scratch.source());
         db::Transaction selling(till);
-        EXPECT_EQ(till.from(KVENTA1).count(), 0); // a till's open transaction holds the table that the upgrade would change
+        EXPECT_EQ(till.from(KVENTA1).count(),
+                  0); // a till's open transaction holds the table that the upgrade would change
         output.clear();
         EXPECT_EQ(run({"upgrade", settingsFile()}), 1);
         EXPECT_THAT(output.toStdString(), testing::HasSubstr("stop every till and Noctar"));
