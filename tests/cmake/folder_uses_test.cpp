@@ -91,7 +91,7 @@ TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedAndAShorterOneIsNot)
             "atTheMargin() {\n"
             "    return 1;\n}\n";
     ASSERT_TRUE(os::writeWholeFile(folder.filePath("long.cpp"), text));
-    const Verdict verdict =
-        judge("awk", {"-v", "limit=70", "-f", SOURCE_FOLDER "/tools/function_length.awk", folder.filePath("long.cpp")});
+    const Verdict verdict = judge("awk", {"-v", "limit=70", "-f", QString(SOURCE_FOLDER) + "/tools/function_length.awk",
+                                          folder.filePath("long.cpp")});
     EXPECT_EQ(verdict.output.trimmed(), folder.filePath("long.cpp") + ":4: a function of 72 lines, more than 70");
 }
