@@ -157,8 +157,18 @@ ScratchDatabase::ScratchDatabase(Engine engine) {
 }
 
 ScratchDatabase::~ScratchDatabase() {
-    if (dataSource_ > 0)
+    if (dataSource_ == 0)
+        return;
+    try {
         claims().execSQL(QString("SELECT pg_advisory_unlock(%1, %2)").arg(claimClass).arg(dataSource_));
+    } catch (const db::ConnectionLost&) {
+        // A cut of the server's power, in a simulated day, ended the connection, and every claim of this process with
+        // it. A destructor may not throw: should the server not take it back yet, the next claim says why.
+        try {
+            claims().reconnect();
+        } catch (const db::Error&) {
+        }
+    }
 }
 
 db::Source ScratchDatabase::harnessSource() const {
