@@ -153,14 +153,15 @@ void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade) {
 /// superuser, any role's for one that makes roles. The warning stays until it is read: in a box where somebody works
 /// at the program, on the strip for as long as it runs where nobody does.
 void warnOfPowers(ui::Desk& desk, const db::ServerPowers& powers, bool unattended) {
-    QStringList warnings;
+    QStringList powersHeld;
     if (powers.superuser)
-        warnings += "El usuario de la base de datos (dbuser) es superusuario del servidor: no debería serlo.";
+        powersHeld += "es superusuario del servidor";
     if (powers.createsRoles)
-        warnings += "El usuario de la base de datos (dbuser) puede crear roles (CREATEROLE): no debería poder.";
-    if (warnings.isEmpty())
+        powersHeld += "puede crear roles (CREATEROLE)";
+    if (powersHeld.isEmpty())
         return;
-    const QString warning = warnings.join(' ');
+    const QString warning =
+        "El usuario de la base de datos (dbuser) " + powersHeld.join(" y ") + ": no debería, como dice la instalación.";
     std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
     if (unattended)
         desk.showOnStrip(warning, 0, lastingWarning);

@@ -79,7 +79,9 @@ void upgradeTables(const Settings& settings, QTextStream& out) {
     try {
         const qsizetype changes = db::upgrade(database, schema::allTables(), patience);
         out << (changes == 0 ? QString("The tables are as this version declares them: nothing was changed.\n")
-                             : QString("Made %1 changes to the tables, all of them together.\n").arg(changes));
+                             : QString("Made %1 %2 to the tables, all together.\n")
+                                   .arg(changes)
+                                   .arg(changes == 1 ? "change" : "changes"));
     } catch (const db::Contention&) {
         throw Failure("a program is using the tables, and nothing was changed: stop every till and Noctar, and run "
                       "it again");

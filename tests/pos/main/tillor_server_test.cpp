@@ -88,16 +88,19 @@ TEST_F(Tillor, AFullDiskAtThePaymentSaysSoAndThatTheSaleIsPendingForF7) {
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Pending);
 }
 
-/// A till on the server, whose vouchers go to a folder, with a cashier who has opened her session and sold a product
-/// of 100 and VAT 22 %: 122 to pay.
-class LostConfirmation : public Tillor {
+/// A till on the server, and a product of 100 and VAT 22 % that its cashier sells: 122 to pay.
+class SellingOnTheServer : public Tillor {
 protected:
     void SetUp() override {
         if (testEngine() != tools::Engine::Postgres)
-            GTEST_SKIP() << "only a server's connection is lost";
+            GTEST_SKIP() << "only a server's connection is lost or hangs";
         shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     }
+};
 
+/// The same, whose vouchers go to a folder, with a cashier who has opened her session and sold the product.
+class LostConfirmation : public SellingOnTheServer {
+protected:
     /// `more` are lines of settings of the test's own.
     ScriptedOperator& sellsOn(const QString& source, const QString& more = {}) {
         startsOn(onServer(source) + more.toUtf8());
@@ -235,12 +238,12 @@ TEST_F(LostConfirmation, AConfirmationLostBeforeItsCommitLeavesTheSalePendingAnd
 
 /// A till on the server that gives it 20 seconds to answer, with a cashier who has sold a product of 100 and VAT 22 %:
 /// the server stops answering as she scans it again.
-class HungServer : public Tillor {
+class HungServer : public SellingOnTheServer {
 protected:
     void SetUp() override {
-        if (testEngine() != tools::Engine::Postgres)
-            GTEST_SKIP() << "only a server hangs";
-        shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+        SellingOnTheServer::SetUp();
+        if (IsSkipped())
+            return;
         opensASessionOnTheServer("dbtimeout=20\n");
         counter.startQuickSale().scans("100");
         stopped.emplace(db, "Tillor en CAJA1");

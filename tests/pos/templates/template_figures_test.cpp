@@ -13,6 +13,11 @@ pos::templates::Record recordOf(const LineValue& value) {
             {"kvendtolin", value.discount}, {"kvenreclin", value.surcharge}, {"por_iva", value.vatRate}};
 }
 
+/// 2 of 100 less 10 % and 5 %, plus 10 %: 20 off, then 9 off, then 17,10 on, 188,10 or 94,05 a unit.
+LineValue twoAt(Decimal rate) {
+    return {.price = 100, .quantity = 2, .vatRate = rate, .bonus = 10, .discount = 5, .surcharge = 10};
+}
+
 struct Case {
     LineValue line;
     Decimal net;       ///< worked out by hand: the price after bonus, discount and surcharge, times the quantity
@@ -22,40 +27,14 @@ struct Case {
     Decimal amount;    ///< what the line charges, with its VAT
 };
 
-// 2 of 100 less 10 % and 5 %, plus 10 %: 20 off, then 9 off, then 17,10 on, 188,10 or 94,05 a unit. With 22 % a unit
-// is 114,7410, with 10 % 103,4550, and with 99,5 % 187,6298: 99,5 is a rate like any other, where 99,99 and 99,98 are
-// marks that bear no VAT.
+// With 22 % a unit is 114,7410, with 10 % 103,4550, and with 99,5 % 187,6298: 99,5 is a rate like any other, where
+// 99,99 and 99,98 are marks that bear no VAT. Two returned at 100 less 10 % and 5 % are -171.
 const Case cases[] = {
-    {{.price = 100, .quantity = 2, .vatRate = 22, .bonus = 10, .discount = 5, .surcharge = 10},
-     188.10_dec,
-     20,
-     9,
-     17.10_dec,
-     229.48_dec},
-    {{.price = 100, .quantity = 2, .vatRate = 10, .bonus = 10, .discount = 5, .surcharge = 10},
-     188.10_dec,
-     20,
-     9,
-     17.10_dec,
-     206.91_dec},
-    {{.price = 100, .quantity = 2, .vatRate = 0, .bonus = 10, .discount = 5, .surcharge = 10},
-     188.10_dec,
-     20,
-     9,
-     17.10_dec,
-     188.10_dec},
-    {{.price = 100, .quantity = 2, .vatRate = 99.5_dec, .bonus = 10, .discount = 5, .surcharge = 10},
-     188.10_dec,
-     20,
-     9,
-     17.10_dec,
-     375.26_dec},
-    {{.price = 100, .quantity = 2, .vatRate = 99.99_dec, .bonus = 10, .discount = 5, .surcharge = 10},
-     188.10_dec,
-     20,
-     9,
-     17.10_dec,
-     188.10_dec},
+    {twoAt(22), 188.10_dec, 20, 9, 17.10_dec, 229.48_dec},
+    {twoAt(10), 188.10_dec, 20, 9, 17.10_dec, 206.91_dec},
+    {twoAt(0), 188.10_dec, 20, 9, 17.10_dec, 188.10_dec},
+    {twoAt(99.5_dec), 188.10_dec, 20, 9, 17.10_dec, 375.26_dec},
+    {twoAt(99.99_dec), 188.10_dec, 20, 9, 17.10_dec, 188.10_dec},
     {{.price = 100, .quantity = -2, .vatRate = 99.98_dec, .bonus = 10, .discount = 5}, -171, -20, -9, 0, -171},
 };
 

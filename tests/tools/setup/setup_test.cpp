@@ -118,7 +118,7 @@ TEST_F(SetupTool, UpgradesTheTablesOfAnEarlierVersionOnlyWhenNoProgramHoldsThem)
     }
     output.clear();
     EXPECT_EQ(run({"upgrade", settingsFile()}), 0);
-    EXPECT_THAT(output.toStdString(), testing::HasSubstr("changes to the tables"));
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("to the tables, all together"));
     EXPECT_TRUE(db::upgradeOf(db, schema::allTables()).isEmpty());
 }
 
