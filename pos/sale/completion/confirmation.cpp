@@ -151,9 +151,11 @@ void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<Docu
     if (vouchers.empty())
         forgetConfirmation(file, ticket);
     for (const DocumentKey& key : vouchers) {
+        const VoucherCopy copy =
+            std::ranges::find(copies, key) != copies.end() ? VoucherCopy::Copy : VoucherCopy::Original;
         const report::Printer::Watch watch{
-            .handing = [file, ticket, key](const QString& job) -> std::optional<QString> {
-                if (rememberSent(file, ticket, key, job))
+            .handing = [file, ticket, key, copy](const QString& job) -> std::optional<QString> {
+                if (rememberSent(file, ticket, key, job, copy))
                     return std::nullopt;
                 return "no se puede escribir en la carpeta en que el programa anota lo que hace. La venta quedó "
                        "cobrada: no la cobre otra vez, y avise al técnico.\n\nPara el técnico: " +
@@ -161,9 +163,7 @@ void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<Docu
             },
             .printed = [file, ticket, key] { forgetPrinted(file, ticket, key); },
         };
-        const auto failed = [file, ticket, key] { rememberPrinterFailure(file, ticket, key); };
-        const VoucherCopy copy =
-            std::ranges::find(copies, key) != copies.end() ? VoucherCopy::Copy : VoucherCopy::Original;
+        const auto failed = [file, ticket, key, copy] { rememberPrinterFailure(file, ticket, key, copy); };
         const auto signedHere = std::ranges::find(signings, key, &Signing::key);
         if (signedHere == signings.end() || !signedHere->document) {
             printFiscalVoucher(till, key, watch, copy, failed);

@@ -13,9 +13,9 @@ namespace {
 // A confirmation is a line "venta TICKAA 25 STAMP", its stamp "-" while it has none, followed by "cortada" once it has
 // been read cut short and written again, and by "impresora" once the printer has failed on one of its vouchers; and a
 // line "comprobante TICKAA 26 DIGEST" for each of its vouchers, its digest "-" when it has none, followed by "enviado"
-// once it is handed to the printer and by the name of the printer's job, percent-encoded, when it has one. A file
-// written before there were several holds a single one: the ticket and its stamp on the first line, and each voucher
-// on a line of its own.
+// once its original is handed to the printer and by the name of the printer's job, percent-encoded, when it has one. A
+// file written before there were several holds a single one: the ticket and its stamp on the first line, and each
+// voucher on a line of its own.
 const QString saleWord = QStringLiteral("venta");
 const QString voucherWord = QStringLiteral("comprobante");
 const QString sentWord = QStringLiteral("enviado");
@@ -150,16 +150,18 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
     return write(file, confirmations);
 }
 
-bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher, const QString& job) {
+bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher, const QString& job,
+                  VoucherCopy copy) {
     // Every confirmation whose vouchers are printed is remembered first: one that cannot be read may be read again at
-    // the next start. The file is written even when it said so already, as a voucher printed again at a start: one
-    // that could not be forgotten once printed would be printed again at every start.
+    // the next start. The file is written even when it said so already, as of a copy: one that could not be forgotten
+    // once printed would be printed again at every start.
     bool named = false;
     const std::optional<bool> written =
         changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
             const auto sent = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
             named = sent != confirmation->vouchers.end();
-            if (named) {
+            // A copy's job tells only of the copy: the original came out, or may have, whether the copy does or not.
+            if (named && copy == VoucherCopy::Original) {
                 sent->sent = true;
                 sent->job = job;
             }
@@ -168,13 +170,14 @@ bool rememberSent(const StateFile& file, const DocumentKey& ticket, const Docume
     return named && written.value_or(false);
 }
 
-void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
+void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
+                            VoucherCopy copy) {
     // Should it fail, the next start tells of the sale as of one that the program left unprinted.
     std::ignore = changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
         confirmation->printerFailed = true;
-        // What the printer could not print did not come out: the next start prints it as the original.
+        // An original that the printer could not print did not come out: the next start prints it as the original.
         if (const auto failed = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
-            failed != confirmation->vouchers.end()) {
+            failed != confirmation->vouchers.end() && copy == VoucherCopy::Original) {
             failed->sent = false;
             failed->job.clear();
         }

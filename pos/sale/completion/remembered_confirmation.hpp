@@ -1,5 +1,6 @@
 #pragma once
 #include "ground/core/context.hpp"
+#include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/till/state_files.hpp"
 #include "schema/document_key.hpp"
 
@@ -14,8 +15,8 @@ namespace pos {
 struct VoucherToPrint {
     DocumentKey document;
     QString digest;    ///< of the CFE that the confirmation stores for the document; empty when it signs none
-    bool sent = false; ///< handed to the printer, which may have printed it before the till stopped
-    QString job;       ///< by which the printer can tell whether it came out, once sent; blank where it cannot
+    bool sent = false; ///< its original handed to the printer, which may have printed it before the till stopped
+    QString job; ///< by which the printer can tell whether the original came out, once sent; blank where it cannot
 };
 
 /// A confirmation that the till remembers from before its commit until its vouchers are printed, in a small file of
@@ -56,14 +57,15 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
 
 /// Notes that voucher of the ticket's confirmation as handed to the printer under the name of that `job`, just before
 /// it is: a till that stops before it has forgotten it asks the printer whether it came out, and prints it again as a
-/// copy unless it did not. False when it could not be written: the voucher is then not to be handed over, as the next
-/// start would print it again as the original.
+/// copy unless it did not. Of a copy the note keeps what it said of the original, whatever becomes of the copy. False
+/// when it could not be written: the voucher is then not to be handed over, as the next start would print it again.
 [[nodiscard]] bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
-                                const QString& job);
+                                const QString& job, VoucherCopy copy);
 
 /// Notes that the printer failed on that voucher of the ticket's confirmation, which did not come out: the next start
-/// prints it as the original, and says why.
-void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
+/// prints it again, and says why; as the original, unless it was a copy.
+void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
+                            VoucherCopy copy);
 
 /// Forgets that voucher of the ticket's confirmation, once it is printed, and the confirmation with its last one.
 void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);

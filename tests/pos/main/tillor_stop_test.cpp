@@ -709,49 +709,76 @@ private:
 // The till is killed as its printer writes the voucher into the print folder: just before the file takes its name,
 // once the till has noted the voucher as handed over, and just after, before the till has forgotten it. The next
 // login looks in the folder for the file that the note names: it prints the original when the file never came out,
-// and a copy when it did, so that the customer holds one original and never only a copy.
+// and a copy when it did, so that the customer holds one original and never only a copy. A copy that did not come
+// out in turn, its till killed as it handed it over or its printer failing, leaves the original as out: the start
+// after prints a copy again, never a second original.
 TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACopy) {
+    enum class ThenItsCopy { IsPrinted, IsKilledAsItIsHandedOver, FailsAtThePrinter };
     struct Case {
         const char* killed;
         PrinterStoppedAt::Moment moment;
         bool cameOut;
+        ThenItsCopy then;
     };
     const std::vector<Case> cases{
-        {"as its file is about to be named", PrinterStoppedAt::Moment::Naming, false},
-        {"once its file is named", PrinterStoppedAt::Moment::Printed, true},
+        {"as its file is about to be named", PrinterStoppedAt::Moment::Naming, false, ThenItsCopy::IsPrinted},
+        {"once its file is named", PrinterStoppedAt::Moment::Printed, true, ThenItsCopy::IsPrinted},
+        {"once its file is named, and again as its copy's is about to be", PrinterStoppedAt::Moment::Printed, true,
+         ThenItsCopy::IsKilledAsItIsHandedOver},
+        {"once its file is named, and its copy fails", PrinterStoppedAt::Moment::Printed, true,
+         ThenItsCopy::FailsAtThePrinter},
     };
     const QString session = shop.session(staff::supervisor, today).key();
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.killed);
-        sellsPending();
-        const QTemporaryDir vouchers;
-        settings.setLocals("pdffolder", vouchers.path());
+    const auto killedAtThePrinter = [&](PrinterStoppedAt::Moment moment, const std::function<void(pos::Till&)>& does) {
         ChildProcess till([&](const Channel& channel) {
             db::Database own(scratch.source());
             RecordingOperator nobody(own);
-            PrinterStoppedAt stopped(channel, settings, clock, test.moment);
+            PrinterStoppedAt stopped(channel, settings, clock, moment);
             pos::Till mine(Context{own, clock, settings, nobody, stopped, random, "CAJA1"});
             mine.branch = seed::mainBranch;
             mine.user = staff::supervisor;
             mine.mode = TillMode::Cashier;
             mine.session = session;
+            does(mine);
+            channel.receive();
+        });
+        EXPECT_EQ(till.receive(), "stopped");
+        till.kill();
+    };
+    const auto logsIn = [&](const QString& folder) -> ScriptedOperator& {
+        db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+        startsOnTheServer("pdffolder=" + folder + '\n');
+        return identifies(counter, "CAJERA").press(F5);
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.killed);
+        sellsPending();
+        const QTemporaryDir vouchers;
+        settings.setLocals("pdffolder", vouchers.path());
+        killedAtThePrinter(test.moment, [&](pos::Till& mine) {
             pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
                                [&](const std::function<void()>& meanwhile) {
                                    meanwhile();
                                    return pos::PaymentResult::Paid;
                                });
-            channel.receive();
         });
-        EXPECT_EQ(till.receive(), "stopped");
-        till.kill();
-        settings.setLocals("pdffolder", "");
         ASSERT_EQ(voucherTexts(vouchers.path()).size(), test.cameOut ? 1 : 0);
+        QString heading = "El programa se cerró sin terminar una venta.";
+        if (test.then == ThenItsCopy::IsKilledAsItIsHandedOver) {
+            killedAtThePrinter(PrinterStoppedAt::Moment::Naming, pos::tellRememberedConfirmations);
+        } else if (test.then == ThenItsCopy::FailsAtThePrinter) {
+            settings.setLocals("pdffolder", "");
+            ScriptedOperator& told = logsIn("/dev/null/impresos").sees(heading).press(Enter);
+            waitsForABox();
+            told.sees("No se pudo imprimir el comprobante " + pos::documentName(documents[0])).press(Enter);
+            goesOnAndLeaves();
+            heading = "La impresora no pudo imprimir los comprobantes de una venta.";
+        }
+        settings.setLocals("pdffolder", "");
+        ASSERT_EQ(voucherTexts(vouchers.path()).size(), test.cameOut ? 1 : 0) << "no copy came out";
 
-        db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
-        startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
-        identifies(counter, "CAJERA")
-            .press(F5)
-            .sees("El programa se cerró sin terminar una venta.")
+        logsIn(vouchers.path())
+            .sees(heading)
             .reads(pos::documentName(ticket) +
                    " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
             .press(Enter);
