@@ -104,6 +104,10 @@ std::optional<QString> NewFile::finish(const std::function<QString(int copy)>& n
         return std::nullopt;
     for (int copy = 1;; ++copy) {
         const QString path = nameOfCopy(copy);
+        // A name that a file holds already is passed over unheard: what `naming` does with each may be slow, such as a
+        // note synced to the disk, and the names of a busy folder are taken one after another.
+        if (struct stat taken{}; lstat(nativePath(path).constData(), &taken) == 0)
+            continue;
         if (naming && !naming(path))
             return std::nullopt;
         switch (take(path)) {
@@ -115,24 +119,6 @@ std::optional<QString> NewFile::finish(const std::function<QString(int copy)>& n
         case Naming::Failed: return std::nullopt;
         }
     }
-}
-
-namespace {
-
-QString identityOf(const struct stat& file) {
-    return QString("%1:%2").arg(file.st_dev).arg(file.st_ino);
-}
-
-} // namespace
-
-QString NewFile::identity() const {
-    struct stat open {};
-    return descriptor_ >= 0 && fstat(descriptor_, &open) == 0 ? identityOf(open) : QString();
-}
-
-QString fileIdentity(const QString& path) {
-    struct stat named {};
-    return stat(nativePath(path).constData(), &named) == 0 ? identityOf(named) : QString();
 }
 
 NewFile::Naming NewFile::take(const QString& path) {

@@ -30,13 +30,12 @@ public:
     [[nodiscard]] bool isOpen() const { return content_.isOpen(); }
     /// Where what the file holds is written.
     QIODevice& content() { return content_; }
-    /// Which file of the system it is, whatever its name: the same before and after it is named (`fileIdentity`).
-    [[nodiscard]] QString identity() const;
 
     /// Puts what was written on the disk, then gives it the first free name of `nameOfCopy(1)`, `nameOfCopy(2)`, …,
     /// without ever taking the place of a file, not even of one that another process names at the same instant.
-    /// `naming` hears each name just before the file takes it, the last step before the file shows, and may stop it
-    /// there. The path that it took; nothing when it could not be written or named, or `naming` stopped it.
+    /// `naming` hears each free name just before the file tries to take it, the last step before the file shows, and
+    /// may stop it there; it hears another only when another process took that one in between. The path that it took;
+    /// nothing when it could not be written or named, or `naming` stopped it.
     [[nodiscard]] std::optional<QString> finish(const std::function<QString(int copy)>& nameOfCopy,
                                                 const std::function<bool(const QString& path)>& naming = {});
 
@@ -53,9 +52,6 @@ private:
     QFile content_;
     bool finished_ = false;
 };
-
-/// Which file of the system a path names now, as `NewFile::identity` gives it; blank when it names none.
-QString fileIdentity(const QString& path);
 
 /// Removes the passing files of `NewFile` that writers killed or stopped left in the folder. Those that are being
 /// written stay.

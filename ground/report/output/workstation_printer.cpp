@@ -4,7 +4,9 @@
 #include "ground/system/files.hpp"
 #include "ground/system/new_file.hpp"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -47,25 +49,36 @@ QString folderFailure(const QString& folder, int error) {
     return reason.isEmpty() ? failure : failure + ": " + reason;
 }
 
+/// What a document's file holds, as its job names it: the file of that name is the job's only if it holds the same. A
+/// file that another wrote is another document, even where the system gave it the place on the disk that a file of a
+/// till killed before it was named had.
+QString digestOf(const QByteArray& content) {
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
+
 /// A document shows in the folder only once it is whole, so that a till killed, or a shop whose power fails, while
 /// printing leaves no empty or cut file that looks like a document. It takes its own name without replacing anything,
 /// so two tills that share the folder and print one title in the same second keep both documents. `handing` hears
 /// that name just before it is taken, once everything else is done: until then, nothing came out.
 std::optional<QString> printToFolder(const Document& document, const QString& folder, const QString& stem,
                                      const Handing& handing) {
+    QByteArray pdf;
+    QBuffer drawn(&pdf);
+    if (!drawn.open(QIODevice::WriteOnly) || !writePdf(document, drawn))
+        return "no se pudo componer el documento";
     errno = 0;
     os::NewFile file(folder, stem);
-    if (!file.isOpen() || !writePdf(document, file.content()))
+    if (!file.isOpen() || file.content().write(pdf) != pdf.size())
         return folderFailure(folder, errno);
     const QDir destination(folder);
     const auto nameOfCopy = [&](int copy) {
         return destination.filePath(copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy));
     };
     std::optional<QString> refused;
-    // The job is the name and the file that is to take it, for a name that another took first names another file.
+    // The job is the name and what the file holds, for a name that another took first names another file.
     const auto naming = [&](const QString& path) {
         if (handing)
-            refused = handing(QFileInfo(path).fileName() + jobSeparator + file.identity());
+            refused = handing(QFileInfo(path).fileName() + jobSeparator + digestOf(pdf));
         return !refused;
     };
     if (!file.finish(nameOfCopy, naming))
@@ -120,13 +133,20 @@ void WorkstationPrinter::printLater(const Document& document, const Failed& fail
 Printer::Outcome WorkstationPrinter::outcomeOf(const QString& job) const {
     const QString folder = settings_.verbatim("pdffolder");
     const QString name = job.section(jobSeparator, 0, 0);
-    if (folder.isEmpty() || name.isEmpty() || name != QFileInfo(name).fileName())
+    // A folder that is not there now, unmounted or moved, cannot tell what came out into it.
+    if (folder.isEmpty() || name.isEmpty() || name != QFileInfo(name).fileName() || !QFileInfo(folder).isDir())
         return Outcome::Unknown;
-    const QString file = os::fileIdentity(QDir(folder).filePath(name));
-    const QString expected = job.section(jobSeparator, 1);
-    if (file.isEmpty())
+    QFile file(QDir(folder).filePath(name));
+    if (!file.exists())
         return Outcome::NotPrinted;
-    return expected.isEmpty() || file == expected ? Outcome::Printed : Outcome::NotPrinted;
+    const QString expected = job.section(jobSeparator, 1);
+    if (expected.isEmpty())
+        return Outcome::Printed;
+    // A job that names its file otherwise than by what it holds cannot be told from another's.
+    static const QRegularExpression digest("^[0-9a-f]{64}$");
+    if (!expected.contains(digest) || !file.open(QIODevice::ReadOnly))
+        return Outcome::Unknown;
+    return digestOf(file.readAll()) == expected ? Outcome::Printed : Outcome::NotPrinted;
 }
 
 QStringList WorkstationPrinter::names() const {

@@ -211,7 +211,8 @@ TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {
 }
 
 // The printer tells, just before a document's file takes its name, the job by which it finds out afterwards whether it
-// came out: that file under that name, not another that took the name first, as a till that shares the folder may.
+// came out: a file under that name that holds what it wrote, not another that took the name first, as a till that
+// shares the folder may, nor one that the system made in the place on the disk of one that never took its name.
 TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
     settings.setLocals("pdffolder", scratch.path("printed"));
     QString job;
@@ -224,18 +225,33 @@ TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
     ASSERT_TRUE(job.startsWith("20260316-100000--Retiro-12.pdf@")) << job.toStdString();
     EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Printed);
 
+    // Where names of one title are taken already, only the one that the file takes is heard.
+    ASSERT_EQ(workstation.print(slip()), std::nullopt);
+    QStringList heard;
+    workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
+                           {.handing = [&heard](const QString& named) {
+                               heard << named.section('@', 0, 0);
+                               return std::optional<QString>();
+                           }});
+    workstation.waitUntilPrinted();
+    EXPECT_THAT(heard, ElementsAre("20260316-100000--Retiro-12-3.pdf"));
+    for (const QString& name : {QString("20260316-100000--Retiro-12-2.pdf"), heard.value(0)})
+        ASSERT_TRUE(QFile::remove(QDir(scratch.path("printed")).filePath(name)));
+
     const QString file = QDir(scratch.path("printed")).filePath("20260316-100000--Retiro-12.pdf");
-    ASSERT_TRUE(QFile::remove(file));
-    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::NotPrinted);
-    QFile another(file);
-    ASSERT_TRUE(another.open(QIODevice::WriteOnly) && another.write("%PDF") > 0);
+    QFile another(file); // in the same place on the disk, as a file made where one was removed may be
+    ASSERT_TRUE(another.open(QIODevice::ReadWrite) && another.resize(0) && another.write("%PDF") > 0);
     another.close();
     EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::NotPrinted) << "another's file under its name";
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::NotPrinted);
 
     workstation.printLater(slip(), [](const QString&) {},
                            {.handing = [](const QString&) { return std::optional<QString>("no se puede anotar"); }});
     workstation.waitUntilPrinted();
-    EXPECT_EQ(QDir(scratch.path("printed")).entryList(QDir::Files).size(), 1) << "held back, nothing came out";
+    EXPECT_TRUE(QDir(scratch.path("printed")).entryList(QDir::Files).isEmpty()) << "held back, nothing came out";
+    settings.setLocals("pdffolder", scratch.path("gone"));
+    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown) << "a folder that is not there";
     settings.setLocals("pdffolder", "");
     EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown) << "the system's printer keeps no job";
 }
