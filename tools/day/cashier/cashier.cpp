@@ -21,6 +21,13 @@ const std::vector<Tender> inCash{{.paper = paper::cash, .size = Tender::Size::Ba
 
 } // namespace
 
+Cashier::Cashier(Counter& counter, int till) : counter_(counter), person_(counter.person), till_(till) {
+    // A voucher that the till could not note as handed to the printer, on a full disk, is held back for the next
+    // start, and told in the till's own turn: over the thanks of its sale, or over a later customer's screens when the
+    // printer's queue is long.
+    person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La venta quedó cobrada");
+}
+
 void Cashier::open() {
     person_.starts([this] { pos::runTill(counter_.till); });
     logIn(cashierOf(till_), F5);
@@ -28,7 +35,6 @@ void Cashier::open() {
 }
 
 void Cashier::serve(const Visit& visit) {
-    acknowledgeVoucherHeldBack();
     if (visit.fromVendor)
         leaveOrder(visit);
     visit.account == 0 ? counter_.startQuickSale() : counter_.startSaleTo(visit.account);
@@ -72,10 +78,12 @@ void Cashier::logIn(const QString& name, ui::Key mode) {
     if (const QString takeOver = "Hay un usuario registrado en este puesto"; person_.isAt(takeOver))
         person_.answers(takeOver, Answer::Ok);
     // What the till left when it stopped: the sales that it was paying, and the one whose lines it was entering.
-    const QStringList toldOfWhatWasLeft{
-        "El programa se cerró sin terminar una venta", "El programa terminó sin saber si una venta quedó confirmada",
-        "quedó sin terminar y se anuló", "El programa se cerró antes de imprimir un retiro",
-        "El programa se cerró mientras registraba un retiro"};
+    const QStringList toldOfWhatWasLeft{"El programa se cerró sin terminar una venta",
+                                        "El programa terminó sin saber si una venta quedó confirmada",
+                                        "La impresora no pudo imprimir los comprobantes de una venta",
+                                        "quedó sin terminar y se anuló",
+                                        "El programa se cerró antes de imprimir un retiro",
+                                        "El programa se cerró mientras registraba un retiro"};
     for (bool told = true; told;) {
         told = false;
         for (const QString& notice : toldOfWhatWasLeft) {
@@ -236,16 +244,7 @@ void Cashier::withdraw() {
 }
 
 void Cashier::seeCustomerOff() {
-    acknowledgeVoucherHeldBack();
-    person_.sees(waiting).waits(2s);
-    acknowledgeVoucherHeldBack();
-    person_.reads("Siguiente cliente");
-}
-
-void Cashier::acknowledgeVoucherHeldBack() {
-    if (const QString heldBack = "en la carpeta en que el programa anota lo que hace. La venta quedó cobrada";
-        person_.isAt(heldBack))
-        person_.acknowledges(heldBack);
+    person_.sees(waiting).waits(2s).reads("Siguiente cliente");
 }
 
 ScriptedOperator& Cashier::authorise(Permission permission, Step step) {

@@ -10,7 +10,7 @@ namespace day {
 /// expect there is a ScriptError.
 class Cashier {
 public:
-    Cashier(Counter& counter, int till) : counter_(counter), person_(counter.person), till_(till) {}
+    Cashier(Counter& counter, int till);
 
     /// Starts the program, logs in and settles whatever a crash left pending.
     void open();
@@ -42,9 +42,6 @@ private:
     void collectOrder(const std::vector<Tender>& tenders);
     void withdraw();
     void seeCustomerOff();
-    /// A voucher that the till could not note as handed to the printer, on a full disk, is told over the thanks of its
-    /// sale, and printed at the next start.
-    void acknowledgeVoucherHeldBack();
     ScriptedOperator& authorise(pos::Permission permission, Step step = {});
 
     Counter& counter_;

@@ -96,6 +96,10 @@ ScriptedOperator& ScriptedOperator::looksAgain() {
         }
         endsStandBy(standBy);
     }
+    for (const QString& text : alwaysAcknowledged_) {
+        if (running() && isAt(text))
+            return acknowledges(text);
+    }
     return *this;
 }
 

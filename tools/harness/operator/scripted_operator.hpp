@@ -88,6 +88,13 @@ public:
         bearsWaits_ = true;
         return *this;
     }
+    /// From now on, a box with that text that the program shows by itself, such as what its printer told it
+    /// meanwhile, is read and closed with Enter wherever it comes, before the next step: told in the program's own
+    /// turn, it may stand in front of any screen.
+    Self& alwaysAcknowledges(const QString& text) {
+        alwaysAcknowledged_ << text;
+        return *this;
+    }
     /// How long each stand-by lasted that the person bore since last asked, by the world's time.
     std::vector<Clock::Duration> standBysBorne() { return std::exchange(standBysBorne_, {}); }
 
@@ -152,6 +159,7 @@ private:
     quint64 keyTime_ = 0;
     bool programsTurn_ = false;
     bool bearsWaits_ = false;
+    QStringList alwaysAcknowledged_;
     std::vector<Clock::Duration> standBysBorne_;
     std::function<void()> onPainted_;
 };
