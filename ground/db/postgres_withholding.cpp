@@ -19,6 +19,23 @@ const QString runnerSchema = "consola_ejecutor";
 const QString advisoryFunctions = "SELECT p.oid::regprocedure AS f FROM pg_proc p WHERE p.pronamespace = "
                                   "'pg_catalog'::regnamespace AND p.proname ~ '^pg_(try_)?advisory_'";
 
+/// Nor may it keep large objects, which nobody's statements need: what they take on disk is no table's, and each one
+/// that a statement removes holds a lock until the statement ends, as many as the server's table holds.
+const QString largeObjectFunctions = "SELECT p.oid::regprocedure AS f FROM pg_proc p WHERE p.pronamespace = "
+                                     "'pg_catalog'::regnamespace AND p.proname ~ '^lo(_|read$|write$)'";
+
+/// Where the administrator keeps what bounds the role's objects and the locks of its statements: the role can make
+/// nothing there, nor change what is there.
+const QString boundsSchema = "consola_limites";
+
+/// What a statement of the role's may hold: each table, index or function that it makes or drops holds a lock until it
+/// ends, and the server's table of locks, which every till's write needs a place in, has some thousands in all.
+constexpr int mostLocksHeld = 1000;
+
+/// The tables, indexes, views, functions and the like that the role may keep: a select over all of them, as over a
+/// table with that many partitions, holds a lock on each, and one DROP of them all as many.
+constexpr int mostOwnObjects = 200;
+
 /// What the role's own tables may take on disk, their indexes and long values included.
 constexpr qint64 mostOwnTableBytes = 256LL << 20;
 
@@ -57,8 +74,52 @@ void makeTheRole(const Run& run, const QString& password) {
         "; END IF; EXCEPTION WHEN insufficient_privilege OR duplicate_object OR unique_violation THEN NULL; END $$");
 }
 
+/// What the administrator runs for the role, in each database, that the role could otherwise take or do: `undone` holds
+/// while it is missing, and the console then says `refusal` and runs nothing.
+struct AdministratorsPart {
+    QString undone;
+    QString refusal;
+};
+
+std::vector<AdministratorsPart> administratorsParts() {
+    const auto mayCall = [](const QString& functions) {
+        return "EXISTS (SELECT 1 FROM (" + functions + ") a WHERE has_function_privilege('" + role +
+               "', a.f, 'EXECUTE'))";
+    };
+    const QString asTheInstallationSays = ", como dice la instalación; la consola no ejecuta nada";
+    return {
+        {mayCall(advisoryFunctions),
+         "El rol " + role +
+             " puede tomar las reservas de los programas (pg_advisory_lock y las demás): un administrador del servidor "
+             "debe quitárselas en esta base de datos" +
+             asTheInstallationSays},
+        {mayCall(largeObjectFunctions),
+         "El rol " + role +
+             " puede guardar y borrar objetos grandes (lo_create, lo_unlink y los demás): un administrador del "
+             "servidor debe quitárselos en esta base de datos" +
+             asTheInstallationSays},
+        // A block or a function of its own would loop over what holds a lock each time, and catch the server's
+        // refusal once its table of locks is full, holding the rest.
+        {"EXISTS (SELECT 1 FROM pg_language l WHERE l.lanispl AND has_language_privilege('" + role +
+             "', l.oid, 'USAGE'))",
+         "El rol " + role +
+             " puede escribir bloques y funciones en plpgsql (DO, CREATE FUNCTION ... LANGUAGE plpgsql): un "
+             "administrador del servidor debe quitarle el lenguaje en esta base de datos (REVOKE USAGE ON LANGUAGE "
+             "plpgsql FROM PUBLIC)" +
+             asTheInstallationSays},
+        {"NOT EXISTS (SELECT 1 FROM pg_event_trigger t WHERE t.evtname = '" + boundsSchema +
+             "' AND t.evtevent = 'ddl_command_end' AND t.evtenabled IN ('O', 'A') AND t.evttags IS NULL AND "
+             "t.evtfoid IN (SELECT p.oid FROM pg_proc p WHERE p.proname = 'acotar' AND p.pronamespace = "
+             "(SELECT oid FROM pg_namespace WHERE nspname = '" +
+             boundsSchema + "')))",
+         "Falta en esta base de datos, o está deshabilitado, el disparador de eventos " + boundsSchema +
+             ", que acota los objetos del rol " + role +
+             " y los bloqueos de sus sentencias: un administrador del servidor debe crearlo" + asTheInstallationSays},
+    };
+}
+
 /// The role may become nobody, the program's user least of all, and make nothing where the program's user would find
-/// it and run it as its own.
+/// it and run it as its own; nor may it hold, in one statement, what the tills' writes need.
 void checkTheRole(const Run& run) {
     const RawResult found = run("SELECT (r.rolname = session_user OR r.rolsuper OR r.rolcreaterole OR r.rolbypassrls"
                                 " OR EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.member = r.oid)"
@@ -72,23 +133,26 @@ void checkTheRole(const Run& run) {
         throw Error("42501", "El rol " + role +
                                  " puede hacerse de otro rol, o crear en un esquema que lee el usuario del programa "
                                  "(REVOKE CREATE ON SCHEMA public FROM PUBLIC): la consola no ejecuta nada");
-    const RawResult locks = run("SELECT count(*)::int FROM (" + advisoryFunctions +
-                                ") a WHERE has_function_privilege('" + role + "', a.f, 'EXECUTE')");
-    if (locks.rows.at(0).at(0).number() != 0)
-        throw Error("42501", "El rol " + role +
-                                 " puede tomar las reservas de los programas (pg_advisory_lock y las demás): un "
-                                 "administrador del servidor debe quitárselas en esta base de datos, como dice la "
-                                 "instalación; la consola no ejecuta nada");
+    const std::vector<AdministratorsPart> parts = administratorsParts();
+    QStringList undone;
+    for (const AdministratorsPart& part : parts)
+        undone << "(" + part.undone + ")::int";
+    const std::vector<Value> missing = run("SELECT " + undone.join(", ")).rows.at(0);
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        if (missing.at(part).number() != 0)
+            throw Error("42501", parts[part].refusal);
+    }
 }
 
 /// Where the program's user may, as a server's administrator may, it does what the administrator would; otherwise the
 /// installation has done it, and checkTheRole() and checkTheSession() find whether it has.
 void limitTheRole(const Run& run) {
-    const RawResult done =
-        run("SELECT (current_setting('is_superuser') <> 'on' OR (EXISTS (SELECT 1 FROM pg_db_role_setting s CROSS "
-            "JOIN unnest(s.setconfig) AS c(setting) WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = '" +
-            role + "') AND s.setdatabase = 0 AND c.setting LIKE 'temp_file_limit=%') AND NOT EXISTS (SELECT 1 FROM (" +
-            advisoryFunctions + ") a WHERE has_function_privilege('" + role + "', a.f, 'EXECUTE'))))::int");
+    QString anyUndone = "NOT EXISTS (SELECT 1 FROM pg_db_role_setting s CROSS JOIN unnest(s.setconfig) AS c(setting) "
+                        "WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = '" +
+                        role + "') AND s.setdatabase = 0 AND c.setting LIKE 'temp_file_limit=%')";
+    for (const AdministratorsPart& part : administratorsParts())
+        anyUndone += " OR " + part.undone;
+    const RawResult done = run("SELECT (current_setting('is_superuser') <> 'on' OR NOT (" + anyUndone + "))::int");
     if (done.rows.at(0).at(0).number() != 0)
         return;
     for (const QString& statement : administratorsStatements(run("SELECT session_user").rows.at(0).at(0).text()))
@@ -199,6 +263,51 @@ END $$)")
             .arg(role, runnerSchema));
 }
 
+/// What the administrator makes so that the role keeps no more than mostOwnObjects, nor holds more than mostLocksHeld:
+/// its function runs as whoever ran a command, at the end of each one, and takes the role's back as soon as it passes
+/// either bound. A drop leaves fewer objects, and is never refused for their number.
+QString boundsTrigger() {
+    return QString(R"(CREATE SCHEMA IF NOT EXISTS %2;
+REVOKE ALL ON SCHEMA %2 FROM PUBLIC;
+CREATE OR REPLACE FUNCTION %2.acotar() RETURNS event_trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    own bigint;
+    held bigint;
+BEGIN
+    IF session_user <> '%1' THEN
+        RETURN;
+    END IF;
+    IF TG_TAG NOT LIKE 'DROP%' THEN
+        SELECT count(*) INTO own FROM (
+            SELECT c.oid FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+            WHERE c.relowner = session_user::regrole AND n.nspname NOT LIKE 'pg\_toast%'
+            UNION ALL
+            SELECT d.objid FROM pg_shdepend d
+            WHERE d.refobjid = session_user::regrole AND d.deptype = 'o' AND d.classid <> 'pg_class'::regclass
+              AND d.dbid = (SELECT oid FROM pg_database WHERE datname = current_database())) o;
+        IF own > %3 THEN
+            RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded',
+                MESSAGE = format('La consola tendría %s tablas, índices, funciones y demás objetos propios, y puede '
+                                 'tener %3: la sentencia se deshizo. Borre los que no necesite con DROP TABLE o '
+                                 'DROP FUNCTION', own);
+        END IF;
+    END IF;
+    SELECT count(*) INTO held FROM pg_locks WHERE pid = pg_backend_pid();
+    IF held > %4 THEN
+        RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded',
+            MESSAGE = format('La sentencia retendría %s bloqueos del servidor a la vez, y una de la consola puede '
+                             'retener %4, para que no les falten a las cajas: se deshizo. Cree o borre menos objetos '
+                             'en cada sentencia', held);
+    END IF;
+END $$;
+DROP EVENT TRIGGER IF EXISTS %2;
+CREATE EVENT TRIGGER %2 ON ddl_command_end EXECUTE FUNCTION %2.acotar();
+ALTER EVENT TRIGGER %2 ENABLE ALWAYS)")
+        .arg(role, boundsSchema)
+        .arg(mostOwnObjects)
+        .arg(mostLocksHeld);
+}
+
 } // namespace
 
 void prepareTheRole(const Run& run, std::span<const ColumnName> columns, const QString& password) {
@@ -225,8 +334,24 @@ BEGIN
         EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', a.f);
         EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', a.f, %2);
     END LOOP;
+    FOR a IN %3 LOOP
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', a.f);
+    END LOOP;
 END $$)")
-            .arg(advisoryFunctions, dollarQuoted(programUser)),
+            .arg(advisoryFunctions, dollarQuoted(programUser), largeObjectFunctions),
+        // Running a function needs no right on its language: the program's user makes the one that runs each
+        // statement, and the role runs it.
+        QString(R"(DO $$
+DECLARE
+    l record;
+BEGIN
+    FOR l IN SELECT lanname FROM pg_language WHERE lanispl AND lanpltrusted LOOP
+        EXECUTE format('REVOKE USAGE ON LANGUAGE %I FROM PUBLIC, %I', l.lanname, %1);
+        EXECUTE format('GRANT USAGE ON LANGUAGE %I TO %I', l.lanname, %2);
+    END LOOP;
+END $$)")
+            .arg(dollarQuoted(role), dollarQuoted(programUser)),
+        boundsTrigger(),
     };
 }
 
@@ -243,7 +368,8 @@ bool undoTheRolesOwnSettings(const Run& run) {
     if (own.rows.at(0).at(0).number() == 0)
         return false;
     run("ALTER ROLE " + role + " RESET ALL");
-    run("DO $$ BEGIN EXECUTE format('ALTER ROLE " + role + " IN DATABASE %I RESET ALL', current_database()); END $$");
+    run("ALTER ROLE " + role + " IN DATABASE " + run("SELECT quote_ident(current_database())").rows.at(0).at(0).text() +
+        " RESET ALL");
     return true;
 }
 

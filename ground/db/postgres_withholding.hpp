@@ -25,8 +25,10 @@ using Run = std::function<RawResult(const QString&)>;
 void prepareTheRole(const Run& run, std::span<const ColumnName> columns, const QString& password);
 
 /// What a server's administrator runs, once in each of the shop's databases, for the role: its temporary files are
-/// bounded, and it may take none of the locks that the programs reserve their records with, which `programUser` may.
-/// The program's user runs them itself where it is a superuser, which it should not be.
+/// bounded; it may take none of the locks that the programs reserve their records with, which `programUser` may, and
+/// keep no large object; it may write in no procedural language, which `programUser` may; and an event trigger bounds
+/// the objects that it keeps and the locks that a statement of its holds, so that no statement fills the server's
+/// table of locks. The program's user runs them itself where it is a superuser, which it should not be.
 QStringList administratorsStatements(const QString& programUser);
 
 /// Run as the role once it has logged in: takes back the settings that the role gave itself, by a statement of the

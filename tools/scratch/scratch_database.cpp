@@ -116,7 +116,9 @@ bool emptied(const QString& name) {
         if (table[1].number() > 0)
             deletes += "DELETE FROM " + database.quoted(table[0].text()) + ';';
     }
-    database.execSQL(deletes + "SELECT setval(oid, 1, false) FROM pg_class WHERE relkind = 'S'");
+    // What a test's console made counts against the role's bound of objects of its own.
+    database.execSQL(deletes + "SELECT setval(oid, 1, false) FROM pg_class WHERE relkind = 'S'; DROP OWNED BY " +
+                     db::postgres::consoleRole);
     return true;
 }
 

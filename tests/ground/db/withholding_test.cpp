@@ -1,5 +1,8 @@
 #include "ground/db/driver.hpp"
+#include "ground/db/postgres_withholding.hpp"
 #include "tests/ground/db/sample_tables.hpp"
+
+#include <QScopeGuard>
 
 #include <future>
 
@@ -38,8 +41,8 @@ TEST_F(PersonsStatements, OneThatNeverEndsIsEndedAtItsLimitAndLetsGoOfWhatItHeld
             ? "UPDATE ARTICLE SET Name = 'ROBADO' WHERE (WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
               "r) SELECT max(i) FROM r) IS NOT NULL"
             // Its own time-out, set as it runs, is read too late to change when it ends.
-            : "DO $$ BEGIN SET LOCAL statement_timeout = 0; UPDATE article SET name = 'ROBADO'; PERFORM "
-              "pg_sleep(3600); END $$";
+            : "UPDATE article SET name = 'ROBADO' || left(set_config('statement_timeout', '0', true), 0) RETURNING "
+              "pg_sleep(3600)";
     const auto started = std::chrono::steady_clock::now();
     std::future<QString> refusal = std::async(std::launch::async, [&] {
         try {
@@ -128,8 +131,9 @@ TEST_F(PersonsStatements, AResultLargerThanAScreenShowsIsRefused) {
 TEST_F(PersonsStatements, OnAServerWhatTheRoleSetForItselfIsTakenBackAtTheNextOpening) {
     SKIP_UNLESS_ON_SERVER();
     const std::unique_ptr<db::Database> attacker = personsConnection(10s);
-    attacker->execSQL("DO $$ BEGIN EXECUTE format('ALTER ROLE consola_sql IN DATABASE %I SET "
-                      "default_transaction_read_only = on', current_database()); END $$");
+    attacker->execSQL("ALTER ROLE consola_sql IN DATABASE " +
+                      db.execSQL("SELECT current_database()").rows.at(0).at(0).text() +
+                      " SET default_transaction_read_only = on");
     attacker->execSQL("ALTER ROLE consola_sql SET work_mem = '64kB'");
     const std::unique_ptr<db::Database> person = personsConnection(10s);
     EXPECT_NE(person->execSQL("SELECT current_setting('work_mem')").rows.at(0).at(0).text(), "64kB");
@@ -174,6 +178,120 @@ TEST_F(PersonsStatements, OnAServerTheRolesOwnTablesTakeNoMoreThanTheirBound) {
     person->execSQL("CREATE TABLE chica AS SELECT repeat('x', 1000) AS x FROM generate_series(1, 1000)");
     EXPECT_EQ(person->execSQL("SELECT count(*) FROM chica").rows.at(0).at(0).number(), 1000);
     person->execSQL("DROP TABLE chica");
+}
+
+// Each table that a statement makes or drops holds a lock until the statement ends, in a loop of a function's as in a
+// list of commands, and the server's table of locks, where every till's write needs room, holds some thousands: a
+// statement is taken back as soon as it would hold a thousand, and the tills write while it runs.
+TEST_F(PersonsStatements, OnAServerAStatementThatWouldHoldTooManyLocksIsTakenBackAndTheTillsWrite) {
+    SKIP_UNLESS_ON_SERVER();
+    article("A", "UNO");
+    const std::unique_ptr<db::Database> person = personsConnection(20s);
+    person->execSQL("CREATE OR REPLACE FUNCTION vuelta(i integer) RETURNS integer LANGUAGE sql AS $$ CREATE TABLE "
+                    "consola_sql.vuelta (); DROP TABLE consola_sql.vuelta; SELECT i $$");
+    QString commands;
+    for (int table = 0; table < 500; ++table)
+        commands += "CREATE TABLE vuelta (); DROP TABLE vuelta; ";
+    const QStringList hoarding{
+        "SELECT count(vuelta(i)), pg_sleep(4) FROM generate_series(1, 1000) i",
+        commands + "SELECT pg_sleep(4)",
+    };
+    const QString heldByTheRole = "SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                  "WHERE a.usename = 'consola_sql' AND a.datname = current_database()";
+    for (const QString& statement : hoarding) {
+        std::future<QString> refusal = std::async(std::launch::async, [&] {
+            try {
+                person->execSQL(statement);
+            } catch (const db::Error& error) {
+                return error.text();
+            }
+            return QString();
+        });
+        std::this_thread::sleep_for(1500ms); // for the statement to take what it would take
+        EXPECT_LE(db.execSQL(heldByTheRole).rows.at(0).at(0).number(), 1000) << statement.left(60).toStdString();
+        EXPECT_EQ(db.from(ARTICLE).key("A").update({{ARTICLE.Name, "DOS"}}), 1);
+        EXPECT_TRUE(db.insert(ARTICLE, {{ARTICLE.Code, "B"}, {ARTICLE.Name, "TRES"}}));
+        EXPECT_THAT(refusal.get().toStdString(), HasSubstr("bloqueos del servidor"));
+        EXPECT_EQ(db.from(ARTICLE).key("B").remove(), 1);
+    }
+    EXPECT_EQ(person->execSQL("SELECT count(vuelta(i)) FROM generate_series(1, 100) i").rows.at(0).at(0).number(), 100)
+        << "a few at a time";
+    person->execSQL("DROP FUNCTION vuelta(integer)");
+}
+
+// A select over tables of its own, as over a table's partitions, holds a lock on each: the role keeps no more than
+// two hundred tables, indexes, functions and the like, and may always drop them.
+TEST_F(PersonsStatements, OnAServerTheRoleKeepsNoMoreObjectsThanItsBound) {
+    SKIP_UNLESS_ON_SERVER();
+    const std::unique_ptr<db::Database> person = personsConnection(20s);
+    const auto ownObjects = [&] {
+        return db
+            .execSQL("SELECT (SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                     "c.relowner = 'consola_sql'::regrole AND n.nspname NOT LIKE 'pg\\_toast%') + (SELECT count(*) "
+                     "FROM pg_proc WHERE proowner = 'consola_sql'::regrole)")
+            .rows.at(0)
+            .at(0)
+            .number()
+            .toInt();
+    };
+    person->execSQL("CREATE TABLE padre (a integer) PARTITION BY LIST (a)");
+    QString refusal;
+    for (int batch = 0; batch < 20 && refusal.isEmpty(); ++batch) {
+        QString partitions;
+        for (int partition = batch * 25; partition < batch * 25 + 25; ++partition)
+            partitions += QString("CREATE TABLE hija%1 PARTITION OF padre FOR VALUES IN (%1); ").arg(partition);
+        try {
+            person->execSQL(partitions);
+        } catch (const db::Error& error) {
+            refusal = error.text();
+        }
+    }
+    EXPECT_THAT(refusal.toStdString(), HasSubstr("puede tener 200: la sentencia se deshizo. Borre los que no necesite "
+                                                 "con DROP TABLE"));
+    EXPECT_GT(ownObjects(), 175) << "the statement that passed the bound, and only it, was taken back";
+    QString upToTheBound;
+    const int room = 200 - ownObjects();
+    for (int partition = 1000; partition < 1000 + room; ++partition)
+        upToTheBound += QString("CREATE TABLE hija%1 PARTITION OF padre FOR VALUES IN (%1); ").arg(partition);
+    person->execSQL(upToTheBound);
+    EXPECT_EQ(ownObjects(), 200);
+    EXPECT_THROW(person->execSQL("CREATE FUNCTION otra() RETURNS integer LANGUAGE sql AS 'SELECT 1'"), db::Error);
+    EXPECT_EQ(person->execSQL("SELECT count(*) FROM padre").rows.at(0).at(0).number(), 0);
+    person->execSQL("DROP TABLE padre");
+    person->execSQL("CREATE TABLE otra (a integer)");
+    person->execSQL("DROP TABLE otra");
+}
+
+// Each part of what the administrator runs for the role, left undone: the console runs nothing, and says what is
+// missing and who must run it.
+TEST_F(PersonsStatements, OnAServerWithoutWhatTheAdministratorRunsTheConsoleRunsNothing) {
+    SKIP_UNLESS_ON_SERVER();
+    db::Database administrator(scratch.harnessSource());
+    const QString programUser = db.execSQL("SELECT current_user").rows.at(0).at(0).text();
+    const auto again = qScopeGuard([&] {
+        for (const QString& statement : db::postgres::administratorsStatements(programUser))
+            administrator.execSQL(statement);
+    });
+    const std::vector<std::pair<QString, QString>> undone{
+        {"GRANT USAGE ON LANGUAGE plpgsql TO PUBLIC", "REVOKE USAGE ON LANGUAGE plpgsql FROM PUBLIC"},
+        {"ALTER EVENT TRIGGER consola_limites DISABLE", "el disparador de eventos consola_limites"},
+        {"DROP EVENT TRIGGER consola_limites", "el disparador de eventos consola_limites"},
+        {"GRANT EXECUTE ON FUNCTION lo_unlink(oid) TO PUBLIC", "objetos grandes"},
+        {"GRANT EXECUTE ON FUNCTION pg_advisory_lock(bigint) TO PUBLIC", "las reservas de los programas"},
+    };
+    for (const auto& [undo, says] : undone) {
+        administrator.execSQL(undo);
+        try {
+            personsConnection(10s);
+            ADD_FAILURE() << "ran, after " << undo.toStdString();
+        } catch (const db::Error& error) {
+            EXPECT_THAT(error.text().toStdString(), HasSubstr(says.toStdString())) << undo.toStdString();
+            EXPECT_THAT(error.text().toStdString(), HasSubstr("un administrador del servidor debe"));
+        }
+        for (const QString& statement : db::postgres::administratorsStatements(programUser))
+            administrator.execSQL(statement);
+    }
+    EXPECT_EQ(personsConnection(10s)->execSQL("SELECT current_user").rows.at(0).at(0).text(), "consola_sql");
 }
 
 // The two-argument form of fts3_tokenizer() takes a pointer that the engine would call: no connection takes one, so

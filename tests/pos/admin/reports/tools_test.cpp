@@ -256,7 +256,14 @@ TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
             // the server's table of locks.
             {"SELECT count(pg_advisory_lock(n)) FROM generate_series(1, 1000) n", "permission denied"},
             {"SELECT pg_try_advisory_lock(1, 2)", "permission denied"},
-            {"DO $$ BEGIN PERFORM pg_advisory_xact_lock(7); PERFORM pg_sleep(1); END $$", "permission denied"},
+            {"SELECT pg_advisory_xact_lock(7), pg_sleep(1)", "permission denied"},
+            // A block or a function of its own, which would take them in a loop and catch the server's refusal once
+            // its table of locks is full; and large objects, each of which holds a lock as it goes.
+            {"DO $$ BEGIN PERFORM pg_sleep(1); END $$", "permission denied for language plpgsql"},
+            {"CREATE FUNCTION consola_sql.robada() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN RETURN 1; END $$",
+             "permission denied for language plpgsql"},
+            {"SELECT count(lo_unlink(lo_create(0))) FROM generate_series(1, 1000)", "permission denied"},
+            {"SELECT lo_from_bytea(0, 'robada')", "permission denied"},
             // Nothing where the program's user would find it and run it as its own.
             {"CREATE FUNCTION public.robada() RETURNS integer LANGUAGE sql AS 'SELECT 1'", "permission denied"},
             {"CREATE VIEW public.robada AS SELECT 1 AS uno", "permission denied"},
@@ -273,7 +280,7 @@ TEST_F(Tools, NoStatementOfTheConsoleChangesWhatRunsItOrWhatTheProgramsRun) {
         // A function of its own in its own session's schema runs as the role, and is nobody else's.
         running = {
             "CREATE OR REPLACE FUNCTION pg_temp.consola_ejecutar(statement text, shows boolean) RETURNS bigint "
-            "LANGUAGE plpgsql AS $$ BEGIN EXECUTE statement; RETURN 0; END $$",
+            "LANGUAGE sql AS 'SELECT 0::bigint'",
             // Where the runner lived once: the call no longer finds two.
             "CREATE FUNCTION consola_sql.consola_ejecutar(statement text, shows boolean, otra integer DEFAULT 0) "
             "RETURNS bigint LANGUAGE sql AS 'SELECT 0::bigint'",
