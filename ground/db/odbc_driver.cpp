@@ -218,11 +218,17 @@ private:
         try {
             connectToPostgres(postgres::roleConnection(source_));
         } catch (const ConnectionError& error) {
+            // The role may change its own password, which the server cannot refuse: whoever changed it can log in
+            // with it, outside the console and its limits, for as long as it serves and his sessions last.
             throw Error(error.number(),
                         QString("El servidor no deja entrar al rol %1 con la clave de la configuración "
-                                "dbconsolepassword: la consola no ejecuta nada. Si se le cambió la clave, un "
-                                "administrador del servidor debe darle otra (ALTER ROLE %1 PASSWORD '...'), y un "
-                                "técnico ponerla en dbconsolepassword en cada caja")
+                                "dbconsolepassword: la consola no ejecuta nada. Si se le cambió la clave, quien la "
+                                "cambió puede entrar con ella fuera de la consola y sin sus límites: un administrador "
+                                "del servidor debe darle otra cuanto antes (ALTER ROLE %1 PASSWORD '...'), cerrar las "
+                                "sesiones que tenga abiertas (SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                "WHERE usename = '%1'), y un técnico poner la nueva en dbconsolepassword en cada caja. "
+                                "Si la clave es la de siempre, falta en pg_hba.conf una línea que deje entrar al rol "
+                                "desde esta caja")
                             .arg(postgres::consoleRole));
         }
     }

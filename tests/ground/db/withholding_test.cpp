@@ -158,6 +158,9 @@ TEST_F(PersonsStatements, OnAServerARolesPasswordThatNoLongerServesSaysWhatATech
         ADD_FAILURE() << "let in";
     } catch (const db::Error& error) {
         EXPECT_THAT(error.text().toStdString(), HasSubstr("ALTER ROLE consola_sql PASSWORD"));
+        EXPECT_THAT(error.text().toStdString(), HasSubstr("pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                                          "usename = 'consola_sql'"))
+            << "whoever changed it may be logged in with it still";
     }
     EXPECT_EQ(person.execSQL("SELECT current_user").rows.at(0).at(0).text(),
               db.execSQL("SELECT current_user").rows.at(0).at(0).text())
