@@ -29,6 +29,18 @@ protected:
     }
 
     QString nameOf(const QString& code) { return db.from(ARTICLE).key(code).value(ARTICLE.Name); }
+
+    /// Runs the statement on a thread of its own, and gives what its refusal said; empty where it ran.
+    static std::future<QString> refusalOf(db::Database& connection, const QString& statement) {
+        return std::async(std::launch::async, [&connection, statement] {
+            try {
+                connection.execSQL(statement);
+            } catch (const db::Error& error) {
+                return error.text();
+            }
+            return QString();
+        });
+    }
 };
 
 // A statement that never ends, and holds what it wrote meanwhile, is ended at its limit on the engine's side too:
@@ -44,14 +56,7 @@ TEST_F(PersonsStatements, OneThatNeverEndsIsEndedAtItsLimitAndLetsGoOfWhatItHeld
             : "UPDATE article SET name = 'ROBADO' || left(set_config('statement_timeout', '0', true), 0) RETURNING "
               "pg_sleep(3600)";
     const auto started = std::chrono::steady_clock::now();
-    std::future<QString> refusal = std::async(std::launch::async, [&] {
-        try {
-            person->execSQL(endless);
-        } catch (const db::Error& error) {
-            return error.text();
-        }
-        return QString();
-    });
+    std::future<QString> refusal = refusalOf(*person, endless);
     std::this_thread::sleep_for(300ms); // for the statement to take what it holds
     bool written = false;
     while (!written && std::chrono::steady_clock::now() < started + 20s) {
@@ -202,14 +207,7 @@ TEST_F(PersonsStatements, OnAServerAStatementThatWouldHoldTooManyLocksIsTakenBac
     const QString heldByTheRole = "SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
                                   "WHERE a.usename = 'consola_sql' AND a.datname = current_database()";
     for (const QString& statement : hoarding) {
-        std::future<QString> refusal = std::async(std::launch::async, [&] {
-            try {
-                person->execSQL(statement);
-            } catch (const db::Error& error) {
-                return error.text();
-            }
-            return QString();
-        });
+        std::future<QString> refusal = refusalOf(*person, statement);
         std::this_thread::sleep_for(1500ms); // for the statement to take what it would take
         EXPECT_LE(db.execSQL(heldByTheRole).rows.at(0).at(0).number(), 1000) << statement.left(60).toStdString();
         EXPECT_EQ(db.from(ARTICLE).key("A").update({{ARTICLE.Name, "DOS"}}), 1);
