@@ -2,6 +2,7 @@ find_package(Qt6 6.4 REQUIRED QUIET COMPONENTS Core Gui Widgets PrintSupport Ser
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(PkgConfig REQUIRED)
+find_package(Cups REQUIRED)
 
 # Each becomes the target PkgConfig::<name>.
 foreach(name sqlite3 odbc libcrypto libssl libxml-2.0 libqrencode xlsxwriter shapelib libcurl freexl libzip)

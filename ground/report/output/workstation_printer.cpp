@@ -1,6 +1,7 @@
 #include "ground/report/output/workstation_printer.hpp"
 
 #include "ground/report/output/drawing.hpp"
+#include "ground/report/output/print_queue.hpp"
 #include "ground/system/files.hpp"
 #include "ground/system/new_file.hpp"
 
@@ -29,13 +30,15 @@ std::optional<QString> printOnPaper(const Document& document, const QString& pri
         printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull())
         return printerName.isEmpty() ? "no hay una impresora predeterminada" : "no existe la impresora " + printerName;
-    if (handing) {
-        if (std::optional<QString> refused = handing({}))
-            return refused;
-    }
-
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(document.title);
+    // A job that is watched takes a name that no other has, by which the queue tells of it after a stop.
+    if (handing) {
+        const QueuedJob job = QueuedJob::named(info.printerName(), document.title);
+        if (std::optional<QString> refused = handing(job.text()))
+            return refused;
+        printer.setDocName(job.name);
+    }
     printer.setFullPage(true);
     if (!draw(document, printer) || printer.printerState() == QPrinter::Error)
         return "la impresora " + info.printerName() + " no responde";
@@ -131,6 +134,8 @@ void WorkstationPrinter::printLater(const Document& document, const Failed& fail
 }
 
 Printer::Outcome WorkstationPrinter::outcomeOf(const QString& job) const {
+    if (const std::optional<QueuedJob> queued = QueuedJob::read(job))
+        return outcomeInQueue(*queued);
     const QString folder = settings_.verbatim("pdffolder");
     const QString name = job.section(jobSeparator, 0, 0);
     // A folder that is not there now, unmounted or moved, cannot tell what came out into it.

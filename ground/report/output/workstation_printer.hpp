@@ -16,8 +16,9 @@ namespace report {
 /// Prints on the system's printer or, when the setting `pdffolder` names a folder, into a new PDF file there. A file
 /// shows there only once it is whole, and on start the printer clears what printers killed while writing left. A
 /// document's file is its job: what `Watch::handing` hears is the name that it is about to take and a digest of what it
-/// holds, and `outcomeOf` looks in the folder for a file of that name that holds it. The system's printer keeps no job
-/// that the program could find again.
+/// holds, and `outcomeOf` looks in the folder for a file of that name that holds it. On the system's printer a document
+/// is a job of its queue, under a name that no other job has: what `Watch::handing` hears is the queue, the moment and
+/// that name, and `outcomeOf` asks the queue what became of it (`outcomeInQueue`).
 ///
 /// Drawing a document and writing it out take a few milliseconds of fonts and compression, which a cashier would
 /// otherwise wait for between two customers. So one thread of its own prints every document, in the order in which

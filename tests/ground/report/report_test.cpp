@@ -1,11 +1,13 @@
 #include "ground/report/composer.hpp"
 #include "ground/report/output/drawing.hpp"
 #include "ground/report/output/output_file.hpp"
+#include "ground/report/output/print_queue.hpp"
 #include "ground/report/output/workstation_printer.hpp"
 #include "tests/ground/report/file_faults.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/database_test.hpp"
 #include "tests/support/judge.hpp"
+#include "tests/support/print_queue.hpp"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -253,7 +255,84 @@ TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
     settings.setLocals("pdffolder", scratch.path("gone"));
     EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown) << "a folder that is not there";
     settings.setLocals("pdffolder", "");
-    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown) << "the system's printer keeps no job";
+    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown) << "a file, and no folder to look in";
+}
+
+/// What a document that the printer heard of, on the system's printer, is noted as.
+class OnTheSystemsPrinter : public Printing {
+protected:
+    /// The job that the document is noted as, once the printer has done with it; `refusal` holds it back.
+    QString handsOver(const std::optional<QString>& refusal = std::nullopt) {
+        QString job;
+        workstation.printLater(slip(), [](const QString&) {}, {.handing = [&job, refusal](const QString& named) {
+                                   job = named;
+                                   return refusal;
+                               }});
+        workstation.waitUntilPrinted();
+        return job;
+    }
+
+    static constexpr auto printed = Printer::Outcome::Printed;
+    static constexpr auto notPrinted = Printer::Outcome::NotPrinted;
+    static constexpr auto unknown = Printer::Outcome::Unknown;
+};
+
+// The queue keeps every job: one that came out was printed, and one that was noted and never handed over, as by a till
+// stopped between the two, was not.
+TEST_F(OnTheSystemsPrinter, TheQueueTellsWhatCameOutAndWhatWasNeverHandedOver) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    const QString cameOut = handsOver();
+    queue.waitUntilFinished();
+    ASSERT_EQ(queue.jobs().size(), 1U);
+    EXPECT_TRUE(queue.jobs()[0].name.startsWith("../Retiro 12 ")) << "its title, and a token";
+    ASSERT_TRUE(queue.jobs()[0].finished);
+    EXPECT_TRUE(cameOut.endsWith(queue.jobs()[0].name)) << cameOut.toStdString();
+    EXPECT_EQ(workstation.outcomeOf(cameOut), printed);
+
+    const QString neverHanded = handsOver("no se puede anotar");
+    EXPECT_EQ(queue.jobs().size(), 1U) << "held back";
+    EXPECT_NE(neverHanded, cameOut) << "each job has a name of its own";
+    EXPECT_EQ(workstation.outcomeOf(neverHanded), notPrinted);
+}
+
+// A job that waits its turn comes out: it counts as printed, and once cancelled, as never printed.
+TEST_F(OnTheSystemsPrinter, AJobThatWaitsWillComeOutUnlessItIsCancelled) {
+    const PrivatePrintQueue queue(scratch.path("queue"), {.printerStopped = true});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    const QString waiting = handsOver();
+    ASSERT_EQ(queue.jobs().size(), 1U);
+    ASSERT_FALSE(queue.jobs()[0].finished);
+    EXPECT_EQ(workstation.outcomeOf(waiting), printed);
+    queue.cancel(queue.jobs()[0].number);
+    ASSERT_TRUE(queue.jobs()[0].cancelled);
+    EXPECT_EQ(workstation.outcomeOf(waiting), notPrinted);
+}
+
+// A queue that let jobs go since the note cannot tell one that never came; one that still holds a job finished before
+// the note can. Without a queue to ask, nothing is known.
+TEST_F(OnTheSystemsPrinter, AJobMissingFromAQueueThatForgetsIsUnknown) {
+    QString neverHanded;
+    {
+        const PrivatePrintQueue queue(scratch.path("queue"), {.keptJobs = 2});
+        if (queue.unavailable())
+            GTEST_SKIP() << queue.unavailable()->toStdString();
+        neverHanded = handsOver("no se puede anotar");
+        for (int n = 0; n < 3; ++n)
+            handsOver();
+        queue.waitUntilFinished();
+        ASSERT_EQ(queue.jobs().size(), 2U) << "the first went";
+        EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown);
+
+        QueuedJob later = *QueuedJob::read(neverHanded);
+        later.noted = later.noted.addSecs(60); // once the jobs that it keeps had finished
+        EXPECT_EQ(workstation.outcomeOf(later.text()), notPrinted);
+        EXPECT_EQ(workstation.outcomeOf(QueuedJob::read(handsOver())->text()), printed);
+    }
+    lookForThePrintQueueAgain(PrivatePrintQueue::nowhere(scratch.path("queue")));
+    EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown) << "no server";
 }
 
 TEST_F(Printing, ADocumentPrintedLaterKeepsItsTurnAndItsFailureIsToldOnTheCallersThread) {
