@@ -1,4 +1,4 @@
-#include "tests/pos/main/tillor_fixture.hpp"
+#include "tests/pos/main/stop_fixture.hpp"
 
 using namespace tillor_tests;
 
@@ -272,53 +272,6 @@ TEST_F(Tillor, AVoucherThatThePrinterFailedOnIsToldAsSuchAtTheNextStart) {
                                .doesNotRead("El programa se cerró"),
                            vouchers.path());
 }
-
-/// A ticket of 122 in today's session of the supervisor, whose confirmation this till remembers as unanswered.
-class UnansweredAtTheLastStart : public Tillor {
-protected:
-    UnansweredAtTheLastStart() { shop.product(100, "YERBA 1KG").price("100.00").vat(22); }
-
-    /// The ticket, pending with its payment, and its one fiscal document.
-    void sellsPending() {
-        ticket = StoredSale(counter.till, shop.session(staff::supervisor, today).key())
-                     .sells(100, 1, 100)
-                     .paid(paper::cash, 122)
-                     .pending();
-        documents = fiscalDocumentsOf(context, ticket);
-        ASSERT_EQ(documents.size(), 1U);
-    }
-
-    void remembersItConfirmedAt(const QDateTime& stamp) {
-        std::vector<pos::VoucherToPrint> vouchers;
-        for (const DocumentKey& document : documents)
-            vouchers.push_back({document, {}});
-        ASSERT_TRUE(pos::rememberConfirmation(pos::confirmationsFile(context), {ticket, stamp, vouchers}));
-    }
-
-    [[nodiscard]] bool remembersAny() const {
-        return !pos::recallConfirmations(pos::confirmationsFile(context)).empty();
-    }
-
-    /// The cashier logs in and reads what became of the sale.
-    ScriptedOperator&
-    logsInAndIsTold(const QString& heading = "El programa terminó sin saber si una venta quedó confirmada") {
-        starts(counter);
-        return identifies(counter, "CAJERA")
-            .press(F5)
-            .sees(heading)
-            .reads(QString("La venta %1 %2").arg(ticket.type).arg(ticket.number));
-    }
-
-    /// Past what the login told, on to the next customer, and out of the program.
-    void goesOnAndLeaves() {
-        if (user.isAt("Creación de sesión de caja"))
-            user.sees("Creación de sesión de caja").press(Esc);
-        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
-    }
-
-    DocumentKey ticket;
-    std::vector<DocumentKey> documents;
-};
 
 // The confirmation that the till could not find out about was kept: the cashier who logs in is told so, its voucher
 // is printed, and the till forgets it.
@@ -666,46 +619,6 @@ TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPr
     }
 }
 
-/// The printer of the workstation, which stops where the test says, until the test kills the till: as it is about to
-/// name the voucher's file, once the till has noted it as handed over, or once the file is named, before the till has
-/// forgotten the voucher.
-class PrinterStoppedAt final : public report::Printer {
-public:
-    enum class Moment { Naming, Printed };
-
-    PrinterStoppedAt(const Channel& test, const Settings& settings, const Clock& clock, Moment moment)
-        : test_(test), printer_(settings, clock), moment_(moment) {}
-    std::optional<QString> print(const report::Document& document, const QString& printerName) override {
-        return printer_.print(document, printerName);
-    }
-    void printLater(const report::Document& document, const Failed& failed, const Watch& watch) override {
-        printer_.printLater(document, failed,
-                            {.handing =
-                                 [this, watch](const QString& job) {
-                                     std::optional<QString> refused = watch.handing(job);
-                                     stopsAt(Moment::Naming);
-                                     return refused;
-                                 },
-                             .printed =
-                                 [this, watch] {
-                                     stopsAt(Moment::Printed);
-                                     watch.printed();
-                                 }});
-    }
-
-private:
-    void stopsAt(Moment moment) const {
-        if (moment != moment_)
-            return;
-        test_.send("stopped");
-        test_.receive(); // until the test kills it
-    }
-
-    const Channel& test_;
-    report::WorkstationPrinter printer_;
-    Moment moment_;
-};
-
 // The till is killed as its printer writes the voucher into the print folder: just before the file takes its name,
 // once the till has noted the voucher as handed over, and just after, before the till has forgotten it. The next
 // login looks in the folder for the file that the note names: it prints the original when the file never came out,
@@ -729,33 +642,12 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
          ThenItsCopy::FailsAtThePrinter},
     };
     const QString session = shop.session(staff::supervisor, today).key();
-    const auto killedAtThePrinter = [&](PrinterStoppedAt::Moment moment, const std::function<void(pos::Till&)>& does) {
-        ChildProcess till([&](const Channel& channel) {
-            db::Database own(scratch.source());
-            RecordingOperator nobody(own);
-            PrinterStoppedAt stopped(channel, settings, clock, moment);
-            pos::Till mine(Context{own, clock, settings, nobody, stopped, random, "CAJA1"});
-            mine.branch = seed::mainBranch;
-            mine.user = staff::supervisor;
-            mine.mode = TillMode::Cashier;
-            mine.session = session;
-            does(mine);
-            channel.receive();
-        });
-        EXPECT_EQ(till.receive(), "stopped");
-        till.kill();
-    };
-    const auto logsIn = [&](const QString& folder) -> ScriptedOperator& {
-        db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
-        startsOnTheServer("pdffolder=" + folder + '\n');
-        return identifies(counter, "CAJERA").press(F5);
-    };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.killed);
         sellsPending();
         const QTemporaryDir vouchers;
         settings.setLocals("pdffolder", vouchers.path());
-        killedAtThePrinter(test.moment, [&](pos::Till& mine) {
+        killedAtThePrinter(session, test.moment, [&](pos::Till& mine) {
             pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
                                [&](const std::function<void()>& meanwhile) {
                                    meanwhile();
@@ -765,10 +657,10 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
         ASSERT_EQ(voucherTexts(vouchers.path()).size(), test.cameOut ? 1 : 0);
         QString heading = "El programa se cerró sin terminar una venta.";
         if (test.then == ThenItsCopy::IsKilledAsItIsHandedOver) {
-            killedAtThePrinter(PrinterStoppedAt::Moment::Naming, pos::tellRememberedConfirmations);
+            killedAtThePrinter(session, PrinterStoppedAt::Moment::Naming, pos::tellRememberedConfirmations);
         } else if (test.then == ThenItsCopy::FailsAtThePrinter) {
             settings.setLocals("pdffolder", "");
-            ScriptedOperator& told = logsIn("/dev/null/impresos").sees(heading).press(Enter);
+            ScriptedOperator& told = logsInPrintingInto("/dev/null/impresos").sees(heading).press(Enter);
             waitsForABox();
             told.sees("No se pudo imprimir el comprobante " + pos::documentName(documents[0])).press(Enter);
             goesOnAndLeaves();
@@ -777,7 +669,7 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
         settings.setLocals("pdffolder", "");
         ASSERT_EQ(voucherTexts(vouchers.path()).size(), test.cameOut ? 1 : 0) << "no copy came out";
 
-        logsIn(vouchers.path())
+        logsInPrintingInto(vouchers.path())
             .sees(heading)
             .reads(pos::documentName(ticket) +
                    " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "tests/pos/main/tillor_fixture.hpp"
+
+/// What the tests of a till stopped in the middle of a sale share: a sale that it was confirming, and a printer that
+/// stops where the test says.
+namespace tillor_tests {
+
+/// The printer of the workstation, which stops where the test says, until the test kills the till: as it is about to
+/// name the voucher's file, once the till has noted it as handed over, or once the file is named, before the till has
+/// forgotten the voucher.
+class PrinterStoppedAt final : public report::Printer {
+public:
+    enum class Moment { Naming, Printed };
+
+    PrinterStoppedAt(const Channel& test, const Settings& settings, const Clock& clock, Moment moment)
+        : test_(test), printer_(settings, clock), moment_(moment) {}
+    std::optional<QString> print(const report::Document& document, const QString& printerName) override {
+        return printer_.print(document, printerName);
+    }
+    void printLater(const report::Document& document, const Failed& failed, const Watch& watch) override {
+        printer_.printLater(document, failed,
+                            {.handing =
+                                 [this, watch](const QString& job) {
+                                     std::optional<QString> refused = watch.handing(job);
+                                     stopsAt(Moment::Naming);
+                                     return refused;
+                                 },
+                             .printed =
+                                 [this, watch] {
+                                     stopsAt(Moment::Printed);
+                                     watch.printed();
+                                 }});
+    }
+
+private:
+    void stopsAt(Moment moment) const {
+        if (moment != moment_)
+            return;
+        test_.send("stopped");
+        test_.receive(); // until the test kills it
+    }
+
+    const Channel& test_;
+    report::WorkstationPrinter printer_;
+    Moment moment_;
+};
+
+/// A ticket of 122 in today's session of the supervisor, whose confirmation this till remembers as unanswered.
+class UnansweredAtTheLastStart : public Tillor {
+protected:
+    UnansweredAtTheLastStart() { shop.product(100, "YERBA 1KG").price("100.00").vat(22); }
+
+    /// The ticket, pending with its payment, and its one fiscal document.
+    void sellsPending() {
+        ticket = StoredSale(counter.till, shop.session(staff::supervisor, today).key())
+                     .sells(100, 1, 100)
+                     .paid(paper::cash, 122)
+                     .pending();
+        documents = fiscalDocumentsOf(context, ticket);
+        ASSERT_EQ(documents.size(), 1U);
+    }
+
+    void remembersItConfirmedAt(const QDateTime& stamp) {
+        std::vector<pos::VoucherToPrint> vouchers;
+        for (const DocumentKey& document : documents)
+            vouchers.push_back({document, {}});
+        ASSERT_TRUE(pos::rememberConfirmation(pos::confirmationsFile(context), {ticket, stamp, vouchers}));
+    }
+
+    [[nodiscard]] bool remembersAny() const {
+        return !pos::recallConfirmations(pos::confirmationsFile(context)).empty();
+    }
+
+    /// The cashier logs in and reads what became of the sale.
+    ScriptedOperator&
+    logsInAndIsTold(const QString& heading = "El programa terminó sin saber si una venta quedó confirmada") {
+        starts(counter);
+        return identifies(counter, "CAJERA")
+            .press(F5)
+            .sees(heading)
+            .reads(QString("La venta %1 %2").arg(ticket.type).arg(ticket.number));
+    }
+
+    /// The till at CAJA1, in a process of its own on the printer of the workstation, does `does` until that printer
+    /// stops at the moment; then it is killed.
+    void killedAtThePrinter(const QString& session, PrinterStoppedAt::Moment moment,
+                            const std::function<void(pos::Till&)>& does) {
+        ChildProcess till([&](const Channel& channel) {
+            db::Database own(scratch.source());
+            RecordingOperator nobody(own);
+            PrinterStoppedAt stopped(channel, settings, clock, moment);
+            pos::Till mine(Context{own, clock, settings, nobody, stopped, random, "CAJA1"});
+            mine.branch = seed::mainBranch;
+            mine.user = staff::supervisor;
+            mine.mode = TillMode::Cashier;
+            mine.session = session;
+            does(mine);
+            channel.receive();
+        });
+        EXPECT_EQ(till.receive(), "stopped");
+        till.kill();
+    }
+
+    /// The cashier logs in again at CAJA1, which prints into the folder.
+    ScriptedOperator& logsInPrintingInto(const QString& folder) {
+        db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+        startsOnTheServer("pdffolder=" + folder + '\n');
+        return identifies(counter, "CAJERA").press(F5);
+    }
+
+    /// Past what the login told, on to the next customer, and out of the program.
+    void goesOnAndLeaves() {
+        if (user.isAt("Creación de sesión de caja"))
+            user.sees("Creación de sesión de caja").press(Esc);
+        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+    }
+
+    DocumentKey ticket;
+    std::vector<DocumentKey> documents;
+};
+
+} // namespace tillor_tests
