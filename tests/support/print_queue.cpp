@@ -112,6 +112,10 @@ void PrivatePrintQueue::cancel(int number) const {
     cupsCancelJob2(CUPS_HTTP_DEFAULT, printerName, number, 0);
 }
 
+void PrivatePrintQueue::takesANamelessJob() const {
+    cupsCreateJob(CUPS_HTTP_DEFAULT, printerName, nullptr, 0, nullptr);
+}
+
 void PrivatePrintQueue::waitUntilFinished() const {
     const QDeadlineTimer patience(10'000);
     while (!patience.hasExpired() && !std::ranges::all_of(jobs(), &Job::finished))

@@ -36,6 +36,8 @@ public:
     /// Every job of the printer, the finished ones too, in their order.
     [[nodiscard]] std::vector<Job> jobs() const;
     void cancel(int number) const;
+    /// Hands the printer a job with no name, as the queue lists a job whose name it keeps from this user.
+    void takesANamelessJob() const;
     /// Returns once every job of the printer has finished, or after ten seconds.
     void waitUntilFinished() const;
     /// A server that nobody runs, for a program that must find none.

@@ -51,9 +51,18 @@ bool keepsEverythingSince(std::span<const cups_job_t> jobs, const QDateTime& mom
     return numbers.front() == 1 && numbers.back() == static_cast<int>(numbers.size());
 }
 
+/// A job whose name the queue does not say: it keeps a job's name from anyone but its owner unless told otherwise, and
+/// says "untitled" in its place, as of one handed over with none.
+bool nameIsHidden(const cups_job_t& job) {
+    const QString title = QString::fromUtf8(job.title);
+    return title.isEmpty() || title.compare("untitled", Qt::CaseInsensitive) == 0;
+}
+
 Printer::Outcome outcomeAmong(std::span<const cups_job_t> jobs, const QueuedJob& wanted) {
     std::optional<Printer::Outcome> found;
+    bool namesHidden = false;
     for (const cups_job_t& job : jobs) {
+        namesHidden = namesHidden || nameIsHidden(job);
         if (QString::fromUtf8(job.title) != wanted.name || QString::fromUtf8(job.dest) != wanted.queue)
             continue;
         // Waiting, held or printing, it comes out in its turn.
@@ -63,6 +72,10 @@ Printer::Outcome outcomeAmong(std::span<const cups_job_t> jobs, const QueuedJob&
     }
     if (found)
         return *found;
+    // Among jobs whose names it does not say, the job may be one of them: as the program of another user of the
+    // system, or of another run, may have handed it over.
+    if (namesHidden)
+        return Printer::Outcome::Unknown;
     return keepsEverythingSince(jobs, wanted.noted) ? Printer::Outcome::NotPrinted : Printer::Outcome::Unknown;
 }
 

@@ -27,7 +27,8 @@ struct QueuedJob {
 
 /// What the system's print queue says of the job: printed once it came out, or while it waits its turn and will;
 /// not printed when it was cancelled or aborted, or when it is not there and the queue still keeps every job handed
-/// over since it was noted. Unknown when no queue answers, or when the queue may have let the job go from its history.
+/// over since it was noted. Unknown when no queue answers, when the queue may have let the job go from its history, or
+/// when it keeps the names of some of its jobs from this user, as it does those of other users.
 [[nodiscard]] Printer::Outcome outcomeInQueue(const QueuedJob& job);
 
 } // namespace report

@@ -295,6 +295,11 @@ TEST_F(OnTheSystemsPrinter, TheQueueTellsWhatCameOutAndWhatWasNeverHandedOver) {
     EXPECT_EQ(queue.jobs().size(), 1U) << "held back";
     EXPECT_NE(neverHanded, cameOut) << "each job has a name of its own";
     EXPECT_EQ(workstation.outcomeOf(neverHanded), notPrinted);
+
+    queue.takesANamelessJob();
+    ASSERT_EQ(queue.jobs().size(), 2U);
+    EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown) << "it may be the job whose name the queue does not say";
+    EXPECT_EQ(workstation.outcomeOf(cameOut), printed);
 }
 
 // A job that waits its turn comes out: it counts as printed, and once cancelled, as never printed.
