@@ -43,6 +43,20 @@ constexpr qint64 mostOwnTableBytes = 256LL << 20;
 /// rows of a select, which the cursor keeps on the server until they are read.
 constexpr auto temporaryFilesLimit = "1GB";
 
+/// The text as a literal of the server's between single quotes.
+QString quoted(const QString& text) {
+    return "'" + QString(text).replace('\'', "''") + "'";
+}
+
+/// The plpgsql that takes back what a statement of the role did once `counted` passes `bound`, and says `message`, in
+/// which `%s` stands for `shown` (by default what was counted): one rule for each of the role's bounds.
+QString takenBackPast(const QString& counted, qint64 bound, const QString& message, const QString& shown = {}) {
+    return QString("IF %1 > %2 THEN\n"
+                   "    RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded', MESSAGE = format(%3, %4);\n"
+                   "END IF;")
+        .arg(counted, QString::number(bound), quoted(message), shown.isEmpty() ? counted : shown);
+}
+
 /// The text as a literal of the server's that nothing in it can end.
 QString dollarQuoted(const QString& text) {
     QString tag;
@@ -232,11 +246,7 @@ BEGIN
     -- What the role's tables take, its temporary ones included, once the statement has made or filled them.
     SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0) INTO own FROM pg_class c
     WHERE c.relowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) AND c.relkind IN ('r', 'm');
-    IF own > %3 THEN
-        RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded',
-            MESSAGE = format('Las tablas de la consola ocuparían %s MB, y pueden ocupar %4 MB: la sentencia se deshizo. '
-                             'Borre las que no necesite con DROP TABLE', own >> 20);
-    END IF;
+    %3
     IF NOT shows THEN
         RETURN changed;
     END IF;
@@ -255,9 +265,12 @@ BEGIN
     MOVE ABSOLUTE 0 IN result;
     RETURN 0;
 END $$)")
-            .arg(role, runnerSchema)
-            .arg(mostOwnTableBytes)
-            .arg(mostOwnTableBytes >> 20));
+            .arg(role, runnerSchema,
+                 takenBackPast("own", mostOwnTableBytes,
+                               QString("Las tablas de la consola ocuparían %s MB, y pueden ocupar %1 MB: la sentencia "
+                                       "se deshizo. Borre las que no necesite con DROP TABLE")
+                                   .arg(mostOwnTableBytes >> 20),
+                               "own >> 20")));
     run(QString("REVOKE ALL ON FUNCTION %2.consola_ejecutar(text, boolean) FROM PUBLIC; "
                 "GRANT EXECUTE ON FUNCTION %2.consola_ejecutar(text, boolean) TO %1")
             .arg(role, runnerSchema));
@@ -285,27 +298,25 @@ BEGIN
             SELECT d.objid FROM pg_shdepend d
             WHERE d.refobjid = session_user::regrole AND d.deptype = 'o' AND d.classid <> 'pg_class'::regclass
               AND d.dbid = (SELECT oid FROM pg_database WHERE datname = current_database())) o;
-        IF own > %3 THEN
-            RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded',
-                MESSAGE = format('La consola tendría %s tablas, índices, funciones y demás objetos propios, y puede '
-                                 'tener %3: la sentencia se deshizo. Borre los que no necesite con DROP TABLE o '
-                                 'DROP FUNCTION', own);
-        END IF;
+        %3
     END IF;
     SELECT count(*) INTO held FROM pg_locks WHERE pid = pg_backend_pid();
-    IF held > %4 THEN
-        RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded',
-            MESSAGE = format('La sentencia retendría %s bloqueos del servidor a la vez, y una de la consola puede '
-                             'retener %4, para que no les falten a las cajas: se deshizo. Cree o borre menos objetos '
-                             'en cada sentencia', held);
-    END IF;
+    %4
 END $$;
 DROP EVENT TRIGGER IF EXISTS %2;
 CREATE EVENT TRIGGER %2 ON ddl_command_end EXECUTE FUNCTION %2.acotar();
 ALTER EVENT TRIGGER %2 ENABLE ALWAYS)")
-        .arg(role, boundsSchema)
-        .arg(mostOwnObjects)
-        .arg(mostLocksHeld);
+        .arg(role, boundsSchema,
+             takenBackPast("own", mostOwnObjects,
+                           QString("La consola tendría %s tablas, índices, funciones y demás objetos propios, y puede "
+                                   "tener %1: la sentencia se deshizo. Borre los que no necesite con DROP TABLE o "
+                                   "DROP FUNCTION")
+                               .arg(mostOwnObjects)),
+             takenBackPast("held", mostLocksHeld,
+                           QString("La sentencia retendría %s bloqueos del servidor a la vez, y una de la consola "
+                                   "puede retener %1, para que no les falten a las cajas: se deshizo. Cree o borre "
+                                   "menos objetos en cada sentencia")
+                               .arg(mostLocksHeld)));
 }
 
 } // namespace

@@ -226,6 +226,8 @@ TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
     workstation.waitUntilPrinted();
     ASSERT_TRUE(job.startsWith("20260316-100000--Retiro-12.pdf@")) << job.toStdString();
     EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Printed);
+    EXPECT_EQ(workstation.outcomeOf(job.section('@', 0, 0) + "@65024:5631489"), report::Printer::Outcome::Unknown)
+        << "a note that names the file by its place on the disk, which another file may have taken";
 
     // Where names of one title are taken already, only the one that the file takes is heard.
     ASSERT_EQ(workstation.print(slip()), std::nullopt);
