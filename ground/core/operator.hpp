@@ -46,6 +46,10 @@ public:
     /// Shows a box that reaches the program from elsewhere, such as a printer's failure that its thread tells: once the
     /// person is waited for, over what they see by then, never inside the work under way. Where nothing waits, at once.
     virtual void showWhenIdle(const Message& message) { show(message); }
+    /// For a program that waits for something outside it and takes no key meanwhile: paints what the person sees, and
+    /// lets what they type join the queue, until `wakeAt` by the context's `Clock::elapsed` or until something comes.
+    /// Where nothing is painted, at once.
+    virtual void standBy(std::chrono::milliseconds /*wakeAt*/) {}
 
     void tell(const QString& text, const QString& title = {}) { show({text, title}); }
     void warn(const QString& text, const QString& title = {}) { show({text, title, Message::Tone::Warning}); }

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace report {
 
@@ -21,12 +23,22 @@ public:
         /// cannot be found again): what must be noted before it may come out. What it gives holds the document back,
         /// as the failure that `Failed` hears.
         std::function<std::optional<QString>(const QString& job)> handing;
-        /// Once it is printed.
+        /// Once it is printed, or handed to a queue that prints it in its turn.
         std::function<void()> printed;
+        /// On the caller's thread, as `Failed` is, when the queue that took the document is stopped, so that it waits
+        /// there until the printer is started again: what the operator must be told.
+        std::function<void(const QString& notice)> waiting;
     };
 
     /// What became of a document handed over under a job's name, as far as the printer can still tell.
     enum class Outcome { Printed, NotPrinted, Unknown };
+
+    /// What the printer tells, asked once, of documents handed over earlier and of itself.
+    struct Account {
+        std::vector<Outcome> outcomes; ///< of each job asked about, in its place
+        /// What the operator must be told while the usual printer is stopped, so that whatever is handed to it waits.
+        std::optional<QString> stopped;
+    };
 
     virtual ~Printer() = default;
 
@@ -49,6 +61,15 @@ public:
     }
     /// Whether the document that `Watch::handing` heard of under that name came out, by now or in an earlier run.
     [[nodiscard]] virtual Outcome outcomeOf(const QString& /*job*/) const { return Outcome::Unknown; }
+    /// Each job's outcome and whether the printer is stopped, in one question: one that goes to a server ends within
+    /// a few seconds, whatever the server does and however many jobs it asks about, but may take them, so a window's
+    /// thread asks it aside.
+    [[nodiscard]] virtual Account account(std::span<const QString> jobs) const {
+        Account account;
+        for (const QString& job : jobs)
+            account.outcomes.push_back(outcomeOf(job));
+        return account;
+    }
     /// The printers that may be asked for by name.
     [[nodiscard]] virtual QStringList names() const { return {}; }
 };

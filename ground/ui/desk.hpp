@@ -116,7 +116,7 @@ public:
     bool escapePressedWithin(Duration patience);
     /// For a program that waits for something else and takes no key meanwhile: paints, and lets what is typed join the
     /// queue, where it stays. A driver is given a turn, with an alarm at `wakeAt` by Clock::elapsed.
-    void standBy(Duration wakeAt);
+    void standBy(Duration wakeAt) override;
 
     // What a driver needs.
     void setDriver(Driver* driver) { driver_ = driver; }

@@ -6,6 +6,7 @@
 #include "pos/till/devices.hpp"
 #include "pos/till/options.hpp"
 #include "pos/till/permission.hpp"
+#include "schema/document_key.hpp"
 #include "schema/users.hpp"
 
 #include <functional>
@@ -18,6 +19,14 @@ class Desk;
 namespace pos {
 
 class CardTerminal;
+
+/// A voucher that the till held back, as it could not note that it handed it to the printer: it prints it once it
+/// can, with the next sale's, or at its next start.
+struct HeldVoucher {
+    DocumentKey ticket;  ///< whose confirmation the till remembers
+    DocumentKey voucher; ///< the fiscal document
+    bool copy = false;   ///< printed again as a copy
+};
 
 /// One running till: the world around it, who is working at it, and what is plugged into it.
 /// Rules need only this. Widgets come with the desk, which a till in a test of rules does not have.
@@ -50,6 +59,8 @@ struct Till : Context {
     /// The supervisor who allowed the sale at its payment to be voided, until its void, which records the deed in the
     /// trail with itself, takes it.
     std::optional<int> voidAllowedBy;
+    /// Oldest first; the printer's failures, which tell of them, come on the till's own thread.
+    std::vector<HeldVoucher> heldVouchers;
 
 private:
     ui::Desk* desk_;

@@ -8,6 +8,8 @@
 
 #include <cups/cups.h>
 
+#include <csignal>
+
 namespace {
 
 constexpr const char* printerName = "caja";
@@ -38,6 +40,7 @@ PrivatePrintQueue::PrivatePrintQueue(const QString& folder, PrintQueueSetUp setU
 
 PrivatePrintQueue::~PrivatePrintQueue() {
     if (server_.state() != QProcess::NotRunning) {
+        answers();
         server_.terminate();
         if (!server_.waitForFinished(10'000))
             server_.kill();
@@ -120,6 +123,14 @@ void PrivatePrintQueue::waitUntilFinished() const {
     const QDeadlineTimer patience(10'000);
     while (!patience.hasExpired() && !std::ranges::all_of(jobs(), &Job::finished))
         QThread::msleep(5);
+}
+
+void PrivatePrintQueue::hangs() const {
+    ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP);
+}
+
+void PrivatePrintQueue::answers() const {
+    ::kill(static_cast<pid_t>(server_.processId()), SIGCONT);
 }
 
 QString PrivatePrintQueue::nowhere(const QString& folder) {

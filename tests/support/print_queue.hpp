@@ -40,6 +40,9 @@ public:
     void takesANamelessJob() const;
     /// Returns once every job of the printer has finished, or after ten seconds.
     void waitUntilFinished() const;
+    /// The server stops where it is, its socket still taking connections, as one that hangs; `answers` lets it go on.
+    void hangs() const;
+    void answers() const;
     /// A server that nobody runs, for a program that must find none.
     [[nodiscard]] static QString nowhere(const QString& folder);
 

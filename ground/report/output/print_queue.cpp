@@ -1,19 +1,25 @@
 #include "ground/report/output/print_queue.hpp"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cups/cups.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <span>
-#include <vector>
 
 namespace report {
 namespace {
 
 constexpr QChar part = '/';
+constexpr QChar witnessPart = '-';
+const QString noWitness = QStringLiteral("-");
+
+/// Long enough for a server that answers, short enough for a login that waits: the connection and every wait for an
+/// answer are bound by it, not by the library's own minute, which a server that hangs takes in full, and more than
+/// once.
+constexpr int patienceMs = 2000;
 
 /// Long enough that no two jobs of the shop's queues share one, short enough to read in the queue's list.
 QString token() {
@@ -27,28 +33,52 @@ QString token() {
     return text;
 }
 
-/// A job that the queue has done with, and may let go of when its history is full or old.
+using Server = std::unique_ptr<http_t, decltype(&httpClose)>;
+
+Server connectToServer() {
+    Server server(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, patienceMs, nullptr),
+                  &httpClose);
+    if (server)
+        httpSetTimeout(server.get(), patienceMs / 1000.0, nullptr, nullptr);
+    return server;
+}
+
+/// Every queue's jobs, finished ones too: the numbers and the history are the server's. Empty when it did not answer.
+class ListedJobs {
+public:
+    explicit ListedJobs(http_t* server) : count_(cupsGetJobs2(server, &jobs_, nullptr, 0, CUPS_WHICHJOBS_ALL)) {}
+    ListedJobs(const ListedJobs&) = delete;
+    ListedJobs& operator=(const ListedJobs&) = delete;
+    ~ListedJobs() { cupsFreeJobs(std::max(count_, 0), jobs_); }
+
+    [[nodiscard]] bool answered() const { return count_ >= 0; }
+    [[nodiscard]] std::span<const cups_job_t> jobs() const {
+        return {jobs_, static_cast<std::size_t>(std::max(count_, 0))};
+    }
+
+private:
+    cups_job_t* jobs_ = nullptr;
+    int count_;
+};
+
+/// A job that the server has done with, and may let go of when its history is full or old.
 bool isFinished(const cups_job_t& job) {
     return job.state >= IPP_JSTATE_CANCELED;
 }
 
-/// Whether the queue kept every job handed over since the moment: it still holds one that had finished by then, and
-/// it lets jobs go in the order in which they finish; or it never let one go, its jobs numbered from the first without
-/// a gap.
-bool keepsEverythingSince(std::span<const cups_job_t> jobs, const QDateTime& moment) {
-    const qint64 noted = moment.toSecsSinceEpoch();
-    // A second stamped as the moment's may have ended after it.
-    if (std::ranges::any_of(jobs, [noted](const cups_job_t& job) {
-            return isFinished(job) && job.completed_time > 0 && job.completed_time < noted;
-        }))
-        return true;
-    if (jobs.empty())
-        return false; // a queue that was never used and one that forgets every job at once look alike
-    std::vector<int> numbers;
-    for (const cups_job_t& job : jobs)
-        numbers.push_back(job.id);
-    std::ranges::sort(numbers);
-    return numbers.front() == 1 && numbers.back() == static_cast<int>(numbers.size());
+QueuedJob::Witness witnessOf(const cups_job_t& job) {
+    return {.number = job.id, .created = static_cast<qint64>(job.creation_time)};
+}
+
+/// The job that the server finished last, which it lets go of after every job that finishes later.
+std::optional<QueuedJob::Witness> newestFinished(std::span<const cups_job_t> jobs) {
+    const cups_job_t* newest = nullptr;
+    for (const cups_job_t& job : jobs) {
+        if (isFinished(job) && (!newest || std::pair(job.completed_time, job.id) >
+                                               std::pair(newest->completed_time, newest->id)))
+            newest = &job;
+    }
+    return newest ? std::optional(witnessOf(*newest)) : std::nullopt;
 }
 
 /// A job whose name the queue does not say: it keeps a job's name from anyone but its owner unless told otherwise, and
@@ -61,8 +91,10 @@ bool nameIsHidden(const cups_job_t& job) {
 Printer::Outcome outcomeAmong(std::span<const cups_job_t> jobs, const QueuedJob& wanted) {
     std::optional<Printer::Outcome> found;
     bool namesHidden = false;
+    bool witnessKept = false;
     for (const cups_job_t& job : jobs) {
         namesHidden = namesHidden || nameIsHidden(job);
+        witnessKept = witnessKept || (wanted.witness && witnessOf(job) == *wanted.witness);
         if (QString::fromUtf8(job.title) != wanted.name || QString::fromUtf8(job.dest) != wanted.queue)
             continue;
         // Waiting, held or printing, it comes out in its turn.
@@ -74,47 +106,80 @@ Printer::Outcome outcomeAmong(std::span<const cups_job_t> jobs, const QueuedJob&
         return *found;
     // Among jobs whose names it does not say, the job may be one of them: as the program of another user of the
     // system, or of another run, may have handed it over.
-    if (namesHidden)
+    if (namesHidden || !witnessKept)
         return Printer::Outcome::Unknown;
-    return keepsEverythingSince(jobs, wanted.noted) ? Printer::Outcome::NotPrinted : Printer::Outcome::Unknown;
+    return Printer::Outcome::NotPrinted;
+}
+
+std::optional<QString> stoppedAt(http_t* server, const QString& queue) {
+    const std::unique_ptr<cups_dest_t, std::function<void(cups_dest_t*)>> destination(
+        cupsGetNamedDest(server, queue.isEmpty() ? nullptr : queue.toUtf8().constData(), nullptr),
+        [](cups_dest_t* each) { cupsFreeDests(1, each); });
+    if (!destination)
+        return std::nullopt;
+    const auto option = [&](const char* name) {
+        return QString::fromUtf8(cupsGetOption(name, destination->num_options, destination->options));
+    };
+    if (option("printer-state").toInt() != IPP_PSTATE_STOPPED)
+        return std::nullopt;
+    const QString said = option("printer-state-message").trimmed();
+    return "la impresora " + QString::fromUtf8(destination->name) + " está detenida" +
+           (said.isEmpty() ? QString() : " (" + said + ')');
 }
 
 } // namespace
 
 QueuedJob QueuedJob::named(const QString& printer, const QString& title) {
-    return {.queue = printer.section(part, 0, 0),
-            .name = (title.simplified() + ' ' + token()).trimmed(),
-            .noted = QDateTime::currentDateTimeUtc()};
+    QueuedJob job{.queue = printer.section(part, 0, 0),
+                  .name = (title.simplified() + ' ' + token()).trimmed(),
+                  .noted = QDateTime::currentDateTimeUtc()};
+    if (const Server server = connectToServer()) {
+        if (const ListedJobs listed(server.get()); listed.answered())
+            job.witness = newestFinished(listed.jobs());
+    }
+    return job;
 }
 
 std::optional<QueuedJob> QueuedJob::read(const QString& text) {
+    // Noted before there were witnesses, a job had none: "queue/moment/name".
+    static const QRegularExpression witness(R"(^(-|(\d+)-(\d+))$)");
+    const QRegularExpressionMatch match = witness.match(text.section(part, 2, 2));
     QueuedJob job{.queue = text.section(part, 0, 0),
-                  .name = text.section(part, 2),
+                  .name = text.section(part, match.hasMatch() ? 3 : 2),
                   .noted = QDateTime::fromString(text.section(part, 1, 1), Qt::ISODate)};
+    if (match.hasMatch() && match.hasCaptured(2))
+        job.witness = Witness{.number = match.captured(2).toInt(), .created = match.captured(3).toLongLong()};
     if (job.queue.isEmpty() || job.name.isEmpty() || !job.noted.isValid())
         return std::nullopt;
     return job;
 }
 
 QString QueuedJob::text() const {
-    return queue + part + noted.toUTC().toString(Qt::ISODate) + part + name;
+    const QString witnessed =
+        witness ? QString::number(witness->number) + witnessPart + QString::number(witness->created) : noWitness;
+    return queue + part + noted.toUTC().toString(Qt::ISODate) + part + witnessed + part + name;
 }
 
-Printer::Outcome outcomeInQueue(const QueuedJob& job) {
-    // Not the library's own half a minute: a login that asks waits for the answer.
-    constexpr int patience = 5000;
-    const std::unique_ptr<http_t, decltype(&httpClose)> server(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, patience, nullptr), &httpClose);
+Printer::Account accountOfServer(std::span<const QueuedJob> jobs, const std::optional<QString>& queue) {
+    Printer::Account account{.outcomes = std::vector(jobs.size(), Printer::Outcome::Unknown)};
+    const Server server = connectToServer();
     if (!server)
-        return Printer::Outcome::Unknown;
-    cups_job_t* jobs = nullptr;
-    // Every queue's, finished ones too: the numbers and the history are the server's.
-    const int count = cupsGetJobs2(server.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    if (count < 0)
-        return Printer::Outcome::Unknown;
-    const std::unique_ptr<cups_job_t, std::function<void(cups_job_t*)>> held(
-        jobs, [count](cups_job_t* each) { cupsFreeJobs(count, each); });
-    return outcomeAmong(std::span(jobs, static_cast<std::size_t>(count)), job);
+        return account;
+    // A server that did not answer one question in time is asked no other.
+    if (!jobs.empty()) {
+        const ListedJobs listed(server.get());
+        if (!listed.answered())
+            return account;
+        std::ranges::transform(jobs, account.outcomes.begin(),
+                               [&listed](const QueuedJob& job) { return outcomeAmong(listed.jobs(), job); });
+    }
+    if (queue)
+        account.stopped = stoppedAt(server.get(), *queue);
+    return account;
+}
+
+std::optional<QString> stoppedQueue(const QString& queue) {
+    return accountOfServer({}, queue).stopped;
 }
 
 } // namespace report

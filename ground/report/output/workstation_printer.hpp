@@ -16,7 +16,8 @@ namespace report {
 /// Prints on the system's printer or, when the setting `pdffolder` names a folder, into a new PDF file there. A file
 /// shows there only once it is whole, and on start the printer clears what printers killed while writing left. A
 /// document's file is its job: what `Watch::handing` hears is the name that it is about to take and a digest of what it
-/// holds, and `outcomeOf` looks in the folder for a file of that name that holds it. On the system's printer a document
+/// holds, with a witness, a document that the folder held before it (`outcomeInFolder`), and `outcomeOf` looks in the
+/// folder for a file of that name that holds it. On the system's printer a document
 /// is a job of its queue, under a name that no other job has: what `Watch::handing` hears is the queue, the moment and
 /// that name, and `outcomeOf` asks the queue what became of it (`outcomeInQueue`).
 ///
@@ -34,19 +35,32 @@ public:
     std::optional<QString> print(const Document& document, const QString& printerName = {}) override;
     void printLater(const Document& document, const Failed& failed, const Watch& watch = {}) override;
     [[nodiscard]] Outcome outcomeOf(const QString& job) const override;
+    [[nodiscard]] Account account(std::span<const QString> jobs) const override;
     [[nodiscard]] QStringList names() const override;
 
     /// Returns once everything handed over has been printed or has failed.
     void waitUntilPrinted();
 
+    /// What became of one document that the printer's thread put out.
+    struct Handed {
+        std::optional<QString> failure;
+        std::optional<QString> waiting; ///< in a queue that is stopped, as `Watch::waiting` hears
+    };
+
 private:
     using Handing = decltype(Watch::handing);
-    /// What the printer's thread does with one document, saying what went wrong.
-    using Output = std::function<std::optional<QString>()>;
-    using Done = std::function<void(std::optional<QString> failure)>;
+    /// What the printer's thread does with one document.
+    using Output = std::function<Handed()>;
+    using Done = std::function<void(Handed handed)>;
 
-    /// The destination is chosen at once, on the caller's thread, which owns the settings and the clock.
-    [[nodiscard]] Output outputOf(const Document& document, const QString& printerName, Handing handing = {}) const;
+    /// A job's file in the folder: printed when it is there, holding what the job names; not printed when it is not,
+    /// and the folder still holds the witness that the job names; else unknown.
+    [[nodiscard]] Outcome outcomeInFolder(const QString& job) const;
+
+    /// The destination is chosen at once, on the caller's thread, which owns the settings and the clock. A queue is
+    /// asked whether it is stopped once it has the document, when `asksIfWaiting`.
+    [[nodiscard]] Output outputOf(const Document& document, const QString& printerName, Handing handing = {},
+                                  bool asksIfWaiting = false);
     void enqueue(Output output, Done done);
     void work();
 
@@ -59,6 +73,7 @@ private:
     std::deque<std::pair<Output, Done>> waiting_;
     bool printing_ = false;
     bool stopping_ = false;
+    QString lastFiled_; ///< the name of the file that the printer's thread put into the folder last, which it alone uses
     std::thread printer_;
 };
 

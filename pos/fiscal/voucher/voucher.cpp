@@ -208,8 +208,19 @@ void printFiscalVoucher(Context& context, const FiscalDocument& document, const 
     // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
     // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.
     // A voucher that the till remembers to print is printed at its next start, should it fail now.
+    report::Printer::Watch watched = watch;
+    if (!watched.waiting) {
+        watched.waiting = [&person = context.person, key = document.header.key](const QString& notice) {
+            person.showWhenIdle({"El comprobante " + documentName(key) + " espera en la cola de la impresora: " +
+                                     notice +
+                                     ". Saldrá cuando la impresora vuelva a imprimir: revise que tenga papel y la tapa "
+                                     "cerrada, o avise al técnico.",
+                                 {},
+                                 Message::Tone::Warning});
+        };
+    }
     report::printLater(
-        context, Voucher(context, document, copy).compose(), watch,
+        context, Voucher(context, document, copy).compose(), watched,
         "el comprobante " + documentName(document.header.key) +
             (watch.printed ? QString(" (se imprimirá cuando el programa se inicie de nuevo)") : QString()),
         failed);

@@ -11,12 +11,17 @@
 #include "pos/sale/document/sale_header.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/receipt/collection_receipt.hpp"
+#include "pos/till/printer_account.hpp"
 #include "pos/till/server_process.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/payments.hpp"
 #include "schema/sale_conditions.hpp"
 #include "shop/sales/status.hpp"
+
+#include <atomic>
+#include <map>
+#include <memory>
 
 namespace pos {
 namespace {
@@ -136,43 +141,61 @@ QString saleName(const DocumentKey& ticket) {
     return QString("La venta %1 %2").arg(ticket.type).arg(ticket.number);
 }
 
+/// Hands one voucher of a remembered confirmation to the printer, noted as handed over, with the name of its job, on
+/// the printer's thread at the last moment before it may come out: the next start asks the printer whether one noted
+/// so came out, and prints it again as a copy unless it did not. One that cannot be noted is not handed over: it is
+/// held until the till can note it (`Till::heldVouchers`), or until the next start.
+void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key, VoucherCopy copy,
+                   FiscalDocument* document) {
+    const StateFile file = confirmationsFile(till);
+    const auto notNoted = std::make_shared<std::atomic<bool>>(false);
+    const report::Printer::Watch watch{
+        .handing = [file, ticket, key, copy, notNoted](const QString& job) -> std::optional<QString> {
+            if (rememberSent(file, ticket, key, job, copy))
+                return std::nullopt;
+            *notNoted = true;
+            return "no se puede escribir en la carpeta en que el programa anota lo que hace. La venta quedó "
+                   "cobrada: no la cobre otra vez, y avise al técnico.\n\nPara el técnico: " +
+                   file.unwritten();
+        },
+        .printed = [file, ticket, key] { forgetPrinted(file, ticket, key); },
+    };
+    const auto failed = [&till, file, ticket, key, copy, notNoted] {
+        if (*notNoted)
+            till.heldVouchers.push_back({ticket, key, copy == VoucherCopy::Copy});
+        else
+            rememberPrinterFailure(file, ticket, key, copy);
+    };
+    if (document)
+        printFiscalVoucher(till, *document, watch, copy, failed);
+    else
+        printFiscalVoucher(till, key, watch, copy, failed);
+}
+
 /// Prints the vouchers of a remembered confirmation, each forgotten once it is printed, and the confirmation with the
 /// last: a till that stops before then prints the rest at its next login. A document signed here is printed as it was
 /// read to be signed, now with the stamp of its confirmation, unless it must be read again as stored; any other is
-/// read again, as its date may be the confirmation's.
-/// Each voucher is noted as handed to the printer, with the name of its job, on the printer's thread at the last moment
-/// before it may come out: the next start asks the printer whether one noted so came out, and prints it again as a
-/// copy (`copies`) unless it did not. The customer never holds two originals of one document, nor only a copy of one
-/// whose original never came out. One that cannot be noted is not handed over, and is printed at the next start.
+/// read again, as its date may be the confirmation's. Those in `copies` are printed as copies. The customer never
+/// holds two originals of one document, nor only a copy of one whose original never came out.
+/// The vouchers held before, as the till could not note them, go first: it has just written its file.
 void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<DocumentKey>& vouchers,
                    const std::vector<DocumentKey>& copies = {}, std::vector<Signing> signings = {},
                    const QDateTime& stamp = {}) {
-    const StateFile file = confirmationsFile(till);
+    for (const HeldVoucher& held : std::exchange(till.heldVouchers, {}))
+        handToPrinter(till, held.ticket, held.voucher, held.copy ? VoucherCopy::Copy : VoucherCopy::Original, nullptr);
     if (vouchers.empty())
-        forgetConfirmation(file, ticket);
+        forgetConfirmation(confirmationsFile(till), ticket);
     for (const DocumentKey& key : vouchers) {
         const VoucherCopy copy =
             std::ranges::find(copies, key) != copies.end() ? VoucherCopy::Copy : VoucherCopy::Original;
-        const report::Printer::Watch watch{
-            .handing = [file, ticket, key, copy](const QString& job) -> std::optional<QString> {
-                if (rememberSent(file, ticket, key, job, copy))
-                    return std::nullopt;
-                return "no se puede escribir en la carpeta en que el programa anota lo que hace. La venta quedó "
-                       "cobrada: no la cobre otra vez, y avise al técnico.\n\nPara el técnico: " +
-                       file.unwritten();
-            },
-            .printed = [file, ticket, key] { forgetPrinted(file, ticket, key); },
-        };
-        const auto failed = [file, ticket, key, copy] { rememberPrinterFailure(file, ticket, key, copy); };
         const auto signedHere = std::ranges::find(signings, key, &Signing::key);
-        if (signedHere == signings.end() || !signedHere->document) {
-            printFiscalVoucher(till, key, watch, copy, failed);
-            continue;
+        FiscalDocument* document =
+            signedHere != signings.end() && signedHere->document ? &*signedHere->document : nullptr;
+        if (document) {
+            document->header.status = SaleStatus::Confirmed;
+            document->header.stamp = stamp;
         }
-        FiscalDocument& document = *signedHere->document;
-        document.header.status = SaleStatus::Confirmed;
-        document.header.stamp = stamp;
-        printFiscalVoucher(till, document, watch, copy, failed);
+        handToPrinter(till, ticket, key, copy, document);
     }
 }
 
@@ -419,18 +442,22 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
     return true;
 }
 
+/// What the printer told, asked once at the login, of each job under which a remembered voucher was handed over.
+using Outcomes = std::map<QString, report::Printer::Outcome>;
+
 /// The vouchers to print of a remembered confirmation that was kept, or may have been, and those of them to print as
 /// copies: each that was handed to the printer, unless the printer says that it did not come out, and, when what the
 /// till wrote was cut short, each that it did not name, which may have been printed by another confirmation, or all of
 /// them, when it is not known whose they are.
 std::pair<std::vector<DocumentKey>, std::vector<DocumentKey>>
-toPrintAgain(Till& till, const RememberedConfirmation& remembered, Fate fate) {
+toPrintAgain(Till& till, const RememberedConfirmation& remembered, Fate fate, const Outcomes& outcomes) {
     std::vector<DocumentKey> vouchers;
     std::vector<DocumentKey> copies;
     for (const VoucherToPrint& voucher : remembered.vouchers) {
         vouchers.push_back(voucher.document);
+        const auto told = outcomes.find(voucher.job);
         const bool mayHaveComeOut =
-            voucher.sent && till.printer.outcomeOf(voucher.job) != report::Printer::Outcome::NotPrinted;
+            voucher.sent && (told == outcomes.end() || told->second != report::Printer::Outcome::NotPrinted);
         if (mayHaveComeOut || fate == Fate::Unknown)
             copies.push_back(voucher.document);
     }
@@ -450,7 +477,8 @@ toPrintAgain(Till& till, const RememberedConfirmation& remembered, Fate fate) {
 namespace {
 
 /// Tells what became of one remembered confirmation, and prints what it kept.
-void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmation& remembered) {
+void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmation& remembered,
+                    const Outcomes& outcomes) {
     const Fate fate = fateOf(till, remembered);
     tell(till,
          remembered.wentUnanswered()
@@ -463,7 +491,7 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
         forgetConfirmation(file, remembered.ticket);
         return;
     }
-    const auto [vouchers, copies] = toPrintAgain(till, remembered, fate);
+    const auto [vouchers, copies] = toPrintAgain(till, remembered, fate, outcomes);
     // Written again whole, each voucher as one that may have come out, as what is printed is forgotten one
     // voucher at a time; still as one read cut short, which a second stop tells as such.
     if (!remembered.whole) {
@@ -476,14 +504,17 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
 }
 
 /// The ticket of a confirmation whose name was cut short, as far as it can be told: the last that this workstation
-/// confirmed, among those whose name begins as what was written of it. When there is none, the cashier is told that it
-/// is not known which sale it was, and it is forgotten.
+/// confirmed, among those whose name begins as what was written of it. A ticket stamped later than its confirmation
+/// could have stamped it by now is no sale of the last run, whatever its stamp says: a history stamped ahead, or
+/// confirmed while the clock ran ahead. When there is none, the cashier is told that it is not known which sale it
+/// was, and it is forgotten.
 std::optional<DocumentKey> nameCutShort(Till& till, const StateFile& file, const RememberedConfirmation& remembered) {
     constexpr int lastOnes = 50;
+    const QDateTime latestStamp = till.clock.now().addSecs(ticketDelaySeconds);
     const std::vector<db::Row> confirmed =
         till.db.from(KVENTA)
             .where(KVENTA.LogiWkSt == till.workstation && KVENTA.kvenstatus >= SaleStatus::Confirmed &&
-                   schema::ofKind(KVENTA.kventip, {{DocumentKind::Ticket}}))
+                   KVENTA.kvenTimeSt <= latestStamp && schema::ofKind(KVENTA.kventip, {{DocumentKind::Ticket}}))
             .orderBy(db::descending(KVENTA.kvenTimeSt), db::descending(KVENTA.kvennro))
             .limit(lastOnes)
             .all();
@@ -504,12 +535,37 @@ std::optional<DocumentKey> nameCutShort(Till& till, const StateFile& file, const
     return std::nullopt;
 }
 
+/// Asks the printer, once, what became of every voucher that the remembered confirmations handed over, and tells the
+/// cashier when it is stopped, as whatever it is given waits in its queue.
+Outcomes askPrinterAbout(Till& till, const std::vector<RememberedConfirmation>& remembered) {
+    std::vector<QString> jobs;
+    for (const RememberedConfirmation& confirmation : remembered) {
+        for (const VoucherToPrint& voucher : confirmation.vouchers) {
+            if (voucher.sent && !voucher.job.isEmpty())
+                jobs.push_back(voucher.job);
+        }
+    }
+    const report::Printer::Account account = askPrinter(till, jobs);
+    if (account.stopped) {
+        QString stopped = *account.stopped;
+        stopped[0] = stopped[0].toUpper();
+        till.person.warn(stopped +
+                         ": lo que se le manda espera en su cola y no sale hasta que vuelva a imprimir. Revise que "
+                         "tenga papel y la tapa cerrada, o avise al técnico.");
+    }
+    Outcomes outcomes;
+    for (std::size_t n = 0; n < jobs.size() && n < account.outcomes.size(); ++n)
+        outcomes.emplace(jobs[n], account.outcomes[n]);
+    return outcomes;
+}
+
 } // namespace
 
 /// The sale that the login was finding out about when the database failed stays remembered, for the next start.
 void tellRememberedConfirmations(Till& till) {
     const StateFile file = confirmationsFile(till);
     std::vector<RememberedConfirmation> remembered = recallConfirmations(file);
+    const Outcomes outcomes = askPrinterAbout(till, remembered);
     // One whose name was cut short goes first: writing down what became of any other would drop it.
     std::stable_partition(remembered.begin(), remembered.end(),
                           [](const RememberedConfirmation& each) { return !each.isNamed(); });
@@ -521,7 +577,7 @@ void tellRememberedConfirmations(Till& till) {
                     continue;
                 each.ticket = *ticket;
             }
-            tellRemembered(till, file, each);
+            tellRemembered(till, file, each, outcomes);
         } catch (db::Error& error) {
             error.tellAftermath((each.isNamed() ? saleName(each.ticket) : QString("Una venta")) +
                                 ", que el programa dejó sin terminar la última vez, sigue anotada: cuando se inicie de "

@@ -10,6 +10,7 @@
 #include "tests/support/print_queue.hpp"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QGuiApplication>
 
@@ -246,18 +247,67 @@ TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
     QFile another(file); // in the same place on the disk, as a file made where one was removed may be
     ASSERT_TRUE(another.open(QIODevice::ReadWrite) && another.resize(0) && another.write("%PDF") > 0);
     another.close();
-    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::NotPrinted) << "another's file under its name";
-    ASSERT_TRUE(QFile::remove(file));
-    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::NotPrinted);
+    EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown)
+        << "the folder held nothing before it, and may have been emptied since";
 
     workstation.printLater(slip(), [](const QString&) {},
                            {.handing = [](const QString&) { return std::optional<QString>("no se puede anotar"); }});
     workstation.waitUntilPrinted();
-    EXPECT_TRUE(QDir(scratch.path("printed")).entryList(QDir::Files).isEmpty()) << "held back, nothing came out";
+    EXPECT_EQ(QDir(scratch.path("printed")).entryList(QDir::Files).size(), 1) << "held back, nothing came out";
     settings.setLocals("pdffolder", scratch.path("gone"));
     EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown) << "a folder that is not there";
     settings.setLocals("pdffolder", "");
     EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown) << "a file, and no folder to look in";
+}
+
+// A file that is not in the folder never came out only while the folder still holds the document that was there
+// before it, its witness: a folder emptied by a clean-up or a spooler, or an empty one in its place, such as the mount
+// point of one unmounted, cannot tell, and the voucher is printed again as a copy.
+TEST_F(Printing, AFileMissingFromAFolderThatLetDocumentsGoIsUnknown) {
+    const QString folder = scratch.path("printed");
+    settings.setLocals("pdffolder", folder);
+    ASSERT_EQ(workstation.print(slip()), std::nullopt); // the folder's first document
+    const auto noted = [this](bool handsOver) {
+        QString job;
+        workstation.printLater(slip(), [](const QString&) {}, {.handing = [&job, handsOver](const QString& named) {
+                                   job = named;
+                                   return handsOver ? std::nullopt : std::optional<QString>("no se puede anotar");
+                               }});
+        workstation.waitUntilPrinted();
+        return job;
+    };
+    EXPECT_EQ(workstation.outcomeOf(noted(false)), Printer::Outcome::NotPrinted);
+    const QString cameOut = noted(true);
+    EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Printed);
+
+    const QString taken = QDir(folder).filePath(cameOut.section('@', 0, 0));
+    ASSERT_TRUE(QFile::remove(taken));
+    EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::NotPrinted)
+        << "the folder still holds what it held before it";
+
+    struct Case {
+        const char* folder;
+        std::function<void()> became;
+    };
+    const std::vector<Case> cases{
+        {"emptied by a clean-up",
+         [&] {
+             for (const QString& name : QDir(folder).entryList(QDir::Files))
+                 ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
+         }},
+        {"another in its place, as a mount point once its file system is unmounted",
+         [&] { ASSERT_TRUE(QDir().rename(folder, scratch.path("unmounted")) && QDir().mkpath(folder)); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.folder);
+        ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+        ASSERT_EQ(workstation.print(slip()), std::nullopt);
+        const QString job = noted(false);
+        ASSERT_EQ(workstation.outcomeOf(job), Printer::Outcome::NotPrinted);
+        test.became();
+        EXPECT_EQ(workstation.outcomeOf(job), Printer::Outcome::Unknown);
+        QDir(scratch.path("unmounted")).removeRecursively();
+    }
 }
 
 /// What a document that the printer heard of, on the system's printer, is noted as.
@@ -304,42 +354,104 @@ TEST_F(OnTheSystemsPrinter, TheQueueTellsWhatCameOutAndWhatWasNeverHandedOver) {
     EXPECT_EQ(workstation.outcomeOf(cameOut), printed);
 }
 
-// A job that waits its turn comes out: it counts as printed, and once cancelled, as never printed.
+// A job that waits its turn comes out: it counts as printed, and once cancelled, as never printed. A queue that is
+// stopped keeps it: the one who handed it over hears so, and so does whoever asks the printer.
 TEST_F(OnTheSystemsPrinter, AJobThatWaitsWillComeOutUnlessItIsCancelled) {
     const PrivatePrintQueue queue(scratch.path("queue"), {.printerStopped = true});
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
+    QStringList heard;
+    workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
+                           {.waiting = [&heard](const QString& notice) { heard << notice; }});
+    workstation.waitUntilPrinted();
+    QCoreApplication::processEvents();
+    EXPECT_THAT(heard, ElementsAre(HasText("la impresora caja está detenida")));
+    EXPECT_THAT(workstation.account({}).stopped, testing::Optional(HasText("la impresora caja está detenida")));
+
     const QString waiting = handsOver();
-    ASSERT_EQ(queue.jobs().size(), 1U);
-    ASSERT_FALSE(queue.jobs()[0].finished);
+    ASSERT_EQ(queue.jobs().size(), 2U);
+    ASSERT_FALSE(queue.jobs()[1].finished);
     EXPECT_EQ(workstation.outcomeOf(waiting), printed);
-    queue.cancel(queue.jobs()[0].number);
-    ASSERT_TRUE(queue.jobs()[0].cancelled);
+    queue.cancel(queue.jobs()[1].number);
+    ASSERT_TRUE(queue.jobs()[1].cancelled);
     EXPECT_EQ(workstation.outcomeOf(waiting), notPrinted);
 }
 
-// A queue that let jobs go since the note cannot tell one that never came; one that still holds a job finished before
-// the note can. Without a queue to ask, nothing is known.
+// A job is known never to have come out while the queue still holds its witness, the job that the server had finished
+// last when it was noted: a queue that let that one go since may have let this one go too, and one that had finished
+// none cannot tell. Without a queue to ask, nothing is known.
 TEST_F(OnTheSystemsPrinter, AJobMissingFromAQueueThatForgetsIsUnknown) {
     QString neverHanded;
     {
         const PrivatePrintQueue queue(scratch.path("queue"), {.keptJobs = 2});
         if (queue.unavailable())
             GTEST_SKIP() << queue.unavailable()->toStdString();
-        neverHanded = handsOver("no se puede anotar");
-        for (int n = 0; n < 3; ++n)
-            handsOver();
+        const QString beforeAnyWasFinished = handsOver("no se puede anotar");
+        handsOver();
         queue.waitUntilFinished();
-        ASSERT_EQ(queue.jobs().size(), 2U) << "the first went";
-        EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown);
+        EXPECT_EQ(workstation.outcomeOf(beforeAnyWasFinished), unknown);
 
-        QueuedJob later = *QueuedJob::read(neverHanded);
-        later.noted = later.noted.addSecs(60); // once the jobs that it keeps had finished
-        EXPECT_EQ(workstation.outcomeOf(later.text()), notPrinted);
-        EXPECT_EQ(workstation.outcomeOf(QueuedJob::read(handsOver())->text()), printed);
+        neverHanded = handsOver("no se puede anotar");
+        EXPECT_EQ(workstation.outcomeOf(neverHanded), notPrinted);
+        handsOver();
+        queue.waitUntilFinished();
+        EXPECT_EQ(workstation.outcomeOf(neverHanded), notPrinted) << "its witness is still kept";
+        handsOver();
+        queue.waitUntilFinished();
+        ASSERT_EQ(queue.jobs().size(), 2U);
+        EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown) << "its witness went";
     }
     lookForThePrintQueueAgain(PrivatePrintQueue::nowhere(scratch.path("queue")));
     EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown) << "no server";
+}
+
+// The print server was wiped and started again, or replaced, after the job was noted: it numbers its jobs from 1
+// again and keeps every one, but its history does not reach back to the note, and the job may have come out of the
+// server before it.
+TEST_F(OnTheSystemsPrinter, AServerWhoseHistoryBeganAgainCannotTell) {
+    QString neverHanded;
+    QString cameOut;
+    {
+        const PrivatePrintQueue queue(scratch.path("queue"));
+        if (queue.unavailable())
+            GTEST_SKIP() << queue.unavailable()->toStdString();
+        handsOver();
+        handsOver();
+        queue.waitUntilFinished();
+        neverHanded = handsOver("no se puede anotar");
+        cameOut = handsOver();
+        queue.waitUntilFinished();
+        ASSERT_EQ(workstation.outcomeOf(neverHanded), notPrinted);
+    }
+    ASSERT_TRUE(QDir(scratch.path("queue")).removeRecursively()) << "its spool, cache and state wiped";
+    const PrivatePrintQueue again(scratch.path("queue"));
+    handsOver();
+    again.waitUntilFinished();
+    ASSERT_EQ(again.jobs().size(), 1U);
+    EXPECT_EQ(again.jobs()[0].number, 1);
+    const std::vector<QString> jobs{neverHanded, cameOut};
+    EXPECT_THAT(workstation.account(jobs).outcomes, ElementsAre(unknown, unknown));
+}
+
+// A server that takes connections and answers nothing holds the question a few seconds, however many jobs it asks
+// about, and then nothing is known.
+TEST_F(OnTheSystemsPrinter, AServerThatHangsIsGivenUpWithinSecondsForEveryJobAtOnce) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    std::vector<QString> jobs;
+    for (int n = 0; n < 4; ++n)
+        jobs.push_back(handsOver());
+    queue.waitUntilFinished();
+    ASSERT_THAT(workstation.account(jobs).outcomes, ElementsAre(printed, printed, printed, printed));
+    queue.hangs();
+    QElapsedTimer asked;
+    asked.start();
+    const Printer::Account account = workstation.account(jobs);
+    EXPECT_LT(asked.elapsed(), 6000);
+    EXPECT_THAT(account.outcomes, ElementsAre(unknown, unknown, unknown, unknown));
+    EXPECT_EQ(account.stopped, std::nullopt);
+    queue.answers();
 }
 
 TEST_F(Printing, ADocumentPrintedLaterKeepsItsTurnAndItsFailureIsToldOnTheCallersThread) {

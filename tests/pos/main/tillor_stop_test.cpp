@@ -624,7 +624,8 @@ TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPr
 // login looks in the folder for the file that the note names: it prints the original when the file never came out,
 // and a copy when it did, so that the customer holds one original and never only a copy. A copy that did not come
 // out in turn, its till killed as it handed it over or its printer failing, leaves the original as out: the start
-// after prints a copy again, never a second original.
+// after prints a copy again, never a second original. A folder emptied since, by a clean-up or a spooler that takes
+// what it is given, cannot tell that the file never came out, and the voucher is printed as a copy.
 TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACopy) {
     enum class ThenItsCopy { IsPrinted, IsKilledAsItIsHandedOver, FailsAtThePrinter };
     struct Case {
@@ -632,6 +633,7 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
         PrinterStoppedAt::Moment moment;
         bool cameOut;
         ThenItsCopy then;
+        bool folderEmptied = false;
     };
     const std::vector<Case> cases{
         {"as its file is about to be named", PrinterStoppedAt::Moment::Naming, false, ThenItsCopy::IsPrinted},
@@ -640,6 +642,10 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
          ThenItsCopy::IsKilledAsItIsHandedOver},
         {"once its file is named, and its copy fails", PrinterStoppedAt::Moment::Printed, true,
          ThenItsCopy::FailsAtThePrinter},
+        {"once its file is named, and the folder emptied", PrinterStoppedAt::Moment::Printed, true,
+         ThenItsCopy::IsPrinted, true},
+        {"as its file is about to be named, and the folder emptied", PrinterStoppedAt::Moment::Naming, false,
+         ThenItsCopy::IsPrinted, true},
     };
     const QString session = shop.session(staff::supervisor, today).key();
     for (const Case& test : cases) {
@@ -647,6 +653,10 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
         sellsPending();
         const QTemporaryDir vouchers;
         settings.setLocals("pdffolder", vouchers.path());
+        // What the till printed before, as a shop's folder holds it.
+        QFile earlier(QDir(vouchers.path()).filePath("20260315-180000-Cierre.pdf"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4") > 0);
+        earlier.close();
         killedAtThePrinter(session, test.moment, [&](pos::Till& mine) {
             pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
                                [&](const std::function<void()>& meanwhile) {
@@ -668,6 +678,10 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
         }
         settings.setLocals("pdffolder", "");
         ASSERT_EQ(voucherTexts(vouchers.path()).size(), test.cameOut ? 1 : 0) << "no copy came out";
+        const bool copied = test.cameOut || test.folderEmptied;
+        if (test.folderEmptied) {
+            ASSERT_TRUE(QDir(vouchers.path()).removeRecursively() && QDir().mkpath(vouchers.path()));
+        }
 
         logsInPrintingInto(vouchers.path())
             .sees(heading)
@@ -676,8 +690,8 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
             .press(Enter);
         goesOnAndLeaves();
         const QStringList printed = voucherTexts(vouchers.path());
-        ASSERT_EQ(printed.size(), test.cameOut ? 2 : 1);
-        EXPECT_EQ(printed.filter(QRegularExpression("^COPIA")).size(), test.cameOut ? 1 : 0);
+        ASSERT_EQ(printed.size(), test.cameOut && !test.folderEmptied ? 2 : 1);
+        EXPECT_EQ(printed.filter(QRegularExpression("^COPIA")).size(), copied ? 1 : 0);
         EXPECT_FALSE(remembersAny());
     }
 }

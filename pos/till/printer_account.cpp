@@ -1,0 +1,34 @@
+#include "pos/till/printer_account.hpp"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace pos {
+
+report::Printer::Account askPrinter(Context& context, std::span<const QString> jobs) {
+    // The screen is painted and the keys taken into the queue about ten times a second, in turns with a short wait for
+    // the answer, which a program with no screen to paint spends waiting alone.
+    constexpr Clock::Duration paintEvery = std::chrono::milliseconds(100);
+    constexpr std::chrono::milliseconds waitEvery(10);
+    std::mutex turns;
+    std::condition_variable came;
+    std::optional<report::Printer::Account> account;
+    std::thread asking([&] {
+        report::Printer::Account answer = context.printer.account(jobs);
+        const std::scoped_lock turn(turns);
+        account = std::move(answer);
+        came.notify_all();
+    });
+    context.person.showStatus("Consultando a la impresora...");
+    for (std::unique_lock turn(turns); !came.wait_for(turn, waitEvery, [&] { return account.has_value(); });) {
+        turn.unlock();
+        context.person.standBy(context.clock.elapsed() + paintEvery);
+        turn.lock();
+    }
+    asking.join();
+    context.person.showStatus({});
+    return *std::move(account);
+}
+
+} // namespace pos
