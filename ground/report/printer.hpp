@@ -70,6 +70,8 @@ public:
             account.outcomes.push_back(outcomeOf(job));
         return account;
     }
+    /// Whether `account` answers those at once, asking no server: the window's thread may ask it itself.
+    [[nodiscard]] virtual bool answersAtOnce(std::span<const QString> /*jobs*/) const { return true; }
     /// The printers that may be asked for by name.
     [[nodiscard]] virtual QStringList names() const { return {}; }
 };

@@ -91,6 +91,7 @@ void serveLogins(Till& till, const Modules& modules) {
                 tellRememberedWithdrawal(till);
             }
             work(till, modules);
+            printHeldVouchers(till);
             signOut(till);
             showIdentity(till);
         }

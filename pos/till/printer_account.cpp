@@ -7,6 +7,8 @@
 namespace pos {
 
 report::Printer::Account askPrinter(Context& context, std::span<const QString> jobs) {
+    if (context.printer.answersAtOnce(jobs))
+        return context.printer.account(jobs);
     // The screen is painted and the keys taken into the queue about ten times a second, in turns with a short wait for
     // the answer, which a program with no screen to paint spends waiting alone.
     constexpr Clock::Duration paintEvery = std::chrono::milliseconds(100);
@@ -14,7 +16,8 @@ report::Printer::Account askPrinter(Context& context, std::span<const QString> j
     std::mutex turns;
     std::condition_variable came;
     std::optional<report::Printer::Account> account;
-    std::thread asking([&] {
+    // Joined however the wait ends, as the question uses what lives here.
+    std::jthread asking([&] {
         report::Printer::Account answer = context.printer.account(jobs);
         const std::scoped_lock turn(turns);
         account = std::move(answer);
@@ -26,7 +29,6 @@ report::Printer::Account askPrinter(Context& context, std::span<const QString> j
         context.person.standBy(context.clock.elapsed() + paintEvery);
         turn.lock();
     }
-    asking.join();
     context.person.showStatus({});
     return *std::move(account);
 }

@@ -59,8 +59,9 @@ struct Till : Context {
     /// The supervisor who allowed the sale at its payment to be voided, until its void, which records the deed in the
     /// trail with itself, takes it.
     std::optional<int> voidAllowedBy;
-    /// Oldest first; the printer's failures, which tell of them, come on the till's own thread.
-    std::vector<HeldVoucher> heldVouchers;
+    /// Oldest first. The printer's failures, which tell of them, come on the till's own thread, and may come after
+    /// the till, as the printer tells what it had left as it ends: they hold the list, not the till.
+    std::shared_ptr<std::vector<HeldVoucher>> heldVouchers = std::make_shared<std::vector<HeldVoucher>>();
 
 private:
     ui::Desk* desk_;

@@ -14,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <future>
 
@@ -179,6 +181,11 @@ Printer::Account WorkstationPrinter::account(std::span<const QString> jobs) cons
         account.stopped = std::move(ofServer.stopped);
     }
     return account;
+}
+
+bool WorkstationPrinter::answersAtOnce(std::span<const QString> jobs) const {
+    return !settings_.verbatim("pdffolder").isEmpty() &&
+           std::ranges::none_of(jobs, [](const QString& job) { return QueuedJob::read(job).has_value(); });
 }
 
 Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {

@@ -36,6 +36,7 @@ public:
     void printLater(const Document& document, const Failed& failed, const Watch& watch = {}) override;
     [[nodiscard]] Outcome outcomeOf(const QString& job) const override;
     [[nodiscard]] Account account(std::span<const QString> jobs) const override;
+    [[nodiscard]] bool answersAtOnce(std::span<const QString> jobs) const override;
     [[nodiscard]] QStringList names() const override;
 
     /// Returns once everything handed over has been printed or has failed.

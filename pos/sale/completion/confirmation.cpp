@@ -160,11 +160,11 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key
         },
         .printed = [file, ticket, key] { forgetPrinted(file, ticket, key); },
     };
-    const auto failed = [&till, file, ticket, key, copy, notNoted] {
-        if (*notNoted)
-            till.heldVouchers.push_back({ticket, key, copy == VoucherCopy::Copy});
-        else
+    const auto failed = [held = std::weak_ptr(till.heldVouchers), file, ticket, key, copy, notNoted] {
+        if (!*notNoted)
             rememberPrinterFailure(file, ticket, key, copy);
+        else if (const std::shared_ptr<std::vector<HeldVoucher>> vouchers = held.lock())
+            vouchers->push_back({ticket, key, copy == VoucherCopy::Copy});
     };
     if (document)
         printFiscalVoucher(till, *document, watch, copy, failed);
@@ -181,8 +181,7 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key
 void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<DocumentKey>& vouchers,
                    const std::vector<DocumentKey>& copies = {}, std::vector<Signing> signings = {},
                    const QDateTime& stamp = {}) {
-    for (const HeldVoucher& held : std::exchange(till.heldVouchers, {}))
-        handToPrinter(till, held.ticket, held.voucher, held.copy ? VoucherCopy::Copy : VoucherCopy::Original, nullptr);
+    printHeldVouchers(till);
     if (vouchers.empty())
         forgetConfirmation(confirmationsFile(till), ticket);
     for (const DocumentKey& key : vouchers) {
@@ -360,6 +359,14 @@ bool conclude(Till& till, const DocumentKey& ticket, const QString& session, Pay
 
 } // namespace
 
+void printHeldVouchers(Till& till) {
+    // Not while the file still takes no write: they would only be held again, and told again.
+    if (till.heldVouchers->empty() || !rememberAgain(confirmationsFile(till)))
+        return;
+    for (const HeldVoucher& held : std::exchange(*till.heldVouchers, {}))
+        handToPrinter(till, held.ticket, held.voucher, held.copy ? VoucherCopy::Copy : VoucherCopy::Original, nullptr);
+}
+
 Confirmed handOver(Context& context, const DocumentKey& ticket) {
     Confirmed confirmed;
     context.db.transact([&] { confirmed = confirmHeaders(context, ticket); });
@@ -504,10 +511,10 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
 }
 
 /// The ticket of a confirmation whose name was cut short, as far as it can be told: the last that this workstation
-/// confirmed, among those whose name begins as what was written of it. A ticket stamped later than its confirmation
-/// could have stamped it by now is no sale of the last run, whatever its stamp says: a history stamped ahead, or
-/// confirmed while the clock ran ahead. When there is none, the cashier is told that it is not known which sale it
-/// was, and it is forgotten.
+/// confirmed with a document that it signed, among those whose name begins as what was written of it. A ticket
+/// stamped later than its confirmation could have stamped it by now is no sale of the last run, whatever its stamp
+/// says: a history stamped ahead, or confirmed while the clock ran ahead. When there is none, the cashier is told that
+/// it is not known which sale it was, and it is forgotten.
 std::optional<DocumentKey> nameCutShort(Till& till, const StateFile& file, const RememberedConfirmation& remembered) {
     constexpr int lastOnes = 50;
     const QDateTime latestStamp = till.clock.now().addSecs(ticketDelaySeconds);
@@ -518,9 +525,12 @@ std::optional<DocumentKey> nameCutShort(Till& till, const StateFile& file, const
             .orderBy(db::descending(KVENTA.kvenTimeSt), db::descending(KVENTA.kvennro))
             .limit(lastOnes)
             .all();
+    // A confirmation that the till remembers signed what it was to print, so one that signed nothing is not it.
+    const db::Condition signedRows = KVENTA.KvenDigest != QString();
     for (const db::Row& row : confirmed) {
         const DocumentKey ticket = saleHeaderFrom(row).key;
-        if (documentName(ticket).startsWith(remembered.nameBegun))
+        if (documentName(ticket).startsWith(remembered.nameBegun) &&
+            fiscalDocumentsQuery(till, ticket).where(signedRows).first())
             return ticket;
     }
     QString begun;

@@ -52,6 +52,10 @@ Signings signFiscalDocuments(Till& till, const DocumentKey& ticket);
 /// False, and the cashier is told, when another till has voided the ticket meanwhile or a document's figures disagree.
 bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std::optional<Signings> signedAhead = {});
 
+/// Prints the vouchers that the till held back as it could not note them (`Till::heldVouchers`), now that it may: with
+/// the next sale's, as its confirmation has just written the till's file, and as the cashier leaves the till.
+void printHeldVouchers(Till& till);
+
 /// Tells whoever logs in what became of each sale whose confirmation the till remembers from before its commit, as it
 /// stopped before it printed what the confirmation kept: killed, its power or its connection cut, its commit perhaps
 /// unanswered. Prints the vouchers of each that was kept and not printed, each forgotten once printed, and forgets

@@ -142,6 +142,11 @@ std::vector<RememberedConfirmation> recallConfirmations(const StateFile& file) {
     return read(file);
 }
 
+bool rememberAgain(const StateFile& file) {
+    const std::scoped_lock turn(fileTurns());
+    return write(file, read(file));
+}
+
 bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
     const std::scoped_lock turn(fileTurns());
     std::vector<RememberedConfirmation> confirmations = read(file);

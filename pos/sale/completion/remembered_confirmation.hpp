@@ -52,6 +52,9 @@ struct RememberedConfirmation {
 /// names its ticket gives that one unnamed, last, and a file left empty gives one that is all unknown.
 [[nodiscard]] std::vector<RememberedConfirmation> recallConfirmations(const StateFile& file);
 
+/// Writes the file again as it stands: false while it cannot be written.
+[[nodiscard]] bool rememberAgain(const StateFile& file);
+
 /// Forgets the confirmation of that ticket, or the unnamed one. False when it is still remembered.
 bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
 

@@ -229,6 +229,46 @@ TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
                            vouchers.path());
 }
 
+// The till's folder is full as the voucher is to be noted, and has room again by the next sale: the voucher held back
+// is printed then, before the new one, each once as the original, and the next start has nothing left to tell.
+TEST_F(Tillor, AVoucherHeldBackIsPrintedOnceTheTillCanNoteIt) {
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    const QString folder = QDir(state.path()).filePath("carpeta"); // a link to where the till writes, while it can
+    const QString written = QDir(state.path()).filePath("escrita");
+    ASSERT_TRUE(QDir(state.path()).mkdir("escrita") && QFile::link(written, folder));
+    program.body = [body = program.body, folder](Context& context) {
+        auto full = std::make_shared<bool>(false);
+        context.db.observe([folder, full](std::string_view sql) {
+            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            // The first confirmation's commit, which stores the signatures.
+            if (statement.contains("\"kvendigest\" = ?") && !std::exchange(*full, true) && QFile::remove(folder))
+                QFile::link("/dev/null/caja", folder);
+        });
+        return body(context);
+    };
+    const QTemporaryDir vouchers;
+    const QString settings = "statefolder=" + folder + "\npdffolder=" + vouchers.path() + '\n';
+    opensASessionOnTheServer(settings);
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+    waitsForABox();
+    user.sees("No se pudo imprimir el comprobante FCDOTAA 1").press(Enter).sees("Espera por nuevo cliente");
+    user.waits(2s).reads("Siguiente cliente");
+    ASSERT_TRUE(QFile::remove(folder) && QFile::link(written, folder)); // room again
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+    user.sees("Espera por nuevo cliente").waits(2s).reads("Siguiente cliente").press(Esc).sees(login).press(Esc).isDone();
+    QStringList printed = voucherTexts(vouchers.path());
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_TRUE(printed.filter(QRegularExpression("^COPIA")).isEmpty());
+    EXPECT_EQ(printed.filter(QRegularExpression("TICKAA 1\\b")).size(), 1);
+    EXPECT_EQ(printed.filter(QRegularExpression("TICKAA 2\\b")).size(), 1);
+
+    program.body = pos::tillor().body;
+    db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+    startsOnTheServer(settings);
+    identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+    EXPECT_EQ(voucherTexts(vouchers.path()).size(), 2) << "nothing printed again";
+}
+
 // The printer tells from its own thread that a voucher could not be written, by a call that waits among the program's
 // events for whoever runs them next: a command that paints its status, a statement that waits for the server, or, as
 // here, the day's and the bench's cashiers between two steps. Wherever it arrives, the box waits until the till waits
@@ -462,6 +502,35 @@ TEST_F(UnansweredAtTheLastStart, AFileWithNothingWholeInItIsToldAsUnknownAndPrin
                     ElementsAre("COPIA", "El original pudo haberse impreso antes"));
         EXPECT_FALSE(remembersAny());
         EXPECT_FALSE(file.exists());
+    }
+}
+
+// The same, in the morning of a shop whose history this till stamped ahead of the clock, as the demo's was, or as a
+// clock that once ran ahead stamps: a sale stamped later than any confirmation could have stamped it by now is not
+// the one that the file was cut in, and the copies are of what the till confirmed last.
+TEST_F(UnansweredAtTheLastStart, AFileCutShortIsNotPinnedOnASaleStampedAheadOfTheClock) {
+    sellsPending();
+    const DocumentKey stampedAhead = ticket;
+    pos::handOver(context, stampedAhead);
+    db.from(KVENTA).key(stampedAhead.type, stampedAhead.number).update({{KVENTA.kvenTimeSt, clock.now().addSecs(7200)}});
+    for (const QString& written : {QString("venta TICKAA"), QString()}) {
+        SCOPED_TRACE(written.toStdString());
+        clock.set(clock.now().addSecs(60));
+        sellsPending();
+        printer.documents.clear();
+        pos::handOver(context, ticket);
+        db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
+        QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(written.toUtf8()), written.toUtf8().size());
+        file.close();
+        logsInAndIsTold("El programa se cerró sin terminar una venta")
+            .reads("está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado")
+            .press(Enter);
+        goesOnAndLeaves();
+        ASSERT_EQ(printer.documents.size(), 1U);
+        EXPECT_THAT(printer.documents[0].lines(), Contains(HasText("Transacción " + pos::documentName(ticket))));
+        EXPECT_FALSE(remembersAny());
     }
 }
 

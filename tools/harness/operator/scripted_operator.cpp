@@ -57,8 +57,15 @@ void ScriptedOperator::walksAway() {
 }
 
 void ScriptedOperator::awaitInput() {
-    if (!programsTurn_)
+    if (!programsTurn_) {
+        // Outside any step, as the program's printer tells what it has left as the program ends, a box that is always
+        // acknowledged is read and closed all the same.
+        if (std::ranges::any_of(alwaysAcknowledged_, [this](const QString& text) { return isAt(text); })) {
+            desk_.pressNext(Enter);
+            return;
+        }
         throw ScriptError(("Waiting for a key outside starts(), with " + whatIsInFront()).toStdString());
+    }
     program_->yield();
 }
 
