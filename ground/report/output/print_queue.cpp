@@ -74,8 +74,8 @@ QueuedJob::Witness witnessOf(const cups_job_t& job) {
 std::optional<QueuedJob::Witness> newestFinished(std::span<const cups_job_t> jobs) {
     const cups_job_t* newest = nullptr;
     for (const cups_job_t& job : jobs) {
-        if (isFinished(job) && (!newest || std::pair(job.completed_time, job.id) >
-                                               std::pair(newest->completed_time, newest->id)))
+        if (isFinished(job) &&
+            (!newest || std::pair(job.completed_time, job.id) > std::pair(newest->completed_time, newest->id)))
             newest = &job;
     }
     return newest ? std::optional(witnessOf(*newest)) : std::nullopt;

@@ -34,7 +34,8 @@ Handed printOnPaper(const Document& document, const QString& printerName, const 
     const QPrinterInfo info =
         printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull())
-        return {printerName.isEmpty() ? "no hay una impresora predeterminada" : "no existe la impresora " + printerName};
+        return {printerName.isEmpty() ? "no hay una impresora predeterminada"
+                                      : "no existe la impresora " + printerName};
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(document.title);
     // A job that is watched takes a name that no other has, by which the queue tells of it after a stop.
@@ -138,7 +139,8 @@ WorkstationPrinter::~WorkstationPrinter() {
 std::optional<QString> WorkstationPrinter::print(const Document& document, const QString& printerName) {
     std::promise<std::optional<QString>> printed;
     std::future<std::optional<QString>> result = printed.get_future();
-    enqueue(outputOf(document, printerName), [&printed](Handed handed) { printed.set_value(std::move(handed.failure)); });
+    enqueue(outputOf(document, printerName),
+            [&printed](Handed handed) { printed.set_value(std::move(handed.failure)); });
     return result.get();
 }
 
@@ -207,8 +209,8 @@ Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {
     // Missing, or another's under its name: it never came out only if nothing took it away since. A folder emptied by
     // a clean-up or a spooler, or another folder in its place, such as the mount point of one unmounted, no longer
     // holds the document that was there before it, which it would have let go of first.
-    const bool witnessKept = !witness.isEmpty() && witness == QFileInfo(witness).fileName() &&
-                             QFileInfo(files.filePath(witness)).isFile();
+    const bool witnessKept =
+        !witness.isEmpty() && witness == QFileInfo(witness).fileName() && QFileInfo(files.filePath(witness)).isFile();
     return witnessKept ? Outcome::NotPrinted : Outcome::Unknown;
 }
 

@@ -74,7 +74,8 @@ private:
     std::deque<std::pair<Output, Done>> waiting_;
     bool printing_ = false;
     bool stopping_ = false;
-    QString lastFiled_; ///< the name of the file that the printer's thread put into the folder last, which it alone uses
+    QString
+        lastFiled_; ///< the name of the file that the printer's thread put into the folder last, which it alone uses
     std::thread printer_;
 };
 

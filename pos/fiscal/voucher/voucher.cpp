@@ -211,8 +211,8 @@ void printFiscalVoucher(Context& context, const FiscalDocument& document, const 
     report::Printer::Watch watched = watch;
     if (!watched.waiting) {
         watched.waiting = [&person = context.person, key = document.header.key](const QString& notice) {
-            person.showWhenIdle({"El comprobante " + documentName(key) + " espera en la cola de la impresora: " +
-                                     notice +
+            person.showWhenIdle({"El comprobante " + documentName(key) +
+                                     " espera en la cola de la impresora: " + notice +
                                      ". Saldrá cuando la impresora vuelva a imprimir: revise que tenga papel y la tapa "
                                      "cerrada, o avise al técnico.",
                                  {},

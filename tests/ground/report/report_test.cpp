@@ -10,8 +10,8 @@
 #include "tests/support/print_queue.hpp"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <sys/file.h>

@@ -1,5 +1,5 @@
-#include "tests/pos/main/stop_fixture.hpp"
 #include "ground/report/output/print_queue.hpp"
+#include "tests/pos/main/stop_fixture.hpp"
 #include "tests/support/print_queue.hpp"
 
 #include <QElapsedTimer>
@@ -67,8 +67,8 @@ TEST_F(UnansweredAtTheLastStart, AHangingPrintServerHoldsTheLoginSecondsWhatever
         sellsPending();
         pos::handOver(context, ticket);
         const QString job = report::QueuedJob::named("caja", "Comprobante").text();
-        ASSERT_TRUE(pos::rememberConfirmation(pos::confirmationsFile(context),
-                                              {ticket, {}, {{documents[0], {}, true, job}}}));
+        ASSERT_TRUE(
+            pos::rememberConfirmation(pos::confirmationsFile(context), {ticket, {}, {{documents[0], {}, true, job}}}));
     }
     queue.hangs();
     const QTemporaryDir vouchers;

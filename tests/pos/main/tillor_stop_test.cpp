@@ -255,7 +255,13 @@ TEST_F(Tillor, AVoucherHeldBackIsPrintedOnceTheTillCanNoteIt) {
     user.waits(2s).reads("Siguiente cliente");
     ASSERT_TRUE(QFile::remove(folder) && QFile::link(written, folder)); // room again
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    user.sees("Espera por nuevo cliente").waits(2s).reads("Siguiente cliente").press(Esc).sees(login).press(Esc).isDone();
+    user.sees("Espera por nuevo cliente")
+        .waits(2s)
+        .reads("Siguiente cliente")
+        .press(Esc)
+        .sees(login)
+        .press(Esc)
+        .isDone();
     QStringList printed = voucherTexts(vouchers.path());
     ASSERT_EQ(printed.size(), 2);
     EXPECT_TRUE(printed.filter(QRegularExpression("^COPIA")).isEmpty());
@@ -512,7 +518,9 @@ TEST_F(UnansweredAtTheLastStart, AFileCutShortIsNotPinnedOnASaleStampedAheadOfTh
     sellsPending();
     const DocumentKey stampedAhead = ticket;
     pos::handOver(context, stampedAhead);
-    db.from(KVENTA).key(stampedAhead.type, stampedAhead.number).update({{KVENTA.kvenTimeSt, clock.now().addSecs(7200)}});
+    db.from(KVENTA)
+        .key(stampedAhead.type, stampedAhead.number)
+        .update({{KVENTA.kvenTimeSt, clock.now().addSecs(7200)}});
     for (const QString& written : {QString("venta TICKAA"), QString()}) {
         SCOPED_TRACE(written.toStdString());
         clock.set(clock.now().addSecs(60));
