@@ -5,6 +5,7 @@
 #include "ground/db/database.hpp"
 #include "ground/db/ddl.hpp"
 #include "ground/report/output/workstation_printer.hpp"
+#include "ground/system/files.hpp"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -149,9 +150,18 @@ void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade) {
     desk.notify(warning);
 }
 
+/// What a technician must see: on standard error, for the log, and until it is read, in a box where somebody works at
+/// the program, on the strip for as long as it runs where nobody does.
+void warnUntilRead(ui::Desk& desk, const QString& warning, bool unattended) {
+    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
+    if (unattended)
+        desk.showOnStrip(warning, 0, lastingWarning);
+    else
+        desk.showWhenIdle({warning, {}, Message::Tone::Warning});
+}
+
 /// Whatever went around the SQL console's role would run with the user's rights: every file of the server's for a
-/// superuser, any role's for one that makes roles. The warning stays until it is read: in a box where somebody works
-/// at the program, on the strip for as long as it runs where nobody does.
+/// superuser, any role's for one that makes roles.
 void warnOfPowers(ui::Desk& desk, const db::ServerPowers& powers, bool unattended) {
     QStringList powersHeld;
     if (powers.superuser)
@@ -160,19 +170,31 @@ void warnOfPowers(ui::Desk& desk, const db::ServerPowers& powers, bool unattende
         powersHeld += "puede crear roles (CREATEROLE)";
     if (powersHeld.isEmpty())
         return;
-    const QString warning =
-        "El usuario de la base de datos (dbuser) " + powersHeld.join(" y ") + ": no debería, como dice la instalación.";
-    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
-    if (unattended)
-        desk.showOnStrip(warning, 0, lastingWarning);
-    else
-        desk.showWhenIdle({warning, {}, Message::Tone::Warning});
+    warnUntilRead(desk,
+                  "El usuario de la base de datos (dbuser) " + powersHeld.join(" y ") +
+                      ": no debería, como dice la instalación.",
+                  unattended);
+}
+
+/// Whoever else reads the file logs in as the program's user, with every right that the console's role is kept from.
+void warnOfReadablePasswords(ui::Desk& desk, const Settings& settings, bool unattended) {
+    for (const QString& file : settings.filesWithPasswords()) {
+        if (os::othersMayRead(file))
+            warnUntilRead(
+                desk,
+                QString("El archivo de configuración %1 tiene una clave y otros usuarios de la máquina pueden "
+                        "leerlo: sólo el usuario del programa debería, como dice la instalación (chmod 600 "
+                        "%1).")
+                    .arg(file),
+                unattended);
+    }
 }
 
 bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
     Settings settings;
     if (const QStringList malformed = definition.loadSettings(settings, settingsFile); !malformed.isEmpty())
         desk.warn(malformed.join('\n'));
+    warnOfReadablePasswords(desk, settings, definition.unattended);
     desk.showStatus("Conectando con el servidor...");
     db::Database database(db::Source::from(settings, definition.dataSource));
     const db::Catalogue catalogue = db::readCatalogue(database);

@@ -92,8 +92,9 @@ void scramble(const Settings& settings, const Console& console) {
     console.out << scrambledText(settings, console.in.readLine()) << '\n';
 }
 
+/// A settings file names the database and may hold its passwords: it is its owner's alone.
 void writeUnlessPresent(const QString& path, const QString& content) {
-    if (!QFileInfo::exists(path) && !os::writeWholeFile(path, content.toUtf8()))
+    if (!QFileInfo::exists(path) && !os::writePrivateFile(path, content.toUtf8()))
         throw Failure("cannot write " + path);
 }
 

@@ -111,6 +111,17 @@ TEST_F(Tillor, AUserThatIsTheServersSuperuserIsToldOfAtStartUpUntilItIsRead) {
     user.press(Esc).isDone();
 }
 
+// Whoever else may read the file can log in as the program: the till says so until it is read, as of a superuser.
+TEST_F(Tillor, ASettingsFileWithAPasswordThatOthersMayReadIsToldOfAtStartUpUntilItIsRead) {
+    ASSERT_TRUE(settingsFile.open());
+    ASSERT_TRUE(settingsFile.setPermissions(settingsFile.permissions() | QFile::ReadGroup | QFile::ReadOther));
+    startsOnTheServer("Ventas_MailPassword=Secreta9\n")
+        .doesNotRead("Secreta9")
+        .acknowledges("otros usuarios de la máquina pueden leerlo")
+        .sees(login);
+    user.press(Esc).isDone();
+}
+
 TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
     startsOn("datasource=ninguna\ndbuser=caja\ndbpassword=Secreta9\n");
     user.doesNotRead("Secreta9")

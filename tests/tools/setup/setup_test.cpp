@@ -76,6 +76,9 @@ TEST_F(SetupTool, TheDemosDaemonIsSetToTheTillsDatabase) {
     EXPECT_EQ(posted.name, scratch.source().name);
     EXPECT_EQ(posted.user, scratch.source().user);
     EXPECT_EQ(posted.password, scratch.source().password);
+    EXPECT_EQ(QFileInfo(folder.filePath("noctar.ini")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions())
+        << "its passwords are its owner's alone";
     EXPECT_GT(db.from(KVENTA).count(), 0);
     EXPECT_FALSE(db.from(KAUDTO).where(db::hasPrefix(KAUDTO.kAudTexto, "Confirma venta")).exists())
         << "no till writes it";
