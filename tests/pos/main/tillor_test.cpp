@@ -217,24 +217,30 @@ protected:
     ScriptedOperator& cashier = counter.person;
 };
 
-// Each cashier's session at the main branch is still open, and those of the other branch were closed with its
-// morning, so that after her close ANA opens another here.
-TEST_F(DemoTillor, AfterHerCloseACashierOpensANewSessionAtTheSameTill) {
-    cashier.starts([&] { pos::runTill(counter.till); }).sees(login);
-    cashier.enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
+// The morning is the day before's, stamped before the till's clock, and its sessions were closed with it: ANA opens her
+// own at CAJA1, and another after her close.
+TEST_F(DemoTillor, TheMorningIsBehindTheClockAndACashierOpensHerOwnSession) {
+    EXPECT_LT(db.from(KVENTA).where(db::hasPrefix(KVENTA.kventip, "TICK")).value(db::max(KVENTA.kvenTimeSt)),
+              QDateTime(today, QTime(0, 0)));
+    EXPECT_FALSE(db.from(KSESION).where(KSESION.ksesfin == QDateTime()).exists());
     const int ana = db.from(USUARI).where(USUARI.UsuaNom == "ANA").value(USUARI.UsuaCod);
     const auto openSessions = [&] {
         return db.from(KSESION).where(KSESION.UsuaCod == ana && KSESION.ksesfin == QDateTime()).all();
     };
-    ASSERT_EQ(openSessions().size(), 1);
-    const db::Row morning = openSessions().front();
-    EXPECT_EQ(morning[KSESION.SucuCod], seed::mainBranch);
-
-    db.from(KSESION).key(morning[KSESION.ksescod]).update({{KSESION.ksesfin, clock.now()}}); // her close
-    cashier.press(F9).sees(login).press(Up).enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
-    ASSERT_EQ(openSessions().size(), 1);
-    EXPECT_NE(openSessions().front()[KSESION.ksescod], morning[KSESION.ksescod]);
-    EXPECT_EQ(openSessions().front()[KSESION.SucuCod], seed::mainBranch);
+    const auto opensHers = [&] {
+        cashier.enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
+        ASSERT_EQ(openSessions().size(), 1);
+        EXPECT_EQ(openSessions().front()[KSESION.SucuCod], seed::mainBranch);
+        EXPECT_EQ(openSessions().front()[KSESION.ksesini], clock.now());
+    };
+    cashier.starts([&] { pos::runTill(counter.till); }).sees(login);
+    opensHers();
+    const QString first = openSessions().front()[KSESION.ksescod];
+    db.from(KSESION).key(first).update({{KSESION.ksesfin, clock.now()}}); // her close
+    clock.advance(std::chrono::minutes(5));
+    cashier.press(F9).sees(login).press(Up);
+    opensHers();
+    EXPECT_NE(openSessions().front()[KSESION.ksescod], first);
     cashier.press(F9).sees(login);
 }
 
@@ -242,11 +248,11 @@ TEST_F(DemoTillor, AfterHerCloseACashierOpensANewSessionAtTheSameTill) {
 // pesos, and nothing on house credit.
 TEST_F(DemoTillor, TheMorningsTicketsHoldInPesosWhatTheyWerePaid) {
     EXPECT_EQ(db.from(KVENTA).where(db::hasPrefix(KVENTA.kventip, "TICK") && KVENTA.kvenpagous != 0).count(), 0);
-    const Decimal selling = db.findOrBlank(COTIZA, dollarCurrency, today)[COTIZA.MoneIndice];
+    const Decimal selling = db.findOrBlank(COTIZA, dollarCurrency, today.addDays(-1))[COTIZA.MoneIndice];
     ASSERT_GT(selling, 0);
     EXPECT_EQ(db.findOrBlank(KVENTA, "TICKAA", 1)[KVENTA.kvenpagomn], 538.02_dec);
     EXPECT_EQ(db.findOrBlank(KVENTA, "TICKAA", 3)[KVENTA.kvenpagomn], (14.64_dec * selling).rounded(2))
-        << "U$S 14,64 in cash, at the day's selling rate";
+        << "U$S 14,64 in cash, at its day's selling rate";
 }
 
 } // namespace
