@@ -135,8 +135,19 @@ QString whatIsLacking(const db::Catalogue& catalogue, const db::Upgrade& upgrade
     return text;
 }
 
-/// Without the indexes declared since its version the database answers all the same, only slower.
-void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade) {
+/// What a technician must see: on standard error, for the log, and until it is read, in a box where somebody works at
+/// the program, on the strip for as long as it runs where nobody does.
+void warnUntilRead(ui::Desk& desk, const QString& warning, bool unattended) {
+    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
+    if (unattended)
+        desk.showOnStrip(warning, 0, lastingWarning);
+    else
+        desk.showWhenIdle({warning, {}, Message::Tone::Warning});
+}
+
+/// Without the indexes declared since its version the database answers all the same, only slower: the technician is
+/// told what to run, whole, until it is read.
+void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade, bool unattended) {
     if (upgrade.indexes.isEmpty())
         return;
     const qsizetype missing = upgrade.indexes.size();
@@ -146,18 +157,7 @@ void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade) {
                                                     "que responde más lento. ")
                                                 .arg(missing)) +
                             upgradeAdvice;
-    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
-    desk.notify(warning);
-}
-
-/// What a technician must see: on standard error, for the log, and until it is read, in a box where somebody works at
-/// the program, on the strip for as long as it runs where nobody does.
-void warnUntilRead(ui::Desk& desk, const QString& warning, bool unattended) {
-    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
-    if (unattended)
-        desk.showOnStrip(warning, 0, lastingWarning);
-    else
-        desk.showWhenIdle({warning, {}, Message::Tone::Warning});
+    warnUntilRead(desk, warning, unattended);
 }
 
 /// Whatever went around the SQL console's role would run with the user's rights: every file of the server's for a
@@ -202,11 +202,11 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     const QString lacking = whatIsLacking(catalogue, upgrade, definition.tables);
     desk.showStatus({});
     warnOfPowers(desk, database.serverPowers(), definition.unattended);
-    warnOfMissingIndexes(desk, upgrade);
     if (!lacking.isEmpty()) {
         reportFatal(desk, lacking, definition.unattended);
         return false;
     }
+    warnOfMissingIndexes(desk, upgrade, definition.unattended);
 
     report::WorkstationPrinter printer(settings, desk.clock());
     Random random;
@@ -306,6 +306,7 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
     // What the server stopped to break a deadlock is taken back whole: a program that nobody watches starts again
     // from what the database holds, after a pause that lets the other program finish.
     constexpr Clock::Duration pauseAfterDeadlock = std::chrono::seconds(2);
+    int restarts = 0;
     for (;;) {
         try {
             return connectAndRun(desk, definition, settingsFile);
@@ -324,6 +325,15 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
                       << " de la base de datos, un bloqueo mutuo con otro programa: lo que hacía se deshizo, y "
                          "empieza de nuevo"
                       << std::endl;
+            // Where nobody reads standard error, the window says how often it has had to: one that never gets going
+            // meets the same rows each time.
+            ++restarts;
+            desk.clearStrip();
+            desk.showOnStrip(QString("Un bloqueo mutuo con otro programa en la base de datos detuvo lo que hacía: "
+                                     "empezó de nuevo %1 %2.")
+                                 .arg(restarts)
+                                 .arg(restarts == 1 ? "vez" : "veces"),
+                             0, lastingWarning);
             desk.clock().sleep(pauseAfterDeadlock);
             if (terminationAsked())
                 return false;

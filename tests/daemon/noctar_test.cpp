@@ -338,6 +338,20 @@ TEST_F(Noctar, ADaemonStartedBesideATillDoesNotTakeTheKeyboard) {
     endsWell(noctar);
 }
 
+// A second daemon ends at once, and says why where a service manager's journal reads it.
+TEST_F(Noctar, ASecondDaemonSaysOnStandardErrorWhereTheFirstRuns) {
+    shop.workstation("OTRO").boundTo(daemonUser);
+    QProcess noctar;
+    noctar.setReadChannel(QProcess::StandardError);
+    start(noctar, {});
+    QByteArray errors;
+    while (!errors.contains("detectado") && noctar.waitForReadyRead(Display::patienceMs))
+        errors += noctar.readAllStandardError();
+    EXPECT_THAT(errors.toStdString(), HasSubstr("Demonio: El demonio ha sido detectado en Puesto OTRO"));
+    noctar.terminate();
+    endsWell(noctar);
+}
+
 // Started on a database that lacks a column, the daemon names it and ends before it posts anything.
 TEST_F(Noctar, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
     const MissingColumn missing(db, KPAGO.kOpFiImpor);

@@ -145,8 +145,12 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
     // The database serves other tests afterwards, as it was made.
     const auto upgraded = qScopeGuard([this] { db::upgrade(db, schema::allTables(), std::chrono::seconds(1)); });
     db.execSQL("DROP INDEX " + db.quoted("KVENTA_ix1"));
-    startsOnTheServer().sees(login);
-    EXPECT_THAT(user.strip(), HasText("setup upgrade"));
+    // Whole, and until it is read.
+    startsOnTheServer()
+        .acknowledges("A la base de datos le falta un índice de esta versión, sin el que responde más lento. Con las "
+                      "cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de configuración del "
+                      "programa, por ejemplo: setup upgrade kavpos.ini")
+        .sees(login);
     user.press(Esc).isDone();
     EXPECT_EQ(db::upgradeOf(db, schema::allTables()).indexes.size(), 1);
 
@@ -168,14 +172,15 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
 TEST_F(Tillor, AfterADeadlockAnUnattendedProgramStartsAgainAndAnAttendedOneSaysItStopped) {
     int starts = 0;
     program.body = [&starts](Context&) {
-        if (++starts == 1)
+        if (++starts <= 2)
             throw db::Deadlock("40P01", "deadlock detected");
         return true;
     };
     program.unattended = true;
     startsOn(scratch.settingsLines().toUtf8()).isDone();
     EXPECT_TRUE(ranToItsEnd);
-    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(starts, 3);
+    EXPECT_THAT(user.strip(), HasText("empezó de nuevo 2 veces")) << "where nobody reads standard error";
 
     starts = 0;
     program.unattended = false;

@@ -125,6 +125,16 @@ TEST_F(SetupTool, UpgradesTheTablesOfAnEarlierVersionOnlyWhenNoProgramHoldsThem)
     EXPECT_TRUE(db::upgradeOf(db, schema::allTables()).isEmpty());
 }
 
+// The programs that are logged in are named, where the technician who runs it sees them.
+TEST_F(SetupTool, AnUpgradeNamesTheWorkstationsAtWhichAProgramIsLoggedIn) {
+    seed::Shop shop(context);
+    shop.workstation("CAJA1").boundTo(2);
+    shop.workstation("CAJA2");
+    shop.workstation("SERVIDOR").boundTo(daemonUser);
+    EXPECT_EQ(run({"upgrade", settingsFile()}), 0);
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("A program is logged in at CAJA1, SERVIDOR: stop every till"));
+}
+
 TEST_F(SetupTool, ScramblesWithTheInstallationsMapping) {
     writeSettings("scramble=AB12");
 
