@@ -55,7 +55,7 @@ TEST_F(Tillor, AUserWorksAtOneTillAtATimeAndMayTakeOverOneLeftBound) {
     starts(counter);
     starts(second);
     identifies(counter, "SUPER").press(F4).sees("Creación de sesión de supervisor").press(Esc).sees("Principal");
-    identifies(second, "SUPER").press(F4).acknowledges("registrado en el puesto CAJA1. Nota");
+    identifies(second, "SUPER").press(F4).acknowledges("registrado en el puesto CAJA1.Nota: si el usuario");
 
     user.press(Esc);
     second.person.press(F4).acknowledges("Hay un usuario registrado en este puesto"); // Enter cancels
