@@ -1,9 +1,8 @@
 #include "schema/secrets.hpp"
 
+#include "ground/core/settings.hpp"
 #include "schema/company.hpp"
 #include "schema/users.hpp"
-
-#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -27,11 +26,9 @@ bool isSecretColumn(QStringView table, QStringView column) {
 }
 
 bool isSecretSetting(QStringView name) {
-    static const QStringList secrets{"datasource", "dbuser",        "dbpassword",
-                                     "scramble",   "cfe_clave3des", "cfe_vector3des"};
     const QString key = name.trimmed().toString().toLower();
-    return secrets.contains(key) || key.endsWith(u"mailuser") || key.endsWith(u"mailserver") ||
-           key.contains(u"password");
+    return isPasswordSetting(key) || key == u"datasource" || key == u"dbuser" || key.endsWith(u"mailuser") ||
+           key.endsWith(u"mailserver");
 }
 
 } // namespace schema

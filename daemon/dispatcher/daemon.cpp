@@ -7,6 +7,8 @@
 #include "schema/users.hpp"
 #include "shop/company/identity.hpp"
 
+#include <iostream>
+
 namespace noctar {
 namespace {
 
@@ -55,8 +57,10 @@ std::optional<db::Reservation> takeOffice(Context& context) {
     office.reset();
     Message refusal{"El demonio ha sido detectado en Puesto " + (holder ? (*holder)[LOGIN.LogiWkSt] : QString()), title,
                     Message::Tone::Error};
-    // Started by a service manager, it tries again later; nobody need be there to close the box.
+    // Started by a service manager, it tries again later; nobody need be there to close the box, and its journal is
+    // where a technician looks for why it ended.
     refusal.closesAfter = Message::unattended;
+    std::cerr << title.toStdString() << ": " << refusal.text.toStdString() << std::endl;
     context.person.show(refusal);
     return std::nullopt;
 }

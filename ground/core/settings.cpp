@@ -41,16 +41,21 @@ QStringList Settings::loadLocals(const QString& path) {
     files_ << QFileInfo(path).absoluteFilePath();
 
     QStringList problems;
+    bool setsAPassword = false;
     int lineNumber = 0;
     for (const QString& raw : text::decode(file.readAll()).split(u'\n')) {
         ++lineNumber;
         const QString line = raw.trimmed();
         const QString key = line.section(u'=', 0, 0).trimmed();
-        if (line.contains(u'=') && isKey(key))
-            setLocals(key, line.section(u'=', 1).trimmed());
-        else if (!isRemark(line))
+        if (line.contains(u'=') && isKey(key)) {
+            const QString value = line.section(u'=', 1).trimmed();
+            setLocals(key, value);
+            setsAPassword = setsAPassword || (isPasswordSetting(key) && !value.isEmpty());
+        } else if (!isRemark(line))
             problems += QString("%1, línea %2: se ignora, no tiene la forma clave=valor").arg(path).arg(lineNumber);
     }
+    if (setsAPassword)
+        filesWithPasswords_ << files_.back();
     return problems;
 }
 
@@ -73,4 +78,9 @@ Decimal Settings::number(const QString& key, Decimal fallback) const {
     if (const std::optional<Decimal> parsed = Decimal::parse(value))
         return *parsed;
     throw Error(QString("La configuración %1 debe ser un número y dice \"%2\"").arg(key, value));
+}
+
+bool isPasswordSetting(QStringView name) {
+    const QString key = name.trimmed().toString().toLower();
+    return key.contains(u"password") || key == u"scramble" || key == u"cfe_clave3des" || key == u"cfe_vector3des";
 }

@@ -25,6 +25,8 @@ public:
     QStringList loadLocals(const QString& path);
     /// The files that loadLocals() read, as whole paths.
     [[nodiscard]] const QStringList& files() const { return files_; }
+    /// Those of them that set a password, which nobody but the program's user should read.
+    [[nodiscard]] const QStringList& filesWithPasswords() const { return filesWithPasswords_; }
 
     /// The value in upper case.
     [[nodiscard]] QString getLocals(const QString& key) const;
@@ -38,4 +40,10 @@ public:
 private:
     QHash<QString, QString> values_;
     QStringList files_;
+    QStringList filesWithPasswords_;
 };
+
+/// Whether the setting, named in any case, is a password or a key: the database's and the console's passwords, the mail
+/// account's, each with a profile before it, the keys that seal the fiscal complement and the scramble of stored
+/// passwords.
+bool isPasswordSetting(QStringView name);

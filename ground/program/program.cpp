@@ -5,6 +5,7 @@
 #include "ground/db/database.hpp"
 #include "ground/db/ddl.hpp"
 #include "ground/report/output/workstation_printer.hpp"
+#include "ground/system/files.hpp"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -134,8 +135,19 @@ QString whatIsLacking(const db::Catalogue& catalogue, const db::Upgrade& upgrade
     return text;
 }
 
-/// Without the indexes declared since its version the database answers all the same, only slower.
-void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade) {
+/// What a technician must see: on standard error, for the log, and until it is read, in a box where somebody works at
+/// the program, on the strip for as long as it runs where nobody does.
+void warnUntilRead(ui::Desk& desk, const QString& warning, bool unattended) {
+    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
+    if (unattended)
+        desk.showOnStrip(warning, 0, lastingWarning);
+    else
+        desk.showWhenIdle({warning, {}, Message::Tone::Warning});
+}
+
+/// Without the indexes declared since its version the database answers all the same, only slower: the technician is
+/// told what to run, whole, until it is read.
+void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade, bool unattended) {
     if (upgrade.indexes.isEmpty())
         return;
     const qsizetype missing = upgrade.indexes.size();
@@ -145,13 +157,11 @@ void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade) {
                                                     "que responde más lento. ")
                                                 .arg(missing)) +
                             upgradeAdvice;
-    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
-    desk.notify(warning);
+    warnUntilRead(desk, warning, unattended);
 }
 
 /// Whatever went around the SQL console's role would run with the user's rights: every file of the server's for a
-/// superuser, any role's for one that makes roles. The warning stays until it is read: in a box where somebody works
-/// at the program, on the strip for as long as it runs where nobody does.
+/// superuser, any role's for one that makes roles.
 void warnOfPowers(ui::Desk& desk, const db::ServerPowers& powers, bool unattended) {
     QStringList powersHeld;
     if (powers.superuser)
@@ -160,19 +170,31 @@ void warnOfPowers(ui::Desk& desk, const db::ServerPowers& powers, bool unattende
         powersHeld += "puede crear roles (CREATEROLE)";
     if (powersHeld.isEmpty())
         return;
-    const QString warning =
-        "El usuario de la base de datos (dbuser) " + powersHeld.join(" y ") + ": no debería, como dice la instalación.";
-    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
-    if (unattended)
-        desk.showOnStrip(warning, 0, lastingWarning);
-    else
-        desk.showWhenIdle({warning, {}, Message::Tone::Warning});
+    warnUntilRead(desk,
+                  "El usuario de la base de datos (dbuser) " + powersHeld.join(" y ") +
+                      ": no debería, como dice la instalación.",
+                  unattended);
+}
+
+/// Whoever else reads the file logs in as the program's user, with every right that the console's role is kept from.
+void warnOfReadablePasswords(ui::Desk& desk, const Settings& settings, bool unattended) {
+    for (const QString& file : settings.filesWithPasswords()) {
+        if (os::othersMayRead(file))
+            warnUntilRead(
+                desk,
+                QString("El archivo de configuración %1 tiene una clave y otros usuarios de la máquina pueden "
+                        "leerlo: sólo el usuario del programa debería, como dice la instalación (chmod 600 "
+                        "%1).")
+                    .arg(file),
+                unattended);
+    }
 }
 
 bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
     Settings settings;
     if (const QStringList malformed = definition.loadSettings(settings, settingsFile); !malformed.isEmpty())
         desk.warn(malformed.join('\n'));
+    warnOfReadablePasswords(desk, settings, definition.unattended);
     desk.showStatus("Conectando con el servidor...");
     db::Database database(db::Source::from(settings, definition.dataSource));
     const db::Catalogue catalogue = db::readCatalogue(database);
@@ -180,11 +202,11 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     const QString lacking = whatIsLacking(catalogue, upgrade, definition.tables);
     desk.showStatus({});
     warnOfPowers(desk, database.serverPowers(), definition.unattended);
-    warnOfMissingIndexes(desk, upgrade);
     if (!lacking.isEmpty()) {
         reportFatal(desk, lacking, definition.unattended);
         return false;
     }
+    warnOfMissingIndexes(desk, upgrade, definition.unattended);
 
     report::WorkstationPrinter printer(settings, desk.clock());
     Random random;
@@ -284,6 +306,7 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
     // What the server stopped to break a deadlock is taken back whole: a program that nobody watches starts again
     // from what the database holds, after a pause that lets the other program finish.
     constexpr Clock::Duration pauseAfterDeadlock = std::chrono::seconds(2);
+    int restarts = 0;
     for (;;) {
         try {
             return connectAndRun(desk, definition, settingsFile);
@@ -302,6 +325,15 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
                       << " de la base de datos, un bloqueo mutuo con otro programa: lo que hacía se deshizo, y "
                          "empieza de nuevo"
                       << std::endl;
+            // Where nobody reads standard error, the window says how often it has had to: one that never gets going
+            // meets the same rows each time.
+            ++restarts;
+            desk.clearStrip();
+            desk.showOnStrip(QString("Un bloqueo mutuo con otro programa en la base de datos detuvo lo que hacía: "
+                                     "empezó de nuevo %1 %2.")
+                                 .arg(restarts)
+                                 .arg(restarts == 1 ? "vez" : "veces"),
+                             0, lastingWarning);
             desk.clock().sleep(pauseAfterDeadlock);
             if (terminationAsked())
                 return false;

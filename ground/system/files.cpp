@@ -65,6 +65,25 @@ bool holdWhileWritten(const QTemporaryFile& file) {
     return flock(file.handle(), LOCK_EX) == 0 && isSameFile(file.handle(), file.fileName());
 }
 
+/// Written with the permissions given; without them, a file that it replaces keeps its own, and a new one is born as
+/// the program's files are.
+bool writeWhole(const QString& path, const QByteArray& content, std::optional<QFile::Permissions> permissions) {
+    // Written beside its name and renamed over it: a reader never finds half of it, and a link in its place is replaced
+    // rather than written through, since it may point anywhere.
+    const QFileInfo wanted(path);
+    QTemporaryFile file(wanted.dir().filePath(passingNameOf(wanted)));
+    if (!file.open() || !holdWhileWritten(file) || file.write(content) != content.size() || !file.flush() ||
+        fsync(file.handle()) != 0)
+        return false;
+    const bool replacesAFile = wanted.isFile() && !wanted.isSymLink();
+    file.setPermissions(permissions ? *permissions : replacesAFile ? wanted.permissions() : newFilePermissions);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    // The new name is the folder's, and a power cut may take it back until the folder is on the disk too.
+    return syncFolder(wanted.absolutePath());
+}
+
 } // namespace
 
 QString locate(const QString& storedPath) {
@@ -98,20 +117,16 @@ QString reasonOf(int error) {
 }
 
 bool writeWholeFile(const QString& path, const QByteArray& content) {
-    // Written beside its name and renamed over it: a reader never finds half of it, and a link in its place is replaced
-    // rather than written through, since it may point anywhere.
-    const QFileInfo wanted(path);
-    QTemporaryFile file(wanted.dir().filePath(passingNameOf(wanted)));
-    if (!file.open() || !holdWhileWritten(file) || file.write(content) != content.size() || !file.flush() ||
-        fsync(file.handle()) != 0)
-        return false;
-    const bool replacesAFile = wanted.isFile() && !wanted.isSymLink();
-    file.setPermissions(replacesAFile ? wanted.permissions() : newFilePermissions);
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    file.setAutoRemove(false);
-    // The new name is the folder's, and a power cut may take it back until the folder is on the disk too.
-    return syncFolder(wanted.absolutePath());
+    return writeWhole(path, content, std::nullopt);
+}
+
+bool writePrivateFile(const QString& path, const QByteArray& content) {
+    return writeWhole(path, content, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool othersMayRead(const QString& path) {
+    struct stat file {};
+    return stat(QFile::encodeName(path).constData(), &file) == 0 && (file.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 void removeUnfinishedWrites(const QString& path) {

@@ -22,6 +22,13 @@ QString reasonOf(int error);
 /// Creates or replaces a file, whole or not at all. False when it could not be written.
 bool writeWholeFile(const QString& path, const QByteArray& content);
 
+/// The same, for a file that holds a secret: it is its owner's alone, to read and to write, whatever the file that it
+/// replaces allowed.
+bool writePrivateFile(const QString& path, const QByteArray& content);
+
+/// Whether users other than a file's owner may read it, through its group or as anybody.
+bool othersMayRead(const QString& path);
+
 /// Takes away what `writeWholeFile` left beside the file when it was stopped before it was done: its writer is gone,
 /// so nothing will ever name it. What a writer is still writing stays.
 void removeUnfinishedWrites(const QString& path);

@@ -3,6 +3,7 @@
 #include "ground/export/screens/destination_fields.hpp"
 #include "ground/export/screens/grid_menu.hpp"
 #include "ground/ui/kit.hpp"
+#include "pos/till/state_files.hpp"
 #include "pos/till/till.hpp"
 #include "shop/authority/web_services.hpp"
 #include "shop/company/identity.hpp"
@@ -38,7 +39,7 @@ ExportFile exportFile(const Till& till, const QString& typed, listing::Format fo
     const bool programs =
         std::ranges::any_of(till.settings.files(),
                             [&](const QString& read) { return QFileInfo(read) == QFileInfo(path); }) ||
-        file.compare(cfe::certificationMarker, Qt::CaseInsensitive) == 0 ||
+        isStateFileName(file) || file.compare(cfe::certificationMarker, Qt::CaseInsensitive) == 0 ||
         file.compare(cfe::testMarker, Qt::CaseInsensitive) == 0;
     if (programs)
         return {.refusal = "El archivo " + file + " es de los programas: elija otro nombre"};

@@ -49,7 +49,7 @@ bool bindUser(Context& context, int user) {
     if (elsewhere) {
         context.person.tell(
             "El usuario se encuentra registrado en el puesto " + (*elsewhere)[LOGIN.LogiWkSt].trimmed() +
-                ". Nota: si el usuario no se encuentra trabajando en ese puesto deberá entrar al sistema "
+                ".Nota: si el usuario no se encuentra trabajando en ese puesto deberá entrar al sistema "
                 "desde esa máquina y luego salir para volver a intentarlo aquí.",
             boxTitle);
         return false;

@@ -6,10 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <array>
 
 namespace pos {
 
 namespace {
+
+/// Every file that a till keeps.
+constexpr std::array everyRemembered{Remembered::Confirmations, Remembered::UnfinishedSale, Remembered::ServerProcess,
+                                     Remembered::Withdrawal};
 
 QString stemOf(Remembered what) {
     switch (what) {
@@ -99,9 +106,20 @@ void StateFile::clearUnfinishedWrites() const {
 }
 
 void clearUnfinishedWrites(const Context& context) {
-    for (const Remembered what :
-         {Remembered::Confirmations, Remembered::UnfinishedSale, Remembered::ServerProcess, Remembered::Withdrawal})
+    for (const Remembered what : everyRemembered)
         StateFile(context, what).clearUnfinishedWrites();
+}
+
+bool isStateFileName(const QString& fileName) {
+    // A workstation's name, as fileNameOf writes it, is capitals, digits and "_"; the file or the lock beside it.
+    static const QRegularExpression name = [] {
+        QStringList alternatives;
+        for (const Remembered what : everyRemembered)
+            alternatives += QRegularExpression::escape(stemOf(what));
+        return QRegularExpression("^(" + alternatives.join('|') + ")-[A-Z0-9_]+\\.(txt|lock)$",
+                                  QRegularExpression::CaseInsensitiveOption);
+    }();
+    return name.match(fileName).hasMatch();
 }
 
 std::optional<DocumentKey> keyInWords(const QStringList& words) {

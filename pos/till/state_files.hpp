@@ -59,6 +59,10 @@ private:
 /// starts is the only writer of its files.
 void clearUnfinishedWrites(const Context& context);
 
+/// Whether a file's name, in any case, is that of a file that a till keeps, whatever its workstation and its folder:
+/// one that no export may write.
+bool isStateFileName(const QString& fileName);
+
 /// The document that the first two words of a line of such a file name, as `documentName` writes it: "TICKAA 32".
 /// Empty when they name none.
 std::optional<DocumentKey> keyInWords(const QStringList& words);

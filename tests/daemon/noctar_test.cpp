@@ -15,7 +15,6 @@
 #include "tools/setup/commands.hpp"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -30,10 +29,10 @@ namespace {
 class Noctar : public PostingTest {
 protected:
     Noctar() {
-        QFile file(scratch.path("noctar.ini"));
-        if (!file.open(QFile::WriteOnly))
+        // Its owner's alone, as a shop's that holds the database's password.
+        if (!os::writePrivateFile(scratch.path("noctar.ini"),
+                                  ("workstation=OFICINA2\n" + scratch.settingsLines()).toUtf8()))
             throw std::runtime_error("noctar.ini cannot be written");
-        file.write(("workstation=OFICINA2\n" + scratch.settingsLines()).toUtf8());
     }
     ~Noctar() override { clerk.walksAway(); }
 
@@ -142,8 +141,8 @@ protected:
     DemoShopNoctar() {
         const QString database = scratch.settingsLines();
         // The demo's own settings, but for the database, which is this test's.
-        os::writeWholeFile(folder.filePath("kavpos.ini"), database.toUtf8());
-        os::writeWholeFile(folder.filePath("noctar.ini"), (database + "workstation=SERVIDOR\n").toUtf8());
+        os::writePrivateFile(folder.filePath("kavpos.ini"), database.toUtf8());
+        os::writePrivateFile(folder.filePath("noctar.ini"), (database + "workstation=SERVIDOR\n").toUtf8());
         QString said;
         QTextStream in(&said);
         QTextStream out(&said);
@@ -335,6 +334,20 @@ TEST_F(Noctar, ADaemonStartedBesideATillDoesNotTakeTheKeyboard) {
     ASSERT_FALSE(daemonWindow.isEmpty());
     QThread::msleep(500); // any request for the focus has reached the display by then
     EXPECT_NE(display.xdotoolSays("getwindowfocus"), daemonWindow.section('\n', 0, 0));
+    noctar.terminate();
+    endsWell(noctar);
+}
+
+// A second daemon ends at once, and says why where a service manager's journal reads it.
+TEST_F(Noctar, ASecondDaemonSaysOnStandardErrorWhereTheFirstRuns) {
+    shop.workstation("OTRO").boundTo(daemonUser);
+    QProcess noctar;
+    noctar.setReadChannel(QProcess::StandardError);
+    start(noctar, {});
+    QByteArray errors;
+    while (!errors.contains("detectado") && noctar.waitForReadyRead(Display::patienceMs))
+        errors += noctar.readAllStandardError();
+    EXPECT_THAT(errors.toStdString(), HasSubstr("Demonio: El demonio ha sido detectado en Puesto OTRO"));
     noctar.terminate();
     endsWell(noctar);
 }

@@ -33,7 +33,8 @@ void addCreditors(const seed::Shop& shop);
 void addCustomers(const seed::Shop& shop);
 void addOpeningStock(const seed::Shop& shop);
 
-/// A morning of sales at both shops, already posted, for the supervisor's summary, exports and audit trail to show.
+/// The morning before the shop was made, of sales at both shops, already posted and its sessions closed, for the
+/// supervisor's summary, exports and audit trail to show.
 /// Only a new shop gets it, apart from create(), whose rows the books of a simulated day must be able to account for.
 void addSalesHistory(const seed::Shop& shop);
 

@@ -78,29 +78,34 @@ const std::vector<Ticket> tickets{
      {{paper::card, 1647, nationalCurrency, "4509-0099", 3}, {paper::cash, 1000.4_dec}}},
 };
 
-/// A cashier's session at the main branch, where the demo's tills stand, is still open. One at the other branch was
-/// closed when its morning ended: a cashier may have only one session open, and the till refuses to open another
-/// while one of another branch is.
+/// The day before the shop was made: a morning stamped after the clock would read as the tills' own last sales.
+QDate dayOfHistory(const seed::Shop& shop) {
+    return shop.today().addDays(-1);
+}
+
+/// A cashier's session of that morning, at the branch where the ticket was sold, closed when the morning ended: a
+/// cashier opens her own on the day she works, and the till refuses to open one while another is open.
 QString sessionOf(const seed::Shop& shop, int user, int branch) {
-    seed::SessionBuilder session = shop.session(user, shop.today(), branch).branch(branch);
-    if (branch != seed::mainBranch)
-        session.set({{KSESION.ksesini, QDateTime(shop.today(), QTime(8, 0))},
-                     {KSESION.ksesfin, QDateTime(shop.today(), QTime(12, 0))}});
-    return session.key();
+    const QDate day = dayOfHistory(shop);
+    return shop.session(user, day, branch)
+        .branch(branch)
+        .set({{KSESION.ksesini, QDateTime(day, QTime(8, 0))}, {KSESION.ksesfin, QDateTime(day, QTime(12, 0))}})
+        .key();
 }
 
 /// One of the morning's tickets, as a till leaves it: all that the papers paid, its dollars in pesos at the day's
 /// selling rate, and nothing on house credit, which none of the morning's papers is.
 void putTicket(const seed::Shop& shop, const Ticket& ticket, const DocumentKey& key,
                const std::vector<qint64>& products) {
-    const QDateTime stamp(shop.today(), QTime(8, 0).addSecs(ticket.minutes * 60));
+    const QDate day = dayOfHistory(shop);
+    const QDateTime stamp(day, QTime(8, 0).addSecs(ticket.minutes * 60));
     const QString workstation = ticket.branch == seed::mainBranch ? "CAJA1" : "CAJA3";
     Decimal paidInPesos;
     for (const SoldPaper& paper : ticket.papers)
         paidInPesos += paper.currency == nationalCurrency
                            ? paper.amount
                            : prices::convertCurrency(shop.context(), paper.amount, paper.currency, nationalCurrency,
-                                                     shop.today(), prices::latestSelling);
+                                                     day, prices::latestSelling);
     shop.put(KVENTA, {{KVENTA.kventip, key.type},
                       {KVENTA.kvennro, key.number},
                       {KVENTA.kvenstatus, SaleStatus::Posted},
@@ -140,7 +145,7 @@ void putTicket(const seed::Shop& shop, const Ticket& ticket, const DocumentKey& 
                          {KPAGO.kOpFiEmitN, paper.issuer},
                          {KPAGO.kCod_moned, paper.currency},
                          {KPAGO.kOpFiImpor, paper.amount},
-                         {KPAGO.kOpFiVencF, shop.today()},
+                         {KPAGO.kOpFiVencF, day},
                          {KPAGO.kOpFiSucu, ticket.branch}});
     }
 }

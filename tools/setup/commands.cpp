@@ -4,6 +4,7 @@
 #include "ground/db/ddl.hpp"
 #include "ground/system/files.hpp"
 #include "schema/all_tables.hpp"
+#include "schema/company.hpp"
 #include "tools/demo/demo.hpp"
 #include "tools/shop/unattended.hpp"
 
@@ -72,10 +73,27 @@ void createTables(const Settings& settings, QTextStream& out) {
     out << "Created the " << schema::allTables().size() << " tables of the shop, with their indexes.\n";
 }
 
+/// The workstations at which a till or Noctar is logged in, or was when it stopped without logging out.
+QStringList workstationsLoggedIn(db::Database& database) {
+    QStringList workstations;
+    try {
+        for (const QString& workstation :
+             database.from(LOGIN).where(LOGIN.WkstUsua != 0).orderByKey().values(LOGIN.LogiWkSt))
+            workstations += workstation.trimmed();
+    } catch (const db::Error&) {
+        // tables of a version that had none of it say nothing
+    }
+    return workstations;
+}
+
 void upgradeTables(const Settings& settings, QTextStream& out) {
     // A program still running holds its tables: it is waited for this long, and then the upgrade is refused whole.
     constexpr std::chrono::seconds patience{10};
     db::Database database = open(settings);
+    if (const QStringList workstations = workstationsLoggedIn(database); !workstations.isEmpty())
+        out << "A program is logged in at " << workstations.join(", ")
+            << ": stop every till and Noctar before an upgrade, as the installation says. One that stopped without "
+               "logging out leaves its name there too.\n";
     try {
         const qsizetype changes = db::upgrade(database, schema::allTables(), patience);
         out << (changes == 0 ? QString("The tables are as this version declares them: nothing was changed.\n")
@@ -92,8 +110,9 @@ void scramble(const Settings& settings, const Console& console) {
     console.out << scrambledText(settings, console.in.readLine()) << '\n';
 }
 
+/// A settings file names the database and may hold its passwords: it is its owner's alone.
 void writeUnlessPresent(const QString& path, const QString& content) {
-    if (!QFileInfo::exists(path) && !os::writeWholeFile(path, content.toUtf8()))
+    if (!QFileInfo::exists(path) && !os::writePrivateFile(path, content.toUtf8()))
         throw Failure("cannot write " + path);
 }
 

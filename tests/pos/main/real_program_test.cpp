@@ -1,9 +1,9 @@
+#include "ground/system/files.hpp"
 #include "schema/sales.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/harness/display/display.hpp"
 
-#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -29,14 +29,12 @@ TEST(TillorOptions, AnswerWithoutStartingTheTillAndRefuseWhatIsUnknown) {
 
 TEST_F(RealProgram, GoesFromItsStartToTheSupervisorMenuAndOutAgainOnKeysThatDoNotWaitForIt) {
     shop.menu(supervisorMenu, "Principal").option("Otra", "").option("Elegida", "ninguno").openTo(staff::supervisor);
-    QFile file(scratch.path("caja.ini"));
-    ASSERT_TRUE(file.open(QFile::WriteOnly));
-    file.write(("workstation=CAJA1\n" + scratch.settingsLines()).toUtf8());
-    file.close();
+    const QString settingsFile = scratch.path("caja.ini");
+    ASSERT_TRUE(os::writePrivateFile(settingsFile, ("workstation=CAJA1\n" + scratch.settingsLines()).toUtf8()));
 
     const Display display;
     QProcess till;
-    display.start(till, {TILLOR_PROGRAM, file.fileName()});
+    display.start(till, {TILLOR_PROGRAM, settingsFile});
     ASSERT_TRUE(display.xdotool("search --sync --onlyvisible --name Tillor"));
     // The first Esc dismisses the start-up warning: this shop has no collection product.
     ASSERT_TRUE(display.xdotool("key Escape s u p e r Return c l a v e F4 7 5 period 5 KP_Enter Down Return Escape "

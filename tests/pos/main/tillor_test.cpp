@@ -55,7 +55,7 @@ TEST_F(Tillor, AUserWorksAtOneTillAtATimeAndMayTakeOverOneLeftBound) {
     starts(counter);
     starts(second);
     identifies(counter, "SUPER").press(F4).sees("Creación de sesión de supervisor").press(Esc).sees("Principal");
-    identifies(second, "SUPER").press(F4).acknowledges("registrado en el puesto CAJA1. Nota");
+    identifies(second, "SUPER").press(F4).acknowledges("registrado en el puesto CAJA1.Nota: si el usuario");
 
     user.press(Esc);
     second.person.press(F4).acknowledges("Hay un usuario registrado en este puesto"); // Enter cancels
@@ -111,6 +111,17 @@ TEST_F(Tillor, AUserThatIsTheServersSuperuserIsToldOfAtStartUpUntilItIsRead) {
     user.press(Esc).isDone();
 }
 
+// Whoever else may read the file can log in as the program: the till says so until it is read, as of a superuser.
+TEST_F(Tillor, ASettingsFileWithAPasswordThatOthersMayReadIsToldOfAtStartUpUntilItIsRead) {
+    ASSERT_TRUE(settingsFile.open());
+    ASSERT_TRUE(settingsFile.setPermissions(settingsFile.permissions() | QFile::ReadGroup | QFile::ReadOther));
+    startsOnTheServer("Ventas_MailPassword=Secreta9\n")
+        .doesNotRead("Secreta9")
+        .acknowledges("otros usuarios de la máquina pueden leerlo")
+        .sees(login);
+    user.press(Esc).isDone();
+}
+
 TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
     startsOn("datasource=ninguna\ndbuser=caja\ndbpassword=Secreta9\n");
     user.doesNotRead("Secreta9")
@@ -134,8 +145,12 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
     // The database serves other tests afterwards, as it was made.
     const auto upgraded = qScopeGuard([this] { db::upgrade(db, schema::allTables(), std::chrono::seconds(1)); });
     db.execSQL("DROP INDEX " + db.quoted("KVENTA_ix1"));
-    startsOnTheServer().sees(login);
-    EXPECT_THAT(user.strip(), HasText("setup upgrade"));
+    // Whole, and until it is read.
+    startsOnTheServer()
+        .acknowledges("A la base de datos le falta un índice de esta versión, sin el que responde más lento. Con las "
+                      "cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de configuración del "
+                      "programa, por ejemplo: setup upgrade kavpos.ini")
+        .sees(login);
     user.press(Esc).isDone();
     EXPECT_EQ(db::upgradeOf(db, schema::allTables()).indexes.size(), 1);
 
@@ -157,14 +172,15 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
 TEST_F(Tillor, AfterADeadlockAnUnattendedProgramStartsAgainAndAnAttendedOneSaysItStopped) {
     int starts = 0;
     program.body = [&starts](Context&) {
-        if (++starts == 1)
+        if (++starts <= 2)
             throw db::Deadlock("40P01", "deadlock detected");
         return true;
     };
     program.unattended = true;
     startsOn(scratch.settingsLines().toUtf8()).isDone();
     EXPECT_TRUE(ranToItsEnd);
-    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(starts, 3);
+    EXPECT_THAT(user.strip(), HasText("empezó de nuevo 2 veces")) << "where nobody reads standard error";
 
     starts = 0;
     program.unattended = false;
@@ -206,24 +222,30 @@ protected:
     ScriptedOperator& cashier = counter.person;
 };
 
-// Each cashier's session at the main branch is still open, and those of the other branch were closed with its
-// morning, so that after her close ANA opens another here.
-TEST_F(DemoTillor, AfterHerCloseACashierOpensANewSessionAtTheSameTill) {
-    cashier.starts([&] { pos::runTill(counter.till); }).sees(login);
-    cashier.enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
+// The morning is the day before's, stamped before the till's clock, and its sessions were closed with it: ANA opens her
+// own at CAJA1, and another after her close.
+TEST_F(DemoTillor, TheMorningIsBehindTheClockAndACashierOpensHerOwnSession) {
+    EXPECT_LT(db.from(KVENTA).where(db::hasPrefix(KVENTA.kventip, "TICK")).value(db::max(KVENTA.kvenTimeSt)),
+              QDateTime(today, QTime(0, 0)));
+    EXPECT_FALSE(db.from(KSESION).where(KSESION.ksesfin == QDateTime()).exists());
     const int ana = db.from(USUARI).where(USUARI.UsuaNom == "ANA").value(USUARI.UsuaCod);
     const auto openSessions = [&] {
         return db.from(KSESION).where(KSESION.UsuaCod == ana && KSESION.ksesfin == QDateTime()).all();
     };
-    ASSERT_EQ(openSessions().size(), 1);
-    const db::Row morning = openSessions().front();
-    EXPECT_EQ(morning[KSESION.SucuCod], seed::mainBranch);
-
-    db.from(KSESION).key(morning[KSESION.ksescod]).update({{KSESION.ksesfin, clock.now()}}); // her close
-    cashier.press(F9).sees(login).press(Up).enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
-    ASSERT_EQ(openSessions().size(), 1);
-    EXPECT_NE(openSessions().front()[KSESION.ksescod], morning[KSESION.ksescod]);
-    EXPECT_EQ(openSessions().front()[KSESION.SucuCod], seed::mainBranch);
+    const auto opensHers = [&] {
+        cashier.enters("ANA").types("DEMO").press(Enter).sees("Espera por nuevo cliente");
+        ASSERT_EQ(openSessions().size(), 1);
+        EXPECT_EQ(openSessions().front()[KSESION.SucuCod], seed::mainBranch);
+        EXPECT_EQ(openSessions().front()[KSESION.ksesini], clock.now());
+    };
+    cashier.starts([&] { pos::runTill(counter.till); }).sees(login);
+    opensHers();
+    const QString first = openSessions().front()[KSESION.ksescod];
+    db.from(KSESION).key(first).update({{KSESION.ksesfin, clock.now()}}); // her close
+    clock.advance(std::chrono::minutes(5));
+    cashier.press(F9).sees(login).press(Up);
+    opensHers();
+    EXPECT_NE(openSessions().front()[KSESION.ksescod], first);
     cashier.press(F9).sees(login);
 }
 
@@ -231,11 +253,11 @@ TEST_F(DemoTillor, AfterHerCloseACashierOpensANewSessionAtTheSameTill) {
 // pesos, and nothing on house credit.
 TEST_F(DemoTillor, TheMorningsTicketsHoldInPesosWhatTheyWerePaid) {
     EXPECT_EQ(db.from(KVENTA).where(db::hasPrefix(KVENTA.kventip, "TICK") && KVENTA.kvenpagous != 0).count(), 0);
-    const Decimal selling = db.findOrBlank(COTIZA, dollarCurrency, today)[COTIZA.MoneIndice];
+    const Decimal selling = db.findOrBlank(COTIZA, dollarCurrency, today.addDays(-1))[COTIZA.MoneIndice];
     ASSERT_GT(selling, 0);
     EXPECT_EQ(db.findOrBlank(KVENTA, "TICKAA", 1)[KVENTA.kvenpagomn], 538.02_dec);
     EXPECT_EQ(db.findOrBlank(KVENTA, "TICKAA", 3)[KVENTA.kvenpagomn], (14.64_dec * selling).rounded(2))
-        << "U$S 14,64 in cash, at the day's selling rate";
+        << "U$S 14,64 in cash, at its day's selling rate";
 }
 
 } // namespace

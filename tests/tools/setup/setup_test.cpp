@@ -76,6 +76,9 @@ TEST_F(SetupTool, TheDemosDaemonIsSetToTheTillsDatabase) {
     EXPECT_EQ(posted.name, scratch.source().name);
     EXPECT_EQ(posted.user, scratch.source().user);
     EXPECT_EQ(posted.password, scratch.source().password);
+    EXPECT_EQ(QFileInfo(folder.filePath("noctar.ini")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions())
+        << "its passwords are its owner's alone";
     EXPECT_GT(db.from(KVENTA).count(), 0);
     EXPECT_FALSE(db.from(KAUDTO).where(db::hasPrefix(KAUDTO.kAudTexto, "Confirma venta")).exists())
         << "no till writes it";
@@ -120,6 +123,16 @@ TEST_F(SetupTool, UpgradesTheTablesOfAnEarlierVersionOnlyWhenNoProgramHoldsThem)
     EXPECT_EQ(run({"upgrade", settingsFile()}), 0);
     EXPECT_THAT(output.toStdString(), testing::HasSubstr("to the tables, all together"));
     EXPECT_TRUE(db::upgradeOf(db, schema::allTables()).isEmpty());
+}
+
+// The programs that are logged in are named, where the technician who runs it sees them.
+TEST_F(SetupTool, AnUpgradeNamesTheWorkstationsAtWhichAProgramIsLoggedIn) {
+    seed::Shop shop(context);
+    shop.workstation("CAJA1").boundTo(2);
+    shop.workstation("CAJA2");
+    shop.workstation("SERVIDOR").boundTo(daemonUser);
+    EXPECT_EQ(run({"upgrade", settingsFile()}), 0);
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("A program is logged in at CAJA1, SERVIDOR: stop every till"));
 }
 
 TEST_F(SetupTool, ScramblesWithTheInstallationsMapping) {

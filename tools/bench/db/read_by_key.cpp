@@ -40,7 +40,9 @@ Read bareOdbc(const db::Source& source, const std::string& sql) {
         std::optional<db::OdbcHandle> statement;
     };
     const auto handles = std::make_shared<Handles>();
-    handles->connection.check(SQLDriverConnectW(handles->connection.get(), nullptr, db::wide(source.name), SQL_NTS,
+    // Through the data source, as the shop's user, as the programs connect.
+    const QString connection = source.odbcConnection(source.user, source.password);
+    handles->connection.check(SQLDriverConnectW(handles->connection.get(), nullptr, db::wide(connection), SQL_NTS,
                                                 nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
     handles->statement.emplace(SQL_HANDLE_STMT, &handles->connection);
     SQLPrepareW(handles->statement->get(), db::wide(QString::fromStdString(sql)), SQL_NTS);

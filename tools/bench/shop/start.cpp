@@ -29,7 +29,7 @@ void start(benchmark::State& state, tools::Engine engine) {
     const QStringList settings{shop.scratch.settingsLines().trimmed(), QString("workstation=") + LargeShop::till,
                                "scanner=TECLADO", "ProdCobr=" + QString::number(seed::collectionProduct),
                                "statefolder=" + shop.scratch.path()};
-    os::writeWholeFile(settingsFile, settings.join('\n').toUtf8());
+    os::writePrivateFile(settingsFile, settings.join('\n').toUtf8());
 
     const Display display;
     std::vector<double> samples;

@@ -41,8 +41,9 @@ void issueCollectionOrders(const seed::Shop& shop, int tills) {
                              number % 3 == 0 ? dollarCurrency : nationalCurrency);
 }
 
-void write(const QString& path, const QString& content) {
-    if (!os::writeWholeFile(path, content.toUtf8()))
+/// A settings file that holds the database's passwords, as a shop's is its owner's alone.
+void writeSettings(const QString& path, const QString& content) {
+    if (!os::writePrivateFile(path, content.toUtf8()))
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
@@ -93,9 +94,9 @@ void furnish(const db::Source& source, const QDir& folder, int tills, const QStr
     const QString here = source.settingsLines();
     if (!QDir().mkpath(stateFolderOf(folder)))
         throw std::runtime_error("cannot make " + stateFolderOf(folder).toStdString());
-    write(folder.filePath("kavpos.ini"), demo::tillSettings(folder) + here + "pdffolder=" + pdfFolder +
-                                             "\nstatefolder=" + stateFolderOf(folder) + '\n');
-    write(folder.filePath("noctar.ini"), demo::daemonSettings(folder, source));
+    writeSettings(folder.filePath("kavpos.ini"), demo::tillSettings(folder) + here + "pdffolder=" + pdfFolder +
+                                                     "\nstatefolder=" + stateFolderOf(folder) + '\n');
+    writeSettings(folder.filePath("noctar.ini"), demo::daemonSettings(folder, source));
 }
 
 } // namespace day

@@ -368,14 +368,19 @@ TEST_F(Tools, TheConsolesExportWritesOnlyAnExportOfItsKindInTheTillsFolder) {
         {"..\\fuera", "sin carpeta"},
         {folder.filePath("dentro"), "sin carpeta"},
         {"_dgiprueba", "es de los programas"},
+        // What a till keeps across a stop, wherever its `statefolder`, this till's or another's that shares a folder.
+        {"confirmacion-sin-respuesta-CAJA1", "es de los programas"},
+        {"venta-sin-terminar-CAJA1.TXT", "es de los programas"},
+        {"retiro-sin-imprimir-CAJA_2D1", "es de los programas"},
+        {"conexion-caja2", "es de los programas"},
     };
     for (const auto& [name, why] : refused) {
         cashier.press(ctrl(character('A'))).enters(name).acknowledges(why).sees("Exportación a un archivo");
     }
     cashier.press(ctrl(character('A'))).enters("kavpos.ini").sees("Consulta de SQL").press(Esc).isDone();
     EXPECT_TRUE(QFileInfo::exists(folder.filePath("kavpos.ini.txt"))) << "of the kind that was chosen";
-    for (const QString name :
-         {".profile", ".profile.txt", "../fuera.txt", "dentro.txt", "_dgiprueba.txt", "kavpos.ini"})
+    for (const QString name : {".profile", ".profile.txt", "../fuera.txt", "dentro.txt", "_dgiprueba.txt", "kavpos.ini",
+                               "confirmacion-sin-respuesta-CAJA1.txt", "conexion-caja2.txt"})
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
 }
 
