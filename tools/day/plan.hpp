@@ -34,7 +34,9 @@ struct Kill {
 
 /// Something for a cashier to do.
 struct Job {
-    enum class Kind { Open, Serve, Close };
+    /// `NextMorning` is the till's next start, once the day has ended: its cashier logs in and leaves, and the till
+    /// prints what it kept for its next start.
+    enum class Kind { Open, Serve, Close, NextMorning };
 
     Kind kind;
     int customer = 0;

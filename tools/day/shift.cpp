@@ -25,7 +25,13 @@ struct EndedOnADatabaseError : std::runtime_error {
 };
 
 QString nameOf(const Job& job) {
-    return job.kind == Job::Kind::Open ? "open" : job.kind == Job::Kind::Serve ? "serve" : "close";
+    switch (job.kind) {
+    case Job::Kind::Open: return "open";
+    case Job::Kind::Serve: return "serve";
+    case Job::Kind::Close: return "close";
+    case Job::Kind::NextMorning: return "morning";
+    }
+    return {};
 }
 
 class TillProcess {
@@ -85,6 +91,24 @@ public:
             return noteStop(false);
         if (!ended || program_.exitStatus() != QProcess::NormalExit || program_.exitCode() != 0)
             fail();
+    }
+
+    /// The till's next start, once the day has ended: what it promised to print then, such as a voucher that a full
+    /// disk kept it from noting as it closed, is printed, or the day finds it missing.
+    /// A cut or an error of the database on the way, as other tills end their day, has him start it again.
+    void startsTheNextMorning() {
+        for (;;) {
+            try {
+                launch();
+                complete(Job{Job::Kind::NextMorning});
+                return finish();
+            } catch (const EndedOnADatabaseError&) {
+                noteStop();
+                std::this_thread::sleep_for(betweenStarts);
+            } catch (const PowerWentOff&) {
+                noteStop();
+            }
+        }
     }
 
     double megabytes() const {
@@ -206,6 +230,8 @@ Shift workShift(int till, quint32 seed, const std::vector<Job>& jobs, const QStr
         }
         doing = "end";
         process.finish();
+        doing = "next morning";
+        process.startsTheNextMorning();
     } catch (const std::exception& error) {
         shift.failure = workstationOf(till) + ", " + doing + ": " + error.what();
     }

@@ -70,7 +70,13 @@ void Cashier::close() {
     person_.sees(login).press(Esc).isDone();
 }
 
-void Cashier::logIn(const QString& name, ui::Key mode) {
+void Cashier::lookIn() {
+    person_.starts([this] { pos::runTill(counter_.till); });
+    logIn(cashierOf(till_), F5, {}); // before the drawer is filled
+    person_.press(Esc).sees(login).press(Esc).isDone();
+}
+
+void Cashier::logIn(const QString& name, ui::Key mode, const QString& cash) {
     person_.sees(login);
     if (person_.focus() != "Nombre de Usuario")
         person_.press(Up);
@@ -95,7 +101,7 @@ void Cashier::logIn(const QString& name, ui::Key mode) {
         }
     }
     if (const QString askFloat = "Creación de sesión de caja"; person_.isAt(askFloat))
-        person_.sees(askFloat).enters("3000");
+        cash.isEmpty() ? person_.sees(askFloat).press(Esc) : person_.sees(askFloat).enters(cash);
     person_.sees(waiting);
 }
 

@@ -17,6 +17,8 @@ public:
     void serve(const Visit& visit);
     /// Settles what is pending, closes the session and ends the program.
     void close();
+    /// Starts the program the morning after the day, logs in, reads what it tells and ends it.
+    void lookIn();
 
     /// What he has counted into the drawer, for sales that he saw through to the end, since he was last asked.
     QStringList takings() { return std::exchange(takings_, {}); }
@@ -24,7 +26,8 @@ public:
     QStringList voidedAtLogin() { return std::exchange(voidedAtLogin_, {}); }
 
 private:
-    void logIn(const QString& name, ui::Key mode);
+    /// `cash` is what he puts in the drawer when the login opens his session: none when blank.
+    void logIn(const QString& name, ui::Key mode, const QString& cash = "3000");
     void noteVoidedSale();
     void leaveOrder(const Visit& visit);
     void pickUpOrder();

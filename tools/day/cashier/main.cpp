@@ -17,7 +17,7 @@
 
 // day_till TILL SEED, in the folder of a furnished shop. It reads one job after another, each a line
 //
-//     open|serve|close CUSTOMER FUSE
+//     open|serve|close|morning CUSTOMER FUSE
 //
 // and answers with its takings, a line "voided TYPE NUMBER" for each sale that a login told it had voided as
 // unfinished, a line "stood-by MILLISECONDS" for each wait of the till for the server that the cashier bore, and the
@@ -63,6 +63,8 @@ void work(int till, quint32 seed) {
             cashier.open();
         else if (job == "serve")
             cashier.serve(customers.visit(customer));
+        else if (job == "morning")
+            cashier.lookIn();
         else
             cashier.close();
         // In the till's turn: what its printer has told it meanwhile, it tells in a box that the next job reads.
