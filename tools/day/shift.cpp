@@ -165,6 +165,8 @@ private:
         if (!done && !timed && !program_.hasEnded())
             fail();
         program_.killNow();
+        // It may have ended by itself an instant before the kill, on a full disk or an error of the database.
+        throwIfEndedOnADatabaseError();
         noteStop();
         if (program_.exitStatus() != QProcess::CrashExit || program_.exitCode() != SIGKILL)
             fail();
