@@ -255,6 +255,19 @@ constexpr Check customers[] = {
         GROUP BY name HAVING ABS(SUM(amount * CASE WHEN currency = 2 THEN 1 ELSE 1 / official END))
             > CASE WHEN MIN(currency) = MAX(currency) THEN 0.0151
                    ELSE 0.125 + MAX(dollar_note * (selling / buying - 1)) END)"},
+    // What the ledger holds on the customers' accounts is what their open documents owe: the debits' pending amounts
+    // less the credits', dollars at the official rate at which their entries booked them, each to the cent. Money
+    // that a collection took and applied to nothing would leave the account below them.
+    {"the customers' accounts are not what their open documents owe (ledger, pesos, dollars)", R"(
+        SELECT 'receivables', COALESCE(ledger, 0), COALESCE(pesos, 0), COALESCE(dollars, 0) FROM dollar, (
+            SELECT SUM(CASE WHEN Debe_haber = 'D' THEN 1.0 ELSE -1.0 END * Imp_mn) AS ledger
+            FROM LINAST WHERE Cod_imputa IN (SELECT Cod_imputa FROM DEUDOR)) AS books, (
+            SELECT SUM(CASE WHEN DocuMoneda = 2 THEN 0 ELSE 1.0 END * debit * DocuPend) AS pesos,
+                   SUM(CASE WHEN DocuMoneda = 2 THEN 1.0 ELSE 0 END * debit * DocuPend) AS dollars,
+                   SUM(CASE WHEN DocuMoneda = 2 AND DocuPend <> 0 THEN 0.005 ELSE 0 END) AS rounding
+            FROM document) AS owed
+        WHERE ABS(COALESCE(ledger, 0) - COALESCE(pesos, 0) - COALESCE(dollars, 0) * official)
+              > 0.005 + COALESCE(rounding, 0))"},
     // Less than one unit is written off, and change is rounded to the peso.
     {"what is still owed on it is not what was financed (currency, difference)", R"(
         SELECT name, currency, SUM(amount) FROM (
