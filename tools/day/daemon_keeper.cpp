@@ -72,7 +72,7 @@ void DaemonKeeper::cutThePower(const std::function<void()>& whileOff) {
     start();
 }
 
-void DaemonKeeper::finish() {
+void DaemonKeeper::catchUp() {
     while (backlog() > 0) {
         if (awaitPosting(betweenSales))
             continue;
@@ -80,6 +80,10 @@ void DaemonKeeper::finish() {
         if (!awaitPosting(timeToStart))
             break; // the audit will name what it refuses
     }
+}
+
+void DaemonKeeper::finish() {
+    catchUp();
     stop();
     forgetWhatItSaid();
 }

@@ -23,6 +23,8 @@ public:
     /// Kills it in the middle of a pass, unless there is nothing to post, and starts it again. A keeper that is
     /// `behind` its kills, the next one due already, kills it at once.
     void kill(bool behind = false);
+    /// Lets it post all that waits, as far as it will, and leaves it running.
+    void catchUp();
     /// Lets it post all that it will, and stops it.
     void finish();
     /// Cuts the shop's power in the middle of whatever the daemon and the tills do, its own connection gone with

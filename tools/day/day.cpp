@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <ctime>
 #include <future>
@@ -293,7 +294,18 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
             outcome.waitingWhenTillsStopped = daemon.backlog();
             catchingUp.start();
         };
-        const auto watch = [&] { daemon.watch(); };
+        // The billing sends its statements twice, each once the daemon has posted what the tills had sold on credit,
+        // so that the tills collect orders that name real instalments, while they go on selling on credit beside them.
+        const std::array billingTurns{plan.sales / 10, plan.sales / 3};
+        auto billing = billingTurns.begin();
+        const auto watch = [&] {
+            daemon.watch();
+            if (billing != billingTurns.end() && tally.served >= *billing) {
+                daemon.catchUp();
+                outcome.ordersIssued += billCustomers(source);
+                ++billing;
+            }
+        };
         const std::vector<Blow> blows = blowsOf(schedule);
         for (auto blow = blows.begin(); blow != blows.end(); ++blow) {
             while (tally.served < blow->due && selling())

@@ -256,18 +256,39 @@ constexpr Check customers[] = {
             > CASE WHEN MIN(currency) = MAX(currency) THEN 0.0151
                    ELSE 0.125 + MAX(dollar_note * (selling / buying - 1)) END)"},
     // What the ledger holds on the customers' accounts is what their open documents owe: the debits' pending amounts
-    // less the credits', dollars at the official rate at which their entries booked them, each to the cent. Money
-    // that a collection took and applied to nothing would leave the account below them.
-    {"the customers' accounts are not what their open documents owe (ledger, pesos, dollars)", R"(
-        SELECT 'receivables', COALESCE(ledger, 0), COALESCE(pesos, 0), COALESCE(dollars, 0) FROM dollar, (
+    // less the credits', dollars at the official rate at which their entries booked them, each to the cent. A document
+    // settled with less than one unit left has that unit written off, which the ledger keeps: an invoice's instalments
+    // still owed, a collection's or credit note's total less what it paid. Money that a collection took and applied to
+    // nothing, as of an order that names no document, is none of that, and leaves the accounts below the documents.
+    {"the customers' accounts are not what their open documents owe (ledger, pesos, dollars, written off in pesos)", R"(
+        SELECT 'receivables', COALESCE(ledger, 0), pesos, dollars, written_off FROM dollar, (
             SELECT SUM(CASE WHEN Debe_haber = 'D' THEN 1.0 ELSE -1.0 END * Imp_mn) AS ledger
             FROM LINAST WHERE Cod_imputa IN (SELECT Cod_imputa FROM DEUDOR)) AS books, (
-            SELECT SUM(CASE WHEN DocuMoneda = 2 THEN 0 ELSE 1.0 END * debit * DocuPend) AS pesos,
-                   SUM(CASE WHEN DocuMoneda = 2 THEN 1.0 ELSE 0 END * debit * DocuPend) AS dollars,
-                   SUM(CASE WHEN DocuMoneda = 2 AND DocuPend <> 0 THEN 0.005 ELSE 0 END) AS rounding
-            FROM document) AS owed
-        WHERE ABS(COALESCE(ledger, 0) - COALESCE(pesos, 0) - COALESCE(dollars, 0) * official)
-              > 0.005 + COALESCE(rounding, 0))"},
+            SELECT COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 0 ELSE 1.0 END * debit * DocuPend), 0) AS pesos,
+                   COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 1.0 ELSE 0 END * debit * DocuPend), 0) AS dollars,
+                   COALESCE(SUM(CASE WHEN ABS(left_over) < 1 THEN debit * left_over * rate ELSE 0 END), 0)
+                       AS written_off,
+                   COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 0.005 ELSE 0 END), 0) AS rounding
+            FROM (
+                SELECT document.*, CASE WHEN DocuStatus <> 2 THEN 0
+                                        WHEN DocuTip LIKE 'FC%' THEN COALESCE(owed, 0)
+                                        WHEN DocuTip LIKE 'CC%' OR DocuTip LIKE 'NC%' THEN DocuTotal - COALESCE(paid, 0)
+                                        ELSE 0 END AS left_over
+                FROM document
+                LEFT JOIN (
+                    SELECT DocuTip, DocuNro, SUM(DocuMonto - DocuPagado) AS owed FROM VENCIM GROUP BY DocuTip, DocuNro
+                ) AS own USING (DocuTip, DocuNro)
+                LEFT JOIN (
+                    SELECT DocuAsoTip, DocuAsoNro, SUM(DocuPagado) AS paid FROM VENCIM
+                    WHERE DocuAsoTip <> DocuTip OR DocuAsoNro <> DocuNro GROUP BY DocuAsoTip, DocuAsoNro
+                ) AS applied ON DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro) AS documents) AS owed
+        WHERE ABS(COALESCE(ledger, 0) - pesos - dollars * official - written_off) > 0.005 + rounding)"},
+    // An order names the instalments that it collects, to which its money goes.
+    {"it was collected, yet names nothing that it collects", R"(
+        SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA
+        LEFT JOIN (SELECT DISTINCT DocuAsoTip, DocuAsoNro FROM VENCIM WHERE DocuAsoTip LIKE 'OCOB%') AS named
+            ON DocuAsoTip = kventip AND DocuAsoNro = kvennro
+        WHERE kventip LIKE 'OCOB%' AND kvenstatus >= 0 AND DocuAsoNro IS NULL)"},
     // Less than one unit is written off, and change is rounded to the peso.
     {"what is still owed on it is not what was financed (currency, difference)", R"(
         SELECT name, currency, SUM(amount) FROM (
