@@ -73,17 +73,17 @@ void DaemonKeeper::cutThePower(const std::function<void()>& whileOff) {
 }
 
 void DaemonKeeper::catchUp() {
-    while (backlog() > 0) {
-        if (awaitPosting(betweenSales))
-            continue;
-        wake();
-        if (!awaitPosting(timeToStart))
-            break; // the audit will name what it refuses
-    }
+    // It posts the sales in the order of their stamps, so it has caught up once it has posted the newest that waits now.
+    const QDateTime waiting =
+        db_->from(KVENTA)
+            .where(KVENTA.kvenstatus == SaleStatus::Confirmed && db::hasPrefix(KVENTA.kventip, "TICK"))
+            .value(db::max(KVENTA.kvenTimeSt));
+    hasPostedMore();
+    postUntil([&] { return newestPosted_ >= waiting || backlog() == 0; });
 }
 
 void DaemonKeeper::finish() {
-    catchUp();
+    postUntil([&] { return backlog() == 0; });
     stop();
     forgetWhatItSaid();
 }
@@ -158,6 +158,16 @@ bool DaemonKeeper::hasPostedMore() {
 
 bool DaemonKeeper::isResting() const {
     return idle_.hasExpired(std::chrono::milliseconds(pauseBetweenPasses).count());
+}
+
+void DaemonKeeper::postUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        if (awaitPosting(betweenSales))
+            continue;
+        wake();
+        if (!awaitPosting(timeToStart))
+            break; // the audit will name what it refuses
+    }
 }
 
 bool DaemonKeeper::awaitPosting(std::chrono::milliseconds limit) {

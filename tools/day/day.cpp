@@ -10,7 +10,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <array>
 #include <condition_variable>
 #include <ctime>
 #include <future>
@@ -294,16 +293,16 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
             outcome.waitingWhenTillsStopped = daemon.backlog();
             catchingUp.start();
         };
-        // The billing sends its statements twice, each once the daemon has posted what the tills had sold on credit,
-        // so that the tills collect orders that name real instalments, while they go on selling on credit beside them.
-        const std::array billingTurns{plan.sales / 10, plan.sales / 3};
-        auto billing = billingTurns.begin();
+        // The billing sends its statements three times a day, each once the daemon has posted what the tills had sold
+        // by then: the tills collect orders that name real instalments, while they go on selling on credit beside them.
+        constexpr int billingTurns = 3;
+        int billed = 0;
         const auto watch = [&] {
             daemon.watch();
-            if (billing != billingTurns.end() && tally.served >= *billing) {
+            if (billed < billingTurns && tally.served * (billingTurns + 1) >= (billed + 1) * plan.sales) {
                 daemon.catchUp();
                 outcome.ordersIssued += billCustomers(source);
-                ++billing;
+                ++billed;
             }
         };
         const std::vector<Blow> blows = blowsOf(schedule);

@@ -32,7 +32,9 @@ std::map<std::pair<int, int>, std::vector<OpenInstalment>> openInstalments(const
         for (const db::Row& instalment :
              db::Query(rows).where(VENCIM.DocuAsoTip == invoice.type && VENCIM.DocuAsoNro == invoice.number).all()) {
             const noctar::Due due = noctar::dueOf(instalment);
-            const Decimal owed = noctar::outstanding(db::Query(rows).where(VENCIM.DocuFchVto == due.date));
+            // A statement asks for whole pesos or dollars: the cents wait for the next one.
+            const Decimal owed =
+                noctar::outstanding(db::Query(rows).where(VENCIM.DocuFchVto == due.date)).truncated();
             if (owed > 0 && !namedByAnOrder(shop, invoice, due.date))
                 open[{header[DOCUME.Nro_deudor], header[DOCUME.DocuMoneda]}].push_back({invoice, due, owed});
         }
@@ -65,7 +67,7 @@ int issueCollectionOrders(const seed::Shop& shop) {
                           {KVENTA.kvenpagomn, total},
                           {KVENTA.kvenobs, "ESTADO DE CUENTA"},
                           {KVENTA.kvensucu, seed::mainBranch},
-                          {KVENTA.kvenTimeSt, shop.context().clock.now()}});
+                          {KVENTA.kvenTimeSt, shop.today().startOfDay()}});
     }
     return number - first;
 }

@@ -289,11 +289,19 @@ constexpr Check customers[] = {
         LEFT JOIN (SELECT DISTINCT DocuAsoTip, DocuAsoNro FROM VENCIM WHERE DocuAsoTip LIKE 'OCOB%') AS named
             ON DocuAsoTip = kventip AND DocuAsoNro = kvennro
         WHERE kventip LIKE 'OCOB%' AND kvenstatus >= 0 AND DocuAsoNro IS NULL)"},
-    // Less than one unit is written off, and change is rounded to the peso.
+    // Less than one unit is written off, and change is rounded to the peso. What a collection of another ticket paid
+    // of it, for an order that named it, was financed all the same.
     {"what is still owed on it is not what was financed (currency, difference)", R"(
         SELECT name, currency, SUM(amount) FROM (
             SELECT owner AS name, DocuMoneda AS currency, 1.0 * debit * DocuPend AS amount
             FROM fiscal JOIN document ON DocuTip = kventip AND DocuNro = kvennro
+            UNION ALL
+            SELECT owner, invoice.DocuMoneda, 1.0 * DocuPagado
+            FROM fiscal JOIN document AS invoice ON invoice.DocuTip = kventip AND invoice.DocuNro = kvennro
+            JOIN VENCIM ON VENCIM.DocuTip = kventip AND VENCIM.DocuNro = kvennro
+            JOIN document AS collection ON collection.DocuTip = DocuAsoTip AND collection.DocuNro = DocuAsoNro
+            WHERE DocuAsoTip LIKE 'CC%' AND RTRIM(SUBSTR(collection.DocuComent, 1, 7)) || ' '
+                  || LTRIM(SUBSTR(collection.DocuComent, 8, 7)) <> owner
             UNION ALL
             SELECT ticket.name, klinmoneda, -amount FROM ticket JOIN line USING (kventip, kvennro)
             WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo IN (SELECT * FROM house_credit)) AS sides
