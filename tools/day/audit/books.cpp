@@ -256,17 +256,18 @@ constexpr Check customers[] = {
             > CASE WHEN MIN(currency) = MAX(currency) THEN 0.0151
                    ELSE 0.125 + MAX(dollar_note * (selling / buying - 1)) END)"},
     // What the ledger holds on the customers' accounts is what their open documents owe: the debits' pending amounts
-    // less the credits', dollars at the official rate at which their entries booked them, each to the cent. A document
-    // settled with less than one unit left has that unit written off, which the ledger keeps: an invoice's instalments
-    // still owed, a collection's or credit note's total less what it paid. Money that a collection took and applied to
-    // nothing, as of an order that names no document, is none of that, and leaves the accounts below the documents.
+    // less the credits', dollars at the official rate at which their entries booked them, each to the cent. Beside
+    // them the ledger keeps what settled documents left: an invoice settled with less than one unit of its instalments
+    // still owed, which is written off, and a collection or credit note settled by its first application, whose total
+    // less what it paid is the customer's credit. Money that a collection took and applied to nothing, as of an order
+    // that names no document, is none of that, and leaves the accounts below the documents.
     {"the customers' accounts are not what their open documents owe (ledger, pesos, dollars, written off in pesos)", R"(
         SELECT 'receivables', COALESCE(ledger, 0), pesos, dollars, written_off FROM dollar, (
             SELECT SUM(CASE WHEN Debe_haber = 'D' THEN 1.0 ELSE -1.0 END * Imp_mn) AS ledger
             FROM LINAST WHERE Cod_imputa IN (SELECT Cod_imputa FROM DEUDOR)) AS books, (
             SELECT COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 0 ELSE 1.0 END * debit * DocuPend), 0) AS pesos,
                    COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 1.0 ELSE 0 END * debit * DocuPend), 0) AS dollars,
-                   COALESCE(SUM(CASE WHEN ABS(left_over) < 1 THEN debit * left_over * rate ELSE 0 END), 0)
+                   COALESCE(SUM(CASE WHEN debit < 0 OR ABS(left_over) < 1 THEN debit * left_over * rate ELSE 0 END), 0)
                        AS written_off,
                    COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 0.005 ELSE 0 END), 0) AS rounding
             FROM (
