@@ -73,7 +73,7 @@ void DaemonKeeper::cutThePower(const std::function<void()>& whileOff) {
 }
 
 void DaemonKeeper::catchUp() {
-    // It posts the sales in the order of their stamps, so it has caught up once it has posted the newest that waits now.
+    // It posts the sales in the order of their stamps: it has caught up once it has posted the newest that waits now.
     const QDateTime waiting =
         db_->from(KVENTA)
             .where(KVENTA.kvenstatus == SaleStatus::Confirmed && db::hasPrefix(KVENTA.kventip, "TICK"))

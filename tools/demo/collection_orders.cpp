@@ -33,8 +33,7 @@ std::map<std::pair<int, int>, std::vector<OpenInstalment>> openInstalments(const
              db::Query(rows).where(VENCIM.DocuAsoTip == invoice.type && VENCIM.DocuAsoNro == invoice.number).all()) {
             const noctar::Due due = noctar::dueOf(instalment);
             // A statement asks for whole pesos or dollars: the cents wait for the next one.
-            const Decimal owed =
-                noctar::outstanding(db::Query(rows).where(VENCIM.DocuFchVto == due.date)).truncated();
+            const Decimal owed = noctar::outstanding(db::Query(rows).where(VENCIM.DocuFchVto == due.date)).truncated();
             if (owed > 0 && !namedByAnOrder(shop, invoice, due.date))
                 open[{header[DOCUME.Nro_deudor], header[DOCUME.DocuMoneda]}].push_back({invoice, due, owed});
         }
