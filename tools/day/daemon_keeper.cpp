@@ -72,14 +72,18 @@ void DaemonKeeper::cutThePower(const std::function<void()>& whileOff) {
     start();
 }
 
+void DaemonKeeper::catchUp() {
+    // It posts the sales in the order of their stamps: it has caught up once it has posted the newest that waits now.
+    const QDateTime waiting =
+        db_->from(KVENTA)
+            .where(KVENTA.kvenstatus == SaleStatus::Confirmed && db::hasPrefix(KVENTA.kventip, "TICK"))
+            .value(db::max(KVENTA.kvenTimeSt));
+    hasPostedMore();
+    postUntil([&] { return newestPosted_ >= waiting || backlog() == 0; });
+}
+
 void DaemonKeeper::finish() {
-    while (backlog() > 0) {
-        if (awaitPosting(betweenSales))
-            continue;
-        wake();
-        if (!awaitPosting(timeToStart))
-            break; // the audit will name what it refuses
-    }
+    postUntil([&] { return backlog() == 0; });
     stop();
     forgetWhatItSaid();
 }
@@ -154,6 +158,16 @@ bool DaemonKeeper::hasPostedMore() {
 
 bool DaemonKeeper::isResting() const {
     return idle_.hasExpired(std::chrono::milliseconds(pauseBetweenPasses).count());
+}
+
+void DaemonKeeper::postUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        if (awaitPosting(betweenSales))
+            continue;
+        wake();
+        if (!awaitPosting(timeToStart))
+            break; // the audit will name what it refuses
+    }
 }
 
 bool DaemonKeeper::awaitPosting(std::chrono::milliseconds limit) {

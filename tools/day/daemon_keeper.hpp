@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
 #include <map>
 
 namespace day {
@@ -23,6 +24,8 @@ public:
     /// Kills it in the middle of a pass, unless there is nothing to post, and starts it again. A keeper that is
     /// `behind` its kills, the next one due already, kills it at once.
     void kill(bool behind = false);
+    /// Lets it post what waits now, as far as it will, and leaves it running.
+    void catchUp();
     /// Lets it post all that it will, and stops it.
     void finish();
     /// Cuts the shop's power in the middle of whatever the daemon and the tills do, its own connection gone with
@@ -57,6 +60,8 @@ private:
     /// Between two passes for longer than a pass waits: gone to rest, where no key wakes it.
     [[nodiscard]] bool isResting() const;
     bool awaitPosting(std::chrono::milliseconds limit);
+    /// Wakes it whenever it has posted nothing for a while, until `done`, or until it posts nothing even then.
+    void postUntil(const std::function<bool()>& done);
     void wake();
     void stop();
     void start();

@@ -293,7 +293,18 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
             outcome.waitingWhenTillsStopped = daemon.backlog();
             catchingUp.start();
         };
-        const auto watch = [&] { daemon.watch(); };
+        // The billing sends its statements three times a day, each once the daemon has posted what the tills had sold
+        // by then: the tills collect orders that name real instalments, while they go on selling on credit beside them.
+        constexpr int billingTurns = 3;
+        int billed = 0;
+        const auto watch = [&] {
+            daemon.watch();
+            if (billed < billingTurns && tally.served * (billingTurns + 1) >= (billed + 1) * plan.sales) {
+                daemon.catchUp();
+                outcome.ordersIssued += billCustomers(source);
+                ++billed;
+            }
+        };
         const std::vector<Blow> blows = blowsOf(schedule);
         for (auto blow = blows.begin(); blow != blows.end(); ++blow) {
             while (tally.served < blow->due && selling())

@@ -14,6 +14,7 @@ struct Outcome {
     int cuts = 0;                           ///< of the power
     int writesTakenBack = 0;                ///< by the cuts, on SQLite: written, and not yet synced when the power went
     qint64 waitingWhenTillsStopped = 0;     ///< tickets
+    int ordersIssued = 0;                   ///< by the billing, while the tills sold
     std::chrono::milliseconds catchingUp{}; ///< from then until the daemon had posted them
     /// The longest that a ticket had waited for the daemon, as the lines of the day's progress saw it.
     std::chrono::seconds longestWait{};

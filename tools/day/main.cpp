@@ -19,6 +19,8 @@ constexpr const char* summary = R"(
                     ELSE 'documents ' || SUBSTR(kventip, 1, LENGTH(RTRIM(kventip)) - 2) END AS kind
         FROM KVENTA WHERE kventip NOT LIKE 'OCOB%'
         UNION ALL SELECT 'tickets on credit' FROM KVENTA WHERE kventip LIKE 'TICK%' AND kvenstatus = 2 AND kvenpagous * 1.0 > 0
+        UNION ALL SELECT CASE WHEN kvenstatus = -4 THEN 'collection orders left waiting' ELSE 'collection orders collected' END
+            FROM KVENTA WHERE kventip LIKE 'OCOB%'
         UNION ALL SELECT 'payments ' || RTRIM(OpFiTipo) || ' in currency ' || kCod_moned FROM KPAGO WHERE kventip LIKE 'TICK%'
     ) AS everything GROUP BY kind ORDER BY kind)";
 
@@ -92,6 +94,7 @@ void tellWaits(const day::Outcome& outcome) {
             .arg(catchingUp > 0 ? QString(", %1 a second")
                                       .arg(static_cast<double>(outcome.waitingWhenTillsStopped) / catchingUp, 0, 'f', 0)
                                 : QString()));
+    say(QString("collection orders issued by the billing while the tills sold: %1").arg(outcome.ordersIssued));
     say(QString("the oldest waiting ticket had waited %1 s at most, of those seen every 10 s")
             .arg(outcome.longestWait.count()));
     std::vector<std::chrono::milliseconds> standBys;

@@ -1,29 +1,74 @@
+#include "daemon/receivables/due_rows.hpp"
+#include "schema/documents.hpp"
 #include "schema/sales.hpp"
 #include "tools/demo/demo.hpp"
 
-namespace demo {
+#include <map>
 
-void issueCollectionOrders(const seed::Shop& shop) {
+namespace demo {
+namespace {
+
+/// An instalment of an invoice on credit that its customer still owes, and that no order collects yet.
+struct OpenInstalment {
+    DocumentKey invoice;
+    noctar::Due due;
+    Decimal owed;
+};
+
+bool namedByAnOrder(const seed::Shop& shop, const DocumentKey& invoice, QDate due) {
+    return noctar::rowsOf(shop.context(), invoice)
+        .where(VENCIM.DocuFchVto == due && db::hasPrefix(VENCIM.DocuAsoTip, "OCOB"))
+        .exists();
+}
+
+/// By customer and currency, as each statement is sent.
+std::map<std::pair<int, int>, std::vector<OpenInstalment>> openInstalments(const seed::Shop& shop) {
+    std::map<std::pair<int, int>, std::vector<OpenInstalment>> open;
+    const std::vector<db::Row> invoices =
+        shop.db().from(DOCUME).where(db::hasPrefix(DOCUME.DocuTip, "FC") && DOCUME.DocuPend > 0).orderByKey().all();
+    for (const db::Row& header : invoices) {
+        const DocumentKey invoice{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
+        const db::Query rows = noctar::rowsOf(shop.context(), invoice);
+        for (const db::Row& instalment :
+             db::Query(rows).where(VENCIM.DocuAsoTip == invoice.type && VENCIM.DocuAsoNro == invoice.number).all()) {
+            const noctar::Due due = noctar::dueOf(instalment);
+            // A statement asks for whole pesos or dollars: the cents wait for the next one.
+            const Decimal owed = noctar::outstanding(db::Query(rows).where(VENCIM.DocuFchVto == due.date)).truncated();
+            if (owed > 0 && !namedByAnOrder(shop, invoice, due.date))
+                open[{header[DOCUME.Nro_deudor], header[DOCUME.DocuMoneda]}].push_back({invoice, due, owed});
+        }
+    }
+    return open;
+}
+
+} // namespace
+
+int issueCollectionOrders(const seed::Shop& shop) {
     const QString type = "OCOB";
     const db::Query issued = shop.db().from(KVENTA).key(type);
-    if (issued.value(db::max(KVENTA.kvenTimeSt)).date() == shop.today())
-        return;
-
     int number = issued.value(db::max(KVENTA.kvennro));
-    const auto issue = [&](int customer, Decimal amount, int currency, const QString& subject) {
+    const int first = number;
+    for (const auto& [owner, open] : openInstalments(shop)) {
+        const auto [customer, currency] = owner;
+        // One order for each statement, naming every instalment that it collects and what it collects of each.
+        const DocumentKey order{type, ++number};
+        Decimal total;
+        for (const OpenInstalment& instalment : open) {
+            shop.db().insert(
+                noctar::dueRow(instalment.invoice, order, instalment.due).set(VENCIM.VencOrden, instalment.owed));
+            total += instalment.owed;
+        }
         shop.put(KVENTA, {{KVENTA.kventip, type},
-                          {KVENTA.kvennro, ++number},
+                          {KVENTA.kvennro, order.number},
                           {KVENTA.kvenstatus, SaleStatus::OrderWaiting},
                           {KVENTA.Nro_deudor, customer},
                           {KVENTA.kvenmoneda, currency},
-                          {KVENTA.kvenpagomn, amount},
-                          {KVENTA.kvenobs, subject},
+                          {KVENTA.kvenpagomn, total},
+                          {KVENTA.kvenobs, "ESTADO DE CUENTA"},
                           {KVENTA.kvensucu, seed::mainBranch},
                           {KVENTA.kvenTimeSt, shop.today().startOfDay()}});
-    };
-    issue(1001, 1850, nationalCurrency, "CUOTA DEL MES");
-    issue(1002, 3420, nationalCurrency, "ESTADO DE CUENTA");
-    issue(2002, 120, dollarCurrency, "SEÑA DE PEDIDO ESPECIAL");
+    }
+    return number - first;
 }
 
 } // namespace demo

@@ -38,7 +38,9 @@ void addOpeningStock(const seed::Shop& shop);
 /// Only a new shop gets it, apart from create(), whose rows the books of a simulated day must be able to account for.
 void addSalesHistory(const seed::Shop& shop);
 
-/// Stands in for the program that issues them: three for each day, because an order is good only on its own.
-void issueCollectionOrders(const seed::Shop& shop);
+/// Stands in for the program that bills the customers: an order for each customer and currency that owes instalments of
+/// invoices on credit, naming each instalment and what it collects of it, in the rows of VENCIM that a shop's billing
+/// writes. An instalment that an order names already is left alone. Returns how many orders it issued.
+int issueCollectionOrders(const seed::Shop& shop);
 
 } // namespace demo

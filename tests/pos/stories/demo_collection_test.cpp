@@ -1,4 +1,6 @@
 #include "pos/cash/session_sales.hpp"
+#include "schema/documents.hpp"
+#include "schema/receivables.hpp"
 #include "tests/pos/stories/demo_till.hpp"
 
 // A collection order of the demo shop, as the demo's page tells it to be collected, in the till's close report.
@@ -12,6 +14,25 @@ using DemoCollection = DemoTill;
 
 // Collected in a sale, the order takes the profile that the default policy suggests, whose payment method heads it.
 TEST_F(DemoCollection, IsHeadedInTheCloseReportByThePaymentMethodOfItsProfile) {
+    // An invoice on credit that 1001 still owes, posted before, for which the billing issues the demo's first order.
+    const QDate due = clock.today().addDays(30);
+    db.insert(DOCUME, {{DOCUME.DocuTip, "FCREFAA"},
+                       {DOCUME.DocuNro, 1},
+                       {DOCUME.DocuStatus, DocumentStatus::Open},
+                       {DOCUME.DocuFchEmi, clock.today().addDays(-1)},
+                       {DOCUME.DocuMoneda, nationalCurrency},
+                       {DOCUME.Nro_deudor, 1001},
+                       {DOCUME.DocuPend, 1850},
+                       {DOCUME.DocuTotal, 1850}});
+    db.insert(VENCIM, {{VENCIM.DocuTip, "FCREFAA"},
+                       {VENCIM.DocuNro, 1},
+                       {VENCIM.DocuFchVto, due},
+                       {VENCIM.DocuAsoTip, "FCREFAA"},
+                       {VENCIM.DocuAsoNro, 1},
+                       {VENCIM.DocuMonto, 1850}});
+    ASSERT_EQ(demo::issueCollectionOrders(shop), 1);
+    EXPECT_EQ(db.from(VENCIM).where(VENCIM.DocuAsoTip == QString("OCOB")).value(VENCIM.VencOrden), 1850);
+
     counter.startSaleTo(1001);
     cashier.enters("909999990000001").press(F10).sees(titles::payment);
     EXPECT_EQ(cashier.field("Total a pagar"), "$ 1.850,00");

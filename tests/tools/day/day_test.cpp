@@ -160,6 +160,8 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
          "balance"},
         {"UPDATE DOCUME SET DocuTotal = DocuTotal + 2 WHERE DocuTip LIKE 'CCDO%'", ticket, "do not add up"},
         {"UPDATE DOCUME SET DocuPend = DocuPend + 2" + ofDocument, ticket, "still owed"},
+        // As a collection's money applied to nothing leaves it: the invoice still owed, the ledger credited.
+        {"UPDATE DOCUME SET DocuPend = DocuPend + 2" + ofDocument, "receivables", "what their open documents owe"},
         // Whichever sales on credit had their acknowledgments printed before any kill.
         {"UPDATE VENCIM SET DocuMonto = DocuMonto + 0.01 WHERE DocuTip LIKE 'FC%' AND DocuAsoTip = DocuTip "
          "AND DocuAsoNro = DocuNro",

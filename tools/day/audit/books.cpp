@@ -255,11 +255,54 @@ constexpr Check customers[] = {
         GROUP BY name HAVING ABS(SUM(amount * CASE WHEN currency = 2 THEN 1 ELSE 1 / official END))
             > CASE WHEN MIN(currency) = MAX(currency) THEN 0.0151
                    ELSE 0.125 + MAX(dollar_note * (selling / buying - 1)) END)"},
-    // Less than one unit is written off, and change is rounded to the peso.
+    // What the ledger holds on the customers' accounts is what their open documents owe: the debits' pending amounts
+    // less the credits', dollars at the official rate at which their entries booked them, each to the cent. Beside
+    // them the ledger keeps what settled documents left: an invoice settled with less than one unit of its instalments
+    // still owed, which is written off, and a collection or credit note settled by its first application, whose total
+    // less what it paid is the customer's credit. Money that a collection took and applied to nothing, as of an order
+    // that names no document, is none of that, and leaves the accounts below the documents.
+    {"the customers' accounts are not what their open documents owe (ledger, pesos, dollars, written off in pesos)", R"(
+        SELECT 'receivables', COALESCE(ledger, 0), pesos, dollars, written_off FROM dollar, (
+            SELECT SUM(CASE WHEN Debe_haber = 'D' THEN 1.0 ELSE -1.0 END * Imp_mn) AS ledger
+            FROM LINAST WHERE Cod_imputa IN (SELECT Cod_imputa FROM DEUDOR)) AS books, (
+            SELECT COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 0 ELSE 1.0 END * debit * DocuPend), 0) AS pesos,
+                   COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 1.0 ELSE 0 END * debit * DocuPend), 0) AS dollars,
+                   COALESCE(SUM(CASE WHEN debit < 0 OR ABS(left_over) < 1 THEN debit * left_over * rate ELSE 0 END), 0)
+                       AS written_off,
+                   COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 0.005 ELSE 0 END), 0) AS rounding
+            FROM (
+                SELECT document.*, CASE WHEN DocuStatus <> 2 THEN 0
+                                        WHEN DocuTip LIKE 'FC%' THEN COALESCE(owed, 0)
+                                        WHEN DocuTip LIKE 'CC%' OR DocuTip LIKE 'NC%' THEN DocuTotal - COALESCE(paid, 0)
+                                        ELSE 0 END AS left_over
+                FROM document
+                LEFT JOIN (
+                    SELECT DocuTip, DocuNro, SUM(DocuMonto - DocuPagado) AS owed FROM VENCIM GROUP BY DocuTip, DocuNro
+                ) AS own USING (DocuTip, DocuNro)
+                LEFT JOIN (
+                    SELECT DocuAsoTip, DocuAsoNro, SUM(DocuPagado) AS paid FROM VENCIM
+                    WHERE DocuAsoTip <> DocuTip OR DocuAsoNro <> DocuNro GROUP BY DocuAsoTip, DocuAsoNro
+                ) AS applied ON DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro) AS documents) AS owed
+        WHERE ABS(COALESCE(ledger, 0) - pesos - dollars * official - written_off) > 0.005 + rounding)"},
+    // An order names the instalments that it collects, to which its money goes.
+    {"it was collected, yet names nothing that it collects", R"(
+        SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA
+        LEFT JOIN (SELECT DISTINCT DocuAsoTip, DocuAsoNro FROM VENCIM WHERE DocuAsoTip LIKE 'OCOB%') AS named
+            ON DocuAsoTip = kventip AND DocuAsoNro = kvennro
+        WHERE kventip LIKE 'OCOB%' AND kvenstatus >= 0 AND DocuAsoNro IS NULL)"},
+    // Less than one unit is written off, and change is rounded to the peso. What a collection of another ticket paid
+    // of it, for an order that named it, was financed all the same.
     {"what is still owed on it is not what was financed (currency, difference)", R"(
         SELECT name, currency, SUM(amount) FROM (
             SELECT owner AS name, DocuMoneda AS currency, 1.0 * debit * DocuPend AS amount
             FROM fiscal JOIN document ON DocuTip = kventip AND DocuNro = kvennro
+            UNION ALL
+            SELECT owner, invoice.DocuMoneda, 1.0 * DocuPagado
+            FROM fiscal JOIN document AS invoice ON invoice.DocuTip = kventip AND invoice.DocuNro = kvennro
+            JOIN VENCIM ON VENCIM.DocuTip = kventip AND VENCIM.DocuNro = kvennro
+            JOIN document AS collection ON collection.DocuTip = DocuAsoTip AND collection.DocuNro = DocuAsoNro
+            WHERE DocuAsoTip LIKE 'CC%' AND RTRIM(SUBSTR(collection.DocuComent, 1, 7)) || ' '
+                  || LTRIM(SUBSTR(collection.DocuComent, 8, 7)) <> owner
             UNION ALL
             SELECT ticket.name, klinmoneda, -amount FROM ticket JOIN line USING (kventip, kvennro)
             WHERE kvenstatus >= 0 AND kvenflag <> 'X' AND kvenplazo IN (SELECT * FROM house_credit)) AS sides

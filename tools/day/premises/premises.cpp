@@ -2,8 +2,9 @@
 
 #include "ground/system/files.hpp"
 #include "tools/demo/demo.hpp"
-#include "tools/sales/stored_sale.hpp"
 #include "tools/shop/unattended.hpp"
+
+#include <functional>
 
 namespace day {
 namespace {
@@ -33,12 +34,15 @@ void widenCredit(const seed::Shop& shop) {
         shop.customer(account).credit(50'000'000, 10'000'000);
 }
 
-/// Tills that list them at once compete for the same one.
-void issueCollectionOrders(const seed::Shop& shop, int tills) {
-    constexpr int firstNumber = 101;
-    for (int number = firstNumber; number < firstNumber + 4 * tills; ++number)
-        storeCollectionOrder(shop.context(), number, 1003, number * 3,
-                             number % 3 == 0 ? dollarCurrency : nationalCurrency);
+/// Does some work of the back office in one transaction, on a connection of its own, with nobody to ask.
+void inTheOffice(const db::Source& source, const std::function<void(const seed::Shop&)>& work) {
+    db::Database database(source);
+    SystemClock clock;
+    Settings settings;
+    tools::Unattended nobody;
+    Random random(1);
+    Context context{database, clock, settings, nobody, nobody, random, {}};
+    database.transact([&] { work(seed::Shop(context)); });
 }
 
 /// A settings file that holds the database's passwords, as a shop's is its owner's alone.
@@ -75,19 +79,11 @@ QString vendorOf(int till) {
 }
 
 void furnish(const db::Source& source, const QDir& folder, int tills, const QString& pdfFolder) {
-    db::Database database(source);
-    SystemClock clock;
-    Settings settings;
-    tools::Unattended nobody;
-    Random random(1);
-    Context context{database, clock, settings, nobody, nobody, random, {}};
-    const seed::Shop shop(context);
-    database.transact([&] {
+    inTheOffice(source, [&](const seed::Shop& shop) {
         demo::create(shop, folder);
         addTills(shop, tills);
         shortenRanges(shop);
         widenCredit(shop);
-        issueCollectionOrders(shop, tills);
     });
 
     // The last line that names a setting holds.
@@ -97,6 +93,12 @@ void furnish(const db::Source& source, const QDir& folder, int tills, const QStr
     writeSettings(folder.filePath("kavpos.ini"), demo::tillSettings(folder) + here + "pdffolder=" + pdfFolder +
                                                      "\nstatefolder=" + stateFolderOf(folder) + '\n');
     writeSettings(folder.filePath("noctar.ini"), demo::daemonSettings(folder, source));
+}
+
+int billCustomers(const db::Source& source) {
+    int issued = 0;
+    inTheOffice(source, [&](const seed::Shop& shop) { issued = demo::issueCollectionOrders(shop); });
+    return issued;
 }
 
 } // namespace day

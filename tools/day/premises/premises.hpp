@@ -32,4 +32,8 @@ QString vendorOf(int till);
 /// Fills an empty database, and writes the settings files and the certificate into `folder`.
 void furnish(const db::Source& source, const QDir& folder, int tills, const QString& pdfFolder);
 
+/// What the shop's billing does while the tills sell: an order for each customer who owes instalments of invoices on
+/// credit, naming them, which the tills then collect. Returns how many it issued.
+int billCustomers(const db::Source& source);
+
 } // namespace day
