@@ -3,6 +3,7 @@
 #include "tests/support/printers.hpp"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -81,17 +82,41 @@ TEST_F(ACopyOfTheTree, AHeaderInASubfolderIsCheckedBeforeItsFolderCompiles) {
     EXPECT_FALSE(QFile::exists(tree.filePath("build/" + object))) << "compiled before the check";
 }
 
-// What ./dev lint asks of a function's length: a member in its class or one at the margin, counted to its own brace.
-TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedAndAShorterOneIsNot) {
+// What ./dev lint asks of a function's length, as clang-tidy reads functions: one that begins with an attribute, or
+// has a comment after its opening brace, is a function like any other, and only one of more than 70 lines is named.
+TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedHoweverItIsWritten) {
+    if (QStandardPaths::findExecutable("clang-tidy").isEmpty())
+        GTEST_SKIP() << "there is no clang-tidy, which ./dev lint installs";
     QTemporaryDir folder;
-    QByteArray text = "namespace {\nclass Long {\npublic:\n    explicit Long(int a)\n        : a_(a) {\n";
-    for (int line = 0; line < 71; ++line)
-        text += "        if (a_ > 0) { a_ = '}'; } // }\n";
-    text += "    }\n    int shortOne() {\n        return a_;\n    }\n    int a_;\n};\n} // namespace\n\nint "
-            "atTheMargin() {\n"
-            "    return 1;\n}\n";
+    const auto body = [](int lines) {
+        QByteArray text;
+        for (int line = 0; line < lines; ++line)
+            text += "    if (a > 0) { a = '}'; } // }\n";
+        return text;
+    };
+    const QByteArray text = "[[nodiscard]] int attributed(int a) {\n" + body(71) + "    return a;\n}\n\n" +
+                            "int commented(int a) { // a comment after the brace\n" + body(71) +
+                            "    return a;\n}\n\n" + "int shortEnough(int a) {\n" + body(60) + "    return a;\n}\n";
     ASSERT_TRUE(os::writeWholeFile(folder.filePath("long.cpp"), text));
-    const Verdict verdict = judge("awk", {"-v", "limit=70", "-f", QString(SOURCE_FOLDER) + "/tools/function_length.awk",
-                                          folder.filePath("long.cpp")});
-    EXPECT_EQ(verdict.output.trimmed(), folder.filePath("long.cpp") + ":4: a function of 72 lines, more than 70");
+    const Verdict verdict = judge("clang-tidy", {"--quiet", "--config-file=" + QString(SOURCE_FOLDER) + "/.clang-tidy",
+                                                 folder.filePath("long.cpp"), "--", "-std=c++20"});
+    EXPECT_FALSE(verdict.accepted);
+    const QString said = verdict.output + verdict.complaints;
+    EXPECT_THAT(said, HasText("function 'attributed' exceeds recommended size"));
+    EXPECT_THAT(said, HasText("function 'commented' exceeds recommended size"));
+    EXPECT_THAT(said, testing::Not(HasText("'shortEnough'")));
+}
+
+// A subject of more than 72 characters is refused where it is written, below the comments that git puts in the file.
+TEST(CommitSubject, TheHookRefusesASubjectOfMoreThan72Characters) {
+    QTemporaryDir folder;
+    const QString message = folder.filePath("COMMIT_EDITMSG");
+    const auto verdictOn = [&](const QByteArray& subject) {
+        EXPECT_TRUE(os::writeWholeFile(message, "# Please enter the commit message\n" + subject + "\n\nWhy.\n"));
+        return judge(QString(SOURCE_FOLDER) + "/tools/hooks/commit-msg", {message});
+    };
+    EXPECT_TRUE(verdictOn(QByteArray(72, 'a')).accepted);
+    const Verdict long_ = verdictOn(QByteArray(73, 'a'));
+    EXPECT_FALSE(long_.accepted);
+    EXPECT_THAT(long_.complaints, HasText("a subject of 73 characters, more than 72"));
 }
