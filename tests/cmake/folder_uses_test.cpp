@@ -67,6 +67,80 @@ TEST_F(ACopyOfTheTree, AFolderThatUsesOneAboveItsLayerIsRefusedInEveryPreset) {
                 HasText("ground/core/CMakeLists.txt uses daemon/receivables, which stands above or beside ground/"));
 }
 
+// However a folder comes to link another, the configuration ranks it, and names the folder and what it links.
+TEST_F(ACopyOfTheTree, ALinkAgainstTheLayersIsRefusedHoweverItIsWritten) {
+    struct Case {
+        const char* planted;
+        QByteArray after;
+        QByteArray more;
+        const char* told;
+    };
+    const std::vector<Case> cases{
+        {"a hand-written link", ")\n", "target_link_libraries(ground_mail PRIVATE pos_devices)\n",
+         "ground/mail/CMakeLists.txt links pos_devices, the target of pos/devices, which stands above or beside "
+         "ground/"},
+        {"a folder's target in USES", "USES ", "folder::pos_devices ",
+         "ground/mail/CMakeLists.txt uses folder::pos_devices, a folder's target: name the folder by its path"},
+        {"a target's name in USES", "USES ", "pos_devices ",
+         "ground/mail/CMakeLists.txt uses pos_devices, which is no folder with a CMakeLists.txt"},
+    };
+    const QByteArray mail = read("ground/mail/CMakeLists.txt");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.planted);
+        plant("ground/mail/CMakeLists.txt", test.after, test.more);
+        for (const bool shared : {true, false}) {
+            const Verdict verdict = configure(shared);
+            EXPECT_FALSE(verdict.accepted) << (shared ? "shared" : "static");
+            EXPECT_THAT(verdict.complaints.simplified(), HasText(test.told)) << (shared ? "shared" : "static");
+        }
+        write("ground/mail/CMakeLists.txt", mail);
+    }
+}
+
+// Whatever the compiler may read is checked before the folder compiles: a header of any extension, a link to another
+// folder's file, one in a top folder that the table of layers does not name, and one in no folder at all.
+TEST_F(ACopyOfTheTree, AnIncludeThatWouldWalkAroundTheLayersIsRefusedBeforeItsFolderCompiles) {
+    struct Case {
+        const char* planted;
+        QString header;
+        std::function<void(ACopyOfTheTree&)> writes;
+        QString told;
+    };
+    const QByteArray posHeader = "#pragma once\n#include \"pos/devices/serial_line.hpp\"\n";
+    const std::vector<Case> cases{
+        {"a .h header", "ground/core/helper.h",
+         [&](ACopyOfTheTree& at) { at.write("ground/core/helper.h", posHeader); },
+         "ground/core/helper.h:2: pos/devices/serial_line.hpp stands above or beside ground/"},
+        {"a link to another folder's header", "ground/core/devices.hpp",
+         [](ACopyOfTheTree& at) {
+             ASSERT_TRUE(QFile::link(at.tree.filePath("pos/devices/serial_line.hpp"),
+                                     at.tree.filePath("ground/core/devices.hpp")));
+         },
+         "ground/core/devices.hpp: a link to"},
+        {"a top folder that the layers do not name", "extra/helper.hpp",
+         [&](ACopyOfTheTree& at) { at.write("extra/helper.hpp", posHeader); },
+         "extra/helper.hpp is in extra/, which the table of layers (cmake/Layers.cmake) does not name"},
+        {"a header in no folder", "ground/loose.hpp",
+         [&](ACopyOfTheTree& at) { at.write("ground/loose.hpp", posHeader); },
+         "ground/loose.hpp lies in no folder with a CMakeLists.txt"},
+    };
+    const QByteArray clock = read("ground/core/clock.cpp");
+    const QString object = "ground/core/CMakeFiles/ground_core.dir/clock.cpp.o";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.planted);
+        test.writes(*this);
+        plant("ground/core/clock.cpp", "#include \"ground/core/clock.hpp\"\n",
+              "#include \"" + test.header.toUtf8() + "\"\n");
+        ASSERT_TRUE(configure(true).accepted);
+        const Verdict built = build(object);
+        EXPECT_FALSE(built.accepted);
+        EXPECT_THAT((built.output + built.complaints).simplified(), HasText(test.told));
+        EXPECT_FALSE(QFile::exists(tree.filePath("build/" + object))) << "compiled before the check";
+        write("ground/core/clock.cpp", clock);
+        QFile::remove(tree.filePath(test.header));
+    }
+}
+
 // A header in a subfolder that has no CMakeLists.txt is its folder's, and is checked before anything of the folder
 // is compiled.
 TEST_F(ACopyOfTheTree, AHeaderInASubfolderIsCheckedBeforeItsFolderCompiles) {
