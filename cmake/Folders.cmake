@@ -16,6 +16,9 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
+# Every file that a compiler may read as source or header, whatever its extension.
+set(source_patterns *.cpp *.cc *.cxx *.hpp *.h *.hh *.hxx *.ipp *.inc)
+
 function(add_folders_below)
     foreach(root ${ARGN})
         file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${root}/CMakeLists.txt)
@@ -48,6 +51,12 @@ endmacro()
 
 function(_link target scope)
     foreach(used ${ARGN})
+        if(used MATCHES "^folder::")
+            message(FATAL_ERROR "${folder}/CMakeLists.txt uses ${used}, a folder's target: name the folder by its path")
+        elseif(NOT used MATCHES "::" AND NOT IS_ABSOLUTE ${used} AND NOT EXISTS ${PROJECT_SOURCE_DIR}/${used}/CMakeLists.txt)
+            message(FATAL_ERROR "${folder}/CMakeLists.txt uses ${used}, which is no folder with a CMakeLists.txt: name a "
+                                "folder by its path (ground/db), and an outside library by its target (Qt6::Widgets)")
+        endif()
         if(NOT used MATCHES "::" AND NOT IS_ABSOLUTE ${used})
             layers_refuse(${folder} ${used})
             if(why)
@@ -85,6 +94,8 @@ function(add_folder)
         endif()
     endif()
     add_library(folder::${target} ALIAS ${target})
+    set_property(GLOBAL APPEND PROPERTY folder_targets ${target})
+    set_property(GLOBAL PROPERTY folder_of_${target} ${folder})
     _check_includes(${target})
 endfunction()
 
@@ -140,7 +151,7 @@ endfunction()
 # of its subfolders too that have no CMakeLists.txt of their own.
 function(_check_includes made)
     set_property(GLOBAL APPEND PROPERTY checked_folders ${folder})
-    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} *.cpp *.hpp)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${source_patterns})
     foreach(file ${files})
         cmake_path(GET file PARENT_PATH owner)
         while(NOT owner STREQUAL folder AND NOT EXISTS ${PROJECT_SOURCE_DIR}/${owner}/CMakeLists.txt)
@@ -184,8 +195,33 @@ function(_reached_through_uses folder)
     set(reached ${reached} PARENT_SCOPE)
 endfunction()
 
+# Refuses, once every folder is read, a folder's target that links another folder's against the layers, however the
+# link was written: through USES, or by a hand-written target_link_libraries().
+function(check_folder_links)
+    get_property(targets GLOBAL PROPERTY folder_targets)
+    foreach(target ${targets})
+        get_property(folder GLOBAL PROPERTY folder_of_${target})
+        get_target_property(linked ${target} LINK_LIBRARIES)
+        get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+        foreach(item ${linked} ${interface})
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+            string(REGEX REPLACE "^folder::" "" used "${item}")
+            get_property(used_folder GLOBAL PROPERTY folder_of_${used})
+            if(NOT used_folder)
+                continue()
+            endif()
+            layers_refuse(${folder} ${used_folder})
+            if(why)
+                message(FATAL_ERROR "${folder}/CMakeLists.txt links ${item}, the target of ${used_folder}, which "
+                                    "${why}")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
 # Writes, once every folder is read, what each one's files may include, for cmake/CheckIncludes.cmake.
 function(write_folder_includes)
+    check_folder_links()
     get_property(folders GLOBAL PROPERTY checked_folders)
     foreach(folder ${folders})
         string(REPLACE "/" "_" target ${folder})

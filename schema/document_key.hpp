@@ -17,6 +17,7 @@ enum class DocumentKind {
     CollectionOrder, ///< what a ticket may collect on somebody's account
     Order,           ///< a vendor's, picked up and paid at a till
     ContainerReturn, ///< the empty containers that a customer brought back, taken into a sale as an order is
+    InvoiceSale,     ///< a sale that is an invoice itself, entered at a till as a ticket is
 };
 
 struct KindOfType {
@@ -24,7 +25,7 @@ struct KindOfType {
     QStringView prefix;
 };
 
-inline constexpr std::array<KindOfType, 9> documentKinds{{
+inline constexpr std::array<KindOfType, 10> documentKinds{{
     {DocumentKind::Ticket, u"TI"},
     {DocumentKind::Invoice, u"FC"},
     {DocumentKind::CreditNote, u"NC"},
@@ -34,6 +35,7 @@ inline constexpr std::array<KindOfType, 9> documentKinds{{
     {DocumentKind::CollectionOrder, u"OCOB"},
     {DocumentKind::Order, u"PEDI"},
     {DocumentKind::ContainerReturn, u"DEVM"},
+    {DocumentKind::InvoiceSale, u"FACT"},
 }};
 
 /// How the types of documents of a kind begin.
@@ -47,6 +49,10 @@ inline constexpr std::array splitFromTicket{DocumentKind::Invoice, DocumentKind:
                                             DocumentKind::DebitDocument};
 /// The documents that the daemon posts as documents of its own.
 inline constexpr std::array postedAsDocuments{DocumentKind::Invoice, DocumentKind::CreditNote};
+/// The invoices: those split from a ticket, and sales entered as invoices themselves.
+inline constexpr std::array invoices{DocumentKind::Invoice, DocumentKind::InvoiceSale};
+/// What a customer brings back, whose lines keep the percentages on which they were sold.
+inline constexpr std::array goodsThatComeBack{DocumentKind::Refund, DocumentKind::ContainerReturn};
 /// The sales that the daemon posts, documents and the tickets that settle them.
 inline constexpr std::array postedByTheDaemon{DocumentKind::Invoice, DocumentKind::CreditNote, DocumentKind::Ticket};
 
@@ -66,6 +72,9 @@ inline QString typeCodeOf(const QString& type) {
 inline QString seriesOf(const QString& type) {
     return type.mid(typeCodeLength).trimmed();
 }
+
+/// How a credit note that credits invoices and tickets alike begins its type.
+inline constexpr QStringView creditForEitherPrefix = u"NCRF";
 
 /// Names one document, of the tills or of the back office.
 struct DocumentKey {
@@ -97,6 +106,8 @@ struct DocumentKey {
     bool isCreditNote() const { return is(DocumentKind::CreditNote); }
     bool isCollection() const { return is(DocumentKind::Collection); }
     bool isRefund() const { return is(DocumentKind::Refund); }
+    /// A credit note whose type begins "NCRF": it credits invoices and tickets alike, in money rather than goods.
+    bool isCreditForEither() const { return isCreditNote() && type.startsWith(creditForEitherPrefix); }
     /// An invoice or a credit note, which the daemon posts as a back-office document of its own.
     bool isPostedAsDocument() const { return isOneOf(postedAsDocuments); }
     /// One of the documents that a till splits from a ticket (splitFromTicket).

@@ -99,7 +99,14 @@ Entry entryOfDocument(BatchMemory& memory, Journal journal, const db::Row& docum
 
 /// Invoices and credit notes for goods post each line, with its cost; the others their whole amount.
 bool postsItems(const QString& type) {
-    return type.startsWith(u'F') || (type.startsWith(u"NC") && !type.startsWith(u"NCRF"));
+    const DocumentKey document{type};
+    return document.isOneOf(invoices) || (document.isCreditNote() && !document.isCreditForEither());
+}
+
+/// What a document credits to sales, as a sale does; the others debit them, as a credit note does.
+bool creditsSales(const QString& type) {
+    const DocumentKey document{type};
+    return document.isOneOf(invoices) || document.is(DocumentKind::DebitDocument);
 }
 
 /// What one document posts to the sales journal, and to the cost of sales for its goods.
@@ -110,7 +117,7 @@ public:
         : memory_(memory), db_(memory.context.db), document_(document), items_(std::move(items)),
           type_(document[DOCUME.DocuTip]), preferences_(memory.find(PREFVE, ownRow).value_or(db::Row(PREFVE))),
           customer_(customerOf(memory, document)), entry_(entryOf(Journal::Sales)),
-          side_(type_.startsWith(u'F') || type_.startsWith(u'D') ? Side::Credit : Side::Debit),
+          side_(creditsSales(type_) ? Side::Credit : Side::Debit),
           common_{.currency = document[DOCUME.DocuMoneda],
                   .rateDate = accountingDate(db_, document),
                   .caption = customer_.name,

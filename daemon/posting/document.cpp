@@ -19,8 +19,6 @@
 namespace noctar {
 namespace {
 
-// The fiscal document's billing indicators for an amount that is not billed.
-
 bool isRounding(const db::Row& line) {
     return line[KVENTA1.kvenflag] == LineKind::Rounding;
 }

@@ -23,4 +23,9 @@ inline constexpr std::array<QStringView, 1> refundsOfCreditNotes{u"DE"};
 /// The debits to whose due dates an application of another document is recorded.
 inline constexpr std::array<QStringView, 3> appliedDebits{u"FC", u"DC", u"DEVO"};
 
+/// What pays a document of a capital folder in capital: a payment, a collection, or a refund, which pays it back.
+inline constexpr std::array<QStringView, 3> capitalPayments{u"PA", u"CC", u"DEVO"};
+/// The earlier credits that an invoice of a capital folder uses up, as a payment in capital.
+inline constexpr std::array<QStringView, 2> capitalCredits{u"PA", u"CC"};
+
 } // namespace noctar

@@ -18,7 +18,7 @@ constexpr int yearsAhead = 30;
 
 /// Paying a document of a capital folder is paying in capital.
 void postCapitalPayment(BatchMemory& memory, const db::Row& paid, const DocumentKey& paying, Decimal amount) {
-    if (amount <= 0 || paid[DOCUME.CarpTipo] != capitalFolder || !paying.beginsWithOneOf({u"PA", u"CC", u"DEVO"}))
+    if (amount <= 0 || paid[DOCUME.CarpTipo] != capitalFolder || !paying.beginsWithOneOf(capitalPayments))
         return;
     // Stored by now: a collection that the batch issues pays here once lowering its debits' pending has written it.
     const QDate issued = memory.context.db.from(DOCUME).key(paying.type, paying.number).value(DOCUME.DocuFchEmi);
@@ -28,7 +28,7 @@ void postCapitalPayment(BatchMemory& memory, const db::Row& paid, const Document
 
 /// The same payment seen from the other side: an invoice of a capital folder that uses up an earlier credit.
 void postCapitalInvoice(BatchMemory& memory, const DocumentKey& credit, const DocumentKey& invoice, Decimal amount) {
-    if (amount <= 0 || !invoice.isInvoice() || !credit.beginsWithOneOf({u"PA", u"CC"}))
+    if (amount <= 0 || !invoice.isInvoice() || !credit.beginsWithOneOf(capitalCredits))
         return;
     const db::Row header = memory.context.db.findOrBlank(DOCUME, invoice.type, invoice.number);
     if (header[DOCUME.CarpTipo] == capitalFolder)

@@ -14,9 +14,9 @@ namespace {
 
 using Code = CfeFailure::Code;
 
-constexpr int ticketCreditNote = 102;
-constexpr int invoiceCreditNote = 112;
-constexpr int exportInvoice = 121;
+constexpr int ticketCreditNote = cfe::typeCodeOf(CfeKind::Ticket, cfe::Purpose::CreditNote);
+constexpr int invoiceCreditNote = cfe::typeCodeOf(CfeKind::Invoice, cfe::Purpose::CreditNote);
+constexpr int exportInvoice = cfe::typeCodeOf(CfeKind::Export, cfe::Purpose::Sale);
 constexpr int rutLength = 12;
 
 // The authority's codes, in the order of their elements: MntBruto, FmaPago, ModVenta, ViaTransp and IndGlobal.
@@ -28,14 +28,14 @@ constexpr int transportNotApplicable = 8;
 constexpr int globalReference = 1;
 
 bool isNote(const DocumentKey& key) {
-    return key.isCreditNote() || key.type.startsWith(u"DC");
+    return key.isCreditNote() || key.is(DocumentKind::DebitDocument);
 }
 
-/// The types beginning "NCRF" credit invoices and tickets alike.
+/// A credit note for either kind, declared as an invoice's, credits a ticket when its buyer is no business.
 int cfeTypeOf(const FiscalDocument& document, const Receptor& buyer) {
     const int declared = document.authorisation.cfeType;
     const bool creditsTicket =
-        declared == invoiceCreditNote && document.header.key.type.startsWith(u"NCRF") && !buyer.isBusiness();
+        declared == invoiceCreditNote && document.header.key.isCreditForEither() && !buyer.isBusiness();
     return creditsTicket ? ticketCreditNote : declared;
 }
 

@@ -103,7 +103,7 @@ void CfeLines::fillItem(cfe::Element& item, const DescribedLine& line) const {
 /// is stated as a rounding of its own, after the last line, so that the amount to pay is what the customer paid.
 void CfeLines::fillRatesRounding(cfe::Element& item) const {
     const Decimal cent = totals_.ratesRounding();
-    const prices::Billing billing = cent > 0 ? prices::Billing::NotBilled : prices::Billing::NotBilledNegative;
+    const prices::Billing billing = prices::roundingBilling({.price = cent});
     item.set("NroLinDet", lastItemNumber()).set("IndFact", static_cast<int>(billing));
     item.set("NomItem", "Redondeo de totales por tasa").set("UniMed", "N/A").set("Cantidad", 1);
     item.set("PrecioUnitario", cent.abs()).set("MontoItem", cent.abs());

@@ -259,7 +259,7 @@ qsizetype TemplatePrinter::runBlock(const QStringList& lines, qsizetype first) {
     int lastOrder = 0;
     for (const Record& line : document_.lines) {
         const LineKind kind = templates::kindOf(line);
-        if (intervention_ && textIn(line, "kvenasotip").startsWith(u"PEDI")) {
+        if (intervention_ && DocumentKey{textIn(line, "kvenasotip")}.isOrder()) {
             const int order = numberIn(line, "kvenasonro").toInt();
             if (std::exchange(lastOrder, order) == order)
                 continue;

@@ -15,13 +15,15 @@ void Totals::add(const Record& line) {
     const Decimal rate = numberIn(line, "por_iva");
 
     list(line);
-    // The line's net as every figure of the shop has it; its VAT at the rate as the template names it, a mark too.
+    // The line's net and the rate at which it bears VAT as every figure of the shop has them: a mark in the place of
+    // a rate bears none, and is charged at its net.
     const Decimal net =
         prices::LineValue{
             .price = price, .quantity = quantity, .bonus = bonus, .discount = discount, .surcharge = surcharge}
             .net();
+    const Decimal borne = prices::rateBorne(rate);
     addToBracket(net, rate);
-    addToPlan(line, prices::withVat(net, rate));
+    addToPlan(line, prices::withVat(net, borne));
 
     const auto adjustments = [&](Decimal amount) { return prices::adjustmentsOf(amount, bonus, discount, surcharge); };
     lineGross = price * quantity;
@@ -36,7 +38,7 @@ void Totals::add(const Record& line) {
     totalSurcharge += lineSurcharge;
     totalNet += lineNetAmount;
 
-    lineGrossWithVat = prices::withVat(lineGross, rate);
+    lineGrossWithVat = prices::withVat(lineGross, borne);
     const prices::Adjustments adjustedWithVat = adjustments(lineGrossWithVat);
     lineBonusWithVat = adjustedWithVat.bonus;
     lineDiscountWithVat = adjustedWithVat.discount;
@@ -46,7 +48,7 @@ void Totals::add(const Record& line) {
     totalSurchargeWithVat += lineSurchargeWithVat;
 
     adjustmentWithoutVat += lineSurcharge - lineBonus - lineDiscount;
-    adjustmentWithVat += prices::withVat(lineSurcharge - lineBonus - lineDiscount, rate);
+    adjustmentWithVat += prices::withVat(lineSurcharge - lineBonus - lineDiscount, borne);
     subtotalWithoutVat += lineGross;
     subtotalWithVat += lineGrossWithVat;
 
@@ -107,7 +109,7 @@ void Totals::closeFooter() {
     factor = 1;
     const auto addNet = [this](Decimal net, Decimal rate) {
         merchandise += net;
-        vat += prices::vatOn(net.rounded(2), rate);
+        vat += prices::vatOn(net.rounded(2), prices::rateBorne(rate));
         return net.rounded(2);
     };
     for (Bracket& bracket : brackets) {

@@ -64,7 +64,7 @@ struct Totals {
     /// After the block's last line.
     void closeLines(bool anyLine);
     /// At the footer. A rate that lies in no bracket still counts in the document's net, VAT and total, at its own
-    /// rate.
+    /// rate; a mark in the place of a rate, at its net.
     void closeFooter();
 
 private:

@@ -21,6 +21,11 @@ inline bool isNotBilledMark(Decimal rate) {
     return rate == notBilledMark || rate == notBilledNegativeMark;
 }
 
+/// The rate at which a line that carries `rate` in its place bears VAT: none at a mark.
+inline Decimal rateBorne(Decimal rate) {
+    return isNotBilledMark(rate) ? Decimal() : rate;
+}
+
 /// What a line's bonus, discount and surcharge, each in percent, take from an amount and add to it, unrounded: the
 /// bonus off the amount, the discount off what the bonus left, and the surcharge on what the discount left. Every
 /// figure of the shop that applies them, or tells them apart, is this.
@@ -77,7 +82,7 @@ struct LineValue {
     Decimal vatOnNet() const { return vatOn(net(), taxRate()); }
 
 private:
-    Decimal taxRate() const { return isNotBilledMark(vatRate) ? Decimal() : vatRate; }
+    Decimal taxRate() const { return rateBorne(vatRate); }
 };
 
 /// The value of a row that holds the columns of KVENTA1.

@@ -3,6 +3,7 @@
 #include "tests/support/printers.hpp"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -66,6 +67,80 @@ TEST_F(ACopyOfTheTree, AFolderThatUsesOneAboveItsLayerIsRefusedInEveryPreset) {
                 HasText("ground/core/CMakeLists.txt uses daemon/receivables, which stands above or beside ground/"));
 }
 
+// However a folder comes to link another, the configuration ranks it, and names the folder and what it links.
+TEST_F(ACopyOfTheTree, ALinkAgainstTheLayersIsRefusedHoweverItIsWritten) {
+    struct Case {
+        const char* planted;
+        QByteArray after;
+        QByteArray more;
+        const char* told;
+    };
+    const std::vector<Case> cases{
+        {"a hand-written link", ")\n", "target_link_libraries(ground_mail PRIVATE pos_devices)\n",
+         "ground/mail/CMakeLists.txt links pos_devices, the target of pos/devices, which stands above or beside "
+         "ground/"},
+        {"a folder's target in USES", "USES ", "folder::pos_devices ",
+         "ground/mail/CMakeLists.txt uses folder::pos_devices, a folder's target: name the folder by its path"},
+        {"a target's name in USES", "USES ", "pos_devices ",
+         "ground/mail/CMakeLists.txt uses pos_devices, which is no folder with a CMakeLists.txt"},
+    };
+    const QByteArray mail = read("ground/mail/CMakeLists.txt");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.planted);
+        plant("ground/mail/CMakeLists.txt", test.after, test.more);
+        for (const bool shared : {true, false}) {
+            const Verdict verdict = configure(shared);
+            EXPECT_FALSE(verdict.accepted) << (shared ? "shared" : "static");
+            EXPECT_THAT(verdict.complaints.simplified(), HasText(test.told)) << (shared ? "shared" : "static");
+        }
+        write("ground/mail/CMakeLists.txt", mail);
+    }
+}
+
+// Whatever the compiler may read is checked before the folder compiles: a header of any extension, a link to another
+// folder's file, one in a top folder that the table of layers does not name, and one in no folder at all.
+TEST_F(ACopyOfTheTree, AnIncludeThatWouldWalkAroundTheLayersIsRefusedBeforeItsFolderCompiles) {
+    struct Case {
+        const char* planted;
+        QString header;
+        std::function<void(ACopyOfTheTree&)> writes;
+        QString told;
+    };
+    const QByteArray posHeader = "#pragma once\n#include \"pos/devices/serial_line.hpp\"\n";
+    const std::vector<Case> cases{
+        {"a .h header", "ground/core/helper.h",
+         [&](ACopyOfTheTree& at) { at.write("ground/core/helper.h", posHeader); },
+         "ground/core/helper.h:2: pos/devices/serial_line.hpp stands above or beside ground/"},
+        {"a link to another folder's header", "ground/core/devices.hpp",
+         [](ACopyOfTheTree& at) {
+             ASSERT_TRUE(QFile::link(at.tree.filePath("pos/devices/serial_line.hpp"),
+                                     at.tree.filePath("ground/core/devices.hpp")));
+         },
+         "ground/core/devices.hpp: a link to"},
+        {"a top folder that the layers do not name", "extra/helper.hpp",
+         [&](ACopyOfTheTree& at) { at.write("extra/helper.hpp", posHeader); },
+         "extra/helper.hpp is in extra/, which the table of layers (cmake/Layers.cmake) does not name"},
+        {"a header in no folder", "ground/loose.hpp",
+         [&](ACopyOfTheTree& at) { at.write("ground/loose.hpp", posHeader); },
+         "ground/loose.hpp lies in no folder with a CMakeLists.txt"},
+    };
+    const QByteArray clock = read("ground/core/clock.cpp");
+    const QString object = "ground/core/CMakeFiles/ground_core.dir/clock.cpp.o";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.planted);
+        test.writes(*this);
+        plant("ground/core/clock.cpp", "#include \"ground/core/clock.hpp\"\n",
+              "#include \"" + test.header.toUtf8() + "\"\n");
+        ASSERT_TRUE(configure(true).accepted);
+        const Verdict built = build(object);
+        EXPECT_FALSE(built.accepted);
+        EXPECT_THAT((built.output + built.complaints).simplified(), HasText(test.told));
+        EXPECT_FALSE(QFile::exists(tree.filePath("build/" + object))) << "compiled before the check";
+        write("ground/core/clock.cpp", clock);
+        QFile::remove(tree.filePath(test.header));
+    }
+}
+
 // A header in a subfolder that has no CMakeLists.txt is its folder's, and is checked before anything of the folder
 // is compiled.
 TEST_F(ACopyOfTheTree, AHeaderInASubfolderIsCheckedBeforeItsFolderCompiles) {
@@ -81,17 +156,41 @@ TEST_F(ACopyOfTheTree, AHeaderInASubfolderIsCheckedBeforeItsFolderCompiles) {
     EXPECT_FALSE(QFile::exists(tree.filePath("build/" + object))) << "compiled before the check";
 }
 
-// What ./dev lint asks of a function's length: a member in its class or one at the margin, counted to its own brace.
-TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedAndAShorterOneIsNot) {
+// What ./dev lint asks of a function's length, as clang-tidy reads functions: one that begins with an attribute, or
+// has a comment after its opening brace, is a function like any other, and only one of more than 70 lines is named.
+TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedHoweverItIsWritten) {
+    if (QStandardPaths::findExecutable("clang-tidy").isEmpty())
+        GTEST_SKIP() << "there is no clang-tidy, which ./dev lint installs";
     QTemporaryDir folder;
-    QByteArray text = "namespace {\nclass Long {\npublic:\n    explicit Long(int a)\n        : a_(a) {\n";
-    for (int line = 0; line < 71; ++line)
-        text += "        if (a_ > 0) { a_ = '}'; } // }\n";
-    text += "    }\n    int shortOne() {\n        return a_;\n    }\n    int a_;\n};\n} // namespace\n\nint "
-            "atTheMargin() {\n"
-            "    return 1;\n}\n";
+    const auto body = [](int lines) {
+        QByteArray text;
+        for (int line = 0; line < lines; ++line)
+            text += "    if (a > 0) { a = '}'; } // }\n";
+        return text;
+    };
+    const QByteArray text = "[[nodiscard]] int attributed(int a) {\n" + body(71) + "    return a;\n}\n\n" +
+                            "int commented(int a) { // a comment after the brace\n" + body(71) +
+                            "    return a;\n}\n\n" + "int shortEnough(int a) {\n" + body(60) + "    return a;\n}\n";
     ASSERT_TRUE(os::writeWholeFile(folder.filePath("long.cpp"), text));
-    const Verdict verdict = judge("awk", {"-v", "limit=70", "-f", QString(SOURCE_FOLDER) + "/tools/function_length.awk",
-                                          folder.filePath("long.cpp")});
-    EXPECT_EQ(verdict.output.trimmed(), folder.filePath("long.cpp") + ":4: a function of 72 lines, more than 70");
+    const Verdict verdict = judge("clang-tidy", {"--quiet", "--config-file=" + QString(SOURCE_FOLDER) + "/.clang-tidy",
+                                                 folder.filePath("long.cpp"), "--", "-std=c++20"});
+    EXPECT_FALSE(verdict.accepted);
+    const QString said = verdict.output + verdict.complaints;
+    EXPECT_THAT(said, HasText("function 'attributed' exceeds recommended size"));
+    EXPECT_THAT(said, HasText("function 'commented' exceeds recommended size"));
+    EXPECT_THAT(said, testing::Not(HasText("'shortEnough'")));
+}
+
+// A subject of more than 72 characters is refused where it is written, below the comments that git puts in the file.
+TEST(CommitSubject, TheHookRefusesASubjectOfMoreThan72Characters) {
+    QTemporaryDir folder;
+    const QString message = folder.filePath("COMMIT_EDITMSG");
+    const auto verdictOn = [&](const QByteArray& subject) {
+        EXPECT_TRUE(os::writeWholeFile(message, "# Please enter the commit message\n" + subject + "\n\nWhy.\n"));
+        return judge(QString(SOURCE_FOLDER) + "/tools/hooks/commit-msg", {message});
+    };
+    EXPECT_TRUE(verdictOn(QByteArray(72, 'a')).accepted);
+    const Verdict long_ = verdictOn(QByteArray(73, 'a'));
+    EXPECT_FALSE(long_.accepted);
+    EXPECT_THAT(long_.complaints, HasText("a subject of 73 characters, more than 72"));
 }

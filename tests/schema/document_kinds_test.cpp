@@ -29,8 +29,8 @@ struct DocumentKinds : DatabaseTest {
     }
 };
 
-constexpr auto types = {"TICKAA", "TIENDA", "FCDOTAA", "FCREFAB", "NCDOTAA", "DCDOTAA", "CCDOAA", "DEVOAA",
-                        "DEVMAA", "OCOBAA", "PEDIAA",  "PESOAA",  "F",       "XFCDOT",  "NCRFAA"};
+constexpr auto types = {"TICKAA", "TIENDA", "FCDOTAA", "FCREFAB", "NCDOTAA", "DCDOTAA", "CCDOAA", "DEVOAA", "DEVMAA",
+                        "OCOBAA", "PEDIAA", "PESOAA",  "F",       "XFCDOT",  "NCRFAA",  "FACTAA", "FAC"};
 
 TEST_F(DocumentKinds, ATypeIsOfTheSameKindInTheProgramAndInTheDatabase) {
     store(types, {"TICKAA", 1});
@@ -67,6 +67,11 @@ TEST(DocumentKeys, TellTheirKindByTheTableAlone) {
     }
     EXPECT_FALSE(DocumentKey{"PESOAA"}.is(DocumentKind::Order));
     EXPECT_TRUE(DocumentKey{"PEDIAA"}.is(DocumentKind::Order));
+    // An invoice entered as a sale of its own is one of the invoices; a credit note for either kind is a credit note.
+    EXPECT_TRUE(DocumentKey{"FACTAA"}.isOneOf(invoices));
+    EXPECT_FALSE(DocumentKey{"FAC"}.isOneOf(invoices));
+    EXPECT_TRUE(DocumentKey{"NCRFAA"}.isCreditForEither());
+    EXPECT_FALSE(DocumentKey{"NCREFAA"}.isCreditForEither());
 }
 
 TEST_F(DocumentKinds, ATicketsDocumentsAreTheInvoicesCreditNotesAndDebitDocumentsThatNameIt) {

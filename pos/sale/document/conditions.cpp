@@ -18,7 +18,7 @@ db::Condition unconfirmedRows() {
 }
 
 db::Condition saleRows() {
-    return ticketRows() || db::hasPrefix(KVENTA.kventip, "FACT");
+    return ticketRows() || schema::ofKind(KVENTA.kventip, {{DocumentKind::InvoiceSale}});
 }
 
 db::Condition rowsOwnedBy(const DocumentKey& owner) {

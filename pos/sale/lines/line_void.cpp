@@ -72,7 +72,7 @@ std::optional<int> voidStoredLine(Till& till, int authoriser, const DocumentKey&
 }
 
 bool voidsNeedSupervisor(const DocumentKey& sale) {
-    return sale.isTicket() || sale.type.startsWith(u"FACT");
+    return sale.isTicket() || sale.is(DocumentKind::InvoiceSale);
 }
 
 } // namespace pos

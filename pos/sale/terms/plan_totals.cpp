@@ -27,7 +27,7 @@ Decimal dayOfMonthDiscount(Context& context, int qualification) {
 
 /// Goods that come back are credited on the conditions on which they were sold.
 bool keepsItsPercentages(const SaleLine& line) {
-    return line.source.type.startsWith(u"DEV") || line.source.isInvoice();
+    return line.source.isOneOf(goodsThatComeBack) || line.source.isInvoice();
 }
 
 /// The percentages are rounded as the line stores them, so that what is collected equals what is invoiced.

@@ -55,12 +55,31 @@ TEST(LineFigures, TheTemplateAndTheDocumentHoldToTheLinesValue) {
         EXPECT_EQ(totals.lineBonus, each.bonus);
         EXPECT_EQ(totals.lineDiscount, each.discount);
         EXPECT_EQ(totals.lineSurcharge, each.surcharge);
-        // The template shows VAT at the rate as it names it, as every VAT of the shop is reckoned.
-        EXPECT_EQ(totals.lineGrossWithVat, prices::withVat(100 * each.line.quantity, each.line.vatRate));
+        // The template shows VAT at the rate that the line bears, none at a mark, as every VAT of the shop is.
+        const Decimal borne = prices::isNotBilledMark(each.line.vatRate) ? Decimal() : each.line.vatRate;
+        EXPECT_EQ(totals.lineGrossWithVat, 100 * each.line.quantity * (100 + borne) / 100);
 
         const prices::Adjustments listed = each.line.adjustmentsOf(100 * each.line.quantity);
         EXPECT_EQ(listed.bonus, each.bonus);
         EXPECT_EQ(listed.appliedTo(100 * each.line.quantity), each.net);
+    }
+}
+
+// 100 at 22 % and 50 at a mark: the lines charge 122 and 50, and the template's totals hold to them, with VAT 22. So
+// with the mark that bills against the customer, whose line gives 50 back.
+TEST(LineFigures, ATemplatesTotalsChargeALineAtAMarkItsNet) {
+    for (const Decimal mark : {99.99_dec, 99.98_dec}) {
+        SCOPED_TRACE(mark.toString().toStdString());
+        const Decimal back = mark == 99.98_dec ? -1 : 1;
+        pos::templates::Totals totals;
+        totals.add(recordOf({.price = 100, .vatRate = 22}));
+        totals.add(recordOf({.price = 50, .quantity = back, .vatRate = mark}));
+        totals.closeLines(true);
+        totals.closeFooter();
+        EXPECT_EQ(totals.vat, 22);
+        EXPECT_EQ(totals.merchandise, 100 + 50 * back);
+        EXPECT_EQ(totals.total, 122 + 50 * back);
+        EXPECT_EQ(totals.subtotalWithVat, 122 + 50 * back);
     }
 }
 

@@ -215,6 +215,7 @@ private:
     bool takeNew();
     bool mayDiscard();
     Key startKey() const;
+    db::Query rowsInScope(const Key& parent) const;
     std::optional<db::Row> seek(db::Comparison comparison, const Key& key) const;
     std::optional<db::Row> seekEachColumn(const Key& key) const;
     void showStart();

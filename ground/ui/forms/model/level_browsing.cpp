@@ -31,14 +31,20 @@ Key Level::startKey() const {
     return blankRow(key).key();
 }
 
-/// The nearest row, among those of the parent's row, whose key compares so. Without a key: the last row.
-std::optional<db::Row> Level::seek(Comparison comparison, const Key& key) const {
-    const Key parent = parentKey();
+/// The level's rows: those of the parent's row, with the values that the level keeps.
+db::Query Level::rowsInScope(const Key& parent) const {
     db::Query query = database().from(table_);
     if (!parent.empty())
         query.where(db::hasKey(table_, parent));
     for (const auto& [column, value] : kept_)
         query.where(db::equals(*column, value));
+    return query;
+}
+
+/// The nearest row, among those of the parent's row, whose key compares so. Without a key: the last row.
+std::optional<db::Row> Level::seek(Comparison comparison, const Key& key) const {
+    const Key parent = parentKey();
+    db::Query query = rowsInScope(parent);
     query.where(keyCompares(table_, Comparison::GreaterOrEqual, blankRow(parent).key(), parent.size()));
     if (!key.empty())
         query.where(keyCompares(table_, comparison, key, parent.size()));
@@ -50,11 +56,7 @@ std::optional<db::Row> Level::seek(Comparison comparison, const Key& key) const 
 /// The first row, among those of the parent's row, whose own key columns are each at least those of `key`.
 std::optional<db::Row> Level::seekEachColumn(const Key& key) const {
     const Key parent = parentKey();
-    db::Query query = database().from(table_);
-    if (!parent.empty())
-        query.where(db::hasKey(table_, parent));
-    for (const auto& [column, value] : kept_)
-        query.where(db::equals(*column, value));
+    db::Query query = rowsInScope(parent);
     const std::vector<const db::Column*> columns = table_.keyColumns();
     for (std::size_t part = parent.size(); part < key.size(); ++part)
         query.where(db::compare(*columns[part], Comparison::GreaterOrEqual, key[part]));
