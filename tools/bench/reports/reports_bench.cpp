@@ -47,14 +47,23 @@ private:
     std::thread thread_;
 };
 
-LargeShop& busyDay(tools::Engine engine) {
-    static std::map<tools::Engine, std::unique_ptr<LargeShop>> shops;
-    std::unique_ptr<LargeShop>& shop = shops[engine];
-    if (!shop) {
-        shop = std::make_unique<LargeShop>(engine, LargeShop::Age::New);
-        shop->repeatFirstSale(ticketsOfTheDay);
+/// A new shop's day of that many tickets.
+struct BusyDay {
+    explicit BusyDay(tools::Engine engine) : shop(engine, LargeShop::Age::New) {
+        shop.repeatFirstSale(ticketsOfTheDay);
     }
-    return *shop;
+    LargeShop shop;
+};
+
+LargeShop& busyDay(tools::Engine engine) {
+    // Each is a static of its own, made whole before the statics that making it made, so that it ends before them: a
+    // map of shops made first ended after the database's own, as the program ended.
+    if (engine == tools::Engine::Sqlite) {
+        static BusyDay inFile(engine);
+        return inFile.shop;
+    }
+    static BusyDay onServer(engine);
+    return onServer.shop;
 }
 
 void reports(benchmark::State& state, tools::Engine engine) {
