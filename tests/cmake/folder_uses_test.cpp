@@ -131,11 +131,14 @@ TEST_F(ACopyOfTheTree, AnIncludeThatWouldWalkAroundTheLayersIsRefusedBeforeItsFo
         test.writes(*this);
         plant("ground/core/clock.cpp", "#include \"ground/core/clock.hpp\"\n",
               "#include \"" + test.header.toUtf8() + "\"\n");
-        ASSERT_TRUE(configure(true).accepted);
-        const Verdict built = build(object);
-        EXPECT_FALSE(built.accepted);
-        EXPECT_THAT((built.output + built.complaints).simplified(), HasText(test.told));
-        EXPECT_FALSE(QFile::exists(tree.filePath("build/" + object))) << "compiled before the check";
+        for (const bool shared : {true, false}) {
+            ASSERT_TRUE(configure(shared).accepted);
+            const Verdict built = build(object);
+            EXPECT_FALSE(built.accepted) << (shared ? "shared" : "static");
+            EXPECT_THAT((built.output + built.complaints).simplified(), HasText(test.told))
+                << (shared ? "shared" : "static");
+            EXPECT_FALSE(QFile::exists(tree.filePath("build/" + object))) << "compiled before the check";
+        }
         write("ground/core/clock.cpp", clock);
         QFile::remove(tree.filePath(test.header));
     }
