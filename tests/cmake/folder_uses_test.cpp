@@ -197,3 +197,24 @@ TEST(CommitSubject, TheHookRefusesASubjectOfMoreThan72Characters) {
     EXPECT_FALSE(long_.accepted);
     EXPECT_THAT(long_.complaints, HasText("a subject of 73 characters, more than 72"));
 }
+
+// What the compiler read for an object, as ninja keeps it, against what the folder of its source uses: a header that a
+// used folder's header brings in from a folder that it uses for itself alone is named; what it uses is not, nor is
+// what lies outside the tree.
+TEST(IncludedHeaders, AHeaderThatTheCompilerReadAndTheFolderDoesNotUseIsNamed) {
+    QTemporaryDir folder;
+    const QByteArray read = "I tools_bench_reports tools/bench/large_shop\n"
+                            "F tools/bench/reports\nF tools/bench/large_shop\nF daemon/batch\n"
+                            "tools/bench/reports/CMakeFiles/r.dir/r.cpp.o: #deps 4, deps mtime 1 (VALID)\n"
+                            "    ../../tools/bench/reports/r.cpp\n"
+                            "    /usr/include/stdc-predef.h\n"
+                            "    ../../tools/bench/large_shop/large_shop.hpp\n"
+                            "    ../../daemon/batch/batch_memory.hpp\n\n";
+    ASSERT_TRUE(os::writeWholeFile(folder.filePath("deps"), read));
+    const Verdict verdict =
+        judge("awk", {"-f", QString(SOURCE_FOLDER) + "/tools/included_headers.awk", folder.filePath("deps")});
+    EXPECT_FALSE(verdict.accepted);
+    EXPECT_EQ(verdict.output.trimmed(), "tools/bench/reports/CMakeFiles/r.dir/r.cpp.o: the compiler read "
+                                        "daemon/batch/batch_memory.hpp, of daemon/batch, which tools/bench/reports "
+                                        "does not use");
+}
