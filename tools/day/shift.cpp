@@ -95,13 +95,20 @@ public:
 
     /// The till's next start, once the day has ended: what it promised to print then, such as a voucher that a full
     /// disk kept it from noting as it closed, is printed, or the day finds it missing.
-    /// A cut or an error of the database on the way, as other tills end their day, has him start it again.
+    /// A cut or an error of the database on the way, as other tills end their day, has him start it again; so does a
+    /// till that could not note what it printed, on a disk that is still full, and keeps it for its next start.
     void startsTheNextMorning() {
-        for (;;) {
+        constexpr auto whileTheDiskIsFull = 1s;
+        constexpr int longestFullDisk = 30; // seconds, past any that the day makes
+        for (int heldAgain = 0;;) {
             try {
+                held_ = false;
                 launch();
                 complete(Job{Job::Kind::NextMorning});
-                return finish();
+                finish();
+                if (!held_ || ++heldAgain > longestFullDisk)
+                    return;
+                std::this_thread::sleep_for(whileTheDiskIsFull);
             } catch (const EndedOnADatabaseError&) {
                 noteStop();
                 std::this_thread::sleep_for(betweenStarts);
@@ -190,6 +197,8 @@ private:
             }
             if (line.startsWith(QString(voidedAtLogin) + ' '))
                 shift_.voidedAtLogin << line.section(' ', 1);
+            else if (line == heldForNextStart)
+                held_ = true;
             else if (line.startsWith(stoodBy))
                 shift_.standBys.emplace_back(line.section(' ', -1).toLongLong());
             else if (!line.isEmpty())
@@ -210,6 +219,7 @@ private:
     int cutsAtLaunch_ = 0;
     Shift& shift_;
     Tally& tally_;
+    bool held_ = false;    ///< the job ended with vouchers held for the till's next start
     QDateTime sent_;       ///< the job in hand
     QDateTime sentBefore_; ///< the one before it
 };

@@ -75,6 +75,13 @@ void work(int till, quint32 seed) {
             std::cout << day::voidedAtLogin << ' ' << sale.toStdString() << '\n';
         for (const Clock::Duration wait : counter.person.standBysBorne())
             std::cout << day::stoodBy << ' ' << wait.count() << '\n';
+        if (job == "morning") {
+            // What the printer has still to tell of what the login printed, it tells now.
+            printer->waitUntilPrinted();
+            QCoreApplication::sendPostedEvents();
+            if (!counter.till.heldVouchers->empty())
+                std::cout << day::heldForNextStart << '\n';
+        }
         std::cout << "done" << std::endl;
     }
 }

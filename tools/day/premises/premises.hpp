@@ -17,6 +17,9 @@ inline constexpr const char* stoodBy = "stood-by";
 /// How a day's till begins the line that names a sale that its login told it had voided as unfinished:
 /// "voided TICKAA 7".
 inline constexpr const char* voidedAtLogin = "voided";
+/// The line with which a day's till tells that it ended holding vouchers that it could not note, on a disk still full,
+/// for its next start to print.
+inline constexpr const char* heldForNextStart = "held";
 /// The folder in which the tills write what they are doing (`statefolder`), below the shop's folder: a disk of its own,
 /// as each till's is in a shop, which a full disk or a power cut reaches too.
 QString stateFolderOf(const QDir& folder);
