@@ -41,6 +41,16 @@ protected:
         display.start(program, QStringList{NOCTAR_PROGRAM} + arguments);
     }
 
+    /// Starts the daemon and gives what it writes to standard error, until it has written `word` or gone quiet.
+    QByteArray startsAndSaysOnStandardError(QProcess& noctar, const QByteArray& word) const {
+        noctar.setReadChannel(QProcess::StandardError);
+        start(noctar, {});
+        QByteArray errors;
+        while (!errors.contains(word) && noctar.waitForReadyRead(Display::patienceMs))
+            errors += noctar.readAllStandardError();
+        return errors;
+    }
+
     /// Starts the module in a process of its own and waits for its window.
     /// Its window is titled after the form.
     void opensBeside(QProcess& noctar, const QString& module, const QString& title) const {
@@ -342,12 +352,8 @@ TEST_F(Noctar, ADaemonStartedBesideATillDoesNotTakeTheKeyboard) {
 TEST_F(Noctar, ASecondDaemonSaysOnStandardErrorWhereTheFirstRuns) {
     shop.workstation("OTRO").boundTo(daemonUser);
     QProcess noctar;
-    noctar.setReadChannel(QProcess::StandardError);
-    start(noctar, {});
-    QByteArray errors;
-    while (!errors.contains("detectado") && noctar.waitForReadyRead(Display::patienceMs))
-        errors += noctar.readAllStandardError();
-    EXPECT_THAT(errors.toStdString(), HasSubstr("Demonio: El demonio ha sido detectado en Puesto OTRO"));
+    EXPECT_THAT(startsAndSaysOnStandardError(noctar, "detectado").toStdString(),
+                HasSubstr("Demonio: El demonio ha sido detectado en Puesto OTRO"));
     noctar.terminate();
     endsWell(noctar);
 }
@@ -356,12 +362,8 @@ TEST_F(Noctar, ASecondDaemonSaysOnStandardErrorWhereTheFirstRuns) {
 TEST_F(Noctar, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
     const MissingColumn missing(db, KPAGO.kOpFiImpor);
     QProcess noctar;
-    noctar.setReadChannel(QProcess::StandardError);
-    start(noctar, {});
-    QByteArray errors;
-    while (!errors.contains("necesita") && noctar.waitForReadyRead(Display::patienceMs))
-        errors += noctar.readAllStandardError();
-    EXPECT_THAT(errors.toStdString(), HasSubstr("falta la columna KPAGO.kOpFiImpor"));
+    EXPECT_THAT(startsAndSaysOnStandardError(noctar, "necesita").toStdString(),
+                HasSubstr("falta la columna KPAGO.kOpFiImpor"));
     // The box that says so takes an Enter, which is lost while it is still being shown.
     for (int tries = 0; tries < 100 && !noctar.waitForFinished(200); ++tries)
         static_cast<void>(display.xdotool("key Return"));

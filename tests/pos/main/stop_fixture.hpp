@@ -109,11 +109,33 @@ protected:
         return identifies(counter, "CAJERA").press(F5);
     }
 
+    /// A ticket of the supervisor's session that this till confirmed a minute after the last, signed, whose
+    /// confirmation the till remembers in a file that holds only what `written` gives once it is sold, as a power cut
+    /// may leave it: the cashier logs in, is told that the sale is paid and that what the program wrote of it was cut
+    /// short, and leaves. What was printed meanwhile is in `printer`.
+    void confirmsAndLogsInOnAFileCutTo(const std::function<QString()>& written) {
+        clock.set(clock.now().addSecs(60));
+        sellsPending();
+        printer.documents.clear();
+        pos::handOver(context, ticket);
+        db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
+        QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
+        const QByteArray text = written().toUtf8();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+        file.close();
+        logsInAndIsTold("El programa se cerró sin terminar una venta")
+            .reads("está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado")
+            .press(Enter);
+        goesOnAndLeaves();
+        EXPECT_FALSE(file.exists());
+    }
+
     /// Past what the login told, on to the next customer, and out of the program.
     void goesOnAndLeaves() {
         if (user.isAt("Creación de sesión de caja"))
             user.sees("Creación de sesión de caja").press(Esc);
-        user.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+        leaves(user);
     }
 
     DocumentKey ticket;

@@ -59,7 +59,7 @@ protected:
     void fillsTheDiskAtTheFirstPayment() {
         program.body = [body = program.body](Context& context) {
             context.db.observe([](std::string_view sql) {
-                const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+                const QString statement = statementOf(sql);
                 if (statement.startsWith("insert into") && statement.contains("kpago"))
                     throw db::DiskFull("13", "database or disk is full");
             });
@@ -134,16 +134,73 @@ protected:
         return texts;
     }
 
+    /// From the wait for the next customer, out of the program.
+    static void leaves(ScriptedOperator& at) {
+        at.sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+    }
+
+    /// From the thanks of a sale, once they have given way to the next customer, out of the program.
+    static void leavesAfterTheThanks(ScriptedOperator& at) {
+        leaves(at.sees("Espera por nuevo cliente").waits(std::chrono::seconds(2)).reads("Siguiente cliente"));
+    }
+
+    /// The settings that keep the till's files in a folder that takes no write from the first confirmation's commit
+    /// on, as a disk that fills just then, until `stateFolderHasRoom`, and print its vouchers into `vouchers`.
+    QString fillsTheStateFolderAtTheFirstConfirmation(const QString& vouchers) {
+        const QString folder = QDir(state.path()).filePath("carpeta"); // a link to where the till writes, while it can
+        if (!QDir(state.path()).mkpath("escrita") || !QFile::link(QDir(state.path()).filePath("escrita"), folder))
+            throw std::runtime_error("the state folder cannot be made");
+        program.body = [body = program.body, folder](Context& context) {
+            auto full = std::make_shared<bool>(false);
+            context.db.observe([folder, full](std::string_view sql) {
+                // The confirmation's commit, which stores the signatures.
+                if (statementOf(sql).contains("\"kvendigest\" = ?") && !std::exchange(*full, true) &&
+                    QFile::remove(folder))
+                    QFile::link("/dev/null/caja", folder);
+            });
+            return body(context);
+        };
+        return "statefolder=" + folder + "\npdffolder=" + vouchers + '\n';
+    }
+
+    /// A cashier sells 100 in a quick sale on the server, and the till's state folder fills as it confirms it, so that
+    /// the printer's box stands in front; the sale's voucher goes into `vouchers`. The settings that the till has.
+    QString sellsAsTheStateFolderFills(const QString& vouchers) {
+        shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+        const QString settings = fillsTheStateFolderAtTheFirstConfirmation(vouchers);
+        opensASessionOnTheServer(settings);
+        counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+        waitsForABox();
+        return settings;
+    }
+
+    /// The program as the shop has it, started again on those settings once the technician has let the workstation
+    /// go, and the cashier logs in.
+    ScriptedOperator& logsInAgainOn(const QString& settings) {
+        program.body = pos::tillor().body;
+        db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+        startsOnTheServer(settings);
+        return identifies(counter, "CAJERA").press(F5);
+    }
+
+    /// The state folder takes writes again.
+    void stateFolderHasRoom() {
+        const QString folder = QDir(state.path()).filePath("carpeta");
+        if (!QFile::remove(folder) || !QFile::link(QDir(state.path()).filePath("escrita"), folder))
+            throw std::runtime_error("the state folder cannot be given room");
+    }
+
+    /// A statement as the database is sent it, in small letters.
+    static QString statementOf(std::string_view sql) {
+        return QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+    }
+
     /// The rest of a login that tells of TICKAA 1 as confirmed and paid: it goes on to the next customer, and has
     /// printed the sale's voucher once, as the original.
     static void toldKeptAndPrintedOnce(ScriptedOperator& told, const QString& folder) {
-        told.reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
-            .press(Enter)
-            .sees("Espera por nuevo cliente")
-            .press(Esc)
-            .sees(login)
-            .press(Esc)
-            .isDone();
+        leaves(told.reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus "
+                          "comprobantes.")
+                   .press(Enter));
         const QStringList printed = voucherTexts(folder);
         ASSERT_EQ(printed.size(), 1);
         EXPECT_FALSE(printed[0].startsWith("COPIA")) << "the first never came out: this one is the original";

@@ -106,30 +106,19 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
         .press(Esc);
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
-    user.sees("El comprobante FCDOTAA 1 espera en la cola de la impresora: la impresora caja está detenida")
-        .reads("Saldrá cuando la impresora vuelva a imprimir")
-        .press(Enter)
-        .sees("Espera por nuevo cliente")
-        .waits(2s)
-        .reads("Siguiente cliente")
-        .press(Esc)
-        .sees(login)
-        .press(Esc)
-        .isDone();
+    leavesAfterTheThanks(
+        user.sees("El comprobante FCDOTAA 1 espera en la cola de la impresora: la impresora caja está detenida")
+            .reads("Saldrá cuando la impresora vuelva a imprimir")
+            .press(Enter));
     ASSERT_EQ(queue.jobs().size(), 1U);
     EXPECT_FALSE(queue.jobs()[0].finished);
 
     startsOnTheServer();
-    identifies(counter, "CAJERA")
-        .press(F5)
-        .sees("La impresora caja está detenida")
-        .reads("espera en su cola")
-        .press(Enter)
-        .sees("Espera por nuevo cliente")
-        .press(Esc)
-        .sees(login)
-        .press(Esc)
-        .isDone();
+    leaves(identifies(counter, "CAJERA")
+               .press(F5)
+               .sees("La impresora caja está detenida")
+               .reads("espera en su cola")
+               .press(Enter));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ TEST_F(Tillor, TheTrailNamesAVoidWithTheVoidOrNotAtAll) {
     program.body = [body = program.body, stops](Context& context) {
         auto granted = std::make_shared<bool>(false);
         context.db.observe([stops, granted](std::string_view sql) {
-            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            const QString statement = statementOf(sql);
             *granted = *granted || statement.startsWith("insert into \"kaudto\""); // the permission's row
             if (*stops && *granted && statement.startsWith("update \"kventa1\""))  // the void's lines
                 throw db::DiskFull("13", "database or disk is full");
@@ -188,90 +188,39 @@ TEST_F(Tillor, AWithdrawalThatCannotBeWrittenDownIsRefusedWithNothingStored) {
 // voucher as handed to the printer, and holds it back rather than print one that its next start would print again as
 // a second original. It says so over the sale's thanks, and the next start prints the voucher, once, as the original.
 TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
-    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    const QString folder = QDir(state.path()).filePath("carpeta"); // a link to where the till writes, while it can
-    const QString written = QDir(state.path()).filePath("escrita");
-    ASSERT_TRUE(QDir(state.path()).mkdir("escrita") && QFile::link(written, folder));
-    program.body = [body = program.body, folder](Context& context) {
-        context.db.observe([folder](std::string_view sql) {
-            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
-            // The confirmation's commit, which stores the signatures.
-            if (statement.contains("\"kvendigest\" = ?") && QFile::remove(folder))
-                QFile::link("/dev/null/caja", folder);
-        });
-        return body(context);
-    };
     const QTemporaryDir vouchers;
-    const QString settings = "statefolder=" + folder + "\npdffolder=" + vouchers.path() + '\n';
-    opensASessionOnTheServer(settings);
-    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    waitsForABox();
-    user.sees("No se pudo imprimir el comprobante FCDOTAA 1 (se imprimirá cuando el programa se inicie de nuevo): no "
-              "se puede escribir en la carpeta en que el programa anota lo que hace. La venta quedó cobrada: no la "
-              "cobre otra vez, y avise al técnico.")
-        .reads("Para el técnico: no se puede escribir")
-        .press(Enter)
-        .sees("Espera por nuevo cliente")
-        .waits(2s)
-        .reads("Siguiente cliente")
-        .press(Esc)
-        .sees(login)
-        .press(Esc)
-        .isDone();
+    const QString settings = sellsAsTheStateFolderFills(vouchers.path());
+    leavesAfterTheThanks(
+        user.sees("No se pudo imprimir el comprobante FCDOTAA 1 (se imprimirá cuando el programa se inicie de nuevo): "
+                  "no se puede escribir en la carpeta en que el programa anota lo que hace. La venta quedó cobrada: no "
+                  "la cobre otra vez, y avise al técnico.")
+            .reads("Para el técnico: no se puede escribir")
+            .press(Enter));
     EXPECT_EQ(db.findOrBlank(KVENTA, QString("TICKAA"), 1)[KVENTA.kvenstatus], SaleStatus::Confirmed);
     EXPECT_TRUE(QDir(vouchers.path()).entryList({"*Comprobante*.pdf"}).isEmpty());
 
-    program.body = pos::tillor().body;
-    ASSERT_TRUE(QFile::remove(folder) && QFile::link(written, folder));
-    db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}}); // as the technician leaves it
-    startsOnTheServer(settings);
-    toldKeptAndPrintedOnce(identifies(counter, "CAJERA").press(F5).sees("El programa se cerró sin terminar una venta."),
+    stateFolderHasRoom();
+    toldKeptAndPrintedOnce(logsInAgainOn(settings).sees("El programa se cerró sin terminar una venta."),
                            vouchers.path());
 }
 
 // The till's folder is full as the voucher is to be noted, and has room again by the next sale: the voucher held back
 // is printed then, before the new one, each once as the original, and the next start has nothing left to tell.
 TEST_F(Tillor, AVoucherHeldBackIsPrintedOnceTheTillCanNoteIt) {
-    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    const QString folder = QDir(state.path()).filePath("carpeta"); // a link to where the till writes, while it can
-    const QString written = QDir(state.path()).filePath("escrita");
-    ASSERT_TRUE(QDir(state.path()).mkdir("escrita") && QFile::link(written, folder));
-    program.body = [body = program.body, folder](Context& context) {
-        auto full = std::make_shared<bool>(false);
-        context.db.observe([folder, full](std::string_view sql) {
-            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
-            // The first confirmation's commit, which stores the signatures.
-            if (statement.contains("\"kvendigest\" = ?") && !std::exchange(*full, true) && QFile::remove(folder))
-                QFile::link("/dev/null/caja", folder);
-        });
-        return body(context);
-    };
     const QTemporaryDir vouchers;
-    const QString settings = "statefolder=" + folder + "\npdffolder=" + vouchers.path() + '\n';
-    opensASessionOnTheServer(settings);
-    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    waitsForABox();
+    const QString settings = sellsAsTheStateFolderFills(vouchers.path());
     user.sees("No se pudo imprimir el comprobante FCDOTAA 1").press(Enter).sees("Espera por nuevo cliente");
     user.waits(2s).reads("Siguiente cliente");
-    ASSERT_TRUE(QFile::remove(folder) && QFile::link(written, folder)); // room again
+    stateFolderHasRoom(); // before the next sale, which writes the state folder as it starts
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-    user.sees("Espera por nuevo cliente")
-        .waits(2s)
-        .reads("Siguiente cliente")
-        .press(Esc)
-        .sees(login)
-        .press(Esc)
-        .isDone();
+    leavesAfterTheThanks(user);
     QStringList printed = voucherTexts(vouchers.path());
     ASSERT_EQ(printed.size(), 2);
     EXPECT_TRUE(printed.filter(QRegularExpression("^COPIA")).isEmpty());
     EXPECT_EQ(printed.filter(QRegularExpression("TICKAA 1\\b")).size(), 1);
     EXPECT_EQ(printed.filter(QRegularExpression("TICKAA 2\\b")).size(), 1);
 
-    program.body = pos::tillor().body;
-    db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
-    startsOnTheServer(settings);
-    identifies(counter, "CAJERA").press(F5).sees("Espera por nuevo cliente").press(Esc).sees(login).press(Esc).isDone();
+    leaves(logsInAgainOn(settings));
     EXPECT_EQ(voucherTexts(vouchers.path()).size(), 2) << "nothing printed again";
 }
 
@@ -307,8 +256,7 @@ TEST_F(Tillor, AVoucherThatThePrinterFailedOnIsToldAsSuchAtTheNextStart) {
     opensASessionOnTheServer("pdffolder=/dev/null/impresos\n");
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
-    user.sees("No se pudo imprimir el comprobante ").press(Enter).sees("Espera por nuevo cliente");
-    user.waits(2s).reads("Siguiente cliente").press(Esc).sees(login).press(Esc).isDone();
+    leavesAfterTheThanks(user.sees("No se pudo imprimir el comprobante ").press(Enter));
 
     const QTemporaryDir vouchers;
     startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
@@ -490,24 +438,11 @@ TEST_F(UnansweredAtTheLastStart, AFileWithNothingWholeInItIsToldAsUnknownAndPrin
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.written);
-        clock.set(clock.now().addSecs(60)); // each confirmed after the last
-        sellsPending();
-        printer.documents.clear();
-        pos::handOver(context, ticket);
-        db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
-        QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(test.content().toUtf8()), test.content().toUtf8().size());
-        file.close();
-        logsInAndIsTold("El programa se cerró sin terminar una venta")
-            .reads("está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado")
-            .press(Enter);
-        goesOnAndLeaves();
+        confirmsAndLogsInOnAFileCutTo(test.content);
         ASSERT_EQ(printer.documents.size(), 1U);
         EXPECT_THAT(printer.documents[0].lines().mid(0, 2),
                     ElementsAre("COPIA", "El original pudo haberse impreso antes"));
         EXPECT_FALSE(remembersAny());
-        EXPECT_FALSE(file.exists());
     }
 }
 
@@ -523,19 +458,7 @@ TEST_F(UnansweredAtTheLastStart, AFileCutShortIsNotPinnedOnASaleStampedAheadOfTh
         .update({{KVENTA.kvenTimeSt, clock.now().addSecs(7200)}});
     for (const QString& written : {QString("venta TICKAA"), QString()}) {
         SCOPED_TRACE(written.toStdString());
-        clock.set(clock.now().addSecs(60));
-        sellsPending();
-        printer.documents.clear();
-        pos::handOver(context, ticket);
-        db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
-        QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(written.toUtf8()), written.toUtf8().size());
-        file.close();
-        logsInAndIsTold("El programa se cerró sin terminar una venta")
-            .reads("está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado")
-            .press(Enter);
-        goesOnAndLeaves();
+        confirmsAndLogsInOnAFileCutTo([written] { return written; });
         ASSERT_EQ(printer.documents.size(), 1U);
         EXPECT_THAT(printer.documents[0].lines(), Contains(HasText("Transacción " + pos::documentName(ticket))));
         EXPECT_FALSE(remembersAny());
@@ -587,7 +510,7 @@ TEST_F(UnansweredAtTheLastStart, AConnectionLostAsTheLoginFindsOutNamesTheSale) 
     program.body = [this, body = program.body](Context& running) {
         auto signedIn = std::make_shared<bool>(false);
         running.db.observe([this, signedIn](std::string_view sql) {
-            const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+            const QString statement = statementOf(sql);
             // The first read of a sale once the cashier is signed in is the login's, of the sale that it remembers.
             *signedIn = *signedIn || statement.startsWith("update \"login\"");
             if (*signedIn && statement.startsWith("select \"kventa\"")) {
