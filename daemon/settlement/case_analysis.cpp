@@ -276,12 +276,14 @@ private:
         return !asAsked && (overlooksCents || paidBeyond(pesos, dollars) != 0 || chargesTheSpread(pesos, dollars));
     }
 
-    /// Some cases convert at one rate what the till converted at the other. The spread is the shop's exchange
-    /// difference, and must not make a document in dollars larger or smaller than the debt that it settles.
+    /// Some cases convert at one rate what the till converted at the other, or leave change given in pesos for
+    /// dollars beside a dollar collection of all the dollars. The spread is the shop's exchange difference, and must
+    /// not make a document larger or smaller than the debt that it settles: the customer would keep as credit what
+    /// he was given as change.
     bool chargesTheSpread(Decimal pesos, Decimal dollars) {
-        return significant(pesos - netAsked(sums_.national)) == 0 &&
-               (dollars - netAsked(sums_.dollar)).abs() > roundingInDollars &&
-               paidBeyond(netAsked(sums_.national), netAsked(sums_.dollar)) == 0;
+        const bool pesosApart = significant(pesos - netAsked(sums_.national)) != 0;
+        const bool dollarsApart = (dollars - netAsked(sums_.dollar)).abs() > roundingInDollars;
+        return (pesosApart || dollarsApart) && paidBeyond(netAsked(sums_.national), netAsked(sums_.dollar)) == 0;
     }
 
     /// The cases above take less than a dollar for nothing, but it is worth many pesos, and the till has it.

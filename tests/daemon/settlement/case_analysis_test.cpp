@@ -75,7 +75,6 @@ const Case cases[] = {
     {"... less a larger note", {.out = 400}, {.due = -1, .in = 20}, "aknoqv", "C$ 400, CU 10, R$ 400"},
     {"... and a line", {}, {.due = 10, .lines = 5, .in = 15}, "n:s", "CU 15L"},
     {"dollar line in pesos", {.in = 410}, {.lines = 10}, "npr", "CU 10*L"},
-    {"... in dollars with change", {.out = 400}, {.lines = 10, .in = 20}, "anOQsv", "CU 20L, R$ 400"},
     {"dollar return", {}, {.due = -10, .out = 10}, "nw", "RU 10"},
     {"... in pesos", {.out = 410}, {.due = -10}, "anV;w", "RU 10*"},
 
@@ -107,6 +106,7 @@ const Case cases[] = {
     {"dollars sold for pesos", {.in = 24600}, {.due = 900, .in = 300}, "noR", "CU 900*"},
     {"dollars bought for pesos", {.due = 5000, .in = 1000}, {.due = 25, .in = 125}, "abEino", "C$ 5000, CU 25"},
     {"dollar note credited in pesos", {.due = 4300}, {.due = -100, .in = 5}, "amnw", "C$ 4300*, RU 100"},
+    {"dollar line in dollars with change", {.out = 400}, {.lines = 10, .in = 20}, "anOQsv", "C$ 400, CU 10L, R$ 400"},
     {"dollar line in both", {.in = 82}, {.lines = 5, .in = 3}, "nOr", "CU 5*L"},
     {"... with 100 pesos too many", {.in = 182}, {.lines = 5, .in = 3}, "nOr", "C$ 100, CU 5L"},
     {"... and an invoice, in pesos", {.in = 615}, {.due = 10, .lines = 5}, "npr", "CU 15*L"},

@@ -297,6 +297,27 @@ TEST_F(CollectionOrders, PaidInDollarsWithTheChangeRoundedLeaveNothingOwed) {
     EXPECT_EQ(ledger(accounts::exchangeGains), 0);
 }
 
+// An order of 10 dollars paid with a note of 20, and 390 pesos of change for the other 10 bought at 39: the dollar
+// collection is the order's 10, and the change is collected in pesos to be refunded against. Were the collection all
+// the 20 dollars, the customer would keep as credit the 10 that he took home as change.
+TEST_F(CollectionOrders, InDollarsPaidWithALargerNoteLeaveNoCreditForTheChange) {
+    post(sale().line(goods(50, dollarCurrency, in30Days)));
+    const DocumentKey inDollars{"FCDOTAA", 2};
+    const DocumentKey ticket = post(sale()
+                                        .collects(orderToCollect(inDollars, due, 10, dollarCurrency))
+                                        .paid(paper::cash, 20, dollarCurrency)
+                                        .paid(paper::cash, -390));
+
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 390, settled", "CCDO AA 2: U$S 10, settled", "DEVO AA 1: 390, settled",
+                            "FCDOTAA 1: 400, 400 pending", "FCDOTAA 2: U$S 50, 40 pending"));
+    EXPECT_THAT(instruments(), ElementsAre("CCDO AA 2: EFEC U$S 20", "DEVO AA 1: EFEC 390"));
+    EXPECT_EQ(db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenobs].trimmed(), "/anOQsvx");
+    EXPECT_EQ(balance(), 50);
+    EXPECT_EQ(ledger(accounts::customers), 400 + 40 * 40);
+    EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), -10); // 20 x 40 - 400 - 390
+}
+
 TEST_F(Settlement, AnInvoicePaidInDollarsWithTheChangeRoundedLeavesNothingOwed) {
     shop.dollar().official(38.90_dec).buying(38.90_dec);
     // 25 dollars are 972.50 pesos for an invoice of 500: 472.50 of change, given as 473.

@@ -257,10 +257,10 @@ constexpr Check customers[] = {
                    ELSE 0.125 + MAX(dollar_note * (selling / buying - 1)) END)"},
     // What the ledger holds on the customers' accounts is what their open documents owe: the debits' pending amounts
     // less the credits', dollars at the official rate at which their entries booked them, each to the cent. Beside
-    // them the ledger keeps what settled documents left: an invoice settled with less than one unit of its instalments
-    // still owed, which is written off, and a collection or credit note settled by its first application, whose total
-    // less what it paid is the customer's credit. Money that a collection took and applied to nothing, as of an order
-    // that names no document, is none of that, and leaves the accounts below the documents.
+    // them the ledger keeps what the pending amounts leave out: less than one unit of an invoice's instalments, which
+    // an invoice settled writes off and one collected by an order rounds away, and the credit of a collection or
+    // credit note, its total less what it paid and what it still has pending. A refund that nothing was set against
+    // is none of that, nor money that pays an invoice and leaves its instalments owed.
     {"the customers' accounts are not what their open documents owe (ledger, pesos, dollars, written off in pesos)", R"(
         SELECT 'receivables', COALESCE(ledger, 0), pesos, dollars, written_off FROM dollar, (
             SELECT SUM(CASE WHEN Debe_haber = 'D' THEN 1.0 ELSE -1.0 END * Imp_mn) AS ledger
@@ -271,9 +271,9 @@ constexpr Check customers[] = {
                        AS written_off,
                    COALESCE(SUM(CASE WHEN DocuMoneda = 2 THEN 0.005 ELSE 0 END), 0) AS rounding
             FROM (
-                SELECT document.*, CASE WHEN DocuStatus <> 2 THEN 0
-                                        WHEN DocuTip LIKE 'FC%' THEN COALESCE(owed, 0)
-                                        WHEN DocuTip LIKE 'CC%' OR DocuTip LIKE 'NC%' THEN DocuTotal - COALESCE(paid, 0)
+                SELECT document.*, CASE WHEN DocuTip LIKE 'FC%' THEN COALESCE(owed, 0) - DocuPend
+                                        WHEN DocuTip LIKE 'CC%' OR DocuTip LIKE 'NC%'
+                                            THEN DocuTotal - COALESCE(paid, 0) - DocuPend
                                         ELSE 0 END AS left_over
                 FROM document
                 LEFT JOIN (
