@@ -303,10 +303,15 @@ TEST_F(CollectionOrders, PaidInDollarsWithTheChangeRoundedLeaveNothingOwed) {
 TEST_F(CollectionOrders, InDollarsPaidWithALargerNoteLeaveNoCreditForTheChange) {
     post(sale().line(goods(50, dollarCurrency, in30Days)));
     const DocumentKey inDollars{"FCDOTAA", 2};
-    const DocumentKey ticket = post(sale()
-                                        .collects(orderToCollect(inDollars, due, 10, dollarCurrency))
-                                        .paid(paper::cash, 20, dollarCurrency)
-                                        .paid(paper::cash, -390));
+    const DocumentKey ticket = sale()
+                                   .collects(orderToCollect(inDollars, due, 10, dollarCurrency))
+                                   .paid(paper::cash, 20, dollarCurrency)
+                                   .paid(paper::cash, -390)
+                                   .confirmed();
+    // The daemon offers it in a batch, which holds the new documents until it ends: alone it comes out the same.
+    const QStringList alone = everythingPostedAlone({ticket});
+    EXPECT_THAT(postInOneBatch({ticket}), Each(PostingResult::Posted));
+    EXPECT_EQ(everything(false), alone);
 
     EXPECT_THAT(documents(),
                 ElementsAre("CCDO AA 1: 390, settled", "CCDO AA 2: U$S 10, settled", "DEVO AA 1: 390, settled",
