@@ -50,6 +50,10 @@ public:
     /// lets what they type join the queue, until `wakeAt` by the context's `Clock::elapsed` or until something comes.
     /// Where nothing is painted, at once.
     virtual void standBy(std::chrono::milliseconds /*wakeAt*/) {}
+    /// The same for a question that ends within seconds and that the person cannot answer for, as the till's to its
+    /// printer at the login: what they see shows that it takes nothing meanwhile, and what they type is dropped, as it
+    /// would reach whatever the answer brings.
+    virtual void standByBusy(std::chrono::milliseconds wakeAt) { standBy(wakeAt); }
 
     void tell(const QString& text, const QString& title = {}) { show({text, title}); }
     void warn(const QString& text, const QString& title = {}) { show({text, title, Message::Tone::Warning}); }

@@ -82,7 +82,8 @@ private:
 Desk::Desk(Clock& clock, QString program, NumberStyle numbers)
     : clock_(clock), program_(std::move(program)), numbers_(numbers),
       window_(std::make_unique<Window>(program_, [this](const Keystroke& stroke) {
-          queue_.push_back({.stroke = stroke, .whileStandingBy = standsBy_});
+          if (!busy_)
+              queue_.push_back({.stroke = stroke, .whileStandingBy = standsBy_});
       })) {}
 
 Desk::~Desk() = default;
@@ -184,6 +185,8 @@ void Desk::clearStrip() {
 
 void Desk::type(const QString& text) {
     QString keys = text;
+    if (busy_)
+        return;
     const int taker = scanTaker();
     for (const QChar symbol : keys.replace("\r\n", "\r"))
         queue_.push_back({.stroke = keystrokeFor(symbol), .scannedFor = taker, .whileStandingBy = standsBy_});
@@ -274,6 +277,12 @@ void Desk::standBy(Duration wakeAt) {
     alarm_.reset();
 }
 
+void Desk::standByBusy(Duration wakeAt) {
+    // The screen shows as it was once the program paints it next, as it does when the question ends.
+    const QScopedValueRollback busy(busy_, true);
+    standBy(wakeAt);
+}
+
 std::optional<Desk::Input> Desk::take(std::optional<Duration> deadline) {
     // Keys typed ahead are not painted for, and the work left for after a painting still comes before them.
     if (nextForFront() != queue_.end())
@@ -331,7 +340,7 @@ void Desk::catchUp() {
     // Whatever lies under the topmost panel cannot be seen.
     const auto first = panel == stack_.rend() ? stack_.begin() : std::prev(panel.base());
     for (auto showing = first; showing != stack_.end(); ++showing)
-        (*showing)->refresh(*showing == stack_.back());
+        (*showing)->refresh(*showing == stack_.back(), busy_);
     if (backdrop_)
         backdrop_->setGeometry(window_->rect());
     window_->raiseStrip();

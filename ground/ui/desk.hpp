@@ -117,6 +117,8 @@ public:
     /// For a program that waits for something else and takes no key meanwhile: paints, and lets what is typed join the
     /// queue, where it stays. A driver is given a turn, with an alarm at `wakeAt` by Clock::elapsed.
     void standBy(Duration wakeAt) override;
+    /// Paints the screen in front without its cursor and with its keys dimmed, and drops what is typed or scanned.
+    void standByBusy(Duration wakeAt) override;
 
     // What a driver needs.
     void setDriver(Driver* driver) { driver_ = driver; }
@@ -133,6 +135,8 @@ public:
     /// The waiting program waits for something outside it, which goes on by the world's time, and takes no key
     /// meanwhile (`standBy`).
     bool standsBy() const { return standsBy_; }
+    /// The stand-by drops what is typed meanwhile (`standByBusy`): nobody need wait for a turn to type.
+    bool standsByBusy() const { return standsBy_ && busy_; }
 
 private:
     friend class Showing;
@@ -185,6 +189,7 @@ private:
     std::optional<Duration> alarm_;
     bool waitsForEscape_ = false;
     bool standsBy_ = false;
+    bool busy_ = false;
     std::optional<Duration> stripUntil_;
     int stripPriority_ = -1;
     std::unique_ptr<Window> window_;

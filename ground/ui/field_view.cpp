@@ -165,7 +165,7 @@ void FieldView::refreshEditor() {
     if (memo_)
         memo_->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, !look_.focused);
 
-    const bool cursorWanted = look_.focused && stage_.inFront;
+    const bool cursorWanted = look_.focused && stage_.inFront && !stage_.busy;
     if (std::exchange(cursorShown_, cursorWanted) != cursorWanted) {
         // As for a pop-up, which keeps the selection while a dialog lies over the field.
         QFocusEvent event(cursorWanted ? QEvent::FocusIn : QEvent::FocusOut, Qt::PopupFocusReason);

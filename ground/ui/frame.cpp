@@ -139,7 +139,7 @@ public:
     void refresh() override {
         if (track(caption_, command_.caption().simplified()))
             updateGeometry();
-        track(enabled_, command_.enabled());
+        track(enabled_, command_.enabled() && !stage_.busy);
     }
 
     void describe(Sight& sight) const override {
@@ -259,8 +259,9 @@ QWidget* Frame::keyStrip() {
     return strip;
 }
 
-void Frame::refresh(bool inFront) {
+void Frame::refresh(bool inFront, bool busy) {
     stage_.inFront = inFront;
+    stage_.busy = busy;
     for (const auto& [widget, shown] : stage_.conditional) {
         if (const bool hidden = !shown(); hidden != widget->isHidden())
             widget->setHidden(hidden);

@@ -13,7 +13,7 @@ public:
     ~Frame() override;
 
     const Theme& theme() const { return stage_.theme; }
-    void refresh(bool inFront);
+    void refresh(bool inFront, bool busy = false);
     void describe(Sight& sight) const;
     /// Offers a key to the view of a control.
     bool offer(const Control& control, const Keystroke& stroke);

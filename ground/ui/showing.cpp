@@ -56,11 +56,11 @@ void Showing::buildFrame() {
     frame_ = std::move(frame);
 }
 
-void Showing::refresh(bool inFront) {
+void Showing::refresh(bool inFront, bool busy) {
     // A click refers to the view that took it, so the views are not replaced while one is waiting or running.
     if (!clicking_ && desk_.queue_.empty() && frame_->theme() != desk_.window_->theme())
         buildFrame();
-    frame_->refresh(inFront);
+    frame_->refresh(inFront, busy);
 }
 
 void Showing::describe(Sight& sight) const {

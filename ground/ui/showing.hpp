@@ -13,7 +13,7 @@ public:
     ~Showing();
 
     void run();
-    void refresh(bool inFront);
+    void refresh(bool inFront, bool busy = false);
     void describe(Sight& sight) const;
     Screen& screen() const { return screen_; }
     int serial() const { return serial_; }

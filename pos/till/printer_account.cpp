@@ -9,8 +9,9 @@ namespace pos {
 report::Printer::Account askPrinter(Context& context, std::span<const QString> jobs) {
     if (context.printer.answersAtOnce(jobs))
         return context.printer.account(jobs);
-    // The screen is painted and the keys taken into the queue about ten times a second, in turns with a short wait for
-    // the answer, which a program with no screen to paint spends waiting alone.
+    // The screen is painted about ten times a second, as busy, in turns with a short wait for the answer, which a
+    // program with no screen to paint spends waiting alone. What is typed meanwhile is dropped: it would reach the
+    // boxes that the answer brings, or the screen after them.
     constexpr Clock::Duration paintEvery = std::chrono::milliseconds(100);
     constexpr std::chrono::milliseconds waitEvery(10);
     std::mutex turns;
@@ -26,7 +27,7 @@ report::Printer::Account askPrinter(Context& context, std::span<const QString> j
     context.person.showStatus("Consultando a la impresora...");
     for (std::unique_lock turn(turns); !came.wait_for(turn, waitEvery, [&] { return account.has_value(); });) {
         turn.unlock();
-        context.person.standBy(context.clock.elapsed() + paintEvery);
+        context.person.standByBusy(context.clock.elapsed() + paintEvery);
         turn.lock();
     }
     context.person.showStatus({});

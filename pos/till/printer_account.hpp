@@ -7,8 +7,8 @@
 namespace pos {
 
 /// Asks the till's printer what became of the documents handed over under those jobs' names and whether it is
-/// stopped, in one question (`report::Printer::account`), off the window's thread: meanwhile the screen stays painted
-/// and what the cashier types waits its turn. It ends within a few seconds, however many jobs it asks about and
+/// stopped, in one question (`report::Printer::account`), off the window's thread: meanwhile the screen stays painted,
+/// as busy, and what the cashier types is dropped. It ends within a few seconds, however many jobs it asks about and
 /// whatever the print server does.
 [[nodiscard]] report::Printer::Account askPrinter(Context& context, std::span<const QString> jobs);
 

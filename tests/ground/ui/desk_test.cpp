@@ -477,7 +477,7 @@ TEST_F(DeskTest, APersonWhoBearsWaitsLetsAStandByGoOnByTheWorldsTimeAndNoLongerT
         std::chrono::milliseconds answersAfter;
         std::chrono::milliseconds end;
     };
-    const std::vector<Case> cases{{"answered in time", 300ms, 5s}, {"past its end", 1500ms, 100ms}};
+    const std::vector<Case> cases{{"answered in time", 300ms, 5s}, {"past its end", 3500ms, 100ms}};
     person.bearsWaits();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -501,10 +501,41 @@ TEST_F(DeskTest, APersonWhoBearsWaitsLetsAStandByGoOnByTheWorldsTimeAndNoLongerT
             person.press(Esc).isDone();
         } else {
             EXPECT_THAT([&] { person.starts(program); },
-                        testing::ThrowsMessage<ScriptError>(testing::HasSubstr("has stood by for 1.")));
+                        testing::ThrowsMessage<ScriptError>(testing::HasSubstr("past the end that it set its wait")));
             person.walksAway();
         }
     }
+}
+
+// A question that the program stands by busy for, as a till asks its printer, is waited out by anyone, however long the
+// machine takes to answer it, by the clock that the test drives, which stands still meanwhile. Meanwhile the screen
+// offers no key and shows no cursor, and what is typed is dropped: it never reaches what the answer brings.
+TEST_F(DeskTest, ABusyStandByIsWaitedOutAndWhatIsTypedMeanwhileIsDropped) {
+    ui::TextField code("Código", 20);
+    ui::Screen asking = panel("Consulta");
+    asking.content(code);
+    QStringList offeredMeanwhile{"not looked"};
+    asking.onConfirm([&] {
+        std::future<void> answer = std::async(std::launch::async, [] { std::this_thread::sleep_for(300ms); });
+        const Clock::Duration began = clock.elapsed();
+        while (answer.wait_for(10ms) != std::future_status::ready) {
+            desk.standByBusy(clock.elapsed() + 100ms);
+            offeredMeanwhile = person.sight().keys;
+        }
+        EXPECT_EQ(clock.elapsed(), began);
+        desk.tell("Respondió");
+        return false;
+    });
+    int pressed = 0;
+    asking.key(F5, "Cajero", [&] { ++pressed; });
+    opens(asking).typesDuringTheNextWait({"12", F5, Esc}).press(Enter);
+    EXPECT_THAT(offeredMeanwhile, testing::IsEmpty());
+    person.sees("Respondió").press(Enter).sees("Consulta");
+    EXPECT_EQ(code.value(), "");
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(person.isOffered(F5));
+    person.press(Esc).isDone();
+    EXPECT_EQ(accepted, false);
 }
 
 TEST(RealDesk, WakesByItselfWhenNobodyTypes) {

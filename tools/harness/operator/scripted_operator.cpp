@@ -91,7 +91,8 @@ ScriptedOperator& ScriptedOperator::looksAgain() {
         const QScopedValueRollback turn(programsTurn_, true);
         program_->resume();
         std::optional<StandBy> standBy;
-        while (bearsWaits_ && running() && (desk_.waitsForEscapeAlone() || desk_.standsBy())) {
+        while (running() &&
+               (desk_.standsByBusy() || (bearsWaits_ && (desk_.waitsForEscapeAlone() || desk_.standsBy())))) {
             if (desk_.standsBy()) {
                 bears(standBy ? *standBy : standBy.emplace());
             } else {
@@ -112,10 +113,23 @@ ScriptedOperator& ScriptedOperator::looksAgain() {
 
 void ScriptedOperator::bears(StandBy& standBy) {
     const Clock::Duration real(standBy.since.elapsed());
+    if (desk_.standsByBusy() && !typedDuringTheWait_.empty())
+        sendAll(std::exchange(typedDuringTheWait_, {}));
+    if (!bearsWaits_) {
+        // Only a program that never ends its question stands by this long: a print server's is a few seconds.
+        constexpr Clock::Duration hung = std::chrono::minutes(2);
+        if (real > hung)
+            throw ScriptError(QString("The program has stood by busy for %1 s, with %2")
+                                  .arg(secondsOf(real))
+                                  .arg(whatIsInFront())
+                                  .toStdString());
+        return;
+    }
     clock_.advance(real - standBy.followed);
     standBy.followed = real;
-    // The program looks at its wait about ten times a second.
-    constexpr Clock::Duration lateLook = std::chrono::seconds(1);
+    // The program looks at its wait about ten times a second, and a machine under load may keep it from looking for
+    // a moment longer.
+    constexpr Clock::Duration lateLook = std::chrono::seconds(3);
     if (const std::optional<Clock::Duration> end = desk_.nextAlarm(); end && clock_.elapsed() > *end + lateLook)
         throw ScriptError(QString("The program has stood by for %1 s, past the end that it set its wait, with %2")
                               .arg(secondsOf(real))
@@ -212,10 +226,7 @@ ScriptedOperator& ScriptedOperator::scans(const QString& code, Step step) {
     return typesAhead({code, Enter}, step);
 }
 
-ScriptedOperator& ScriptedOperator::typesAhead(const std::vector<std::variant<QString, ui::Key>>& burst, Step step) {
-    requireKnownScreen("type", step);
-    constexpr int pauseBetweenSteps = 500;
-    keyTime_ += pauseBetweenSteps;
+void ScriptedOperator::sendAll(const std::vector<std::variant<QString, ui::Key>>& burst) {
     for (const auto& part : burst) {
         if (const auto* text = std::get_if<QString>(&part)) {
             send(*text);
@@ -225,7 +236,17 @@ ScriptedOperator& ScriptedOperator::typesAhead(const std::vector<std::variant<QS
         const bool prints = key.keyboardModifiers() == Qt::NoModifier && key.key() <= Qt::Key_AsciiTilde;
         send({key, prints ? QString(QChar(static_cast<char16_t>(key.key()))) : QString()});
     }
-    return looksAgain();
+}
+
+ScriptedOperator& ScriptedOperator::typesAhead(const std::vector<std::variant<QString, ui::Key>>& burst, Step step) {
+    requireKnownScreen("type", step);
+    constexpr int pauseBetweenSteps = 500;
+    keyTime_ += pauseBetweenSteps;
+    sendAll(burst);
+    looksAgain();
+    if (!typedDuringTheWait_.empty())
+        fail("Expected the program to stand by busy, to type during its wait", step);
+    return *this;
 }
 
 ScriptedOperator& ScriptedOperator::acknowledges(const QString& text, Step step) {

@@ -26,7 +26,9 @@ struct Step {
 };
 
 /// A person at a desk. Each step sends real key events and returns when the program waits for the next, so a test
-/// may look at the database between any two steps, and several people may work in one test.
+/// may look at the database between any two steps, and several people may work in one test. A program that stands by
+/// busy (`ui::Desk::standByBusy`), taking no key, is waited for as a cashier waits for it, by the clock that the test
+/// drives, which stands still meanwhile: the step returns once it wants keys again, however long the machine took.
 ///
 /// Nobody types into a screen or a box that they have not `sees`-n: such a step throws ScriptError, naming it.
 class ScriptedOperator : private ui::Desk::Driver {
@@ -88,6 +90,12 @@ public:
         bearsWaits_ = true;
         return *this;
     }
+    /// The next time that the program stands by busy, those keys are typed, as a cashier does who does not look.
+    /// The step during which it stands by fails should it not.
+    Self& typesDuringTheNextWait(std::vector<std::variant<QString, ui::Key>> burst) {
+        typedDuringTheWait_ = std::move(burst);
+        return *this;
+    }
     /// From now on, a box with that text that the program shows by itself, such as what its printer told it
     /// meanwhile, is read and closed with Enter wherever it comes, before the next step: told in the program's own
     /// turn, it may stand in front of any screen.
@@ -145,6 +153,7 @@ private:
 
     void send(const ui::Keystroke& stroke);
     void send(const QString& text);
+    void sendAll(const std::vector<std::variant<QString, ui::Key>>& burst);
     void click(QWidget& widget, QPoint where, Qt::MouseButton button);
     void requireKnownScreen(const QString& doing, Step step) const;
     QString whatIsInFront() const;
@@ -159,6 +168,7 @@ private:
     quint64 keyTime_ = 0;
     bool programsTurn_ = false;
     bool bearsWaits_ = false;
+    std::vector<std::variant<QString, ui::Key>> typedDuringTheWait_;
     QStringList alwaysAcknowledged_;
     std::vector<Clock::Duration> standBysBorne_;
     std::function<void()> onPainted_;
