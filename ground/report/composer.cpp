@@ -214,13 +214,12 @@ bool print(const Context& context, const Document& document, const QString& prin
 }
 
 void printLater(const Context& context, const Document& document, const Printer::Watch& watch, const QString& what,
-                const std::function<void()>& failed) {
+                const std::function<QString()>& failed) {
     context.printer.printLater(
         document,
         [&person = context.person, named = what.isEmpty() ? document.title : what, failed](const QString& failure) {
-            if (failed)
-                failed();
-            person.showWhenIdle({notPrinted(named, failure), {}, Message::Tone::Warning});
+            const QString after = failed ? failed() : QString();
+            person.showWhenIdle({notPrinted(named + after, failure), {}, Message::Tone::Warning});
         },
         watch);
 }

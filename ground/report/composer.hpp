@@ -102,8 +102,9 @@ private:
 bool print(const Context& context, const Document& document, const QString& printerName = {});
 /// The same, without waiting for a printer that can queue it: a failure is shown once the operator is waited for, over
 /// what they see by then, naming `what` was printed, the document's title when blank. `watch` hears, on the printer's
-/// thread, that it goes out and that it was printed; `failed`, before the operator is told, that it was not.
+/// thread, that it goes out and that it was printed; `failed`, before the operator is told, that it was not: what it
+/// gives follows `what` in the box, as when it will be printed.
 void printLater(const Context& context, const Document& document, const Printer::Watch& watch = {},
-                const QString& what = {}, const std::function<void()>& failed = {});
+                const QString& what = {}, const std::function<QString()>& failed = {});
 
 } // namespace report

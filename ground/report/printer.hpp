@@ -15,6 +15,17 @@ public:
     /// Told what went wrong with a document that was printed without waiting for it.
     using Failed = std::function<void(const QString& failure)>;
 
+    /// Why a document that the printer took has not come out yet, and waits.
+    struct Delay {
+        enum class Cause {
+            Stopped,    ///< its queue prints nothing until it is started again, as with no paper
+            Held,       ///< the queue holds the job until somebody releases it
+            Unanswered, ///< the print server does not answer: the document goes to it once it does
+        };
+        Cause cause = Cause::Stopped;
+        QString said; ///< in the operator's words, as "la impresora caja está detenida (Sin papel)"
+    };
+
     /// What the one who hands a document over hears of it, on whatever thread prints it, at once: a program that
     /// stops a moment later must neither print it again as if it had never come out, nor take it for printed when it
     /// never did.
@@ -25,9 +36,10 @@ public:
         std::function<std::optional<QString>(const QString& job)> handing;
         /// Once it is printed, or handed to a queue that prints it in its turn.
         std::function<void()> printed;
-        /// On the caller's thread, as `Failed` is, when the queue that took the document is stopped, so that it waits
-        /// there until the printer is started again: what the operator must be told.
-        std::function<void(const QString& notice)> waiting;
+        /// On the caller's thread, as `Failed` is, when the document waits: in a queue that is stopped or holds it,
+        /// until the printer is started again or the job released, or for a print server that does not answer, until it
+        /// does. What the operator must be told.
+        std::function<void(const Delay& delay)> waiting;
     };
 
     /// What became of a document handed over under a job's name, as far as the printer can still tell.

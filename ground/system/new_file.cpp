@@ -1,6 +1,7 @@
 #include "ground/system/new_file.hpp"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
@@ -55,8 +56,8 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 
 } // namespace
 
-NewFile::NewFile(const QString& folder, const QString& stem) : folder_(folder) {
-    if (!QDir().mkpath(folder) || !(startUnnamed() || startPassing(stem)))
+NewFile::NewFile(const QString& folder, const QString& stem, Trace trace) : folder_(folder) {
+    if (!QDir().mkpath(folder) || !((trace == Trace::Spared && startUnnamed()) || startPassing(stem)))
         return;
     std::ignore = content_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
 }
@@ -67,6 +68,10 @@ NewFile::~NewFile() {
         ::close(descriptor_);
     if (!finished_ && !passing_.isEmpty())
         ::unlink(nativePath(passing_).constData());
+}
+
+QString NewFile::passingName() const {
+    return passing_.isEmpty() ? QString() : QFileInfo(passing_).fileName();
 }
 
 bool NewFile::startUnnamed() {
@@ -128,29 +133,55 @@ NewFile::Naming NewFile::take(const QString& path) {
         const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(descriptor_);
         result = linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
     } else {
+        // In one instant, where the file system can, so that the passing name is there exactly until the file has its
+        // own. Elsewhere a link, which never replaces a file either.
         const QByteArray from = nativePath(passing_);
-        result = ::link(from.constData(), to.constData());
-        if (result == 0)
-            ::unlink(from.constData());
-        else if (errno != EEXIST)
-            result = renameWithoutReplacing(from, to);
+        result = renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL) {
+            result = ::link(from.constData(), to.constData());
+            if (result == 0)
+                ::unlink(from.constData());
+            else if (errno != EEXIST)
+                result = renameWithoutReplacing(from, to);
+        }
     }
     if (result == 0)
         return Naming::Taken;
     return errno == EEXIST ? Naming::TakenByAnother : Naming::Failed;
 }
 
-void removeUnfinishedFiles(const QString& folder) {
+namespace {
+
+/// Calls `left` with the path of the passing file while it is locked for its writer that has gone.
+template <class Left>
+bool whileLeft(const QString& path, const Left& left) {
+    const int descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return false;
+    const bool gone = flock(descriptor, LOCK_EX | LOCK_NB) == 0 && isSameFile(descriptor, path);
+    if (gone)
+        left(path);
+    ::close(descriptor);
+    return gone;
+}
+
+} // namespace
+
+QStringList removeUnfinishedFiles(const QString& folder) {
     const QDir files(folder, QString(".*") + passingSuffix, QDir::Name, QDir::Files | QDir::Hidden);
+    QStringList removed;
     for (const QString& name : files.entryList()) {
-        const QString path = files.filePath(name);
-        const int descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (descriptor < 0)
-            continue;
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && isSameFile(descriptor, path))
-            ::unlink(nativePath(path).constData());
-        ::close(descriptor);
+        if (whileLeft(files.filePath(name), [](const QString& path) { ::unlink(nativePath(path).constData()); }))
+            removed << name;
     }
+    return removed;
+}
+
+bool holdsUnfinishedFile(const QString& folder, const QString& passingName) {
+    if (!passingName.startsWith('.') || !passingName.endsWith(passingSuffix) ||
+        passingName != QFileInfo(passingName).fileName())
+        return false;
+    return whileLeft(QDir(folder).filePath(passingName), [](const QString&) {});
 }
 
 } // namespace os

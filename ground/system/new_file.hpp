@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -12,16 +13,21 @@ namespace os {
 /// a process killed, or a machine stopped, while it was written leaves nothing that looks like a finished file.
 ///
 /// Where the folder's file system can hold a file without a name, it has none until it is finished, and a kill leaves
-/// nothing at all. Elsewhere it is written under a hidden passing name, ".<stem>-<random>.part", locked by its writer
-/// while it lives; `removeUnfinishedFiles` takes away those whose writer has gone.
+/// nothing at all. Elsewhere, or when it must leave a trace (`Trace::Kept`), it is written under a hidden passing name,
+/// ".<stem>-<random>.part", locked by its writer while it lives, which it gives up in the same instant as it takes its
+/// own: a passing file that its writer left proves that its document never showed under a name of its own.
+/// `removeUnfinishedFiles` takes away those whose writer has gone.
 ///
 ///     NewFile file(folder, "informe");
 ///     if (file.isOpen() && write(file.content()))
 ///         taken = file.finish([&](int copy) { return folder + "/informe-" + QString::number(copy) + ".pdf"; });
 class NewFile {
 public:
+    /// Whether a writer that is killed leaves a passing file behind, where the file system could do without one.
+    enum class Trace { Spared, Kept };
+
     /// Starts a file in `folder`, which is made when missing.
-    NewFile(const QString& folder, const QString& stem);
+    NewFile(const QString& folder, const QString& stem, Trace trace = Trace::Spared);
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
     /// Takes away an unfinished file's passing name.
@@ -30,6 +36,8 @@ public:
     [[nodiscard]] bool isOpen() const { return content_.isOpen(); }
     /// Where what the file holds is written.
     QIODevice& content() { return content_; }
+    /// The file's passing name in its folder, blank when it has none.
+    [[nodiscard]] QString passingName() const;
 
     /// Puts what was written on the disk, then gives it the first free name of `nameOfCopy(1)`, `nameOfCopy(2)`, …,
     /// without ever taking the place of a file, not even of one that another process names at the same instant.
@@ -53,8 +61,11 @@ private:
     bool finished_ = false;
 };
 
-/// Removes the passing files of `NewFile` that writers killed or stopped left in the folder. Those that are being
-/// written stay.
-void removeUnfinishedFiles(const QString& folder);
+/// Removes the passing files of `NewFile` that writers killed or stopped left in the folder, and returns their names.
+/// Those that are being written stay.
+QStringList removeUnfinishedFiles(const QString& folder);
+
+/// Whether the folder holds that passing file of `NewFile`, left by a writer that has gone.
+[[nodiscard]] bool holdsUnfinishedFile(const QString& folder, const QString& passingName);
 
 } // namespace os

@@ -13,6 +13,7 @@
 #include "pos/session/cash_session.hpp"
 #include "pos/session/login.hpp"
 #include "pos/session/screens/session_screens.hpp"
+#include "pos/till/printer_account.hpp"
 #include "pos/till/wording.hpp"
 
 namespace pos {
@@ -84,11 +85,13 @@ void serveLogins(Till& till, const Modules& modules) {
             password.clear();
             showIdentity(till);
             // What the till left when it last stopped, once: a confirmation of this run still has its vouchers in the
-            // printer's queue.
+            // printer's queue. A printer that is stopped is told at every login, asked with those vouchers at the first.
             if (std::exchange(firstLogin, false)) {
                 takeBackUnfinishedSale(till);
                 tellRememberedConfirmations(till);
                 tellRememberedWithdrawal(till);
+            } else {
+                tellIfStopped(till, askPrinter(till, {}));
             }
             work(till, modules);
             printHeldVouchers(till);

@@ -34,4 +34,14 @@ report::Printer::Account askPrinter(Context& context, std::span<const QString> j
     return *std::move(account);
 }
 
+void tellIfStopped(Context& context, const report::Printer::Account& account) {
+    if (!account.stopped)
+        return;
+    QString stopped = *account.stopped;
+    stopped[0] = stopped[0].toUpper();
+    context.person.warn(stopped +
+                        ": lo que se le manda espera en su cola y no sale hasta que vuelva a imprimir. Revise que tenga "
+                        "papel y la tapa cerrada, o avise al técnico.");
+}
+
 } // namespace pos

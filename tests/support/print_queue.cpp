@@ -10,6 +10,11 @@
 
 #include <csignal>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* printerName = "caja";
@@ -72,9 +77,15 @@ std::optional<QString> PrivatePrintQueue::start(const PrintQueueSetUp& setUp) {
                       "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
                       "PageLog %1/log/page_log\nPrintcap %1/printcap\nFileDevice Yes\n")
                   .arg(here.absolutePath())) &&
-        write(here.filePath("printers.conf"), QString("<DefaultPrinter %1>\nDeviceURI file:///dev/null\nState %2\n"
-                                                      "Accepting Yes\nShared No\n</DefaultPrinter>\n")
-                                                  .arg(printerName, setUp.printerStopped ? "Stopped" : "Idle"));
+        write(here.filePath("printers.conf"),
+              QString("<DefaultPrinter %1>\nDeviceURI file:///dev/null\nState %2\n%3%4"
+                      "Accepting Yes\nShared No\n</DefaultPrinter>\n%5")
+                  .arg(printerName, setUp.printerStopped ? "Stopped" : "Idle",
+                       setUp.stoppedBecause.isEmpty() ? QString() : "StateMessage " + setUp.stoppedBecause + '\n',
+                       setUp.holdsJobs ? "Option job-hold-until indefinite\n" : "",
+                       setUp.secondQueue ? "<Printer oficina>\nDeviceURI file:///dev/null\nState Idle\nAccepting Yes\n"
+                                           "Shared No\n</Printer>\n"
+                                         : ""));
     if (!written)
         return "the print queue's folder cannot be written";
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -97,9 +108,9 @@ std::optional<QString> PrivatePrintQueue::start(const PrintQueueSetUp& setUp) {
     return "cupsd did not answer: " + said.section('\n', -1);
 }
 
-std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::jobs() const {
+std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::jobs(const char* queue) const {
     cups_job_t* listed = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &listed, printerName, 0, CUPS_WHICHJOBS_ALL);
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &listed, queue, 0, CUPS_WHICHJOBS_ALL);
     std::vector<Job> jobs;
     for (int n = 0; n < count; ++n)
         jobs.push_back({.number = listed[n].id,
@@ -113,6 +124,33 @@ std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::jobs() const {
 
 void PrivatePrintQueue::cancel(int number) const {
     cupsCancelJob2(CUPS_HTTP_DEFAULT, printerName, number, 0);
+}
+
+void PrivatePrintQueue::printsOn(const char* queue) const {
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue, "otro programa", 0, nullptr);
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue, job, "otro", CUPS_FORMAT_TEXT, 1) == HTTP_STATUS_CONTINUE) {
+        static constexpr std::string_view text = "hola\n";
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, text.data(), text.size());
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, queue);
+    }
+}
+
+void PrivatePrintQueue::purges(const char* queue) const {
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue, CUPS_JOBID_ALL, 1);
+}
+
+void PrivatePrintQueue::remakes(const char* queue) const {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue);
+    ipp_t* deleting = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
+    ippAddString(deleting, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, deleting, "/admin/"));
+    ipp_t* adding = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    ippAddString(adding, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(adding, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "file:///dev/null");
+    ippAddBoolean(adding, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    ippAddInteger(adding, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, adding, "/admin/"));
 }
 
 void PrivatePrintQueue::takesANamelessJob() const {
@@ -135,4 +173,49 @@ void PrivatePrintQueue::answers() const {
 
 QString PrivatePrintQueue::nowhere(const QString& folder) {
     return socketOf(folder);
+}
+
+TricklingPrintServer::TricklingPrintServer(const QString& folder) : socket_(socketOf(folder)) {
+    QDir().mkpath(folder);
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    const QByteArray path = socket_.toLocal8Bit();
+    std::copy_n(path.constData(), std::min<std::size_t>(path.size(), sizeof address.sun_path - 1), address.sun_path);
+    listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening_ < 0 || ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listening_, 16) != 0)
+        throw std::runtime_error("the trickling print server cannot listen");
+    lookForThePrintQueueAgain(socket_);
+    server_ = std::thread([this] { serve(); });
+}
+
+TricklingPrintServer::~TricklingPrintServer() {
+    ending_ = true;
+    ::shutdown(listening_, SHUT_RDWR);
+    server_.join();
+    ::close(listening_);
+    lookForThePrintQueueAgain({});
+}
+
+void TricklingPrintServer::serve() {
+    // Each connection is answered in turns with the others, a byte every 50 ms, for as long as it stays open: a header
+    // that never ends.
+    static constexpr std::string_view head = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nX-Pad: ";
+    std::vector<std::pair<int, std::size_t>> connections;
+    while (!ending_) {
+        pollfd waiting{.fd = listening_, .events = POLLIN, .revents = 0};
+        if (::poll(&waiting, 1, 50) > 0 && (waiting.revents & POLLIN)) {
+            if (const int accepted = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC); accepted >= 0)
+                connections.emplace_back(accepted, 0);
+        }
+        for (auto& [connection, sent] : connections) {
+            char discarded[4096];
+            while (::recv(connection, discarded, sizeof discarded, MSG_DONTWAIT) > 0) {
+            }
+            const char next = sent < head.size() ? head[sent] : 'a';
+            if (::send(connection, &next, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+                ++sent;
+        }
+    }
+    for (const auto& [connection, sent] : connections)
+        ::close(connection);
 }

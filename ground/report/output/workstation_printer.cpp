@@ -10,8 +10,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -29,27 +27,37 @@ constexpr QChar jobSeparator = '@';
 
 using Handed = WorkstationPrinter::Handed;
 
-/// `asksIfWaiting` for a document that the caller does not wait for, who must know when it stays in a stopped queue.
-Handed printOnPaper(const Document& document, const QString& printerName, const Handing& handing, bool asksIfWaiting) {
-    const QPrinterInfo info =
-        printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
-    if (info.isNull())
-        return {printerName.isEmpty() ? "no hay una impresora predeterminada"
-                                      : "no existe la impresora " + printerName};
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(document.title);
-    // A job that is watched takes a name that no other has, by which the queue tells of it after a stop.
-    if (handing) {
-        const QueuedJob job = QueuedJob::named(info.printerName(), document.title);
-        if (std::optional<QString> refused = handing(job.text()))
-            return {refused};
-        printer.setDocName(job.name);
+/// How often a document that waits for a print server that does not answer goes to it again.
+constexpr std::chrono::seconds triesAgainEvery{5};
+/// What a print server that does not answer is given, in all, once the program ends.
+constexpr std::chrono::seconds patienceAtTheEnd{3};
+
+/// The document, drawn once for every attempt. Empty when it cannot be drawn.
+QByteArray pdfOf(const Document& document) {
+    QByteArray pdf;
+    QBuffer drawn(&pdf);
+    if (!drawn.open(QIODevice::WriteOnly) || !writePdf(document, drawn))
+        return {};
+    return pdf;
+}
+
+/// One attempt to hand the document to its queue, as a PDF, which the print server makes ready for the printer.
+Handed printOnPaper(PaperJob& job, const Document& document, const Handing& handing, bool asksIfWaiting,
+                    std::chrono::steady_clock::time_point until) {
+    if (job.pdf.isEmpty())
+        job.pdf = pdfOf(document);
+    if (job.pdf.isEmpty())
+        return {"no se pudo componer el documento"};
+    const Handover handed = handToServer(job, handing, asksIfWaiting, until);
+    switch (handed.result) {
+    case Handover::Result::Queued: return {.delay = handed.delay};
+    case Handover::Result::Unanswered:
+        return {.failure = handed.delay ? handed.delay->said : QString("la impresora no responde"),
+                .delay = handed.delay,
+                .triesAgain = true};
+    case Handover::Result::Failed: break;
     }
-    printer.setFullPage(true);
-    if (!draw(document, printer) || printer.printerState() == QPrinter::Error)
-        return {"la impresora " + info.printerName() + " no responde"};
-    // A queue that is stopped takes the job and keeps it, and the one who waits for it must know.
-    return {std::nullopt, asksIfWaiting ? stoppedQueue(info.printerName().section('/', 0, 0)) : std::nullopt};
+    return {handed.failure};
 }
 
 /// Why the folder took no file, in the operator's words, from what the system said of the last attempt.
@@ -66,30 +74,19 @@ QString digestOf(const QByteArray& content) {
     return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
 }
 
-/// A document that the folder holds now, as the witness of one about to come out: the one that the printer filed last
-/// while it is there, else the folder's newest. Blank when it holds none.
-QString witnessIn(const QDir& folder, const QString& lastFiled) {
-    if (!lastFiled.isEmpty() && QFileInfo::exists(folder.filePath(lastFiled)))
-        return lastFiled;
-    const QStringList newestFirst = folder.entryList({"*.pdf"}, QDir::Files, QDir::Time);
-    return newestFirst.value(0);
-}
-
 /// A document shows in the folder only once it is whole, so that a till killed, or a shop whose power fails, while
 /// printing leaves no empty or cut file that looks like a document. It takes its own name without replacing anything,
 /// so two tills that share the folder and print one title in the same second keep both documents. `handing` hears
-/// that name just before it is taken, once everything else is done: until then, nothing came out. It hears with it a
-/// witness, a document of the folder's from before, by which the folder is known afterwards to be the one that would
-/// hold the file and to have kept what it was given since; `lastFiled` is the name of the one that the printer filed
-/// last, which the next document takes for its witness while it is there.
+/// that name just before it is taken, once everything else is done: until then, nothing came out. It hears with it
+/// the passing name of the file, which a till killed before the file took its name leaves behind, its proof that the
+/// document never came out.
 std::optional<QString> printToFolder(const Document& document, const QString& folder, const QString& stem,
-                                     const Handing& handing, QString& lastFiled) {
-    QByteArray pdf;
-    QBuffer drawn(&pdf);
-    if (!drawn.open(QIODevice::WriteOnly) || !writePdf(document, drawn))
+                                     const Handing& handing) {
+    const QByteArray pdf = pdfOf(document);
+    if (pdf.isEmpty())
         return "no se pudo componer el documento";
     errno = 0;
-    os::NewFile file(folder, stem);
+    os::NewFile file(folder, stem, handing ? os::NewFile::Trace::Kept : os::NewFile::Trace::Spared);
     if (!file.isOpen() || file.content().write(pdf) != pdf.size())
         return folderFailure(folder, errno);
     const QDir destination(folder);
@@ -101,13 +98,12 @@ std::optional<QString> printToFolder(const Document& document, const QString& fo
     const auto naming = [&](const QString& path) {
         if (handing)
             refused = handing(QFileInfo(path).fileName() + jobSeparator + digestOf(pdf) + jobSeparator +
-                              witnessIn(destination, lastFiled));
+                              file.passingName());
         return !refused;
     };
     const std::optional<QString> taken = file.finish(nameOfCopy, naming);
     if (!taken)
         return refused ? refused : folderFailure(folder, errno);
-    lastFiled = QFileInfo(*taken).fileName();
     return std::nullopt;
 }
 
@@ -116,20 +112,23 @@ std::optional<QString> printToFolder(const Document& document, const QString& fo
 WorkstationPrinter::WorkstationPrinter(const Settings& settings, const Clock& clock)
     : settings_(settings), clock_(clock), printer_([this] { work(); }) {
     // A passing file that a killed printer left may be cut anywhere, and nothing prints its document again: like a
-    // sheet torn in a printer, it goes.
-    if (const QString folder = settings_.verbatim("pdffolder"); !folder.isEmpty())
-        enqueue(
-            [folder] {
-                os::removeUnfinishedFiles(folder);
-                return Handed{};
-            },
-            [](const Handed&) {});
+    // sheet torn in a printer, it goes, and the printer remembers that it was there.
+    auto cleared = std::make_shared<std::promise<QStringList>>();
+    clearedAtStart_ = cleared->get_future().share();
+    const QString folder = settings_.verbatim("pdffolder");
+    enqueue({.output =
+                 [folder, cleared](Moment) {
+                     cleared->set_value(folder.isEmpty() ? QStringList() : os::removeUnfinishedFiles(folder));
+                     return Handed{};
+                 },
+             .done = [](const Handed&) {}});
 }
 
 WorkstationPrinter::~WorkstationPrinter() {
     {
         const std::scoped_lock lock(mutex_);
         stopping_ = true;
+        givesUpAt_ = std::chrono::steady_clock::now() + patienceAtTheEnd;
     }
     changed_.notify_all();
     printer_.join();
@@ -139,23 +138,31 @@ WorkstationPrinter::~WorkstationPrinter() {
 std::optional<QString> WorkstationPrinter::print(const Document& document, const QString& printerName) {
     std::promise<std::optional<QString>> printed;
     std::future<std::optional<QString>> result = printed.get_future();
-    enqueue(outputOf(document, printerName),
-            [&printed](Handed handed) { printed.set_value(std::move(handed.failure)); });
+    enqueue({.output = outputOf(document, printerName),
+             .done = [&printed](Handed handed) { printed.set_value(std::move(handed.failure)); }});
     return result.get();
 }
 
 void WorkstationPrinter::printLater(const Document& document, const Failed& failed, const Watch& watch) {
-    enqueue(outputOf(document, {}, watch.handing, bool(watch.waiting)), [this, failed, watch](Handed handed) {
-        if (!handed.failure && watch.printed)
-            watch.printed();
-        if (handed.failure)
-            QMetaObject::invokeMethod(
-                &home_, [failed, text = *std::move(handed.failure)] { failed(text); }, Qt::QueuedConnection);
-        else if (handed.waiting && watch.waiting)
-            QMetaObject::invokeMethod(
-                &home_, [waiting = watch.waiting, text = *std::move(handed.waiting)] { waiting(text); },
-                Qt::QueuedConnection);
-    });
+    const auto onCallersThread = [this](std::function<void()> call) {
+        QMetaObject::invokeMethod(&home_, std::move(call), Qt::QueuedConnection);
+    };
+    Task task{.output = outputOf(document, {}, watch.handing, bool(watch.waiting)),
+              .done =
+                  [watch, failed, onCallersThread](Handed handed) {
+                      if (!handed.failure && watch.printed)
+                          watch.printed();
+                      if (handed.failure)
+                          onCallersThread([failed, text = *std::move(handed.failure)] { failed(text); });
+                      else if (handed.delay && watch.waiting)
+                          onCallersThread([waiting = watch.waiting, delay = *std::move(handed.delay)] { waiting(delay); });
+                  },
+              .waitsForTheServer = true};
+    if (watch.waiting)
+        task.delayed = [waiting = watch.waiting, onCallersThread](const Delay& delay) {
+            onCallersThread([waiting, delay] { waiting(delay); });
+        };
+    enqueue(std::move(task));
 }
 
 Printer::Outcome WorkstationPrinter::outcomeOf(const QString& job) const {
@@ -194,55 +201,54 @@ Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {
     const QString folder = settings_.verbatim("pdffolder");
     const QString name = job.section(jobSeparator, 0, 0);
     const QString expected = job.section(jobSeparator, 1, 1);
-    const QString witness = job.section(jobSeparator, 2);
+    const QString passing = job.section(jobSeparator, 2);
     // A folder that is not there now, unmounted or moved, cannot tell what came out into it.
     if (folder.isEmpty() || name.isEmpty() || name != QFileInfo(name).fileName() || !QFileInfo(folder).isDir())
         return Outcome::Unknown;
-    const QDir files(folder);
-    QFile file(files.filePath(name));
+    QFile file(QDir(folder).filePath(name));
     // A job that names its file otherwise than by what it holds cannot be told from another's.
     static const QRegularExpression digest("^[0-9a-f]{64}$");
-    if (file.exists() && (!expected.contains(digest) || !file.open(QIODevice::ReadOnly)))
-        return Outcome::Unknown;
-    if (file.isOpen() && digestOf(file.readAll()) == expected)
+    if (file.exists() && expected.contains(digest) && file.open(QIODevice::ReadOnly) &&
+        digestOf(file.readAll()) == expected)
         return Outcome::Printed;
-    // Missing, or another's under its name: it never came out only if nothing took it away since. A folder emptied by
-    // a clean-up or a spooler, or another folder in its place, such as the mount point of one unmounted, no longer
-    // holds the document that was there before it, which it would have let go of first.
-    const bool witnessKept =
-        !witness.isEmpty() && witness == QFileInfo(witness).fileName() && QFileInfo(files.filePath(witness)).isFile();
-    return witnessKept ? Outcome::NotPrinted : Outcome::Unknown;
+    // It never came out only where its own passing file shows that it never took its name: a document missing from the
+    // folder may have been taken away by a spooler that prints what comes into it, or by somebody, or the folder may
+    // have been emptied or replaced, and a file of another's under its name says nothing of its own.
+    if (os::holdsUnfinishedFile(folder, passing) || clearedAtStart_.get().contains(passing))
+        return Outcome::NotPrinted;
+    return Outcome::Unknown;
 }
 
 QStringList WorkstationPrinter::names() const {
-    return settings_.verbatim("pdffolder").isEmpty() ? QPrinterInfo::availablePrinterNames() : QStringList();
+    return settings_.verbatim("pdffolder").isEmpty() ? queueNames() : QStringList();
 }
 
 void WorkstationPrinter::waitUntilPrinted() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.empty() && !printing_; });
+    changed_.wait(lock, [this] { return waiting_.empty() && stalled_.empty() && !printing_; });
 }
 
 WorkstationPrinter::Output WorkstationPrinter::outputOf(const Document& document, const QString& printerName,
                                                         Handing handing, bool asksIfWaiting) {
     const QString folder = settings_.verbatim("pdffolder");
-    if (folder.isEmpty())
-        return [document, printerName, handing, asksIfWaiting] {
-            return printOnPaper(document, printerName, handing, asksIfWaiting);
+    if (folder.isEmpty()) {
+        auto job = std::make_shared<PaperJob>(
+            PaperJob{.queue = printerName.section('/', 0, 0), .name = QueuedJob::nameFor(document.title)});
+        return [document, job, handing, asksIfWaiting](Moment until) {
+            return printOnPaper(*job, document, handing, asksIfWaiting, until);
         };
+    }
     static const QRegularExpression unsafe(R"([^\p{L}\p{N}]+)");
     constexpr int longestTitle = 60;
     const QString stem =
         clock_.now().toString(u"yyyyMMdd-HHmmss-") + document.title.left(longestTitle).replace(unsafe, "-");
-    return [this, document, folder, stem, handing] {
-        return Handed{printToFolder(document, folder, stem, handing, lastFiled_)};
-    };
+    return [document, folder, stem, handing](Moment) { return Handed{printToFolder(document, folder, stem, handing)}; };
 }
 
-void WorkstationPrinter::enqueue(Output output, Done done) {
+void WorkstationPrinter::enqueue(Task task) {
     {
         const std::scoped_lock lock(mutex_);
-        waiting_.emplace_back(std::move(output), std::move(done));
+        waiting_.push_back(std::move(task));
     }
     changed_.notify_all();
 }
@@ -250,24 +256,69 @@ void WorkstationPrinter::enqueue(Output output, Done done) {
 void WorkstationPrinter::work() {
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-        if (waiting_.empty())
-            return;
-        auto [output, done] = std::move(waiting_.front());
-        waiting_.pop_front();
-        printing_ = true;
-        lock.unlock();
-        Handed handed;
-        try {
-            handed = output();
-        } catch (const std::exception& error) {
-            handed.failure = QString::fromLocal8Bit(error.what());
+        const auto due = [this] {
+            return stopping_ || !waiting_.empty() ||
+                   (!stalled_.empty() && std::chrono::steady_clock::now() >= triesAgainAt_);
+        };
+        if (stalled_.empty())
+            changed_.wait(lock, due);
+        else
+            changed_.wait_until(lock, triesAgainAt_, due);
+        if (!stalled_.empty() && (stopping_ || std::chrono::steady_clock::now() >= triesAgainAt_)) {
+            if (putOut(stalled_.front(), lock))
+                stalled_.pop_front();
+            else
+                triesAgainAt_ = std::chrono::steady_clock::now() + triesAgainEvery;
+            continue;
         }
-        done(std::move(handed));
-        lock.lock();
+        if (waiting_.empty()) {
+            if (stopping_ && stalled_.empty())
+                return;
+            continue;
+        }
+        Task task = std::move(waiting_.front());
+        waiting_.pop_front();
+        // Behind one that waits for the server, in its turn.
+        if (task.waitsForTheServer && !stalled_.empty() && !stopping_) {
+            stall(std::move(task), stalledFor_);
+            continue;
+        }
+        printing_ = true;
+        if (!putOut(task, lock)) {
+            stall(std::move(task), stalledFor_);
+            triesAgainAt_ = std::chrono::steady_clock::now() + triesAgainEvery;
+        }
         printing_ = false;
         changed_.notify_all();
     }
+}
+
+bool WorkstationPrinter::putOut(Task& task, std::unique_lock<std::mutex>& lock) {
+    using namespace std::chrono;
+    const Moment until = stopping_ ? std::min(steady_clock::now() + printServerPatience, givesUpAt_)
+                                   : steady_clock::now() + printServerPatience;
+    const bool mayWait = task.waitsForTheServer && !stopping_;
+    lock.unlock();
+    Handed handed;
+    try {
+        handed = task.output(until);
+    } catch (const std::exception& error) {
+        handed.failure = QString::fromLocal8Bit(error.what());
+    }
+    const bool waits = handed.triesAgain && mayWait;
+    if (!waits)
+        task.done(std::move(handed));
+    lock.lock();
+    if (waits)
+        stalledFor_ = handed.delay.value_or(Delay{.cause = Delay::Cause::Unanswered, .said = *handed.failure});
+    changed_.notify_all();
+    return !waits;
+}
+
+void WorkstationPrinter::stall(Task task, const Delay& delay) {
+    if (task.delayed)
+        task.delayed(delay);
+    stalled_.push_back(std::move(task));
 }
 
 } // namespace report

@@ -6,30 +6,41 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
 namespace report {
 
 /// Prints on the system's printer or, when the setting `pdffolder` names a folder, into a new PDF file there. A file
-/// shows there only once it is whole, and on start the printer clears what printers killed while writing left. A
-/// document's file is its job: what `Watch::handing` hears is the name that it is about to take and a digest of what it
-/// holds, with a witness, a document that the folder held before it (`outcomeInFolder`), and `outcomeOf` looks in the
-/// folder for a file of that name that holds it. On the system's printer a document
-/// is a job of its queue, under a name that no other job has: what `Watch::handing` hears is the queue, the moment and
-/// that name, and `outcomeOf` asks the queue what became of it (`outcomeInQueue`).
+/// shows there only once it is whole, under a name of its own that it takes in one instant from a hidden passing one.
+/// A document's file is its job: what `Watch::handing` hears is the name that it is about to take, a digest of what it
+/// holds and its passing name, and `outcomeOf` looks in the folder for a file of that name that holds it (printed), or
+/// for the passing file, which shows that it never took its name (not printed). On start the printer clears what
+/// printers killed while writing left, and remembers what it cleared, as the proof that it was. A document that the
+/// folder no longer holds may have been taken away by whoever reads the folder: unknown.
+///
+/// On the system's printer a document is a job of its queue, under a name that no other job has: what
+/// `Watch::handing` hears is the queue, the moment, a witness of the queue's and that name, and `outcomeOf` asks the
+/// queue what became of it. Every exchange with the print server ends within its patience (`printServerPatience`):
+/// no question of the printer's waits on it longer, nor does the program as it ends.
 ///
 /// Drawing a document and writing it out take a few milliseconds of fonts and compression, which a cashier would
 /// otherwise wait for between two customers. So one thread of its own prints every document, in the order in which
-/// they were handed over: `print` waits for its turn and its result, `printLater` does not.
+/// they were handed over: `print` waits for its turn and its result, `printLater` does not. A document handed over
+/// with `printLater` while the print server does not answer waits for it, and is tried again every few seconds, the
+/// ones after it behind it; each is told as waiting (`Watch::waiting`) at once, and comes out once the server answers,
+/// once only.
 class WorkstationPrinter final : public Printer {
 public:
     WorkstationPrinter(const Settings& settings, const Clock& clock);
     WorkstationPrinter(const WorkstationPrinter&) = delete;
     WorkstationPrinter& operator=(const WorkstationPrinter&) = delete;
-    /// Prints what is still waiting first, and tells its failures.
+    /// Prints what is still waiting first, giving a print server that does not answer a few seconds in all, and tells
+    /// the failures: of what did not go out by then too.
     ~WorkstationPrinter() override;
 
     std::optional<QString> print(const Document& document, const QString& printerName = {}) override;
@@ -39,43 +50,65 @@ public:
     [[nodiscard]] bool answersAtOnce(std::span<const QString> jobs) const override;
     [[nodiscard]] QStringList names() const override;
 
-    /// Returns once everything handed over has been printed or has failed.
+    /// Returns once everything handed over has been printed or has failed: for a server that does not answer, once it
+    /// does.
     void waitUntilPrinted();
 
-    /// What became of one document that the printer's thread put out.
+    /// What became of one attempt to put a document out.
     struct Handed {
         std::optional<QString> failure;
-        std::optional<QString> waiting; ///< in a queue that is stopped, as `Watch::waiting` hears
+        std::optional<Delay> delay; ///< of a document that waits, as `Watch::waiting` hears
+        bool triesAgain = false;    ///< the print server did not answer: the document waits for it
     };
 
 private:
+    using Moment = std::chrono::steady_clock::time_point;
     using Handing = decltype(Watch::handing);
-    /// What the printer's thread does with one document.
-    using Output = std::function<Handed()>;
+    /// What the printer's thread does with one document, as often as it takes: it ends by the moment given.
+    using Output = std::function<Handed(Moment until)>;
     using Done = std::function<void(Handed handed)>;
+    using Delayed = std::function<void(const Delay& delay)>;
 
-    /// A job's file in the folder: printed when it is there, holding what the job names; not printed when it is not,
-    /// and the folder still holds the witness that the job names; else unknown.
+    /// A document handed over, and what its caller hears of it.
+    struct Task {
+        Output output;
+        Done done;
+        /// Waits for a print server that does not answer, and is tried again; else it fails at once, as for a caller
+        /// who waits.
+        bool waitsForTheServer = false;
+        Delayed delayed{}; ///< told once that it waits for the server
+    };
+
+    /// A job's file in the folder: printed when it is there, holding what the job names; not printed when its passing
+    /// file is there, or was until this printer started; else unknown.
     [[nodiscard]] Outcome outcomeInFolder(const QString& job) const;
 
     /// The destination is chosen at once, on the caller's thread, which owns the settings and the clock. A queue is
     /// asked whether it is stopped once it has the document, when `asksIfWaiting`.
     [[nodiscard]] Output outputOf(const Document& document, const QString& printerName, Handing handing = {},
                                   bool asksIfWaiting = false);
-    void enqueue(Output output, Done done);
+    void enqueue(Task task);
     void work();
+    /// Puts the task out, once, by the printer's thread; true when it is done with, false when it waits for the server.
+    bool putOut(Task& task, std::unique_lock<std::mutex>& lock);
+    /// Sets the task aside until the server answers, and tells its caller.
+    void stall(Task task, const Delay& delay);
 
     const Settings& settings_;
     const Clock& clock_;
     QObject home_; ///< of the thread that made the printer, where `printLater`'s failures are told
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::pair<Output, Done>> waiting_;
+    std::deque<Task> waiting_;
+    std::deque<Task> stalled_; ///< in their order, behind the first that the print server did not answer for
+    Moment triesAgainAt_{};    ///< the first of the stalled
+    Delay stalledFor_;
     bool printing_ = false;
     bool stopping_ = false;
-    QString
-        lastFiled_; ///< the name of the file that the printer's thread put into the folder last, which it alone uses
+    Moment givesUpAt_{}; ///< once stopping, the end of what a print server that does not answer is given
+    /// The passing files that the printer cleared from the folder as it started, once it has.
+    std::shared_future<QStringList> clearedAtStart_;
     std::thread printer_;
 };
 

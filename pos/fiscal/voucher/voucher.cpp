@@ -195,7 +195,7 @@ private:
 } // namespace
 
 void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Watch& watch, VoucherCopy copy,
-                        const std::function<void()>& failed) {
+                        const std::function<QString()>& failed) {
     context.person.showStatus("Imprimiendo...");
     FiscalDocument blank;
     blank.header.key = key;
@@ -203,28 +203,35 @@ void printFiscalVoucher(Context& context, const DocumentKey& key, const report::
 }
 
 void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Watch& watch,
-                        VoucherCopy copy, const std::function<void()>& failed) {
+                        VoucherCopy copy, const std::function<QString()>& failed) {
     context.person.showStatus("Imprimiendo Comprobante " + alignedName(document.header.key));
     // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
     // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.
-    // A voucher that the till remembers to print is printed at its next start, should it fail now.
     report::Printer::Watch watched = watch;
     if (!watched.waiting) {
-        watched.waiting = [&person = context.person, key = document.header.key](const QString& notice) {
-            person.showWhenIdle({"El comprobante " + documentName(key) +
-                                     " espera en la cola de la impresora: " + notice +
-                                     ". Saldrá cuando la impresora vuelva a imprimir: revise que tenga papel y la tapa "
-                                     "cerrada, o avise al técnico.",
-                                 {},
-                                 Message::Tone::Warning});
+        watched.waiting = [&person = context.person, key = document.header.key](const report::Printer::Delay& delay) {
+            person.showWhenIdle({waitingVoucher(key, delay), {}, Message::Tone::Warning});
         };
     }
-    report::printLater(
-        context, Voucher(context, document, copy).compose(), watched,
-        "el comprobante " + documentName(document.header.key) +
-            (watch.printed ? QString(" (se imprimirá cuando el programa se inicie de nuevo)") : QString()),
-        failed);
+    report::printLater(context, Voucher(context, document, copy).compose(), watched,
+                       "el comprobante " + documentName(document.header.key), failed);
     context.person.showStatus({});
+}
+
+QString waitingVoucher(const DocumentKey& key, const report::Printer::Delay& delay) {
+    const QString voucher = "El comprobante " + documentName(key);
+    switch (delay.cause) {
+    case report::Printer::Delay::Cause::Stopped:
+        return voucher + " espera en la cola de la impresora: " + delay.said +
+               ". Saldrá cuando la impresora vuelva a imprimir: revise que tenga papel y la tapa cerrada, o avise al "
+               "técnico.";
+    case report::Printer::Delay::Cause::Held:
+        return voucher + " espera en la cola de la impresora: " + delay.said +
+               ". Saldrá cuando se lo libere en la cola: avise al técnico.";
+    case report::Printer::Delay::Cause::Unanswered: break;
+    }
+    return voucher + " todavía no salió: " + delay.said +
+           ". Saldrá en cuanto responda: revise que esté encendida y conectada, o avise al técnico.";
 }
 
 Decimal voucherTotal(const FiscalDocument& document) {

@@ -16,12 +16,17 @@ enum class VoucherCopy { Original, Copy };
 /// Prints the voucher of a fiscal document; with its QR code and authorisation when `issueCfe` has signed it.
 /// The till does not wait for the printer; a printer that fails is reported to the cashier. The setting `hostQR` names
 /// the host that the code leads to. `watch` hears, on the printer's thread, that the voucher goes out and that it was
-/// printed; `failed`, on the caller's, that it was not, before the cashier is told.
+/// printed; `failed`, on the caller's, that it was not, before the cashier is told: what it gives follows the voucher's
+/// name in the box, as when it will be printed. A voucher that waits in the printer's queue, or for a print server that
+/// does not answer, is told as such unless `watch` hears of it.
 void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Watch& watch = {},
-                        VoucherCopy copy = VoucherCopy::Original, const std::function<void()>& failed = {});
+                        VoucherCopy copy = VoucherCopy::Original, const std::function<QString()>& failed = {});
 /// The same for a document that has been read.
 void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Watch& watch = {},
-                        VoucherCopy copy = VoucherCopy::Original, const std::function<void()>& failed = {});
+                        VoucherCopy copy = VoucherCopy::Original, const std::function<QString()>& failed = {});
+
+/// What the cashier is told of a voucher that waits, and until when.
+[[nodiscard]] QString waitingVoucher(const DocumentKey& key, const report::Printer::Delay& delay);
 
 /// The total that a document's voucher prints and its QR code carries.
 Decimal voucherTotal(const FiscalDocument& document);

@@ -161,10 +161,13 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key
         .printed = [file, ticket, key] { forgetPrinted(file, ticket, key); },
     };
     const auto failed = [held = std::weak_ptr(till.heldVouchers), file, ticket, key, copy, notNoted] {
-        if (!*notNoted)
+        if (!*notNoted) {
             rememberPrinterFailure(file, ticket, key, copy);
-        else if (const std::shared_ptr<std::vector<HeldVoucher>> vouchers = held.lock())
+            return QString(" (se imprimirá cuando el programa se inicie de nuevo)");
+        }
+        if (const std::shared_ptr<std::vector<HeldVoucher>> vouchers = held.lock())
             vouchers->push_back({ticket, key, copy == VoucherCopy::Copy});
+        return QString(" (se imprimirá en cuanto el programa pueda anotarlo)");
     };
     if (document)
         printFiscalVoucher(till, *document, watch, copy, failed);
@@ -556,13 +559,7 @@ Outcomes askPrinterAbout(Till& till, const std::vector<RememberedConfirmation>& 
         }
     }
     const report::Printer::Account account = askPrinter(till, jobs);
-    if (account.stopped) {
-        QString stopped = *account.stopped;
-        stopped[0] = stopped[0].toUpper();
-        till.person.warn(stopped +
-                         ": lo que se le manda espera en su cola y no sale hasta que vuelva a imprimir. Revise que "
-                         "tenga papel y la tapa cerrada, o avise al técnico.");
-    }
+    tellIfStopped(till, account);
     Outcomes outcomes;
     for (std::size_t n = 0; n < jobs.size() && n < account.outcomes.size(); ++n)
         outcomes.emplace(jobs[n], account.outcomes[n]);

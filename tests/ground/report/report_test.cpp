@@ -260,54 +260,53 @@ TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
     EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Unknown) << "a file, and no folder to look in";
 }
 
-// A file that is not in the folder never came out only while the folder still holds the document that was there
-// before it, its witness: a folder emptied by a clean-up or a spooler, or an empty one in its place, such as the mount
-// point of one unmounted, cannot tell, and the voucher is printed again as a copy.
-TEST_F(Printing, AFileMissingFromAFolderThatLetDocumentsGoIsUnknown) {
+// A document's file that the folder does not hold may have been taken away by whatever reads the folder, as a spooler
+// takes what comes into it, or the folder emptied or replaced since: unknown, whatever else the folder holds, and the
+// voucher is printed again as a copy. It never came out only on the printer's own proof, the passing file that a till
+// killed as it named the file left behind: there still, or cleared by the printer that started after it.
+TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     const QString folder = scratch.path("printed");
     settings.setLocals("pdffolder", folder);
-    ASSERT_EQ(workstation.print(slip()), std::nullopt); // the folder's first document
-    const auto noted = [this](bool handsOver) {
-        QString job;
-        workstation.printLater(slip(), [](const QString&) {}, {.handing = [&job, handsOver](const QString& named) {
-                                   job = named;
-                                   return handsOver ? std::nullopt : std::optional<QString>("no se puede anotar");
+    ASSERT_EQ(workstation.print(slip()), std::nullopt); // the folder holds a document already
+    QString cameOut;
+    workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
+                           {.handing = [&cameOut](const QString& named) {
+                               cameOut = named;
+                               return std::optional<QString>();
+                           }});
+    workstation.waitUntilPrinted();
+    ASSERT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Printed);
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(cameOut.section('@', 0, 0))));
+    EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Unknown) << "taken away, as a spooler takes it";
+
+    const auto killedAsItNames = [&] {
+        ChildProcess till([&](const Channel& test) {
+            file_faults::killWhenNaming(".pdf");
+            WorkstationPrinter printer{settings, clock};
+            printer.printLater(slip(), [](const QString&) {}, {.handing = [&test](const QString& named) {
+                                   test.send(named);
+                                   return std::optional<QString>();
                                }});
-        workstation.waitUntilPrinted();
+            printer.waitUntilPrinted();
+        });
+        const QString job = till.receive();
+        EXPECT_FALSE(till.succeeded());
         return job;
     };
-    EXPECT_EQ(workstation.outcomeOf(noted(false)), Printer::Outcome::NotPrinted);
-    const QString cameOut = noted(true);
-    EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Printed);
-
-    const QString taken = QDir(folder).filePath(cameOut.section('@', 0, 0));
-    ASSERT_TRUE(QFile::remove(taken));
-    EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::NotPrinted)
-        << "the folder still holds what it held before it";
-
-    struct Case {
-        const char* folder;
-        std::function<void()> became;
-    };
-    const std::vector<Case> cases{
-        {"emptied by a clean-up",
-         [&] {
-             for (const QString& name : QDir(folder).entryList(QDir::Files))
-                 ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
-         }},
-        {"another in its place, as a mount point once its file system is unmounted",
-         [&] { ASSERT_TRUE(QDir().rename(folder, scratch.path("unmounted")) && QDir().mkpath(folder)); }},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.folder);
-        ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
-        ASSERT_EQ(workstation.print(slip()), std::nullopt);
-        const QString job = noted(false);
-        ASSERT_EQ(workstation.outcomeOf(job), Printer::Outcome::NotPrinted);
-        test.became();
-        EXPECT_EQ(workstation.outcomeOf(job), Printer::Outcome::Unknown);
-        QDir(scratch.path("unmounted")).removeRecursively();
+    const QString neverNamed = killedAsItNames();
+    EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "its passing file is there";
+    {
+        WorkstationPrinter startedAgain{settings, clock};
+        startedAgain.waitUntilPrinted();
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(neverNamed.section('@', 2))));
+        EXPECT_EQ(startedAgain.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "it cleared the passing file";
     }
+    EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::Unknown) << "it did not, and has no proof";
+
+    const QString beforeTheCopy = killedAsItNames();
+    ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder)) << "restored from a copy made before it";
+    WorkstationPrinter startedAgain{settings, clock};
+    EXPECT_EQ(startedAgain.outcomeOf(beforeTheCopy), Printer::Outcome::Unknown);
 }
 
 /// What a document that the printer heard of, on the system's printer, is noted as.
@@ -362,7 +361,7 @@ TEST_F(OnTheSystemsPrinter, AJobThatWaitsWillComeOutUnlessItIsCancelled) {
         GTEST_SKIP() << queue.unavailable()->toStdString();
     QStringList heard;
     workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
-                           {.waiting = [&heard](const QString& notice) { heard << notice; }});
+                           {.waiting = [&heard](const Printer::Delay& delay) { heard << delay.said; }});
     workstation.waitUntilPrinted();
     QCoreApplication::processEvents();
     EXPECT_THAT(heard, ElementsAre(HasText("la impresora caja está detenida")));
@@ -451,6 +450,116 @@ TEST_F(OnTheSystemsPrinter, AServerThatHangsIsGivenUpWithinSecondsForEveryJobAtO
     EXPECT_LT(asked.elapsed(), 6000);
     EXPECT_THAT(account.outcomes, ElementsAre(unknown, unknown, unknown, unknown));
     EXPECT_EQ(account.stopped, std::nullopt);
+    queue.answers();
+}
+
+// A server that answers a byte at a time, never silent for long, holds neither the question nor the print longer than
+// the exchange's patience: then nothing is known, and the document is not printed.
+TEST_F(OnTheSystemsPrinter, AServerThatTricklesIsGivenUpAtTheDeadlineOfTheWholeExchange) {
+    const TricklingPrintServer server(scratch.path("queue"));
+    const std::vector<QString> jobs{QueuedJob{.queue = "caja", .name = "Comprobante X", .noted = clock.now()}.text()};
+    QElapsedTimer asked;
+    asked.start();
+    const Printer::Account account = workstation.account(jobs);
+    EXPECT_THAT(account.outcomes, ElementsAre(unknown));
+    EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("no responde")));
+    EXPECT_LT(asked.elapsed(), 2 * printServerPatience.count() + 2000);
+}
+
+// The witness is a job of the document's own queue: a server lets one queue's history go at a time, so a queue whose
+// jobs were purged, or that was deleted and made again, cannot tell, though another queue of the server kept a job
+// newer than the witness.
+TEST_F(OnTheSystemsPrinter, OnlyTheDocumentsOwnQueueWitnessesIt) {
+    const PrivatePrintQueue queue(scratch.path("queue"), {.secondQueue = true});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    const std::vector<std::pair<const char*, std::function<void()>>> cases{
+        {"its queue purged", [&] { queue.purges("caja"); }},
+        {"its queue made anew", [&] { queue.remakes("caja"); }},
+    };
+    for (const auto& [what, happens] : cases) {
+        SCOPED_TRACE(what);
+        handsOver();
+        queue.printsOn("oficina");
+        queue.waitUntilFinished();
+        ASSERT_EQ(queue.jobs("oficina").size() > 0 && queue.jobs("oficina").back().finished, true);
+        const QString neverHanded = handsOver("no se puede anotar");
+        ASSERT_EQ(workstation.outcomeOf(neverHanded), notPrinted);
+        happens();
+        EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown);
+    }
+}
+
+// A queue that holds every job until somebody releases it takes the document and prints nothing: the one who handed
+// it over hears so, as of a stopped queue, whose reason is told too.
+TEST_F(OnTheSystemsPrinter, AHeldJobAndAStoppedQueueAreToldWithTheirReason) {
+    struct Case {
+        PrintQueueSetUp setUp;
+        Printer::Delay::Cause cause;
+        const char* said;
+    };
+    const std::vector<Case> cases{
+        {{.holdsJobs = true}, Printer::Delay::Cause::Held, "la impresora caja retiene el trabajo"},
+        {{.printerStopped = true, .stoppedBecause = "Sin papel"}, Printer::Delay::Cause::Stopped,
+         "la impresora caja está detenida (Sin papel)"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.said);
+        const PrivatePrintQueue queue(scratch.path("queue"), test.setUp);
+        if (queue.unavailable())
+            GTEST_SKIP() << queue.unavailable()->toStdString();
+        std::vector<Printer::Delay> heard;
+        workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
+                               {.waiting = [&heard](const Printer::Delay& delay) { heard.push_back(delay); }});
+        workstation.waitUntilPrinted();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(heard.size(), 1U);
+        EXPECT_EQ(heard[0].cause, test.cause);
+        EXPECT_THAT(heard[0].said, HasText(test.said));
+        ASSERT_EQ(queue.jobs().size(), 1U);
+        EXPECT_FALSE(queue.jobs()[0].finished);
+        QDir(scratch.path("queue")).removeRecursively();
+    }
+}
+
+// The server hangs once the document is handed over: the one who handed it over hears at once that it waits for the
+// server, and the document comes out once the server answers, once. A printer that ends while the server still hangs
+// gives it a few seconds, and tells the document's failure.
+TEST_F(OnTheSystemsPrinter, ADocumentWaitsForAServerThatHangsAndComesOutOnceItAnswers) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    QStringList failures;
+    std::vector<Printer::Delay> heard;
+    const auto handsOverWaiting = [&](WorkstationPrinter& printer) {
+        printer.printLater(slip(), [&failures](const QString& failure) { failures << failure; },
+                           {.waiting = [&heard](const Printer::Delay& delay) { heard.push_back(delay); }});
+    };
+    queue.hangs();
+    handsOverWaiting(workstation);
+    const QDeadlineTimer patience(std::chrono::seconds(60));
+    while (heard.empty() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard[0].cause, Printer::Delay::Cause::Unanswered);
+    EXPECT_THAT(heard[0].said, HasText("no responde"));
+    queue.answers();
+    workstation.waitUntilPrinted();
+    QCoreApplication::processEvents();
+    EXPECT_THAT(failures, testing::IsEmpty());
+    queue.waitUntilFinished();
+    EXPECT_EQ(queue.jobs().size(), 1U);
+
+    queue.hangs();
+    QElapsedTimer ending;
+    {
+        WorkstationPrinter leaving{settings, clock};
+        handsOverWaiting(leaving);
+        handsOverWaiting(leaving);
+        ending.start();
+    }
+    EXPECT_LT(ending.elapsed(), 8000);
+    EXPECT_THAT(failures, ElementsAre(HasText("no responde"), HasText("no responde")));
     queue.answers();
 }
 

@@ -66,7 +66,10 @@ TEST_F(UnansweredAtTheLastStart, AHangingPrintServerHoldsTheLoginSecondsWhatever
     for (int sale = 0; sale < sales; ++sale) {
         sellsPending();
         pos::handOver(context, ticket);
-        const QString job = report::QueuedJob::named("caja", "Comprobante").text();
+        const QString job = report::QueuedJob{.queue = "caja",
+                                              .name = report::QueuedJob::nameFor("Comprobante"),
+                                              .noted = QDateTime::currentDateTimeUtc()}
+                                .text();
         ASSERT_TRUE(
             pos::rememberConfirmation(pos::confirmationsFile(context), {ticket, {}, {{documents[0], {}, true, job}}}));
     }

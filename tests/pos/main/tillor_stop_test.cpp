@@ -191,7 +191,7 @@ TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
     const QTemporaryDir vouchers;
     const QString settings = sellsAsTheStateFolderFills(vouchers.path());
     leavesAfterTheThanks(
-        user.sees("No se pudo imprimir el comprobante FCDOTAA 1 (se imprimirá cuando el programa se inicie de nuevo): "
+        user.sees("No se pudo imprimir el comprobante FCDOTAA 1 (se imprimirá en cuanto el programa pueda anotarlo): "
                   "no se puede escribir en la carpeta en que el programa anota lo que hace. La venta quedó cobrada: no "
                   "la cobre otra vez, y avise al técnico.")
             .reads("Para el técnico: no se puede escribir")
