@@ -81,6 +81,11 @@ SessionFigures storeClose(Context& context, const QString& session, const Declar
     return figures;
 }
 
+bool closeIsStored(Context& context, const QString& session) {
+    const DocumentKey key = recordKey(session);
+    return context.db.from(KVENTA).key(key.type, key.number).exists();
+}
+
 SessionFigures recallClose(Context& context, const QString& session) {
     SessionFigures figures = expectedHoldings(context, session);
     for (const db::Row& row : recordRows(context, session))

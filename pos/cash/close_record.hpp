@@ -25,6 +25,9 @@ bool closeFits(Context& context, const QString& session, const Declaration& decl
 /// Ends a session and stores its close, all or nothing. Amounts stored by an earlier close stay as they are.
 SessionFigures storeClose(Context& context, const QString& session, const Declaration& declaration);
 
+/// Whether a session's close is stored: it may have ended otherwise, as at a supervisor's close of the day.
+bool closeIsStored(Context& context, const QString& session);
+
 /// A session's figures as they stand now, against what was declared at its close.
 SessionFigures recallClose(Context& context, const QString& session);
 

@@ -2,6 +2,7 @@
 
 #include "ground/system/program.hpp"
 #include "ground/ui/kit.hpp"
+#include "pos/cash/reports/cashier_reports.hpp"
 #include "pos/cash/screens/declaration.hpp"
 #include "pos/cash/screens/withdrawal.hpp"
 #include "pos/menu/screens/menu_screen.hpp"
@@ -90,6 +91,7 @@ void serveLogins(Till& till, const Modules& modules) {
                 takeBackUnfinishedSale(till);
                 tellRememberedConfirmations(till);
                 tellRememberedWithdrawal(till);
+                tellRememberedCloses(till);
             } else {
                 tellIfStopped(till, askPrinter(till, {}));
             }

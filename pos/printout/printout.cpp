@@ -12,6 +12,12 @@ report::Block logo(const report::Composer& page) {
     return page.block().image(os::readWholeFile(os::locate("logotick.jpg")), millimetres);
 }
 
+report::Block copyNotice(const report::Composer& page) {
+    return page.block()
+        .centred("COPIA", report::Font{.size = 9, .bold = true})
+        .text("El original pudo haberse impreso antes", report::Font{.bold = true});
+}
+
 QString customerNumber(int customer) {
     return Decimal(customer).format(0, tillNumbers);
 }

@@ -23,6 +23,9 @@ inline report::Cell label(const QString& text, double width = 24) {
 /// A block with the shop's logo; empty when the working folder has none.
 report::Block logo(const report::Composer& page);
 
+/// What heads a document printed again, as its first may have come out before: "COPIA".
+report::Block copyNotice(const report::Composer& page);
+
 /// A customer's number with its thousands marked: "1.001".
 QString customerNumber(int customer);
 

@@ -16,7 +16,7 @@ namespace {
 
 /// Every file that a till keeps.
 constexpr std::array everyRemembered{Remembered::Confirmations, Remembered::UnfinishedSale, Remembered::ServerProcess,
-                                     Remembered::Withdrawal};
+                                     Remembered::Withdrawal, Remembered::Close};
 
 QString stemOf(Remembered what) {
     switch (what) {
@@ -24,6 +24,7 @@ QString stemOf(Remembered what) {
     case Remembered::UnfinishedSale: return "venta-sin-terminar";
     case Remembered::ServerProcess: return "conexion";
     case Remembered::Withdrawal: return "retiro-sin-imprimir";
+    case Remembered::Close: return "cierre-sin-imprimir";
     }
     return {};
 }

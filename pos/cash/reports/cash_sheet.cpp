@@ -78,9 +78,17 @@ void CashSheet::rule(const QString& smallPrint) {
         pending_.text(smallPrint, report::Font{.size = font_.size - 2});
 }
 
-void CashSheet::print(Context& context) {
+void CashSheet::headAsCopy() {
+    composer_.add(copyNotice(composer_).space(lineHeight_ / 2));
+}
+
+report::Document CashSheet::finish() {
     flush();
-    printWithNotice(context, composer_.finish());
+    return composer_.finish();
+}
+
+void CashSheet::print(Context& context) {
+    printWithNotice(context, finish());
 }
 
 std::vector<report::Cell> CashSheet::cellsOf(const QStringList& texts) const {

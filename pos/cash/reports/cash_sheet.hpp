@@ -27,7 +27,12 @@ public:
 
     /// A rule across the paper, with some small print under it.
     void rule(const QString& smallPrint = {});
-    /// Shows the operator any failure.
+    /// Heads the document as a copy, above its title: before anything else is added.
+    void headAsCopy();
+
+    /// The document as it stands.
+    [[nodiscard]] report::Document finish();
+    /// Prints it, and shows the operator any failure.
     void print(Context& context);
 
 private:

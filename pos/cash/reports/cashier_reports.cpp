@@ -3,13 +3,17 @@
 #include "ground/core/dates.hpp"
 #include "ground/core/text.hpp"
 #include "pos/cash/reports/cash_sheet.hpp"
+#include "pos/cash/reports/remembered_close.hpp"
 #include "pos/cash/session_sales.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/session/cash_session.hpp"
+#include "pos/till/printer_account.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "shop/company/identity.hpp"
 #include "shop/prices/currency.hpp"
+
+#include <map>
 
 namespace pos {
 namespace {
@@ -18,11 +22,19 @@ constexpr double amountWidth = 21;
 constexpr double issuerWidth = 13;
 constexpr double symbolWidth = 9;
 
+/// Whether a close report is the session's first, or one printed again when the first may have come out: a copy says
+/// so at its head.
+enum class ReportCopy { Original, Copy };
+
 class CloseReport {
 public:
-    CloseReport(Till& till, const SessionFigures& figures) : till_(till), figures_(figures) {}
+    CloseReport(Till& till, const SessionFigures& figures, ReportCopy copy = ReportCopy::Original)
+        : till_(till), figures_(figures) {
+        if (copy == ReportCopy::Copy)
+            sheet_.headAsCopy();
+    }
 
-    void print() {
+    report::Document compose() {
         addHeader();
         addCashMovements();
         for (const PaperTotal& paper : figures_.tally.papersInUse())
@@ -31,7 +43,7 @@ public:
         if (till_.options.closeReportsAddExtraInformation())
             addControlBlock(sessionSalesFigures(till_, figures_.session));
         sheet_.rule("Cierre de Caja");
-        sheet_.print(till_);
+        return sheet_.finish();
     }
 
 private:
@@ -110,6 +122,51 @@ private:
     CashSheet sheet_{"Imprime Cierre de Caja", "Reporte de Cierre de Caja", report::ticketRoll};
 };
 
+/// Hands a session's close report to the printer, its close remembered until it is printed. An original is noted as
+/// handed over, with the name of its job, on the printer's thread at the last moment before it may come out: the next
+/// start asks the printer whether one noted so came out, and prints a copy unless it did not. One that cannot be noted
+/// is not handed over, and the next start prints it. A copy's job tells only of the copy: the original came out, or
+/// may have, whatever becomes of the copy.
+void handToPrinter(Till& till, const SessionFigures& figures, ReportCopy copy) {
+    const QString& session = figures.session;
+    const StateFile file = closesFile(till);
+    const report::Printer::Watch watch{
+        .handing = [file, session, copy](const QString& job) -> std::optional<QString> {
+            if (copy == ReportCopy::Copy || rememberClose(file, {.session = session, .sent = true, .job = job}))
+                return std::nullopt;
+            return "no se puede escribir en la carpeta en que el programa anota lo que hace. La sesión quedó cerrada: "
+                   "no la cierre otra vez, y avise al técnico.\n\nPara el técnico: " +
+                   file.unwritten();
+        },
+        .printed = [file, session] { forgetClose(file, session); },
+    };
+    // What did not come out is printed at the next start: the original, unless the original may have come out.
+    const auto failed = [file, session, copy] {
+        std::ignore =
+            rememberClose(file, {.session = session, .sent = copy == ReportCopy::Copy, .printerFailed = true});
+        return QString(" (se imprimirá cuando el programa se inicie de nuevo)");
+    };
+    report::printLater(till, CloseReport(till, figures, copy).compose(), watch,
+                       "el reporte de cierre de la sesión " + session, failed);
+}
+
+/// What the printer told, asked once at the login, of each remembered report that was handed over under a job's name.
+std::map<QString, report::Printer::Outcome> askPrinterAbout(Till& till, const std::vector<RememberedClose>& closes) {
+    std::vector<QString> jobs;
+    for (const RememberedClose& close : closes) {
+        if (close.sent && !close.job.isEmpty())
+            jobs.push_back(close.job);
+    }
+    std::map<QString, report::Printer::Outcome> outcomes;
+    if (jobs.empty())
+        return outcomes;
+    // Whether the printer is stopped has been told with the sales that the till left unprinted.
+    const report::Printer::Account account = askPrinter(till, jobs);
+    for (std::size_t n = 0; n < jobs.size() && n < account.outcomes.size(); ++n)
+        outcomes.emplace(jobs[n], account.outcomes[n]);
+    return outcomes;
+}
+
 } // namespace
 
 void printWithdrawalSlip(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal) {
@@ -130,14 +187,48 @@ void printWithdrawalSlip(Context& context, int supervisor, const QString& sessio
 }
 
 void closeWithDeclaration(Till& till, const QString& session, const Declaration& declaration) {
+    // On the disk before the commit, for a till that stops before the report of what it stored comes out. Not written
+    // down, the close does not go ahead: the session stays open, and the till ends as on a full disk of the database.
+    const StateFile file = closesFile(till);
+    if (!rememberClose(file, {.session = session}))
+        file.refuseUnwritten("La sesión " + session + " no quedó cerrada.");
     till.person.showStatus("Cerrando Sesión ...");
     const SessionFigures figures = storeClose(till, session, declaration);
-    CloseReport(till, figures).print();
+    till.person.showStatus({});
+    handToPrinter(till, figures, ReportCopy::Original);
 }
 
 void reprintCloseReport(Till& till, const QString& session) {
-    const SessionFigures figures = recallClose(till, session);
-    CloseReport(till, figures).print();
+    printWithNotice(till, CloseReport(till, recallClose(till, session)).compose());
+}
+
+void tellRememberedCloses(Till& till) {
+    const StateFile file = closesFile(till);
+    const std::vector<RememberedClose> closes = recallCloses(file);
+    if (closes.empty()) {
+        file.forget(); // nothing whole in it
+        return;
+    }
+    const std::map<QString, report::Printer::Outcome> outcomes = askPrinterAbout(till, closes);
+    for (const RememberedClose& close : closes) {
+        const QString named = "La sesión " + close.session;
+        if (!closeIsStored(till, close.session)) {
+            till.person.error("El programa se cerró mientras cerraba una sesión.\n\n" + named +
+                              " no quedó cerrada: ciérrela de nuevo.");
+            forgetClose(file, close.session);
+            continue;
+        }
+        const auto told = outcomes.find(close.job);
+        const bool mayHaveComeOut =
+            close.sent && (told == outcomes.end() || told->second != report::Printer::Outcome::NotPrinted);
+        till.person.tell((close.printerFailed ? "La impresora no pudo imprimir el reporte de cierre de una sesión."
+                                              : "El programa se cerró antes de imprimir el reporte de cierre de una "
+                                                "sesión.") +
+                         QString("\n\n") + named + " quedó cerrada: no la cierre otra vez. " +
+                         (mayHaveComeOut ? "Se imprime una copia de su reporte, pues el original pudo haberse impreso."
+                                         : "Se imprime su reporte."));
+        handToPrinter(till, recallClose(till, close.session), mayHaveComeOut ? ReportCopy::Copy : ReportCopy::Original);
+    }
 }
 
 } // namespace pos

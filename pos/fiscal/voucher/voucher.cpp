@@ -57,8 +57,7 @@ public:
 
     report::Document compose() {
         if (copy_ == VoucherCopy::Copy)
-            page_.add(
-                page_.block().centred("COPIA", large).text("El original pudo haberse impreso antes", bold).space(gap));
+            page_.add(copyNotice(page_).space(gap));
         page_.add(logo(page_).space(gap));
         page_.add(heading());
         page_.add(buyer());

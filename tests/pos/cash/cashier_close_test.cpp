@@ -1,3 +1,4 @@
+#include "ground/db/error.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
 #include "pos/cash/screens/declaration.hpp"
 #include "pos/cash/screens/withdrawal.hpp"
@@ -70,15 +71,32 @@ TEST_F(CashierClose, AWholeShiftClosesAsWorkedOutByHand) {
     EXPECT_EQ(printed(), original);
 }
 
+// The report that the printer could not print is remembered: the next start says so, and prints it as the original,
+// once.
 TEST_F(CashierClose, IsStoredThoughThePrinterFails) {
     printer.failure = "sin papel";
-    declares().enters("75").press(F10).sees("No se pudo imprimir");
+    declares().enters("75").press(F10).sees("No se pudo imprimir el reporte de cierre de la sesión " + session +
+                                            " (se imprimirá cuando el programa se inicie de nuevo): sin papel");
     EXPECT_THAT(storedClose(), ElementsAre("CARD MONEDA 1 0 75"));
     EXPECT_FALSE(endOf(session).isNull());
     cashier.press(Enter).isDone();
     EXPECT_TRUE(closed);
+
+    printer.failure.reset();
+    cashier.starts([this] { tellRememberedCloses(till); })
+        .sees("La impresora no pudo imprimir el reporte de cierre de una sesión.")
+        .reads("La sesión " + session + " quedó cerrada: no la cierre otra vez. Se imprime su reporte.")
+        .press(Enter)
+        .isDone();
+    ASSERT_EQ(printer.documents.size(), 1);
+    EXPECT_THAT(printed(), HasText("Reporte de Cierre de Caja / Sucursal"));
+    EXPECT_THAT(printed(), Not(HasText("COPIA")));
+    EXPECT_THAT(printed(), HasText("Papel de pago: Tarjeta / Mon. SubTotal Declarado Diferencia / $ 0,00 75,00"));
+    cashier.starts([this] { tellRememberedCloses(till); }).isDone(); // once
+    EXPECT_EQ(printer.documents.size(), 1);
 }
 
+// A close stopped before its commit leaves the session open, and the next login says so.
 TEST_F(CashierClose, AFailureWhileStoringLeavesTheSessionOpen) {
     db.observe([](std::string_view sql) {
         if (sql.starts_with("INSERT") &&
@@ -86,8 +104,32 @@ TEST_F(CashierClose, AFailureWhileStoringLeavesTheSessionOpen) {
             throw std::runtime_error("power cut");
     });
     EXPECT_THROW(closeWithDeclaration(till, session, {{paper::cash, nationalCurrency, 5}}), std::runtime_error);
+    db.observe({});
     EXPECT_TRUE(endOf(session).isNull());
     EXPECT_FALSE(headerOf(till, {"260316", 20}));
+
+    cashier.starts([this] { tellRememberedCloses(till); })
+        .sees("El programa se cerró mientras cerraba una sesión.")
+        .reads("La sesión " + session + " no quedó cerrada: ciérrela de nuevo.")
+        .press(Enter)
+        .isDone();
+    EXPECT_THAT(printer.documents, IsEmpty());
+    cashier.starts([this] { tellRememberedCloses(till); }).isDone(); // once
+}
+
+// A close that the till cannot write down before its commit, as on a full disk of its own, does not go ahead: the
+// session stays open, and the till ends saying so.
+TEST_F(CashierClose, ACloseThatCannotBeWrittenDownLeavesTheSessionOpen) {
+    settings.setLocals("statefolder", "/dev/null/caja");
+    try {
+        closeWithDeclaration(till, session, {});
+        ADD_FAILURE() << "it went ahead";
+    } catch (const db::StateNotWritten& refused) {
+        EXPECT_THAT(refused.text(), HasText("no se puede escribir /dev/null/caja/cierre-sin-imprimir-CAJA1.txt"));
+    }
+    EXPECT_TRUE(endOf(session).isNull());
+    EXPECT_THAT(storedClose(), IsEmpty());
+    EXPECT_THAT(printer.documents, IsEmpty());
 }
 
 TEST_F(CashierClose, NoAmountDropsOutOfTheReportOrItsReprint) {

@@ -6,12 +6,12 @@
 /// stops where the test says.
 namespace tillor_tests {
 
-/// The printer of the workstation, which stops where the test says, until the test kills the till: as it is about to
-/// name the voucher's file, once the till has noted it as handed over, or once the file is named, before the till has
-/// forgotten the voucher.
+/// The printer of the workstation, which stops where the test says, until the test kills the till: as it is given a
+/// document, before the till has noted it as handed over; as it is about to name the document's file, once the till has
+/// noted it; or once the file is named, before the till has forgotten the document.
 class PrinterStoppedAt final : public report::Printer {
 public:
-    enum class Moment { Naming, Printed };
+    enum class Moment { Given, Naming, Printed };
 
     PrinterStoppedAt(const Channel& test, const Settings& settings, const Clock& clock, Moment moment)
         : test_(test), printer_(settings, clock), moment_(moment) {}
@@ -19,6 +19,7 @@ public:
         return printer_.print(document, printerName);
     }
     void printLater(const report::Document& document, const Failed& failed, const Watch& watch) override {
+        stopsAt(Moment::Given);
         printer_.printLater(document, failed,
                             {.handing =
                                  [this, watch](const QString& job) {

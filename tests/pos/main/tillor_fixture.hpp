@@ -124,9 +124,12 @@ protected:
     }
 
     /// The text of each voucher printed into the folder.
-    static QStringList voucherTexts(const QString& folder) {
+    static QStringList voucherTexts(const QString& folder) { return printedTexts(folder, "*Comprobante*.pdf"); }
+
+    /// The text of each document printed into the folder whose file's name matches the pattern.
+    static QStringList printedTexts(const QString& folder, const QString& pattern) {
         QStringList texts;
-        for (const QString& name : QDir(folder).entryList({"*Comprobante*.pdf"})) {
+        for (const QString& name : QDir(folder).entryList({pattern})) {
             QProcess text;
             text.start("pdftotext", {QDir(folder).filePath(name), "-"});
             texts << (text.waitForFinished() ? QString::fromUtf8(text.readAllStandardOutput()).trimmed() : QString());

@@ -2,6 +2,10 @@
 
 #include "tests/support/database_test.hpp"
 
+#include <QRegularExpression>
+
+#include <map>
+
 namespace {
 
 using testing::AllOf;
@@ -197,6 +201,25 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     ASSERT_TRUE(QFile::copy(printed.filePath(*original), twice));
     EXPECT_THAT(findings(true), Contains(HasText("its voucher was printed 2 times as an original")));
     QFile::remove(twice);
+
+    // A close report printed again as an original, and one that never came out: of a session that has one alone.
+    std::map<QString, QStringList> reportsOf;
+    for (const QString& name : printed.entryList({"*Cierre-de-Caja*.pdf"}, QDir::Files, QDir::Name)) {
+        static const QRegularExpression session(R"(Sesi\S+\s+(\d+))");
+        reportsOf[session.match(audit::pdfText(printed.filePath(name))).captured(1)] << name;
+    }
+    const auto single = std::ranges::find_if(reportsOf, [](const auto& each) { return each.second.size() == 1; });
+    ASSERT_NE(single, reportsOf.end());
+    const QString closed = "session " + single->first;
+    const QString report = single->second[0];
+    const QString again = printed.filePath("otra vez " + report);
+    ASSERT_TRUE(QFile::copy(printed.filePath(report), again));
+    EXPECT_THAT(findings(true), Contains(closed + ": its close report was printed 2 times as an original"));
+    const QString aside = shop->path("aparte.pdf");
+    ASSERT_TRUE(QFile::remove(again) && QFile::rename(printed.filePath(report), aside));
+    EXPECT_THAT(findings(true), Contains(AllOf(HasText(closed + ": "), HasText("closed it at"),
+                                               HasText("its report was never printed"))));
+    ASSERT_TRUE(QFile::rename(aside, printed.filePath(report)));
 }
 
 } // namespace

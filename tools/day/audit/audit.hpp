@@ -50,6 +50,9 @@ QList<Finding> examineNumbers(const PlainSql& sql);
 std::future<QList<Finding>> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile, Pool& pool);
 /// What each credit acknowledgment printed for the buyer to sign, against what his invoices' instalments hold.
 std::future<QList<Finding>> examinePrintouts(const PlainSql& sql, const QString& pdfFolder, Pool& pool);
+/// Whether every session whose close was stored has its report printed, once as an original at most, and never only
+/// as copies.
+std::future<QList<Finding>> examineCloseReports(const PlainSql& sql, const QString& pdfFolder, Pool& pool);
 /// Whether every fiscal voucher in `pdfFolder` adds up (its SubTotal less Descuentos plus Recargos, and its financing
 /// table, each make its Total), prints each line as its CFE's item where prices include VAT, and whether every signed
 /// document has one. Those that have none because an interruption stopped their till, which never started again, are

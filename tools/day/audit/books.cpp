@@ -355,7 +355,9 @@ Verdict examine(const PlainSql& sql, const QString& certificateFile, const QStri
     std::future<VoucherAudit> vouchers = examineVouchers(sql, pdfFolder, interruptions, pool);
     std::future<QList<Finding>> signatures = examineSignedDocuments(sql, certificateFile, pool);
     std::future<QList<Finding>> printouts = examinePrintouts(sql, pdfFolder, pool);
-    QList<Finding> findings = examineBooks(sql) + examineNumbers(sql) + signatures.get() + printouts.get();
+    std::future<QList<Finding>> closeReports = examineCloseReports(sql, pdfFolder, pool);
+    QList<Finding> findings =
+        examineBooks(sql) + examineNumbers(sql) + signatures.get() + printouts.get() + closeReports.get();
     const VoucherAudit voucherAudit = vouchers.get();
     return {findings + voucherAudit.findings, voucherAudit.interrupted};
 }

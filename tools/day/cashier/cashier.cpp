@@ -26,6 +26,8 @@ Cashier::Cashier(Counter& counter, int till) : counter_(counter), person_(counte
     // start, and told in the till's own turn: over the thanks of its sale, or over a later customer's screens when the
     // printer's queue is long.
     person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La venta quedó cobrada");
+    // The same of a close report, told over the login that follows the close.
+    person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La sesión quedó cerrada");
 }
 
 void Cashier::open() {
@@ -83,13 +85,17 @@ void Cashier::logIn(const QString& name, ui::Key mode, const QString& cash) {
     person_.enters(name).types(password).press(mode);
     if (const QString takeOver = "Hay un usuario registrado en este puesto"; person_.isAt(takeOver))
         person_.answers(takeOver, Answer::Ok);
-    // What the till left when it stopped: the sales that it was paying, and the one whose lines it was entering.
+    // What the till left when it stopped: the sales that it was paying, the one whose lines it was entering, a
+    // withdrawal and a close.
     const QStringList toldOfWhatWasLeft{"El programa se cerró sin terminar una venta",
                                         "El programa terminó sin saber si una venta quedó confirmada",
                                         "La impresora no pudo imprimir los comprobantes de una venta",
                                         "quedó sin terminar y se anuló",
                                         "El programa se cerró antes de imprimir un retiro",
-                                        "El programa se cerró mientras registraba un retiro"};
+                                        "El programa se cerró mientras registraba un retiro",
+                                        "El programa se cerró mientras cerraba una sesión",
+                                        "El programa se cerró antes de imprimir el reporte de cierre",
+                                        "La impresora no pudo imprimir el reporte de cierre"};
     for (bool told = true; told;) {
         told = false;
         for (const QString& notice : toldOfWhatWasLeft) {

@@ -1,0 +1,35 @@
+#pragma once
+#include "pos/till/state_files.hpp"
+
+#include <vector>
+
+namespace pos {
+
+/// A close that the till remembers from before its commit until its report is printed, in a small file of its own
+/// (`StateFile`): a till that stops in between, killed, its power or its connection cut, or whose printer fails, tells
+/// at its next login whether the session was closed, and prints its report then.
+struct RememberedClose {
+    QString session;
+    /// The report's original handed to the printer, which may have printed it before the till stopped: what is printed
+    /// again is a copy, unless the printer says that it did not come out.
+    bool sent = false;
+    QString job; ///< by which the printer can tell whether the original came out, once sent; blank where it cannot
+    bool printerFailed = false; ///< the printer could not print the report, which did not come out
+
+    friend bool operator==(const RememberedClose&, const RememberedClose&) = default;
+};
+
+/// The file of the till's remembered closes, which may be written on any thread.
+[[nodiscard]] StateFile closesFile(const Context& context);
+
+/// Adds a close to those remembered, in place of one of the same session. False when the file could not be written.
+[[nodiscard]] bool rememberClose(const StateFile& file, const RememberedClose& close);
+
+/// Each one remembered, oldest first; empty when there is none. One whose line a power cut left cut short, after its
+/// session's key, is taken as one whose report may have come out.
+[[nodiscard]] std::vector<RememberedClose> recallCloses(const StateFile& file);
+
+/// Forgets the close of that session. False when it is still remembered.
+bool forgetClose(const StateFile& file, const QString& session);
+
+} // namespace pos
