@@ -289,13 +289,14 @@ int run(int argc, char** argv, const Definition& definition) {
 
     SystemClock clock;
     ui::Desk desk(clock, definition.name, tillNumbers);
+    // Watched before its window shows: a service manager may end it as soon as it sees it.
+    std::optional<TerminationWatch> watch;
+    if (definition.unattended)
+        watch.emplace(desk);
     if (definition.fullScreen)
         desk.openFullScreen();
     else
         desk.open({1024, 768}, !definition.unattended);
-    std::optional<TerminationWatch> watch;
-    if (definition.unattended)
-        watch.emplace(desk);
     const bool worked = runAt(desk, definition, QApplication::arguments().value(1));
     // An end that the system asked for is a good end, whatever it interrupted: a service manager must not take it
     // for a failure.

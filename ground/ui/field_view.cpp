@@ -107,7 +107,7 @@ void FieldView::refresh() {
     // Its least width follows the text that it shows, but only a text wider than the layout was told asks for a new
     // one: the till's card shows a new description at every scan, and laying its screen out again doubled a scan's
     // time.
-    if (track(look_, {field_.shownText(stage_.numbers), focused_(), field_.enabled()}) &&
+    if (track(look_, {field_.shownText(stage_.numbers), focused_() && !stage_.busy, field_.enabled()}) &&
         (wasShownOnly || !look_.enabled) && field_.width() > shortField && shownWidth() > leastWidthGiven_)
         updateGeometry();
     if (field_.kind() != Kind::Choice && field_.kind() != Kind::Check)
@@ -165,7 +165,7 @@ void FieldView::refreshEditor() {
     if (memo_)
         memo_->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, !look_.focused);
 
-    const bool cursorWanted = look_.focused && stage_.inFront && !stage_.busy;
+    const bool cursorWanted = look_.focused && stage_.inFront;
     if (std::exchange(cursorShown_, cursorWanted) != cursorWanted) {
         // As for a pop-up, which keeps the selection while a dialog lies over the field.
         QFocusEvent event(cursorWanted ? QEvent::FocusIn : QEvent::FocusOut, Qt::PopupFocusReason);

@@ -27,7 +27,7 @@ struct Stage {
     /// Moves the focus as a click does; false when a rule or a pending edit holds it back.
     std::function<bool(Control&)> moveFocus;
     bool inFront = true;
-    /// Stands by for something outside the program, taking no key: no cursor, and its keys dimmed.
+    /// Stands by for something outside the program, taking no key: no field shows as focused, and its keys are dimmed.
     bool busy = false;
     std::vector<View*> views;
     std::vector<std::pair<QWidget*, Condition>> conditional;

@@ -157,9 +157,9 @@ void PrivatePrintQueue::takesANamelessJob() const {
     cupsCreateJob(CUPS_HTTP_DEFAULT, printerName, nullptr, 0, nullptr);
 }
 
-void PrivatePrintQueue::waitUntilFinished() const {
+void PrivatePrintQueue::waitUntilFinished(const char* queue) const {
     const QDeadlineTimer patience(10'000);
-    while (!patience.hasExpired() && !std::ranges::all_of(jobs(), &Job::finished))
+    while (!patience.hasExpired() && !std::ranges::all_of(jobs(queue), &Job::finished))
         QThread::msleep(5);
 }
 

@@ -51,7 +51,7 @@ public:
     /// Hands the printer a job with no name, as the queue lists a job whose name it keeps from this user.
     void takesANamelessJob() const;
     /// Returns once every job of the printer has finished, or after ten seconds.
-    void waitUntilFinished() const;
+    void waitUntilFinished(const char* queue = "caja") const;
     /// The server stops where it is, its socket still taking connections, as one that hangs; `answers` lets it go on.
     void hangs() const;
     void answers() const;

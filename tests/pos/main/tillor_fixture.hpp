@@ -23,6 +23,7 @@
 #include "tools/sales/stored_sale.hpp"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -114,11 +115,12 @@ protected:
                      "application_name = 'Tillor en CAJA1'");
     }
 
-    /// Until a box that the printer's thread asks for stands in front, for five seconds at most.
+    /// Until a box that the printer's thread asks for stands in front, as a cashier waits for it, however long the
+    /// machine takes to print: a minute at most, which only a printer that never tells reaches.
     void waitsForABox() {
-        for (int look = 0; look < 1000 && !user.isAtBox(); ++look) {
-            std::this_thread::sleep_for(5ms);
-            QCoreApplication::processEvents();
+        const QDeadlineTimer patience(std::chrono::minutes(1));
+        while (!user.isAtBox() && !patience.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
             user.looksAgain();
         }
     }

@@ -2,6 +2,7 @@
 #include "tests/pos/main/stop_fixture.hpp"
 #include "tests/support/print_queue.hpp"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 
 using namespace tillor_tests;
@@ -56,8 +57,8 @@ TEST_F(UnansweredAtTheLastStart, TheLoginAsksThePrintQueueBeforeItPrintsACopy) {
 }
 
 // The print server hangs, taking connections and answering nothing, as a till starts with four vouchers noted as
-// handed to it: the login asks it once, for all of them, and goes on within seconds, the window painted meanwhile.
-// Nothing is known of them, and each is printed again as a copy.
+// handed to it: the login asks it once, for all of them, and goes on within seconds, the window painted meanwhile, and
+// what the cashier types then dropped. Nothing is known of them, and each is printed again as a copy.
 TEST_F(UnansweredAtTheLastStart, AHangingPrintServerHoldsTheLoginSecondsWhateverTheVouchers) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
@@ -77,10 +78,14 @@ TEST_F(UnansweredAtTheLastStart, AHangingPrintServerHoldsTheLoginSecondsWhatever
     const QTemporaryDir vouchers;
     QElapsedTimer took;
     took.start();
-    user.bearsWaits();
-    ScriptedOperator& told = logsInPrintingInto(vouchers.path());
+    db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
+    startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
+    // Meanwhile the login takes nothing: neither the keys that would end it nor those that would open a sale.
+    ScriptedOperator& told =
+        identifies(counter, "CAJERA").typesDuringTheNextWait({Esc, Enter, F5, "XYZ", Esc}).press(F5);
     for (int sale = 0; sale < sales; ++sale)
         told.sees("El programa se cerró sin terminar una venta.").press(Enter);
+    told.sees("Creación de sesión de caja").press(Esc).sees("Espera por nuevo cliente");
     goesOnAndLeaves();
     EXPECT_LT(took.elapsed(), 12'000);
     const QStringList printed = voucherTexts(vouchers.path());
@@ -90,31 +95,34 @@ TEST_F(UnansweredAtTheLastStart, AHangingPrintServerHoldsTheLoginSecondsWhatever
 }
 
 // The printer is stopped, with no paper or its cover open: the queue takes the sale's voucher and keeps it. The
-// cashier is told so at the login, at the sale, over its thanks, and again at the next login while the queue is still
-// stopped with the voucher in it.
+// cashier is told so, with the reason given as it was stopped, at the login, at the sale, over its thanks, and again at
+// every login while the queue is still stopped with the voucher in it, of this run and of the next.
 TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
-    const PrivatePrintQueue queue(scratch.path("queue"), {.printerStopped = true});
+    const PrivatePrintQueue queue(scratch.path("queue"), {.printerStopped = true, .stoppedBecause = "Sin papel"});
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    user.bearsWaits();
     startsOnTheServer();
     identifies(counter, "CAJERA")
         .press(F5)
-        .sees("La impresora caja está detenida: lo que se le manda espera en su cola y no sale hasta que vuelva a "
-              "imprimir. Revise que tenga papel y la tapa cerrada, o avise al técnico.")
+        .sees("La impresora caja está detenida (Sin papel): lo que se le manda espera en su cola y no sale hasta que "
+              "vuelva a imprimir. Revise que tenga papel y la tapa cerrada, o avise al técnico.")
         .press(Enter)
         .sees("Creación de sesión de caja")
         .types("200")
         .press(Esc);
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
-    leavesAfterTheThanks(
-        user.sees("El comprobante FCDOTAA 1 espera en la cola de la impresora: la impresora caja está detenida")
-            .reads("Saldrá cuando la impresora vuelva a imprimir")
-            .press(Enter));
+    user.sees("El comprobante FCDOTAA 1 espera en la cola de la impresora: la impresora caja está detenida (Sin papel)")
+        .reads("Saldrá cuando la impresora vuelva a imprimir")
+        .press(Enter)
+        .sees("Espera por nuevo cliente")
+        .waits(2s)
+        .press(Esc);
     ASSERT_EQ(queue.jobs().size(), 1U);
     EXPECT_FALSE(queue.jobs()[0].finished);
+    identifies(counter, "CAJERA").press(F5).sees("La impresora caja está detenida (Sin papel)").press(Enter);
+    leaves(user);
 
     startsOnTheServer();
     leaves(identifies(counter, "CAJERA")
@@ -122,6 +130,137 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
                .sees("La impresora caja está detenida")
                .reads("espera en su cola")
                .press(Enter));
+}
+
+// The queue holds every job until somebody releases it: the sale's voucher waits there, and the cashier is told so
+// over the sale's thanks, as of a stopped queue.
+TEST_F(Tillor, AJobThatTheQueueHoldsIsToldAtTheSale) {
+    const PrivatePrintQueue queue(scratch.path("queue"), {.holdsJobs = true});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    opensASessionOnTheServer();
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+    waitsForABox();
+    leavesAfterTheThanks(user.sees("El comprobante FCDOTAA 1 espera en la cola de la impresora: la impresora caja "
+                                   "retiene el trabajo hasta que se lo libere")
+                             .reads("Saldrá cuando se lo libere")
+                             .press(Enter));
+    ASSERT_EQ(queue.jobs().size(), 1U);
+    EXPECT_FALSE(queue.jobs()[0].finished);
+}
+
+/// Until the queue has that many jobs, finished, as the print server takes them in its time: a minute at most.
+void waitsForJobs(const PrivatePrintQueue& queue, std::size_t count) {
+    const QDeadlineTimer patience(std::chrono::minutes(1));
+    while (queue.jobs().size() < count && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    queue.waitUntilFinished();
+}
+
+// The print server hangs while the cashier sells: she is told within seconds, over the sale's thanks, that the voucher
+// has not come out as the printer does not answer, and it comes out, once, when the server answers again. Leaving while
+// it hangs again takes seconds: the till says what it could not print, which its next start prints, as the original,
+// as the server never had it.
+TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    opensASessionOnTheServer();
+    const auto sellsAsItHangs = [&](int voucher) {
+        queue.hangs();
+        counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+        waitsForABox();
+        user.sees(QString("El comprobante FCDOTAA %1 todavía no salió: la impresora no responde").arg(voucher))
+            .reads("Saldrá en cuanto responda")
+            .press(Enter)
+            .sees("Espera por nuevo cliente")
+            .waits(2s);
+    };
+    sellsAsItHangs(1);
+    queue.answers();
+    waitsForJobs(queue, 1);
+    ASSERT_EQ(queue.jobs().size(), 1U);
+    EXPECT_TRUE(queue.jobs()[0].finished);
+
+    sellsAsItHangs(2);
+    user.alwaysAcknowledges("No se pudo imprimir el comprobante FCDOTAA 2 (se imprimirá cuando el programa se inicie de "
+                            "nuevo): la impresora no responde");
+    QElapsedTimer leaving;
+    leaving.start();
+    user.press(Esc).sees(login).press(Esc).isDone();
+    EXPECT_LT(leaving.elapsed(), 8000);
+    queue.answers();
+    EXPECT_EQ(queue.jobs().size(), 1U);
+
+    const QTemporaryDir vouchers;
+    startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
+    leaves(identifies(counter, "CAJERA")
+               .press(F5)
+               .sees("La impresora no pudo imprimir los comprobantes de una venta.")
+               .reads("La venta TICKAA 2 quedó confirmada y cobrada")
+               .press(Enter));
+    const QStringList printed = voucherTexts(vouchers.path());
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_FALSE(printed[0].startsWith("COPIA"));
+}
+
+// A print server that answers a byte at a time holds the login and the sale's voucher seconds each, as one that says
+// nothing does: the cashier logs in, sells, and is told that the voucher waits for the printer.
+TEST_F(Tillor, APrintServerThatTricklesHoldsTheLoginAndTheSaleSeconds) {
+    const TricklingPrintServer server(scratch.path("queue"));
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    QElapsedTimer took;
+    took.start();
+    opensASessionOnTheServer();
+    counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+    waitsForABox();
+    user.sees("El comprobante FCDOTAA 1 todavía no salió: la impresora no responde").press(Enter);
+    EXPECT_LT(took.elapsed(), 15'000);
+    user.alwaysAcknowledges("No se pudo imprimir el comprobante FCDOTAA 1");
+    leavesAfterTheThanks(user);
+}
+
+// Two queues on one server: the voucher's job came out on caja, after which oficina printed, so that the newest job
+// that the server finished is oficina's. A queue purged, or deleted and made again, lets the voucher's job go with
+// every witness of its own, whatever oficina keeps: the next login cannot tell, and prints a copy, never a second
+// original.
+TEST_F(UnansweredAtTheLastStart, AQueuePurgedBesideAnotherThatKeepsANewerJobPrintsACopy) {
+    const PrivatePrintQueue queue(scratch.path("queue"), {.secondQueue = true});
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    const std::vector<std::pair<const char*, std::function<void()>>> cases{
+        {"caja purged", [&] { queue.purges("caja"); }},
+        {"caja made anew", [&] { queue.remakes("caja"); }},
+    };
+    const QString session = shop.session(staff::supervisor, today).key();
+    for (const auto& [what, happens] : cases) {
+        SCOPED_TRACE(what);
+        sellsPending();
+        settings.setLocals("pdffolder", "");
+        queue.printsOn("caja");
+        queue.waitUntilFinished();
+        queue.printsOn("oficina");
+        queue.waitUntilFinished("oficina");
+        killedAtThePrinter(session, PrinterStoppedAt::Moment::Printed, [&](pos::Till& mine) {
+            pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
+                               [&](const std::function<void()>& meanwhile) {
+                                   meanwhile();
+                                   return pos::PaymentResult::Paid;
+                               });
+        });
+        queue.waitUntilFinished();
+        happens();
+
+        const QTemporaryDir vouchers;
+        logsInPrintingInto(vouchers.path()).sees("El programa se cerró sin terminar una venta.").press(Enter);
+        goesOnAndLeaves();
+        const QStringList printed = voucherTexts(vouchers.path());
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_TRUE(printed[0].startsWith("COPIA")) << printed[0].left(40).toStdString();
+        EXPECT_FALSE(remembersAny());
+    }
 }
 
 } // namespace

@@ -625,7 +625,8 @@ TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPr
 // and a copy when it did, so that the customer holds one original and never only a copy. A copy that did not come
 // out in turn, its till killed as it handed it over or its printer failing, leaves the original as out: the start
 // after prints a copy again, never a second original. A folder emptied since, by a clean-up or a spooler that takes
-// what it is given, cannot tell that the file never came out, and the voucher is printed as a copy.
+// what it is given, cannot tell that the file never came out, and the voucher is printed as a copy; so does one that
+// lost only the voucher's file, to a spooler that takes every new file, though it holds what it held before.
 TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACopy) {
     enum class ThenItsCopy { IsPrinted, IsKilledAsItIsHandedOver, FailsAtThePrinter };
     struct Case {
@@ -634,6 +635,7 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
         bool cameOut;
         ThenItsCopy then;
         bool folderEmptied = false;
+        bool takenAway = false; ///< the voucher's file alone
     };
     const std::vector<Case> cases{
         {"as its file is about to be named", PrinterStoppedAt::Moment::Naming, false, ThenItsCopy::IsPrinted},
@@ -646,6 +648,8 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
          ThenItsCopy::IsPrinted, true},
         {"as its file is about to be named, and the folder emptied", PrinterStoppedAt::Moment::Naming, false,
          ThenItsCopy::IsPrinted, true},
+        {"once its file is named, and that file taken away", PrinterStoppedAt::Moment::Printed, true,
+         ThenItsCopy::IsPrinted, false, true},
     };
     const QString session = shop.session(staff::supervisor, today).key();
     for (const Case& test : cases) {
@@ -682,6 +686,11 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
         if (test.folderEmptied) {
             ASSERT_TRUE(QDir(vouchers.path()).removeRecursively() && QDir().mkpath(vouchers.path()));
         }
+        for (const QString& name : QDir(vouchers.path()).entryList({"*Comprobante*.pdf"})) {
+            if (test.takenAway) {
+                ASSERT_TRUE(QFile::remove(QDir(vouchers.path()).filePath(name)));
+            }
+        }
 
         logsInPrintingInto(vouchers.path())
             .sees(heading)
@@ -690,7 +699,7 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
             .press(Enter);
         goesOnAndLeaves();
         const QStringList printed = voucherTexts(vouchers.path());
-        ASSERT_EQ(printed.size(), test.cameOut && !test.folderEmptied ? 2 : 1);
+        ASSERT_EQ(printed.size(), test.cameOut && !test.folderEmptied && !test.takenAway ? 2 : 1);
         EXPECT_EQ(printed.filter(QRegularExpression("^COPIA")).size(), copied ? 1 : 0);
         EXPECT_FALSE(remembersAny());
     }
