@@ -133,21 +133,20 @@ private:
     bool pipePending_ = false;
 };
 
-/// A queue's jobs, finished ones too: the numbers and the history are the server's. Empty when it did not answer, or
-/// has no such queue.
+/// A queue's jobs, finished ones too: the numbers and the history are the server's. Empty when it did not answer in
+/// time, or has no such queue.
 class ListedJobs {
 public:
     ListedJobs(const Exchange& exchange, const QString& queue) {
         if (http_t* server = exchange.server())
             count_ = cupsGetJobs2(server, &jobs_, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-        if (exchange.expired())
-            count_ = std::min(count_, -1);
+        answered_ = count_ >= 0 && !exchange.expired();
     }
     ListedJobs(const ListedJobs&) = delete;
     ListedJobs& operator=(const ListedJobs&) = delete;
     ~ListedJobs() { cupsFreeJobs(std::max(count_, 0), jobs_); }
 
-    [[nodiscard]] bool answered() const { return count_ >= 0; }
+    [[nodiscard]] bool answered() const { return answered_; }
     [[nodiscard]] std::span<const cups_job_t> jobs() const {
         return {jobs_, static_cast<std::size_t>(std::max(count_, 0))};
     }
@@ -155,6 +154,7 @@ public:
 private:
     cups_job_t* jobs_ = nullptr;
     int count_ = -1;
+    bool answered_ = false;
 };
 
 /// A job that the server has done with, and may let go of when its queue's history is full or old.
@@ -359,8 +359,16 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
         job.queue = *usual;
     }
     const ListedJobs listed(exchange, job.queue);
-    if (!listed.answered())
-        return exchange.expired() ? unanswered(job) : failed("no existe la impresora " + job.queue);
+    if (!listed.answered()) {
+        // A connection that fails on the way is a server that does not answer, as one that the library cannot reach.
+        if (!exchange.server() || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+            cupsLastError() == IPP_STATUS_ERROR_INTERNAL)
+            return unanswered(job);
+        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            return failed("no existe la impresora " + job.queue);
+        return failed("la impresora " + job.queue + " no tomó el documento (" +
+                      QString::fromUtf8(cupsLastErrorString()).trimmed() + ')');
+    }
     if (job.noted) {
         const std::optional<bool> arrived = hasArrived(listed, *job.noted);
         if (!arrived)

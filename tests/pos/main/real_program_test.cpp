@@ -30,7 +30,10 @@ TEST(TillorOptions, AnswerWithoutStartingTheTillAndRefuseWhatIsUnknown) {
 TEST_F(RealProgram, GoesFromItsStartToTheSupervisorMenuAndOutAgainOnKeysThatDoNotWaitForIt) {
     shop.menu(supervisorMenu, "Principal").option("Otra", "").option("Elegida", "ninguno").openTo(staff::supervisor);
     const QString settingsFile = scratch.path("caja.ini");
-    ASSERT_TRUE(os::writePrivateFile(settingsFile, ("workstation=CAJA1\n" + scratch.settingsLines()).toUtf8()));
+    // Into a folder, which the login asks at once: keys typed while it asks a print server are dropped.
+    ASSERT_TRUE(os::writePrivateFile(
+        settingsFile,
+        ("workstation=CAJA1\npdffolder=" + scratch.path("impresos") + '\n' + scratch.settingsLines()).toUtf8()));
 
     const Display display;
     QProcess till;
