@@ -122,12 +122,44 @@ TEST_F(Tillor, ASettingsFileWithAPasswordThatOthersMayReadIsToldOfAtStartUpUntil
     user.press(Esc).isDone();
 }
 
-TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
+// The shop's file holds every stored password, which the scramble only hides from a glance.
+TEST_F(Tillor, AShopsFileThatOthersMayReadIsToldOfAtStartUpUntilItIsRead) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "only SQLite keeps the shop in a file of the machine's";
+    ASSERT_TRUE(QFile::setPermissions(scratch.source().name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    startsOnTheServer()
+        .acknowledges("La base de datos " + scratch.source().name +
+                      " guarda las claves de los usuarios y otros usuarios de la máquina pueden leerla")
+        .sees(login);
+    user.press(Esc).isDone();
+}
+
+// Whoever else may write in the folder could leave there a till's file that tells of a sale that never was.
+TEST_F(Tillor, AStateFolderThatOthersMayWriteIsToldOfAtStartUpUntilItIsRead) {
+    ASSERT_TRUE(QFile::setPermissions(state.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    startsOnTheServer()
+        .acknowledges("Otros usuarios de la máquina pueden escribir en la carpeta " + state.path())
+        .sees(login);
+    user.press(Esc).isDone();
+}
+
+// The technician is told which data source ODBC does not know, and in which file, but never a password.
+TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItNamingTheSourceWithoutShowingThePassword) {
     startsOn("datasource=ninguna\ndbuser=caja\ndbpassword=Secreta9\n");
     user.doesNotRead("Secreta9")
-        .acknowledges("La conexión con el servidor ha fallado, es imposible continuar")
+        .sees("La conexión con el servidor ha fallado, es imposible continuar")
+        .reads("ODBC no conoce el origen de datos «ninguna», que nombra datasource en " + settingsFile.fileName())
+        .press(Enter)
         .isDone();
     EXPECT_FALSE(ranToItsEnd);
+
+    startsOn("datasource=DSN=ninguna;UID=caja;PWD=Secreta9\n");
+    user.doesNotRead("Secreta9")
+        .sees("La conexión con el servidor ha fallado, es imposible continuar")
+        .reads("la cadena de conexión de datasource en " + settingsFile.fileName())
+        .press(Enter)
+        .isDone();
 }
 
 TEST_F(Tillor, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
@@ -149,7 +181,8 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
     startsOnTheServer()
         .acknowledges("A la base de datos le falta un índice de esta versión, sin el que responde más lento. Con las "
                       "cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de configuración del "
-                      "programa, por ejemplo: setup upgrade kavpos.ini")
+                      "programa: setup upgrade " +
+                      settingsFile.fileName())
         .sees(login);
     user.press(Esc).isDone();
     EXPECT_EQ(db::upgradeOf(db, schema::allTables()).indexes.size(), 1);
