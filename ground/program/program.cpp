@@ -389,7 +389,7 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
 void warnUntilRead(ui::Desk& desk, const QString& warning, bool unattended) {
     std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
     if (unattended)
-        desk.showOnStrip(warning, 0, lastingWarning);
+        desk.keepOnStrip(warning);
     else
         desk.showWhenIdle({warning, {}, Message::Tone::Warning});
 }

@@ -201,8 +201,13 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
 }
 
 // What the server stopped to break a deadlock was taken back whole: a program that nobody watches starts again from
-// what the database holds, and one at which somebody works says plainly that it stopped, and why.
-TEST_F(Tillor, AfterADeadlockAnUnattendedProgramStartsAgainAndAnAttendedOneSaysItStopped) {
+// what the database holds, and one at which somebody works says plainly that it stopped, and why. Where nobody works
+// at it, each warning of its start stays on the strip whole, beside the others, for as long as it runs: a start again,
+// and what the strip says of it, take none of them away.
+TEST_F(Tillor, AfterADeadlockAnUnattendedProgramStartsAgainKeepingItsWarningsAndAnAttendedOneSaysItStopped) {
+    // The database serves other tests afterwards, as it was made.
+    auto upgraded = qScopeGuard([this] { db::upgrade(db, schema::allTables(), std::chrono::seconds(1)); });
+    db.execSQL("DROP INDEX " + db.quoted("KVENTA_ix1"));
     int starts = 0;
     program.body = [&starts](Context&) {
         if (++starts <= 2)
@@ -210,10 +215,26 @@ TEST_F(Tillor, AfterADeadlockAnUnattendedProgramStartsAgainAndAnAttendedOneSaysI
         return true;
     };
     program.unattended = true;
-    startsOn(scratch.settingsLines().toUtf8()).isDone();
+    ASSERT_TRUE(settingsFile.open());
+    ASSERT_TRUE(settingsFile.setPermissions(settingsFile.permissions() | QFile::ReadGroup | QFile::ReadOther));
+    startsOn((scratch.settingsLines() + "Ventas_MailPassword=Secreta9\n").toUtf8()).isDone();
     EXPECT_TRUE(ranToItsEnd);
     EXPECT_EQ(starts, 3);
-    EXPECT_THAT(user.strip(), HasText("empezó de nuevo 2 veces")) << "where nobody reads standard error";
+    const QString strip = user.strip();
+    EXPECT_THAT(strip, HasText("empezó de nuevo 2 veces")) << "where nobody reads standard error";
+    EXPECT_THAT(strip, HasText(QString("El archivo de configuración %1 tiene una clave y otros usuarios de la máquina "
+                                       "pueden leerlo: sólo el usuario del programa debería, como dice la instalación "
+                                       "(chmod 600 %1).")
+                                   .arg(settingsFile.fileName())));
+    EXPECT_THAT(strip, HasText("A la base de datos le falta un índice de esta versión, sin el que responde más lento. "
+                               "Con las cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de "
+                               "configuración del programa: setup upgrade " +
+                               settingsFile.fileName()));
+    EXPECT_EQ(strip.count("El archivo de configuración"), 1) << "each once, however often it started";
+    upgraded.dismiss();
+    // So that the attended start meets no warning.
+    db::upgrade(db, schema::allTables(), std::chrono::seconds(1));
+    ASSERT_TRUE(settingsFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
 
     starts = 0;
     program.unattended = false;
