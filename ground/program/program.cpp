@@ -109,7 +109,8 @@ void reportFatal(ui::Desk& desk, const QString& text, bool unattended) {
 /// settings file that the program started with, which names its database.
 QString upgradeAdvice(const Settings& settings) {
     const QString file = settings.files().value(0);
-    return "Con las cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de configuración del programa" +
+    return "Con las cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de configuración del "
+           "programa" +
            (file.isEmpty() ? QString(", por ejemplo: setup upgrade kavpos.ini") : ": setup upgrade " + file);
 }
 

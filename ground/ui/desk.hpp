@@ -193,7 +193,7 @@ private:
     bool standsBy_ = false;
     std::optional<Duration> stripUntil_;
     int stripPriority_ = -1;
-    QString stripShown_;   ///< by showOnStrip()
+    QString stripShown_;    ///< by showOnStrip()
     QStringList stripKept_; ///< by keepOnStrip(), the oldest first
     std::unique_ptr<Window> window_;
     std::unique_ptr<QWidget> backdrop_; ///< after the window, so that it goes first

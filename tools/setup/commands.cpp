@@ -99,8 +99,9 @@ void upgradeTables(const Settings& settings, QTextStream& out) {
         if (changes.isEmpty())
             out << "The tables are as this version declares them: nothing was changed.\n";
         else
-            out << QString("Made %1 %2 to the tables, all together:\n").arg(changes.size()).arg(
-                       changes.size() == 1 ? "change" : "changes")
+            out << QString("Made %1 %2 to the tables, all together:\n")
+                       .arg(changes.size())
+                       .arg(changes.size() == 1 ? "change" : "changes")
                 << "    " << changes.join(";\n    ") << ";\n";
     } catch (const db::Contention&) {
         throw Failure("a program is using the tables, and nothing was changed: stop every till and Noctar, and run "
