@@ -55,6 +55,10 @@ void SalesPosting::post(const DocumentKey& sale) {
         return;
     }
     reported_.emplace_back(sale, result);
+    // A document waits in its part for the ticket that settles it, which the pass offers next: a batch that ended
+    // between the two would leave what a cash sale paid owed on its invoice, for whatever reads the receivables.
+    if (open_ && open_->part)
+        return;
     // A till that waits for SQLite's file to confirm a sale waits no longer than this sale took, but for a whole batch
     // now and then.
     const bool cutShort = !times_.isOwedWhole(wholeBatchAtLeastEvery) && context_.db.keepsAWriterWaiting();

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -50,7 +51,8 @@ QStringList Settings::loadLocals(const QString& path) {
         if (line.contains(u'=') && isKey(key)) {
             const QString value = line.section(u'=', 1).trimmed();
             setLocals(key, value);
-            setsAPassword = setsAPassword || (isPasswordSetting(key) && !value.isEmpty());
+            setsAPassword = setsAPassword || (isPasswordSetting(key) && !value.isEmpty()) ||
+                            (key.compare(u"datasource", Qt::CaseInsensitive) == 0 && carriesPassword(value));
         } else if (!isRemark(line))
             problems += QString("%1, línea %2: se ignora, no tiene la forma clave=valor").arg(path).arg(lineNumber);
     }
@@ -83,4 +85,11 @@ Decimal Settings::number(const QString& key, Decimal fallback) const {
 bool isPasswordSetting(QStringView name) {
     const QString key = name.trimmed().toString().toLower();
     return key.contains(u"password") || key == u"scramble" || key == u"cfe_clave3des" || key == u"cfe_vector3des";
+}
+
+bool carriesPassword(QStringView connectionString) {
+    // An attribute's value runs to the next ";", unless braces keep one in it; "{}" is as empty as nothing.
+    static const QRegularExpression password(R"((^|;)\s*(PWD|PASSWORD)\s*=\s*(\{[^}]|[^;{\s]))",
+                                             QRegularExpression::CaseInsensitiveOption);
+    return password.match(connectionString).hasMatch();
 }

@@ -25,7 +25,8 @@ public:
     QStringList loadLocals(const QString& path);
     /// The files that loadLocals() read, as whole paths.
     [[nodiscard]] const QStringList& files() const { return files_; }
-    /// Those of them that set a password, which nobody but the program's user should read.
+    /// Those of them that set a password, in a setting of its own or in the connection string of `datasource`, which
+    /// nobody but the program's user should read.
     [[nodiscard]] const QStringList& filesWithPasswords() const { return filesWithPasswords_; }
 
     /// The value in upper case.
@@ -47,3 +48,7 @@ private:
 /// account's, each with a profile before it, the keys that seal the fiscal complement and the scramble of stored
 /// passwords.
 bool isPasswordSetting(QStringView name);
+
+/// Whether a data source's connection string carries a password that is not empty: `PWD=…` or `Password=…`, in any
+/// case and braced or not.
+bool carriesPassword(QStringView connectionString);

@@ -230,17 +230,17 @@ Upgrade upgradeOf(const Catalogue& catalogue, std::span<const Table* const> tabl
     return upgrade;
 }
 
-qsizetype upgrade(Database& database, std::span<const Table* const> tables, std::chrono::milliseconds patience) {
+Upgrade upgrade(Database& database, std::span<const Table* const> tables, std::chrono::milliseconds patience) {
     // Every statement locks its table against everyone until the commit: one that a program is using is not waited
     // for long.
     Transaction transaction(database, Locks::GiveUp);
     if (database.dialect() == Dialect::PostgreSql)
         database.execSQL(QString("SET LOCAL lock_timeout = %1").arg(patience.count()));
     const Upgrade needed = upgradeOf(database, tables);
-    for (const QString& statement : needed.tables + needed.indexes)
+    for (const QString& statement : needed.statements())
         database.execSQL(statement);
     transaction.commit();
-    return needed.tables.size() + needed.indexes.size();
+    return needed;
 }
 
 void createTables(Database& database, std::span<const Table* const> tables) {

@@ -19,6 +19,9 @@ struct Upgrade {
     QStringList indexes; ///< what a program only runs slower without
 
     [[nodiscard]] bool isEmpty() const { return tables.isEmpty() && indexes.isEmpty(); }
+    [[nodiscard]] qsizetype size() const { return tables.size() + indexes.size(); }
+    /// Every statement, those that change a table first.
+    [[nodiscard]] QStringList statements() const { return tables + indexes; }
 };
 
 /// Empty when the tables are as declared: reading it changes nothing.
@@ -27,10 +30,10 @@ inline Upgrade upgradeOf(Database& database, std::span<const Table* const> table
     return upgradeOf(readCatalogue(database), tables);
 }
 
-/// Runs the upgrade, all or none, and gives the number of statements run. Each statement locks its table against
+/// Runs the upgrade, all or none, and gives the statements that it ran. Each statement locks its table against
 /// every program until the commit, so it is meant for a technician with the programs stopped: a table that one is
 /// using is waited for `patience` at most, and then the whole upgrade is refused with the server's lock time-out. The
 /// server refuses it too, all of it, should a number have more whole digits than its new precision leaves.
-qsizetype upgrade(Database& database, std::span<const Table* const> tables, std::chrono::milliseconds patience);
+Upgrade upgrade(Database& database, std::span<const Table* const> tables, std::chrono::milliseconds patience);
 
 } // namespace db

@@ -31,7 +31,8 @@ private:
     QString aftermath_;
 };
 
-/// The database could not be opened. The text never holds the data source, the user or the password.
+/// The database could not be opened. The text never holds the data source, the user or the password: only the start
+/// of a program names a data source that ODBC does not know, and the settings file that names it.
 struct ConnectionError : Error {
     using Error::Error;
 };

@@ -340,6 +340,16 @@ void configureLibrary() {
     static_cast<void>(settings);
 }
 
+/// The shop's file holds every stored password: one that a program makes is its owner's alone, whatever the umask, and
+/// SQLite gives the files that it keeps beside it, its log among them, the file's own permissions. One already there,
+/// or a link in its place, is left as it is.
+void createPrivately(const QString& path) {
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
 class SqliteDriver final : public Driver {
 public:
     SqliteDriver(const QString& path, Database::Opening opening, const Source::Files& files)
@@ -347,6 +357,8 @@ public:
           checkpointer_(QFile::encodeName(path), filesBeneath_.isEmpty() ? nullptr : filesBeneath_.constData()) {
         configureLibrary();
         const int create = opening == Database::Opening::CreateFile ? SQLITE_OPEN_CREATE : 0;
+        if (create != 0)
+            createPrivately(path);
         sqlite3* connection = nullptr;
         // Through the file layer that writes a commit's frames to the log together.
         const int outcome = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
@@ -529,8 +541,12 @@ private:
     }
 
     bool openLockFile() {
-        if (!lockFile_.isOpen() && !lockFile_.open(QIODevice::ReadWrite))
-            return false;
+        if (!lockFile_.isOpen()) {
+            // Whoever may write it may keep every till from writing.
+            createPrivately(lockFile_.fileName());
+            if (!lockFile_.open(QIODevice::ReadWrite))
+                return false;
+        }
         turns_.map(lockFile_.handle());
         return true;
     }

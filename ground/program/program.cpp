@@ -105,10 +105,43 @@ void reportFatal(ui::Desk& desk, const QString& text, bool unattended) {
     desk.show(message);
 }
 
-/// What a technician runs, with every program stopped, to bring the tables of an earlier version up to today's.
-const QString upgradeAdvice = QStringLiteral(
-    "Con las cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de configuración del programa, "
-    "por ejemplo: setup upgrade kavpos.ini");
+/// What a technician runs, with every program stopped, to bring the tables of an earlier version up to today's: on the
+/// settings file that the program started with, which names its database.
+QString upgradeAdvice(const Settings& settings) {
+    const QString file = settings.files().value(0);
+    return "Con las cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de configuración del "
+           "programa" +
+           (file.isEmpty() ? QString(", por ejemplo: setup upgrade kavpos.ini") : ": setup upgrade " + file);
+}
+
+/// ODBC's word for a data source that it does not know, or whose driver it cannot find.
+constexpr QStringView unknownDataSource = u"IM002";
+
+/// The technician is told which data source ODBC does not know, and which file names it. The name of a data source is
+/// no secret, but a connection string may hold a password, and then only the file is named.
+db::ConnectionError withSourceNamed(const db::ConnectionError& error, const db::Source& source,
+                                    const Settings& settings) {
+    const QString file = settings.files().value(0);
+    const QString setIn = file.isEmpty() ? QString("por omisión") : "en " + file;
+    const QString named =
+        source.name.contains(u'=')
+            ? QString("ODBC no conoce el origen de datos o el controlador de la cadena de conexión de datasource %1")
+                  .arg(setIn)
+            : QString("ODBC no conoce el origen de datos «%1», que nombra datasource %2: defínalo en odbc.ini, como "
+                      "dice la instalación")
+                  .arg(source.name, setIn);
+    return {error.number(), named + ".\n\n" + error.text()};
+}
+
+db::Database connect(const db::Source& source, const Settings& settings) {
+    try {
+        return db::Database(source);
+    } catch (const db::ConnectionError& error) {
+        if (error.number() != unknownDataSource)
+            throw;
+        throw withSourceNamed(error, source, settings);
+    }
+}
 
 /// A dozen lines at most.
 QString listed(QStringList lines) {
@@ -124,30 +157,20 @@ QString listed(QStringList lines) {
 /// Names what the database lacks, or is empty when it has everything. A start changes no table: what an earlier
 /// version made is brought up to date by a technician, whom the text tells what to run.
 QString whatIsLacking(const db::Catalogue& catalogue, const db::Upgrade& upgrade,
-                      std::span<const db::Table* const> tables) {
+                      std::span<const db::Table* const> tables, const Settings& settings) {
     const QStringList lines = db::lacking(catalogue, tables);
     if (lines.isEmpty() && upgrade.tables.isEmpty())
         return {};
     QString text = lines.isEmpty() ? QString("La base de datos es de una versión anterior del programa.")
                                    : "La base de datos no tiene lo que el programa necesita:\n\n" + listed(lines);
     if (!upgrade.tables.isEmpty())
-        text += "\n\n" + upgradeAdvice;
+        text += "\n\n" + upgradeAdvice(settings);
     return text;
-}
-
-/// What a technician must see: on standard error, for the log, and until it is read, in a box where somebody works at
-/// the program, on the strip for as long as it runs where nobody does.
-void warnUntilRead(ui::Desk& desk, const QString& warning, bool unattended) {
-    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
-    if (unattended)
-        desk.showOnStrip(warning, 0, lastingWarning);
-    else
-        desk.showWhenIdle({warning, {}, Message::Tone::Warning});
 }
 
 /// Without the indexes declared since its version the database answers all the same, only slower: the technician is
 /// told what to run, whole, until it is read.
-void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade, bool unattended) {
+void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade, const Settings& settings, bool unattended) {
     if (upgrade.indexes.isEmpty())
         return;
     const qsizetype missing = upgrade.indexes.size();
@@ -156,7 +179,7 @@ void warnOfMissingIndexes(ui::Desk& desk, const db::Upgrade& upgrade, bool unatt
                                           : QString("A la base de datos le faltan %1 índices de esta versión, sin los "
                                                     "que responde más lento. ")
                                                 .arg(missing)) +
-                            upgradeAdvice;
+                            upgradeAdvice(settings);
     warnUntilRead(desk, warning, unattended);
 }
 
@@ -190,23 +213,44 @@ void warnOfReadablePasswords(ui::Desk& desk, const Settings& settings, bool unat
     }
 }
 
+/// The shop's file holds every stored password, which the scramble only hides from a glance, and the files beside it
+/// hold its newest rows.
+void warnOfReadableDatabase(ui::Desk& desk, const db::Source& source, bool unattended) {
+    if (!source.isFile())
+        return;
+    QStringList readable;
+    for (const QString& file : {source.name, source.name + "-wal", source.name + "-shm", source.name + "-journal"}) {
+        if (os::othersMayRead(file))
+            readable += file;
+    }
+    if (!readable.isEmpty())
+        warnUntilRead(desk,
+                      QString("La base de datos %1 guarda las claves de los usuarios y otros usuarios de la máquina "
+                              "pueden leerla: sólo el usuario del programa debería, como dice la instalación "
+                              "(chmod 600 %2).")
+                          .arg(source.name, readable.join(' ')),
+                      unattended);
+}
+
 bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
     Settings settings;
     if (const QStringList malformed = definition.loadSettings(settings, settingsFile); !malformed.isEmpty())
         desk.warn(malformed.join('\n'));
     warnOfReadablePasswords(desk, settings, definition.unattended);
+    const db::Source source = db::Source::from(settings, definition.dataSource);
+    warnOfReadableDatabase(desk, source, definition.unattended);
     desk.showStatus("Conectando con el servidor...");
-    db::Database database(db::Source::from(settings, definition.dataSource));
+    db::Database database = connect(source, settings);
     const db::Catalogue catalogue = db::readCatalogue(database);
     const db::Upgrade upgrade = db::upgradeOf(catalogue, definition.tables);
-    const QString lacking = whatIsLacking(catalogue, upgrade, definition.tables);
+    const QString lacking = whatIsLacking(catalogue, upgrade, definition.tables, settings);
     desk.showStatus({});
     warnOfPowers(desk, database.serverPowers(), definition.unattended);
     if (!lacking.isEmpty()) {
         reportFatal(desk, lacking, definition.unattended);
         return false;
     }
-    warnOfMissingIndexes(desk, upgrade, definition.unattended);
+    warnOfMissingIndexes(desk, upgrade, settings, definition.unattended);
 
     report::WorkstationPrinter printer(settings, desk.clock());
     Random random;
@@ -342,6 +386,14 @@ bool runAt(ui::Desk& desk, const Definition& definition, const QString& settings
             return reportFailure(desk, definition);
         }
     }
+}
+
+void warnUntilRead(ui::Desk& desk, const QString& warning, bool unattended) {
+    std::cerr << desk.program().toStdString() << ": " << warning.toStdString() << std::endl;
+    if (unattended)
+        desk.keepOnStrip(warning);
+    else
+        desk.showWhenIdle({warning, {}, Message::Tone::Warning});
 }
 
 bool terminationAsked() {

@@ -33,6 +33,10 @@ int run(int argc, char** argv, const Definition& definition);
 /// been rolled back, and ends the program. False when it ended so, or the body failed.
 bool runAt(ui::Desk& desk, const Definition& definition, const QString& settingsFile);
 
+/// What a technician must see: on standard error, for the log, and until it is read, in a box where somebody works at
+/// the program, and where nobody does, in the window for as long as it runs.
+void warnUntilRead(ui::Desk& desk, const QString& warning, bool unattended);
+
 /// Whether the system has asked an unattended program to end.
 [[nodiscard]] bool terminationAsked();
 

@@ -129,6 +129,24 @@ bool othersMayRead(const QString& path) {
     return stat(QFile::encodeName(path).constData(), &file) == 0 && (file.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
+bool othersMayWrite(const QString& path) {
+    struct stat file {};
+    return stat(QFile::encodeName(path).constData(), &file) == 0 && (file.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool makePrivateFolder(const QString& path) {
+    const QFileInfo folder(QDir::cleanPath(QDir(path).absolutePath()));
+    if (folder.isDir())
+        return true;
+    if (!makePrivateFolder(folder.path()))
+        return false;
+    const QByteArray name = QFile::encodeName(folder.filePath());
+    if (::mkdir(name.constData(), S_IRWXU) != 0)
+        return errno == EEXIST && QFileInfo(folder.filePath()).isDir();
+    // The umask can only take away from what is asked, and the mode is set again all the same.
+    return ::chmod(name.constData(), S_IRWXU) == 0;
+}
+
 void removeUnfinishedWrites(const QString& path) {
     const QFileInfo file(path);
     const QString passing = passingNameOf(file);

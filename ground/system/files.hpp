@@ -29,6 +29,15 @@ bool writePrivateFile(const QString& path, const QByteArray& content);
 /// Whether users other than a file's owner may read it, through its group or as anybody.
 bool othersMayRead(const QString& path);
 
+/// Whether users other than a folder's or file's owner may write in it, through its group or as anybody: in a folder,
+/// make, rename and replace its files.
+bool othersMayWrite(const QString& path);
+
+/// Makes a folder, and any folder above it that is missing, that only its owner may enter, read and write, whatever
+/// the umask: nobody else can then put a file of his own in the place of one that the programs write there. A folder
+/// already there is left as it is. False when it could not be made.
+bool makePrivateFolder(const QString& path);
+
 /// Takes away what `writeWholeFile` left beside the file when it was stopped before it was done: its writer is gone,
 /// so nothing will ever name it. What a writer is still writing stays.
 void removeUnfinishedWrites(const QString& path);

@@ -173,14 +173,31 @@ void Desk::showOnStrip(const QString& text, int seconds, int priority) {
         return;
     stripPriority_ = priority;
     stripUntil_ = seconds > 0 ? std::optional(clock_.elapsed() + std::chrono::seconds(seconds)) : std::nullopt;
-    window_->setStrip(text);
+    stripShown_ = text;
+    paintStrip();
     paintNow();
 }
 
 void Desk::clearStrip() {
     stripPriority_ = 0;
     stripUntil_.reset();
-    window_->setStrip({});
+    stripShown_.clear();
+    paintStrip();
+}
+
+void Desk::keepOnStrip(const QString& warning) {
+    if (warning.isEmpty() || stripKept_.contains(warning))
+        return;
+    stripKept_ += warning;
+    paintStrip();
+    paintNow();
+}
+
+void Desk::paintStrip() {
+    QStringList lines = stripKept_;
+    if (!stripShown_.isEmpty())
+        lines += stripShown_;
+    window_->setStrip(lines.join('\n'));
 }
 
 void Desk::type(const QString& text) {

@@ -80,7 +80,11 @@ public:
     /// Shows a text on the message strip unless one of the same or a higher priority is there. With 0 seconds it
     /// stays until `clearStrip`.
     void showOnStrip(const QString& text, int seconds, int priority);
+    /// Clears what showOnStrip() showed; what keepOnStrip() keeps stays.
     void clearStrip();
+    /// Keeps a warning on the message strip, whole, for as long as the program runs: above what showOnStrip() shows,
+    /// beside every other warning so kept, and once however often it is kept.
+    void keepOnStrip(const QString& warning);
 
     /// A small menu. Returns the place of the chosen entry.
     std::optional<int> choose(const QString& title, const QStringList& entries, int preselected = 0);
@@ -173,6 +177,8 @@ private:
     QImage pictureOf(Frame& frame) const;
     /// The picture gives way once a screen that it covers waits for keys again, or when a panel opens.
     void frontWaits(int serial);
+    /// Shows on the window's strip what is kept there and what was shown last.
+    void paintStrip();
 
     Clock& clock_;
     QString program_;
@@ -192,6 +198,8 @@ private:
     bool busy_ = false;
     std::optional<Duration> stripUntil_;
     int stripPriority_ = -1;
+    QString stripShown_;    ///< by showOnStrip()
+    QStringList stripKept_; ///< by keepOnStrip(), the oldest first
     std::unique_ptr<Window> window_;
     std::unique_ptr<QWidget> backdrop_; ///< after the window, so that it goes first
     int backdropSerial_ = 0;            ///< the serial of the last showing that it covers

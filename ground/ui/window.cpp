@@ -1,5 +1,6 @@
 #include "ground/ui/window.hpp"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -9,11 +10,19 @@ class Window::Strip : public QWidget {
 public:
     explicit Strip(Window& window) : QWidget(&window), window_(window) { hide(); }
 
+    static QMargins margins(const Theme& look) { return {look.px(24), look.px(10), look.px(24), look.px(10)}; }
+
 private:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        window_.theme().drawBox(painter, rect(), colour::amber, colour::onAmber, 1, 12);
-        window_.theme().drawLine(painter, rect(), window_.strip(), Type::Entry, colour::ink, Qt::AlignHCenter);
+        const Theme look = window_.theme();
+        look.drawBox(painter, rect(), colour::amber, colour::onAmber, 1, 12);
+        const QString& text = window_.strip();
+        if (!text.contains(u'\n') && look.fits(Type::Entry, text, width()))
+            look.drawLine(painter, rect(), text, Type::Entry, colour::ink, Qt::AlignHCenter);
+        else // a warning is read whole, on as many lines as it takes
+            look.drawParagraph(painter, rect().marginsRemoved(margins(look)), text, Type::Entry, colour::ink,
+                               Qt::AlignHCenter | Qt::AlignVCenter);
     }
 
     Window& window_;
@@ -52,9 +61,18 @@ void Window::raiseStrip() {
     if (stripText_.isEmpty())
         return;
     const Theme look = theme();
-    const int wanted = look.textWidth(Type::Entry, stripText_) + look.px(48);
-    QRect area(0, 0, std::min(wanted, width() - look.px(32)), look.px(46));
-    area.moveCenter({width() / 2, height() - look.px(104)});
+    const QMargins margins = Strip::margins(look);
+    int widest = 0;
+    for (const QString& line : stripText_.split(u'\n'))
+        widest = std::max(widest, look.textWidth(Type::Entry, line));
+    const int stripWidth = std::min(widest + margins.left() + margins.right(), width() - look.px(32));
+    // A line that does not fit the window is folded onto more, and the strip grows upwards from where it stands.
+    const QRect text = QFontMetrics(look.font(Type::Entry))
+                           .boundingRect(QRect(0, 0, stripWidth - margins.left() - margins.right(), height()),
+                                         Qt::AlignHCenter | Qt::TextWordWrap, stripText_);
+    QRect area(0, 0, stripWidth, std::max(look.px(46), text.height() + margins.top() + margins.bottom()));
+    area.moveCenter({width() / 2, 0});
+    area.moveBottom(height() - look.px(104) + look.px(46) / 2);
     strip_->setGeometry(area);
     strip_->raise();
 }

@@ -71,6 +71,8 @@ bool runTill(Till& till) {
     const LockWaits waits(till);
     const ServerWaits answers(till);
     clearUnfinishedWrites(till);
+    if (const QString warning = openStateFolderWarning(till); !warning.isEmpty())
+        program::warnUntilRead(till.desk(), warning, false);
     till.processClaim = endLeftServerProcess(till);
     showIdentity(till);
     startCardTerminal(till);

@@ -45,13 +45,15 @@ QString fileNameOf(const QString& workstation) {
     return name;
 }
 
+QDir stateFolderOf(const Context& context) {
+    const QString folder = context.settings.verbatim("statefolder").trimmed();
+    return QDir(folder.isEmpty() ? QString(".") : folder);
+}
+
 } // namespace
 
-StateFile::StateFile(const Context& context, Remembered what) {
-    const QString folder = context.settings.verbatim("statefolder").trimmed();
-    path_ = QDir(folder.isEmpty() ? QString(".") : folder)
-                .filePath(stemOf(what) + '-' + fileNameOf(context.workstation) + ".txt");
-}
+StateFile::StateFile(const Context& context, Remembered what)
+    : path_(stateFolderOf(context).filePath(stemOf(what) + '-' + fileNameOf(context.workstation) + ".txt")) {}
 
 bool StateFile::write(const QStringList& lines) const {
     return os::writeWholeFile(path_, (lines.join('\n') + '\n').toUtf8());
@@ -130,6 +132,16 @@ std::optional<DocumentKey> keyInWords(const QStringList& words) {
     if (words.size() < 2 || words[0].isEmpty() || !isNumber || number <= 0)
         return std::nullopt;
     return DocumentKey{words[0], number};
+}
+
+QString openStateFolderWarning(const Context& context) {
+    const QString folder = stateFolderOf(context).absolutePath();
+    if (!os::othersMayWrite(folder))
+        return {};
+    return QString("Otros usuarios de la máquina pueden escribir en la carpeta %1, donde la caja anota lo que debe "
+                   "recordar si se detiene: podrían dejar allí una venta que no fue. Sólo el usuario del programa "
+                   "debería, como dice la instalación (chmod 700 %1).")
+        .arg(folder);
 }
 
 } // namespace pos

@@ -60,6 +60,11 @@ private:
 /// starts is the only writer of its files.
 void clearUnfinishedWrites(const Context& context);
 
+/// What the till must tell when other users of the machine may write in the folder of its files: any of them could put
+/// there a file that tells of a sale that never was, or of one whose vouchers were printed; blank when only its owner
+/// may.
+QString openStateFolderWarning(const Context& context);
+
 /// Whether a file's name, in any case, is that of a file that a till keeps, whatever its workstation and its folder:
 /// one that no export may write.
 bool isStateFileName(const QString& fileName);

@@ -2,8 +2,8 @@
 
 #include "ground/cfe/openssl.hpp"
 #include "ground/cfe/pki.hpp"
+#include "ground/system/files.hpp"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -45,12 +45,10 @@ Owned<X509> certify(const SelfSigned& request) {
     return certificate;
 }
 
+/// The key's file is the shop's secret, and the two go together: their owner's alone, whole, and never through a link
+/// that was put in their place.
 void save(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    require(!bytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
-                file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && file.write(bytes) == bytes.size() &&
-                file.flush(),
-            path);
+    require(!bytes.isEmpty() && os::writePrivateFile(path, bytes), path);
 }
 
 } // namespace

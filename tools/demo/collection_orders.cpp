@@ -1,9 +1,12 @@
 #include "daemon/receivables/due_rows.hpp"
+#include "schema/credit_terms.hpp"
 #include "schema/documents.hpp"
+#include "schema/payments.hpp"
 #include "schema/sales.hpp"
 #include "tools/demo/demo.hpp"
 
 #include <map>
+#include <set>
 
 namespace demo {
 namespace {
@@ -21,8 +24,20 @@ bool namedByAnOrder(const seed::Shop& shop, const DocumentKey& invoice, QDate du
         .exists();
 }
 
+/// The due-date profiles of the house's credit, whose instalments a statement of account asks for: what a cash sale
+/// owes, its own ticket pays.
+std::set<int> houseCreditProfiles(const seed::Shop& shop) {
+    const db::Query houseCredit =
+        shop.db().from(KMPAG).where(KMPAG.MPagCod == PERFIL.MPagCod && KMPAG.MPagTipo == MediumType::HouseCredit);
+    std::set<int> profiles;
+    for (const int profile : shop.db().from(PERFIL).where(db::exists(houseCredit)).values(PERFIL.PlazCod))
+        profiles.insert(profile);
+    return profiles;
+}
+
 /// By customer and currency, as each statement is sent.
 std::map<std::pair<int, int>, std::vector<OpenInstalment>> openInstalments(const seed::Shop& shop) {
+    const std::set<int> onCredit = houseCreditProfiles(shop);
     std::map<std::pair<int, int>, std::vector<OpenInstalment>> open;
     const std::vector<db::Row> invoices =
         shop.db().from(DOCUME).where(db::hasPrefix(DOCUME.DocuTip, "FC") && DOCUME.DocuPend > 0).orderByKey().all();
@@ -32,6 +47,8 @@ std::map<std::pair<int, int>, std::vector<OpenInstalment>> openInstalments(const
         for (const db::Row& instalment :
              db::Query(rows).where(VENCIM.DocuAsoTip == invoice.type && VENCIM.DocuAsoNro == invoice.number).all()) {
             const noctar::Due due = noctar::dueOf(instalment);
+            if (!onCredit.contains(due.profile))
+                continue;
             // A statement asks for whole pesos or dollars: the cents wait for the next one.
             const Decimal owed = noctar::outstanding(db::Query(rows).where(VENCIM.DocuFchVto == due.date)).truncated();
             if (owed > 0 && !namedByAnOrder(shop, invoice, due.date))

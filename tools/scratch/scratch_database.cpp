@@ -2,6 +2,7 @@
 
 #include "ground/db/ddl.hpp"
 #include "ground/db/postgres_withholding.hpp"
+#include "ground/system/files.hpp"
 #include "schema/all_tables.hpp"
 
 #include <QFile>
@@ -20,7 +21,7 @@ void createSqliteFile(const QString& path) {
         }
         if (file.open(QIODevice::ReadOnly))
             emptyShop = file.readAll();
-    } else if (!file.open(QIODevice::WriteOnly) || file.write(emptyShop) != emptyShop.size()) {
+    } else if (!os::writePrivateFile(path, emptyShop)) { // as the programs make it
         throw std::runtime_error("cannot write " + path.toStdString());
     }
 }

@@ -95,11 +95,14 @@ void upgradeTables(const Settings& settings, QTextStream& out) {
             << ": stop every till and Noctar before an upgrade, as the installation says. One that stopped without "
                "logging out leaves its name there too.\n";
     try {
-        const qsizetype changes = db::upgrade(database, schema::allTables(), patience);
-        out << (changes == 0 ? QString("The tables are as this version declares them: nothing was changed.\n")
-                             : QString("Made %1 %2 to the tables, all together.\n")
-                                   .arg(changes)
-                                   .arg(changes == 1 ? "change" : "changes"));
+        const QStringList changes = db::upgrade(database, schema::allTables(), patience).statements();
+        if (changes.isEmpty())
+            out << "The tables are as this version declares them: nothing was changed.\n";
+        else
+            out << QString("Made %1 %2 to the tables, all together:\n")
+                       .arg(changes.size())
+                       .arg(changes.size() == 1 ? "change" : "changes")
+                << "    " << changes.join(";\n    ") << ";\n";
     } catch (const db::Contention&) {
         throw Failure("a program is using the tables, and nothing was changed: stop every till and Noctar, and run "
                       "it again");
@@ -117,7 +120,9 @@ void writeUnlessPresent(const QString& path, const QString& content) {
 }
 
 void setUpDemo(const QDir& folder, Clock& clock) {
-    folder.mkpath(".");
+    // Its settings and the till's state files lie in it: nobody else may put a file of his own in their place.
+    if (!os::makePrivateFolder(folder.path()))
+        throw Failure("cannot make " + folder.path());
     writeUnlessPresent(folder.filePath("kavpos.ini"), demo::tillSettings(folder));
     Settings settings = readSettings(folder.filePath("kavpos.ini"));
     // The daemon posts what the tills sell, in whatever database their settings name.

@@ -131,13 +131,14 @@ TEST_F(ReadAhead, ABatchEndsOnceItHasLastedItsLongest) {
     posting.post(sales[1]);
     EXPECT_THAT(reported, IsEmpty()); // a sale is reported once its batch has committed
 
-    // The second invoice ends the batch, which keeps it posted, and its ticket begins the next.
+    // Past its longest the batch still takes the ticket that pays the invoice just posted, and ends with it: ended
+    // between the two, it would leave what the ticket paid owed on the invoice for whoever reads it meanwhile.
     clock.advance(std::chrono::milliseconds(1));
     posting.post(sales[2]);
-    EXPECT_THAT(reported, ElementsAre(sales[0], sales[1], sales[2]));
+    EXPECT_THAT(reported, IsEmpty());
     posting.post(sales[3]);
-    posting.finish();
     EXPECT_THAT(reported, ElementsAre(sales[0], sales[1], sales[2], sales[3]));
+    posting.finish();
     EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 100, settled", "CCDO AA 2: 100, settled",
                                          "FCDOTAA 1: 100, settled", "FCDOTAA 2: 100, settled"));
 }

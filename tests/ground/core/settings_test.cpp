@@ -30,6 +30,33 @@ TEST(Settings, LoadsWhatItCanAndSaysWhichLinesItSkipped) {
     EXPECT_THAT(settings.loadLocals(file.fileName() + ".missing"), testing::IsEmpty());
 }
 
+// Whoever reads the file reads the password, wherever in it the password stands.
+TEST(Settings, AFileWithAPasswordInItsConnectionStringIsOneWithAPassword) {
+    const struct {
+        const char* lines;
+        bool withPassword;
+    } cases[] = {
+        {"datasource=DSN=possql;UID=tillor;PWD=Secreta9", true},
+        {"datasource=Driver={PostgreSQL Unicode};Server=servidor;Pwd={a;b}", true},
+        {"DataSource = DSN=possql; password = Secreta9 ;", true},
+        {"datasource=possql\nVentas_MailPassword=Secreta9", true},
+        {"datasource=DSN=possql;UID=tillor", false},
+        {"datasource=DSN=possql;UID=tillor;PWD=;Port=5432", false},
+        {"datasource=DSN=possql;PWD={}", false},
+        {"datasource=DSN=possql;PWDFILE=/etc/clave;UID=pwd", false},
+        {"comentario=PWD=Secreta9\ndatasource=possql", false},
+    };
+    for (const auto& [lines, withPassword] : cases) {
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(lines);
+        file.close();
+        Settings settings;
+        settings.loadLocals(file.fileName());
+        EXPECT_EQ(settings.filesWithPasswords().size(), withPassword ? 1 : 0) << lines;
+    }
+}
+
 TEST(Scramble, IsItsOwnInverseUnderAnyMapping) {
     Settings settings;
     const QString password = "Clave 2026ñ!";

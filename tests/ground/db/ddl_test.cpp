@@ -12,15 +12,15 @@ TEST_F(Tables, TablesAsDeclaredNeedNoUpgrade) {
     const db::Upgrade upgrade = db::upgradeOf(db, sampleTables);
     EXPECT_EQ(upgrade.tables, QStringList());
     EXPECT_EQ(upgrade.indexes, QStringList());
-    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 0);
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience).size(), 0);
 }
 
 TEST_F(Tables, AnIndexDeclaredAfterADatabaseWasMadeIsAddedToItOnce) {
     db.execSQL("DROP INDEX " + db.quoted("MAKER_ix1")); // as a database made before the index was declared
     EXPECT_EQ(db::upgradeOf(db, sampleTables).indexes.size(), 1);
     EXPECT_EQ(db::upgradeOf(db, sampleTables).tables, QStringList()) << "an index changes no table";
-    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 1);
-    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 0);
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience).size(), 1);
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience).size(), 0);
     EXPECT_TRUE(db.insert(MAKER, {{MAKER.Maker, 1}, {MAKER.Name, "CONAPRO"}}));
     EXPECT_FALSE(db.insert(MAKER, {{MAKER.Maker, 2}, {MAKER.Name, "CONAPRO"}}));
 }
@@ -34,8 +34,8 @@ TEST_F(Tables, ANumberWhoseScaleGrewIsWidenedWhereItStandsKeepingWhatItHolds) {
     EXPECT_EQ(db::lacking(db, sampleTables).size(), 1);
 
     EXPECT_EQ(db::upgradeOf(db, sampleTables).tables.size(), 1);
-    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 1);
-    EXPECT_EQ(db::upgrade(db, sampleTables, patience), 0);
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience).size(), 1);
+    EXPECT_EQ(db::upgrade(db, sampleTables, patience).size(), 0);
     EXPECT_EQ(db::lacking(db, sampleTables), QStringList());
     EXPECT_EQ(db.from(ARTICLE).key("A7").value(ARTICLE.Price), 1234.50_dec);
     ASSERT_TRUE(db.insert(ARTICLE, {{ARTICLE.Code, "A8"}, {ARTICLE.Price, 123456.78_dec}}));

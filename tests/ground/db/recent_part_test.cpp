@@ -125,13 +125,13 @@ TEST_F(RecentParts, ADatabaseMadeBeforeThemGetsThemEmpty) {
     ASSERT_TRUE(reading("A", 1, 0, 10));
     db.moveRecentRows(READING);
     db.execSQL("DROP TABLE READNEW");
-    EXPECT_GT(db::upgrade(db, readingTables, std::chrono::seconds(1)), 0);
+    EXPECT_GT(db::upgrade(db, readingTables, std::chrono::seconds(1)).size(), 0);
     EXPECT_EQ(db.recentRowCount(READING), 0);
     EXPECT_FALSE(reading("A", 1, 0, 99));
     EXPECT_TRUE(reading("A", 2, 0, 20));
     EXPECT_EQ(db.recentRowCount(READING), 1);
     EXPECT_TRUE(db.execSQL("SELECT name FROM sqlite_master WHERE name = 'READNEW_ix1'").rows.size() == 1);
-    EXPECT_EQ(db::upgrade(db, readingTables, std::chrono::seconds(1)), 0);
+    EXPECT_EQ(db::upgrade(db, readingTables, std::chrono::seconds(1)).size(), 0);
     EXPECT_EQ(db.from(READING).count(), 2);
 }
 

@@ -459,6 +459,21 @@ TEST_F(DeskTest, TheStripKeepsTheMoreImportantMessageAndTimersFollowTheClock) {
     EXPECT_EQ(person.press(F3).strip(), "Puerto");
 }
 
+// A warning kept on the strip stays there, whole and once, above whatever comes and goes after it.
+TEST_F(DeskTest, TheStripKeepsEachWarningAboveWhatComesAndGoes) {
+    ui::Screen screen = panel("Espera");
+    screen.key(F2, [&] { desk.showOnStrip("Pendiente", 5, 6); });
+    screen.key(F3, [&] { desk.clearStrip(); });
+    desk.keepOnStrip("Primera advertencia");
+    desk.keepOnStrip("Segunda advertencia");
+    desk.keepOnStrip("Primera advertencia");
+    opens(screen).press(F2);
+    EXPECT_EQ(person.strip(), "Primera advertencia\nSegunda advertencia\nPendiente");
+    person.waits(6s);
+    EXPECT_EQ(person.strip(), "Primera advertencia\nSegunda advertencia");
+    EXPECT_EQ(person.press({F2, F3}).strip(), "Primera advertencia\nSegunda advertencia");
+}
+
 TEST_F(DeskTest, WaitingForAKeyEndsWithTheKeyOrTheTime) {
     std::vector<std::optional<ui::Key>> got;
     person.starts([&] { got = {desk.waitForKey(10s), desk.waitForKey(10s)}; });

@@ -122,12 +122,44 @@ TEST_F(Tillor, ASettingsFileWithAPasswordThatOthersMayReadIsToldOfAtStartUpUntil
     user.press(Esc).isDone();
 }
 
-TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItWithoutShowingThePassword) {
+// The shop's file holds every stored password, which the scramble only hides from a glance.
+TEST_F(Tillor, AShopsFileThatOthersMayReadIsToldOfAtStartUpUntilItIsRead) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "only SQLite keeps the shop in a file of the machine's";
+    ASSERT_TRUE(QFile::setPermissions(scratch.source().name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    startsOnTheServer()
+        .acknowledges("La base de datos " + scratch.source().name +
+                      " guarda las claves de los usuarios y otros usuarios de la máquina pueden leerla")
+        .sees(login);
+    user.press(Esc).isDone();
+}
+
+// Whoever else may write in the folder could leave there a till's file that tells of a sale that never was.
+TEST_F(Tillor, AStateFolderThatOthersMayWriteIsToldOfAtStartUpUntilItIsRead) {
+    ASSERT_TRUE(QFile::setPermissions(state.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    startsOnTheServer()
+        .acknowledges("Otros usuarios de la máquina pueden escribir en la carpeta " + state.path())
+        .sees(login);
+    user.press(Esc).isDone();
+}
+
+// The technician is told which data source ODBC does not know, and in which file, but never a password.
+TEST_F(Tillor, ADatabaseThatCannotBeReachedEndsItNamingTheSourceWithoutShowingThePassword) {
     startsOn("datasource=ninguna\ndbuser=caja\ndbpassword=Secreta9\n");
     user.doesNotRead("Secreta9")
-        .acknowledges("La conexión con el servidor ha fallado, es imposible continuar")
+        .sees("La conexión con el servidor ha fallado, es imposible continuar")
+        .reads("ODBC no conoce el origen de datos «ninguna», que nombra datasource en " + settingsFile.fileName())
+        .press(Enter)
         .isDone();
     EXPECT_FALSE(ranToItsEnd);
+
+    startsOn("datasource=DSN=ninguna;UID=caja;PWD=Secreta9\n");
+    user.doesNotRead("Secreta9")
+        .sees("La conexión con el servidor ha fallado, es imposible continuar")
+        .reads("la cadena de conexión de datasource en " + settingsFile.fileName())
+        .press(Enter)
+        .isDone();
 }
 
 TEST_F(Tillor, RefusesToStartOnADatabaseThatLacksAColumnAndNamesIt) {
@@ -149,7 +181,8 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
     startsOnTheServer()
         .acknowledges("A la base de datos le falta un índice de esta versión, sin el que responde más lento. Con las "
                       "cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de configuración del "
-                      "programa, por ejemplo: setup upgrade kavpos.ini")
+                      "programa: setup upgrade " +
+                      settingsFile.fileName())
         .sees(login);
     user.press(Esc).isDone();
     EXPECT_EQ(db::upgradeOf(db, schema::allTables()).indexes.size(), 1);
@@ -168,8 +201,13 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
 }
 
 // What the server stopped to break a deadlock was taken back whole: a program that nobody watches starts again from
-// what the database holds, and one at which somebody works says plainly that it stopped, and why.
-TEST_F(Tillor, AfterADeadlockAnUnattendedProgramStartsAgainAndAnAttendedOneSaysItStopped) {
+// what the database holds, and one at which somebody works says plainly that it stopped, and why. Where nobody works
+// at it, each warning of its start stays on the strip whole, beside the others, for as long as it runs: a start again,
+// and what the strip says of it, take none of them away.
+TEST_F(Tillor, AfterADeadlockAnUnattendedProgramStartsAgainKeepingItsWarningsAndAnAttendedOneSaysItStopped) {
+    // The database serves other tests afterwards, as it was made.
+    auto upgraded = qScopeGuard([this] { db::upgrade(db, schema::allTables(), std::chrono::seconds(1)); });
+    db.execSQL("DROP INDEX " + db.quoted("KVENTA_ix1"));
     int starts = 0;
     program.body = [&starts](Context&) {
         if (++starts <= 2)
@@ -177,10 +215,26 @@ TEST_F(Tillor, AfterADeadlockAnUnattendedProgramStartsAgainAndAnAttendedOneSaysI
         return true;
     };
     program.unattended = true;
-    startsOn(scratch.settingsLines().toUtf8()).isDone();
+    ASSERT_TRUE(settingsFile.open());
+    ASSERT_TRUE(settingsFile.setPermissions(settingsFile.permissions() | QFile::ReadGroup | QFile::ReadOther));
+    startsOn((scratch.settingsLines() + "Ventas_MailPassword=Secreta9\n").toUtf8()).isDone();
     EXPECT_TRUE(ranToItsEnd);
     EXPECT_EQ(starts, 3);
-    EXPECT_THAT(user.strip(), HasText("empezó de nuevo 2 veces")) << "where nobody reads standard error";
+    const QString strip = user.strip();
+    EXPECT_THAT(strip, HasText("empezó de nuevo 2 veces")) << "where nobody reads standard error";
+    EXPECT_THAT(strip, HasText(QString("El archivo de configuración %1 tiene una clave y otros usuarios de la máquina "
+                                       "pueden leerlo: sólo el usuario del programa debería, como dice la instalación "
+                                       "(chmod 600 %1).")
+                                   .arg(settingsFile.fileName())));
+    EXPECT_THAT(strip, HasText("A la base de datos le falta un índice de esta versión, sin el que responde más lento. "
+                               "Con las cajas y el demonio detenidos, ejecute «setup upgrade» con el archivo de "
+                               "configuración del programa: setup upgrade " +
+                               settingsFile.fileName()));
+    EXPECT_EQ(strip.count("El archivo de configuración"), 1) << "each once, however often it started";
+    upgraded.dismiss();
+    // So that the attended start meets no warning.
+    db::upgrade(db, schema::allTables(), std::chrono::seconds(1));
+    ASSERT_TRUE(settingsFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
 
     starts = 0;
     program.unattended = false;

@@ -29,6 +29,7 @@ TEST_F(DemoCollection, IsHeadedInTheCloseReportByThePaymentMethodOfItsProfile) {
                        {VENCIM.DocuFchVto, due},
                        {VENCIM.DocuAsoTip, "FCREFAA"},
                        {VENCIM.DocuAsoNro, 1},
+                       {VENCIM.VencPlazCo, 201}, // the demo's account at 30 days, of the house's credit
                        {VENCIM.DocuMonto, 1850}});
     ASSERT_EQ(demo::issueCollectionOrders(shop), 1);
     EXPECT_EQ(db.from(VENCIM).where(VENCIM.DocuAsoTip == QString("OCOB")).value(VENCIM.VencOrden), 1850);

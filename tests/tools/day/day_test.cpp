@@ -170,6 +170,12 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE VENCIM SET DocuMonto = DocuMonto + 0.01 WHERE DocuTip LIKE 'FC%' AND DocuAsoTip = DocuTip "
          "AND DocuAsoNro = DocuNro",
          "", "acknowledgment is not its instalments"},
+        // An order that bills again what the sale's own ticket paid.
+        {"INSERT INTO VENCIM (DocuTip, DocuNro, DocuFchVto, DocuAsoTip, DocuAsoNro, VencTipo, DocuMonto, DocuPagado, "
+         "VencPlazCo, VencOrden, VencDocum, VencEfect) SELECT DocuTip, DocuNro, DocuFchVto, 'OCOB', 9999, VencTipo, 0, "
+         "0, VencPlazCo, DocuMonto, 0, 0 FROM VENCIM" +
+             ofDocument + " AND DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro",
+         "OCOB 9999", "names an instalment that the invoice's own ticket paid"},
         {"UPDATE KSESION SET ksesfin = '1753-01-01'" + ofSession, session, "never closed"},
         {"UPDATE KSESION SET kSesRetMN = kSesRetMN + 0.01" + ofSession, session, "stored close is not its payments"},
         {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<MontoItem>', '<MontoItem>1')" + ofInvoice, invoice,

@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct SetupTool : DatabaseTest {
@@ -30,6 +32,21 @@ struct SetupTool : DatabaseTest {
 
     QTemporaryDir folder;
     QString output;
+};
+
+/// The permissions of a file or folder, as `ls -l` reads them: 0600.
+unsigned modeOf(const QString& path) {
+    struct stat file {};
+    return ::lstat(QFile::encodeName(path).constData(), &file) == 0 ? file.st_mode & 07777 : 0;
+}
+
+/// Under a umask that takes nothing away, until the end of the scope.
+struct OpenUmask {
+    OpenUmask() : was(::umask(0)) {}
+    OpenUmask(const OpenUmask&) = delete;
+    OpenUmask& operator=(const OpenUmask&) = delete;
+    ~OpenUmask() { ::umask(was); }
+    mode_t was;
 };
 
 bool isEan13(const QString& code) {
@@ -84,6 +101,35 @@ TEST_F(SetupTool, TheDemosDaemonIsSetToTheTillsDatabase) {
         << "no till writes it";
 }
 
+// Whoever else may write in the folder may put a file of his own in the place of the settings or of a till's state
+// files, and whoever may read the shop's file reads every stored password: whatever the umask, the folder that the demo
+// makes and what it writes there are their owner's alone.
+TEST_F(SetupTool, TheDemosFolderAndItsFilesAreTheirOwnersAloneUnderAnOpenUmask) {
+    const QString shop = folder.filePath("tienda");
+    {
+        const OpenUmask open;
+        ASSERT_EQ(run({"demo", shop}), 0) << output.toStdString();
+    }
+    EXPECT_EQ(modeOf(shop), 0700u);
+    for (const char* file : {"kavpos.ini", "noctar.ini", "ceibo.pem", "ceibo.pfx", "demo.db", "demo.db-reservations"})
+        EXPECT_EQ(modeOf(QDir(shop).filePath(file)), 0600u) << file;
+}
+
+// A link put where the certificate goes is replaced, and what it points to is left as it was.
+TEST_F(SetupTool, TheDemoReplacesALinkInThePlaceOfTheCertificateAndWritesNothingThroughIt) {
+    const QString victim = folder.filePath("victima.txt");
+    ASSERT_TRUE(os::writeWholeFile(victim, "de otro\n"));
+    ASSERT_TRUE(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ASSERT_TRUE(QFile::link(victim, folder.filePath("ceibo.pem")));
+
+    ASSERT_EQ(run({"demo", folder.path()}), 0) << output.toStdString();
+    EXPECT_EQ(os::readWholeFile(victim), "de otro\n");
+    EXPECT_EQ(modeOf(victim), 0604u);
+    EXPECT_FALSE(QFileInfo(folder.filePath("ceibo.pem")).isSymLink());
+    EXPECT_TRUE(os::readWholeFile(folder.filePath("ceibo.pem")).startsWith("-----BEGIN CERTIFICATE-----"));
+    EXPECT_EQ(modeOf(folder.filePath("ceibo.pem")), 0600u);
+}
+
 TEST_F(SetupTool, TheDemoLeavesARealShopAlone) {
     db.insert(EMPRES, {{EMPRES.Ruc_empres, "211111110010"}});
 
@@ -98,6 +144,19 @@ TEST_F(SetupTool, CreatesTheTablesOnceAndSaysSo) {
     EXPECT_THAT(output.toStdString(), testing::HasSubstr("Created the"));
     EXPECT_EQ(db::Database({.name = folder.filePath("nueva.db")}).from(PRODUC).count(), 0);
     EXPECT_EQ(run({"create", settingsFile()}), 1);
+}
+
+// The shop's file holds every stored password, and SQLite keeps its newest rows beside it.
+TEST_F(SetupTool, TheDatabaseThatItCreatesIsItsOwnersAloneWithWhatLiesBesideIt) {
+    const QString file = folder.filePath("nueva.db");
+    writeSettings("datasource=" + file);
+    const OpenUmask open;
+    ASSERT_EQ(run({"create", settingsFile()}), 0) << output.toStdString();
+
+    db::Database shop({.name = file});
+    shop.insert(EMPRES, {{EMPRES.Ruc_empres, "211111110010"}});
+    for (const char* beside : {"", "-wal", "-shm", "-reservations"})
+        EXPECT_EQ(modeOf(file + beside), 0600u) << "nueva.db" << beside;
 }
 
 // What a start of the programs no longer does: a technician brings an earlier version's tables up to date, with the
@@ -121,7 +180,9 @@ TEST_F(SetupTool, UpgradesTheTablesOfAnEarlierVersionOnlyWhenNoProgramHoldsThem)
     }
     output.clear();
     EXPECT_EQ(run({"upgrade", settingsFile()}), 0);
-    EXPECT_THAT(output.toStdString(), testing::HasSubstr("to the tables, all together"));
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("to the tables, all together:"));
+    EXPECT_THAT(output.toLower().toStdString(), testing::HasSubstr("create index \"produc_ix1\" on \"produc\""))
+        << "each change is named";
     EXPECT_TRUE(db::upgradeOf(db, schema::allTables()).isEmpty());
 }
 

@@ -290,6 +290,18 @@ constexpr Check customers[] = {
         LEFT JOIN (SELECT DISTINCT DocuAsoTip, DocuAsoNro FROM VENCIM WHERE DocuAsoTip LIKE 'OCOB%') AS named
             ON DocuAsoTip = kventip AND DocuAsoNro = kvennro
         WHERE kventip LIKE 'OCOB%' AND kvenstatus >= 0 AND DocuAsoNro IS NULL)"},
+    // A statement of account asks for what the customer owes on credit: what a sale's own ticket paid, a cash
+    // invoice's instalment above all, no order may collect again.
+    {"it names an instalment that the invoice's own ticket paid (invoice, due date)", R"(
+        SELECT RTRIM(ordered.DocuAsoTip) || ' ' || ordered.DocuAsoNro, fiscal.name, ordered.DocuFchVto
+        FROM VENCIM AS ordered
+        JOIN fiscal ON kventip = ordered.DocuTip AND kvennro = ordered.DocuNro
+        JOIN VENCIM AS paid ON paid.DocuTip = ordered.DocuTip AND paid.DocuNro = ordered.DocuNro
+            AND paid.DocuFchVto = ordered.DocuFchVto AND paid.VencTipo = ordered.VencTipo AND paid.DocuAsoTip LIKE 'CC%'
+            AND paid.DocuPagado <> 0
+        JOIN document AS collection ON collection.DocuTip = paid.DocuAsoTip AND collection.DocuNro = paid.DocuAsoNro
+        WHERE ordered.DocuAsoTip LIKE 'OCOB%' AND RTRIM(SUBSTR(collection.DocuComent, 1, 7)) || ' '
+              || LTRIM(SUBSTR(collection.DocuComent, 8, 7)) = owner)"},
     // Less than one unit is written off, and change is rounded to the peso. What a collection of another ticket paid
     // of it, for an order that named it, was financed all the same.
     {"what is still owed on it is not what was financed (currency, difference)", R"(

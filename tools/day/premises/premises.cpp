@@ -88,7 +88,7 @@ void furnish(const db::Source& source, const QDir& folder, int tills, const QStr
 
     // The last line that names a setting holds.
     const QString here = source.settingsLines();
-    if (!QDir().mkpath(stateFolderOf(folder)))
+    if (!os::makePrivateFolder(stateFolderOf(folder)))
         throw std::runtime_error("cannot make " + stateFolderOf(folder).toStdString());
     writeSettings(folder.filePath("kavpos.ini"), demo::tillSettings(folder) + here + "pdffolder=" + pdfFolder +
                                                      "\nstatefolder=" + stateFolderOf(folder) + '\n');
