@@ -134,17 +134,35 @@ bool othersMayWrite(const QString& path) {
     return stat(QFile::encodeName(path).constData(), &file) == 0 && (file.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-bool makePrivateFolder(const QString& path) {
+namespace {
+
+bool makeFolder(const QString& path, mode_t mode) {
     const QFileInfo folder(QDir::cleanPath(QDir(path).absolutePath()));
     if (folder.isDir())
         return true;
-    if (!makePrivateFolder(folder.path()))
+    if (!makeFolder(folder.path(), mode))
         return false;
     const QByteArray name = QFile::encodeName(folder.filePath());
-    if (::mkdir(name.constData(), S_IRWXU) != 0)
-        return errno == EEXIST && QFileInfo(folder.filePath()).isDir();
+    if (::mkdir(name.constData(), mode) != 0) {
+        // What errno says is the operator's reason: a file in the folder's place is no folder.
+        if (errno != EEXIST)
+            return false;
+        const bool isFolder = QFileInfo(folder.filePath()).isDir();
+        errno = isFolder ? 0 : ENOTDIR;
+        return isFolder;
+    }
     // The umask can only take away from what is asked, and the mode is set again all the same.
-    return ::chmod(name.constData(), S_IRWXU) == 0;
+    return ::chmod(name.constData(), mode) == 0;
+}
+
+} // namespace
+
+bool makePrivateFolder(const QString& path) {
+    return makeFolder(path, S_IRWXU);
+}
+
+bool makeFolderThatOnlyItsOwnerWrites(const QString& path) {
+    return makeFolder(path, S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
 }
 
 void removeUnfinishedWrites(const QString& path) {

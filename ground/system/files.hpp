@@ -38,6 +38,10 @@ bool othersMayWrite(const QString& path);
 /// already there is left as it is. False when it could not be made.
 bool makePrivateFolder(const QString& path);
 
+/// The same for a folder that others may read, such as one whose documents a spooler takes: only its owner may make,
+/// rename or replace its files.
+bool makeFolderThatOnlyItsOwnerWrites(const QString& path);
+
 /// Takes away what `writeWholeFile` left beside the file when it was stopped before it was done: its writer is gone,
 /// so nothing will ever name it. What a writer is still writing stays.
 void removeUnfinishedWrites(const QString& path);

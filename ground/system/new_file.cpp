@@ -1,5 +1,7 @@
 #include "ground/system/new_file.hpp"
 
+#include "ground/system/files.hpp"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -57,7 +59,8 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 } // namespace
 
 NewFile::NewFile(const QString& folder, const QString& stem, Trace trace) : folder_(folder) {
-    if (!QDir().mkpath(folder) || !((trace == Trace::Spared && startUnnamed()) || startPassing(stem)))
+    if (!makeFolderThatOnlyItsOwnerWrites(folder) ||
+        !((trace == Trace::Spared && startUnnamed()) || startPassing(stem)))
         return;
     std::ignore = content_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
 }
@@ -181,7 +184,11 @@ bool holdsUnfinishedFile(const QString& folder, const QString& passingName) {
     if (!passingName.startsWith('.') || !passingName.endsWith(passingSuffix) ||
         passingName != QFileInfo(passingName).fileName())
         return false;
-    return whileLeft(QDir(folder).filePath(passingName), [](const QString&) {});
+    // Another user's file under that name is no trace of this program's.
+    struct stat left {};
+    const QString path = QDir(folder).filePath(passingName);
+    return lstat(nativePath(path).constData(), &left) == 0 && S_ISREG(left.st_mode) && left.st_uid == geteuid() &&
+           whileLeft(path, [](const QString&) {});
 }
 
 } // namespace os

@@ -26,7 +26,7 @@ public:
     /// Whether a writer that is killed leaves a passing file behind, where the file system could do without one.
     enum class Trace { Spared, Kept };
 
-    /// Starts a file in `folder`, which is made when missing.
+    /// Starts a file in `folder`, which is made when missing, for others to read and only its owner to write in.
     NewFile(const QString& folder, const QString& stem, Trace trace = Trace::Spared);
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;

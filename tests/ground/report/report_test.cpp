@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -204,6 +205,20 @@ TEST_F(Printing, AnOutputFileReplacesALinkInItsPlaceAndWritesNothingThroughIt) {
     }
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
     EXPECT_EQ(target.readAll(), "de otro");
+}
+
+// Nobody else may put a file in the folder that the printer makes, whatever the umask: another's passing file would
+// pass for the proof that a voucher never came out. A spooler may still read it.
+TEST_F(Printing, APrintFolderThatThePrinterMakesIsWrittenByNobodyElse) {
+    const mode_t before = umask(0);
+    settings.setLocals("pdffolder", scratch.path("impresos/caja"));
+    EXPECT_EQ(workstation.print(slip()), std::nullopt);
+    umask(before);
+    for (const QString& folder : {scratch.path("impresos"), scratch.path("impresos/caja")}) {
+        EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions())
+            << folder.toStdString();
+        EXPECT_TRUE(QFileInfo(folder).permissions() & QFile::ReadOther) << folder.toStdString();
+    }
 }
 
 TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {
