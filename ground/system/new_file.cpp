@@ -19,6 +19,8 @@ namespace os {
 namespace {
 
 constexpr const char* passingSuffix = ".part";
+/// Between a passing name's owner and its stem: a stem has no such character.
+constexpr QChar ownerSeparator = '~';
 
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
@@ -58,9 +60,9 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 
 } // namespace
 
-NewFile::NewFile(const QString& folder, const QString& stem, Trace trace) : folder_(folder) {
+NewFile::NewFile(const QString& folder, const QString& stem, Trace trace, const QString& owner) : folder_(folder) {
     if (!makeFolderThatOnlyItsOwnerWrites(folder) ||
-        !((trace == Trace::Spared && startUnnamed()) || startPassing(stem)))
+        !((trace == Trace::Spared && startUnnamed()) || startPassing(stem, owner)))
         return;
     std::ignore = content_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
 }
@@ -82,11 +84,14 @@ bool NewFile::startUnnamed() {
     return descriptor_ >= 0;
 }
 
-bool NewFile::startPassing(const QString& stem) {
+bool NewFile::startPassing(const QString& stem, const QString& owner) {
     const QDir folder(folder_);
+    const QString owned = owner.isEmpty() ? QString() : owner + ownerSeparator;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = folder.filePath(
-            QString(".%1-%2%3").arg(stem).arg(QRandomGenerator::system()->generate(), 0, 36).arg(passingSuffix));
+        const QString path = folder.filePath(QString(".%1%2-%3%4")
+                                                 .arg(owned, stem)
+                                                 .arg(QRandomGenerator::system()->generate(), 0, 36)
+                                                 .arg(passingSuffix));
         descriptor_ = ::open(nativePath(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (descriptor_ < 0) {
             if (errno == EEXIST)
@@ -170,10 +175,12 @@ bool whileLeft(const QString& path, const Left& left) {
 
 } // namespace
 
-QStringList removeUnfinishedFiles(const QString& folder) {
+QStringList removeUnfinishedFiles(const QString& folder, const QString& owner) {
     const QDir files(folder, QString(".*") + passingSuffix, QDir::Name, QDir::Files | QDir::Hidden);
     QStringList removed;
     for (const QString& name : files.entryList()) {
+        if (name.contains(ownerSeparator) && (owner.isEmpty() || !name.startsWith('.' + owner + ownerSeparator)))
+            continue;
         if (whileLeft(files.filePath(name), [](const QString& path) { ::unlink(nativePath(path).constData()); }))
             removed << name;
     }

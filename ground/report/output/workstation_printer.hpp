@@ -36,7 +36,9 @@ namespace report {
 /// once only.
 class WorkstationPrinter final : public Printer {
 public:
-    WorkstationPrinter(const Settings& settings, const Clock& clock);
+    /// `workstation` names the printer in the passing names of its files, so that a printer that shares the folder
+    /// leaves its proof alone.
+    WorkstationPrinter(const Settings& settings, const Clock& clock, const QString& workstation = {});
     WorkstationPrinter(const WorkstationPrinter&) = delete;
     WorkstationPrinter& operator=(const WorkstationPrinter&) = delete;
     /// Prints what is still waiting first, giving a print server that does not answer a few seconds in all, and tells
@@ -96,6 +98,7 @@ private:
 
     const Settings& settings_;
     const Clock& clock_;
+    const QString owner_; ///< in the passing names of its files
     QObject home_; ///< of the thread that made the printer, where `printLater`'s failures are told
 
     mutable std::mutex mutex_;

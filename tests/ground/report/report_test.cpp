@@ -278,7 +278,8 @@ TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
 // A document's file that the folder does not hold may have been taken away by whatever reads the folder, as a spooler
 // takes what comes into it, or the folder emptied or replaced since: unknown, whatever else the folder holds, and the
 // voucher is printed again as a copy. It never came out only on the printer's own proof, the passing file that a till
-// killed as it named the file left behind: there still, or cleared by the printer that started after it.
+// killed as it named the file left behind: there still, or cleared by the printer of its workstation that started
+// after it. The printer of another till that shares the folder leaves it alone.
 TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     const QString folder = scratch.path("printed");
     settings.setLocals("pdffolder", folder);
@@ -297,7 +298,7 @@ TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     const auto killedAsItNames = [&] {
         ChildProcess till([&](const Channel& test) {
             file_faults::killWhenNaming(".pdf");
-            WorkstationPrinter printer{settings, clock};
+            WorkstationPrinter printer{settings, clock, "CAJA 1"};
             printer.printLater(slip(), [](const QString&) {}, {.handing = [&test](const QString& named) {
                                    test.send(named);
                                    return std::optional<QString>();
@@ -311,7 +312,12 @@ TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     const QString neverNamed = killedAsItNames();
     EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "its passing file is there";
     {
-        WorkstationPrinter startedAgain{settings, clock};
+        WorkstationPrinter anotherTill{settings, clock, "CAJA 2"};
+        anotherTill.waitUntilPrinted();
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(neverNamed.section('@', 2))));
+    }
+    {
+        WorkstationPrinter startedAgain{settings, clock, "CAJA 1"};
         startedAgain.waitUntilPrinted();
         EXPECT_FALSE(QFile::exists(QDir(folder).filePath(neverNamed.section('@', 2))));
         EXPECT_EQ(startedAgain.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "it cleared the passing file";
@@ -320,7 +326,7 @@ TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
 
     const QString beforeTheCopy = killedAsItNames();
     ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder)) << "restored from a copy made before it";
-    WorkstationPrinter startedAgain{settings, clock};
+    WorkstationPrinter startedAgain{settings, clock, "CAJA 1"};
     EXPECT_EQ(startedAgain.outcomeOf(beforeTheCopy), Printer::Outcome::Unknown);
 }
 
