@@ -16,8 +16,8 @@ namespace os {
 /// nothing at all. Elsewhere, or when it must leave a trace (`Trace::Kept`), it is written under a hidden passing name,
 /// ".<stem>-<random>.part", or ".<owner>~<stem>-<random>.part" for a writer that names itself, locked by its writer
 /// while it lives, which it gives up in the same instant as it takes its own: a passing file that its writer left
-/// proves that its document never showed under a name of its own, until its owner has seen it.
-/// `removeUnfinishedFiles` takes away those whose writer has gone.
+/// proves that its document never showed under a name of its own. `removeUnfinishedFiles` empties those whose writer
+/// has gone and keeps them, for a week, under the same name ending in ".gone", the proof that outlives them.
 ///
 ///     NewFile file(folder, "informe");
 ///     if (file.isOpen() && write(file.content()))
@@ -63,12 +63,14 @@ private:
     bool finished_ = false;
 };
 
-/// Removes the passing files of `NewFile` that writers killed or stopped left in the folder, and returns their names:
-/// those of no owner, and of `owner`. Those that are being written stay, and those of other owners, each of which its
-/// own owner is to see first.
-QStringList removeUnfinishedFiles(const QString& folder, const QString& owner = {});
+/// Empties the passing files of `NewFile` that writers killed or stopped left in the folder, of no owner or of `owner`,
+/// and gives each the name that says that it is gone; takes away those gone for more than a week. Those that are being
+/// written stay, and those of other owners, each of which its own owner is to see first.
+void removeUnfinishedFiles(const QString& folder, const QString& owner = {});
 
-/// Whether the folder holds that passing file of `NewFile`, left by a writer that has gone.
+/// Whether the folder holds that passing file of `NewFile`, left by a writer that has gone, or what
+/// `removeUnfinishedFiles` kept of it, and it is this program's user's: a trace of the writer's own that its document
+/// never came out.
 [[nodiscard]] bool holdsUnfinishedFile(const QString& folder, const QString& passingName);
 
 } // namespace os

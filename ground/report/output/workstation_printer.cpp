@@ -122,16 +122,14 @@ QString asInName(QString text) {
 WorkstationPrinter::WorkstationPrinter(const Settings& settings, const Clock& clock, const QString& workstation)
     : settings_(settings), clock_(clock), owner_(asInName(workstation)), printer_([this] { work(); }) {
     // A passing file that a killed printer left may be cut anywhere, and nothing prints its document again: like a
-    // sheet torn in a printer, it goes, and the printer remembers that it was there.
-    auto cleared = std::make_shared<std::promise<QStringList>>();
-    clearedAtStart_ = cleared->get_future().share();
-    const QString folder = settings_.verbatim("pdffolder");
-    enqueue({.output =
-                 [folder, cleared, owner = owner_](Moment) {
-                     cleared->set_value(folder.isEmpty() ? QStringList() : os::removeUnfinishedFiles(folder, owner));
-                     return Handed{};
-                 },
-             .done = [](const Handed&) {}});
+    // sheet torn in a printer, it goes, and what is kept of it shows that it never came out.
+    if (const QString folder = settings_.verbatim("pdffolder"); !folder.isEmpty())
+        enqueue({.output =
+                     [folder, owner = owner_](Moment) {
+                         os::removeUnfinishedFiles(folder, owner);
+                         return Handed{};
+                     },
+                 .done = [](const Handed&) {}});
 }
 
 WorkstationPrinter::~WorkstationPrinter() {
@@ -224,7 +222,7 @@ Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {
     // It never came out only where its own passing file shows that it never took its name: a document missing from the
     // folder may have been taken away by a spooler that prints what comes into it, or by somebody, or the folder may
     // have been emptied or replaced, and a file of another's under its name says nothing of its own.
-    if (os::holdsUnfinishedFile(folder, passing) || clearedAtStart_.get().contains(passing))
+    if (os::holdsUnfinishedFile(folder, passing))
         return Outcome::NotPrinted;
     return Outcome::Unknown;
 }
