@@ -252,7 +252,7 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     }
     warnOfMissingIndexes(desk, upgrade, settings, definition.unattended);
 
-    report::WorkstationPrinter printer(settings, desk.clock());
+    report::WorkstationPrinter printer(settings, desk.clock(), workstationName(settings));
     Random random;
     Context context{database, desk.clock(), settings, desk, printer, random, workstationName(settings)};
     // So that whoever waits for what this program holds is told who it is.

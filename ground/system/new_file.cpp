@@ -2,6 +2,7 @@
 
 #include "ground/system/files.hpp"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <tuple>
 
@@ -19,6 +21,8 @@ namespace os {
 namespace {
 
 constexpr const char* passingSuffix = ".part";
+/// Between a passing name's owner and its stem: a stem has no such character.
+constexpr QChar ownerSeparator = '~';
 
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
@@ -58,9 +62,9 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 
 } // namespace
 
-NewFile::NewFile(const QString& folder, const QString& stem, Trace trace) : folder_(folder) {
+NewFile::NewFile(const QString& folder, const QString& stem, Trace trace, const QString& owner) : folder_(folder) {
     if (!makeFolderThatOnlyItsOwnerWrites(folder) ||
-        !((trace == Trace::Spared && startUnnamed()) || startPassing(stem)))
+        !((trace == Trace::Spared && startUnnamed()) || startPassing(stem, owner)))
         return;
     std::ignore = content_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
 }
@@ -82,11 +86,14 @@ bool NewFile::startUnnamed() {
     return descriptor_ >= 0;
 }
 
-bool NewFile::startPassing(const QString& stem) {
+bool NewFile::startPassing(const QString& stem, const QString& owner) {
     const QDir folder(folder_);
+    const QString owned = owner.isEmpty() ? QString() : owner + ownerSeparator;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = folder.filePath(
-            QString(".%1-%2%3").arg(stem).arg(QRandomGenerator::system()->generate(), 0, 36).arg(passingSuffix));
+        const QString path = folder.filePath(QString(".%1%2-%3%4")
+                                                 .arg(owned, stem)
+                                                 .arg(QRandomGenerator::system()->generate(), 0, 36)
+                                                 .arg(passingSuffix));
         descriptor_ = ::open(nativePath(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (descriptor_ < 0) {
             if (errno == EEXIST)
@@ -170,14 +177,45 @@ bool whileLeft(const QString& path, const Left& left) {
 
 } // namespace
 
-QStringList removeUnfinishedFiles(const QString& folder) {
+namespace {
+
+constexpr const char* goneSuffix = ".gone";
+
+QString goneNameOf(const QString& passingName) {
+    return passingName.chopped(static_cast<qsizetype>(std::strlen(passingSuffix))) + goneSuffix;
+}
+
+/// A passing file of that owner, or of none.
+bool isOwnedBy(const QString& name, const QString& owner) {
+    return !name.contains(ownerSeparator) || (!owner.isEmpty() && name.startsWith('.' + owner + ownerSeparator));
+}
+
+/// This program's user's, a plain file.
+bool isOwnFile(const QString& path) {
+    struct stat file {};
+    return lstat(nativePath(path).constData(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == geteuid();
+}
+
+} // namespace
+
+void removeUnfinishedFiles(const QString& folder, const QString& owner) {
     const QDir files(folder, QString(".*") + passingSuffix, QDir::Name, QDir::Files | QDir::Hidden);
-    QStringList removed;
     for (const QString& name : files.entryList()) {
-        if (whileLeft(files.filePath(name), [](const QString& path) { ::unlink(nativePath(path).constData()); }))
-            removed << name;
+        if (!isOwnedBy(name, owner))
+            continue;
+        // Emptied first: a cut document is never finished, and nothing prints it again.
+        whileLeft(files.filePath(name), [&](const QString& path) {
+            if (::truncate(nativePath(path).constData(), 0) == 0)
+                ::rename(nativePath(path).constData(), nativePath(files.filePath(goneNameOf(name))).constData());
+        });
     }
-    return removed;
+    constexpr int kept = 7;
+    const QDateTime weekAgo = QDateTime::currentDateTimeUtc().addDays(-kept);
+    const QDir gone(folder, QString(".*") + goneSuffix, QDir::Name, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : gone.entryInfoList()) {
+        if (isOwnedBy(file.fileName(), owner) && file.lastModified().toUTC() < weekAgo)
+            ::unlink(nativePath(file.filePath()).constData());
+    }
 }
 
 bool holdsUnfinishedFile(const QString& folder, const QString& passingName) {
@@ -185,10 +223,10 @@ bool holdsUnfinishedFile(const QString& folder, const QString& passingName) {
         passingName != QFileInfo(passingName).fileName())
         return false;
     // Another user's file under that name is no trace of this program's.
-    struct stat left {};
     const QString path = QDir(folder).filePath(passingName);
-    return lstat(nativePath(path).constData(), &left) == 0 && S_ISREG(left.st_mode) && left.st_uid == geteuid() &&
-           whileLeft(path, [](const QString&) {});
+    if (isOwnFile(path) && whileLeft(path, [](const QString&) {}))
+        return true;
+    return isOwnFile(QDir(folder).filePath(goneNameOf(passingName)));
 }
 
 } // namespace os

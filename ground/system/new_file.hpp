@@ -14,9 +14,10 @@ namespace os {
 ///
 /// Where the folder's file system can hold a file without a name, it has none until it is finished, and a kill leaves
 /// nothing at all. Elsewhere, or when it must leave a trace (`Trace::Kept`), it is written under a hidden passing name,
-/// ".<stem>-<random>.part", locked by its writer while it lives, which it gives up in the same instant as it takes its
-/// own: a passing file that its writer left proves that its document never showed under a name of its own.
-/// `removeUnfinishedFiles` takes away those whose writer has gone.
+/// ".<stem>-<random>.part", or ".<owner>~<stem>-<random>.part" for a writer that names itself, locked by its writer
+/// while it lives, which it gives up in the same instant as it takes its own: a passing file that its writer left
+/// proves that its document never showed under a name of its own. `removeUnfinishedFiles` empties those whose writer
+/// has gone and keeps them, for a week, under the same name ending in ".gone", the proof that outlives them.
 ///
 ///     NewFile file(folder, "informe");
 ///     if (file.isOpen() && write(file.content()))
@@ -27,7 +28,8 @@ public:
     enum class Trace { Spared, Kept };
 
     /// Starts a file in `folder`, which is made when missing, for others to read and only its owner to write in.
-    NewFile(const QString& folder, const QString& stem, Trace trace = Trace::Spared);
+    /// `owner`, of letters and digits, names the writer in the passing name.
+    NewFile(const QString& folder, const QString& stem, Trace trace = Trace::Spared, const QString& owner = {});
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
     /// Takes away an unfinished file's passing name.
@@ -51,7 +53,7 @@ private:
     enum class Naming { Taken, TakenByAnother, Failed };
 
     bool startUnnamed();
-    bool startPassing(const QString& stem);
+    bool startPassing(const QString& stem, const QString& owner);
     Naming take(const QString& path);
 
     QString folder_;
@@ -61,11 +63,14 @@ private:
     bool finished_ = false;
 };
 
-/// Removes the passing files of `NewFile` that writers killed or stopped left in the folder, and returns their names.
-/// Those that are being written stay.
-QStringList removeUnfinishedFiles(const QString& folder);
+/// Empties the passing files of `NewFile` that writers killed or stopped left in the folder, of no owner or of `owner`,
+/// and gives each the name that says that it is gone; takes away those gone for more than a week. Those that are being
+/// written stay, and those of other owners, each of which its own owner is to see first.
+void removeUnfinishedFiles(const QString& folder, const QString& owner = {});
 
-/// Whether the folder holds that passing file of `NewFile`, left by a writer that has gone.
+/// Whether the folder holds that passing file of `NewFile`, left by a writer that has gone, or what
+/// `removeUnfinishedFiles` kept of it, and it is this program's user's: a trace of the writer's own that its document
+/// never came out.
 [[nodiscard]] bool holdsUnfinishedFile(const QString& folder, const QString& passingName);
 
 } // namespace os

@@ -81,12 +81,12 @@ QString digestOf(const QByteArray& content) {
 /// the passing name of the file, which a till killed before the file took its name leaves behind, its proof that the
 /// document never came out.
 std::optional<QString> printToFolder(const Document& document, const QString& folder, const QString& stem,
-                                     const Handing& handing) {
+                                     const QString& owner, const Handing& handing) {
     const QByteArray pdf = pdfOf(document);
     if (pdf.isEmpty())
         return "no se pudo componer el documento";
     errno = 0;
-    os::NewFile file(folder, stem, handing ? os::NewFile::Trace::Kept : os::NewFile::Trace::Spared);
+    os::NewFile file(folder, stem, handing ? os::NewFile::Trace::Kept : os::NewFile::Trace::Spared, owner);
     if (!file.isOpen() || file.content().write(pdf) != pdf.size())
         return folderFailure(folder, errno);
     const QDir destination(folder);
@@ -109,19 +109,27 @@ std::optional<QString> printToFolder(const Document& document, const QString& fo
 
 } // namespace
 
-WorkstationPrinter::WorkstationPrinter(const Settings& settings, const Clock& clock)
-    : settings_(settings), clock_(clock), printer_([this] { work(); }) {
+namespace {
+
+/// A text as a file's name holds it: its letters and digits, and a dash for whatever comes between them.
+QString asInName(QString text) {
+    static const QRegularExpression unsafe(R"([^\p{L}\p{N}]+)");
+    return text.replace(unsafe, "-");
+}
+
+} // namespace
+
+WorkstationPrinter::WorkstationPrinter(const Settings& settings, const Clock& clock, const QString& workstation)
+    : settings_(settings), clock_(clock), owner_(asInName(workstation)), printer_([this] { work(); }) {
     // A passing file that a killed printer left may be cut anywhere, and nothing prints its document again: like a
-    // sheet torn in a printer, it goes, and the printer remembers that it was there.
-    auto cleared = std::make_shared<std::promise<QStringList>>();
-    clearedAtStart_ = cleared->get_future().share();
-    const QString folder = settings_.verbatim("pdffolder");
-    enqueue({.output =
-                 [folder, cleared](Moment) {
-                     cleared->set_value(folder.isEmpty() ? QStringList() : os::removeUnfinishedFiles(folder));
-                     return Handed{};
-                 },
-             .done = [](const Handed&) {}});
+    // sheet torn in a printer, it goes, and what is kept of it shows that it never came out.
+    if (const QString folder = settings_.verbatim("pdffolder"); !folder.isEmpty())
+        enqueue({.output =
+                     [folder, owner = owner_](Moment) {
+                         os::removeUnfinishedFiles(folder, owner);
+                         return Handed{};
+                     },
+                 .done = [](const Handed&) {}});
 }
 
 WorkstationPrinter::~WorkstationPrinter() {
@@ -214,7 +222,7 @@ Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {
     // It never came out only where its own passing file shows that it never took its name: a document missing from the
     // folder may have been taken away by a spooler that prints what comes into it, or by somebody, or the folder may
     // have been emptied or replaced, and a file of another's under its name says nothing of its own.
-    if (os::holdsUnfinishedFile(folder, passing) || clearedAtStart_.get().contains(passing))
+    if (os::holdsUnfinishedFile(folder, passing))
         return Outcome::NotPrinted;
     return Outcome::Unknown;
 }
@@ -238,11 +246,11 @@ WorkstationPrinter::Output WorkstationPrinter::outputOf(const Document& document
             return printOnPaper(*job, document, handing, asksIfWaiting, until);
         };
     }
-    static const QRegularExpression unsafe(R"([^\p{L}\p{N}]+)");
     constexpr int longestTitle = 60;
-    const QString stem =
-        clock_.now().toString(u"yyyyMMdd-HHmmss-") + document.title.left(longestTitle).replace(unsafe, "-");
-    return [document, folder, stem, handing](Moment) { return Handed{printToFolder(document, folder, stem, handing)}; };
+    const QString stem = clock_.now().toString(u"yyyyMMdd-HHmmss-") + asInName(document.title.left(longestTitle));
+    return [document, folder, stem, owner = owner_, handing](Moment) {
+        return Handed{printToFolder(document, folder, stem, owner, handing)};
+    };
 }
 
 void WorkstationPrinter::enqueue(Task task) {

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -19,9 +18,10 @@ namespace report {
 /// shows there only once it is whole, under a name of its own that it takes in one instant from a hidden passing one.
 /// A document's file is its job: what `Watch::handing` hears is the name that it is about to take, a digest of what it
 /// holds and its passing name, and `outcomeOf` looks in the folder for a file of that name that holds it (printed), or
-/// for the passing file, which shows that it never took its name (not printed). On start the printer clears what
-/// printers killed while writing left, and remembers what it cleared, as the proof that it was. A document that the
-/// folder no longer holds may have been taken away by whoever reads the folder: unknown.
+/// for the passing file, which shows that it never took its name (not printed). On start the printer empties what its
+/// workstation's printers killed while writing left, and keeps it for a week under a name that says so, the proof that
+/// it never came out. A document that the folder no longer holds may have been taken away by whoever reads the folder:
+/// unknown.
 ///
 /// On the system's printer a document is a job of its queue, under a name that no other job has: what
 /// `Watch::handing` hears is the queue, the moment, a witness of the queue's and that name, and `outcomeOf` asks the
@@ -36,7 +36,9 @@ namespace report {
 /// once only.
 class WorkstationPrinter final : public Printer {
 public:
-    WorkstationPrinter(const Settings& settings, const Clock& clock);
+    /// `workstation` names the printer in the passing names of its files, so that a printer that shares the folder
+    /// leaves its proof alone.
+    WorkstationPrinter(const Settings& settings, const Clock& clock, const QString& workstation = {});
     WorkstationPrinter(const WorkstationPrinter&) = delete;
     WorkstationPrinter& operator=(const WorkstationPrinter&) = delete;
     /// Prints what is still waiting first, giving a print server that does not answer a few seconds in all, and tells
@@ -80,7 +82,7 @@ private:
     };
 
     /// A job's file in the folder: printed when it is there, holding what the job names; not printed when its passing
-    /// file is there, or was until this printer started; else unknown.
+    /// file is there, or what was kept of it; else unknown.
     [[nodiscard]] Outcome outcomeInFolder(const QString& job) const;
 
     /// The destination is chosen at once, on the caller's thread, which owns the settings and the clock. A queue is
@@ -96,6 +98,7 @@ private:
 
     const Settings& settings_;
     const Clock& clock_;
+    const QString owner_; ///< in the passing names of its files
     QObject home_; ///< of the thread that made the printer, where `printLater`'s failures are told
 
     mutable std::mutex mutex_;
@@ -107,8 +110,6 @@ private:
     bool printing_ = false;
     bool stopping_ = false;
     Moment givesUpAt_{}; ///< once stopping, the end of what a print server that does not answer is given
-    /// The passing files that the printer cleared from the folder as it started, once it has.
-    std::shared_future<QStringList> clearedAtStart_;
     std::thread printer_;
 };
 

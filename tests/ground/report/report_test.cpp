@@ -135,13 +135,15 @@ TEST_F(Printing, ATillKilledAsItNamesADocumentLeavesNoneAndTheNextOneClearsWhatI
 
     WorkstationPrinter startedAgain{settings, clock};
     startedAgain.waitUntilPrinted();
-    EXPECT_THAT(listed(), ElementsAre(".20260316-100000-Informe-abc123.part"))
+    const QString gone = left[0].chopped(5) + ".gone";
+    EXPECT_THAT(listed(), ElementsAre(gone, ".20260316-100000-Informe-abc123.part"))
         << "a document cut by a kill is never finished: nothing prints it again";
+    EXPECT_EQ(QFileInfo(folder.filePath(gone)).size(), 0) << "what is kept of it holds nothing";
 
     file_faults::refuseUnnamedFiles();
     EXPECT_EQ(startedAgain.print(slip()), std::nullopt);
     file_faults::clear();
-    EXPECT_THAT(listed(), ElementsAre(".20260316-100000-Informe-abc123.part", "20260316-100000--Retiro-12.pdf"));
+    EXPECT_THAT(listed(), ElementsAre(gone, ".20260316-100000-Informe-abc123.part", "20260316-100000--Retiro-12.pdf"));
     EXPECT_THAT(judge("pdftotext", {folder.filePath("20260316-100000--Retiro-12.pdf"), "-"}).output,
                 HasText("RETIRO DE CAJA"));
 }
@@ -278,7 +280,8 @@ TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
 // A document's file that the folder does not hold may have been taken away by whatever reads the folder, as a spooler
 // takes what comes into it, or the folder emptied or replaced since: unknown, whatever else the folder holds, and the
 // voucher is printed again as a copy. It never came out only on the printer's own proof, the passing file that a till
-// killed as it named the file left behind: there still, or cleared by the printer that started after it.
+// killed as it named the file left behind: there still, or what the printer of its workstation that started after it
+// kept of it, whatever stops it next. The printer of another till that shares the folder leaves it alone.
 TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     const QString folder = scratch.path("printed");
     settings.setLocals("pdffolder", folder);
@@ -297,7 +300,7 @@ TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     const auto killedAsItNames = [&] {
         ChildProcess till([&](const Channel& test) {
             file_faults::killWhenNaming(".pdf");
-            WorkstationPrinter printer{settings, clock};
+            WorkstationPrinter printer{settings, clock, "CAJA 1"};
             printer.printLater(slip(), [](const QString&) {}, {.handing = [&test](const QString& named) {
                                    test.send(named);
                                    return std::optional<QString>();
@@ -311,16 +314,21 @@ TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     const QString neverNamed = killedAsItNames();
     EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "its passing file is there";
     {
-        WorkstationPrinter startedAgain{settings, clock};
+        WorkstationPrinter anotherTill{settings, clock, "CAJA 2"};
+        anotherTill.waitUntilPrinted();
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(neverNamed.section('@', 2))));
+    }
+    {
+        WorkstationPrinter startedAgain{settings, clock, "CAJA 1"};
         startedAgain.waitUntilPrinted();
         EXPECT_FALSE(QFile::exists(QDir(folder).filePath(neverNamed.section('@', 2))));
         EXPECT_EQ(startedAgain.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "it cleared the passing file";
     }
-    EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::Unknown) << "it did not, and has no proof";
+    EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "killed again since";
 
     const QString beforeTheCopy = killedAsItNames();
     ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder)) << "restored from a copy made before it";
-    WorkstationPrinter startedAgain{settings, clock};
+    WorkstationPrinter startedAgain{settings, clock, "CAJA 1"};
     EXPECT_EQ(startedAgain.outcomeOf(beforeTheCopy), Printer::Outcome::Unknown);
 }
 
