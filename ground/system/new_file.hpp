@@ -59,7 +59,7 @@ private:
 
     QString folder_;
     Trace trace_;
-    QString passing_; ///< blank while the file has no name
+    QString passing_;    ///< blank while the file has no name
     bool heard_ = false; ///< `naming` took a name, which a note may hold
     int descriptor_ = -1;
     QFile content_;

@@ -538,7 +538,8 @@ TEST_F(OnTheSystemsPrinter, AHeldJobAndAStoppedQueueAreToldWithTheirReason) {
     };
     const std::vector<Case> cases{
         {{.holdsJobs = true}, Printer::Delay::Cause::Held, "la impresora caja retiene el trabajo"},
-        {{.printerStopped = true, .stoppedBecause = "Sin papel"}, Printer::Delay::Cause::Stopped,
+        {{.printerStopped = true, .stoppedBecause = "Sin papel"},
+         Printer::Delay::Cause::Stopped,
          "la impresora caja está detenida (Sin papel)"},
     };
     for (const Case& test : cases) {
