@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 
 namespace os {
@@ -62,7 +62,8 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 
 } // namespace
 
-NewFile::NewFile(const QString& folder, const QString& stem, Trace trace, const QString& owner) : folder_(folder) {
+NewFile::NewFile(const QString& folder, const QString& stem, Trace trace, const QString& owner)
+    : folder_(folder), trace_(trace) {
     if (!makeFolderThatOnlyItsOwnerWrites(folder) ||
         !((trace == Trace::Spared && startUnnamed()) || startPassing(stem, owner)))
         return;
@@ -73,7 +74,7 @@ NewFile::~NewFile() {
     content_.close();
     if (descriptor_ >= 0)
         ::close(descriptor_);
-    if (!finished_ && !passing_.isEmpty())
+    if (!finished_ && !passing_.isEmpty() && !(trace_ == Trace::Kept && heard_))
         ::unlink(nativePath(passing_).constData());
 }
 
@@ -125,6 +126,7 @@ std::optional<QString> NewFile::finish(const std::function<QString(int copy)>& n
             continue;
         if (naming && !naming(path))
             return std::nullopt;
+        heard_ = heard_ || bool(naming);
         switch (take(path)) {
         case Naming::Taken:
             finished_ = true;

@@ -32,7 +32,8 @@ public:
     NewFile(const QString& folder, const QString& stem, Trace trace = Trace::Spared, const QString& owner = {});
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
-    /// Takes away an unfinished file's passing name.
+    /// Takes away an unfinished file's passing name, unless it keeps a trace and `naming` heard of a name: a file that
+    /// could not take it never came out, as what was left of it shows.
     ~NewFile();
 
     [[nodiscard]] bool isOpen() const { return content_.isOpen(); }
@@ -57,7 +58,9 @@ private:
     Naming take(const QString& path);
 
     QString folder_;
-    QString passing_; ///< blank while the file has no name
+    Trace trace_;
+    QString passing_;    ///< blank while the file has no name
+    bool heard_ = false; ///< `naming` took a name, which a note may hold
     int descriptor_ = -1;
     QFile content_;
     bool finished_ = false;

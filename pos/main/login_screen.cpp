@@ -86,7 +86,7 @@ void serveLogins(Till& till, const Modules& modules) {
             password.clear();
             showIdentity(till);
             // What the till left when it last stopped, once: a confirmation of this run still has its vouchers in the
-            // printer's queue. A printer that is stopped is told at every login, asked with those vouchers at the first.
+            // printer's queue. A stopped printer is told at every login, at the first with those vouchers.
             if (std::exchange(firstLogin, false)) {
                 takeBackUnfinishedSale(till);
                 tellRememberedConfirmations(till);

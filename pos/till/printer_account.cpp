@@ -39,9 +39,9 @@ void tellIfStopped(Context& context, const report::Printer::Account& account) {
         return;
     QString stopped = *account.stopped;
     stopped[0] = stopped[0].toUpper();
-    context.person.warn(stopped +
-                        ": lo que se le manda espera en su cola y no sale hasta que vuelva a imprimir. Revise que tenga "
-                        "papel y la tapa cerrada, o avise al técnico.");
+    context.person.warn(
+        stopped + ": lo que se le manda espera en su cola y no sale hasta que vuelva a imprimir. Revise que tenga "
+                  "papel y la tapa cerrada, o avise al técnico.");
 }
 
 } // namespace pos

@@ -305,8 +305,9 @@ std::optional<Handover> submit(const Exchange& exchange, const PaperJob& job) {
     Handover queued{.result = Handover::Result::Queued};
     if (ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
         state && ippGetInteger(state, 0) == IPP_JSTATE_HELD)
-        queued.delay = Printer::Delay{.cause = Printer::Delay::Cause::Held,
-                                      .said = "la impresora " + job.queue + " retiene el trabajo hasta que se lo libere"};
+        queued.delay =
+            Printer::Delay{.cause = Printer::Delay::Cause::Held,
+                           .said = "la impresora " + job.queue + " retiene el trabajo hasta que se lo libere"};
     return queued;
 }
 
@@ -372,7 +373,8 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
     if (job.noted) {
         const std::optional<bool> arrived = hasArrived(listed, *job.noted);
         if (!arrived)
-            return failed("no se sabe si la impresora " + job.queue + " recibió el documento antes de dejar de responder");
+            return failed("no se sabe si la impresora " + job.queue +
+                          " recibió el documento antes de dejar de responder");
         if (*arrived)
             return {.result = Handover::Result::Queued};
     }

@@ -97,8 +97,8 @@ std::optional<QString> printToFolder(const Document& document, const QString& fo
     // The job is the name and what the file holds, for a name that another took first names another file.
     const auto naming = [&](const QString& path) {
         if (handing)
-            refused = handing(QFileInfo(path).fileName() + jobSeparator + digestOf(pdf) + jobSeparator +
-                              file.passingName());
+            refused =
+                handing(QFileInfo(path).fileName() + jobSeparator + digestOf(pdf) + jobSeparator + file.passingName());
         return !refused;
     };
     const std::optional<QString> taken = file.finish(nameOfCopy, naming);
@@ -163,7 +163,8 @@ void WorkstationPrinter::printLater(const Document& document, const Failed& fail
                       if (handed.failure)
                           onCallersThread([failed, text = *std::move(handed.failure)] { failed(text); });
                       else if (handed.delay && watch.waiting)
-                          onCallersThread([waiting = watch.waiting, delay = *std::move(handed.delay)] { waiting(delay); });
+                          onCallersThread(
+                              [waiting = watch.waiting, delay = *std::move(handed.delay)] { waiting(delay); });
                   },
               .waitsForTheServer = true};
     if (watch.waiting)

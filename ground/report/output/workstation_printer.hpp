@@ -99,7 +99,7 @@ private:
     const Settings& settings_;
     const Clock& clock_;
     const QString owner_; ///< in the passing names of its files
-    QObject home_; ///< of the thread that made the printer, where `printLater`'s failures are told
+    QObject home_;        ///< of the thread that made the printer, where `printLater`'s failures are told
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -17,6 +17,7 @@ namespace {
 
 std::mutex armed;
 QByteArray killSuffix;
+QByteArray failSuffix;
 QByteArray takenPath;
 QByteArray takenContent;
 std::atomic<bool> unnamedRefused = false;
@@ -26,12 +27,16 @@ Function* original(const char* name) {
     return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
-/// Runs the fault armed for a file about to be named `to`.
-void naming(const char* to) {
+/// Runs the fault armed for a file about to be named `to`. False when the naming is to fail, as errno says.
+bool naming(const char* to) {
     const std::scoped_lock lock(armed);
     const QByteArray name(to);
     if (!killSuffix.isEmpty() && name.endsWith(killSuffix))
         raise(SIGKILL);
+    if (!failSuffix.isEmpty() && name.endsWith(failSuffix)) {
+        errno = ENOSPC;
+        return false;
+    }
     if (!takenPath.isEmpty() && name == takenPath) {
         takenPath.clear();
         if (FILE* file = std::fopen(to, "wx")) {
@@ -39,6 +44,7 @@ void naming(const char* to) {
             std::fclose(file);
         }
     }
+    return true;
 }
 
 } // namespace
@@ -46,6 +52,11 @@ void naming(const char* to) {
 void killWhenNaming(const QByteArray& suffix) {
     const std::scoped_lock lock(armed);
     killSuffix = suffix;
+}
+
+void failWhenNaming(const QByteArray& suffix) {
+    const std::scoped_lock lock(armed);
+    failSuffix = suffix;
 }
 
 void anotherTakesFirst(const QByteArray& path, const QByteArray& content) {
@@ -61,6 +72,7 @@ void refuseUnnamedFiles() {
 void clear() {
     const std::scoped_lock lock(armed);
     killSuffix.clear();
+    failSuffix.clear();
     takenPath.clear();
     unnamedRefused = false;
 }
@@ -87,25 +99,29 @@ int open(const char* path, int flags, ...) {
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
-    file_faults::naming(to);
+    if (!file_faults::naming(to))
+        return -1;
     static auto* const real = file_faults::original<int(int, const char*, int, const char*, int)>("linkat");
     return real(fromFolder, from, toFolder, to, flags);
 }
 
 int link(const char* from, const char* to) noexcept {
-    file_faults::naming(to);
+    if (!file_faults::naming(to))
+        return -1;
     static auto* const real = file_faults::original<int(const char*, const char*)>("link");
     return real(from, to);
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
-    file_faults::naming(to);
+    if (!file_faults::naming(to))
+        return -1;
     static auto* const real = file_faults::original<int(int, const char*, int, const char*, unsigned int)>("renameat2");
     return real(fromFolder, from, toFolder, to, flags);
 }
 
 int rename(const char* from, const char* to) noexcept {
-    file_faults::naming(to);
+    if (!file_faults::naming(to))
+        return -1;
     static auto* const real = file_faults::original<int(const char*, const char*)>("rename");
     return real(from, to);
 }

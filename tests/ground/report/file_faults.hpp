@@ -15,6 +15,9 @@ void killWhenNaming(const QByteArray& suffix);
 /// that name.
 void anotherTakesFirst(const QByteArray& path, const QByteArray& content);
 
+/// Giving a file a name that ends in `suffix` fails, as on a disk that is full.
+void failWhenNaming(const QByteArray& suffix);
+
 /// The folders' file system cannot hold a file without a name, as a shared network folder may not.
 void refuseUnnamedFiles();
 

@@ -326,6 +326,21 @@ TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     }
     EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "killed again since";
 
+    // A file that cannot take its name, on a disk that is full, never came out, and what is left of it says so.
+    QString failed;
+    file_faults::failWhenNaming(".pdf");
+    QStringList failures;
+    workstation.printLater(slip(), [&failures](const QString& failure) { failures << failure; },
+                           {.handing = [&failed](const QString& named) {
+                               failed = named;
+                               return std::optional<QString>();
+                           }});
+    workstation.waitUntilPrinted();
+    file_faults::clear();
+    QCoreApplication::processEvents();
+    EXPECT_THAT(failures, ElementsAre(HasText("no se puede escribir en la carpeta")));
+    EXPECT_EQ(workstation.outcomeOf(failed), Printer::Outcome::NotPrinted);
+
     const QString beforeTheCopy = killedAsItNames();
     ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder)) << "restored from a copy made before it";
     WorkstationPrinter startedAgain{settings, clock, "CAJA 1"};
@@ -523,7 +538,8 @@ TEST_F(OnTheSystemsPrinter, AHeldJobAndAStoppedQueueAreToldWithTheirReason) {
     };
     const std::vector<Case> cases{
         {{.holdsJobs = true}, Printer::Delay::Cause::Held, "la impresora caja retiene el trabajo"},
-        {{.printerStopped = true, .stoppedBecause = "Sin papel"}, Printer::Delay::Cause::Stopped,
+        {{.printerStopped = true, .stoppedBecause = "Sin papel"},
+         Printer::Delay::Cause::Stopped,
          "la impresora caja está detenida (Sin papel)"},
     };
     for (const Case& test : cases) {

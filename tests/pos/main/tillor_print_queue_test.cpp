@@ -185,8 +185,9 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
     EXPECT_TRUE(queue.jobs()[0].finished);
 
     sellsAsItHangs(2);
-    user.alwaysAcknowledges("No se pudo imprimir el comprobante FCDOTAA 2 (se imprimirá cuando el programa se inicie de "
-                            "nuevo): la impresora no responde");
+    user.alwaysAcknowledges(
+        "No se pudo imprimir el comprobante FCDOTAA 2 (se imprimirá cuando el programa se inicie de "
+        "nuevo): la impresora no responde");
     QElapsedTimer leaving;
     leaving.start();
     user.press(Esc).sees(login).press(Esc).isDone();
