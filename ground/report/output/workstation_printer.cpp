@@ -314,14 +314,15 @@ bool WorkstationPrinter::putOut(Task& task, std::unique_lock<std::mutex>& lock) 
     } catch (const std::exception& error) {
         handed.failure = QString::fromLocal8Bit(error.what());
     }
-    const bool waits = handed.triesAgain && mayWait;
-    if (!waits)
-        task.done(std::move(handed));
-    lock.lock();
-    if (waits)
+    if (handed.triesAgain && mayWait) {
+        lock.lock();
         stalledFor_ = handed.delay.value_or(Delay{.cause = Delay::Cause::Unanswered, .said = *handed.failure});
+        return false;
+    }
+    task.done(std::move(handed));
+    lock.lock();
     changed_.notify_all();
-    return !waits;
+    return true;
 }
 
 void WorkstationPrinter::stall(Task task, const Delay& delay) {
