@@ -212,8 +212,8 @@ TEST(CommitSubject, ASubjectTooLongAfterThePinnedCommitIsRefusedInAShallowCloneT
     QTemporaryDir folder;
     const QString origin = folder.filePath("origin");
     const auto git = [](const QString& in, const QStringList& arguments) {
-        return judge("git", QStringList{"-C", in, "-c", "user.name=Tienda", "-c", "user.email=tienda@example.com",
-                                        "-c", "core.hooksPath=/dev/null"} +
+        return judge("git", QStringList{"-C", in, "-c", "user.name=Tienda", "-c", "user.email=tienda@example.com", "-c",
+                                        "core.hooksPath=/dev/null"} +
                                 arguments);
     };
     ASSERT_TRUE(judge("git", {"init", "-q", origin}).accepted);
