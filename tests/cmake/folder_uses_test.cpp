@@ -160,7 +160,8 @@ TEST_F(ACopyOfTheTree, AHeaderInASubfolderIsCheckedBeforeItsFolderCompiles) {
 }
 
 // What ./dev lint asks of a function's length, as clang-tidy reads functions: one that begins with an attribute, or
-// has a comment after its opening brace, is a function like any other, and only one of more than 70 lines is named.
+// has a comment after its opening brace, is a function like any other, and only one of more than 70 lines, from the
+// line that names it to its closing brace, is named: 71 are too many, 70 are not.
 TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedHoweverItIsWritten) {
     if (QStandardPaths::findExecutable("clang-tidy").isEmpty())
         GTEST_SKIP() << "there is no clang-tidy, which ./dev lint installs";
@@ -171,9 +172,10 @@ TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedHoweverItIsWritten) 
             text += "    if (a > 0) { a = '}'; } // }\n";
         return text;
     };
-    const QByteArray text = "[[nodiscard]] int attributed(int a) {\n" + body(71) + "    return a;\n}\n\n" +
-                            "int commented(int a) { // a comment after the brace\n" + body(71) +
-                            "    return a;\n}\n\n" + "int shortEnough(int a) {\n" + body(60) + "    return a;\n}\n";
+    // Each function's lines: its name's, its body's, its return's and its closing brace's.
+    const QByteArray text = "[[nodiscard]] int attributed(int a) {\n" + body(68) + "    return a;\n}\n\n" +
+                            "int commented(int a) { // a comment after the brace\n" + body(68) +
+                            "    return a;\n}\n\n" + "int shortEnough(int a) {\n" + body(67) + "    return a;\n}\n";
     ASSERT_TRUE(os::writeWholeFile(folder.filePath("long.cpp"), text));
     const Verdict verdict = judge("clang-tidy", {"--quiet", "--config-file=" + QString(SOURCE_FOLDER) + "/.clang-tidy",
                                                  folder.filePath("long.cpp"), "--", "-std=c++20"});
@@ -196,6 +198,43 @@ TEST(CommitSubject, TheHookRefusesASubjectOfMoreThan72Characters) {
     const Verdict long_ = verdictOn(QByteArray(73, 'a'));
     EXPECT_FALSE(long_.accepted);
     EXPECT_THAT(long_.complaints, HasText("a subject of 73 characters, more than 72"));
+    // Counted in characters, as a reader counts them, not in the bytes of their letters.
+    EXPECT_TRUE(verdictOn(QString("Añadir ").repeated(10).left(72).toUtf8()).accepted);
+    // Git's subject is the whole first paragraph, however many lines it takes.
+    const Verdict folded = verdictOn(QByteArray(60, 'a') + '\n' + QByteArray(46, 'b'));
+    EXPECT_FALSE(folded.accepted);
+    EXPECT_THAT(folded.complaints, HasText("a subject of 107 characters, more than 72"));
+}
+
+// Every subject after the last that landed too long is held to 72 characters, in a clone too shallow to hold that one
+// as well, such as CI's of what landed: every commit that it holds is after it.
+TEST(CommitSubject, ASubjectTooLongAfterThePinnedCommitIsRefusedInAShallowCloneToo) {
+    QTemporaryDir folder;
+    const QString origin = folder.filePath("origin");
+    const auto git = [](const QString& in, const QStringList& arguments) {
+        return judge("git", QStringList{"-C", in, "-c", "user.name=Tienda", "-c", "user.email=tienda@example.com", "-c",
+                                        "core.hooksPath=/dev/null"} +
+                                arguments);
+    };
+    ASSERT_TRUE(judge("git", {"init", "-q", origin}).accepted);
+    const auto commits = [&](const QString& subject) {
+        return git(origin, {"commit", "-q", "--allow-empty", "-m", subject}).accepted;
+    };
+    ASSERT_TRUE(commits(QString(80, 'p')));
+    const QString pin = git(origin, {"rev-parse", "HEAD"}).output.trimmed();
+    ASSERT_TRUE(commits("Un asunto corto"));
+    ASSERT_TRUE(commits(QString(73, 'x')));
+    ASSERT_TRUE(commits("Otro asunto corto"));
+    const QString shallow = folder.filePath("shallow");
+    ASSERT_TRUE(judge("git", {"clone", "-q", "--depth", "2", "file://" + origin, shallow}).accepted);
+    const QString script = QString(SOURCE_FOLDER) + "/tools/hooks/landed-subjects";
+    for (const QString& clone : {origin, shallow}) {
+        SCOPED_TRACE(clone.toStdString());
+        const Verdict verdict = judge("bash", {"-c", "cd \"$1\" && \"$2\" \"$3\"", "-", clone, script, pin});
+        EXPECT_FALSE(verdict.accepted);
+        EXPECT_THAT(verdict.output, HasText("a subject of 73 characters, more than 72"));
+        EXPECT_THAT(verdict.output, testing::Not(HasText("80 characters")));
+    }
 }
 
 // What the compiler read for an object, as ninja keeps it, against what the folder of its source uses: a header that a
