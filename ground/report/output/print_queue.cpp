@@ -373,8 +373,7 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
     if (job.noted) {
         const std::optional<bool> arrived = hasArrived(listed, *job.noted);
         if (!arrived)
-            return failed("no se sabe si la impresora " + job.queue +
-                          " recibió el documento antes de dejar de responder");
+            return {.result = Handover::Result::Uncertain};
         if (*arrived)
             return {.result = Handover::Result::Queued};
     }

@@ -59,7 +59,8 @@ struct Handover {
     enum class Result {
         Queued,     ///< the queue has the job, which comes out in its turn
         Unanswered, ///< no server answered within its patience: it may be tried again
-        Failed,     ///< `failure` says why, in the operator's words
+        Uncertain,  ///< it may have reached the queue, which cannot tell: the note that says so stands
+        Failed,     ///< `failure` says why, in the operator's words: it did not come out
     };
     Result result = Result::Unanswered;
     QString failure;
@@ -71,8 +72,8 @@ struct Handover {
 /// when the job names none, the queue's newest finished job is taken for its witness, `handing` hears the job, and the
 /// queue takes it. A job that may have reached the server at an earlier attempt is looked for first, and is not handed
 /// over again when the queue has it: so a document comes out once, however often its server failed to answer. One
-/// that the queue may have let go of since cannot be told from one that never came, and fails. `asksIfWaiting` asks
-/// whether the queue is stopped once it has the job; a job that the server holds is told in any case.
+/// that the queue may have let go of since cannot be told from one that never came, and is uncertain. `asksIfWaiting`
+/// asks whether the queue is stopped once it has the job; a job that the server holds is told in any case.
 [[nodiscard]] Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(const QString&)>& handing,
                                     bool asksIfWaiting, std::chrono::steady_clock::time_point until);
 

@@ -54,7 +54,10 @@ Handed printOnPaper(PaperJob& job, const Document& document, const Handing& hand
     case Handover::Result::Unanswered:
         return {.failure = handed.delay ? handed.delay->said : QString("la impresora no responde"),
                 .delay = handed.delay,
-                .triesAgain = true};
+                .triesAgain = true,
+                .uncertain = job.noted.has_value()};
+    case Handover::Result::Uncertain:
+        return {.failure = "no se sabe si la impresora " + job.queue + " recibió el documento", .uncertain = true};
     case Handover::Result::Failed: break;
     }
     return {handed.failure};
@@ -158,6 +161,9 @@ void WorkstationPrinter::printLater(const Document& document, const Failed& fail
     Task task{.output = outputOf(document, {}, watch.handing, bool(watch.waiting)),
               .done =
                   [watch, failed, onCallersThread](Handed handed) {
+                      // Its note says that it may have come out, which the next start asks about.
+                      if (handed.uncertain && watch.handing)
+                          return;
                       if (!handed.failure && watch.printed)
                           watch.printed();
                       if (handed.failure)

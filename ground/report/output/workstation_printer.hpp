@@ -61,6 +61,9 @@ public:
         std::optional<QString> failure;
         std::optional<Delay> delay; ///< of a document that waits, as `Watch::waiting` hears
         bool triesAgain = false;    ///< the print server did not answer: the document waits for it
+        /// It may have come out, and nobody can tell now: neither printed nor failed, the note of its job stands, and
+        /// the next start asks about it.
+        bool uncertain = false;
     };
 
 private:
