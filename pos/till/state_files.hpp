@@ -4,6 +4,7 @@
 #include "schema/document_key.hpp"
 
 #include <QStringList>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,57 @@ public:
 
 private:
     QString path_;
+};
+
+/// A state file of records, changed in turns by every thread of the program, as the printer's thread notes a document
+/// as handed over while the till remembers another. `Format` reads the records of the file (`read`), gives the lines
+/// that write them (`lines`) and the key that tells one record from another (`key`).
+template <class Format>
+class RecordFile {
+public:
+    using Record = typename Format::Record;
+
+    explicit RecordFile(const StateFile& file) : file_(file) {}
+
+    /// Each one remembered, oldest first.
+    [[nodiscard]] std::vector<Record> recall() const {
+        const std::scoped_lock turn(turns());
+        return Format::read(file_);
+    }
+    /// Writes the file again with what `change` made of its records, when it says that it changed anything; a file
+    /// with no record left is forgotten. False when it could not be written.
+    template <class Change>
+    bool change(Change change) const {
+        const std::scoped_lock turn(turns());
+        std::vector<Record> records = Format::read(file_);
+        if (!change(records))
+            return true;
+        const QStringList lines = Format::lines(records);
+        return lines.isEmpty() ? file_.forget() : file_.write(lines);
+    }
+    /// In place of one of the same key.
+    [[nodiscard]] bool remember(const Record& record) const {
+        return change([&](std::vector<Record>& records) {
+            std::erase_if(records, [&](const Record& each) { return Format::key(each) == Format::key(record); });
+            records.push_back(record);
+            return true;
+        });
+    }
+    /// False when it is still remembered.
+    template <class Key>
+    bool forget(const Key& key) const {
+        return change([&](std::vector<Record>& records) {
+            return std::erase_if(records, [&](const Record& each) { return Format::key(each) == key; }) != 0;
+        });
+    }
+
+private:
+    static std::mutex& turns() {
+        static std::mutex turns;
+        return turns;
+    }
+
+    const StateFile& file_;
 };
 
 /// Takes away what the writes of the workstation's files that were stopped half-way left in their folder: a till that

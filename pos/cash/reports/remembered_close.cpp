@@ -5,7 +5,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <mutex>
 
 namespace pos {
 namespace {
@@ -16,12 +15,6 @@ namespace {
 const QString sentWord = QStringLiteral("enviado");
 const QString printerWord = QStringLiteral("impresora");
 const QString none = QStringLiteral("-");
-
-/// The printer's thread notes a report as handed over while the till remembers another close.
-std::mutex& fileTurns() {
-    static std::mutex turns;
-    return turns;
-}
 
 /// Whether a word is a whole session's key, as a line cut short may leave it or not.
 bool isSessionKey(const QString& word) {
@@ -37,7 +30,7 @@ QString lineOf(const RememberedClose& close) {
     return words.join(' ');
 }
 
-std::vector<RememberedClose> read(const StateFile& file) {
+std::vector<RememberedClose> readCloses(const StateFile& file) {
     std::vector<RememberedClose> closes;
     for (const QStringList& words : file.lines()) {
         if (!isSessionKey(words.value(0)))
@@ -52,14 +45,18 @@ std::vector<RememberedClose> read(const StateFile& file) {
     return closes;
 }
 
-bool write(const StateFile& file, const std::vector<RememberedClose>& closes) {
-    if (closes.empty())
-        return file.forget();
-    QStringList lines;
-    for (const RememberedClose& close : closes)
-        lines += lineOf(close);
-    return file.write(lines);
-}
+/// A close's line, keyed by its session.
+struct Closes {
+    using Record = RememberedClose;
+    static std::vector<RememberedClose> read(const StateFile& file) { return readCloses(file); }
+    static QStringList lines(const std::vector<RememberedClose>& closes) {
+        QStringList lines;
+        for (const RememberedClose& close : closes)
+            lines += lineOf(close);
+        return lines;
+    }
+    static const QString& key(const RememberedClose& close) { return close.session; }
+};
 
 } // namespace
 
@@ -68,24 +65,15 @@ StateFile closesFile(const Context& context) {
 }
 
 bool rememberClose(const StateFile& file, const RememberedClose& close) {
-    const std::scoped_lock turn(fileTurns());
-    std::vector<RememberedClose> closes = read(file);
-    std::erase_if(closes, [&](const RememberedClose& each) { return each.session == close.session; });
-    closes.push_back(close);
-    return write(file, closes);
+    return RecordFile<Closes>(file).remember(close);
 }
 
 std::vector<RememberedClose> recallCloses(const StateFile& file) {
-    const std::scoped_lock turn(fileTurns());
-    return read(file);
+    return RecordFile<Closes>(file).recall();
 }
 
 bool forgetClose(const StateFile& file, const QString& session) {
-    const std::scoped_lock turn(fileTurns());
-    std::vector<RememberedClose> closes = read(file);
-    if (std::erase_if(closes, [&](const RememberedClose& each) { return each.session == session; }) == 0)
-        return true;
-    return write(file, closes);
+    return RecordFile<Closes>(file).forget(session);
 }
 
 } // namespace pos

@@ -23,12 +23,6 @@ const QString cutWord = QStringLiteral("cortada");
 const QString printerWord = QStringLiteral("impresora");
 const QString none = QStringLiteral("-");
 
-/// The printer's thread forgets what it has printed while the till remembers the next sale.
-std::mutex& fileTurns() {
-    static std::mutex turns;
-    return turns;
-}
-
 QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
     QStringList lines;
     for (const RememberedConfirmation& confirmation : confirmations) {
@@ -71,7 +65,7 @@ void readTorn(const QStringList& torn, bool sinceSeveral, std::vector<Remembered
         confirmations.push_back({.whole = false, .nameBegun = words.mid(0, 2).join(' ')});
 }
 
-std::vector<RememberedConfirmation> read(const StateFile& file) {
+std::vector<RememberedConfirmation> readConfirmations(const StateFile& file) {
     std::vector<RememberedConfirmation> confirmations;
     const std::vector<QStringList> lines = file.lines();
     const bool sinceSeveral = !lines.empty() && lines[0].value(0) == saleWord;
@@ -100,26 +94,31 @@ std::vector<RememberedConfirmation> read(const StateFile& file) {
     return confirmations;
 }
 
-bool write(const StateFile& file, const std::vector<RememberedConfirmation>& confirmations) {
-    const QStringList lines = linesOf(confirmations);
-    return lines.isEmpty() ? file.forget() : file.write(lines);
-}
-
 using Confirmations = std::vector<RememberedConfirmation>;
+
+/// The confirmations' lines, keyed by their tickets. The printer's thread forgets what it has printed while the till
+/// remembers the next sale.
+struct ConfirmationLines {
+    using Record = RememberedConfirmation;
+    static Confirmations read(const StateFile& file) { return readConfirmations(file); }
+    static QStringList lines(const Confirmations& confirmations) { return linesOf(confirmations); }
+    static const DocumentKey& key(const RememberedConfirmation& confirmation) { return confirmation.ticket; }
+};
+
+using ConfirmationsFile = RecordFile<ConfirmationLines>;
 
 /// Changes the ticket's confirmation while the file is this thread's, and writes the file again when `change` says
 /// that it changed anything. Empty when the file names no confirmation of the ticket; else whether the file holds what
 /// was changed.
 template <class Change>
 std::optional<bool> changeConfirmation(const StateFile& file, const DocumentKey& ticket, Change change) {
-    const std::scoped_lock turn(fileTurns());
-    Confirmations confirmations = read(file);
-    const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
-    if (confirmation == confirmations.end())
-        return std::nullopt;
-    if (!change(confirmations, confirmation))
-        return true;
-    return write(file, confirmations);
+    bool found = false;
+    const bool written = ConfirmationsFile(file).change([&](Confirmations& confirmations) {
+        const auto confirmation = std::ranges::find(confirmations, ticket, &RememberedConfirmation::ticket);
+        found = confirmation != confirmations.end();
+        return found && change(confirmations, confirmation);
+    });
+    return found ? std::optional(written) : std::nullopt;
 }
 
 } // namespace
@@ -129,30 +128,19 @@ StateFile confirmationsFile(const Context& context) {
 }
 
 bool rememberConfirmation(const StateFile& file, const RememberedConfirmation& confirmation) {
-    const std::scoped_lock turn(fileTurns());
-    std::vector<RememberedConfirmation> confirmations = read(file);
-    std::erase_if(confirmations,
-                  [&](const RememberedConfirmation& each) { return each.ticket == confirmation.ticket; });
-    confirmations.push_back(confirmation);
-    return write(file, confirmations);
+    return ConfirmationsFile(file).remember(confirmation);
 }
 
 std::vector<RememberedConfirmation> recallConfirmations(const StateFile& file) {
-    const std::scoped_lock turn(fileTurns());
-    return read(file);
+    return ConfirmationsFile(file).recall();
 }
 
 bool rememberAgain(const StateFile& file) {
-    const std::scoped_lock turn(fileTurns());
-    return write(file, read(file));
+    return ConfirmationsFile(file).change([](const Confirmations&) { return true; });
 }
 
 bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
-    const std::scoped_lock turn(fileTurns());
-    std::vector<RememberedConfirmation> confirmations = read(file);
-    if (std::erase_if(confirmations, [&](const RememberedConfirmation& each) { return each.ticket == ticket; }) == 0)
-        return true;
-    return write(file, confirmations);
+    return ConfirmationsFile(file).forget(ticket);
 }
 
 bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher, const QString& job,
