@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -48,6 +49,13 @@ public:
     void purges(const char* queue) const;
     /// Deletes the printer, and makes it again, as `lpadmin -x` and `lpadmin -p` do.
     void remakes(const char* queue) const;
+    /// Each way in which a printer's history goes, whatever the server's other printers keep, by what it is called:
+    /// its jobs purged, and the printer made anew.
+    [[nodiscard]] std::vector<std::pair<const char*, std::function<void()>>>
+    waysToLoseTheHistoryOf(const char* queue) const {
+        return {{"its jobs purged", [this, queue] { purges(queue); }},
+                {"the printer made anew", [this, queue] { remakes(queue); }}};
+    }
     /// Hands the printer a job with no name, as the queue lists a job whose name it keeps from this user.
     void takesANamelessJob() const;
     /// Returns once every job of the printer has finished, or after ten seconds.

@@ -58,6 +58,17 @@ protected:
         return composer.finish();
     }
 
+    /// The job that the document is noted as, once the printer has done with it; `refusal` holds it back.
+    QString handsOver(const std::optional<QString>& refusal = std::nullopt) {
+        QString job;
+        workstation.printLater(slip(), [](const QString&) {}, {.handing = [&job, refusal](const QString& named) {
+                                   job = named;
+                                   return refusal;
+                               }});
+        workstation.waitUntilPrinted();
+        return job;
+    }
+
     int argc = 0;
     QGuiApplication application{argc, nullptr};
     WorkstationPrinter workstation{settings, clock};
@@ -235,13 +246,7 @@ TEST_F(Printing, AFailureIsToldAndNeverTakenForSuccess) {
 // shares the folder may, nor one that the system made in the place on the disk of one that never took its name.
 TEST_F(Printing, AJobCameOutOnlyIfItsOwnFileHoldsItsName) {
     settings.setLocals("pdffolder", scratch.path("printed"));
-    QString job;
-    workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
-                           {.handing = [&job](const QString& named) {
-                               job = named;
-                               return std::optional<QString>();
-                           }});
-    workstation.waitUntilPrinted();
+    const QString job = handsOver();
     ASSERT_TRUE(job.startsWith("20260316-100000--Retiro-12.pdf@")) << job.toStdString();
     EXPECT_EQ(workstation.outcomeOf(job), report::Printer::Outcome::Printed);
     EXPECT_EQ(workstation.outcomeOf(job.section('@', 0, 0) + "@65024:5631489"), report::Printer::Outcome::Unknown)
@@ -286,13 +291,7 @@ TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     const QString folder = scratch.path("printed");
     settings.setLocals("pdffolder", folder);
     ASSERT_EQ(workstation.print(slip()), std::nullopt); // the folder holds a document already
-    QString cameOut;
-    workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
-                           {.handing = [&cameOut](const QString& named) {
-                               cameOut = named;
-                               return std::optional<QString>();
-                           }});
-    workstation.waitUntilPrinted();
+    const QString cameOut = handsOver();
     ASSERT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Printed);
     ASSERT_TRUE(QFile::remove(QDir(folder).filePath(cameOut.section('@', 0, 0))));
     EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Unknown) << "taken away, as a spooler takes it";
@@ -350,17 +349,6 @@ TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
 /// What a document that the printer heard of, on the system's printer, is noted as.
 class OnTheSystemsPrinter : public Printing {
 protected:
-    /// The job that the document is noted as, once the printer has done with it; `refusal` holds it back.
-    QString handsOver(const std::optional<QString>& refusal = std::nullopt) {
-        QString job;
-        workstation.printLater(slip(), [](const QString&) {}, {.handing = [&job, refusal](const QString& named) {
-                                   job = named;
-                                   return refusal;
-                               }});
-        workstation.waitUntilPrinted();
-        return job;
-    }
-
     static constexpr auto printed = Printer::Outcome::Printed;
     static constexpr auto notPrinted = Printer::Outcome::NotPrinted;
     static constexpr auto unknown = Printer::Outcome::Unknown;
@@ -511,11 +499,7 @@ TEST_F(OnTheSystemsPrinter, OnlyTheDocumentsOwnQueueWitnessesIt) {
     const PrivatePrintQueue queue(scratch.path("queue"), {.secondQueue = true});
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
-    const std::vector<std::pair<const char*, std::function<void()>>> cases{
-        {"its queue purged", [&] { queue.purges("caja"); }},
-        {"its queue made anew", [&] { queue.remakes("caja"); }},
-    };
-    for (const auto& [what, happens] : cases) {
+    for (const auto& [what, happens] : queue.waysToLoseTheHistoryOf("caja")) {
         SCOPED_TRACE(what);
         handsOver();
         queue.printsOn("oficina");

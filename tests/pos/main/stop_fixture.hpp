@@ -103,6 +103,17 @@ protected:
         till.kill();
     }
 
+    /// The till at CAJA1 settles the ticket as paid, and is killed where its printer stops.
+    void killedPayingAt(const QString& session, PrinterStoppedAt::Moment moment) {
+        killedAtThePrinter(session, moment, [&](pos::Till& mine) {
+            pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
+                               [](const std::function<void()>& meanwhile) {
+                                   meanwhile();
+                                   return pos::PaymentResult::Paid;
+                               });
+        });
+    }
+
     /// The cashier logs in again at CAJA1, which prints into the folder.
     ScriptedOperator& logsInPrintingInto(const QString& folder) {
         db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});

@@ -33,13 +33,7 @@ TEST_F(UnansweredAtTheLastStart, TheLoginAsksThePrintQueueBeforeItPrintsACopy) {
         sellsPending();
         settings.setLocals("pdffolder", "");
         const std::size_t queued = queue.jobs().size();
-        killedAtThePrinter(session, test.moment, [&](pos::Till& mine) {
-            pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
-                               [&](const std::function<void()>& meanwhile) {
-                                   meanwhile();
-                                   return pos::PaymentResult::Paid;
-                               });
-        });
+        killedPayingAt(session, test.moment);
         ASSERT_EQ(queue.jobs().size(), queued + (test.cameOut ? 1 : 0));
 
         const QTemporaryDir vouchers;
@@ -231,12 +225,8 @@ TEST_F(UnansweredAtTheLastStart, AQueuePurgedBesideAnotherThatKeepsANewerJobPrin
     const PrivatePrintQueue queue(scratch.path("queue"), {.secondQueue = true});
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
-    const std::vector<std::pair<const char*, std::function<void()>>> cases{
-        {"caja purged", [&] { queue.purges("caja"); }},
-        {"caja made anew", [&] { queue.remakes("caja"); }},
-    };
     const QString session = shop.session(staff::supervisor, today).key();
-    for (const auto& [what, happens] : cases) {
+    for (const auto& [what, happens] : queue.waysToLoseTheHistoryOf("caja")) {
         SCOPED_TRACE(what);
         sellsPending();
         settings.setLocals("pdffolder", "");
@@ -244,13 +234,7 @@ TEST_F(UnansweredAtTheLastStart, AQueuePurgedBesideAnotherThatKeepsANewerJobPrin
         queue.waitUntilFinished();
         queue.printsOn("oficina");
         queue.waitUntilFinished("oficina");
-        killedAtThePrinter(session, PrinterStoppedAt::Moment::Printed, [&](pos::Till& mine) {
-            pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
-                               [&](const std::function<void()>& meanwhile) {
-                                   meanwhile();
-                                   return pos::PaymentResult::Paid;
-                               });
-        });
+        killedPayingAt(session, PrinterStoppedAt::Moment::Printed);
         queue.waitUntilFinished();
         happens();
 

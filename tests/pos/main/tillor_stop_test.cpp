@@ -661,13 +661,7 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
         QFile earlier(QDir(vouchers.path()).filePath("20260315-180000-Cierre.pdf"));
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4") > 0);
         earlier.close();
-        killedAtThePrinter(session, test.moment, [&](pos::Till& mine) {
-            pos::settlePayment(mine, ticket, session, pos::Printing::VouchersAndAcknowledgment,
-                               [&](const std::function<void()>& meanwhile) {
-                                   meanwhile();
-                                   return pos::PaymentResult::Paid;
-                               });
-        });
+        killedPayingAt(session, test.moment);
         ASSERT_EQ(voucherTexts(vouchers.path()).size(), test.cameOut ? 1 : 0);
         QString heading = "El programa se cerró sin terminar una venta.";
         if (test.then == ThenItsCopy::IsKilledAsItIsHandedOver) {
