@@ -53,6 +53,9 @@ inline constexpr std::array postedAsDocuments{DocumentKind::Invoice, DocumentKin
 inline constexpr std::array invoices{DocumentKind::Invoice, DocumentKind::InvoiceSale};
 /// What a customer brings back, whose lines keep the percentages on which they were sold.
 inline constexpr std::array goodsThatComeBack{DocumentKind::Refund, DocumentKind::ContainerReturn};
+/// The debts that a collection order collects for: invoices, debit documents and orders.
+inline constexpr std::array debtsOfCollectionOrders{DocumentKind::Invoice, DocumentKind::DebitDocument,
+                                                    DocumentKind::Order};
 /// The sales that the daemon posts, documents and the tickets that settle them.
 inline constexpr std::array postedByTheDaemon{DocumentKind::Invoice, DocumentKind::CreditNote, DocumentKind::Ticket};
 
@@ -71,6 +74,25 @@ inline QString typeCodeOf(const QString& type) {
 /// The series of the number range that a document's type names: "AB" of "FCDOTAB".
 inline QString seriesOf(const QString& type) {
     return type.mid(typeCodeLength).trimmed();
+}
+
+/// How a till ends the type code of a fiscal invoice or credit note that it splits from a ticket, after its kind's
+/// beginning: by whether the goods are sold on a supplier's account, then by whether the buyer has a RUT.
+inline constexpr std::array<std::array<QStringView, 2>, 2> fiscalEndings{{{u"DOT", u"REF"}, {u"DOJ", u"REJ"}}};
+
+/// "FCDOT", "NCREJ": the type code of a fiscal document split from a ticket (postedAsDocuments).
+inline QString fiscalTypeCode(DocumentKind kind, bool onSuppliersAccount, bool buyerHasRut) {
+    return prefixOf(kind).toString().append(fiscalEndings[onSuppliersAccount][buyerHasRut]);
+}
+
+/// Whether a type code is one that fiscalTypeCode() gives, as its kind and its last letter tell it.
+inline bool isFiscalTypeCodeOfTills(QStringView code) {
+    const auto isOfKind = [code](DocumentKind kind) { return code.startsWith(prefixOf(kind)); };
+    const auto endsSo = [code](const auto& endings) {
+        return std::ranges::any_of(endings, [code](QStringView ending) { return code.endsWith(ending.back()); });
+    };
+    return code.size() == typeCodeLength && std::ranges::any_of(postedAsDocuments, isOfKind) &&
+           std::ranges::any_of(fiscalEndings, endsSo);
 }
 
 /// How a credit note that credits invoices and tickets alike begins its type.

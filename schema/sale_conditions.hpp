@@ -9,6 +9,10 @@ namespace schema {
 
 /// A type, of KVENTA or of any other table, that begins as one of the kinds does (documentKinds).
 db::Condition ofKind(const db::Text& type, std::span<const DocumentKind> kinds);
+/// The same for one kind, as a range of types through which the database may find the rows.
+inline db::Condition ofKind(const db::Text& type, DocumentKind kind) {
+    return db::hasPrefix(type, prefixOf(kind).toString());
+}
 
 /// The sales that name `owner` as the document that they belong to.
 db::Condition ownedBy(const DocumentKey& owner);

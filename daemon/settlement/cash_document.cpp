@@ -8,6 +8,7 @@
 #include "daemon/settlement/instruments.hpp"
 #include "daemon/settlement/numbering.hpp"
 #include "schema/documents.hpp"
+#include "schema/sale_conditions.hpp"
 
 namespace noctar {
 namespace {
@@ -54,7 +55,7 @@ QString targetText(const DocumentKey& affected, bool withLines) {
 /// The collection behind the last of some rows of VENCIM, by due date.
 DocumentKey lastCollectionIn(db::Query rows) {
     const std::vector<db::Row> payments =
-        rows.where(db::hasPrefix(VENCIM.DocuAsoTip, collectionType)).orderByKey().all();
+        rows.where(schema::ofKind(VENCIM.DocuAsoTip, DocumentKind::Collection)).orderByKey().all();
     return payments.empty() ? DocumentKey() : associatedOf(payments.back());
 }
 
@@ -117,7 +118,7 @@ bool goesInWithItsFirstPayment(const CashDocument& wanted, const std::vector<Doc
 DocumentKey collectionOf(Context& context, const DocumentKey& order) {
     std::optional<db::Row> listed;
     for (const db::Row& row : rowsNaming(context, order).orderByKey().all()) {
-        if (ownerOf(row).beginsWithOneOf({u"FC", u"DC", u"PE"}))
+        if (ownerOf(row).isOneOf(debtsOfCollectionOrders))
             listed = row;
     }
     if (!listed)

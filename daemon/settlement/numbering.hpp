@@ -7,8 +7,8 @@
 
 namespace noctar {
 
-inline const QString collectionType = "CCDO";
-inline const QString refundType = "DEVO";
+inline const QString collectionType = prefixOf(DocumentKind::Collection).toString();
+inline const QString refundType = prefixOf(DocumentKind::Refund).toString();
 
 /// No range can give a number. Only a person can mend that, so the reason is shown as well as audited.
 struct OutOfNumbers : Refusal {

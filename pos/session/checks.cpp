@@ -15,11 +15,6 @@ namespace {
 
 const char* const blankLine = "\n\n";
 
-/// The invoices and credit notes that sales are split into.
-bool isIssuedByTills(const QString& type) {
-    return (type.startsWith("FC") || type.startsWith("NC")) && type.size() == 5 && QString("TJF").contains(type[4]);
-}
-
 /// A range on its last day counts as missing, which gives the shop a day's notice.
 bool hasAuthorisedRange(Context& context, const QString& type, int branch) {
     const QDate today = context.clock.today();
@@ -75,7 +70,7 @@ QString typesWithoutRange(Context& context, int branch) {
     QStringList complaints;
     for (const db::Row& row : types) {
         const QString type = row[VDTIPO.VDTiTip];
-        if (isIssuedByTills(type) && !hasAuthorisedRange(context, type, branch))
+        if (isFiscalTypeCodeOfTills(type) && !hasAuthorisedRange(context, type, branch))
             complaints << "No existe CAE para " + type + ' ' + row[VDTIPO.VDTiDes];
     }
     return complaints.join(blankLine);

@@ -7,6 +7,7 @@
 
 namespace {
 
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::UnorderedElementsAre;
 
@@ -44,6 +45,8 @@ TEST_F(DocumentKinds, ATypeIsOfTheSameKindInTheProgramAndInTheDatabase) {
         const DocumentKind kind[] = {each.kind};
         EXPECT_THAT(typesWhere(schema::ofKind(KVENTA.kventip, kind)), ElementsAreArray(expected))
             << each.prefix.toString().toStdString();
+        EXPECT_THAT(typesWhere(schema::ofKind(KVENTA.kventip, each.kind)), ElementsAreArray(expected))
+            << each.prefix.toString().toStdString();
     }
 }
 
@@ -72,6 +75,22 @@ TEST(DocumentKeys, TellTheirKindByTheTableAlone) {
     EXPECT_FALSE(DocumentKey{"FAC"}.isOneOf(invoices));
     EXPECT_TRUE(DocumentKey{"NCRFAA"}.isCreditForEither());
     EXPECT_FALSE(DocumentKey{"NCREFAA"}.isCreditForEither());
+}
+
+// The start's check of number ranges looks for the codes that the tills give their fiscal documents, and only those.
+TEST(FiscalTypeCodes, AreThoseThatTheTillsGive) {
+    QStringList given;
+    for (const DocumentKind kind : postedAsDocuments) {
+        for (const bool onSuppliersAccount : {false, true}) {
+            for (const bool buyerHasRut : {false, true})
+                given << fiscalTypeCode(kind, onSuppliersAccount, buyerHasRut);
+        }
+    }
+    EXPECT_THAT(given, ElementsAre("FCDOT", "FCREF", "FCDOJ", "FCREJ", "NCDOT", "NCREF", "NCDOJ", "NCREJ"));
+    for (const QString& code : given)
+        EXPECT_TRUE(isFiscalTypeCodeOfTills(code)) << code.toStdString();
+    for (const char* code : {"DCDOT", "FACTT", "FCDOTA", "FCDO", "FCDOA", "TICKT", "CCDOJ"})
+        EXPECT_FALSE(isFiscalTypeCodeOfTills(QString(code))) << code;
 }
 
 TEST_F(DocumentKinds, ATicketsDocumentsAreTheInvoicesCreditNotesAndDebitDocumentsThatNameIt) {

@@ -76,7 +76,7 @@ void DaemonKeeper::catchUp() {
     // It posts the sales in the order of their stamps: it has caught up once it has posted the newest that waits now.
     const QDateTime waiting =
         db_->from(KVENTA)
-            .where(KVENTA.kvenstatus == SaleStatus::Confirmed && db::hasPrefix(KVENTA.kventip, "TICK"))
+            .where(KVENTA.kvenstatus == SaleStatus::Confirmed && db::hasPrefix(KVENTA.kventip, ticketType.toString()))
             .value(db::max(KVENTA.kvenTimeSt));
     hasPostedMore();
     postUntil([&] { return newestPosted_ >= waiting || backlog() == 0; });
@@ -90,7 +90,7 @@ void DaemonKeeper::finish() {
 
 qint64 DaemonKeeper::backlog() {
     return db_->from(KVENTA)
-        .where(KVENTA.kvenstatus == SaleStatus::Confirmed && db::hasPrefix(KVENTA.kventip, "TICK"))
+        .where(KVENTA.kvenstatus == SaleStatus::Confirmed && db::hasPrefix(KVENTA.kventip, ticketType.toString()))
         .count();
 }
 

@@ -142,14 +142,15 @@ private:
 
     void tell(db::Database& db, qint64 seconds) {
         const auto tickets = [&](SaleStatus status) {
-            return db.from(KVENTA).where(KVENTA.kvenstatus == status && db::hasPrefix(KVENTA.kventip, "TICK"));
+            return db.from(KVENTA).where(KVENTA.kvenstatus == status &&
+                                         db::hasPrefix(KVENTA.kventip, ticketType.toString()));
         };
         const qint64 waited = secondsBetween(tickets(SaleStatus::Confirmed).value(db::min(KVENTA.kvenTimeSt)),
                                              db.from(KVENTA).value(db::max(KVENTA.kvenTimeSt)));
         longestWait_ = std::max(longestWait_.load(), waited);
         const qint64 documents =
             db.from(KVENTA)
-                .where(KVENTA.kvenstatus == SaleStatus::Posted && !db::hasPrefix(KVENTA.kventip, "TICK"))
+                .where(KVENTA.kvenstatus == SaleStatus::Posted && !db::hasPrefix(KVENTA.kventip, ticketType.toString()))
                 .count();
         progress_(QString("%1:%2  served %3  posted %4 and %5 documents  waiting %6, the oldest for %7 s  kills %8")
                       .arg(seconds / 60, 3)

@@ -2,6 +2,7 @@
 #include "schema/credit_terms.hpp"
 #include "schema/documents.hpp"
 #include "schema/payments.hpp"
+#include "schema/sale_conditions.hpp"
 #include "schema/sales.hpp"
 #include "tools/demo/demo.hpp"
 
@@ -20,7 +21,7 @@ struct OpenInstalment {
 
 bool namedByAnOrder(const seed::Shop& shop, const DocumentKey& invoice, QDate due) {
     return noctar::rowsOf(shop.context(), invoice)
-        .where(VENCIM.DocuFchVto == due && db::hasPrefix(VENCIM.DocuAsoTip, "OCOB"))
+        .where(VENCIM.DocuFchVto == due && schema::ofKind(VENCIM.DocuAsoTip, DocumentKind::CollectionOrder))
         .exists();
 }
 
@@ -40,7 +41,11 @@ std::map<std::pair<int, int>, std::vector<OpenInstalment>> openInstalments(const
     const std::set<int> onCredit = houseCreditProfiles(shop);
     std::map<std::pair<int, int>, std::vector<OpenInstalment>> open;
     const std::vector<db::Row> invoices =
-        shop.db().from(DOCUME).where(db::hasPrefix(DOCUME.DocuTip, "FC") && DOCUME.DocuPend > 0).orderByKey().all();
+        shop.db()
+            .from(DOCUME)
+            .where(schema::ofKind(DOCUME.DocuTip, DocumentKind::Invoice) && DOCUME.DocuPend > 0)
+            .orderByKey()
+            .all();
     for (const db::Row& header : invoices) {
         const DocumentKey invoice{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
         const db::Query rows = noctar::rowsOf(shop.context(), invoice);

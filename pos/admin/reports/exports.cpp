@@ -5,6 +5,7 @@
 #include "schema/money.hpp"
 #include "schema/payments.hpp"
 #include "schema/products.hpp"
+#include "schema/sale_conditions.hpp"
 #include "schema/sales.hpp"
 #include "schema/users.hpp"
 #include "shop/prices/line_value.hpp"
@@ -424,7 +425,7 @@ Listing preInvoicing(db::Database& database, QDate day, Branches branches, const
          database.from(KVENTA)
              .join(KSESION, KSESION.ksescod == KVENTA.ksescod && KSESION.SucuCod == KVENTA.kvensucu)
              .join(SUCU, SUCU.SucuCod == KVENTA.kvensucu)
-             .where(within(SUCU.SucuCod, branches) && db::hasPrefix(KVENTA.kventip, "PEDI"))
+             .where(within(SUCU.SucuCod, branches) && schema::ofKind(KVENTA.kventip, DocumentKind::Order))
              .where(db::between(KVENTA.kvenstatus, SaleStatus::Confirmed, SaleStatus::PickedUp))
              .where(within(KVENTA.kvenTimeSt, Days{day, day}))
              .orderBy(SUCU.SucuCod, KVENTA.kvenTimeSt, KVENTA.kventip, KVENTA.kvennro)

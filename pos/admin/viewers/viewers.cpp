@@ -7,6 +7,7 @@
 #include "pos/till/wording.hpp"
 #include "schema/payments.hpp"
 #include "schema/products.hpp"
+#include "schema/sale_conditions.hpp"
 #include "schema/sales.hpp"
 #include "shop/prices/line_value.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 db::Query linesOfSale(Context& context, const DocumentKey& sale) {
     const db::Condition isTheSale = KVENTA.kventip == sale.type && KVENTA.kvennro == sale.number;
     // The ticket made for a collection order names that order in place of itself.
-    const db::Condition collectsAnOrder = isTheSale && db::hasPrefix(KVENTA.kvenafctip, "OCOB");
+    const db::Condition collectsAnOrder = isTheSale && schema::ofKind(KVENTA.kvenafctip, DocumentKind::CollectionOrder);
     return context.db.from(KVENTA)
         .join(KVENTA1, lineOfHeader())
         .leftJoin(PRODUC, PRODUC.Cod_prod == KVENTA1.Cod_prod)

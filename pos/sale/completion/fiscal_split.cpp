@@ -46,10 +46,8 @@ struct Draft {
 };
 
 QString fiscalType(const Grouping& grouping, bool buyerHasRut) {
-    const QString kind = grouping.sold ? "FC" : "NC";
-    if (grouping.supplier > 0)
-        return kind + (buyerHasRut ? "REJ" : "DOJ");
-    return kind + (buyerHasRut ? "REF" : "DOT");
+    const DocumentKind kind = grouping.sold ? DocumentKind::Invoice : DocumentKind::CreditNote;
+    return fiscalTypeCode(kind, grouping.supplier > 0, buyerHasRut);
 }
 
 std::vector<Draft> draftsOf(Context& context, const SaleHeader& ticket) {

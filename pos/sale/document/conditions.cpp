@@ -10,7 +10,7 @@ db::Condition ticketRows() {
 }
 
 db::Condition collectionOrderRows() {
-    return db::hasPrefix(KVENTA.kventip, "OCOB");
+    return schema::ofKind(KVENTA.kventip, DocumentKind::CollectionOrder);
 }
 
 db::Condition unconfirmedRows() {

@@ -26,7 +26,7 @@ namespace {
 class Pipeline {
 public:
     Pipeline(Till& till, SaleScreens& screens) : till_(till), screens_(screens) {
-        sale_.key.type = isTicket() ? ticketType.toString() : "PEDI";
+        sale_.key.type = (isTicket() ? ticketType : prefixOf(DocumentKind::Order)).toString();
         sale_.branch = till.branch;
     }
 

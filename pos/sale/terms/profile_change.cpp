@@ -4,12 +4,17 @@
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/terms/policy.hpp"
 
+#include <array>
+
 namespace pos {
 namespace {
 
+/// A line that carries a document of the customer's into the sale keeps the terms on which that document was made:
+/// an invoice, a debit document, or what the customer brought back.
 bool isTiedToEarlierDocument(const SaleLine& line) {
-    const QString kind = line.source.type.left(2);
-    return kind == u"DE" || kind == u"FC" || kind == u"DC";
+    constexpr std::array earlierDocuments{DocumentKind::Invoice, DocumentKind::DebitDocument, DocumentKind::Refund,
+                                          DocumentKind::ContainerReturn};
+    return line.source.isOneOf(earlierDocuments);
 }
 
 } // namespace

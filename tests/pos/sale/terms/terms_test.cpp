@@ -131,15 +131,18 @@ TEST_F(SaleTerms, TheDayDiscountLowersLargeEnoughSurchargesOfHouseCreditBeforeIt
 
 TEST_F(SaleTerms, AProfileChangeTreatsEachKindOfLineItsOwnWay) {
     shop.policy(defaultPolicy).offers(2).offers(30, {.suggested = true}).offers(3, {.suggested = true});
-    StoredSale mixed = sale().finances(100, 1, 1, 8).line({.profile = 5, .source = {"FCDOTAA", 1}});
+    StoredSale mixed = sale().finances(100, 1, 1, 8);
+    // An invoice, a debit document, a refund and returned containers keep their terms; an order does not.
+    for (const char* source : {"FCDOTAA", "DCDOTAA", "DEVOAA", "DEVMAA", "PEDIAA"})
+        mixed.line({.profile = 5, .source = {source, 1}});
     for (const LineKind kind : {LineKind::Referenced, LineKind::Voided, LineKind::Gift, LineKind::OutsideCollection})
         mixed.line({.kind = kind, .product = 100, .profile = 5});
 
     moveGoodsToProfile(context, mixed.entered(), 5, 6);
-    EXPECT_THAT(stored(KVENTA1.kvenplazo), ElementsAre(8, 6, 6, 6, 5, 5));
+    EXPECT_THAT(stored(KVENTA1.kvenplazo), ElementsAre(8, 6, 6, 6, 6, 6, 6, 6, 5, 5));
 
     moveGoodsToProfile(context, mixed.entered(), everyProfile, cashProfile);
-    EXPECT_THAT(stored(KVENTA1.kvenplazo), ElementsAre(999, 6, 999, 6, 5, 3));
+    EXPECT_THAT(stored(KVENTA1.kvenplazo), ElementsAre(999, 6, 6, 6, 6, 999, 999, 6, 5, 3));
 }
 
 } // namespace
