@@ -13,6 +13,8 @@
 # belongs to the nearest folder above it with a CMakeLists.txt. cmake/CheckIncludes.cmake is the check, which
 # ./dev lint runs too, and it runs before the folder's files are compiled. A folder's USES and PRIVATE_USES stand in
 # the layers of cmake/Layers.cmake, and form no loop: the configuration stops on one that does not, in every preset.
+# What each folder's target links is ranked too, however it was written (check_folder_links), and in a shared build
+# what its library needs once linked (cmake/CheckNeeded.cmake).
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
@@ -94,6 +96,9 @@ function(add_folder)
         endif()
     endif()
     add_library(folder::${target} ALIAS ${target})
+    if(sources)
+        _check_needed(${target})
+    endif()
     set_property(GLOBAL APPEND PROPERTY folder_targets ${target})
     set_property(GLOBAL PROPERTY folder_of_${target} ${folder})
     _check_includes(${target})
@@ -106,6 +111,7 @@ function(add_program name)
     _link(${name} PRIVATE ${folder})
     target_precompile_headers(${name} REUSE_FROM pch_core)
     add_dependencies(${name} ${target}_includes)
+    _check_needed(${name})
     if(NOT folder MATCHES "^tools/")
         install(TARGETS ${name})
     endif()
@@ -174,6 +180,17 @@ function(_check_includes made)
     add_dependencies(${made} ${target}_includes)
 endfunction()
 
+# In a shared build, what the folder's library or program needs, as the dynamic linker will load it, is ranked against
+# the layers as soon as it is linked (cmake/CheckNeeded.cmake).
+function(_check_needed made)
+    if(BUILD_SHARED_LIBS)
+        add_custom_command(TARGET ${made} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -DREADELF=${CMAKE_READELF} -P ${PROJECT_SOURCE_DIR}/cmake/CheckNeeded.cmake
+                    ${PROJECT_BINARY_DIR} ${folder} $<TARGET_FILE:${made}>
+            VERBATIM)
+    endif()
+endfunction()
+
 # Sets `reached` to the folder and every folder that its USES reach, USES of USES included.
 function(_reached_through_uses folder)
     string(REPLACE "/" "_" target ${folder})
@@ -195,8 +212,26 @@ function(_reached_through_uses folder)
     set(reached ${reached} PARENT_SCOPE)
 endfunction()
 
+# Sets `used` to the target that a link's item names, an alias followed to the target that it names, and a library
+# named by its file or by -l to the target that makes it.
+function(_target_linked item)
+    set(used ${item})
+    if(TARGET ${item})
+        get_target_property(aliased ${item} ALIASED_TARGET)
+        if(aliased)
+            set(used ${aliased})
+        endif()
+    elseif(item MATCHES "^-l(.+)$")
+        set(used ${CMAKE_MATCH_1})
+    elseif(item MATCHES "(^|/)lib([^/]+)\\.(so|a)$")
+        set(used ${CMAKE_MATCH_2})
+    endif()
+    set(used ${used} PARENT_SCOPE)
+endfunction()
+
 # Refuses, once every folder is read, a folder's target that links another folder's against the layers, however the
-# link was written: through USES, or by a hand-written target_link_libraries().
+# link was written: through USES, by a hand-written target_link_libraries(), through an alias, or by the library's file.
+# A generator expression is refused in a folder's links, as what it links is known only when the build is written.
 function(check_folder_links)
     get_property(targets GLOBAL PROPERTY folder_targets)
     foreach(target ${targets})
@@ -205,7 +240,11 @@ function(check_folder_links)
         get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
         foreach(item ${linked} ${interface})
             string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
-            string(REGEX REPLACE "^folder::" "" used "${item}")
+            if(item MATCHES "\\$<")
+                message(FATAL_ERROR "${folder}/CMakeLists.txt links ${item}, a generator expression: a folder links "
+                                    "targets by their names, so that the layers can rank them")
+            endif()
+            _target_linked(${item})
             get_property(used_folder GLOBAL PROPERTY folder_of_${used})
             if(NOT used_folder)
                 continue()
@@ -222,6 +261,13 @@ endfunction()
 # Writes, once every folder is read, what each one's files may include, for cmake/CheckIncludes.cmake.
 function(write_folder_includes)
     check_folder_links()
+    get_property(targets GLOBAL PROPERTY folder_targets)
+    set(folders_of_targets "")
+    foreach(target ${targets})
+        get_property(folder GLOBAL PROPERTY folder_of_${target})
+        string(APPEND folders_of_targets "set(folder_of_${target} ${folder})\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/includes/folders.cmake CONTENT "${folders_of_targets}" @ONLY)
     get_property(folders GLOBAL PROPERTY checked_folders)
     foreach(folder ${folders})
         string(REPLACE "/" "_" target ${folder})

@@ -15,8 +15,9 @@ add_compile_options($<$<CONFIG:Release>:-Wno-maybe-uninitialized$<SEMICOLON>-Wno
 add_compile_definitions(QT_NO_KEYWORDS)
 include_directories(${PROJECT_SOURCE_DIR})
 
-# A folder that calls into one that it did not declare fails to link.
+# A folder that calls into one that it did not declare fails to link, and the link says which folder it called.
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--no-undefined")
+set(CMAKE_CXX_LINKER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/LinkLauncher.sh)
 
 find_program(MOLD mold)
 if(MOLD)

@@ -86,6 +86,11 @@ TEST_F(Includes, ARuleThatTheBuildWouldNotLinkIsRefused) {
         // A subfolder without a CMakeLists.txt of its own belongs to the folder above it.
         {"ground/core/extra/helper.hpp", "#pragma once\n#include \"daemon/posting/posting.hpp\"\n",
          "ground/core/extra/helper.hpp:2: daemon/posting/posting.hpp stands above or beside ground/"},
+        // A file of no folder is named, and what it includes is not looked at.
+        {"extra/helper.hpp", "#pragma once\n#include \"pos/till/till.hpp\"\n",
+         "extra/helper.hpp: it is in extra/, which the table of layers (cmake/Layers.cmake) does not name"},
+        {"ground/loose.hpp", "#pragma once\n",
+         "ground/loose.hpp: no folder above it has a CMakeLists.txt, so nothing says what it may include"},
     };
     write("ground/core/dates.hpp", "");
     write("ground/db/row.hpp", "");

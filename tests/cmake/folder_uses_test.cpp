@@ -69,32 +69,86 @@ TEST_F(ACopyOfTheTree, AFolderThatUsesOneAboveItsLayerIsRefusedInEveryPreset) {
 
 // However a folder comes to link another, the configuration ranks it, and names the folder and what it links.
 TEST_F(ACopyOfTheTree, ALinkAgainstTheLayersIsRefusedHoweverItIsWritten) {
-    struct Case {
-        const char* planted;
+    struct Plant {
+        QString path;
         QByteArray after;
         QByteArray more;
-        const char* told;
     };
+    struct Case {
+        const char* planted;
+        std::vector<Plant> plants;
+        QString told; ///< after the name of the folder's CMakeLists.txt
+    };
+    const QString mail = "ground/mail/CMakeLists.txt";
+    const QString devices = "pos/devices/CMakeLists.txt";
+    const QString above = ", the target of pos/devices, which stands above or beside ground/";
+    const QString library = tree.filePath("build/lib/libpos_devices.so");
     const std::vector<Case> cases{
-        {"a hand-written link", ")\n", "target_link_libraries(ground_mail PRIVATE pos_devices)\n",
-         "ground/mail/CMakeLists.txt links pos_devices, the target of pos/devices, which stands above or beside "
-         "ground/"},
-        {"a folder's target in USES", "USES ", "folder::pos_devices ",
-         "ground/mail/CMakeLists.txt uses folder::pos_devices, a folder's target: name the folder by its path"},
-        {"a target's name in USES", "USES ", "pos_devices ",
-         "ground/mail/CMakeLists.txt uses pos_devices, which is no folder with a CMakeLists.txt"},
+        {"a hand-written link",
+         {{mail, ")\n", "target_link_libraries(ground_mail PRIVATE pos_devices)\n"}},
+         "links pos_devices" + above},
+        {"a folder's target in USES",
+         {{mail, "USES ", "folder::pos_devices "}},
+         "uses folder::pos_devices, a folder's target: name the folder by its path"},
+        {"a target's name in USES",
+         {{mail, "USES ", "pos_devices "}},
+         "uses pos_devices, which is no folder with a CMakeLists.txt"},
+        {"an alias of a folder's target in USES",
+         {{devices, ")\n", "add_library(Shop::devices ALIAS pos_devices)\n"}, {mail, "USES ", "Shop::devices "}},
+         "links Shop::devices" + above},
+        {"a generator expression",
+         {{mail, ")\n", "target_link_libraries(ground_mail PRIVATE $<1:pos_devices>)\n"}},
+         "links $<1:pos_devices>, a generator expression: a folder links targets by their names"},
+        {"a library's file",
+         {{mail, ")\n", "target_link_libraries(ground_mail PRIVATE " + library.toUtf8() + ")\n"}},
+         "links " + library + above},
     };
-    const QByteArray mail = read("ground/mail/CMakeLists.txt");
+    const QByteArray mailText = read(mail);
+    const QByteArray devicesText = read(devices);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.planted);
-        plant("ground/mail/CMakeLists.txt", test.after, test.more);
+        for (const Plant& each : test.plants)
+            plant(each.path, each.after, each.more);
         for (const bool shared : {true, false}) {
             const Verdict verdict = configure(shared);
             EXPECT_FALSE(verdict.accepted) << (shared ? "shared" : "static");
-            EXPECT_THAT(verdict.complaints.simplified(), HasText(test.told)) << (shared ? "shared" : "static");
+            EXPECT_THAT(verdict.complaints.simplified(), HasText(mail + " " + test.told))
+                << (shared ? "shared" : "static");
         }
-        write("ground/mail/CMakeLists.txt", mail);
+        write(mail, mailText);
+        write(devices, devicesText);
     }
+}
+
+// A function of another folder's, declared by hand and called with no include of its header, is named with its file and
+// the folders' layers by ./dev lint and where each build links it; and what the linker was given besides the folder's
+// links is ranked by what the shared library then needs.
+TEST_F(ACopyOfTheTree, ACallOfAFunctionDeclaredByHandIsRefusedWhereItIsLinked) {
+    write("pos/devices/probe.cpp", "namespace pos {\nint probeDevices() {\n    return 1;\n}\n} // namespace pos\n");
+    plant("ground/mail/mail.cpp", "#include \"ground/mail/mail.hpp\"\n",
+          "\nnamespace pos {\nint probeDevices();\n}\nint probedByMail() {\n    return pos::probeDevices();\n}\n");
+    const QString told = "ground/mail/mail.cpp: calls pos::probeDevices(), of pos/devices, which stands above or "
+                         "beside ground/";
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "static");
+        ASSERT_TRUE(configure(shared).accepted);
+        ASSERT_TRUE(build(shared ? "pos_devices" : "pos/devices/all").accepted);
+        const Verdict linked = build(shared ? "ground_mail" : "tests_ground_mail");
+        EXPECT_FALSE(linked.accepted);
+        EXPECT_THAT(linked.output + linked.complaints, HasText(told));
+        const Verdict lint = judge("bash", {"-c", "cd \"$1\" && ../cmake/CheckCalls.sh", "-", tree.filePath("build")});
+        EXPECT_FALSE(lint.accepted);
+        EXPECT_THAT(lint.complaints, HasText(told));
+    }
+    plant("ground/mail/CMakeLists.txt", ")\n",
+          "target_link_options(ground_mail PRIVATE -L${PROJECT_BINARY_DIR}/lib -lpos_devices)\n");
+    ASSERT_TRUE(configure(true).accepted);
+    ASSERT_TRUE(build("pos_devices").accepted);
+    const Verdict needed = build("ground_mail");
+    EXPECT_FALSE(needed.accepted);
+    EXPECT_THAT((needed.output + needed.complaints).simplified(),
+                HasText("ground/mail/CMakeLists.txt: libground_mail.so needs libpos_devices.so, the library of "
+                        "pos/devices, which stands above or beside ground/"));
 }
 
 // Whatever the compiler may read is checked before the folder compiles: a header of any extension, a link to another
@@ -117,6 +171,12 @@ TEST_F(ACopyOfTheTree, AnIncludeThatWouldWalkAroundTheLayersIsRefusedBeforeItsFo
                                      at.tree.filePath("ground/core/devices.hpp")));
          },
          "ground/core/devices.hpp: a link to"},
+        {"a link to another folder's folder", "ground/core/view/probe.hpp",
+         [](ACopyOfTheTree& at) {
+             at.write("pos/devices/inner/probe.hpp", "#pragma once\n");
+             ASSERT_TRUE(QFile::link(at.tree.filePath("pos/devices/inner"), at.tree.filePath("ground/core/view")));
+         },
+         "ground/core/view/probe.hpp, a link to pos/devices/inner/probe.hpp, stands above or beside ground/"},
         {"a top folder that the layers do not name", "extra/helper.hpp",
          [&](ACopyOfTheTree& at) { at.write("extra/helper.hpp", posHeader); },
          "extra/helper.hpp is in extra/, which the table of layers (cmake/Layers.cmake) does not name"},
@@ -141,6 +201,7 @@ TEST_F(ACopyOfTheTree, AnIncludeThatWouldWalkAroundTheLayersIsRefusedBeforeItsFo
         }
         write("ground/core/clock.cpp", clock);
         QFile::remove(tree.filePath(test.header));
+        QFile::remove(tree.filePath("ground/core/view"));
     }
 }
 
