@@ -27,7 +27,8 @@ bool isTooOldToCollect(Context& context, QDate issued) {
 }
 
 QString collectionId(const QString& reference) {
-    return "OCOB" + text::rightAligned(text::withoutTrailingBlanks(reference), referenceWidth);
+    return prefixOf(DocumentKind::CollectionOrder).toString() +
+           text::rightAligned(text::withoutTrailingBlanks(reference), referenceWidth);
 }
 
 OrRefusal<TakenOrder> takeCollectionOrder(Context& context, const QString& id, int customer) {

@@ -138,9 +138,11 @@ bool isOnCredit(const Draft& draft, KnownProfiles& profiles) {
                                [&](const SaleLine& line) { return profiles[line.profile].instalments > 0; });
 }
 
-/// A final consumer gets part of the VAT back when he pays in one instalment under one of two profiles.
+/// A final consumer, a buyer without a RUT, gets part of the VAT of an invoice back when he pays in one instalment
+/// under one of two profiles.
 bool refundsVat(const Draft& draft, KnownProfiles& profiles) {
-    return draft.type.startsWith(u"FCD") && std::ranges::any_of(draft.lines, [&](const SaleLine& line) {
+    const bool toAFinalConsumer = draft.grouping.sold && draft.type == fiscalType(draft.grouping, false);
+    return toAFinalConsumer && std::ranges::any_of(draft.lines, [&](const SaleLine& line) {
                return isVatRefundProfile(line.profile) && profiles[line.profile].instalments == 1;
            });
 }

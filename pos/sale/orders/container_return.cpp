@@ -38,7 +38,7 @@ QString observationOf(const std::vector<Container>& returned) {
 
 /// False when the numbering fails. The document is drawn anew each time.
 bool storeNow(Till& till, OpenDocument& document, int customer, const std::vector<Container>& returned) {
-    document = {{"DEVM"}, till.branch};
+    document = {{prefixOf(DocumentKind::ContainerReturn).toString()}, till.branch};
     for (const Container& container : returned) {
         // Without a price list, the line keeps this price whoever picks it up.
         const SaleLine line{.product = container.product,

@@ -22,7 +22,8 @@ void addTills(const seed::Shop& shop, int tills) {
 
 /// So that even a short day goes on from one range to the next while the tills compete for numbers.
 void shortenRanges(const seed::Shop& shop) {
-    for (const char* type : {"TICK", "FCDOT", "CCDO"}) {
+    const QString invoice = fiscalTypeCode(DocumentKind::Invoice, false, false);
+    for (const QString& type : {ticketType.toString(), invoice, prefixOf(DocumentKind::Collection).toString()}) {
         shop.range(type).numbers(1, 20);
         shop.range(type, shop.today().addDays(-1)).series("BA").numbers(501, 999'999);
     }
