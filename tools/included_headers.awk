@@ -14,17 +14,17 @@ function folderOf(path,    folder) {
     }
     return folder
 }
-$1 ~ /\.o:$/ { object = $1; sub(/:$/, "", object); from = ""; first = 1; next }
+$1 ~ /\.o:$/ { from = ""; first = 1; next }
 # The first is the object's source, whose folder's uses say what it may include.
 $1 ~ /^\.\.\/\.\.\// {
     path = substr($1, 7)
-    if (first) { first = 0; from = folderOf(path); target = from; gsub("/", "_", target); next }
+    if (first) { first = 0; source = path; from = folderOf(path); target = from; gsub("/", "_", target); next }
     if (from == "") next
     to = folderOf(path)
     if (to == from || includable[target " " to]) next
     if (!((from " " path) in told)) {
         told[from " " path] = 1
-        printf "%s: the compiler read %s, of %s, which %s does not use\n", object, path, to == "" ? "no folder" : to, from
+        printf "%s: the compiler read %s, of %s, which %s does not use\n", source, path, to == "" ? "no folder" : to, from
         wrong = 1
     }
     next

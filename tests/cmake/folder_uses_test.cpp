@@ -314,7 +314,7 @@ TEST(IncludedHeaders, AHeaderThatTheCompilerReadAndTheFolderDoesNotUseIsNamed) {
     const Verdict verdict =
         judge("awk", {"-f", QString(SOURCE_FOLDER) + "/tools/included_headers.awk", folder.filePath("deps")});
     EXPECT_FALSE(verdict.accepted);
-    EXPECT_EQ(verdict.output.trimmed(), "tools/bench/reports/CMakeFiles/r.dir/r.cpp.o: the compiler read "
+    EXPECT_EQ(verdict.output.trimmed(), "tools/bench/reports/r.cpp: the compiler read "
                                         "daemon/batch/batch_memory.hpp, of daemon/batch, which tools/bench/reports "
                                         "does not use");
 }
