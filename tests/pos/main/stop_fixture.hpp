@@ -47,6 +47,13 @@ private:
     Moment moment_;
 };
 
+/// A case of a till killed at its printer: where it is killed, and whether the document came out by then.
+struct KilledAtThePrinter {
+    const char* killed; ///< said of the case
+    PrinterStoppedAt::Moment moment;
+    bool cameOut;
+};
+
 /// A ticket of 122 in today's session of the supervisor, whose confirmation this till remembers as unanswered.
 class UnansweredAtTheLastStart : public Tillor {
 protected:

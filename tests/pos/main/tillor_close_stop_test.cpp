@@ -11,19 +11,14 @@ namespace {
 // so that nobody closes it again, and prints its report: the original when it never came out, and a copy, headed so,
 // when it did. Another login has nothing more to tell.
 TEST_F(UnansweredAtTheLastStart, ACloseKilledAtItsReportIsToldAndItsReportPrintedAtTheNextLogin) {
-    struct Case {
-        const char* killed;
-        PrinterStoppedAt::Moment moment;
-        bool cameOut;
-    };
-    const std::vector<Case> cases{
+    const std::vector<KilledAtThePrinter> cases{
         {"as its report is given to the printer", PrinterStoppedAt::Moment::Given, false},
         {"as its report's file is about to be named", PrinterStoppedAt::Moment::Naming, false},
         {"once its report's file is named", PrinterStoppedAt::Moment::Printed, true},
     };
     const auto reportTexts = [](const QString& folder) { return printedTexts(folder, "*Cierre-de-Caja*.pdf"); };
     int index = 0;
-    for (const Case& test : cases) {
+    for (const KilledAtThePrinter& test : cases) {
         SCOPED_TRACE(test.killed);
         const QString session = shop.session(staff::supervisor, today, ++index).key();
         const QTemporaryDir reports;

@@ -18,17 +18,12 @@ TEST_F(UnansweredAtTheLastStart, TheLoginAsksThePrintQueueBeforeItPrintsACopy) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
-    struct Case {
-        const char* killed;
-        PrinterStoppedAt::Moment moment;
-        bool cameOut;
-    };
-    const std::vector<Case> cases{
+    const std::vector<KilledAtThePrinter> cases{
         {"once the queue has its job", PrinterStoppedAt::Moment::Printed, true},
         {"as it is about to hand its job over", PrinterStoppedAt::Moment::Naming, false},
     };
     const QString session = shop.session(staff::supervisor, today).key();
-    for (const Case& test : cases) {
+    for (const KilledAtThePrinter& test : cases) {
         SCOPED_TRACE(test.killed);
         sellsPending();
         settings.setLocals("pdffolder", "");

@@ -629,27 +629,28 @@ TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPr
 // lost only the voucher's file, to a spooler that takes every new file, though it holds what it held before.
 TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACopy) {
     enum class ThenItsCopy { IsPrinted, IsKilledAsItIsHandedOver, FailsAtThePrinter };
-    struct Case {
-        const char* killed;
-        PrinterStoppedAt::Moment moment;
-        bool cameOut;
+    struct Case : KilledAtThePrinter {
         ThenItsCopy then;
         bool folderEmptied = false;
         bool takenAway = false; ///< the voucher's file alone
     };
     const std::vector<Case> cases{
-        {"as its file is about to be named", PrinterStoppedAt::Moment::Naming, false, ThenItsCopy::IsPrinted},
-        {"once its file is named", PrinterStoppedAt::Moment::Printed, true, ThenItsCopy::IsPrinted},
-        {"once its file is named, and again as its copy's is about to be", PrinterStoppedAt::Moment::Printed, true,
+        {{"as its file is about to be named", PrinterStoppedAt::Moment::Naming, false}, ThenItsCopy::IsPrinted},
+        {{"once its file is named", PrinterStoppedAt::Moment::Printed, true}, ThenItsCopy::IsPrinted},
+        {{"once its file is named, and again as its copy's is about to be", PrinterStoppedAt::Moment::Printed, true},
          ThenItsCopy::IsKilledAsItIsHandedOver},
-        {"once its file is named, and its copy fails", PrinterStoppedAt::Moment::Printed, true,
+        {{"once its file is named, and its copy fails", PrinterStoppedAt::Moment::Printed, true},
          ThenItsCopy::FailsAtThePrinter},
-        {"once its file is named, and the folder emptied", PrinterStoppedAt::Moment::Printed, true,
-         ThenItsCopy::IsPrinted, true},
-        {"as its file is about to be named, and the folder emptied", PrinterStoppedAt::Moment::Naming, false,
-         ThenItsCopy::IsPrinted, true},
-        {"once its file is named, and that file taken away", PrinterStoppedAt::Moment::Printed, true,
-         ThenItsCopy::IsPrinted, false, true},
+        {{"once its file is named, and the folder emptied", PrinterStoppedAt::Moment::Printed, true},
+         ThenItsCopy::IsPrinted,
+         true},
+        {{"as its file is about to be named, and the folder emptied", PrinterStoppedAt::Moment::Naming, false},
+         ThenItsCopy::IsPrinted,
+         true},
+        {{"once its file is named, and that file taken away", PrinterStoppedAt::Moment::Printed, true},
+         ThenItsCopy::IsPrinted,
+         false,
+         true},
     };
     const QString session = shop.session(staff::supervisor, today).key();
     for (const Case& test : cases) {
