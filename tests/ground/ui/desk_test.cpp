@@ -558,7 +558,7 @@ TEST(RealDesk, WakesByItselfWhenNobodyTypes) {
     SystemClock clock;
     ui::Desk desk(clock, "Noctar", tillNumbers);
     EXPECT_EQ(desk.waitForKey(5ms), std::nullopt);
-    QTimer::singleShot(0, [&] { desk.type("6"); });
+    QTimer::singleShot(0, &desk.window(), [&] { desk.type("6"); });
     EXPECT_EQ(desk.waitForKey(1min), character('6'));
 }
 
@@ -569,11 +569,13 @@ TEST(RealDesk, AWaitEndsInTimeAfterABoxThatCameMeanwhile) {
     SystemClock clock;
     ui::Desk desk(clock, "Tillor", tillNumbers);
     desk.open({1024, 768}, false);
-    QTimer::singleShot(50ms, [&] {
-        QTimer::singleShot(20ms, [&] { desk.pressNext(Enter); });
+    // Every timer dies with the desk's window: one still pending when the test ends would type into, or crash, whatever
+    // test of the program runs once its time comes.
+    QTimer::singleShot(50ms, &desk.window(), [&] {
+        QTimer::singleShot(20ms, &desk.window(), [&] { desk.pressNext(Enter); });
         desk.warn("No se pudo imprimir");
     });
-    QTimer::singleShot(3s, [&] { desk.type("6"); }); // else the wait would outlast the test
+    QTimer::singleShot(3s, &desk.window(), [&] { desk.type("6"); }); // else the wait would outlast the test
     EXPECT_EQ(desk.waitForKey(200ms), std::nullopt);
 }
 
