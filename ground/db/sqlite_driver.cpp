@@ -360,7 +360,7 @@ public:
         if (create != 0)
             createPrivately(path);
         sqlite3* connection = nullptr;
-        // Through the file layer that writes a commit's frames to the log together.
+        // Through the file layer that reads the database's file through one map.
         const int outcome = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection,
                                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create, layerOf(files));
         connection_.reset(connection);

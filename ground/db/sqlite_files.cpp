@@ -6,120 +6,29 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <mutex>
-#include <new>
 #include <string>
-#include <vector>
 
-// A commit writes each page that it changed to the write-ahead log as a frame, a header of 24 bytes and the page, with
-// a system call for each: in a shop with a long history a batch of twenty sales changes some 365 pages, which would be
-// 730 calls. Here the writes that follow each other in the log are gathered in memory and written together, in a
-// handful of calls, once the transaction's last frame is complete, and before anything else is done with the log: a
-// read, a sync, its size, a truncation, a write elsewhere in it. A reader finds a frame through the log's index only
-// after the commit that wrote it, and by then the frame is in the file; a write that fails reports its error to the
-// commit, as SQLite's own would.
+// Every write that SQLite makes, to the database's file, its log and its journals, goes straight to the layer beneath,
+// in the order and at the moment that SQLite makes it: a commit that has returned is on the disk exactly as it would be
+// without this layer. Only the database's file is read otherwise, through a map (below).
 namespace db {
 namespace {
 
 constexpr const char* ownName = "tillor";
-
-/// Bounds the memory held for a transaction that writes more than a commit's frames, such as a bulk update.
-constexpr std::size_t gatheredAtMost = std::size_t{1} << 20;
-
-/// The system's layer writes less than 128 KB at a time, and takes a larger write for a full disk.
-constexpr std::size_t writtenAtOnce = 124 * 1024;
-
-/// A frame's header: the page's number, then, for the last frame of a transaction, the database's size in pages after
-/// it, which is 0 in every other frame.
-constexpr int frameHeaderSize = 24;
 
 /// The layer that this one stands over, which the system's is unless a test names its own.
 sqlite3_vfs* filesBeneath(sqlite3_vfs* layer) {
     return static_cast<sqlite3_vfs*>(layer->pAppData);
 }
 
-struct Gathered {
-    std::vector<char> bytes;
-    sqlite3_int64 at = 0;
-    /// Set by the header of a transaction's last frame: what follows is written at once, until the next transaction.
-    bool writeThrough = false;
-};
-
 /// SQLite allocates the file object, of the size that the layer declares: the system's own object follows ours.
 struct Wrapped {
     sqlite3_file base;
     sqlite3_file* file;
 };
-
-struct LogFile : Wrapped {
-    Gathered* gathered;
-};
-
-LogFile& logOf(sqlite3_file* file) {
-    return *reinterpret_cast<LogFile*>(file);
-}
-
-int flush(LogFile& log) {
-    Gathered& gathered = *log.gathered;
-    int outcome = SQLITE_OK;
-    for (std::size_t done = 0; done < gathered.bytes.size() && outcome == SQLITE_OK; done += writtenAtOnce) {
-        const std::size_t amount = std::min(writtenAtOnce, gathered.bytes.size() - done);
-        outcome = log.file->pMethods->xWrite(log.file, gathered.bytes.data() + done, static_cast<int>(amount),
-                                             gathered.at + static_cast<sqlite3_int64>(done));
-    }
-    // Frames that could not be written are not written later either: SQLite writes them again, or takes them back.
-    gathered.bytes.clear();
-    return outcome;
-}
-
-bool endsTransaction(const void* header) {
-    const auto* bytes = static_cast<const unsigned char*>(header);
-    return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
-}
-
-int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
-    LogFile& log = logOf(file);
-    Gathered& gathered = *log.gathered;
-    if (amount == frameHeaderSize)
-        gathered.writeThrough = endsTransaction(data);
-    if (!gathered.bytes.empty() && offset != gathered.at + static_cast<sqlite3_int64>(gathered.bytes.size())) {
-        if (const int outcome = flush(log); outcome != SQLITE_OK)
-            return outcome;
-    }
-    if (gathered.bytes.empty())
-        gathered.at = offset;
-    try {
-        const auto* bytes = static_cast<const char*>(data);
-        gathered.bytes.insert(gathered.bytes.end(), bytes, bytes + amount);
-    } catch (const std::bad_alloc&) {
-        if (const int outcome = flush(log); outcome != SQLITE_OK)
-            return outcome;
-        return log.file->pMethods->xWrite(log.file, data, amount, offset);
-    }
-    // The header that ends a transaction comes before its page, so the page is the write that completes it.
-    const bool completesTransaction = gathered.writeThrough && amount != frameHeaderSize;
-    return completesTransaction || gathered.bytes.size() >= gatheredAtMost ? flush(log) : SQLITE_OK;
-}
-
-int close(sqlite3_file* file) {
-    LogFile& log = logOf(file);
-    const int flushed = flush(log);
-    delete log.gathered;
-    const int closed = log.file->pMethods->xClose(log.file);
-    return flushed != SQLITE_OK ? flushed : closed;
-}
-
-/// Each of the log's other methods acts on the file as written so far.
-template <auto method, class... Arguments>
-int flushedFirst(sqlite3_file* file, Arguments... arguments) {
-    LogFile& log = logOf(file);
-    if (const int outcome = flush(log); outcome != SQLITE_OK)
-        return outcome;
-    return (log.file->pMethods->*method)(log.file, arguments...);
-}
 
 sqlite3_file* wrappedFile(sqlite3_file* file) {
     return reinterpret_cast<Wrapped*>(file)->file;
@@ -132,21 +41,6 @@ auto toSystemFile(sqlite3_file* file, Arguments... arguments) {
 
 /// Each of the system file's methods, passed on, for a kind of file to replace those that it does otherwise.
 constexpr sqlite3_io_methods systemMethods = methodsPassedOn<wrappedFile>();
-
-// The log is never mapped into memory nor holds the shared index, which belong to the database's own file: those
-// methods are passed on for completeness, as they come.
-const sqlite3_io_methods logMethods = [] {
-    sqlite3_io_methods methods = systemMethods;
-    methods.xClose = close;
-    methods.xRead = flushedFirst<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>;
-    methods.xWrite = write;
-    methods.xTruncate = flushedFirst<&sqlite3_io_methods::xTruncate, sqlite3_int64>;
-    methods.xSync = flushedFirst<&sqlite3_io_methods::xSync, int>;
-    methods.xFileSize = flushedFirst<&sqlite3_io_methods::xFileSize, sqlite3_int64*>;
-    methods.xFileControl = flushedFirst<&sqlite3_io_methods::xFileControl, int, void*>;
-    methods.xFetch = flushedFirst<&sqlite3_io_methods::xFetch, sqlite3_int64, int, void**>;
-    return methods;
-}();
 
 // SQLite maps the database's file at the size that it has when a page is first read from the map, and takes the map
 // down and makes it anew whenever another connection has written, or when asked to map more. A connection beside
@@ -277,34 +171,25 @@ constexpr int alignedUp(int size) {
 }
 
 /// The system's own object follows ours.
-constexpr int wrapperSize = alignedUp(static_cast<int>(std::max(sizeof(LogFile), sizeof(DatabaseFile))));
+constexpr int wrapperSize = alignedUp(static_cast<int>(sizeof(DatabaseFile)));
 
+/// The log and the journals are the layer beneath's own files, which SQLite finds where it allocated ours.
 int open(sqlite3_vfs* layer, sqlite3_filename path, sqlite3_file* file, int flags, int* flagsOut) {
     sqlite3_vfs* files = filesBeneath(layer);
-    const bool isLog = (flags & SQLITE_OPEN_WAL) != 0;
-    if (!isLog && (flags & SQLITE_OPEN_MAIN_DB) == 0)
+    if ((flags & SQLITE_OPEN_MAIN_DB) == 0)
         return files->xOpen(files, path, file, flags, flagsOut);
     auto& wrapped = *reinterpret_cast<Wrapped*>(file);
     wrapped.base.pMethods = nullptr;
     wrapped.file = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + wrapperSize);
     wrapped.file->pMethods = nullptr;
-    Gathered* gathered = isLog ? new (std::nothrow) Gathered : nullptr;
-    const int outcome =
-        isLog && gathered == nullptr ? SQLITE_NOMEM : files->xOpen(files, path, wrapped.file, flags, flagsOut);
-    if (outcome != SQLITE_OK) {
+    if (const int outcome = files->xOpen(files, path, wrapped.file, flags, flagsOut); outcome != SQLITE_OK) {
         // A file that did not open has no methods, and SQLite closes it no further.
         if (wrapped.file->pMethods != nullptr)
             wrapped.file->pMethods->xClose(wrapped.file);
-        delete gathered;
         return outcome;
     }
-    if (isLog) {
-        logOf(file).gathered = gathered;
-        wrapped.base.pMethods = &logMethods;
-    } else {
-        databaseOf(file) = {wrapped, descriptorOf(wrapped.file, path), 0, nullptr, -1, 0};
-        wrapped.base.pMethods = &databaseMethods;
-    }
+    databaseOf(file) = {wrapped, descriptorOf(wrapped.file, path), 0, nullptr, -1, 0};
+    wrapped.base.pMethods = &databaseMethods;
     return SQLITE_OK;
 }
 

@@ -3,7 +3,7 @@
 namespace db {
 
 /// The name under which SQLite finds the file layer that this program opens its databases through: the system's own,
-/// but for the write-ahead log, whose frames it writes together, and for the map of the database's file, which it
+/// which takes every write as SQLite makes it, but for the map that the database's file is read through, which it
 /// makes once, ahead of the file's end.
 const char* sqliteFiles();
 

@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -114,6 +115,9 @@ struct State {
     std::string folder; ///< absolute, with a closing slash
     std::int64_t syncs = 0;
     std::int64_t cutAt = 0;
+    std::int64_t writes = 0;
+    std::int64_t stopAt = 0;
+    Stop stop = Stop::Cut;
     bool cut = false;
     bool records = true;
 
@@ -142,6 +146,19 @@ private:
 bool hasCutNow() {
     const std::scoped_lock lock(state().mutex);
     return state().cut;
+}
+
+/// Counts a write or truncation, and tells whether it is refused: the power is off, or this one cuts it.
+bool refusesWrite() {
+    const std::scoped_lock lock(state().mutex);
+    if (state().cut)
+        return true;
+    if (++state().writes != state().stopAt)
+        return false;
+    if (state().stop == Stop::Kill)
+        raise(SIGKILL);
+    state().cut = true;
+    return true;
 }
 
 /// What the disk answers a write or a sync instead of taking it, when it is full or failing: the markers are looked for
@@ -180,7 +197,7 @@ int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
         return *refusal;
     if (own.journal < 0)
         return own.real->pMethods->xWrite(own.real, data, amount, offset);
-    if (hasCutNow())
+    if (refusesWrite())
         return SQLITE_IOERR_WRITE;
     const JournalLock lock(own.journal);
     const std::int64_t size = sizeOf(own.real);
@@ -193,7 +210,7 @@ int truncate(sqlite3_file* file, sqlite3_int64 size) {
     File& own = fileOf(file);
     if (own.journal < 0)
         return own.real->pMethods->xTruncate(own.real, size);
-    if (hasCutNow())
+    if (refusesWrite())
         return SQLITE_IOERR_TRUNCATE;
     const JournalLock lock(own.journal);
     if (const std::int64_t before = sizeOf(own.real); size < before)
@@ -325,6 +342,18 @@ void cutAtSync(std::int64_t count) {
     state().cut = false;
 }
 
+void stopAtWrite(std::int64_t count, Stop how) {
+    const std::scoped_lock lock(state().mutex);
+    state().stopAt = count > 0 ? state().writes + count : 0;
+    state().stop = how;
+    state().cut = false;
+}
+
+std::int64_t writes() {
+    const std::scoped_lock lock(state().mutex);
+    return state().writes;
+}
+
 std::int64_t syncs() {
     const std::scoped_lock lock(state().mutex);
     return state().syncs;
@@ -401,6 +430,8 @@ int restoreWhatWasSynced(const QString& folder, bool tearLastWrite) {
     const std::scoped_lock lock(state().mutex);
     state().syncs = 0;
     state().cutAt = 0;
+    state().writes = 0;
+    state().stopAt = 0;
     state().cut = false;
     return takenBack;
 }

@@ -22,6 +22,15 @@ void install(const QString& folder, bool asDefault, bool records = true);
 
 /// The `count`th sync in this process from now cuts the power; 0 never does. Forgets an earlier cut.
 void cutAtSync(std::int64_t count);
+/// How a process stops at a write of its choosing: the power cut there, or the process killed.
+enum class Stop { Cut, Kill };
+/// The `count`th write or truncation of a watched file in this process from now stops it, before it reaches the disk: a
+/// cut fails it and every write and sync after it, as a cut at a sync does; a kill ends the process at once. 0 never
+/// does. Forgets an earlier stop.
+void stopAtWrite(std::int64_t count, Stop how);
+/// Writes and truncations of watched files in this process since install() or the last restore.
+[[nodiscard]] std::int64_t writes();
+
 /// Syncs of watched files in this process since install() or the last restore, the one that cut included.
 [[nodiscard]] std::int64_t syncs();
 [[nodiscard]] bool hasCut();

@@ -25,7 +25,7 @@ public:
         stack.ss_size = altStack.size();
         sigaltstack(&stack, nullptr); // so that a stack overflow is told too
         for (std::size_t i = 0; i < signals.size(); ++i) {
-            struct sigaction action{};
+            struct sigaction action {};
             action.sa_handler = tell;
             action.sa_flags = SA_ONSTACK;
             sigemptyset(&action.sa_mask);
@@ -42,7 +42,9 @@ private:
         std::strncpy(running.data(), name.c_str(), running.size() - 1);
     }
 
-    void OnTestEnd(const testing::TestInfo&) override { running.front() = '\0'; }
+    void OnTestEnd(const testing::TestInfo&) override {
+        running.front() = '\0';
+    }
 
     /// Only what is safe in a signal handler: a write, then whatever handled the signal before, or its default.
     static void say(const char* what) {
