@@ -134,6 +134,12 @@ bool othersMayWrite(const QString& path) {
     return stat(QFile::encodeName(path).constData(), &file) == 0 && (file.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
+bool onlyThisUserMayWrite(const QString& folder) {
+    struct stat file {};
+    return stat(QFile::encodeName(folder).constData(), &file) == 0 && S_ISDIR(file.st_mode) &&
+           file.st_uid == geteuid() && (file.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 namespace {
 
 bool makeFolder(const QString& path, mode_t mode) {
