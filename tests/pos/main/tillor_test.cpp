@@ -134,6 +134,28 @@ TEST_F(Tillor, AShopsFileThatOthersMayReadIsToldOfAtStartUpUntilItIsRead) {
     user.press(Esc).isDone();
 }
 
+// Whoever else may rename in the print folder decides whether a voucher came out, and a link under a passing file's
+// name was put there to have a file of the shop's emptied: each is told until it is read, and the link is left alone.
+TEST_F(Tillor, APrintFolderThatOthersMayWriteAndALinkInItAreToldOfAtStartUpUntilRead) {
+    const QTemporaryDir vouchers;
+    ASSERT_TRUE(QFile::setPermissions(vouchers.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                           QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup));
+    const QString link = QDir(vouchers.path()).filePath(".CAJA1~20260103-x-1.part");
+    QFile shops(QDir(state.path()).filePath("tienda.db"));
+    ASSERT_TRUE(shops.open(QIODevice::WriteOnly) && shops.write("las filas") > 0);
+    shops.close();
+    ASSERT_TRUE(QFile::link(shops.fileName(), link));
+    startsOnTheServer("pdffolder=" + vouchers.path() + '\n')
+        .acknowledges("Otros usuarios de la máquina pueden escribir en la carpeta de impresos " + vouchers.path() +
+                      ": nada de lo que hay en ella prueba que un comprobante no salió")
+        .acknowledges("En la carpeta de impresos " + vouchers.path() +
+                      " hay enlaces con nombres de archivos a medio imprimir (.CAJA1~20260103-x-1.part)")
+        .sees(login);
+    user.press(Esc).isDone();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(shops.fileName()).size(), 9);
+}
+
 // Whoever else may write in the folder could leave there a till's file that tells of a sale that never was.
 TEST_F(Tillor, AStateFolderThatOthersMayWriteIsToldOfAtStartUpUntilItIsRead) {
     ASSERT_TRUE(QFile::setPermissions(state.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
