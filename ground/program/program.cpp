@@ -219,10 +219,8 @@ void warnOfReadablePasswords(ui::Desk& desk, const Settings& settings, bool unat
 /// The shop's file holds every stored password, which the scramble only hides from a glance, and the files beside it
 /// hold its newest rows.
 void warnOfReadableDatabase(ui::Desk& desk, const db::Source& source, bool unattended) {
-    if (!source.isFile())
-        return;
     QStringList readable;
-    for (const QString& file : {source.name, source.name + "-wal", source.name + "-shm", source.name + "-journal"}) {
+    for (const QString& file : source.filesOnDisk()) {
         if (os::othersMayRead(file))
             readable += file;
     }

@@ -126,10 +126,14 @@ TEST_F(Tillor, ASettingsFileWithAPasswordThatOthersMayReadIsToldOfAtStartUpUntil
 TEST_F(Tillor, AShopsFileThatOthersMayReadIsToldOfAtStartUpUntilItIsRead) {
     if (testEngine() != tools::Engine::Sqlite)
         GTEST_SKIP() << "only SQLite keeps the shop in a file of the machine's";
-    ASSERT_TRUE(QFile::setPermissions(scratch.source().name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const QString shop = scratch.source().name;
+    for (const QString& file : {shop, shop + "-reservations"})
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     startsOnTheServer()
-        .acknowledges("La base de datos " + scratch.source().name +
-                      " guarda las claves de los usuarios y otros usuarios de la máquina pueden leerla")
+        .acknowledges("La base de datos " + shop +
+                      " guarda las claves de los usuarios y otros usuarios de la máquina pueden leerla: sólo el "
+                      "usuario del programa debería, como dice la instalación (chmod 600 " +
+                      shop + ' ' + shop + "-reservations).")
         .sees(login);
     user.press(Esc).isDone();
 }

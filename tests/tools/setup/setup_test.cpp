@@ -172,6 +172,27 @@ TEST_F(SetupTool, TheShopIsMadeWhereItIsNamedAndNeverThroughALink) {
     EXPECT_EQ(QFileInfo(anothers).size(), 0);
 }
 
+// What the programs would say at their start, setup says as it puts the shop into a folder that others may write in, or
+// a file that others may read; and why it could not write the certificate where a folder stands.
+TEST_F(SetupTool, TheDemoSaysWhatOthersMayReachAndWhyItCouldNotWrite) {
+    const QString demo = folder.filePath("abierta");
+    ASSERT_TRUE(QDir().mkpath(demo));
+    ASSERT_TRUE(QFile::setPermissions(demo, QFile::Permissions(0x7777)));
+    const QString shop = QDir(demo).filePath("demo.db");
+    ASSERT_TRUE(os::writeWholeFile(shop, {}));
+    ASSERT_TRUE(
+        QFile::setPermissions(shop, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(run({"demo", demo}), 0) << output.toStdString();
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("another user owns it or may write in it"));
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("others may read " + shop.toStdString()));
+
+    const QString another = folder.filePath("otra");
+    ASSERT_TRUE(QDir().mkpath(QDir(another).filePath("ceibo.pem")));
+    output.clear();
+    EXPECT_EQ(run({"demo", another}), 1);
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("ceibo.pem: hay una carpeta en su lugar"));
+}
+
 TEST_F(SetupTool, TheDemoLeavesARealShopAlone) {
     db.insert(EMPRES, {{EMPRES.Ruc_empres, "211111110010"}});
 
