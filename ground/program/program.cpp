@@ -165,7 +165,7 @@ QString whatIsLacking(const db::Catalogue& catalogue, const db::Upgrade& upgrade
     if (lines.isEmpty() && upgrade.tables.isEmpty())
         return {};
     QString text = lines.isEmpty() ? QString("La base de datos es de una versión anterior del programa.")
-                                   : "La base de datos no tiene lo que el programa necesita:\n\n" + listed(lines);
+                                   : "La base de datos no tiene lo que el programa necesita:\n\n" + listed(lines) + '.';
     if (!upgrade.tables.isEmpty())
         text += "\n\n" + upgradeAdvice(settings);
     return text;

@@ -218,7 +218,8 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
     db.execSQL("ALTER TABLE kventa1 ALTER COLUMN kvenprecio TYPE numeric(14, 4)");
     startsOnTheServer()
         .sees("La base de datos no tiene lo que el programa necesita")
-        .reads("la columna KVENTA1.kvenprecio")
+        .reads("la columna KVENTA1.kvenprecio es de tipo numeric(14, 4), que no guarda un número de 15 dígitos con 5 "
+               "decimales.\n\nCon las cajas y el demonio detenidos")
         .reads("setup upgrade")
         .press(Enter)
         .isDone();
