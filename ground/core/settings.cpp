@@ -52,7 +52,8 @@ QStringList Settings::loadLocals(const QString& path) {
             const QString value = line.section(u'=', 1).trimmed();
             setLocals(key, value);
             setsAPassword = setsAPassword || (isPasswordSetting(key) && !value.isEmpty()) ||
-                            (key.compare(u"datasource", Qt::CaseInsensitive) == 0 && carriesPassword(value));
+                            (key.compare(u"datasource", Qt::CaseInsensitive) == 0 && carriesPassword(value)) ||
+                            (isMailServerSetting(key) && carriesLogin(value));
         } else if (!isRemark(line))
             problems += QString("%1, línea %2: se ignora, no tiene la forma clave=valor").arg(path).arg(lineNumber);
     }
@@ -88,8 +89,22 @@ bool isPasswordSetting(QStringView name) {
 }
 
 bool carriesPassword(QStringView connectionString) {
-    // An attribute's value runs to the next ";", unless braces keep one in it; "{}" is as empty as nothing.
-    static const QRegularExpression password(R"((^|;)\s*(PWD|PASSWORD)\s*=\s*(\{[^}]|[^;{\s]))",
+    // An attribute's value runs to the next ";", unless braces keep one in it, in which "}}" is a brace; "{}" is as
+    // empty as nothing.
+    static const QRegularExpression password(R"((^|;)\s*(PWD|PASSWORD)\s*=\s*(\{(\}\}|[^}])|[^;{\s]))",
                                              QRegularExpression::CaseInsensitiveOption);
     return password.match(connectionString).hasMatch();
+}
+
+bool isMailServerSetting(QStringView name) {
+    const QString key = name.trimmed().toString().toLower();
+    return key == u"mailserver" || key.endsWith(u"_mailserver");
+}
+
+bool carriesLogin(QStringView address) {
+    // A login is what comes before the host's "@", a password what follows its ":"; the address's path has no "@" of
+    // its own before it, and its scheme no ":" after "//".
+    static const QRegularExpression login(R"(^\s*([a-z][a-z0-9+.-]*://)?[^/@:]*:[^/@]+@)",
+                                          QRegularExpression::CaseInsensitiveOption);
+    return login.match(address).hasMatch();
 }

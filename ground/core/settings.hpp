@@ -50,5 +50,13 @@ private:
 bool isPasswordSetting(QStringView name);
 
 /// Whether a data source's connection string carries a password that is not empty: `PWD=…` or `Password=…`, in any
-/// case and braced or not.
+/// case and braced or not, a braced one beginning with a brace (`{}}…}`) too.
 bool carriesPassword(QStringView connectionString);
+
+/// Whether the setting, named in any case, is a mail server's address, with a profile before it or not, in which the
+/// mail finds its login when no setting of its own gives one.
+bool isMailServerSetting(QStringView name);
+
+/// Whether a mail server's address carries a login with a password that is not empty (`smtps://caja:clave@host`, or
+/// without its scheme).
+bool carriesLogin(QStringView address);

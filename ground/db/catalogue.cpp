@@ -124,6 +124,15 @@ bool serverHolds(const Column& column, const Described& found) {
     return false;
 }
 
+/// As its declaration writes it, with the size that keeps it from holding more: "numeric(14, 4)".
+QString declaredType(const Described& found) {
+    if (found.length > 0)
+        return QString("%1(%2)").arg(found.type).arg(found.length);
+    if (found.precision > 0)
+        return QString("%1(%2, %3)").arg(found.type).arg(found.precision).arg(found.scale);
+    return found.type;
+}
+
 QString whatItHolds(const Column& column) {
     switch (column.kind()) {
     case Kind::Text: return QString("un texto de %1 caracteres").arg(column.width());
@@ -156,7 +165,7 @@ QStringList lacking(const Catalogue& catalogue, std::span<const Table* const> ta
                 lines += QString("falta la columna %1").arg(column->fullName());
             else if (!(isSqlite ? sqliteHolds(*column, described->second) : serverHolds(*column, described->second)))
                 lines += QString("la columna %1 es de tipo %2, que no guarda %3")
-                             .arg(column->fullName(), described->second.type, whatItHolds(*column));
+                             .arg(column->fullName(), declaredType(described->second), whatItHolds(*column));
         }
     }
     return lines;

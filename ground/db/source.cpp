@@ -60,4 +60,10 @@ bool Source::isFile() const {
     return name.endsWith(".db", Qt::CaseInsensitive) || name.endsWith(".sqlite", Qt::CaseInsensitive);
 }
 
+QStringList Source::filesOnDisk() const {
+    if (!isFile())
+        return {};
+    return {name, name + "-wal", name + "-shm", name + "-journal", name + "-reservations"};
+}
+
 } // namespace db

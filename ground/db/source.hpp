@@ -42,6 +42,9 @@ struct Source {
     static Source from(const Settings& settings, const QString& defaultName);
 
     [[nodiscard]] bool isFile() const;
+    /// The shop's file and those kept beside it, SQLite's and the reservations, each of which holds what the shop's
+    /// does or lets whoever writes it hold every till back; none for a server.
+    [[nodiscard]] QStringList filesOnDisk() const;
 
     /// The lines of a settings file from which from() reads this source back, the secrets included.
     [[nodiscard]] QString settingsLines() const;

@@ -341,13 +341,26 @@ void configureLibrary() {
 }
 
 /// The shop's file holds every stored password: one that a program makes is its owner's alone, whatever the umask, and
-/// SQLite gives the files that it keeps beside it, its log among them, the file's own permissions. One already there,
-/// or a link in its place, is left as it is.
+/// SQLite gives the files that it keeps beside it, its log among them, the file's own permissions. It is made where it
+/// is named: a link there that leads to nothing would have SQLite make it wherever the link points, and a file of
+/// another user's, or a link to one, is read by him, so either is refused with its reason. One of the program's user's
+/// already there, or a link to one, is left as it is.
 void createPrivately(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
     const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (descriptor >= 0)
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor >= 0) {
         ::close(descriptor);
+        return;
+    }
+    if (errno != EEXIST)
+        return; // SQLite says why it cannot make it
+    struct stat file {};
+    const QString refused = "No se crea la base de datos " + path + ": ";
+    if (::stat(name.constData(), &file) != 0)
+        throw Error("58030", refused + "hay un enlace en su lugar, que la haría donde lleva");
+    if (file.st_uid != geteuid())
+        throw Error("58030", refused + "es de otro usuario de la máquina, que leería las claves que guarda");
 }
 
 class SqliteDriver final : public Driver {
@@ -442,7 +455,9 @@ public:
 
     bool tryReserve(qint64 lock) override {
         if (!openLockFile())
-            throw Error("58030", "No se puede abrir el archivo de reservas: " + lockFile_.errorString());
+            throw Error("58030", "No se puede abrir el archivo de reservas " + lockFile_.fileName() + ": " +
+                                     (lockError_ != 0 ? QString::fromLocal8Bit(std::strerror(lockError_))
+                                                      : lockFile_.errorString()));
         if (!lockByte(lock, F_WRLCK))
             return false;
         held_.insert(lock);
@@ -542,10 +557,17 @@ private:
 
     bool openLockFile() {
         if (!lockFile_.isOpen()) {
-            // Whoever may write it may keep every till from writing.
-            createPrivately(lockFile_.fileName());
-            if (!lockFile_.open(QIODevice::ReadWrite))
+            // Whoever may write it may keep every till from writing, and a link in its place would have the file that
+            // it points to written through it.
+            const int descriptor = ::open(QFile::encodeName(lockFile_.fileName()).constData(),
+                                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+            lockError_ = descriptor < 0 ? errno : 0;
+            if (descriptor < 0)
                 return false;
+            if (!lockFile_.open(descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+                ::close(descriptor);
+                return false;
+            }
         }
         turns_.map(lockFile_.handle());
         return true;
@@ -584,6 +606,7 @@ private:
     Checkpointer checkpointer_;                   ///< stops before the connection closes
     Durability durability_ = Durability::Durable; ///< of the connection's commits at this moment
     QFile lockFile_;
+    int lockError_ = 0; ///< why the lock file could not be opened
     WaitSign waitSign_{lockFile_};
     std::multiset<qint64> held_; ///< counted, as the servers count theirs
     WritersTurns turns_;

@@ -6,13 +6,16 @@
 #include "ground/db/ddl.hpp"
 #include "ground/report/output/workstation_printer.hpp"
 #include "ground/system/files.hpp"
+#include "ground/system/new_file.hpp"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QSysInfo>
 #include <QTimer>
 #include <QTranslator>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -162,7 +165,7 @@ QString whatIsLacking(const db::Catalogue& catalogue, const db::Upgrade& upgrade
     if (lines.isEmpty() && upgrade.tables.isEmpty())
         return {};
     QString text = lines.isEmpty() ? QString("La base de datos es de una versión anterior del programa.")
-                                   : "La base de datos no tiene lo que el programa necesita:\n\n" + listed(lines);
+                                   : "La base de datos no tiene lo que el programa necesita:\n\n" + listed(lines) + '.';
     if (!upgrade.tables.isEmpty())
         text += "\n\n" + upgradeAdvice(settings);
     return text;
@@ -216,10 +219,8 @@ void warnOfReadablePasswords(ui::Desk& desk, const Settings& settings, bool unat
 /// The shop's file holds every stored password, which the scramble only hides from a glance, and the files beside it
 /// hold its newest rows.
 void warnOfReadableDatabase(ui::Desk& desk, const db::Source& source, bool unattended) {
-    if (!source.isFile())
-        return;
     QStringList readable;
-    for (const QString& file : {source.name, source.name + "-wal", source.name + "-shm", source.name + "-journal"}) {
+    for (const QString& file : source.filesOnDisk()) {
         if (os::othersMayRead(file))
             readable += file;
     }
@@ -232,6 +233,35 @@ void warnOfReadableDatabase(ui::Desk& desk, const db::Source& source, bool unatt
                       unattended);
 }
 
+/// Whoever else may make, rename or take away a file in the print folder decides what it shows of a voucher: nothing in
+/// it proves then that one never came out, and each is printed again as a copy. A link under the name of a passing file
+/// was put there to have a file of the shop's emptied through it, which the printer never does.
+void warnOfOpenPrintFolder(ui::Desk& desk, const Settings& settings, bool unattended) {
+    const QString folder = settings.verbatim("pdffolder").trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    if (!os::onlyThisUserMayWrite(folder)) {
+        const bool another = QFileInfo(folder).ownerId() != geteuid();
+        const passwd* user = getpwuid(geteuid());
+        const QString remedy = another ? QString("chown %1").arg(user ? user->pw_name : "") : QString("chmod 755");
+        const QString who = another ? "La carpeta de impresos %1 es de otro usuario de la máquina"
+                                    : "Otros usuarios de la máquina pueden escribir en la carpeta de impresos %1";
+        warnUntilRead(desk,
+                      (who + ": nada de lo que hay en ella prueba que un comprobante no salió, y se imprime de nuevo "
+                             "como copia. Sólo el usuario del programa debería, como dice la instalación (%2 %1).")
+                          .arg(absolute, remedy),
+                      unattended);
+    }
+    if (const QStringList links = os::linksUnderPassingNames(folder); !links.isEmpty())
+        warnUntilRead(desk,
+                      QString("En la carpeta de impresos %1 hay enlaces con nombres de archivos a medio imprimir (%2): "
+                              "alguien los puso para que el programa vaciara los archivos a los que llevan. El "
+                              "programa no los sigue ni los toca; bórrelos y averigüe quién pudo escribir allí.")
+                          .arg(absolute, links.join(", ")),
+                      unattended);
+}
+
 bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& settingsFile) {
     Settings settings;
     if (const QStringList malformed = definition.loadSettings(settings, settingsFile); !malformed.isEmpty())
@@ -239,6 +269,7 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     warnOfReadablePasswords(desk, settings, definition.unattended);
     const db::Source source = db::Source::from(settings, definition.dataSource);
     warnOfReadableDatabase(desk, source, definition.unattended);
+    warnOfOpenPrintFolder(desk, settings, definition.unattended);
     desk.showStatus("Conectando con el servidor...");
     db::Database database = connect(source, settings);
     const db::Catalogue catalogue = db::readCatalogue(database);

@@ -77,8 +77,14 @@ bool writeWhole(const QString& path, const QByteArray& content, std::optional<QF
         return false;
     const bool replacesAFile = wanted.isFile() && !wanted.isSymLink();
     file.setPermissions(permissions ? *permissions : replacesAFile ? wanted.permissions() : newFilePermissions);
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        // The rename's error is the caller's reason, such as a folder in the file's place.
+        const int error = errno;
+        file.remove();
+        file.setAutoRemove(false);
+        errno = error;
         return false;
+    }
     file.setAutoRemove(false);
     // The new name is the folder's, and a power cut may take it back until the folder is on the disk too.
     return syncFolder(wanted.absolutePath());
@@ -132,6 +138,12 @@ bool othersMayRead(const QString& path) {
 bool othersMayWrite(const QString& path) {
     struct stat file {};
     return stat(QFile::encodeName(path).constData(), &file) == 0 && (file.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool onlyThisUserMayWrite(const QString& folder) {
+    struct stat file {};
+    return stat(QFile::encodeName(folder).constData(), &file) == 0 && S_ISDIR(file.st_mode) &&
+           file.st_uid == geteuid() && (file.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 namespace {

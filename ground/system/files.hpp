@@ -33,6 +33,10 @@ bool othersMayRead(const QString& path);
 /// make, rename and replace its files.
 bool othersMayWrite(const QString& path);
 
+/// Whether only this program's user may make, rename or replace the files in a folder: it is his, and neither its group
+/// nor anybody may write in it. What another may rename there proves nothing.
+bool onlyThisUserMayWrite(const QString& folder);
+
 /// Makes a folder, and any folder above it that is missing, that only its owner may enter, read and write, whatever
 /// the umask: nobody else can then put a file of his own in the place of one that the programs write there. A folder
 /// already there is left as it is. False when it could not be made.

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 namespace os {
@@ -31,7 +32,7 @@ QByteArray nativePath(const QString& path) {
 bool isSameFile(int descriptor, const QString& path) {
     struct stat open {};
     struct stat named {};
-    return fstat(descriptor, &open) == 0 && stat(nativePath(path).constData(), &named) == 0 &&
+    return fstat(descriptor, &open) == 0 && lstat(nativePath(path).constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -164,23 +165,6 @@ NewFile::Naming NewFile::take(const QString& path) {
 
 namespace {
 
-/// Calls `left` with the path of the passing file while it is locked for its writer that has gone.
-template <class Left>
-bool whileLeft(const QString& path, const Left& left) {
-    const int descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
-        return false;
-    const bool gone = flock(descriptor, LOCK_EX | LOCK_NB) == 0 && isSameFile(descriptor, path);
-    if (gone)
-        left(path);
-    ::close(descriptor);
-    return gone;
-}
-
-} // namespace
-
-namespace {
-
 constexpr const char* goneSuffix = ".gone";
 
 QString goneNameOf(const QString& passingName) {
@@ -192,43 +176,142 @@ bool isOwnedBy(const QString& name, const QString& owner) {
     return !name.contains(ownerSeparator) || (!owner.isEmpty() && name.startsWith('.' + owner + ownerSeparator));
 }
 
-/// This program's user's, a plain file.
-bool isOwnFile(const QString& path) {
-    struct stat file {};
-    return lstat(nativePath(path).constData(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == geteuid();
+bool isUnderPassingName(const QString& name) {
+    return name.startsWith('.') && (name.endsWith(passingSuffix) || name.endsWith(goneSuffix));
+}
+
+/// This program's user's regular file, of no other name: what the folder holds under a passing name and is anything
+/// else, a link to a file of the shop's above all, is nobody's trace, and nothing is written through it.
+bool isOwnFile(const struct stat& file) {
+    return S_ISREG(file.st_mode) && file.st_uid == geteuid() && file.st_nlink == 1;
+}
+
+/// A folder, whose files are reached through its descriptor, each by its name in it and never through a link in the
+/// place of one.
+class OpenFolder {
+public:
+    explicit OpenFolder(const QString& path)
+        : path_(path), descriptor_(::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+
+    /// The names in it that end in `suffix`, hidden ones, links and whatever else included.
+    [[nodiscard]] QStringList namesEndingIn(const QString& suffix) const {
+        if (descriptor_ < 0)
+            return {};
+        return QDir(path_, '*' + suffix, QDir::Name,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .entryList();
+    }
+
+    /// What the name is, itself; nothing when it names nothing.
+    [[nodiscard]] std::optional<struct stat> look(const QString& name) const {
+        struct stat file {};
+        if (descriptor_ < 0 || fstatat(descriptor_, nativePath(name).constData(), &file, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+        return file;
+    }
+
+    /// Opens one of the program's own files, no link nor anything else; -1 when it is none.
+    [[nodiscard]] int openOwnFile(const QString& name, int access) const {
+        const std::optional<struct stat> named = look(name);
+        if (!named || !isOwnFile(*named))
+            return -1;
+        const int descriptor = ::openat(descriptor_, nativePath(name).constData(),
+                                        access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor >= 0 && !holdsUnderItsName(descriptor, name)) {
+            ::close(descriptor);
+            return -1;
+        }
+        return descriptor;
+    }
+
+    /// Whether the open file is, still, the program's own file that the name names.
+    [[nodiscard]] bool holdsUnderItsName(int descriptor, const QString& name) const {
+        struct stat open {};
+        const std::optional<struct stat> named = look(name);
+        return named && fstat(descriptor, &open) == 0 && isOwnFile(open) && open.st_dev == named->st_dev &&
+               open.st_ino == named->st_ino;
+    }
+
+    void rename(const QString& from, const QString& to) const {
+        std::ignore = ::renameat(descriptor_, nativePath(from).constData(), descriptor_, nativePath(to).constData());
+    }
+
+    void remove(const QString& name) const { std::ignore = ::unlinkat(descriptor_, nativePath(name).constData(), 0); }
+
+private:
+    QString path_;
+    int descriptor_;
+};
+
+/// Calls `left` with the open passing file while it is locked for its writer that has gone.
+template <class Left>
+bool whileLeft(const OpenFolder& folder, const QString& name, int access, const Left& left) {
+    const int descriptor = folder.openOwnFile(name, access);
+    if (descriptor < 0)
+        return false;
+    const bool gone = flock(descriptor, LOCK_EX | LOCK_NB) == 0 && folder.holdsUnderItsName(descriptor, name);
+    if (gone)
+        left(descriptor);
+    ::close(descriptor);
+    return gone;
 }
 
 } // namespace
 
 void removeUnfinishedFiles(const QString& folder, const QString& owner) {
-    const QDir files(folder, QString(".*") + passingSuffix, QDir::Name, QDir::Files | QDir::Hidden);
-    for (const QString& name : files.entryList()) {
-        if (!isOwnedBy(name, owner))
+    const OpenFolder files(folder);
+    for (const QString& name : files.namesEndingIn(passingSuffix)) {
+        if (!name.startsWith('.') || !isOwnedBy(name, owner))
             continue;
-        // Emptied first: a cut document is never finished, and nothing prints it again.
-        whileLeft(files.filePath(name), [&](const QString& path) {
-            if (::truncate(nativePath(path).constData(), 0) == 0)
-                ::rename(nativePath(path).constData(), nativePath(files.filePath(goneNameOf(name))).constData());
+        // Emptied first: a cut document is never finished, and nothing prints it again. Through the file that the
+        // name held when it was opened, so that a link put in its place since has nothing emptied through it.
+        whileLeft(files, name, O_WRONLY, [&](int descriptor) {
+            if (::ftruncate(descriptor, 0) == 0)
+                files.rename(name, goneNameOf(name));
         });
     }
+    // A writer that named itself and was retired, or renamed, never comes back for its own.
     constexpr int kept = 7;
-    const QDateTime weekAgo = QDateTime::currentDateTimeUtc().addDays(-kept);
-    const QDir gone(folder, QString(".*") + goneSuffix, QDir::Name, QDir::Files | QDir::Hidden);
-    for (const QFileInfo& file : gone.entryInfoList()) {
-        if (isOwnedBy(file.fileName(), owner) && file.lastModified().toUTC() < weekAgo)
-            ::unlink(nativePath(file.filePath()).constData());
+    const qint64 weekAgo = QDateTime::currentDateTimeUtc().addDays(-kept).toSecsSinceEpoch();
+    for (const QString& name : files.namesEndingIn(goneSuffix)) {
+        if (const std::optional<struct stat> file = files.look(name);
+            name.startsWith('.') && file && isOwnFile(*file) && file->st_mtime < weekAgo)
+            files.remove(name);
     }
+}
+
+QStringList linksUnderPassingNames(const QString& folder) {
+    const OpenFolder files(folder);
+    QStringList links;
+    for (const QString& name : files.namesEndingIn(passingSuffix) + files.namesEndingIn(goneSuffix)) {
+        const std::optional<struct stat> file = files.look(name);
+        if (isUnderPassingName(name) && file &&
+            (S_ISLNK(file->st_mode) || (S_ISREG(file->st_mode) && file->st_nlink > 1)))
+            links += name;
+    }
+    links.sort();
+    return links;
 }
 
 bool holdsUnfinishedFile(const QString& folder, const QString& passingName) {
     if (!passingName.startsWith('.') || !passingName.endsWith(passingSuffix) ||
         passingName != QFileInfo(passingName).fileName())
         return false;
+    // Whoever else may rename in the folder may give a finished document the passing name that its job recorded.
+    if (!onlyThisUserMayWrite(folder))
+        return false;
     // Another user's file under that name is no trace of this program's.
-    const QString path = QDir(folder).filePath(passingName);
-    if (isOwnFile(path) && whileLeft(path, [](const QString&) {}))
+    const OpenFolder files(folder);
+    if (whileLeft(files, passingName, O_RDONLY, [](int) {}))
         return true;
-    return isOwnFile(QDir(folder).filePath(goneNameOf(passingName)));
+    const std::optional<struct stat> gone = files.look(goneNameOf(passingName));
+    return gone && isOwnFile(*gone);
 }
 
 } // namespace os

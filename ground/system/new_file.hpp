@@ -67,13 +67,18 @@ private:
 };
 
 /// Empties the passing files of `NewFile` that writers killed or stopped left in the folder, of no owner or of `owner`,
-/// and gives each the name that says that it is gone; takes away those gone for more than a week. Those that are being
-/// written stay, and those of other owners, each of which its own owner is to see first.
+/// and gives each the name that says that it is gone; takes away those gone for more than a week, whoever left them.
+/// Those that are being written stay, and those of other owners, each of which its own owner is to see first. Only the
+/// program's own files are touched, never through a link: what else lies under such a name is left as it is.
 void removeUnfinishedFiles(const QString& folder, const QString& owner = {});
 
+/// The names in the folder of passing files, or of what was kept of them, that are links, to a file of another name or
+/// anywhere: put there to have a file of the shop's emptied, they are nobody's trace.
+[[nodiscard]] QStringList linksUnderPassingNames(const QString& folder);
+
 /// Whether the folder holds that passing file of `NewFile`, left by a writer that has gone, or what
-/// `removeUnfinishedFiles` kept of it, and it is this program's user's: a trace of the writer's own that its document
-/// never came out.
+/// `removeUnfinishedFiles` kept of it, and it is this program's user's, in a folder that nobody else may write in: a
+/// trace of the writer's own that its document never came out.
 [[nodiscard]] bool holdsUnfinishedFile(const QString& folder, const QString& passingName);
 
 } // namespace os

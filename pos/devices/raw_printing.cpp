@@ -1,6 +1,7 @@
 #include "pos/devices/raw_printing.hpp"
 
 #include "ground/core/dates.hpp"
+#include "ground/system/files.hpp"
 
 #include <QDir>
 #include <QProcess>
@@ -37,7 +38,8 @@ QStringList destinationArguments(const QString& printer) {
 
 bool saveInFolder(const QDir& folder, const QDateTime& now, const QByteArray& bytes) {
     QTemporaryFile file(folder.absoluteFilePath(dates::compactMoment(now) + "-texto-XXXXXX.txt"));
-    if (!folder.mkpath(".") || !file.open() || file.write(bytes) != bytes.size() || !file.flush())
+    if (!os::makeFolderThatOnlyItsOwnerWrites(folder.absolutePath()) || !file.open() ||
+        file.write(bytes) != bytes.size() || !file.flush())
         return false;
     file.setAutoRemove(false);
     return !file.fileName().isEmpty(); // a temporary file has no name, and cannot last, until it is asked for one

@@ -175,17 +175,38 @@ QString PrivatePrintQueue::nowhere(const QString& folder) {
     return socketOf(folder);
 }
 
+namespace {
+
+/// A socket that takes connections at the path, which CUPS_SERVER names until it is closed.
+int listenAt(const QString& socket) {
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    const QByteArray path = socket.toLocal8Bit();
+    std::copy_n(path.constData(), std::min<std::size_t>(path.size(), sizeof address.sun_path - 1), address.sun_path);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening < 0 || ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listening, 16) != 0)
+        throw std::runtime_error("the test's print server cannot listen");
+    lookForThePrintQueueAgain(socket);
+    return listening;
+}
+
+} // namespace
+
 TricklingPrintServer::TricklingPrintServer(const QString& folder) : socket_(socketOf(folder)) {
     QDir().mkpath(folder);
-    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
-    const QByteArray path = socket_.toLocal8Bit();
-    std::copy_n(path.constData(), std::min<std::size_t>(path.size(), sizeof address.sun_path - 1), address.sun_path);
-    listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listening_ < 0 || ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listening_, 16) != 0)
-        throw std::runtime_error("the trickling print server cannot listen");
-    lookForThePrintQueueAgain(socket_);
+    listening_ = listenAt(socket_);
     server_ = std::thread([this] { serve(); });
+}
+
+SilentPrintServer::SilentPrintServer(const QString& folder) {
+    QDir().mkpath(folder);
+    // The system completes each connection in the backlog: nobody ever accepts one to answer it.
+    listening_ = listenAt(socketOf(folder));
+}
+
+SilentPrintServer::~SilentPrintServer() {
+    ::close(listening_);
+    lookForThePrintQueueAgain({});
 }
 
 TricklingPrintServer::~TricklingPrintServer() {

@@ -96,3 +96,16 @@ private:
     std::atomic<bool> ending_{false};
     std::thread server_;
 };
+
+/// A print server that takes every connection and never says a word, as one that waits for the other end to speak
+/// first where the client waits for its encryption's handshake; CUPS_SERVER names it while it lives.
+class SilentPrintServer {
+public:
+    explicit SilentPrintServer(const QString& folder);
+    SilentPrintServer(const SilentPrintServer&) = delete;
+    SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+    ~SilentPrintServer();
+
+private:
+    int listening_ = -1;
+};

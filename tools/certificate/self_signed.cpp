@@ -5,6 +5,8 @@
 #include "ground/system/files.hpp"
 
 #include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <stdexcept>
@@ -48,7 +50,15 @@ Owned<X509> certify(const SelfSigned& request) {
 /// The key's file is the shop's secret, and the two go together: their owner's alone, whole, and never through a link
 /// that was put in their place.
 void save(const QString& path, const QByteArray& bytes) {
-    require(!bytes.isEmpty() && os::writePrivateFile(path, bytes), path);
+    require(!bytes.isEmpty(), path);
+    errno = 0;
+    if (os::writePrivateFile(path, bytes))
+        return;
+    const int error = errno;
+    const QString reason = os::reasonOf(error);
+    throw std::runtime_error(
+        ("No se pudo crear " + path + ": " + (reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : reason))
+            .toStdString());
 }
 
 } // namespace

@@ -43,8 +43,24 @@ db::Source tillSource(const Settings& settings) {
     return db::Source::from(settings, "possql");
 }
 
-db::Database open(const Settings& settings) {
-    return db::Database(tillSource(settings), db::Database::Opening::CreateFile);
+/// Whoever else may read the shop's file, or those beside it, reads every password that it is about to hold: the
+/// programs say so at every start, and so does setup, which may have filled it.
+void warnOfReadableFiles(const db::Source& source, QTextStream& errors) {
+    QStringList readable;
+    for (const QString& file : source.filesOnDisk()) {
+        if (os::othersMayRead(file))
+            readable += file;
+    }
+    if (!readable.isEmpty())
+        errors << "setup: others may read " << readable.join(", ")
+               << ", and the shop's file holds every stored password: let only its owner read them (chmod 600 "
+               << readable.join(' ') << "), as the installation says.\n";
+}
+
+/// A file that it makes is its owner's alone: only one there already may be open to others.
+db::Database open(const db::Source& source, QTextStream& errors) {
+    warnOfReadableFiles(source, errors);
+    return db::Database(source, db::Database::Opening::CreateFile);
 }
 
 void printDdl(const QString& dialect, QTextStream& out) {
@@ -65,8 +81,9 @@ bool hasTables(db::Database& database) {
     }
 }
 
-void createTables(const Settings& settings, QTextStream& out) {
-    db::Database database = open(settings);
+void createTables(const Settings& settings, const Console& console) {
+    QTextStream& out = console.out;
+    db::Database database = open(tillSource(settings), console.errors);
     if (hasTables(database))
         throw Failure("the database has the shop's tables already: 'setup upgrade' brings them up to this version");
     db::createTables(database, schema::allTables());
@@ -86,14 +103,16 @@ QStringList workstationsLoggedIn(db::Database& database) {
     return workstations;
 }
 
-void upgradeTables(const Settings& settings, QTextStream& out) {
+void upgradeTables(const Settings& settings, const Console& console) {
+    QTextStream& out = console.out;
     // A program still running holds its tables: it is waited for this long, and then the upgrade is refused whole.
     constexpr std::chrono::seconds patience{10};
-    db::Database database = open(settings);
+    db::Database database = open(tillSource(settings), console.errors);
     if (const QStringList workstations = workstationsLoggedIn(database); !workstations.isEmpty())
-        out << "A program is logged in at " << workstations.join(", ")
-            << ": stop every till and Noctar before an upgrade, as the installation says. One that stopped without "
-               "logging out leaves its name there too.\n";
+        out << "A user is logged in at " << workstations.join(", ")
+            << ", where a program may be running, or one stopped without logging out; a till at its login screen "
+               "is not listed. The upgrade goes ahead all the same, and is refused whole should a program hold a "
+               "table that it changes: stop every till and Noctar before an upgrade, as the installation says.\n";
     try {
         const QStringList changes = db::upgrade(database, schema::allTables(), patience).statements();
         if (changes.isEmpty())
@@ -119,16 +138,21 @@ void writeUnlessPresent(const QString& path, const QString& content) {
         throw Failure("cannot write " + path);
 }
 
-void setUpDemo(const QDir& folder, Clock& clock) {
+void setUpDemo(const QDir& folder, Clock& clock, QTextStream& errors) {
     // Its settings and the till's state files lie in it: nobody else may put a file of his own in their place.
     if (!os::makePrivateFolder(folder.path()))
         throw Failure("cannot make " + folder.path());
+    if (!os::onlyThisUserMayWrite(folder.path()))
+        errors << "setup: " << folder.path()
+               << " was there already, and another user owns it or may write in it: he may put a file of his own in "
+                  "the place of the settings or of a till's state files. Let only its owner write in it (chmod 700 "
+               << folder.path() << "), as the installation says.\n";
     writeUnlessPresent(folder.filePath("kavpos.ini"), demo::tillSettings(folder));
     Settings settings = readSettings(folder.filePath("kavpos.ini"));
     // The daemon posts what the tills sell, in whatever database their settings name.
     const db::Source source = tillSource(settings);
     writeUnlessPresent(folder.filePath("noctar.ini"), demo::daemonSettings(folder, source));
-    db::Database database(source, db::Database::Opening::CreateFile);
+    db::Database database = open(source, errors);
     Unattended nobody;
     Random random(1);
     Context context{database, clock, settings, nobody, nobody, random, {}};
@@ -151,11 +175,11 @@ bool runCommand(const QString& command, const QString& argument, const Console& 
     else if (command == "ddl" && !argument.isEmpty())
         printDdl(argument, console.out);
     else if (command == "create" && !argument.isEmpty())
-        createTables(readSettings(argument), console.out);
+        createTables(readSettings(argument), console);
     else if (command == "upgrade" && !argument.isEmpty())
-        upgradeTables(readSettings(argument), console.out);
+        upgradeTables(readSettings(argument), console);
     else if (command == "demo" && !argument.isEmpty())
-        setUpDemo(QDir(argument).absolutePath(), clock);
+        setUpDemo(QDir(argument).absolutePath(), clock, console.errors);
     else
         return false;
     return true;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -40,10 +41,11 @@ QString token() {
 /// One exchange with the print server, every question of which ends by one deadline, whatever the server does.
 ///
 /// The library asks a callback after each silence of a moment whether to go on waiting, which ends a server that says
-/// nothing; one that answers a byte at a time is never silent for long, so at the deadline a watch of its own shuts
-/// the connection for reading, which ends any wait for an answer at once. Writes go into the socket's buffer, and a
-/// server that takes none is silent. A server that closes the connection as the program writes would end the program
-/// with SIGPIPE: the exchange keeps it from its thread, and takes it away, while it lasts.
+/// nothing, in the handshake of an encrypted connection too; one that answers a byte at a time is never silent for
+/// long, so at the deadline a watch of its own shuts the connection for reading, which ends any wait for an answer at
+/// once. Writes go into the socket's buffer, and a server that takes none is silent. A server that closes the
+/// connection as the program writes would end the program with SIGPIPE: the exchange keeps it from its thread, and
+/// takes it away, while it lasts.
 class Exchange {
 public:
     explicit Exchange(Moment until) : until_(until) {
@@ -55,12 +57,17 @@ public:
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until_ - now());
         if (left <= std::chrono::milliseconds::zero())
             return;
-        server_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                               static_cast<int>(left.count()), nullptr);
+        // Made unconnected, so that the watch on silences is set before the connection and its encryption's
+        // handshake, which a server that takes the connection and never speaks would otherwise hold a minute.
+        server_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
         if (!server_)
             return;
         constexpr double silence = 0.1;
         httpSetTimeout(server_, silence, &Exchange::goesOn, this);
+        if (httpReconnect2(server_, static_cast<int>(left.count()), nullptr) != 0) {
+            httpClose(std::exchange(server_, nullptr));
+            return;
+        }
         watched_ = ::dup(httpGetFd(server_));
         watch_ = std::thread([this] { shutAtTheDeadline(); });
     }

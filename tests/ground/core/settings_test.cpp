@@ -30,7 +30,8 @@ TEST(Settings, LoadsWhatItCanAndSaysWhichLinesItSkipped) {
     EXPECT_THAT(settings.loadLocals(file.fileName() + ".missing"), testing::IsEmpty());
 }
 
-// Whoever reads the file reads the password, wherever in it the password stands.
+// Whoever reads the file reads the password, wherever in it the password stands and however it is spelt: the driver
+// takes "{}}Sec;9}" for "}Sec;9", and the mail takes a login from its server's address.
 TEST(Settings, AFileWithAPasswordInItsConnectionStringIsOneWithAPassword) {
     const struct {
         const char* lines;
@@ -45,6 +46,13 @@ TEST(Settings, AFileWithAPasswordInItsConnectionStringIsOneWithAPassword) {
         {"datasource=DSN=possql;PWD={}", false},
         {"datasource=DSN=possql;PWDFILE=/etc/clave;UID=pwd", false},
         {"comentario=PWD=Secreta9\ndatasource=possql", false},
+        {"datasource=DSN=possql;PWD={}}Sec;9}", true},
+        {"datasource=DSN=possql;PWD={}};UID=tillor", true},
+        {"mailserver=smtps://caja:Secreta9@correo.example.com:465", true},
+        {"Ventas_MailServer=caja:Secreta9@correo.example.com", true},
+        {"mailserver=smtps://caja@correo.example.com:465", false},
+        {"mailserver=smtps://caja:@correo.example.com", false},
+        {"mailserver=correo.example.com:587/ruta@x", false},
     };
     for (const auto& [lines, withPassword] : cases) {
         QTemporaryFile file;

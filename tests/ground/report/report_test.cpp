@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 #include <sys/file.h>
 #include <sys/stat.h>
+
+#include <thread>
 
 namespace {
 
@@ -490,6 +493,31 @@ TEST_F(OnTheSystemsPrinter, AServerThatTricklesIsGivenUpAtTheDeadlineOfTheWholeE
     EXPECT_THAT(account.outcomes, ElementsAre(unknown));
     EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("no responde")));
     EXPECT_LT(asked.elapsed(), 2 * printServerPatience.count() + 2000);
+}
+
+// A client that must encrypt, as client.conf's "Encryption Required" has it, waits for the server's half of the
+// handshake, and a server that takes the connection and never speaks holds neither the question nor the print longer
+// than the exchange's patience. Each thread of the library reads the setting once, so each exchange asks from one of
+// its own.
+TEST_F(OnTheSystemsPrinter, AServerThatNeverShakesHandsIsGivenUpAtTheDeadlineOfTheWholeExchange) {
+    const SilentPrintServer server(scratch.path("queue"));
+    const QByteArray encryption = qgetenv("CUPS_ENCRYPTION");
+    qputenv("CUPS_ENCRYPTION", "Required");
+    const auto restored = qScopeGuard(
+        [&] { encryption.isNull() ? qunsetenv("CUPS_ENCRYPTION") : qputenv("CUPS_ENCRYPTION", encryption); });
+    const std::vector<QString> jobs{QueuedJob{.queue = "caja", .name = "Comprobante X", .noted = clock.now()}.text()};
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked what became of a job" : "handed a document");
+        QElapsedTimer took;
+        took.start();
+        std::thread([&] {
+            if (asked)
+                EXPECT_THAT(workstation.account(jobs).outcomes, ElementsAre(unknown));
+            else
+                EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("no responde")));
+        }).join();
+        EXPECT_LT(took.elapsed(), printServerPatience.count() + 1500);
+    }
 }
 
 // The witness is a job of the document's own queue: a server lets one queue's history go at a time, so a queue whose

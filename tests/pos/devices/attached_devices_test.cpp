@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <termios.h>
 
 using namespace pos;
@@ -150,11 +151,15 @@ TEST_F(SerialDevices, RawTextGoesToTheSpoolerAndAFailureIsReported) {
     EXPECT_EQ(person.strip.size(), 1);
 }
 
+// Into a folder that it makes, whatever the umask, as the documents' printer does: nobody else may write in it.
 TEST_F(SerialDevices, RawTextGoesToTheFolderWhenDocumentsDo) {
     const QTemporaryDir folder;
     settings.setLocals("pdffolder", folder.filePath("impresos"));
     AttachedDevices devices = attach();
+    const mode_t before = umask(0);
     devices.printUnformatted(PrintJob().text("uno").command("\n"));
+    umask(before);
+    EXPECT_TRUE(os::onlyThisUserMayWrite(folder.filePath("impresos")));
     devices.printUnformatted(PrintJob().text("dos").command("\n"));
 
     EXPECT_THAT(

@@ -126,12 +126,38 @@ TEST_F(Tillor, ASettingsFileWithAPasswordThatOthersMayReadIsToldOfAtStartUpUntil
 TEST_F(Tillor, AShopsFileThatOthersMayReadIsToldOfAtStartUpUntilItIsRead) {
     if (testEngine() != tools::Engine::Sqlite)
         GTEST_SKIP() << "only SQLite keeps the shop in a file of the machine's";
-    ASSERT_TRUE(QFile::setPermissions(scratch.source().name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const QString shop = scratch.source().name;
+    for (const QString& file : {shop, shop + "-reservations"})
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     startsOnTheServer()
-        .acknowledges("La base de datos " + scratch.source().name +
-                      " guarda las claves de los usuarios y otros usuarios de la máquina pueden leerla")
+        .acknowledges("La base de datos " + shop +
+                      " guarda las claves de los usuarios y otros usuarios de la máquina pueden leerla: sólo el "
+                      "usuario del programa debería, como dice la instalación (chmod 600 " +
+                      shop + ' ' + shop + "-reservations).")
         .sees(login);
     user.press(Esc).isDone();
+}
+
+// Whoever else may rename in the print folder decides whether a voucher came out, and a link under a passing file's
+// name was put there to have a file of the shop's emptied: each is told until it is read, and the link is left alone.
+TEST_F(Tillor, APrintFolderThatOthersMayWriteAndALinkInItAreToldOfAtStartUpUntilRead) {
+    const QTemporaryDir vouchers;
+    ASSERT_TRUE(QFile::setPermissions(vouchers.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                           QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup));
+    const QString link = QDir(vouchers.path()).filePath(".CAJA1~20260103-x-1.part");
+    QFile shops(QDir(state.path()).filePath("tienda.db"));
+    ASSERT_TRUE(shops.open(QIODevice::WriteOnly) && shops.write("las filas") > 0);
+    shops.close();
+    ASSERT_TRUE(QFile::link(shops.fileName(), link));
+    startsOnTheServer("pdffolder=" + vouchers.path() + '\n')
+        .acknowledges("Otros usuarios de la máquina pueden escribir en la carpeta de impresos " + vouchers.path() +
+                      ": nada de lo que hay en ella prueba que un comprobante no salió")
+        .acknowledges("En la carpeta de impresos " + vouchers.path() +
+                      " hay enlaces con nombres de archivos a medio imprimir (.CAJA1~20260103-x-1.part)")
+        .sees(login);
+    user.press(Esc).isDone();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(shops.fileName()).size(), 9);
 }
 
 // Whoever else may write in the folder could leave there a till's file that tells of a sale that never was.
@@ -192,7 +218,8 @@ TEST_F(Tillor, NamesTheUpgradeThatAnEarlierVersionsTablesNeedAndMakesNone) {
     db.execSQL("ALTER TABLE kventa1 ALTER COLUMN kvenprecio TYPE numeric(14, 4)");
     startsOnTheServer()
         .sees("La base de datos no tiene lo que el programa necesita")
-        .reads("la columna KVENTA1.kvenprecio")
+        .reads("la columna KVENTA1.kvenprecio es de tipo numeric(14, 4), que no guarda un número de 15 dígitos con 5 "
+               "decimales.\n\nCon las cajas y el demonio detenidos")
         .reads("setup upgrade")
         .press(Enter)
         .isDone();

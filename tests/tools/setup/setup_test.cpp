@@ -13,7 +13,9 @@
 
 #include <QTemporaryDir>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +132,67 @@ TEST_F(SetupTool, TheDemoReplacesALinkInThePlaceOfTheCertificateAndWritesNothing
     EXPECT_EQ(modeOf(folder.filePath("ceibo.pem")), 0600u);
 }
 
+// A link where the shop's file goes, to where nothing is, would have the shop made there with every password in it, and
+// a file of another user's is read by him: either is refused with its reason, by the demo and by a creation alike,
+// and nothing is made through it. So is a link in the place of the reservations, which the programs write.
+TEST_F(SetupTool, TheShopIsMadeWhereItIsNamedAndNeverThroughALink) {
+    const QString victim = folder.filePath("victima.db");
+    const QString demo = folder.filePath("t5");
+    ASSERT_TRUE(QDir().mkpath(demo) && QFile::link(victim, QDir(demo).filePath("demo.db")));
+    {
+        const OpenUmask open;
+        EXPECT_EQ(run({"demo", demo}), 1);
+    }
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("demo.db: hay un enlace en su lugar"));
+    EXPECT_FALSE(QFileInfo::exists(victim));
+
+    const QString created = folder.filePath("nueva.db");
+    writeSettings("datasource=" + created);
+    ASSERT_TRUE(QFile::link(victim, created));
+    output.clear();
+    EXPECT_EQ(run({"create", settingsFile()}), 1);
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("nueva.db: hay un enlace en su lugar"));
+    EXPECT_FALSE(QFileInfo::exists(victim));
+
+    ASSERT_TRUE(QFile::remove(created) && QFile::link(victim, created + "-reservations"));
+    EXPECT_EQ(run({"create", settingsFile()}), 0) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_TRUE(QFileInfo(created + "-reservations").isSymLink());
+
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || nobody == nullptr)
+        return; // only the superuser gives a file away
+    const QString anothers = folder.filePath("ajena.db");
+    ASSERT_TRUE(os::writeWholeFile(anothers, {}));
+    ASSERT_EQ(::chown(QFile::encodeName(anothers).constData(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    writeSettings("datasource=" + anothers);
+    output.clear();
+    EXPECT_EQ(run({"create", settingsFile()}), 1);
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("ajena.db: es de otro usuario de la máquina"));
+    EXPECT_EQ(QFileInfo(anothers).size(), 0);
+}
+
+// What the programs would say at their start, setup says as it puts the shop into a folder that others may write in, or
+// a file that others may read; and why it could not write the certificate where a folder stands.
+TEST_F(SetupTool, TheDemoSaysWhatOthersMayReachAndWhyItCouldNotWrite) {
+    const QString demo = folder.filePath("abierta");
+    ASSERT_TRUE(QDir().mkpath(demo));
+    ASSERT_TRUE(QFile::setPermissions(demo, QFile::Permissions(0x7777)));
+    const QString shop = QDir(demo).filePath("demo.db");
+    ASSERT_TRUE(os::writeWholeFile(shop, {}));
+    ASSERT_TRUE(
+        QFile::setPermissions(shop, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(run({"demo", demo}), 0) << output.toStdString();
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("another user owns it or may write in it"));
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("others may read " + shop.toStdString()));
+
+    const QString another = folder.filePath("otra");
+    ASSERT_TRUE(QDir().mkpath(QDir(another).filePath("ceibo.pem")));
+    output.clear();
+    EXPECT_EQ(run({"demo", another}), 1);
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("ceibo.pem: hay una carpeta en su lugar"));
+}
+
 TEST_F(SetupTool, TheDemoLeavesARealShopAlone) {
     db.insert(EMPRES, {{EMPRES.Ruc_empres, "211111110010"}});
 
@@ -193,7 +256,10 @@ TEST_F(SetupTool, AnUpgradeNamesTheWorkstationsAtWhichAProgramIsLoggedIn) {
     shop.workstation("CAJA2");
     shop.workstation("SERVIDOR").boundTo(daemonUser);
     EXPECT_EQ(run({"upgrade", settingsFile()}), 0);
-    EXPECT_THAT(output.toStdString(), testing::HasSubstr("A program is logged in at CAJA1, SERVIDOR: stop every till"));
+    EXPECT_THAT(output.toStdString(),
+                testing::HasSubstr("A user is logged in at CAJA1, SERVIDOR, where a program may be "
+                                   "running, or one stopped without logging out"));
+    EXPECT_THAT(output.toStdString(), testing::HasSubstr("The upgrade goes ahead all the same"));
 }
 
 TEST_F(SetupTool, ScramblesWithTheInstallationsMapping) {

@@ -1,0 +1,182 @@
+#include "ground/report/composer.hpp"
+#include "ground/report/output/workstation_printer.hpp"
+#include "ground/system/new_file.hpp"
+#include "tests/ground/report/file_faults.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/database_test.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace report;
+using testing::ElementsAre;
+
+/// What a print folder holds and proves, whatever another user of the machine puts in it.
+class PrintFolder : public DatabaseTest {
+protected:
+    PrintFolder() {
+        settings.setLocals("pdffolder", folder.path());
+        EXPECT_EQ(workstation.print(slip()), std::nullopt) << "the printer makes its folder";
+    }
+
+    static Document slip() {
+        Composer composer("Retiro", ticketRoll);
+        composer.add(composer.block().centred("RETIRO DE CAJA"));
+        return composer.finish();
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    /// The job of a voucher whose till was killed as it named its file, which its passing file shows never came out.
+    QString killedAsItNames() {
+        ChildProcess till([&](const Channel& test) {
+            file_faults::killWhenNaming(".pdf");
+            WorkstationPrinter killed{settings, clock, "CAJA1"};
+            killed.printLater(slip(), [](const QString&) {}, {.handing = [&test](const QString& named) {
+                                  test.send(named);
+                                  return std::optional<QString>();
+                              }});
+            killed.waitUntilPrinted();
+        });
+        const QString job = till.receive();
+        EXPECT_FALSE(till.succeeded());
+        return job;
+    }
+
+    /// The job of a voucher that came out.
+    QString printed() {
+        QString job;
+        workstation.printLater(slip(), [](const QString&) {}, {.handing = [&job](const QString& named) {
+                                   job = named;
+                                   return std::optional<QString>();
+                               }});
+        workstation.waitUntilPrinted();
+        return job;
+    }
+
+    /// As a till that starts does.
+    void tillStarts(const QString& workstationName = "CAJA1") {
+        WorkstationPrinter started{settings, clock, workstationName};
+        started.waitUntilPrinted();
+    }
+
+    static void write(const QString& file, const QByteArray& content) {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(content) == content.size());
+    }
+
+    static QByteArray read(const QString& file) {
+        QFile opened(file);
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    }
+
+    int argc = 0;
+    QGuiApplication application{argc, nullptr};
+    WorkstationPrinter workstation{settings, clock, "CAJA1"};
+    QDir folder{scratch.path("impresos")};
+};
+
+// Another user of the machine, who may write in the folder, names links as a killed till's passing files, to the shop's
+// database and its settings, which he can neither read nor write: a till that starts empties nothing through them,
+// renames none of them, and tells each; none proves that a voucher never came out. A second name of a file of the
+// shop's is no passing file either.
+TEST_F(PrintFolder, ALinkUnderAPassingNameHasNothingEmptiedThroughIt) {
+    const QString shop = scratch.path("tienda.db");
+    const QString settingsFile = scratch.path("kavpos.ini");
+    write(shop, "las filas de la tienda");
+    write(settingsFile, "dbpassword=Secreta9\n");
+    const QStringList links{".20260103-x-1.part", ".CAJA1~y-2.part", ".CAJA1~z-3.gone"};
+    ASSERT_TRUE(QFile::link(shop, path(links[0])));
+    ASSERT_TRUE(QFile::link(settingsFile, path(links[1])));
+    ASSERT_TRUE(QFile::link(shop, path(links[2])));
+    const QString secondName = ".CAJA1~w-4.part";
+    ASSERT_EQ(::link(QFile::encodeName(settingsFile).constData(), QFile::encodeName(path(secondName)).constData()), 0);
+
+    tillStarts();
+    tillStarts("CAJA2");
+    EXPECT_EQ(read(shop), "las filas de la tienda");
+    EXPECT_EQ(read(settingsFile), "dbpassword=Secreta9\n");
+    for (const QString& link : links)
+        EXPECT_TRUE(QFileInfo(path(link)).isSymLink()) << link.toStdString() << " is left where it was";
+    EXPECT_TRUE(QFile::exists(path(secondName)));
+    EXPECT_THAT(QDir(folder.path(), "*.gone", QDir::Name, QDir::Files | QDir::Hidden).entryList(),
+                ElementsAre(links[2]));
+    EXPECT_THAT(os::linksUnderPassingNames(folder.path()), ElementsAre(links[0], secondName, links[1], links[2]));
+
+    for (const QString& link : {links[0], secondName})
+        EXPECT_EQ(workstation.outcomeOf("20260316-100000-Retiro.pdf@" + QString(64, '0') + '@' + link),
+                  Printer::Outcome::Unknown)
+            << link.toStdString();
+}
+
+// Whoever else may rename files in the folder, through its group, as anybody, or as its owner, can give a voucher
+// that came out the passing name that its job recorded, or the name that says what became of it: nothing there shows
+// that a voucher never came out, and it is printed again as a copy.
+TEST_F(PrintFolder, AFolderThatAnotherMayWriteProvesNothing) {
+    const QString neverNamed = killedAsItNames();
+    ASSERT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted);
+    const QString cameOut = printed();
+    const QString passing = cameOut.section('@', 2);
+    const QString gone = passing.chopped(5) + ".gone";
+    ASSERT_TRUE(QFile::rename(path(cameOut.section('@', 0, 0)), path(passing))) << "renamed as another would";
+
+    struct Opening {
+        const char* what;
+        mode_t mode;
+        bool anotherOwns;
+    };
+    const std::vector<Opening> openings{
+        {"written by anybody", 0777, false}, {"written by its group", 0775, false}, {"another's", 0755, true}};
+    const passwd* nobody = getpwnam("nobody");
+    const QByteArray opened = QFile::encodeName(folder.path());
+    QString renamed = passing;
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.what);
+        if (opening.anotherOwns && (geteuid() != 0 || nobody == nullptr))
+            continue; // only the superuser gives a folder away
+        ASSERT_EQ(::chmod(opened.constData(), opening.mode), 0);
+        if (opening.anotherOwns) {
+            ASSERT_EQ(::chown(opened.constData(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+        }
+        for (const QString& name : {passing, gone}) {
+            ASSERT_TRUE(renamed == name || QFile::rename(path(renamed), path(name)));
+            renamed = name;
+            EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Unknown) << name.toStdString();
+        }
+        EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::Unknown);
+        ASSERT_EQ(::chown(opened.constData(), geteuid(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(opened.constData(), 0755), 0);
+        EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "its owner's alone again";
+    }
+}
+
+// What a killed printer left is kept a week, whichever till left it: one retired or renamed never starts again to
+// take its own away. What is younger stays, and what is not the program's own file.
+TEST_F(PrintFolder, WhatAKilledPrinterLeftGoesAfterAWeekWhoeverLeftIt) {
+    const QStringList old{".CAJA1~20260301-a-1.gone", ".CAJA9~20260301-b-2.gone", ".20260301-c-3.gone"};
+    const QString recent = ".CAJA9~20260315-d-4.gone";
+    for (const QString& name : old + QStringList{recent})
+        write(path(name), {});
+    const timespec eightDaysAgo{.tv_sec = time(nullptr) - 8 * 24 * 3600, .tv_nsec = 0};
+    const timespec times[2]{eightDaysAgo, eightDaysAgo};
+    for (const QString& name : old)
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), times, 0), 0);
+    ASSERT_TRUE(QFile::link(scratch.path("tienda.db"), path(".CAJA9~20260301-e-5.gone")));
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path(".CAJA9~20260301-e-5.gone")).constData(), times,
+                        AT_SYMLINK_NOFOLLOW),
+              0);
+
+    tillStarts();
+    EXPECT_THAT(QDir(folder.path(), "*.gone", QDir::Name, QDir::AllEntries | QDir::Hidden | QDir::System).entryList(),
+                ElementsAre(".CAJA9~20260301-e-5.gone", recent));
+}
+
+} // namespace
