@@ -266,17 +266,30 @@ void gatherShifts(std::vector<std::future<Shift>>& shifts, Outcome& outcome) {
     }
 }
 
+/// The day's print server, when the tills print on a queue, which the programs' environment then names.
+std::unique_ptr<PrintServer> printServerOf(const Plan& plan, const tools::ScratchDatabase& shop, Power& power) {
+    if (plan.printer != Plan::Printer::Queue)
+        return nullptr;
+    auto server = std::make_unique<PrintServer>(shop.path("cola"), plan.pdfFolder);
+    power.programs.insert("CUPS_SERVER", server->socket());
+    return server;
+}
+
+/// Once every till has had its next morning: what the queue took comes out, and what it met is counted.
+void finishPrinting(const PrintServer& server, Outcome& outcome) {
+    server.finish();
+    outcome.printerFaults = server.faults();
+    outcome.answersLost = server.answersLost();
+    outcome.historiesKept = server.historiesKept();
+}
+
 } // namespace
 
 Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progress& progress) {
     makeItNoon();
     db::Source source = shop.source();
     Power power = powerOf(plan, shop, source);
-    std::optional<PrintServer> printServer;
-    if (plan.printer == Plan::Printer::Queue) {
-        printServer.emplace(shop.path("cola"), plan.pdfFolder);
-        power.programs.insert("CUPS_SERVER", printServer->socket());
-    }
+    const std::unique_ptr<PrintServer> printServer = printServerOf(plan, shop, power);
     Mains mains(power.programs);
     furnish(source, shop.path(), plan.tills, printServer ? QString() : plan.pdfFolder);
     const Schedule schedule = scheduleOf(plan);
@@ -323,7 +336,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
                 watch();
             noteTillsStopped();
             const bool behind = !selling() || (std::next(blow) != blows.end() && tally.served >= std::next(blow)->due);
-            strike(*blow, behind, {daemon, power, reporter, tally, outcome, printServer ? &*printServer : nullptr});
+            strike(*blow, behind, {daemon, power, reporter, tally, outcome, printServer.get()});
         }
         while (selling())
             watch();
@@ -337,12 +350,8 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         outcome.failures << error.what();
     }
     gatherShifts(shifts, outcome);
-    if (printServer) {
-        printServer->finish();
-        outcome.printerFaults = printServer->faults();
-        outcome.answersLost = printServer->answersLost();
-        outcome.historiesKept = printServer->historiesKept();
-    }
+    if (printServer)
+        finishPrinting(*printServer, outcome);
     outcome.failures += serverLog.definitionsChanged();
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);
