@@ -276,11 +276,13 @@ std::unique_ptr<PrintServer> printServerOf(const Plan& plan, const tools::Scratc
 }
 
 /// Once every till has had its next morning: what the queue took comes out, and what it met is counted.
-void finishPrinting(const PrintServer& server, Outcome& outcome) {
-    server.finish();
-    outcome.printerFaults = server.faults();
-    outcome.answersLost = server.answersLost();
-    outcome.historiesKept = server.historiesKept();
+void finishPrinting(const PrintServer* server, Outcome& outcome) {
+    if (!server)
+        return;
+    server->finish();
+    outcome.printerFaults = server->faults();
+    outcome.answersLost = server->answersLost();
+    outcome.historiesKept = server->historiesKept();
 }
 
 } // namespace
@@ -294,7 +296,6 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
     furnish(source, shop.path(), plan.tills, printServer ? QString() : plan.pdfFolder);
     const Schedule schedule = scheduleOf(plan);
     ServerLog serverLog;
-
     Tally tally;
     std::vector<std::future<Shift>> shifts;
     for (int till = 1; const std::vector<Job>& jobs : schedule.tills)
@@ -350,8 +351,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         outcome.failures << error.what();
     }
     gatherShifts(shifts, outcome);
-    if (printServer)
-        finishPrinting(*printServer, outcome);
+    finishPrinting(printServer.get(), outcome);
     outcome.failures += serverLog.definitionsChanged();
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);
