@@ -2,6 +2,7 @@
 
 #include "tools/day/daemon_keeper.hpp"
 #include "tools/day/premises/premises.hpp"
+#include "tools/day/print_server.hpp"
 #include "tools/power_cut/power_cut.hpp"
 
 #include "schema/sales.hpp"
@@ -181,12 +182,13 @@ private:
 };
 
 // The daemon's kills, the cuts and the other faults, each when it is due.
-enum class BlowKind { Kill, Cut, Drop, FullDisk };
+enum class BlowKind { Kill, Cut, Drop, FullDisk, Printer };
 
 struct Blow {
     int due;
     BlowKind kind;
     Fault fault;
+    PrinterFault printerFault{};
 };
 
 /// The day's blows in the order in which they are due.
@@ -200,6 +202,8 @@ std::vector<Blow> blowsOf(const Schedule& schedule) {
         blows.push_back({drop.due, BlowKind::Drop, drop});
     for (const Fault& full : schedule.fullDisks)
         blows.push_back({full.due, BlowKind::FullDisk, full});
+    for (const PrinterFault& fault : schedule.printerFaults)
+        blows.push_back({fault.due, BlowKind::Printer, {}, fault});
     std::ranges::stable_sort(blows, {}, &Blow::due);
     return blows;
 }
@@ -211,6 +215,7 @@ struct Struck {
     Reporter& reporter;
     Tally& tally;
     Outcome& outcome;
+    PrintServer* printServer;
 };
 
 /// `behind`: the tills have already served past the next blow's turn, or stopped.
@@ -241,6 +246,7 @@ void strike(const Blow& blow, bool behind, Struck struck) {
         ++outcome.fullDisks;
         break;
     }
+    case BlowKind::Printer: struck.printServer->suffers(blow.printerFault); break;
     }
 }
 
@@ -260,17 +266,36 @@ void gatherShifts(std::vector<std::future<Shift>>& shifts, Outcome& outcome) {
     }
 }
 
+/// The day's print server, when the tills print on a queue, which the programs' environment then names.
+std::unique_ptr<PrintServer> printServerOf(const Plan& plan, const tools::ScratchDatabase& shop, Power& power) {
+    if (plan.printer != Plan::Printer::Queue)
+        return nullptr;
+    auto server = std::make_unique<PrintServer>(shop.path("cola"), plan.pdfFolder);
+    power.programs.insert("CUPS_SERVER", server->socket());
+    return server;
+}
+
+/// Once every till has had its next morning: what the queue took comes out, and what it met is counted.
+void finishPrinting(const PrintServer* server, Outcome& outcome) {
+    if (!server)
+        return;
+    server->finish();
+    outcome.printerFaults = server->faults();
+    outcome.answersLost = server->answersLost();
+    outcome.historiesKept = server->historiesKept();
+}
+
 } // namespace
 
 Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progress& progress) {
     makeItNoon();
     db::Source source = shop.source();
-    const Power power = powerOf(plan, shop, source);
+    Power power = powerOf(plan, shop, source);
+    const std::unique_ptr<PrintServer> printServer = printServerOf(plan, shop, power);
     Mains mains(power.programs);
-    furnish(source, shop.path(), plan.tills, plan.pdfFolder);
+    furnish(source, shop.path(), plan.tills, printServer ? QString() : plan.pdfFolder);
     const Schedule schedule = scheduleOf(plan);
     ServerLog serverLog;
-
     Tally tally;
     std::vector<std::future<Shift>> shifts;
     for (int till = 1; const std::vector<Job>& jobs : schedule.tills)
@@ -312,7 +337,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
                 watch();
             noteTillsStopped();
             const bool behind = !selling() || (std::next(blow) != blows.end() && tally.served >= std::next(blow)->due);
-            strike(*blow, behind, {daemon, power, reporter, tally, outcome});
+            strike(*blow, behind, {daemon, power, reporter, tally, outcome, printServer.get()});
         }
         while (selling())
             watch();
@@ -326,6 +351,7 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
         outcome.failures << error.what();
     }
     gatherShifts(shifts, outcome);
+    finishPrinting(printServer.get(), outcome);
     outcome.failures += serverLog.definitionsChanged();
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);

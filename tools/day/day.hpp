@@ -27,6 +27,10 @@ struct Outcome {
     QStringList daemonsLastWords; ///< each time that an error of the database ended it
     /// Of the tills, each that one or all of them were stopped short: what the audit forgives their vouchers.
     std::vector<audit::Interruption> interruptions;
+    std::map<QString, int> printerFaults; ///< of the print queue, by their kind
+    int answersLost = 0;                  ///< of the print server, each after it had taken a document
+    /// Restarts of the print server without its history that kept it all the same, as a job in it was still to print.
+    int historiesKept = 0;
 };
 
 /// Each sale that a login voided as unfinished although its own till had not started it: one that the till's file of

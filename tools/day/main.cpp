@@ -85,6 +85,18 @@ void tellFaults(const day::Outcome& outcome) {
     }
 }
 
+/// What the print queue met.
+void tellPrinterFaults(const day::Outcome& outcome) {
+    QStringList kinds;
+    for (const auto& [kind, times] : outcome.printerFaults)
+        kinds << QString("%1 %2").arg(times).arg(kind);
+    say(QString("faults of the print queue: %1; answers that it lost after taking a document: %2; restarts without "
+                "the history that kept it, as a job was still to print: %3")
+            .arg(kinds.isEmpty() ? QString("none") : kinds.join(", "))
+            .arg(outcome.answersLost)
+            .arg(outcome.historiesKept));
+}
+
 /// How the daemon kept up, and how long the tills stood by for a slow server.
 void tellWaits(const day::Outcome& outcome) {
     const double catchingUp = static_cast<double>(outcome.catchingUp.count()) / 1000;
@@ -121,6 +133,8 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     tellBlows(outcome, engine, timer.elapsed() / 1000);
     if (plan.drops > 0 || plan.fullDisks > 0)
         tellFaults(outcome);
+    if (plan.printer == day::Plan::Printer::Queue)
+        tellPrinterFaults(outcome);
     tellWaits(outcome);
     for (const QStringList& row : sql(summary))
         say(row.front());
@@ -163,6 +177,15 @@ int main(int argc, char** argv) {
          {"drops", "On PostgreSQL, connections of tills and of the daemon that the server drops.", "N", "0"},
          {"full-disks", "Moments at which the disk is full for a few seconds: on PostgreSQL, the tills' alone.", "N",
           "0"},
+         {"printer",
+          "folder: the tills print PDF files into printed/; queue: on a print server of the day's own, whose "
+          "printer puts each job out into printed/.",
+          "WHERE", "folder"},
+         {"printer-faults",
+          "With --printer queue, moments at which the print queue fails: a stopped printer, held "
+          "jobs, a frozen server, one restarted with and without its history, the printer deleted "
+          "and made again, answers lost.",
+          "N", "0"},
          {"out", "Gets printed/ and, on SQLite, shop.db.", "DIR"}});
     line.process(application);
 
@@ -175,7 +198,9 @@ int main(int argc, char** argv) {
     };
     try {
         const QString engine = line.value("db");
-        if (!line.isSet("out") || !line.positionalArguments().isEmpty() || (engine != "sqlite" && engine != "postgres"))
+        const QString printer = line.value("printer");
+        if (!line.isSet("out") || !line.positionalArguments().isEmpty() ||
+            (engine != "sqlite" && engine != "postgres") || (printer != "folder" && printer != "queue"))
             line.showHelp(2);
         const int sales = number("sales", 1);
         const day::Plan plan{.tills = number("tills", 1, day::mostTills),
@@ -184,7 +209,9 @@ int main(int argc, char** argv) {
                              .kills = number("kills", 0, sales),
                              .cuts = number("cuts", 0, sales),
                              .drops = number("drops", 0, engine == "postgres" ? sales : 0),
-                             .fullDisks = number("full-disks", 0, sales)};
+                             .fullDisks = number("full-disks", 0, sales),
+                             .printer = printer == "queue" ? day::Plan::Printer::Queue : day::Plan::Printer::Folder,
+                             .printerFaults = number("printer-faults", 0, printer == "queue" ? sales : 0)};
         return runDay(plan, engine == "sqlite" ? tools::Engine::Sqlite : tools::Engine::Postgres, line.value("out"))
                    ? 0
                    : 1;

@@ -19,6 +19,26 @@ Kill drawKill(Random& random, const Job& job) {
                 random.between(1, job.kind == Job::Kind::Serve ? statementsOfSale : statementsOfOpeningOrClosing)};
 }
 
+/// Drawn apart from the other faults, so that those of a seed stay where they were. A server that stands still is given
+/// more than the till's deadline for an exchange, and up to two of its tries again.
+std::vector<PrinterFault> printerFaultsOf(const Plan& plan) {
+    constexpr int shortest = 2000;
+    constexpr int longest = 8000;
+    constexpr int longestFreeze = 12'000;
+    constexpr int kinds = static_cast<int>(PrinterFault::Kind::AnswersLost) + 1;
+    Random random(plan.seed ^ 0x9121e7e5U);
+    std::vector<PrinterFault> faults;
+    for (int fault = 0; fault < plan.printerFaults; ++fault) {
+        const int due = random.between(1, plan.sales);
+        const auto kind = static_cast<PrinterFault::Kind>(random.between(0, kinds - 1));
+        const int length = kind == PrinterFault::Kind::Frozen ? random.between(shortest + 1000, longestFreeze)
+                                                              : random.between(shortest, longest);
+        faults.push_back({.due = due, .kind = kind, .length = std::chrono::milliseconds(length)});
+    }
+    std::ranges::stable_sort(faults, {}, &PrinterFault::due);
+    return faults;
+}
+
 } // namespace
 
 Schedule scheduleOf(const Plan& plan) {
@@ -68,7 +88,22 @@ Schedule scheduleOf(const Plan& plan) {
     }
     for (std::vector<Fault>* kind : {&schedule.drops, &schedule.fullDisks})
         std::ranges::stable_sort(*kind, {}, &Fault::due);
+    schedule.printerFaults = printerFaultsOf(plan);
     return schedule;
+}
+
+QString nameOf(PrinterFault::Kind kind) {
+    using enum PrinterFault::Kind;
+    switch (kind) {
+    case Stopped: return "a stopped printer";
+    case Held: return "held jobs";
+    case Frozen: return "a frozen print server";
+    case Restarted: return "a print server restarted with its history";
+    case RestartedAfresh: return "a print server restarted without its history";
+    case Remade: return "a printer deleted and made again";
+    case AnswersLost: return "lost answers of the print server";
+    }
+    return {};
 }
 
 } // namespace day

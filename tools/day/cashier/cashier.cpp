@@ -21,13 +21,20 @@ const std::vector<Tender> inCash{{.paper = paper::cash, .size = Tender::Size::Ba
 
 } // namespace
 
-Cashier::Cashier(Counter& counter, int till) : counter_(counter), person_(counter.person), till_(till) {
+Cashier::Cashier(Counter& counter, int till, bool onAQueue) : counter_(counter), person_(counter.person), till_(till) {
     // A voucher that the till could not note as handed to the printer, on a full disk, is held back for the next
     // start, and told in the till's own turn: over the thanks of its sale, or over a later customer's screens when the
     // printer's queue is long.
     person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La venta quedó cobrada");
     // The same of a close report, told over the login that follows the close.
     person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La sesión quedó cerrada");
+    // What a print queue tells at once, in the till's turn: a printer that is stopped or holds its jobs, a server that
+    // does not answer, and a document that did not go out. He reads it, and sells on.
+    if (onAQueue) {
+        for (const char* told : {"espera en la cola", "espera en su cola", "todavía no salió", "No se pudo imprimir",
+                                 "no se sabe si", "no responde"})
+            person_.alwaysAcknowledges(told);
+    }
 }
 
 void Cashier::open() {

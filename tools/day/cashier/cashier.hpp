@@ -10,7 +10,8 @@ namespace day {
 /// expect there is a ScriptError.
 class Cashier {
 public:
-    Cashier(Counter& counter, int till);
+    /// `onAQueue`: the till prints on a print queue, whose printer may stop, hold its jobs or not answer.
+    Cashier(Counter& counter, int till, bool onAQueue = false);
 
     /// Starts the program, logs in and settles whatever a crash left pending.
     void open();

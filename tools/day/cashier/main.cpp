@@ -49,7 +49,7 @@ void work(int till, quint32 seed) {
     counter.person.bearsWaits();
 
     const day::Customers customers(database, seed);
-    day::Cashier cashier(counter, till);
+    day::Cashier cashier(counter, till, settings.verbatim("pdffolder").isEmpty());
     std::string job;
     int customer = 0;
     int fuse = 0;

@@ -1,0 +1,64 @@
+#include "tools/day/print_server.hpp"
+
+#include <stdexcept>
+#include <thread>
+
+namespace day {
+
+PrintServer::PrintServer(const QDir& folder, const QString& printsInto)
+    : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.printsInto = printsInto}) {
+    if (queue_.unavailable())
+        throw std::runtime_error("no print queue: " + queue_.unavailable()->toStdString());
+    relay_.emplace(relaySocket_, queue_.socket());
+}
+
+QString PrintServer::socket() const {
+    return relaySocket_;
+}
+
+void PrintServer::suffers(const PrinterFault& fault) {
+    using enum PrinterFault::Kind;
+    const auto lasts = [&] { std::this_thread::sleep_for(fault.length); };
+    switch (fault.kind) {
+    case Stopped:
+        queue_.stops("Sin papel");
+        lasts();
+        queue_.starts();
+        break;
+    case Held:
+        queue_.holdsJobs();
+        lasts();
+        queue_.releases();
+        break;
+    case Frozen:
+        queue_.hangs();
+        lasts();
+        queue_.answers();
+        break;
+    case Restarted: queue_.restarts(true); break;
+    case RestartedAfresh:
+        behindTheTillsBacks([this] {
+            if (!queue_.restarts(false))
+                ++historiesKept_;
+        });
+        break;
+    case Remade: behindTheTillsBacks([this] { queue_.remakes("caja"); }); break;
+    case AnswersLost:
+        relay_->losesAnswers(true);
+        lasts();
+        relay_->losesAnswers(false);
+        break;
+    }
+    if (queue_.unavailable())
+        throw std::runtime_error("the print server did not start again: " + queue_.unavailable()->toStdString());
+    ++faults_[nameOf(fault.kind)];
+}
+
+void PrintServer::behindTheTillsBacks(const std::function<void()>& change) {
+    relay_->holds(true);
+    queue_.waitUntilFinished();
+    change();
+    relay_->holds(false);
+}
+
+} // namespace day

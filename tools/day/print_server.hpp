@@ -1,0 +1,44 @@
+#pragma once
+#include "tools/day/plan.hpp"
+#include "tools/print_queue/print_queue.hpp"
+
+#include <QDir>
+
+#include <map>
+
+namespace day {
+
+/// The shop's print server, a private queue whose printer puts each job out into a folder as the PDF file that it was
+/// given, and the faults that it meets. The tills reach it through a relay, which can lose its answers, and which holds
+/// them back while the day changes the queue behind their backs.
+class PrintServer {
+public:
+    /// Throws when the machine cannot run one.
+    PrintServer(const QDir& folder, const QString& printsInto);
+
+    /// Where the tills find it, as CUPS_SERVER names it.
+    [[nodiscard]] QString socket() const;
+    /// Strikes it with the fault, and mends it once the fault has lasted.
+    void suffers(const PrinterFault& fault);
+    /// Returns once every job has come out, or after ten seconds: every fault has been mended by then.
+    void finish() const { queue_.waitUntilFinished(); }
+
+    /// Of each kind, by its name.
+    [[nodiscard]] const std::map<QString, int>& faults() const { return faults_; }
+    [[nodiscard]] int answersLost() const { return relay_->answersLost(); }
+    /// Restarts without the history that kept it all the same, as a job in it was still to print.
+    [[nodiscard]] int historiesKept() const { return historiesKept_; }
+
+private:
+    /// Runs `change` while nothing reaches the server, once every job that it took has come out: what a job that it
+    /// had still to print would lose is the server's loss, not a till's.
+    void behindTheTillsBacks(const std::function<void()>& change);
+
+    QString relaySocket_;
+    tools::PrivatePrintQueue queue_;
+    std::optional<tools::PrintServerRelay> relay_;
+    std::map<QString, int> faults_;
+    int historiesKept_ = 0;
+};
+
+} // namespace day
