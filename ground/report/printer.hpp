@@ -48,8 +48,9 @@ public:
     /// What the printer tells, asked once, of documents handed over earlier and of itself.
     struct Account {
         std::vector<Outcome> outcomes; ///< of each job asked about, in its place
-        /// What the operator must be told while the usual printer is stopped, so that whatever is handed to it waits.
-        std::optional<QString> stopped;
+        /// Why whatever is handed to the usual printer waits now, which the operator must be told: its queue is
+        /// stopped (`Delay::Cause::Stopped`), or its print server did not answer in time (`Delay::Cause::Unanswered`).
+        std::optional<Delay> stopped;
     };
 
     virtual ~Printer() = default;

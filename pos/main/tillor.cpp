@@ -1,11 +1,11 @@
 #include "pos/main/tillor.hpp"
 
+#include "ground/ui/server_waits.hpp"
 #include "pos/devices/attached_devices.hpp"
 #include "pos/export/export_dialog.hpp"
 #include "pos/fiscal/issue.hpp"
 #include "pos/main/lock_waits.hpp"
 #include "pos/main/login_screen.hpp"
-#include "pos/main/server_waits.hpp"
 #include "pos/session/checks.hpp"
 #include "pos/session/screens/session_screens.hpp"
 #include "pos/session/workstation.hpp"
@@ -69,7 +69,7 @@ program::Definition tillor() {
 
 bool runTill(Till& till) {
     const LockWaits waits(till);
-    const ServerWaits answers(till);
+    const ui::ServerWaits answers(till.desk(), till.db);
     clearUnfinishedWrites(till);
     if (const QString warning = openStateFolderWarning(till); !warning.isEmpty())
         program::warnUntilRead(till.desk(), warning, false);

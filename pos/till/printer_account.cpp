@@ -37,11 +37,15 @@ report::Printer::Account askPrinter(Context& context, std::span<const QString> j
 void tellIfStopped(Context& context, const report::Printer::Account& account) {
     if (!account.stopped)
         return;
-    QString stopped = *account.stopped;
-    stopped[0] = stopped[0].toUpper();
+    QString said = account.stopped->said;
+    said[0] = said[0].toUpper();
+    if (account.stopped->cause == report::Printer::Delay::Cause::Unanswered) {
+        return context.person.warn(said + ": lo que se le manda espera y sale en cuanto responda. Revise que esté "
+                                          "encendida y conectada, o avise al técnico.");
+    }
     context.person.warn(
-        stopped + ": lo que se le manda espera en su cola y no sale hasta que vuelva a imprimir. Revise que tenga "
-                  "papel y la tapa cerrada, o avise al técnico.");
+        said + ": lo que se le manda espera en su cola y no sale hasta que vuelva a imprimir. Revise que tenga "
+               "papel y la tapa cerrada, o avise al técnico.");
 }
 
 } // namespace pos

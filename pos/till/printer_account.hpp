@@ -12,8 +12,8 @@ namespace pos {
 /// whatever the print server does.
 [[nodiscard]] report::Printer::Account askPrinter(Context& context, std::span<const QString> jobs);
 
-/// Tells the cashier, in a box that waits to be read, that the till's printer is stopped when the account says so:
-/// whatever it is given waits in its queue.
+/// Tells the cashier, in a box that waits to be read, that the till's printer is stopped, or that its print server
+/// does not answer, when the account says so: whatever it is given waits, in its queue or for the server.
 void tellIfStopped(Context& context, const report::Printer::Account& account);
 
 } // namespace pos

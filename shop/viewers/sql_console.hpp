@@ -19,6 +19,8 @@ public:
     /// A result larger than the memory that is left is refused with this, as a database's refusal, whatever
     /// engine it came from.
     db::RawResult run(const QString& statement);
+    /// Hands the connection's calls that the server is slow to answer to `slowAnswers` (Database::watchAnswers).
+    void watchAnswers(db::SlowAnswers* slowAnswers) { connection_->watchAnswers(slowAnswers); }
     /// What a statement whose result, or what is made of it, finds no memory is told.
     static db::Error outOfMemory();
 

@@ -248,31 +248,38 @@ std::optional<QString> usualQueue(const Exchange& exchange) {
     return QString();
 }
 
-/// What the cashier must be told of a queue that is stopped; nothing of one that prints, or when nobody answered.
-std::optional<QString> stoppedAt(const Exchange& exchange, const QString& queue) {
+Printer::Delay unansweredAt(const QString& queue) {
+    return {.cause = Printer::Delay::Cause::Unanswered,
+            .said = queue.isEmpty() ? QString("la impresora no responde") : "la impresora " + queue + " no responde"};
+}
+
+/// What the cashier must be told of a queue that is stopped, or whose server did not answer in time; nothing of one
+/// that prints.
+std::optional<Printer::Delay> stoppedAt(const Exchange& exchange, const QString& queue) {
     http_t* server = exchange.server();
     if (!server)
-        return std::nullopt;
+        return unansweredAt(queue);
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriOf(queue).constData());
     static const char* const wanted[] = {"printer-state", "printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(wanted), nullptr,
                   wanted);
     const Response response(cupsDoRequest(server, request, "/"), &ippDelete);
-    if (!succeeded(response) || exchange.expired())
+    if (exchange.expired() || (!response && httpError(server) != 0))
+        return unansweredAt(queue);
+    if (!succeeded(response))
         return std::nullopt;
     ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
     if (!state || ippGetInteger(state, 0) != IPP_PSTATE_STOPPED)
         return std::nullopt;
     const QString said = stringOf(response.get(), "printer-state-message");
-    return "la impresora " + queue + " está detenida" + (said.isEmpty() ? QString() : " (" + said + ')');
+    return Printer::Delay{.cause = Printer::Delay::Cause::Stopped,
+                          .said = "la impresora " + queue + " está detenida" +
+                                  (said.isEmpty() ? QString() : " (" + said + ')')};
 }
 
 Handover unanswered(const PaperJob& job) {
-    return {.result = Handover::Result::Unanswered,
-            .delay = Printer::Delay{.cause = Printer::Delay::Cause::Unanswered,
-                                    .said = job.queue.isEmpty() ? QString("la impresora no responde")
-                                                                : "la impresora " + job.queue + " no responde"}};
+    return {.result = Handover::Result::Unanswered, .delay = unansweredAt(job.queue)};
 }
 
 Handover failed(const QString& failure) {
@@ -396,9 +403,11 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
     std::optional<Handover> handed = submit(exchange, job);
     if (!handed)
         return unanswered(job);
+    // The queue has the job: a server that does not answer after that is no reason that it waits.
     if (handed->result == Handover::Result::Queued && !handed->delay && asksIfWaiting) {
-        if (std::optional<QString> stopped = stoppedAt(exchange, job.queue))
-            handed->delay = Printer::Delay{.cause = Printer::Delay::Cause::Stopped, .said = *std::move(stopped)};
+        if (std::optional<Printer::Delay> stopped = stoppedAt(exchange, job.queue);
+            stopped && stopped->cause == Printer::Delay::Cause::Stopped)
+            handed->delay = std::move(stopped);
     }
     return *handed;
 }
@@ -423,7 +432,9 @@ Printer::Account accountOfServer(std::span<const QueuedJob> jobs, const std::opt
     }
     if (queue) {
         const std::optional<QString> named = queue->isEmpty() ? usualQueue(exchange) : queue;
-        if (named && !named->isEmpty())
+        if (!named)
+            account.stopped = unansweredAt({});
+        else if (!named->isEmpty())
             account.stopped = stoppedAt(exchange, *named);
     }
     return account;

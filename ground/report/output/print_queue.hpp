@@ -84,7 +84,8 @@ struct Handover {
 /// gone (a server whose history began again, or another one, or a queue purged or made anew), or when the queue keeps
 /// the names of some of its jobs from this user, as it does those of other users. And, when `queue` is given, blank
 /// for the usual one, what the cashier must be told when that queue is stopped, with no paper or its cover open or
-/// disabled by hand: it takes documents and prints none until it is started again.
+/// disabled by hand: it takes documents and prints none until it is started again; or when the server did not answer
+/// in time, and what is handed to it waits until it does.
 [[nodiscard]] Printer::Account accountOfServer(std::span<const QueuedJob> jobs,
                                                const std::optional<QString>& queue = std::nullopt);
 

@@ -3,6 +3,7 @@
 #include "ground/core/text.hpp"
 #include "ground/export/screens/output.hpp"
 #include "ground/ui/kit.hpp"
+#include "ground/ui/server_waits.hpp"
 #include "ground/ui/viewers/browse.hpp"
 #include "pos/export/export_dialog.hpp"
 #include "pos/till/till.hpp"
@@ -140,6 +141,11 @@ void runStatements(Till& till) {
     if (till.options.usesLocalTables())
         return till.person.tell("La ejecución de sentencias de SQL está implementada en la versión C/S", "Kav");
     viewers::SqlConsole console(till.db);
+    // While a statement runs, the screen shows it busy, and what is typed meanwhile is dropped: an F5 would run the
+    // statement again, an Enter would close its refusal unread, and keys typed on would run as another statement.
+    const ui::ServerWaits waits(
+        till.desk(), [&console](db::SlowAnswers* slowAnswers) { console.watchAnswers(slowAnswers); },
+        ui::ServerWaits::Typed::Dropped);
     ui::MemoField statement("Sentencia a ejecutar", 500);
     statement.useFixedPitch();
 

@@ -394,7 +394,10 @@ TEST_F(OnTheSystemsPrinter, AJobThatWaitsWillComeOutUnlessItIsCancelled) {
     workstation.waitUntilPrinted();
     QCoreApplication::processEvents();
     EXPECT_THAT(heard, ElementsAre(HasText("la impresora caja está detenida")));
-    EXPECT_THAT(workstation.account({}).stopped, testing::Optional(HasText("la impresora caja está detenida")));
+    const std::optional<Printer::Delay> stopped = workstation.account({}).stopped;
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->cause, Printer::Delay::Cause::Stopped);
+    EXPECT_THAT(stopped->said, HasText("la impresora caja está detenida"));
 
     const QString waiting = handsOver();
     ASSERT_EQ(queue.jobs().size(), 2U);
@@ -462,7 +465,7 @@ TEST_F(OnTheSystemsPrinter, AServerWhoseHistoryBeganAgainCannotTell) {
 }
 
 // A server that takes connections and answers nothing holds the question a few seconds, however many jobs it asks
-// about, and then nothing is known.
+// about, and then nothing is known of them; what is handed to the printer waits for the server, which is to be told.
 TEST_F(OnTheSystemsPrinter, AServerThatHangsIsGivenUpWithinSecondsForEveryJobAtOnce) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
@@ -478,7 +481,9 @@ TEST_F(OnTheSystemsPrinter, AServerThatHangsIsGivenUpWithinSecondsForEveryJobAtO
     const Printer::Account account = workstation.account(jobs);
     EXPECT_LT(asked.elapsed(), 6000);
     EXPECT_THAT(account.outcomes, ElementsAre(unknown, unknown, unknown, unknown));
-    EXPECT_EQ(account.stopped, std::nullopt);
+    ASSERT_TRUE(account.stopped);
+    EXPECT_EQ(account.stopped->cause, Printer::Delay::Cause::Unanswered);
+    EXPECT_EQ(account.stopped->said, "la impresora no responde");
     queue.answers();
 }
 

@@ -90,13 +90,16 @@ protected:
         return user.starts([this] { ranToItsEnd = program::runAt(counter.desk, program, settingsFile.fileName()); });
     }
 
-    /// The program on the test's server at CAJA1, its own files kept in `state`, with `more` lines of settings of the
-    /// test's own.
+    /// The program on the test's server at CAJA1, its own files kept in `state`, printing into `paper`, with `more`
+    /// lines of settings of the test's own, which go over those.
     ScriptedOperator& startsOnTheServer(const QString& more = {}) {
-        return startsOn(
-            (scratch.settingsLines() + "workstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() + '\n' + more)
-                .toUtf8());
+        return startsOn((scratch.settingsLines() + "workstation=CAJA1\nProdCobr=900\nstatefolder=" + state.path() +
+                         "\npdffolder=" + paper.path() + '\n' + more)
+                            .toUtf8());
     }
+
+    /// The same, printing on the system's usual printer, which the test's print queue is.
+    ScriptedOperator& startsOnTheSystemsPrinter() { return startsOnTheServer("pdffolder=\n"); }
 
     /// The same, and a cashier who has opened her session there.
     ScriptedOperator& opensASessionOnTheServer(const QString& more = {}) {
@@ -214,6 +217,9 @@ protected:
     bool ranToItsEnd = false;
     program::Definition program = pos::tillor(); ///< what startsOn() runs
     QTemporaryDir state;                         ///< the till's own files
+    /// Where the program prints: on a machine with no print server, as the tests' is, the system's printer answers
+    /// nothing, which every login tells.
+    QTemporaryDir paper;
     Counter counter{context, clock, "CAJA1"};
     ScriptedOperator& user = counter.person;
     QTemporaryFile settingsFile;

@@ -91,7 +91,7 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    startsOnTheServer();
+    startsOnTheSystemsPrinter();
     identifies(counter, "CAJERA")
         .press(F5)
         .sees("La impresora caja está detenida (Sin papel): lo que se le manda espera en su cola y no sale hasta que "
@@ -113,12 +113,36 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
     identifies(counter, "CAJERA").press(F5).sees("La impresora caja está detenida (Sin papel)").press(Enter);
     leaves(user);
 
-    startsOnTheServer();
+    startsOnTheSystemsPrinter();
     leaves(identifies(counter, "CAJERA")
                .press(F5)
                .sees("La impresora caja está detenida")
                .reads("espera en su cola")
                .press(Enter));
+}
+
+// The print server hangs, taking connections and answering nothing, as the cashier logs in: she is told so at the
+// login, before her first sale, as of a stopped queue, and at every login while it hangs; once it answers, no more.
+TEST_F(Tillor, AHangingPrintServerIsToldAtTheLogin) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    queue.hangs();
+    startsOnTheSystemsPrinter();
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .sees("La impresora no responde: lo que se le manda espera y sale en cuanto responda. Revise que esté "
+              "encendida y conectada, o avise al técnico.")
+        .press(Enter)
+        .sees("Creación de sesión de caja")
+        .types("200")
+        .press(Esc)
+        .sees("Espera por nuevo cliente")
+        .press(Esc);
+    identifies(counter, "CAJERA").press(F5).sees("La impresora no responde").press(Enter);
+    user.sees("Espera por nuevo cliente").press(Esc);
+    queue.answers();
+    leaves(identifies(counter, "CAJERA").press(F5));
 }
 
 // The queue holds every job until somebody releases it: the sale's voucher waits there, and the cashier is told so
@@ -128,7 +152,8 @@ TEST_F(Tillor, AJobThatTheQueueHoldsIsToldAtTheSale) {
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    opensASessionOnTheServer();
+    startsOnTheSystemsPrinter();
+    opensHerSession();
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
     leavesAfterTheThanks(user.sees("El comprobante FCDOTAA 1 espera en la cola de la impresora: la impresora caja "
@@ -156,7 +181,8 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    opensASessionOnTheServer();
+    startsOnTheSystemsPrinter();
+    opensHerSession();
     const auto sellsAsItHangs = [&](int voucher) {
         queue.hangs();
         counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
@@ -197,13 +223,21 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
 }
 
 // A print server that answers a byte at a time holds the login and the sale's voucher seconds each, as one that says
-// nothing does: the cashier logs in, sells, and is told that the voucher waits for the printer.
+// nothing does: the cashier is told at the login that the printer does not answer, sells, and is told that the voucher
+// waits for it.
 TEST_F(Tillor, APrintServerThatTricklesHoldsTheLoginAndTheSaleSeconds) {
     const TricklingPrintServer server(scratch.path("queue"));
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     QElapsedTimer took;
     took.start();
-    opensASessionOnTheServer();
+    startsOnTheSystemsPrinter();
+    identifies(counter, "CAJERA")
+        .press(F5)
+        .sees("La impresora no responde")
+        .press(Enter)
+        .sees("Creación de sesión de caja")
+        .types("200")
+        .press(Esc);
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
     user.sees("El comprobante FCDOTAA 1 todavía no salió: la impresora no responde").press(Enter);

@@ -113,6 +113,8 @@ ScriptedOperator& ScriptedOperator::looksAgain() {
 
 void ScriptedOperator::bears(StandBy& standBy) {
     const Clock::Duration real(standBy.since.elapsed());
+    if (const QString shown = strip(); !shown.isEmpty() && !stripsBorne_.contains(shown))
+        stripsBorne_ << shown;
     if (desk_.standsByBusy() && !typedDuringTheWait_.empty())
         sendAll(std::exchange(typedDuringTheWait_, {}));
     if (!bearsWaits_) {

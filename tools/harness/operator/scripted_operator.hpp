@@ -105,6 +105,9 @@ public:
     }
     /// How long each stand-by lasted that the person bore since last asked, by the world's time.
     std::vector<Clock::Duration> standBysBorne() { return std::exchange(standBysBorne_, {}); }
+    /// What the strip said while the program stood by, each text once, in order, since last asked: a step returns
+    /// only once the program wants keys again.
+    QStringList stripsBorne() { return std::exchange(stripsBorne_, {}); }
 
     Self& snapshot(const QString& pngFile, QSize size = {1024, 768}, Step step = {});
     /// Shows the window at that size, as a snapshot does. A panel that closes while it is shown stays in sight
@@ -171,6 +174,7 @@ private:
     std::vector<std::variant<QString, ui::Key>> typedDuringTheWait_;
     QStringList alwaysAcknowledged_;
     std::vector<Clock::Duration> standBysBorne_;
+    QStringList stripsBorne_;
     std::function<void()> onPainted_;
 };
 

@@ -52,6 +52,27 @@ TEST_F(Tools, TheConsoleCommitsEachStatementAtOnceAndShowsOnlyWhatThisRunSelecte
     EXPECT_THAT(readBack("usuarios.xls"), ElementsAre("USUANOM", "CAJERA"));
 }
 
+// A statement that the server is slow to answer: once two seconds have passed the strip says that the console waits,
+// from when, and that what is typed meanwhile is dropped, over the screen shown busy; and it is: a second F5 runs the
+// update no second time, no other statement is typed on, and no Enter closes what the answer brings.
+TEST_F(Tools, TheConsoleShowsThatItWaitsForTheServerAndDropsWhatIsTypedMeanwhile) {
+    if (db.dialect() != db::Dialect::PostgreSql)
+        GTEST_SKIP() << "only a server is waited for";
+    const QString slowUpdate = "UPDATE USUARI SET UsuaNom = UsuaNom || 'X' || pg_sleep(4)::text WHERE UsuaCod = 1";
+    const QString named = nameOf(db, staff::supervisor);
+    cashier.bearsWaits();
+    cashier.starts([&] { runStatements(till); }).sees("Consulta de SQL");
+    cashier.types(slowUpdate).typesDuringTheNextWait({F5, "selec 1", Enter}).press(F5).sees("Consulta de SQL");
+    const QStringList told = cashier.stripsBorne();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_THAT(told[0].toStdString(),
+                testing::MatchesRegex("Esperando a la base de datos desde las [0-9:]+ \\(hasta [0-9]+ s\\): lo que "
+                                      "teclee mientras tanto se descarta\\."));
+    EXPECT_EQ(cashier.field("Sentencia a ejecutar"), slowUpdate);
+    EXPECT_EQ(nameOf(db, staff::supervisor), named + 'X') << "run once";
+    cashier.press(Esc).isDone();
+}
+
 TEST_F(Tools, TheConsoleShowsAndExportsNoPasswordUnderAnyName) {
     const QString scramble = text::withoutTrailingBlanks(db.findOrBlank(USUARI, staff::supervisor)[USUARI.UsuaPwd]);
     ASSERT_FALSE(scramble.isEmpty());
