@@ -139,12 +139,18 @@ void PrivatePrintQueue::purges(const char* queue) const {
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queue, CUPS_JOBID_ALL, 1);
 }
 
-void PrivatePrintQueue::remakes(const char* queue) const {
+void PrivatePrintQueue::deletes(const char* queue) const {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue);
     ipp_t* deleting = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
     ippAddString(deleting, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, deleting, "/admin/"));
+}
+
+void PrivatePrintQueue::remakes(const char* queue) const {
+    deletes(queue);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue);
     ipp_t* adding = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
     ippAddString(adding, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(adding, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "file:///dev/null");

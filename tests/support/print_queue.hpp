@@ -47,6 +47,8 @@ public:
     void printsOn(const char* queue) const;
     /// Lets every job of the printer go, finished ones too, as `cancel -a -x` does.
     void purges(const char* queue) const;
+    /// Deletes the printer, as `lpadmin -x` does.
+    void deletes(const char* queue) const;
     /// Deletes the printer, and makes it again, as `lpadmin -x` and `lpadmin -p` do.
     void remakes(const char* queue) const;
     /// Each way in which a printer's history goes, whatever the server's other printers keep, by what it is called:
