@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -283,12 +284,16 @@ bool connectAndRun(ui::Desk& desk, const Definition& definition, const QString& 
     }
     warnOfMissingIndexes(desk, upgrade, settings, definition.unattended);
 
-    report::WorkstationPrinter printer(settings, desk.clock(), workstationName(settings));
+    auto printer = std::make_unique<report::WorkstationPrinter>(settings, desk.clock(), workstationName(settings));
     Random random;
-    Context context{database, desk.clock(), settings, desk, printer, random, workstationName(settings)};
+    Context context{database, desk.clock(), settings, desk, *printer, random, workstationName(settings)};
     // So that whoever waits for what this program holds is told who it is.
     database.introduce(definition.name + " en " + context.workstation);
-    return definition.body(context);
+    const bool ran = definition.body(context);
+    // What the printer tells as it ends, of every document that it could not put out, in one box.
+    const ui::Desk::BoxesTogether told(desk);
+    printer.reset();
+    return ran;
 }
 
 /// Answers an option of two dashes and gives the exit status; empty for any other argument.

@@ -24,6 +24,8 @@ public:
         };
         Cause cause = Cause::Stopped;
         QString said; ///< in the operator's words, as "la impresora caja está detenida (Sin papel)"
+        /// Of a server that does not answer: the document may have reached it already, and may have come out.
+        bool mayHaveArrived = false;
     };
 
     /// What the one who hands a document over hears of it, on whatever thread prints it, at once: a program that
@@ -40,6 +42,12 @@ public:
         /// until the printer is started again or the job released, or for a print server that does not answer, until it
         /// does. What the operator must be told.
         std::function<void(const Delay& delay)> waiting;
+        /// On the caller's thread, as `Failed` is, when the printer can no longer tell whether the document came out:
+        /// it may have reached the print server, whose answer was lost, and its queue cannot say, deleted, made anew or
+        /// its history begun again. The note of its job stands, as of a document that may have come out; `printsNow`
+        /// says whether the printer takes another document now, which it does not once the program ends. `said` is
+        /// why, in the operator's words. Without it, the note stands in silence and the next start asks.
+        std::function<void(const QString& said, bool printsNow)> unknown;
     };
 
     /// What became of a document handed over under a job's name, as far as the printer can still tell.
@@ -88,5 +96,16 @@ public:
     /// The printers that may be asked for by name.
     [[nodiscard]] virtual QStringList names() const { return {}; }
 };
+
+/// Whether a document is its original or a copy, which says so at its head.
+enum class PrintedAs { Original, Copy };
+
+/// The one rule for every document that is printed again because what became of it was left in doubt, by a stop, a
+/// failure or a queue that cannot tell: its original only when nothing of it was handed over (`handedOver` empty), or
+/// when the printer's own proof shows that what was handed over never came out; a copy wherever the original may have
+/// come out, printed or unknown, whatever has become of its queue since.
+[[nodiscard]] constexpr PrintedAs printedAgainAs(std::optional<Printer::Outcome> handedOver) {
+    return !handedOver || *handedOver == Printer::Outcome::NotPrinted ? PrintedAs::Original : PrintedAs::Copy;
+}
 
 } // namespace report

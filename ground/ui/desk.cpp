@@ -376,7 +376,7 @@ void Desk::runAfterPainting() {
 }
 
 void Desk::showWhenIdle(const Message& message) {
-    if (stack_.empty())
+    if (stack_.empty() && boxesTogether_ == 0)
         show(message);
     else
         held_.push_back(message);

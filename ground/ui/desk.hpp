@@ -102,6 +102,23 @@ public:
     /// Boxes that came together are shown one after another.
     void showWhenIdle(const Message& message) override;
 
+    /// While it lasts, the boxes that `showWhenIdle` is given with no screen in front are held too; as it ends they
+    /// are shown, alike ones as one box: so a program that ends tells in one box each document that its printer could
+    /// not put out.
+    class BoxesTogether {
+    public:
+        explicit BoxesTogether(Desk& desk) : desk_(desk) { ++desk_.boxesTogether_; }
+        BoxesTogether(const BoxesTogether&) = delete;
+        BoxesTogether& operator=(const BoxesTogether&) = delete;
+        ~BoxesTogether() {
+            if (--desk_.boxesTogether_ == 0 && desk_.stack_.empty())
+                desk_.showWhatCameMeanwhile();
+        }
+
+    private:
+        Desk& desk_;
+    };
+
     /// Joins the queue as if typed: what a serial scanner has read. A line end is Enter. While a screen that takes
     /// scans is open (Screen::takesScans), what is read is for the topmost of them: it waits in the queue, behind the
     /// keys that the person types, for as long as another screen stands in front of that one, such as a dialog that a
@@ -189,6 +206,7 @@ private:
     std::deque<Input> queue_;
     std::vector<Action> afterPainting_;
     std::deque<Message> held_; ///< by showWhenIdle
+    int boxesTogether_ = 0;    ///< held together with no screen in front, while above 0
     bool showingHeld_ = false;
     std::vector<Showing*> stack_;
     int showings_ = 0;

@@ -62,6 +62,8 @@ struct Till : Context {
     /// Oldest first. The printer's failures, which tell of them, come on the till's own thread, and may come after
     /// the till, as the printer tells what it had left as it ends: they hold the list, not the till.
     std::shared_ptr<std::vector<HeldVoucher>> heldVouchers = std::make_shared<std::vector<HeldVoucher>>();
+    /// The till while it runs, for the printer's callbacks, which come on its thread and may come after it has ended.
+    const std::shared_ptr<Till* const> running = std::make_shared<Till* const>(this);
 
 private:
     ui::Desk* desk_;

@@ -29,6 +29,17 @@ Answer RecordingOperator::show(const Message& message) {
     return answer;
 }
 
+void RecordingPrinter::printLater(const report::Document& document, const Failed& failed, const Watch& watch) {
+    if (!inDoubt || !watch.handing || !watch.unknown)
+        return Printer::printLater(document, failed, watch);
+    const InDoubt doubt = *std::exchange(inDoubt, std::nullopt);
+    if (const std::optional<QString> refused = watch.handing("in doubt")) {
+        failed(*refused);
+        return;
+    }
+    watch.unknown(doubt.said, doubt.printsNow);
+}
+
 std::optional<QString> RecordingPrinter::print(const report::Document& document, const QString& printerName) {
     refuseInTransaction(database_, document.title);
     if (!failure) {

@@ -45,10 +45,20 @@ public:
     explicit RecordingPrinter(const db::Database& database) : database_(database) {}
 
     std::optional<QString> print(const report::Document& document, const QString& printerName) override;
+    /// As the base's, but for a document in doubt.
+    void printLater(const report::Document& document, const Failed& failed, const Watch& watch) override;
 
     std::vector<report::Document> documents;
     QStringList printerNames;
     std::optional<QString> failure; ///< while set, nothing prints
+    /// The next document handed over to be printed later is noted, and then the printer can no longer tell whether it
+    /// came out, saying why, as when its queue is deleted while it waits for an answer; the program may still print
+    /// then (`printsNow`), or it is ending.
+    struct InDoubt {
+        QString said;
+        bool printsNow = true;
+    };
+    std::optional<InDoubt> inDoubt;
 
 private:
     const db::Database& database_;

@@ -246,8 +246,12 @@ void PrivatePrintQueue::modifies(const char* queue, const std::function<void(ipp
     Asking(socket()).orders(request);
 }
 
-void PrivatePrintQueue::remakes(const char* queue) const {
+void PrivatePrintQueue::deletes(const char* queue) const {
     Asking(socket()).orders(requestTo(IPP_OP_CUPS_DELETE_PRINTER, queue));
+}
+
+void PrivatePrintQueue::remakes(const char* queue) const {
+    deletes(queue);
     modifies(queue, [&](ipp_t* adding) {
         ippAddString(adding, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, deviceOf(queue).toUtf8().constData());
         ippAddBoolean(adding, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);

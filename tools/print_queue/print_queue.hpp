@@ -58,6 +58,8 @@ public:
     void printsOn(const char* queue) const;
     /// Lets every job of the printer go, finished ones too, as `cancel -a -x` does.
     void purges(const char* queue) const;
+    /// Deletes the printer, as `lpadmin -x` does; the jobs that it had not printed yet are lost with it.
+    void deletes(const char* queue) const;
     /// Deletes the printer, and makes it again as it was set up, the usual one again if it was, as `lpadmin -x` and
     /// `lpadmin -p` do. The jobs that it had not printed yet are lost with it.
     void remakes(const char* queue) const;

@@ -279,7 +279,10 @@ std::optional<Printer::Delay> stoppedAt(const Exchange& exchange, const QString&
 }
 
 Handover unanswered(const PaperJob& job) {
-    return {.result = Handover::Result::Unanswered, .delay = unansweredAt(job.queue)};
+    Printer::Delay delay = unansweredAt(job.queue);
+    // What an earlier attempt handed over may have reached the server before it fell silent.
+    delay.mayHaveArrived = job.noted.has_value();
+    return {.result = Handover::Result::Unanswered, .delay = delay};
 }
 
 Handover failed(const QString& failure) {
@@ -379,15 +382,21 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
         if (!exchange.server() || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
             cupsLastError() == IPP_STATUS_ERROR_INTERNAL)
             return unanswered(job);
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
-            return failed("no existe la impresora " + job.queue);
-        return failed("la impresora " + job.queue + " no tomó el documento (" +
-                      QString::fromUtf8(cupsLastErrorString()).trimmed() + ')');
+        const QString refusal = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND
+                                    ? "no existe la impresora " + job.queue
+                                    : "la impresora " + job.queue + " no tomó el documento (" +
+                                          QString::fromUtf8(cupsLastErrorString()).trimmed() + ')';
+        // What an earlier attempt handed over may have come out, whatever has become of its queue since: deleted,
+        // renamed or refusing, it can no longer say.
+        if (job.noted)
+            return {.result = Handover::Result::Uncertain, .failure = refusal};
+        return failed(refusal);
     }
     if (job.noted) {
         const std::optional<bool> arrived = hasArrived(listed, *job.noted);
         if (!arrived)
-            return {.result = Handover::Result::Uncertain};
+            return {.result = Handover::Result::Uncertain,
+                    .failure = "la impresora " + job.queue + " ya no puede decir si lo recibió"};
         if (*arrived)
             return {.result = Handover::Result::Queued};
     }

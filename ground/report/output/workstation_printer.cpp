@@ -57,7 +57,10 @@ Handed printOnPaper(PaperJob& job, const Document& document, const Handing& hand
                 .triesAgain = true,
                 .uncertain = job.noted.has_value()};
     case Handover::Result::Uncertain:
-        return {.failure = "no se sabe si la impresora " + job.queue + " recibió el documento", .uncertain = true};
+        return {.failure = handed.failure.isEmpty()
+                               ? "no se sabe si la impresora " + job.queue + " recibió el documento"
+                               : handed.failure,
+                .uncertain = true};
     case Handover::Result::Failed: break;
     }
     return {handed.failure};
@@ -161,9 +164,14 @@ void WorkstationPrinter::printLater(const Document& document, const Failed& fail
     Task task{.output = outputOf(document, {}, watch.handing, bool(watch.waiting)),
               .done =
                   [watch, failed, onCallersThread](Handed handed) {
-                      // Its note says that it may have come out, which the next start asks about.
-                      if (handed.uncertain && watch.handing)
+                      // Its note says that it may have come out: the caller prints what the rule says of it, now or,
+                      // once the program ends, at the next start, which asks about it.
+                      if (handed.uncertain && watch.handing) {
+                          if (watch.unknown)
+                              onCallersThread([unknown = watch.unknown, said = handed.failure.value_or(QString()),
+                                               printsNow = !handed.triesAgain] { unknown(said, printsNow); });
                           return;
+                      }
                       if (!handed.failure && watch.printed)
                           watch.printed();
                       if (handed.failure)
@@ -310,8 +318,12 @@ void WorkstationPrinter::work() {
 
 bool WorkstationPrinter::putOut(Task& task, std::unique_lock<std::mutex>& lock) {
     using namespace std::chrono;
-    const Moment until = stopping_ ? std::min(steady_clock::now() + printServerPatience, givesUpAt_)
-                                   : steady_clock::now() + printServerPatience;
+    // A document that waits for a server slower than its patience is given twice as long at each attempt, up to a
+    // limit: a server that answers each time a little late still gets it, and it is still told at once that it waits.
+    constexpr int doublingsAtMost = 2; // 2, 4, then 8 seconds
+    const auto patience = printServerPatience * (1 << std::min(task.attempts++, doublingsAtMost));
+    const Moment until =
+        stopping_ ? std::min(steady_clock::now() + patience, givesUpAt_) : steady_clock::now() + patience;
     const bool mayWait = task.waitsForTheServer && !stopping_;
     lock.unlock();
     Handed handed;

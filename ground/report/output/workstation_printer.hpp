@@ -82,6 +82,7 @@ private:
         /// who waits.
         bool waitsForTheServer = false;
         Delayed delayed{}; ///< told once that it waits for the server
+        int attempts = 0;
     };
 
     /// A job's file in the folder: printed when it is there, holding what the job names; not printed when its passing

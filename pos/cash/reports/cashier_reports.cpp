@@ -22,15 +22,11 @@ constexpr double amountWidth = 21;
 constexpr double issuerWidth = 13;
 constexpr double symbolWidth = 9;
 
-/// Whether a close report is the session's first, or one printed again when the first may have come out: a copy says
-/// so at its head.
-enum class ReportCopy { Original, Copy };
-
 class CloseReport {
 public:
-    CloseReport(Till& till, const SessionFigures& figures, ReportCopy copy = ReportCopy::Original)
+    CloseReport(Till& till, const SessionFigures& figures, report::PrintedAs copy = report::PrintedAs::Original)
         : till_(till), figures_(figures) {
-        if (copy == ReportCopy::Copy)
+        if (copy == report::PrintedAs::Copy)
             sheet_.headAsCopy();
     }
 
@@ -124,26 +120,49 @@ private:
 
 /// Hands a session's close report to the printer, its close remembered until it is printed. An original is noted as
 /// handed over, with the name of its job, on the printer's thread at the last moment before it may come out: the next
-/// start asks the printer whether one noted so came out, and prints a copy unless it did not. One that cannot be noted
-/// is not handed over, and the next start prints it. A copy's job tells only of the copy: the original came out, or
-/// may have, whatever becomes of the copy.
-void handToPrinter(Till& till, const SessionFigures& figures, ReportCopy copy) {
+/// start asks the printer whether one noted so came out, and prints it again by the rule (`report::printedAgainAs`).
+/// One that cannot be noted is not handed over, and the next start prints it. A copy's job tells only of the copy: the
+/// original came out, or may have, whatever becomes of the copy. One of which the printer can no longer tell whether it
+/// came out is printed again at once as a copy, while the till runs; else at the next start.
+void handToPrinter(Till& till, const SessionFigures& figures, report::PrintedAs copy) {
     const QString& session = figures.session;
     const StateFile file = closesFile(till);
+    const auto noted = std::make_shared<QString>(); // written on the printer's thread before anything is told
     const report::Printer::Watch watch{
-        .handing = [file, session, copy](const QString& job) -> std::optional<QString> {
-            if (copy == ReportCopy::Copy || rememberClose(file, {.session = session, .sent = true, .job = job}))
+        .handing = [file, session, copy, noted](const QString& job) -> std::optional<QString> {
+            *noted = job;
+            if (copy == report::PrintedAs::Copy || rememberClose(file, {.session = session, .sent = true, .job = job}))
                 return std::nullopt;
             return "no se puede escribir en la carpeta en que el programa anota lo que hace. La sesión quedó cerrada: "
                    "no la cierre otra vez, y avise al técnico.\n\nPara el técnico: " +
                    file.unwritten();
         },
         .printed = [file, session] { forgetClose(file, session); },
+        .unknown =
+            [file, session, copy, noted, &person = till.person,
+             running = std::weak_ptr(till.running)](const QString& said, bool printsNow) {
+                const QString job = copy == report::PrintedAs::Original ? *noted : QString();
+                std::ignore =
+                    rememberClose(file, {.session = session, .sent = true, .job = job, .printerFailed = true});
+                const auto till = running.lock();
+                person.showWhenIdle({"No se sabe si salió el reporte de cierre de la sesión " + session + ": " + said +
+                                         (till && printsNow ? QString(". Se imprime una copia.")
+                                                            : QString(". Se imprimirá una copia cuando el programa se "
+                                                                      "inicie de nuevo.")),
+                                     {},
+                                     Message::Tone::Warning});
+                if (till && printsNow) {
+                    person.afterPainting([running, session] {
+                        if (const auto till = running.lock())
+                            handToPrinter(**till, recallClose(**till, session), report::PrintedAs::Copy);
+                    });
+                }
+            },
     };
     // What did not come out is printed at the next start: the original, unless the original may have come out.
     const auto failed = [file, session, copy] {
         std::ignore =
-            rememberClose(file, {.session = session, .sent = copy == ReportCopy::Copy, .printerFailed = true});
+            rememberClose(file, {.session = session, .sent = copy == report::PrintedAs::Copy, .printerFailed = true});
         return QString(" (se imprimirá cuando el programa se inicie de nuevo)");
     };
     report::printLater(till, CloseReport(till, figures, copy).compose(), watch,
@@ -195,7 +214,7 @@ void closeWithDeclaration(Till& till, const QString& session, const Declaration&
     till.person.showStatus("Cerrando Sesión ...");
     const SessionFigures figures = storeClose(till, session, declaration);
     till.person.showStatus({});
-    handToPrinter(till, figures, ReportCopy::Original);
+    handToPrinter(till, figures, report::PrintedAs::Original);
 }
 
 void reprintCloseReport(Till& till, const QString& session) {
@@ -219,15 +238,18 @@ void tellRememberedCloses(Till& till) {
             continue;
         }
         const auto told = outcomes.find(close.job);
-        const bool mayHaveComeOut =
-            close.sent && (told == outcomes.end() || told->second != report::Printer::Outcome::NotPrinted);
+        std::optional<report::Printer::Outcome> handedOver;
+        if (close.sent)
+            handedOver = told != outcomes.end() ? told->second : report::Printer::Outcome::Unknown;
+        const report::PrintedAs printed = report::printedAgainAs(handedOver);
+        const bool mayHaveComeOut = printed == report::PrintedAs::Copy;
         till.person.tell((close.printerFailed ? "La impresora no pudo imprimir el reporte de cierre de una sesión."
                                               : "El programa se cerró antes de imprimir el reporte de cierre de una "
                                                 "sesión.") +
                          QString("\n\n") + named + " quedó cerrada: no la cierre otra vez. " +
                          (mayHaveComeOut ? "Se imprime una copia de su reporte, pues el original pudo haberse impreso."
                                          : "Se imprime su reporte."));
-        handToPrinter(till, recallClose(till, close.session), mayHaveComeOut ? ReportCopy::Copy : ReportCopy::Original);
+        handToPrinter(till, recallClose(till, close.session), printed);
     }
 }
 

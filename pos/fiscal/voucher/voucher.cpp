@@ -51,12 +51,12 @@ report::Cell label(const QString& text, double width) {
 
 class Voucher {
 public:
-    Voucher(Context& context, const FiscalDocument& document, VoucherCopy copy)
+    Voucher(Context& context, const FiscalDocument& document, report::PrintedAs copy)
         : context_(context), document_(document), header_(document.header), figures_(document), copy_(copy),
           page_("Imprime Comprobante 2015", report::ticketRoll) {}
 
     report::Document compose() {
-        if (copy_ == VoucherCopy::Copy)
+        if (copy_ == report::PrintedAs::Copy)
             page_.add(copyNotice(page_).space(gap));
         page_.add(logo(page_).space(gap));
         page_.add(heading());
@@ -187,14 +187,14 @@ private:
     const FiscalDocument& document_;
     const SaleHeader& header_;
     VoucherFigures figures_;
-    VoucherCopy copy_;
+    report::PrintedAs copy_;
     report::Composer page_;
 };
 
 } // namespace
 
-void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Watch& watch, VoucherCopy copy,
-                        const std::function<QString()>& failed) {
+void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Watch& watch,
+                        report::PrintedAs copy, const std::function<QString()>& failed) {
     context.person.showStatus("Imprimiendo...");
     FiscalDocument blank;
     blank.header.key = key;
@@ -202,23 +202,39 @@ void printFiscalVoucher(Context& context, const DocumentKey& key, const report::
 }
 
 void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Watch& watch,
-                        VoucherCopy copy, const std::function<QString()>& failed) {
+                        report::PrintedAs copy, const std::function<QString()>& failed) {
     context.person.showStatus("Imprimiendo Comprobante " + alignedName(document.header.key));
     // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
     // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.
+    const QString name = printedName(context, document);
     report::Printer::Watch watched = watch;
     if (!watched.waiting) {
-        watched.waiting = [&person = context.person, key = document.header.key](const report::Printer::Delay& delay) {
-            person.showWhenIdle({waitingVoucher(key, delay), {}, Message::Tone::Warning});
+        watched.waiting = [&person = context.person, name](const report::Printer::Delay& delay) {
+            person.showWhenIdle({waitingVoucher(name, delay), {}, Message::Tone::Warning});
         };
     }
-    report::printLater(context, Voucher(context, document, copy).compose(), watched,
-                       "el comprobante " + documentName(document.header.key), failed);
+    if (watched.unknown) {
+        watched.unknown = [&person = context.person, name, unknown = watch.unknown](const QString& said,
+                                                                                    bool printsNow) {
+            unknown(said, printsNow);
+            person.showWhenIdle({voucherInDoubt(name, said, printsNow), {}, Message::Tone::Warning});
+        };
+    }
+    report::printLater(context, Voucher(context, document, copy).compose(), watched, "el comprobante " + name, failed);
     context.person.showStatus({});
 }
 
-QString waitingVoucher(const DocumentKey& key, const report::Printer::Delay& delay) {
-    const QString voucher = "El comprobante " + documentName(key);
+QString printedName(Context& context, const FiscalDocument& document) {
+    const DocumentKey& key = document.header.key;
+    if (document.authorisation.series.isEmpty())
+        return documentName(key);
+    return QString("%1 Serie %2 Nro. %3")
+        .arg(documentTypeDescription(context, key.type), document.authorisation.series)
+        .arg(key.number);
+}
+
+QString waitingVoucher(const QString& name, const report::Printer::Delay& delay) {
+    const QString voucher = "El comprobante " + name;
     switch (delay.cause) {
     case report::Printer::Delay::Cause::Stopped:
         return voucher + " espera en la cola de la impresora: " + delay.said +
@@ -229,8 +245,19 @@ QString waitingVoucher(const DocumentKey& key, const report::Printer::Delay& del
                ". Saldrá cuando se lo libere en la cola: avise al técnico.";
     case report::Printer::Delay::Cause::Unanswered: break;
     }
+    // What reached a server that then fell silent may have come out: only that it did not answer is known.
+    if (delay.mayHaveArrived)
+        return voucher + " no se sabe si salió: " + delay.said +
+               ". Si no salió, saldrá en cuanto responda, una sola vez: revise que esté encendida y conectada, o avise "
+               "al técnico.";
     return voucher + " todavía no salió: " + delay.said +
            ". Saldrá en cuanto responda: revise que esté encendida y conectada, o avise al técnico.";
+}
+
+QString voucherInDoubt(const QString& name, const QString& said, bool printsNow) {
+    return "No se sabe si salió el comprobante " + name + ": " + said +
+           (printsNow ? QString(". Se imprime una copia.")
+                      : QString(". Se imprimirá una copia cuando el programa se inicie de nuevo."));
 }
 
 Decimal voucherTotal(const FiscalDocument& document) {

@@ -9,10 +9,6 @@
 
 namespace pos {
 
-/// Whether a voucher is the document's first, or one printed again when the first may have come out: a copy says so
-/// at its head.
-enum class VoucherCopy { Original, Copy };
-
 /// Prints the voucher of a fiscal document; with its QR code and authorisation when `issueCfe` has signed it.
 /// The till does not wait for the printer; a printer that fails is reported to the cashier. The setting `hostQR` names
 /// the host that the code leads to. `watch` hears, on the printer's thread, that the voucher goes out and that it was
@@ -20,13 +16,22 @@ enum class VoucherCopy { Original, Copy };
 /// name in the box, as when it will be printed. A voucher that waits in the printer's queue, or for a print server that
 /// does not answer, is told as such unless `watch` hears of it.
 void printFiscalVoucher(Context& context, const DocumentKey& key, const report::Printer::Watch& watch = {},
-                        VoucherCopy copy = VoucherCopy::Original, const std::function<QString()>& failed = {});
+                        report::PrintedAs copy = report::PrintedAs::Original,
+                        const std::function<QString()>& failed = {});
 /// The same for a document that has been read.
 void printFiscalVoucher(Context& context, const FiscalDocument& document, const report::Printer::Watch& watch = {},
-                        VoucherCopy copy = VoucherCopy::Original, const std::function<QString()>& failed = {});
+                        report::PrintedAs copy = report::PrintedAs::Original,
+                        const std::function<QString()>& failed = {});
 
-/// What the cashier is told of a voucher that waits, and until when.
-[[nodiscard]] QString waitingVoucher(const DocumentKey& key, const report::Printer::Delay& delay);
+/// A voucher as its paper names it: "e-Ticket Serie AA Nro. 3".
+[[nodiscard]] QString printedName(Context& context, const FiscalDocument& document);
+
+/// What the cashier is told of a voucher that waits, and until when, naming it as `printedName` does.
+[[nodiscard]] QString waitingVoucher(const QString& name, const report::Printer::Delay& delay);
+
+/// What the cashier is told of a voucher of which the printer can no longer tell whether it came out, and when its copy
+/// is printed.
+[[nodiscard]] QString voucherInDoubt(const QString& name, const QString& said, bool printsNow);
 
 /// The total that a document's voucher prints and its QR code carries.
 Decimal voucherTotal(const FiscalDocument& document);

@@ -143,9 +143,11 @@ QString saleName(const DocumentKey& ticket) {
 
 /// Hands one voucher of a remembered confirmation to the printer, noted as handed over, with the name of its job, on
 /// the printer's thread at the last moment before it may come out: the next start asks the printer whether one noted
-/// so came out, and prints it again as a copy unless it did not. One that cannot be noted is not handed over: it is
-/// held until the till can note it (`Till::heldVouchers`), or until the next start.
-void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key, VoucherCopy copy,
+/// so came out, and prints it again by the rule (`report::printedAgainAs`). One that cannot be noted is not handed
+/// over: it is held until the till can note it (`Till::heldVouchers`), or until the next start. One of which the
+/// printer can no longer tell whether it came out is printed again at once as a copy, while the till runs; else at the
+/// next start.
+void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key, report::PrintedAs copy,
                    FiscalDocument* document) {
     const StateFile file = confirmationsFile(till);
     const auto notNoted = std::make_shared<std::atomic<bool>>(false);
@@ -159,6 +161,16 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key
                    file.unwritten();
         },
         .printed = [file, ticket, key] { forgetPrinted(file, ticket, key); },
+        .unknown =
+            [file, ticket, key, running = std::weak_ptr(till.running)](const QString&, bool printsNow) {
+                rememberInDoubt(file, ticket, key);
+                if (const auto till = running.lock(); till && printsNow) {
+                    (*till)->person.afterPainting([running, ticket, key] {
+                        if (const auto till = running.lock())
+                            handToPrinter(**till, ticket, key, report::PrintedAs::Copy, nullptr);
+                    });
+                }
+            },
     };
     const auto failed = [held = std::weak_ptr(till.heldVouchers), file, ticket, key, copy, notNoted] {
         if (!*notNoted) {
@@ -166,7 +178,7 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key
             return QString(" (se imprimirá cuando el programa se inicie de nuevo)");
         }
         if (const std::shared_ptr<std::vector<HeldVoucher>> vouchers = held.lock())
-            vouchers->push_back({ticket, key, copy == VoucherCopy::Copy});
+            vouchers->push_back({ticket, key, copy == report::PrintedAs::Copy});
         return QString(" (se imprimirá en cuanto el programa pueda anotarlo)");
     };
     if (document)
@@ -188,8 +200,8 @@ void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<Docu
     if (vouchers.empty())
         forgetConfirmation(confirmationsFile(till), ticket);
     for (const DocumentKey& key : vouchers) {
-        const VoucherCopy copy =
-            std::ranges::find(copies, key) != copies.end() ? VoucherCopy::Copy : VoucherCopy::Original;
+        const report::PrintedAs copy =
+            std::ranges::find(copies, key) != copies.end() ? report::PrintedAs::Copy : report::PrintedAs::Original;
         const auto signedHere = std::ranges::find(signings, key, &Signing::key);
         FiscalDocument* document =
             signedHere != signings.end() && signedHere->document ? &*signedHere->document : nullptr;
@@ -367,7 +379,8 @@ void printHeldVouchers(Till& till) {
     if (till.heldVouchers->empty() || !rememberAgain(confirmationsFile(till)))
         return;
     for (const HeldVoucher& held : std::exchange(*till.heldVouchers, {}))
-        handToPrinter(till, held.ticket, held.voucher, held.copy ? VoucherCopy::Copy : VoucherCopy::Original, nullptr);
+        handToPrinter(till, held.ticket, held.voucher,
+                      held.copy ? report::PrintedAs::Copy : report::PrintedAs::Original, nullptr);
 }
 
 Confirmed handOver(Context& context, const DocumentKey& ticket) {
@@ -465,10 +478,15 @@ toPrintAgain(Till& till, const RememberedConfirmation& remembered, Fate fate, co
     std::vector<DocumentKey> copies;
     for (const VoucherToPrint& voucher : remembered.vouchers) {
         vouchers.push_back(voucher.document);
-        const auto told = outcomes.find(voucher.job);
-        const bool mayHaveComeOut =
-            voucher.sent && (told == outcomes.end() || told->second != report::Printer::Outcome::NotPrinted);
-        if (mayHaveComeOut || fate == Fate::Unknown)
+        // When what the till wrote was cut short, whose vouchers were handed over is not known either.
+        std::optional<report::Printer::Outcome> handedOver;
+        if (fate == Fate::Unknown) {
+            handedOver = report::Printer::Outcome::Unknown;
+        } else if (voucher.sent) {
+            const auto told = outcomes.find(voucher.job);
+            handedOver = told != outcomes.end() ? told->second : report::Printer::Outcome::Unknown;
+        }
+        if (report::printedAgainAs(handedOver) == report::PrintedAs::Copy)
             copies.push_back(voucher.document);
     }
     if (remembered.whole)

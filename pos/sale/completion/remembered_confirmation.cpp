@@ -144,7 +144,7 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
 }
 
 bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher, const QString& job,
-                  VoucherCopy copy) {
+                  report::PrintedAs copy) {
     // Every confirmation whose vouchers are printed is remembered first: one that cannot be read may be read again at
     // the next start. The file is written even when it said so already, as of a copy: one that could not be forgotten
     // once printed would be printed again at every start.
@@ -154,7 +154,7 @@ bool rememberSent(const StateFile& file, const DocumentKey& ticket, const Docume
             const auto sent = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
             named = sent != confirmation->vouchers.end();
             // A copy's job tells only of the copy: the original came out, or may have, whether the copy does or not.
-            if (named && copy == VoucherCopy::Original) {
+            if (named && copy == report::PrintedAs::Original) {
                 sent->sent = true;
                 sent->job = job;
             }
@@ -164,17 +164,25 @@ bool rememberSent(const StateFile& file, const DocumentKey& ticket, const Docume
 }
 
 void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
-                            VoucherCopy copy) {
+                            report::PrintedAs copy) {
     // Should it fail, the next start tells of the sale as of one that the program left unprinted.
     std::ignore = changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
         confirmation->printerFailed = true;
         // An original that the printer could not print did not come out: the next start prints it as the original.
         if (const auto failed = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
-            failed != confirmation->vouchers.end() && copy == VoucherCopy::Original) {
+            failed != confirmation->vouchers.end() && copy == report::PrintedAs::Original) {
             failed->sent = false;
             failed->job.clear();
         }
         return true;
+    });
+}
+
+void rememberInDoubt(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
+    std::ignore = changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
+        confirmation->printerFailed = true;
+        return std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document) !=
+               confirmation->vouchers.end();
     });
 }
 

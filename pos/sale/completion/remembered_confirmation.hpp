@@ -63,13 +63,16 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
 /// copy unless it did not. Of a copy the note keeps what it said of the original, whatever becomes of the copy. False
 /// when it could not be written: the voucher is then not to be handed over, as the next start would print it again.
 [[nodiscard]] bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
-                                const QString& job, VoucherCopy copy);
+                                const QString& job, report::PrintedAs copy);
 
 /// Notes that the printer failed on that voucher of the ticket's confirmation, which did not come out: the next start
 /// prints it again, and says why; as the original, unless it was a copy.
 void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
-                            VoucherCopy copy);
+                            report::PrintedAs copy);
 
+/// Notes that the printer can no longer tell whether that voucher of the ticket's confirmation came out: it stays noted
+/// as handed over, and the next start says that the printer failed on it.
+void rememberInDoubt(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
 /// Forgets that voucher of the ticket's confirmation, once it is printed, and the confirmation with its last one.
 void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
 

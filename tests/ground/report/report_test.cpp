@@ -9,6 +9,7 @@
 #include "tests/support/judge.hpp"
 #include "tests/support/print_queue.hpp"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -462,6 +463,35 @@ TEST_F(OnTheSystemsPrinter, AServerWhoseHistoryBeganAgainCannotTell) {
     EXPECT_EQ(again.jobs()[0].number, 1);
     const std::vector<QString> jobs{neverHanded, cameOut};
     EXPECT_THAT(workstation.account(jobs).outcomes, ElementsAre(unknown, unknown));
+}
+
+// A document that an earlier attempt may have handed to the server is in doubt at the next attempt, whatever became of
+// its queue meanwhile, and never taken for one that did not come out: deleted, the queue can no longer say; made again,
+// its history is gone.
+TEST_F(OnTheSystemsPrinter, AJobThatMayHaveReachedAQueueGoneSinceIsInDoubtAtTheNextAttempt) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    QByteArray pdf;
+    QBuffer drawn(&pdf);
+    ASSERT_TRUE(drawn.open(QIODevice::WriteOnly) && writePdf(slip(), drawn));
+    PaperJob job{.queue = "caja", .name = QueuedJob::nameFor("Retiro 12"), .pdf = pdf};
+    const auto attempt = [&job] {
+        return handToServer(job, {}, false, std::chrono::steady_clock::now() + printServerPatience);
+    };
+    ASSERT_EQ(attempt().result, Handover::Result::Queued);
+    queue.waitUntilFinished();
+    ASSERT_EQ(queue.jobs().size(), 1U);
+
+    queue.deletes("caja");
+    Handover again = attempt();
+    EXPECT_EQ(again.result, Handover::Result::Uncertain);
+    EXPECT_EQ(again.failure, "no existe la impresora caja");
+    queue.remakes("caja");
+    again = attempt();
+    EXPECT_EQ(again.result, Handover::Result::Uncertain);
+    EXPECT_EQ(again.failure, "la impresora caja ya no puede decir si lo recibió");
+    EXPECT_THAT(queue.jobs(), testing::IsEmpty()) << "handed over once, to the queue that is gone";
 }
 
 // A server that takes connections and answers nothing holds the question a few seconds, however many jobs it asks

@@ -102,7 +102,8 @@ TEST_F(Tillor, AStoppedPrintQueueIsToldAtTheSaleAndAtTheLogin) {
         .press(Esc);
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
-    user.sees("El comprobante FCDOTAA 1 espera en la cola de la impresora: la impresora caja está detenida (Sin papel)")
+    user.sees("El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja está "
+              "detenida (Sin papel)")
         .reads("Saldrá cuando la impresora vuelva a imprimir")
         .press(Enter)
         .sees("Espera por nuevo cliente")
@@ -156,10 +157,11 @@ TEST_F(Tillor, AJobThatTheQueueHoldsIsToldAtTheSale) {
     opensHerSession();
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
-    leavesAfterTheThanks(user.sees("El comprobante FCDOTAA 1 espera en la cola de la impresora: la impresora caja "
-                                   "retiene el trabajo hasta que se lo libere")
-                             .reads("Saldrá cuando se lo libere")
-                             .press(Enter));
+    leavesAfterTheThanks(
+        user.sees("El comprobante e-Ticket Serie AA Nro. 1 espera en la cola de la impresora: la impresora caja "
+                  "retiene el trabajo hasta que se lo libere")
+            .reads("Saldrá cuando se lo libere")
+            .press(Enter));
     ASSERT_EQ(queue.jobs().size(), 1U);
     EXPECT_FALSE(queue.jobs()[0].finished);
 }
@@ -187,7 +189,8 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
         queue.hangs();
         counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
         waitsForABox();
-        user.sees(QString("El comprobante FCDOTAA %1 todavía no salió: la impresora no responde").arg(voucher))
+        user.sees(QString("El comprobante e-Ticket Serie AA Nro. %1 todavía no salió: la impresora no responde")
+                      .arg(voucher))
             .reads("Saldrá en cuanto responda")
             .press(Enter)
             .sees("Espera por nuevo cliente")
@@ -201,7 +204,7 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
 
     sellsAsItHangs(2);
     user.alwaysAcknowledges(
-        "No se pudo imprimir el comprobante FCDOTAA 2 (se imprimirá cuando el programa se inicie de "
+        "No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 2 (se imprimirá cuando el programa se inicie de "
         "nuevo): la impresora no responde");
     QElapsedTimer leaving;
     leaving.start();
@@ -222,6 +225,45 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
     EXPECT_FALSE(printed[0].startsWith("COPIA"));
 }
 
+// Three sales behind a print server that hangs, each told at its sale: leaving names in one box each voucher that did
+// not go out, and the next start says that the printer failed on them, not that the program stopped, and prints each
+// once, as the original, as the server never had them.
+TEST_F(Tillor, LeavingWithVouchersThatWaitForTheServerNamesEachInOneBox) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+    startsOnTheSystemsPrinter();
+    opensHerSession();
+    queue.hangs();
+    for (int voucher = 1; voucher <= 3; ++voucher) {
+        counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+        waitsForABox();
+        user.sees(QString("El comprobante e-Ticket Serie AA Nro. %1 todavía no salió").arg(voucher))
+            .press(Enter)
+            .sees("Espera por nuevo cliente")
+            .waits(2s);
+    }
+    user.press(Esc).sees(login).press(Esc);
+    user.sees("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 1 (se imprimirá cuando el programa se inicie")
+        .reads("el comprobante e-Ticket Serie AA Nro. 2")
+        .reads("el comprobante e-Ticket Serie AA Nro. 3")
+        .press(Enter)
+        .isDone();
+    queue.answers();
+
+    const QTemporaryDir vouchers;
+    startsOnTheServer("pdffolder=" + vouchers.path() + '\n');
+    ScriptedOperator& told = identifies(counter, "CAJERA").press(F5);
+    for (int sale = 1; sale <= 3; ++sale)
+        told.sees("La impresora no pudo imprimir los comprobantes de una venta.").press(Enter);
+    leaves(told);
+    const QStringList printed = voucherTexts(vouchers.path());
+    ASSERT_EQ(printed.size(), 3);
+    EXPECT_EQ(printed.filter(QRegularExpression("^COPIA")).size(), 0);
+    EXPECT_TRUE(queue.jobs().empty());
+}
+
 // A print server that answers a byte at a time holds the login and the sale's voucher seconds each, as one that says
 // nothing does: the cashier is told at the login that the printer does not answer, sells, and is told that the voucher
 // waits for it.
@@ -240,9 +282,9 @@ TEST_F(Tillor, APrintServerThatTricklesHoldsTheLoginAndTheSaleSeconds) {
         .press(Esc);
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
-    user.sees("El comprobante FCDOTAA 1 todavía no salió: la impresora no responde").press(Enter);
+    user.sees("El comprobante e-Ticket Serie AA Nro. 1 todavía no salió: la impresora no responde").press(Enter);
     EXPECT_LT(took.elapsed(), 15'000);
-    user.alwaysAcknowledges("No se pudo imprimir el comprobante FCDOTAA 1");
+    user.alwaysAcknowledges("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 1");
     leavesAfterTheThanks(user);
 }
 

@@ -191,7 +191,8 @@ TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
     const QTemporaryDir vouchers;
     const QString settings = sellsAsTheStateFolderFills(vouchers.path());
     leavesAfterTheThanks(
-        user.sees("No se pudo imprimir el comprobante FCDOTAA 1 (se imprimirá en cuanto el programa pueda anotarlo): "
+        user.sees("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 1 (se imprimirá en cuanto el programa "
+                  "pueda anotarlo): "
                   "no se puede escribir en la carpeta en que el programa anota lo que hace. La venta quedó cobrada: no "
                   "la cobre otra vez, y avise al técnico.")
             .reads("Para el técnico: no se puede escribir")
@@ -209,7 +210,9 @@ TEST_F(Tillor, AVoucherThatCannotBeNotedAsHandedOverIsPrintedAtTheNextStart) {
 TEST_F(Tillor, AVoucherHeldBackIsPrintedOnceTheTillCanNoteIt) {
     const QTemporaryDir vouchers;
     const QString settings = sellsAsTheStateFolderFills(vouchers.path());
-    user.sees("No se pudo imprimir el comprobante FCDOTAA 1").press(Enter).sees("Espera por nuevo cliente");
+    user.sees("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 1")
+        .press(Enter)
+        .sees("Espera por nuevo cliente");
     user.waits(2s).reads("Siguiente cliente");
     stateFolderHasRoom(); // before the next sale, which writes the state folder as it starts
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
@@ -404,7 +407,7 @@ TEST_F(UnansweredAtTheLastStart, AReprintThatCouldNotBeForgottenIsNotPrintedAtEv
                                  .reads("quedó confirmada y cobrada: no la cobre otra vez")
                                  .press(Enter);
     waitsForABox();
-    told.sees("No se pudo imprimir el comprobante " + pos::documentName(documents[0]))
+    told.sees(QString("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. %1").arg(documents[0].number))
         .reads("no se puede escribir en la carpeta en que el programa anota lo que hace")
         .press(Enter);
     goesOnAndLeaves();
@@ -671,7 +674,8 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
             settings.setLocals("pdffolder", "");
             ScriptedOperator& told = logsInPrintingInto("/dev/null/impresos").sees(heading).press(Enter);
             waitsForABox();
-            told.sees("No se pudo imprimir el comprobante " + pos::documentName(documents[0])).press(Enter);
+            told.sees(QString("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. %1").arg(documents[0].number))
+                .press(Enter);
             goesOnAndLeaves();
             heading = "La impresora no pudo imprimir los comprobantes de una venta.";
         }

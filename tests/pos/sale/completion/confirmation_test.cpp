@@ -2,6 +2,7 @@
 
 #include "ground/core/dates.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
+#include "pos/sale/completion/remembered_confirmation.hpp"
 #include "pos/sale/document/voiding.hpp"
 #include "pos/sale/payment/correction.hpp"
 #include "tests/support/shop/till_test.hpp"
@@ -112,6 +113,40 @@ TEST_F(Confirmation, AFailingPrinterIsReportedAndCostsTheSaleNothing) {
     EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
     expectSignedAndConfirmedAt(clock.now());
     EXPECT_THAT(person.shown, ElementsAre(HasText("Sin papel"), HasText("Sin papel")));
+}
+
+// The printer can no longer tell whether the first voucher came out, as when its queue was deleted while the voucher
+// waited for an answer: the cashier is told at once, naming it as its paper does, and a copy comes out then. Once the
+// program ends, the copy waits for its next start, which says that the printer failed and prints it.
+TEST_F(Confirmation, AVoucherThatThePrinterCannotTellOfIsToldAndPrintedAsACopy) {
+    const std::vector<DocumentKey> documents = fiscalDocumentsOf(till, ticket);
+    ASSERT_EQ(documents.size(), 2U);
+    const QString first = QString("comprobante e-Ticket Serie AA Nro. %1").arg(documents[0].number);
+    const auto copies = [this] {
+        return std::ranges::count_if(printer.documents,
+                                     [](const report::Document& each) { return each.text().startsWith("COPIA"); });
+    };
+    printer.inDoubt = RecordingPrinter::InDoubt{"no existe la impresora caja"};
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
+    EXPECT_THAT(person.shown, ElementsAre(HasText("No se sabe si salió el " + first +
+                                                  ": no existe la impresora caja. Se imprime "
+                                                  "una copia.")));
+    EXPECT_EQ(printer.documents.size(), 2U);
+    EXPECT_EQ(copies(), 1);
+    EXPECT_THAT(recallConfirmations(confirmationsFile(till)), IsEmpty());
+
+    ticket = StoredSale(till, till.session).sells(100, 1, 100).sells(100, 1, 5, dollarCurrency).pending();
+    person.shown.clear();
+    printer.documents.clear();
+    printer.inDoubt = RecordingPrinter::InDoubt{"la impresora caja no responde", false};
+    EXPECT_TRUE(confirmTicket(till, ticket, Printing::VouchersAndAcknowledgment));
+    EXPECT_THAT(person.shown, ElementsAre(HasText("Se imprimirá una copia cuando el programa se inicie de nuevo.")));
+    EXPECT_EQ(printer.documents.size(), 1U);
+    tellRememberedConfirmations(till);
+    EXPECT_THAT(person.shown.back(), HasText("La impresora no pudo imprimir los comprobantes de una venta."));
+    EXPECT_EQ(printer.documents.size(), 2U);
+    EXPECT_EQ(copies(), 1);
+    EXPECT_THAT(recallConfirmations(confirmationsFile(till)), IsEmpty());
 }
 
 TEST_F(Confirmation, ADocumentLeftWithoutItsCfeIsNamedToTheCashierAndConfirmedAllTheSame) {
