@@ -56,12 +56,14 @@ SaleLines acknowledgedLines(const SaleLines& lines, int currency) {
 
 class Acknowledgment {
 public:
-    Acknowledgment(Context& context, SaleHeader ticket)
+    Acknowledgment(Context& context, SaleHeader ticket, report::PrintedAs printed)
         : context_(context), ticket_(std::move(ticket)), account_(context.db.findOrBlank(DEUDOR, ticket_.customer)),
-          page_("Imprime Conforme 2015", report::a4, plain) {}
+          page_("Imprime Conforme 2015", report::a4, plain), printed_(printed) {}
 
     /// Empty when nothing is owed in either currency.
     std::optional<report::Document> compose() {
+        if (printed_ == report::PrintedAs::Copy)
+            page_.add(copyNotice(page_).space(gap));
         const SaleLines lines = linesOf(context_, ticket_.key);
         for (const int currency : {nationalCurrency, dollarCurrency})
             addForm(currency, acknowledgedLines(lines, currency));
@@ -169,6 +171,7 @@ private:
     SaleHeader ticket_;
     db::Row account_;
     report::Composer page_;
+    report::PrintedAs printed_;
     int forms_ = 0;
     bool refundsVat_ = false;
 };
@@ -188,14 +191,18 @@ void stampIfBlank(Context& context, const SaleHeader& ticket) {
 
 } // namespace
 
-void printAcknowledgments(Context& context, const DocumentKey& ticket, int copies) {
+std::optional<report::Document> acknowledgmentOf(Context& context, const DocumentKey& ticket,
+                                                 report::PrintedAs printed) {
     const std::optional<SaleHeader> header = headerOf(context, ticket);
     if (!header || !isOnCredit(documentPlanFigures(context, ticket)))
-        return;
+        return std::nullopt;
     stampIfBlank(context, *header);
+    return Acknowledgment(context, *header, printed).compose();
+}
 
+void printAcknowledgments(Context& context, const DocumentKey& ticket, int copies) {
     context.person.showStatus("Imprimiendo Conforme " + alignedName(ticket));
-    if (const std::optional<report::Document> document = Acknowledgment(context, *header).compose()) {
+    if (const std::optional<report::Document> document = acknowledgmentOf(context, ticket)) {
         while (copies > 0 && report::print(context, *document))
             --copies;
     }

@@ -1,6 +1,7 @@
 #include "pos/sale/completion/confirmation.hpp"
 
 #include "ground/db/database.hpp"
+#include "ground/report/composer.hpp"
 #include "pos/fiscal/fiscal_document.hpp"
 #include "pos/fiscal/issue.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
@@ -187,20 +188,88 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const DocumentKey& key
         printFiscalVoucher(till, key, watch, copy, failed);
 }
 
-/// Prints the vouchers of a remembered confirmation, each forgotten once it is printed, and the confirmation with the
-/// last: a till that stops before then prints the rest at its next login. A document signed here is printed as it was
-/// read to be signed, now with the stamp of its confirmation, unless it must be read again as stored; any other is
-/// read again, as its date may be the confirmation's. Those in `copies` are printed as copies. The customer never
-/// holds two originals of one document, nor only a copy of one whose original never came out.
-/// The vouchers held before, as the till could not note them, go first: it has just written its file.
-void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<DocumentKey>& vouchers,
-                   const std::vector<DocumentKey>& copies = {}, std::vector<Signing> signings = {},
-                   const QDateTime& stamp = {}) {
+/// The papers that a confirmation prints after the vouchers: the acknowledgment of a financed sale that ends at the
+/// till, where the till prints one, and the receipts of what the ticket collects; each as many times as the till
+/// prints it.
+std::vector<PaperToPrint> papersOf(Till& till, const DocumentKey& ticket, Printing printing) {
+    std::vector<PaperToPrint> papers;
+    const auto add = [&papers](PaperToPrint::Kind kind, int copies) {
+        for (int copy = 1; copy <= copies; ++copy)
+            papers.push_back({.kind = kind, .copy = copy});
+    };
+    if (printing == Printing::VouchersAndAcknowledgment && till.options.printsAcknowledgment() &&
+        till.db.findOrBlank(KVENTA, ticket.type, ticket.number)[KVENTA.kvenpagous] != 0)
+        add(PaperToPrint::Kind::Acknowledgment, acknowledgmentCopies);
+    if (printsCollectionReceipt(linesOf(till, ticket)))
+        add(PaperToPrint::Kind::CollectionReceipts, receiptCopies);
+    return papers;
+}
+
+/// Hands one copy of a paper of a remembered confirmation to the printer, noted and forgotten as its vouchers are; a
+/// paper that the sale no longer calls for, as a credit since paid, is forgotten.
+void handToPrinter(Till& till, const DocumentKey& ticket, const PaperToPrint& paper, report::PrintedAs copy) {
+    const StateFile file = confirmationsFile(till);
+    const bool isAcknowledgment = paper.kind == PaperToPrint::Kind::Acknowledgment;
+    till.person.showStatus((isAcknowledgment ? "Imprimiendo Conforme " : "Imprimiendo Recibos ") + alignedName(ticket));
+    const std::optional<report::Document> document =
+        isAcknowledgment ? acknowledgmentOf(till, ticket, copy) : collectionReceiptsOf(till, ticket, copy);
+    till.person.showStatus({});
+    if (!document) {
+        forgetPrinted(file, ticket, paper);
+        return;
+    }
+    const QString named =
+        (isAcknowledgment ? "el conforme de la venta " : "los recibos de la venta ") + documentName(ticket);
+    const report::Printer::Watch watch{
+        .handing = [file, ticket, paper, copy](const QString& job) -> std::optional<QString> {
+            if (rememberSent(file, ticket, paper, job, copy))
+                return std::nullopt;
+            return "no se puede escribir en la carpeta en que el programa anota lo que hace: se imprimirá cuando el "
+                   "programa se inicie de nuevo. Avise al técnico.\n\nPara el técnico: " +
+                   file.unwritten();
+        },
+        .printed = [file, ticket, paper] { forgetPrinted(file, ticket, paper); },
+        .unknown =
+            [file, ticket, paper, named, &person = till.person,
+             running = std::weak_ptr(till.running)](const QString& said, bool printsNow) {
+                rememberInDoubt(file, ticket, paper);
+                const bool now = printsNow && !running.expired();
+                person.showWhenIdle({"No se sabe si salió " + named + ": " + said +
+                                         (now ? QString(". Se imprime una copia.")
+                                              : QString(". Se imprimirá una copia cuando el programa se inicie de "
+                                                        "nuevo.")),
+                                     {},
+                                     Message::Tone::Warning});
+                if (now) {
+                    person.afterPainting([running, ticket, paper] {
+                        if (const auto till = running.lock())
+                            handToPrinter(**till, ticket, paper, report::PrintedAs::Copy);
+                    });
+                }
+            },
+    };
+    report::printLater(till, *document, watch, named, [file, ticket, paper, copy] {
+        rememberPrinterFailure(file, ticket, paper, copy);
+        return QString(" (se imprimirá cuando el programa se inicie de nuevo)");
+    });
+}
+
+/// Prints the vouchers of a remembered confirmation and then its papers, each forgotten once it is printed, and the
+/// confirmation with the last: a till that stops before then prints the rest at its next login. A document signed here
+/// is printed as it was read to be signed, now with the stamp of its confirmation, unless it must be read again as
+/// stored; any other is read again, as its date may be the confirmation's. Those in `copies` are printed as copies,
+/// and so is each paper that `copy` says so of. The customer never holds two originals of one document, nor only a
+/// copy of one whose original never came out. The vouchers held before, as the till could not note them, go first:
+/// it has just written its file.
+void printAll(Till& till, const DocumentKey& ticket, const std::vector<DocumentKey>& vouchers,
+              const std::vector<DocumentKey>& copies, const std::vector<PaperToPrint>& papers,
+              const std::function<report::PrintedAs(const PaperToPrint&)>& copy, std::vector<Signing> signings = {},
+              const QDateTime& stamp = {}) {
     printHeldVouchers(till);
-    if (vouchers.empty())
+    if (vouchers.empty() && papers.empty())
         forgetConfirmation(confirmationsFile(till), ticket);
     for (const DocumentKey& key : vouchers) {
-        const report::PrintedAs copy =
+        const report::PrintedAs printed =
             std::ranges::find(copies, key) != copies.end() ? report::PrintedAs::Copy : report::PrintedAs::Original;
         const auto signedHere = std::ranges::find(signings, key, &Signing::key);
         FiscalDocument* document =
@@ -209,16 +278,18 @@ void printVouchers(Till& till, const DocumentKey& ticket, const std::vector<Docu
             document->header.status = SaleStatus::Confirmed;
             document->header.stamp = stamp;
         }
-        handToPrinter(till, ticket, key, copy, document);
+        handToPrinter(till, ticket, key, printed, document);
     }
+    for (const PaperToPrint& paper : papers)
+        handToPrinter(till, ticket, paper, copy(paper));
 }
 
 void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, std::vector<Signing> signings,
-           Printing printing) {
+           Printing printing, const std::vector<PaperToPrint>& papers) {
     const std::vector<DocumentKey> vouchers = vouchersOf(confirmed, signings, printing);
-    printVouchers(till, ticket, vouchers, {}, std::move(signings), confirmed.stamp);
-    if (printing == Printing::VouchersAndAcknowledgment && confirmed.financed && till.options.printsAcknowledgment())
-        printAcknowledgments(till, ticket, acknowledgmentCopies);
+    printAll(
+        till, ticket, vouchers, {}, papers, [](const PaperToPrint&) { return report::PrintedAs::Original; },
+        std::move(signings), confirmed.stamp);
 }
 
 /// What the technician needs of a lost connection, beneath what the cashier reads.
@@ -309,10 +380,10 @@ void tell(Till& till, const QString& heading, const DocumentKey& ticket, Fate fa
 /// ticket whose commit went unanswered is remembered, for the next start to find out.
 std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ticket, db::ConnectionLost& lost,
                                                const Confirmed& attempted, const std::vector<Signing>& signings,
-                                               Printing printing) {
+                                               Printing printing, const std::vector<PaperToPrint>& papers) {
     const bool unanswered = dynamic_cast<const db::CommitUnanswered*>(&lost) != nullptr;
     const RememberedConfirmation remembered{ticket, attempted.stamp,
-                                            toPrint(vouchersOf(attempted, signings, printing), signings)};
+                                            toPrint(vouchersOf(attempted, signings, printing), signings), papers};
     std::optional<Fate> fate;
     try {
         till.db.reconnect();
@@ -345,10 +416,12 @@ std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ti
     return attempted;
 }
 
-/// Remembers the confirmation that is to store these signatures, and notes in them that it is remembered.
-bool rememberSignings(const Context& context, const DocumentKey& ticket, Signings& signings) {
-    signings.remembered = rememberConfirmation(confirmationsFile(context),
-                                               {ticket, {}, toPrint(keysOf(signings.documents), signings.documents)});
+/// Remembers the confirmation that is to store these signatures and print those papers, and notes in the signings
+/// that it is remembered.
+bool rememberSignings(const Context& context, const DocumentKey& ticket, Signings& signings,
+                      const std::vector<PaperToPrint>& papers = {}) {
+    signings.remembered = rememberConfirmation(
+        confirmationsFile(context), {ticket, {}, toPrint(keysOf(signings.documents), signings.documents), papers});
     return signings.remembered;
 }
 
@@ -360,16 +433,8 @@ bool conclude(Till& till, const DocumentKey& ticket, const QString& session, Pay
         return voidWholeSale(till, ticket, session, VoidStage::Payment,
                              supervisor ? std::optional(voidAllowedAtPayment(ticket, *supervisor)) : std::nullopt);
     }
-    if (result == PaymentResult::LeftPending || !confirmTicket(till, ticket, printing, std::move(signedAhead)))
-        return false;
-    // After the vouchers, as the printer takes them in turn.
-    till.person.afterPainting([&till, ticket] {
-        if (printsCollectionReceipt(linesOf(till, ticket))) {
-            for (int copy = 0; copy < receiptCopies; ++copy)
-                printCollectionReceipts(till, ticket);
-        }
-    });
-    return true;
+    // The confirmation prints the collection receipts too, after the vouchers.
+    return result != PaymentResult::LeftPending && confirmTicket(till, ticket, printing, std::move(signedAhead));
 }
 
 } // namespace
@@ -423,10 +488,11 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
     };
     if (!tellFailures(till, signings))
         return forgotten();
-    // On the disk before the commit, for a till that stops before it has printed what the commit kept.
-    // Not written down, the confirmation does not go ahead: the ticket stays pending with its payments, and the till
-    // ends as on a full disk of the database, saying so.
-    if (!signings.remembered && !rememberSignings(till, ticket, signings))
+    // On the disk before the commit, for a till that stops before it has printed what the commit kept, its papers
+    // too. Not written down, the confirmation does not go ahead: the ticket stays pending with its payments, and the
+    // till ends as on a full disk of the database, saying so.
+    const std::vector<PaperToPrint> papers = papersOf(till, ticket, printing);
+    if ((!signings.remembered || !papers.empty()) && !rememberSignings(till, ticket, signings, papers))
         file.refuseUnwritten();
     // The signatures are stored in the commit that confirms their documents: a commit waits for the disk on a
     // server, and on SQLite each write may have to wait for the daemon's batch to end.
@@ -443,7 +509,7 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
                                   Message::Tone::Warning});
         return forgotten();
     } catch (db::ConnectionLost& lost) {
-        if (!confirmationAfterLoss(till, ticket, lost, confirmed, signings.documents, printing))
+        if (!confirmationAfterLoss(till, ticket, lost, confirmed, signings.documents, printing, papers))
             return forgotten();
         // Read again as stored: what was signed here may not be what the commit kept.
         for (Signing& signing : signings.documents)
@@ -456,11 +522,11 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
     // What the file names is what the vouchers will forget, one by one. It named the documents signed here.
     if (const std::vector<DocumentKey> vouchers = vouchersOf(confirmed, signings.documents, printing);
         vouchers != keysOf(signings.documents))
-        std::ignore = rememberConfirmation(file, {ticket, {}, toPrint(vouchers, signings.documents)});
+        std::ignore = rememberConfirmation(file, {ticket, {}, toPrint(vouchers, signings.documents), papers});
     // The cashier sees the sale end before its vouchers are made up: it is stored by now, and the printer is a queue
     // that the till does not wait for.
-    till.person.afterPainting([&till, ticket, confirmed, printing, documents = std::move(signings.documents)] {
-        print(till, ticket, confirmed, documents, printing);
+    till.person.afterPainting([&till, ticket, confirmed, printing, papers, documents = std::move(signings.documents)] {
+        print(till, ticket, confirmed, documents, printing, papers);
     });
     return true;
 }
@@ -520,15 +586,30 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
         return;
     }
     const auto [vouchers, copies] = toPrintAgain(till, remembered, fate, outcomes);
-    // Written again whole, each voucher as one that may have come out, as what is printed is forgotten one
-    // voucher at a time; still as one read cut short, which a second stop tells as such.
+    // A file cut short may have lost the lines of the papers: they are those that the sale calls for, each of which
+    // may have come out.
+    std::vector<PaperToPrint> papers = remembered.papers;
+    if (!remembered.whole)
+        papers = papersOf(till, remembered.ticket, Printing::VouchersAndAcknowledgment);
+    // Written again whole, each voucher and paper as one that may have come out, as what is printed is forgotten one
+    // at a time; still as one read cut short, which a second stop tells as such.
     if (!remembered.whole) {
-        RememberedConfirmation rewritten{remembered.ticket, remembered.stamp, {}, false};
+        RememberedConfirmation rewritten{.ticket = remembered.ticket, .stamp = remembered.stamp, .whole = false};
         for (const DocumentKey& key : vouchers)
             rewritten.vouchers.push_back({key, {}, true});
+        for (PaperToPrint& paper : papers)
+            rewritten.papers.push_back(paper = {.kind = paper.kind, .copy = paper.copy, .sent = true});
         std::ignore = rememberConfirmation(file, rewritten);
     }
-    printVouchers(till, remembered.ticket, vouchers, copies);
+    const auto printedAs = [&outcomes, fate](const PaperToPrint& paper) {
+        std::optional<report::Printer::Outcome> handedOver;
+        if (fate == Fate::Unknown || paper.sent) {
+            const auto told = outcomes.find(paper.job);
+            handedOver = told != outcomes.end() && paper.sent ? told->second : report::Printer::Outcome::Unknown;
+        }
+        return report::printedAgainAs(handedOver);
+    };
+    printAll(till, remembered.ticket, vouchers, copies, papers, printedAs);
 }
 
 /// The ticket of a confirmation whose name was cut short, as far as it can be told: the last that this workstation
@@ -570,11 +651,15 @@ std::optional<DocumentKey> nameCutShort(Till& till, const StateFile& file, const
 /// cashier when it is stopped, as whatever it is given waits in its queue.
 Outcomes askPrinterAbout(Till& till, const std::vector<RememberedConfirmation>& remembered) {
     std::vector<QString> jobs;
+    const auto asks = [&jobs](bool sent, const QString& job) {
+        if (sent && !job.isEmpty())
+            jobs.push_back(job);
+    };
     for (const RememberedConfirmation& confirmation : remembered) {
-        for (const VoucherToPrint& voucher : confirmation.vouchers) {
-            if (voucher.sent && !voucher.job.isEmpty())
-                jobs.push_back(voucher.job);
-        }
+        for (const VoucherToPrint& voucher : confirmation.vouchers)
+            asks(voucher.sent, voucher.job);
+        for (const PaperToPrint& paper : confirmation.papers)
+            asks(paper.sent, paper.job);
     }
     const report::Printer::Account account = askPrinter(till, jobs);
     tellIfStopped(till, account);

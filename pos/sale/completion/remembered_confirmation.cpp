@@ -11,13 +11,17 @@ namespace pos {
 namespace {
 
 // A confirmation is a line "venta TICKAA 25 STAMP", its stamp "-" while it has none, followed by "cortada" once it has
-// been read cut short and written again, and by "impresora" once the printer has failed on one of its vouchers; and a
+// been read cut short and written again, and by "impresora" once the printer has failed on one of its vouchers; a
 // line "comprobante TICKAA 26 DIGEST" for each of its vouchers, its digest "-" when it has none, followed by "enviado"
-// once its original is handed to the printer and by the name of the printer's job, percent-encoded, when it has one. A
+// once its original is handed to the printer and by the name of the printer's job, percent-encoded, when it has one;
+// and a line "papel conforme 1" or "papel recibos 2" for each copy of another paper, followed as a voucher's is. A
 // file written before there were several holds a single one: the ticket and its stamp on the first line, and each
 // voucher on a line of its own.
 const QString saleWord = QStringLiteral("venta");
 const QString voucherWord = QStringLiteral("comprobante");
+const QString paperWord = QStringLiteral("papel");
+const QString acknowledgmentWord = QStringLiteral("conforme");
+const QString receiptsWord = QStringLiteral("recibos");
 const QString sentWord = QStringLiteral("enviado");
 const QString cutWord = QStringLiteral("cortada");
 const QString printerWord = QStringLiteral("impresora");
@@ -35,17 +39,36 @@ QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
         if (confirmation.printerFailed)
             sale += printerWord;
         lines += sale.join(' ');
-        for (const VoucherToPrint& voucher : confirmation.vouchers) {
-            QStringList words{voucherWord, documentName(voucher.document),
-                              voucher.digest.isEmpty() ? none : voucher.digest};
-            if (voucher.sent)
+        const auto noted = [&lines](QStringList words, bool sent, const QString& job) {
+            if (sent)
                 words += sentWord;
-            if (voucher.sent && !voucher.job.isEmpty())
-                words += QString::fromLatin1(QUrl::toPercentEncoding(voucher.job));
+            if (sent && !job.isEmpty())
+                words += QString::fromLatin1(QUrl::toPercentEncoding(job));
             lines += words.join(' ');
-        }
+        };
+        for (const VoucherToPrint& voucher : confirmation.vouchers)
+            noted({voucherWord, documentName(voucher.document), voucher.digest.isEmpty() ? none : voucher.digest},
+                  voucher.sent, voucher.job);
+        for (const PaperToPrint& paper : confirmation.papers)
+            noted({paperWord, paper.kind == PaperToPrint::Kind::Acknowledgment ? acknowledgmentWord : receiptsWord,
+                   QString::number(paper.copy)},
+                  paper.sent, paper.job);
     }
     return lines;
+}
+
+/// A paper's line, from its kind's word on; empty when it names none.
+std::optional<PaperToPrint> paperIn(const QStringList& words) {
+    bool isCopy = false;
+    const int copy = words.value(1).toInt(&isCopy);
+    if ((words.value(0) != acknowledgmentWord && words.value(0) != receiptsWord) || !isCopy || copy < 1)
+        return std::nullopt;
+    const bool sent = words.value(2) == sentWord;
+    return PaperToPrint{.kind = words.value(0) == acknowledgmentWord ? PaperToPrint::Kind::Acknowledgment
+                                                                     : PaperToPrint::Kind::CollectionReceipts,
+                        .copy = copy,
+                        .sent = sent,
+                        .job = sent ? QUrl::fromPercentEncoding(words.value(3).toLatin1()) : QString()};
 }
 
 /// The line cut short belongs to the last confirmation, unless it began another, or there was none before it. That one
@@ -70,6 +93,11 @@ std::vector<RememberedConfirmation> readConfirmations(const StateFile& file) {
     const std::vector<QStringList> lines = file.lines();
     const bool sinceSeveral = !lines.empty() && lines[0].value(0) == saleWord;
     for (const QStringList& line : lines) {
+        if (line.value(0) == paperWord) {
+            if (const std::optional<PaperToPrint> paper = paperIn(line.mid(1)); paper && !confirmations.empty())
+                confirmations.back().papers.push_back(*paper);
+            continue;
+        }
         const bool isSale = sinceSeveral ? line.value(0) == saleWord : confirmations.empty();
         const QStringList words = sinceSeveral ? line.mid(1) : line;
         const std::optional<DocumentKey> key = keyInWords(words);
@@ -143,7 +171,37 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket) {
     return ConfirmationsFile(file).forget(ticket);
 }
 
-bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher, const QString& job,
+namespace {
+
+/// What the confirmation notes of one voucher or paper: whether it was handed over, and under which job.
+struct Note {
+    bool& sent;
+    QString& job;
+};
+
+std::optional<Note> noteOf(RememberedConfirmation& confirmation, const Printout& printout) {
+    if (const auto* voucher = std::get_if<DocumentKey>(&printout)) {
+        const auto found = std::ranges::find(confirmation.vouchers, *voucher, &VoucherToPrint::document);
+        return found != confirmation.vouchers.end() ? std::optional<Note>({found->sent, found->job}) : std::nullopt;
+    }
+    const auto& paper = std::get<PaperToPrint>(printout);
+    const auto found = std::ranges::find_if(confirmation.papers,
+                                            [&paper](const PaperToPrint& each) { return each.isTheSameAs(paper); });
+    return found != confirmation.papers.end() ? std::optional<Note>({found->sent, found->job}) : std::nullopt;
+}
+
+/// Forgets the voucher or the paper; false when the confirmation did not name it.
+bool erase(RememberedConfirmation& confirmation, const Printout& printout) {
+    if (const auto* voucher = std::get_if<DocumentKey>(&printout))
+        return std::erase_if(confirmation.vouchers,
+                             [&](const VoucherToPrint& each) { return each.document == *voucher; }) > 0;
+    const auto& paper = std::get<PaperToPrint>(printout);
+    return std::erase_if(confirmation.papers, [&](const PaperToPrint& each) { return each.isTheSameAs(paper); }) > 0;
+}
+
+} // namespace
+
+bool rememberSent(const StateFile& file, const DocumentKey& ticket, const Printout& printout, const QString& job,
                   report::PrintedAs copy) {
     // Every confirmation whose vouchers are printed is remembered first: one that cannot be read may be read again at
     // the next start. The file is written even when it said so already, as of a copy: one that could not be forgotten
@@ -151,48 +209,46 @@ bool rememberSent(const StateFile& file, const DocumentKey& ticket, const Docume
     bool named = false;
     const std::optional<bool> written =
         changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
-            const auto sent = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
-            named = sent != confirmation->vouchers.end();
+            const std::optional<Note> note = noteOf(*confirmation, printout);
+            named = note.has_value();
             // A copy's job tells only of the copy: the original came out, or may have, whether the copy does or not.
             if (named && copy == report::PrintedAs::Original) {
-                sent->sent = true;
-                sent->job = job;
+                note->sent = true;
+                note->job = job;
             }
             return named;
         });
     return named && written.value_or(false);
 }
 
-void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
+void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const Printout& printout,
                             report::PrintedAs copy) {
     // Should it fail, the next start tells of the sale as of one that the program left unprinted.
     std::ignore = changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
         confirmation->printerFailed = true;
         // An original that the printer could not print did not come out: the next start prints it as the original.
-        if (const auto failed = std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document);
-            failed != confirmation->vouchers.end() && copy == report::PrintedAs::Original) {
-            failed->sent = false;
-            failed->job.clear();
+        if (const std::optional<Note> note = noteOf(*confirmation, printout);
+            note && copy == report::PrintedAs::Original) {
+            note->sent = false;
+            note->job.clear();
         }
         return true;
     });
 }
 
-void rememberInDoubt(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
+void rememberInDoubt(const StateFile& file, const DocumentKey& ticket, const Printout& printout) {
     std::ignore = changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
         confirmation->printerFailed = true;
-        return std::ranges::find(confirmation->vouchers, voucher, &VoucherToPrint::document) !=
-               confirmation->vouchers.end();
+        return noteOf(*confirmation, printout).has_value();
     });
 }
 
-void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher) {
+void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const Printout& printout) {
     std::ignore =
         changeConfirmation(file, ticket, [&](Confirmations& confirmations, Confirmations::iterator confirmation) {
-            if (std::erase_if(confirmation->vouchers,
-                              [&](const VoucherToPrint& each) { return each.document == voucher; }) == 0)
+            if (!erase(*confirmation, printout))
                 return false;
-            if (confirmation->vouchers.empty())
+            if (confirmation->vouchers.empty() && confirmation->papers.empty())
                 confirmations.erase(confirmation);
             return true;
         });

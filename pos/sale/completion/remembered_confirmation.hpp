@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace pos {
@@ -19,15 +20,32 @@ struct VoucherToPrint {
     QString job; ///< by which the printer can tell whether the original came out, once sent; blank where it cannot
 };
 
-/// A confirmation that the till remembers from before its commit until its vouchers are printed, in a small file of
-/// its own (`StateFile`): a till that stops in between, killed, its power or its connection cut, finds out at its next
-/// login what became of the sale, tells the cashier, and prints the vouchers that were not.
+/// One copy of a paper of the sale besides its vouchers that a confirmation is to print: the acknowledgment that the
+/// buyer of a financed sale signs, or the receipts of what the ticket collects. The till prints two of each.
+struct PaperToPrint {
+    enum class Kind { Acknowledgment, CollectionReceipts };
+    Kind kind = Kind::Acknowledgment;
+    int copy = 1;      ///< counted from 1
+    bool sent = false; ///< handed to the printer, which may have printed it before the till stopped
+    QString job;       ///< by which the printer can tell whether it came out, once sent; blank where it cannot
+
+    [[nodiscard]] bool isTheSameAs(const PaperToPrint& other) const { return kind == other.kind && copy == other.copy; }
+};
+
+/// What of a confirmation's print-out is meant: one of its vouchers, or one copy of another paper.
+using Printout = std::variant<DocumentKey, PaperToPrint>;
+
+/// A confirmation that the till remembers from before its commit until its vouchers and papers are printed, in a small
+/// file of its own (`StateFile`): a till that stops in between, killed, its power or its connection cut, finds out at
+/// its next login what became of the sale, tells the cashier, and prints what was not, each by the one rule of
+/// original or copy.
 struct RememberedConfirmation {
     DocumentKey ticket; ///< none when the file was cut short in the line that named it
     /// Of the confirmation whose commit was sent and never answered, as `confirmTicket` stamps the documents: the
     /// ticket that it kept is stamped so many seconds later. Empty while nothing is known to have been sent.
     QDateTime stamp;
     std::vector<VoucherToPrint> vouchers;
+    std::vector<PaperToPrint> papers; ///< printed after the vouchers
     /// False when the file ends in a line of it cut short, as a power cut may leave it: what that line said is not
     /// known, and neither are the vouchers after it. Kept when the file is written again.
     bool whole = true;
@@ -58,22 +76,23 @@ struct RememberedConfirmation {
 /// Forgets the confirmation of that ticket, or the unnamed one. False when it is still remembered.
 bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
 
-/// Notes that voucher of the ticket's confirmation as handed to the printer under the name of that `job`, just before
-/// it is: a till that stops before it has forgotten it asks the printer whether it came out, and prints it again as a
-/// copy unless it did not. Of a copy the note keeps what it said of the original, whatever becomes of the copy. False
-/// when it could not be written: the voucher is then not to be handed over, as the next start would print it again.
-[[nodiscard]] bool rememberSent(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
+/// Notes that voucher or paper of the ticket's confirmation as handed to the printer under the name of that `job`, just
+/// before it is: a till that stops before it has forgotten it asks the printer whether it came out, and prints it again
+/// as a copy unless it did not. Of a copy the note keeps what it said of the original, whatever becomes of the copy.
+/// False when it could not be written: it is then not to be handed over, as the next start would print it again.
+[[nodiscard]] bool rememberSent(const StateFile& file, const DocumentKey& ticket, const Printout& printout,
                                 const QString& job, report::PrintedAs copy);
 
-/// Notes that the printer failed on that voucher of the ticket's confirmation, which did not come out: the next start
-/// prints it again, and says why; as the original, unless it was a copy.
-void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher,
+/// Notes that the printer failed on that voucher or paper of the ticket's confirmation, which did not come out: the
+/// next start prints it again, and says why; as the original, unless it was a copy.
+void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const Printout& printout,
                             report::PrintedAs copy);
 
-/// Notes that the printer can no longer tell whether that voucher of the ticket's confirmation came out: it stays noted
-/// as handed over, and the next start says that the printer failed on it.
-void rememberInDoubt(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
-/// Forgets that voucher of the ticket's confirmation, once it is printed, and the confirmation with its last one.
-void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const DocumentKey& voucher);
+/// Notes that the printer can no longer tell whether that voucher or paper of the ticket's confirmation came out: it
+/// stays noted as handed over, and the next start says that the printer failed on it.
+void rememberInDoubt(const StateFile& file, const DocumentKey& ticket, const Printout& printout);
+/// Forgets that voucher or paper of the ticket's confirmation, once it is printed, and the confirmation with the last
+/// of them.
+void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const Printout& printout);
 
 } // namespace pos

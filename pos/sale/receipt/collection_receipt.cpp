@@ -54,20 +54,28 @@ void fillReceipt(report::Block& block, Context& context, const SaleHeader& ticke
 
 } // namespace
 
-void printCollectionReceipts(Context& context, const DocumentKey& ticket) {
+std::optional<report::Document> collectionReceiptsOf(Context& context, const DocumentKey& ticket,
+                                                     report::PrintedAs printed) {
     const std::optional<SaleHeader> header = headerOf(context, ticket);
     SaleLines lines = linesOf(context, ticket);
     std::erase_if(lines, [](const SaleLine& line) { return !printsCollectionReceipt({line}); });
     if (!header || lines.empty())
-        return;
+        return std::nullopt;
 
     report::Composer receipts("Intervención 2015", report::ticketRoll);
+    if (printed == report::PrintedAs::Copy)
+        receipts.add(copyNotice(receipts));
     for (const SaleLine& line : lines) {
         report::Block block = receipts.block();
         fillReceipt(block, context, *header, line);
         receipts.add(block);
     }
-    printWithNotice(context, receipts.finish());
+    return receipts.finish();
+}
+
+void printCollectionReceipts(Context& context, const DocumentKey& ticket) {
+    if (const std::optional<report::Document> receipts = collectionReceiptsOf(context, ticket))
+        printWithNotice(context, *receipts);
 }
 
 } // namespace pos

@@ -1,6 +1,7 @@
 #include "pos/sale/acknowledgment/acknowledgment.hpp"
 
 #include "pos/sale/completion/confirmation.hpp"
+#include "pos/sale/completion/remembered_confirmation.hpp"
 #include "pos/sale/terms/plan_totals.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
@@ -155,6 +156,46 @@ TEST_F(Acknowledgment, AConfirmationPrintsThePesosOwedBesideDollarsGivenBack) {
         sale().line({.product = 100, .quantity = -1, .currency = dollarCurrency, .price = 100, .profile = 6}).pending(),
         Printing::VouchersAndAcknowledgment);
     EXPECT_EQ(copiesPrinted(), 0) << "goods brought back alone are owed by nobody";
+}
+
+/// A printer that takes what is handed to it to print later and never prints it, as one of a till killed before it put
+/// anything out; with `notes`, once the till has noted each as handed over.
+class KilledBeforeItPrinted final : public report::Printer {
+public:
+    explicit KilledBeforeItPrinted(bool notes) : notes_(notes) {}
+    std::optional<QString> print(const report::Document& /*document*/, const QString& /*printerName*/) override {
+        return std::nullopt;
+    }
+    void printLater(const report::Document& /*document*/, const Failed& /*failed*/, const Watch& watch) override {
+        if (notes_ && watch.handing)
+            std::ignore = watch.handing(QString("trabajo %1").arg(++jobs_));
+    }
+
+private:
+    bool notes_;
+    int jobs_ = 0;
+};
+
+// The till stops once it has confirmed a financed sale, before its printer put anything out: the next start prints
+// its acknowledgment too, both copies, as it prints its vouchers, by the one rule: as the original when it was never
+// handed over, as a copy when it may have come out. Nothing is remembered after it.
+TEST_F(Acknowledgment, ATillStoppedAfterTheConfirmationPrintsTheAcknowledgmentAtItsNextStart) {
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "never handed over");
+        const DocumentKey ticket = sale().finances(100, 1, 100, 6).pending();
+        KilledBeforeItPrinted killed(handedOver);
+        {
+            Till stopping(Context{db, clock, settings, person, killed, random, "CAJA1"});
+            logIn(stopping, staff::cashier, TillMode::Cashier);
+            ASSERT_TRUE(confirmTicket(stopping, ticket, Printing::VouchersAndAcknowledgment));
+        }
+        printer.documents.clear();
+        tellRememberedConfirmations(till);
+        EXPECT_EQ(copiesPrinted(), 2);
+        for (const report::Document& document : printer.documents)
+            EXPECT_EQ(document.text().startsWith("COPIA"), handedOver) << document.title.toStdString();
+        EXPECT_THAT(recallConfirmations(confirmationsFile(till)), IsEmpty());
+    }
 }
 
 TEST_F(Acknowledgment, APrinterThatFailsGivesOneWarning) {
