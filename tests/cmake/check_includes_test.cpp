@@ -72,9 +72,10 @@ TEST_F(Includes, ARuleThatTheBuildWouldNotLinkIsRefused) {
          "pos/till/modules.hpp:2: ground/ui/screen.hpp is in ground/ui, which pos/till does not use: name it in "
          "pos/till/CMakeLists.txt"},
         // ground/report/output uses ground/system privately, so what uses the output does not reach it.
-        {"tests/pos/fiscal/issue_test.cpp", "  #  include <ground/system/files.hpp>\n",
-         "tests/pos/fiscal/issue_test.cpp:1: ground/system/files.hpp is in ground/system, which tests/pos/fiscal does "
-         "not use"},
+        {"ground/ui/viewers/browse.cpp", "  #  include <ground/system/files.hpp>\n",
+         "ground/ui/viewers/browse.cpp:1: ground/system/files.hpp is in ground/system, which ground/ui/viewers does "
+         "not "
+         "use"},
         {"ground/core/dates.cpp", "#include \"dates.hpp\"\n#include \"../db/row.hpp\"\n",
          "ground/core/dates.cpp:2: ground/db/row.hpp is in ground/db, which uses ground/core"},
         {"daemon/window/status_window.cpp", "#include \"backoffice/registry.hpp\"\n",

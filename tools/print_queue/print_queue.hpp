@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -127,6 +128,9 @@ public:
     /// While on, a connection whose request handed the server a document is closed as the server begins to answer it:
     /// the document has reached the server, and its program never hears so.
     void losesAnswers(bool losing) { losesAnswers_ = losing; }
+    /// Each answer of the server reaches the program so long after the server began to give it, as over a slow network
+    /// or from a server that takes that long to think; zero passes it on at once.
+    void delaysAnswers(std::chrono::milliseconds delay) { answersDelayed_ = delay; }
     /// How many answers it lost so.
     [[nodiscard]] int answersLost() const { return answersLost_; }
     /// While on, nothing goes either way, as over a network that stands still; what was sent meanwhile goes once it is
@@ -144,6 +148,7 @@ private:
     int listening_ = -1;
     std::atomic<bool> losesAnswers_{false};
     std::atomic<bool> holds_{false};
+    std::atomic<std::chrono::milliseconds> answersDelayed_{std::chrono::milliseconds::zero()};
     std::atomic<int> answersLost_{0};
     std::atomic<bool> ending_{false};
     std::thread relay_;

@@ -59,6 +59,8 @@ struct PrintServerRelay::Connection {
     QByteArray toServer;
     QByteArray toClient;
     qsizetype requested = 0; ///< sent towards the server since it last answered
+    /// Before this, what the server answered waits.
+    std::chrono::steady_clock::time_point answerDue{};
     pollfd* polledClient = nullptr;
     pollfd* polledServer = nullptr;
 };
@@ -87,13 +89,16 @@ void PrintServerRelay::serve() {
         polled.assign(1, {.fd = listening_, .events = POLLIN, .revents = 0});
         polled.reserve(1 + 2 * connections.size());
         const bool holding = holds_;
+        const auto now = std::chrono::steady_clock::now();
         for (Connection& connection : connections) {
-            const auto events = [&](const QByteArray& incoming, const QByteArray& outgoing) {
+            const auto events = [&](const QByteArray& incoming, const QByteArray& outgoing, bool due) {
                 return static_cast<short>((incoming.size() < buffered ? POLLIN : 0) |
-                                          (!holding && !outgoing.isEmpty() ? POLLOUT : 0));
+                                          (!holding && due && !outgoing.isEmpty() ? POLLOUT : 0));
             };
-            polled.push_back({.fd = connection.client, .events = events(connection.toServer, connection.toClient)});
-            polled.push_back({.fd = connection.server, .events = events(connection.toClient, connection.toServer)});
+            polled.push_back({.fd = connection.client,
+                              .events = events(connection.toServer, connection.toClient, now >= connection.answerDue)});
+            polled.push_back(
+                {.fd = connection.server, .events = events(connection.toClient, connection.toServer, true)});
         }
         constexpr int looksEvery = 50; // milliseconds, for the end and for a hold let go
         if (::poll(polled.data(), polled.size(), looksEvery) < 0)
@@ -148,6 +153,9 @@ bool PrintServerRelay::pass(Connection& connection) {
                 ++answersLost_;
                 return false;
             }
+            // The first bytes of an answer set when all of it may go.
+            if (connection.requested > 0)
+                connection.answerDue = std::chrono::steady_clock::now() + answersDelayed_.load();
             connection.requested = 0;
         }
         if (!open) {

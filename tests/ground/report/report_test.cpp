@@ -494,6 +494,30 @@ TEST_F(OnTheSystemsPrinter, AJobThatMayHaveReachedAQueueGoneSinceIsInDoubtAtTheN
     EXPECT_THAT(queue.jobs(), testing::IsEmpty()) << "handed over once, to the queue that is gone";
 }
 
+// A print server that answers each question a little after the whole exchange's patience is given longer at each
+// attempt: the document that waited for it comes out, once, and the one who handed it over heard that it waited.
+TEST_F(OnTheSystemsPrinter, AServerSlowerThanThePatienceGetsTheDocumentAtALaterAttempt) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    tools::PrintServerRelay relay(scratch.path("relay"), PrivatePrintQueue::nowhere(scratch.path("queue")));
+    lookForThePrintQueueAgain(scratch.path("relay"));
+    relay.delaysAnswers(printServerPatience + std::chrono::milliseconds(100));
+    QStringList heard;
+    workstation.printLater(slip(), [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); },
+                           {.waiting = [&heard](const Printer::Delay& delay) { heard << delay.said; }});
+    const QDeadlineTimer patience(std::chrono::minutes(1));
+    while (queue.jobs().empty() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(queue.jobs().size(), 1U) << "while the server is still slow";
+    queue.waitUntilFinished();
+    relay.delaysAnswers({});
+    workstation.waitUntilPrinted();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(queue.jobs().size(), 1U);
+    EXPECT_THAT(heard, ElementsAre(HasText("no responde")));
+}
+
 // A server that takes connections and answers nothing holds the question a few seconds, however many jobs it asks
 // about, and then nothing is known of them; what is handed to the printer waits for the server, which is to be told.
 TEST_F(OnTheSystemsPrinter, AServerThatHangsIsGivenUpWithinSecondsForEveryJobAtOnce) {
