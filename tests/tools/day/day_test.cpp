@@ -1,8 +1,10 @@
 #include "tools/day/day.hpp"
+#include "tools/day/shift.hpp"
 
 #include "tests/support/database_test.hpp"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <map>
 
@@ -226,6 +228,31 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     EXPECT_THAT(findings(true), Contains(AllOf(HasText(closed + ": "), HasText("closed it at"),
                                                HasText("its report was never printed"))));
     ASSERT_TRUE(QFile::rename(aside, printed.filePath(report)));
+}
+
+// A file that is damaged for good ends the till at each start, as a full disk does for a moment: its cashier stops
+// trying once no fault of the day could last so long, and the day says why.
+TEST_F(ShortDay, ATillOnADamagedFileStopsAndSaysWhy) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server keeps its own files";
+    const QString file = shop->source().name;
+    const QString kept = shop->path("kept.db");
+    ASSERT_TRUE(QFile::copy(file, kept));
+    const auto restore = qScopeGuard([&] { QFile::remove(file), QFile::rename(kept, file); });
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.write(QByteArray(100, 'x')); // its header
+    damaged.close();
+
+    day::Mains mains;
+    day::Tally tally;
+    const day::Shift shift = day::workShift(1, 1, {day::Job{day::Job::Kind::Open}}, shop->path(), mains, tally);
+
+    EXPECT_THAT(shift.failure.toStdString(),
+                AllOf(testing::StartsWith("CAJA1, open: an error of the database ended it at each start for "),
+                      testing::HasSubstr("de la base de datos")));
+    EXPECT_GE(shift.restarts, 10);
+    EXPECT_EQ(tally.served, 0);
 }
 
 } // namespace
