@@ -257,6 +257,23 @@ TEST_F(CollectionOrders, PaidInPartWithAReturnUseUpItsCreditNote) {
     EXPECT_EQ(ledger(accounts::customers), 0);
 }
 
+// The order was issued for the 400 that the invoice owed, and a return of 150 was set against the invoice before the
+// customer paid the order in full: the 150 that reach no document are his credit, pending on the collection.
+TEST_F(CollectionOrders, AskingMoreThanIsStillOwedLeaveTheRestAsTheCustomersCredit) {
+    const DocumentKey order = orderToCollect(firstInvoice, due, 400);
+    post(sale().line(credit(150, firstInvoice, in30Days)));
+    ASSERT_THAT(documents(), ElementsAre("FCDOTAA 1: 400, 250 pending", "NCDOTAA 1: 150, settled"));
+
+    post(sale().collects(order).paid(paper::cash, 400));
+
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 400, 150 pending", "FCDOTAA 1: 400, settled", "NCDOTAA 1: 150, settled"));
+    EXPECT_EQ(header({"CCDO AA", 1})[DOCUME.DocuStatus], DocumentStatus::Open);
+    EXPECT_THAT(dueDates(firstInvoice),
+                ElementsAre("16/04/26 400", "16/04/26 -150 NCDOTAA 1", "16/04/26 -250 CCDO AA 1"));
+    EXPECT_EQ(ledger(accounts::customers), -150);
+}
+
 TEST_F(CollectionOrders, ConfirmADocumentThatWasOnlyRecorded) {
     const DocumentKey recorded{"FCREFXX", 9};
     db.insert(header(firstInvoice)
