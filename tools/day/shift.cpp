@@ -235,10 +235,10 @@ private:
     int cutsAtLaunch_ = 0;
     Shift& shift_;
     Tally& tally_;
-    bool held_ = false;    ///< the job ended with vouchers held for the till's next start
+    bool held_ = false;          ///< the job ended with vouchers held for the till's next start
     QElapsedTimer failingSince_; ///< the first of the errors of the database that have ended it since a job was done
-    QDateTime sent_;       ///< the job in hand
-    QDateTime sentBefore_; ///< the one before it
+    QDateTime sent_;             ///< the job in hand
+    QDateTime sentBefore_;       ///< the one before it
 };
 
 } // namespace

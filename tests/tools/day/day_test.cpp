@@ -111,6 +111,18 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     const QString entry = "entry " + sale[6];
     const QString session = "session " + sale[5];
 
+    // A collection of a ticket that gave change, and collected no order.
+    const QString changedAt = sql(R"(
+        SELECT RTRIM(DocuTip) || ' ' || DocuNro FROM DOCUME
+        WHERE DocuTip LIKE 'CCDO%' AND RTRIM(SUBSTR(DocuComent, 1, 7)) || ' ' || LTRIM(SUBSTR(DocuComent, 8, 7)) IN (
+            SELECT RTRIM(kventip) || ' ' || kvennro FROM KPAGO WHERE kOpFiImpor < 0
+            EXCEPT
+            SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA1 WHERE kvenflag = 'I')
+        ORDER BY DocuTip, DocuNro LIMIT 1)")
+                                  .value(0)
+                                  .value(0);
+    ASSERT_FALSE(changedAt.isEmpty());
+
     struct Damage {
         QString statement;
         QString culprit;
@@ -168,6 +180,13 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE DOCUME SET DocuPend = DocuPend + 2" + ofDocument, ticket, "still owed"},
         // As a collection's money applied to nothing leaves it: the invoice still owed, the ledger credited.
         {"UPDATE DOCUME SET DocuPend = DocuPend + 2" + ofDocument, "receivables", "what their open documents owe"},
+        {"UPDATE DOCUME SET DocuPend = DocuPend + 1 WHERE DocuTip = 'CCDO AA' AND DocuNro = 2", "CCDO AA 2",
+         "its money reaches no document and is no credit"},
+        {"UPDATE DOCUME SET DocuTotal = DocuTotal + 0.1 WHERE DocuTip = 'CCDO AA' AND DocuNro = 2", "CCDO AA 2",
+         "its money reaches no document and is no credit"},
+        {"UPDATE DOCUME SET DocuPend = 1, DocuTotal = DocuTotal + 1 WHERE RTRIM(DocuTip) || ' ' || DocuNro = '" +
+             changedAt + '\'',
+         changedAt, "keeps as credit what its ticket gave back as change"},
         // Whichever sales on credit had their acknowledgments printed before any kill.
         {"UPDATE VENCIM SET DocuMonto = DocuMonto + 0.01 WHERE DocuTip LIKE 'FC%' AND DocuAsoTip = DocuTip "
          "AND DocuAsoNro = DocuNro",
