@@ -341,14 +341,16 @@ private:
         return closest;
     }
 
-    /// The till gives the change for dollars handed over beyond what it asked in pesos, at its buying rate, though the
-    /// customer's pesos may have bought those dollars a moment before at the selling rate: he loses the spread on them,
-    /// which is the shop's exchange difference, and no credit of his.
+    /// The till gives the change for dollars handed over in cash beyond what it asked, in pesos at its buying rate,
+    /// though the customer's pesos may have bought those dollars a moment before at the selling rate: he loses the
+    /// spread on them, which is the shop's exchange difference, and no credit of his. Where the ticket took pesos in
+    /// cash too, the change is taken off them and shows nowhere: any of the dollars in cash may have been changed.
     Decimal spreadLostOnChange() {
-        const Decimal change = sums_.national.paidOut;
-        if (change <= 0 || sums_.dollar.paidIn <= 0 || rates_.buying <= 0)
+        const Decimal dollarCash = sums_.dollar.cashIn;
+        if (dollarCash <= 0 || rates_.buying <= 0)
             return 0;
-        const Decimal changed = std::min(inDollars(change, rates_.buying), sums_.dollar.paidIn);
+        const Decimal change = sums_.national.paidOut;
+        const Decimal changed = change > 0 ? std::min(inDollars(change, rates_.buying), dollarCash) : dollarCash;
         return inPesos(changed, rates_.selling) - inPesos(changed, rates_.buying);
     }
 

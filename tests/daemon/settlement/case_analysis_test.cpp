@@ -14,8 +14,9 @@ struct Side {
     Decimal lines;
     Decimal in;
     Decimal out;
+    Decimal cash; ///< of `in`
 
-    operator CurrencySums() const { return {due.has_value(), due.value_or(0), lines, in, out}; }
+    operator CurrencySums() const { return {due.has_value(), due.value_or(0), lines, in, out, cash}; }
 };
 
 /// "C$ 100" collects pesos and "RU 10" refunds dollars; "*" marks both currencies, "L" collection lines.
@@ -119,9 +120,21 @@ const Case cases[] = {
     // dollars are 478 pesos. The customer lost the spread on them, 11.95 pesos or 0.29 dollars, and keeps no credit.
     {"dollar invoice in pesos, then a dollar note",
      {.due = 100, .in = 1000, .out = 478},
-     {.due = 30, .in = 20},
+     {.due = 30, .in = 20, .cash = 20},
      "abEino",
      "C$ 578, CU 30, R$ 478"},
+    // The same in pesos in cash, 443 and then 295: the note's 5.56 dollars over, 222 pesos, are taken off them.
+    {"... the pesos in cash",
+     {.due = 100, .in = 516, .cash = 516},
+     {.due = 30, .in = 20, .cash = 20},
+     "abEino",
+     "C$ 100, CU 30"},
+    // Dollars paid by card are not changed: pesos beyond what they owe stay the customer's.
+    {"... the dollars by card",
+     {.due = 100, .in = 516, .cash = 516},
+     {.due = 30, .in = 20},
+     "abEino",
+     "C$ 100, CU 30.15"},
     // The till asks 11.68 dollars for 467 pesos, which are 0.20 pesos more; 3.07 dollars for 122.90 of an order, 0.10
     // less.
     {"pesos invoice in dollars, rounded up", {.due = 467}, {.in = 11.68_dec}, "aj", "C$ 467*"},

@@ -44,9 +44,9 @@ TEST_F(Settlement, PesosThatBoughtTheDollarsOfAnInvoiceLeaveNoCreditForTheChange
              .paid(paper::cash, 20, dollarCurrency)
              .paid(paper::cash, -466));
 
-    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 566, settled", "CCDO AA 2: U$S 30, settled",
-                                         "DEVO AA 1: 466, settled", "FCDOTAA 1: 100, settled",
-                                         "FCDOTAA 2: U$S 30, settled"));
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 566, settled", "CCDO AA 2: U$S 30, settled", "DEVO AA 1: 466, settled",
+                            "FCDOTAA 1: 100, settled", "FCDOTAA 2: U$S 30, settled"));
     EXPECT_EQ(balance(), 0);
     EXPECT_EQ(ledger(accounts::customers), 0);
     // 1,000 pesos and 20 dollars worth 800, less 466, for 100 and 30 dollars worth 1,200.

@@ -115,7 +115,8 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     const QString changedAt = sql(R"(
         SELECT RTRIM(DocuTip) || ' ' || DocuNro FROM DOCUME
         WHERE DocuTip LIKE 'CCDO%' AND RTRIM(SUBSTR(DocuComent, 1, 7)) || ' ' || LTRIM(SUBSTR(DocuComent, 8, 7)) IN (
-            SELECT RTRIM(kventip) || ' ' || kvennro FROM KPAGO WHERE kOpFiImpor < 0
+            SELECT RTRIM(kventip) || ' ' || kvennro FROM KPAGO
+            WHERE kOpFiImpor < 0 OR kCod_moned = 2 AND RTRIM(OpFiTipo) = 'EFEC'
             EXCEPT
             SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA1 WHERE kvenflag = 'I')
         ORDER BY DocuTip, DocuNro LIMIT 1)")

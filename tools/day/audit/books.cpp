@@ -293,11 +293,12 @@ constexpr Check customers[] = {
             WHERE DocuAsoTip <> DocuTip OR DocuAsoNro <> DocuNro GROUP BY DocuAsoTip, DocuAsoNro
         ) AS paid ON DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro
         WHERE DocuTip LIKE 'CC%' AND ABS(DocuTotal - COALESCE(applied, 0) - DocuPend) > 0.005)"},
-    // Money that went back as change is no credit of the customer's. Only an order may leave one beside change: it asks
-    // what its documents owed when it was issued.
-    {"it keeps as credit what its ticket gave back as change (credit, change)", R"(
-        SELECT document.name, DocuPend, change FROM document
-        JOIN (SELECT name AS ticket, -SUM(amount) AS change FROM payment WHERE amount < 0 GROUP BY name) AS given
+    // Money that went back as change is no credit of the customer's. A till gives back all that is paid beyond what it
+    // asks once dollars came in cash, the change for them taken off the pesos in cash if there are any. Only an order
+    // may leave a credit beside change: it asks what its documents owed when it was issued.
+    {"it keeps as credit what its ticket gave back as change (credit)", R"(
+        SELECT name, DocuPend FROM document
+        JOIN (SELECT DISTINCT name AS ticket FROM payment WHERE amount < 0 OR currency = 2 AND paper = 'EFEC') AS given
             ON ticket = RTRIM(SUBSTR(DocuComent, 1, 7)) || ' ' || LTRIM(SUBSTR(DocuComent, 8, 7))
         LEFT JOIN (SELECT DISTINCT name AS collector FROM line WHERE kvenflag = 'I') AS orders ON collector = ticket
         WHERE DocuTip LIKE 'CC%' AND DocuPend > 0.005 AND collector IS NULL)"},
