@@ -161,6 +161,8 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE KVENTA SET kvenstatus = 0" + ofTicket, ticket, "never posted"},
         {"DELETE FROM KVENTA" + ofTicket, ticket, "has lines and no header"},
         {"DELETE FROM KVENTA" + ofInvoice, invoice, "neither signed nor recorded as given up"},
+        {"UPDATE KVENTA SET kvenstatus = -2, kvenobs = 'ANULADO'" + ofTicket, ticket,
+         "the tills' trail does not say why"},
         {"DELETE FROM DOCUME" + ofDocument, invoice, "not in the books exactly once"},
         {"UPDATE DOCUME SET DocuTotal = DocuTotal * 2" + ofDocument, invoice, "not in the books exactly once"},
         {"UPDATE DOCUME SET DocuNAsie = 0" + ofDocument, invoice, "in no journal entry"},
