@@ -113,8 +113,9 @@ bool creditsSales(const QString& type) {
 class DocumentEntries {
 public:
     /// `items` are the document's lines as just stored, when they are at hand.
-    DocumentEntries(BatchMemory& memory, const db::Row& document, std::optional<std::vector<db::Row>> items = {})
-        : memory_(memory), db_(memory.context.db), document_(document), items_(std::move(items)),
+    DocumentEntries(BatchMemory& memory, const db::Row& document, std::optional<std::vector<db::Row>> items = {},
+                    const prices::DocumentTotals* stated = nullptr)
+        : memory_(memory), db_(memory.context.db), document_(document), items_(std::move(items)), stated_(stated),
           type_(document[DOCUME.DocuTip]), preferences_(memory.find(PREFVE, ownRow).value_or(db::Row(PREFVE))),
           customer_(customerOf(memory, document)), entry_(entryOf(Journal::Sales)),
           side_(creditsSales(type_) ? Side::Credit : Side::Debit),
@@ -266,14 +267,34 @@ private:
     }
 
     void addVat() {
+        std::map<int, VatPosting> postings;
+        std::map<Decimal, int> codesOfRate;
         for (const auto& [code, base] : taxable_) {
             const VatPosting vat = base > 0 ? vatPostingOn(memory_, code, common_.rateDate) : VatPosting{};
-            if (vat.account.isZero())
-                continue;
-            JournalLine& line = addIncome(vat.account, prices::vatOn(base, vat.rate).rounded(2));
+            if (!vat.account.isZero()) {
+                postings[code] = vat;
+                ++codesOfRate[vat.rate];
+            }
+        }
+        for (const auto& [code, vat] : postings) {
+            const std::optional<Decimal> stated = codesOfRate[vat.rate] == 1 ? statedVat(vat.rate) : std::nullopt;
+            JournalLine& line =
+                addIncome(vat.account, stated.value_or(prices::vatOn(taxable_[code], vat.rate).rounded(2)));
             line.folder.reset();
             line.centre = {};
         }
+    }
+
+    /// The VAT that the CFE declares at a standard rate, where it states what the customer was charged.
+    std::optional<Decimal> statedVat(Decimal rate) const {
+        if (!stated_ || !stated_->statesWhatWasCharged() || rate <= 0)
+            return std::nullopt;
+        const prices::VatClasses& rates = stated_->rates();
+        if (rate == rates.basic.rate && rate != rates.minimum.rate)
+            return stated_->basicVat();
+        if (rate == rates.minimum.rate && rate != rates.basic.rate)
+            return stated_->minimumVat();
+        return std::nullopt;
     }
 
     void addRounding() {
@@ -296,6 +317,7 @@ private:
     db::Database& db_;
     const db::Row& document_;
     std::optional<std::vector<db::Row>> items_;
+    const prices::DocumentTotals* stated_; ///< the money of its CFE, when it has just been posted from its sale
     QString type_;
     db::Row preferences_;
     Customer customer_;
@@ -333,11 +355,12 @@ int salesEntryOf(BatchMemory& memory, const db::Row& header) {
     return entryOfDocument(memory, Journal::Sales, header).number;
 }
 
-void postNewDocument(BatchMemory& memory, db::Row& header, std::optional<std::vector<db::Row>> lines) {
+void postNewDocument(BatchMemory& memory, db::Row& header, std::optional<std::vector<db::Row>> lines,
+                     const prices::DocumentTotals* stated) {
     db::Database& db = memory.context.db;
     db::Transaction transaction(db);
     // The header was stored naming the entry already, and is not written again.
-    header.set(DOCUME.DocuNAsie, DocumentEntries(memory, header, std::move(lines)).post());
+    header.set(DOCUME.DocuNAsie, DocumentEntries(memory, header, std::move(lines), stated).post());
     db.update(header);
     transaction.commit();
 }

@@ -2,6 +2,7 @@
 #include "daemon/batch/batch_memory.hpp"
 #include "ground/db/row.hpp"
 #include "schema/document_key.hpp"
+#include "shop/prices/document_totals.hpp"
 
 namespace noctar {
 
@@ -15,8 +16,11 @@ void postToSalesEntry(BatchMemory& memory, db::Row& header);
 /// and no statement writes it afterwards.
 int salesEntryOf(BatchMemory& memory, const db::Row& header);
 /// As postToSalesEntry(), for a header just stored with the number that salesEntryOf() gave, and the lines just stored
-/// for it, when they are at hand: reading them back was another statement.
-void postNewDocument(BatchMemory& memory, db::Row& header, std::optional<std::vector<db::Row>> lines);
+/// for it, when they are at hand: reading them back was another statement. `stated` is the money of its CFE, whose VAT
+/// of each standard rate the entry posts as the CFE declares it: the authority's per-rate rounding parts from the VAT
+/// of the lines' rounded nets by a cent now and then, which the entry's rounding takes.
+void postNewDocument(BatchMemory& memory, db::Row& header, std::optional<std::vector<db::Row>> lines,
+                     const prices::DocumentTotals* stated = nullptr);
 
 /// A document that the batch is about to post: its type, the day of its entries and its lines' products.
 struct ComingDocument {

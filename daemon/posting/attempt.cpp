@@ -110,7 +110,7 @@ void Attempt::postDocument(const ConfirmedSale& sale, db::Row& saleHeader) {
     updateBalance(memory_, key_, header, stored.applied);
     if (!stored.isNew)
         return postToSalesEntry(memory_, header);
-    postNewDocument(memory_, header, std::move(totals.stored));
+    postNewDocument(memory_, header, std::move(totals.stored), &totals.stated);
     // Its ticket settles it next, which would lock and read it again.
     memory_.keepHeader(std::move(header));
 }

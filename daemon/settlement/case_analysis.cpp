@@ -73,7 +73,10 @@ public:
             coverPayments(sums_.national, netPaid(sums_.national), plan_.national, plan_.dollar);
             coverPayments(sums_.dollar, dollarsTaken(), plan_.dollar, plan_.national);
         }
-        settleRoundedChange();
+        if (mixesCurrencies()) {
+            settleRounding(plan_.national, sums_.national, 1);
+            settleRounding(plan_.dollar, sums_.dollar, roundingInDollars);
+        }
         return rateMissing_ ? std::nullopt : std::optional(plan_);
     }
 
@@ -333,7 +336,22 @@ private:
             {pesosOver + inPesos(dollarsOver, rates_.buying), pesosOver + inPesos(dollarsOver, rates_.selling)});
         const Decimal closest = std::clamp(Decimal(), least, most);
         const Decimal rounding = dollarsOver == 0 ? 1 : 1 + inPesos(roundingInDollars, rates_.selling);
-        return closest.abs() < rounding ? 0 : closest;
+        if (closest.abs() < rounding || (closest > 0 && closest < rounding + spreadLostOnChange()))
+            return 0;
+        return closest;
+    }
+
+    /// The till gives the change for dollars handed over in cash beyond what it asked, in pesos at its buying rate,
+    /// though the customer's pesos may have bought those dollars a moment before at the selling rate: he loses the
+    /// spread on them, which is the shop's exchange difference, and no credit of his. Where the ticket took pesos in
+    /// cash too, the change is taken off them and shows nowhere: any of the dollars in cash may have been changed.
+    Decimal spreadLostOnChange() {
+        const Decimal dollarCash = sums_.dollar.cashIn;
+        if (dollarCash <= 0 || rates_.buying <= 0)
+            return 0;
+        const Decimal change = sums_.national.paidOut;
+        const Decimal changed = change > 0 ? std::min(inDollars(change, rates_.buying), dollarCash) : dollarCash;
+        return inPesos(changed, rates_.selling) - inPesos(changed, rates_.buying);
     }
 
     /// The cases above look at net sums. This sees to it that each payment also has a document to be recorded under.
@@ -354,17 +372,22 @@ private:
             passThrough(own, bothWays);
     }
 
-    /// The till takes dollars at its buying rate and gives their change in pesos rounded to its unit, so a collection
-    /// of what the dollars were worth, less that change, parts from what the customer settled by the rounding. The
-    /// collection is what the debts ask: the customer owes nothing for the change's rounding, and the shop's books
-    /// find it where the instruments part from the collection, as a difference of exchange.
-    void settleRoundedChange() {
-        std::optional<DocumentRequest>& collection = plan_.national.collection;
-        const bool changeForDollars = sums_.national.paidOut > 0 && sums_.dollar.paidIn > 0;
-        if (!collection || !collection->bothCurrencies || !changeForDollars)
-            return;
-        const Decimal rounding = netAsked(sums_.national) - netRequested(plan_.national);
-        if (significant(rounding) == 0)
+    bool mixesCurrencies() const {
+        const auto touches = [](const CurrencySums& sums) {
+            return sums.hasDocuments || sums.lines != 0 || sums.paidIn != 0 || sums.paidOut != 0;
+        };
+        return touches(sums_.national) && touches(sums_.dollar);
+    }
+
+    /// Money of one currency that pays debts of the other is converted, and the till rounds what it asks to the unit
+    /// of the currency asked, and the change that it gives to the peso: so a collection of what the money was worth
+    /// parts from what the customer settled by that rounding. The collection is what the debts ask: the customer owes
+    /// nothing for the rounding, nor is it his credit, and the shop's books find it where the instruments part from
+    /// the collection, as a difference of exchange.
+    void settleRounding(CurrencyRequests& requests, const CurrencySums& sums, Decimal unit) const {
+        std::optional<DocumentRequest>& collection = requests.collection;
+        const Decimal rounding = netAsked(sums) - netRequested(requests);
+        if (collection && rounding != 0 && rounding.abs() < unit && collection->amount + rounding > 0)
             collection->amount += rounding;
     }
 

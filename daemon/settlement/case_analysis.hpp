@@ -13,6 +13,7 @@ struct CurrencySums {
     Decimal lines;   ///< its collection lines
     Decimal paidIn;  ///< the payments that the till took
     Decimal paidOut; ///< the payments that it gave out, as a positive amount
+    Decimal cashIn;  ///< of the payments that it took, those in cash
 };
 
 struct TicketSums {

@@ -179,6 +179,13 @@ void refundWhole(BatchMemory& memory, const Ticket& ticket, db::Row header) {
     countAndPost(memory, ticket, drawn);
 }
 
+/// What a collection took and paid nothing with, such as what an order asked beyond what its documents still owed by
+/// the time it was collected, is the customer's credit: it stands pending on the collection, to be applied to what he
+/// owes later, as a credit note's does. His balance moves by what the collection paid alone.
+void keepAsCredit(db::Row& collection, Decimal left) {
+    collection.set({{DOCUME.DocuPend, left}, {DOCUME.DocuStatus, DocumentStatus::Open}});
+}
+
 /// What is left of a document, applied to its counterparts in turn: a collection pays their debits, and a refund is
 /// paid by their credits. `issued` is the document's header at hand, unless it is gone. Gives what is still left.
 Decimal applyToCounterparts(BatchMemory& memory, const DocumentKey& document, std::span<const DocumentKey> counterparts,
@@ -253,6 +260,8 @@ IssuedDocument issueCashDocument(BatchMemory& memory, const Ticket& ticket, cons
     context.person.showStatus({});
     if (atHand) {
         updateBalance(memory, document, issued.header, total - left);
+        if (document.isCollection() && left > 0)
+            keepAsCredit(issued.header, left);
         markNumberUsed(memory, issued.header);
         postCashDocument(memory, document, issued.header, entry, std::move(instruments));
     } else {

@@ -7,6 +7,7 @@
 #include "daemon/settlement/numbering.hpp"
 #include "ground/core/text.hpp"
 #include "schema/documents.hpp"
+#include "schema/payments.hpp"
 #include "schema/sales.hpp"
 
 namespace noctar {
@@ -45,6 +46,8 @@ TicketSums sumsOf(BatchMemory& memory, const Ticket& ticket) {
         if (payment.isForCollectionOrder() && documentNamedIn(payment.number).isCollectionOrder())
             continue;
         (payment.amount > 0 ? in(payment.currency).paidIn : in(payment.currency).paidOut) += payment.amount.abs();
+        if (payment.amount > 0 && payment.type.startsWith(paper::cash))
+            in(payment.currency).cashIn += payment.amount;
     }
     for (const CollectionLine& line : ticket.lines) {
         if (line.counts)

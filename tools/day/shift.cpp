@@ -4,6 +4,7 @@
 #include "tools/day/program.hpp"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <csignal>
@@ -18,6 +19,8 @@ using namespace std::chrono_literals;
 
 constexpr auto patience = 3min;
 constexpr auto betweenStarts = 200ms;
+/// Past the longest that any fault of the day keeps a till from starting: a full disk lasts 6 s at most.
+constexpr auto pastAnyFault = 30s;
 
 /// What a till that the database failed says, as Tillor says it.
 struct EndedOnADatabaseError : std::runtime_error {
@@ -71,7 +74,7 @@ public:
                     complete(job);
                 return;
             } catch (const EndedOnADatabaseError&) {
-                noteStop();
+                noteDatabaseError();
                 if (restarting)
                     std::this_thread::sleep_for(betweenStarts);
             } catch (const PowerWentOff&) {
@@ -99,18 +102,17 @@ public:
     /// till that could not note what it printed, on a disk that is still full, and keeps it for its next start.
     void startsTheNextMorning() {
         constexpr auto whileTheDiskIsFull = 1s;
-        constexpr int longestFullDisk = 30; // seconds, past any that the day makes
         for (int heldAgain = 0;;) {
             try {
                 held_ = false;
                 launch();
                 complete(Job{Job::Kind::NextMorning});
                 finish();
-                if (!held_ || ++heldAgain > longestFullDisk)
+                if (!held_ || ++heldAgain > pastAnyFault / whileTheDiskIsFull)
                     return;
                 std::this_thread::sleep_for(whileTheDiskIsFull);
             } catch (const EndedOnADatabaseError&) {
-                noteStop();
+                noteDatabaseError();
                 std::this_thread::sleep_for(betweenStarts);
             } catch (const PowerWentOff&) {
                 noteStop();
@@ -151,6 +153,20 @@ private:
             throwIfEndedOnADatabaseError();
             fail();
         }
+        failingSince_.invalidate();
+    }
+
+    /// A till that an error of the database ends at each start, for longer than any fault of the day lasts, stands on
+    /// a damaged file or on a server that is gone: its cashier stops trying, and the day says why.
+    void noteDatabaseError() {
+        noteStop();
+        if (!failingSince_.isValid())
+            failingSince_.start();
+        else if (failingSince_.hasExpired(std::chrono::milliseconds(pastAnyFault).count()))
+            throw std::runtime_error(QString("an error of the database ended it at each start for %1 s: %2")
+                                         .arg(failingSince_.elapsed() / 1000)
+                                         .arg(shift_.databaseErrors.back())
+                                         .toStdString());
     }
 
     /// A till that the server dropped, or that met a full disk, has ended as Tillor ends then.
@@ -219,9 +235,10 @@ private:
     int cutsAtLaunch_ = 0;
     Shift& shift_;
     Tally& tally_;
-    bool held_ = false;    ///< the job ended with vouchers held for the till's next start
-    QDateTime sent_;       ///< the job in hand
-    QDateTime sentBefore_; ///< the one before it
+    bool held_ = false;          ///< the job ended with vouchers held for the till's next start
+    QElapsedTimer failingSince_; ///< the first of the errors of the database that have ended it since a job was done
+    QDateTime sent_;             ///< the job in hand
+    QDateTime sentBefore_;       ///< the one before it
 };
 
 } // namespace

@@ -133,6 +133,9 @@ void ProductEntry::voidSale() {
     const std::optional<int> supervisor = askSupervisor(till_, Permission::VoidSale);
     if (!supervisor)
         return;
+    // The sale keeps every line that was scanned, the last one too, whose storing may draw its number: the trail
+    // names the number that the void gives up.
+    storeCurrent();
     if (sale_.key.isNumbered())
         addAuditLine(till_, *supervisor, "Anula venta " + auditedDocument(sale_.key));
     result_ = StepResult::Void;

@@ -124,8 +124,11 @@ bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& s
     context.db.transact([&] {
         const SaleLines lines = linesOf(context, sale);
         voided = !context.db.find(KVENTA, sale.type, sale.number) && !std::ranges::all_of(lines, &SaleLine::isVoided);
-        if (voided)
+        if (voided) {
+            // Nobody chose it: the till stopped while the lines were entered, and its login voids what it left.
+            addAuditLine(context, 0, "Ingreso anula inconclusa " + auditedDocument(sale));
             recordVoid(context, sale, session);
+        }
     });
     return voided;
 }

@@ -29,7 +29,8 @@ bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& ses
                    const std::optional<VoidCause>& cause = {});
 
 /// Voids, as at VoidStage::Entry, a sale whose lines were left with no header, unless they are all voided already: a
-/// sale voided at its terms is left so. False when there was no such sale.
+/// sale voided at its terms is left so. The trail says that the program voided it at a login, unfinished, under the
+/// user bound to the workstation. False when there was no such sale.
 bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& session);
 
 enum class TicketVoid { Done, NotPending, AlreadyIssued };

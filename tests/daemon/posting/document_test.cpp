@@ -88,6 +88,21 @@ TEST_F(Posting, TheHeaderCarriesWhatItsLinesChargeAndTheDueDatesAddUpToIt) {
     EXPECT_THAT(dueDates(firstInvoice), ElementsAre("16/03/26 12.23"));
 }
 
+// Three lines of 10.005 at a net peso, at 22%: each net is stored to the cent as 10.01, whose 30.03 would bear 6.61 of
+// VAT; the CFE bills the 30.015 as 30.02 and declares 6.60, which the books state. What the lines charged, 3 x 12.21,
+// is the customer's debt, and the cent that the CFE leaves unbilled lands on no account of the VAT.
+TEST_F(Posting, TheBooksStateTheVatThatTheCfeDeclares) {
+    StoredSale ticket = sale();
+    for (int line = 0; line < 3; ++line)
+        ticket.line({.product = yerba, .quantity = 10.005_dec, .price = 1, .vatRate = 22});
+    post(ticket.paid(paper::cash, 36.63_dec));
+
+    EXPECT_EQ(header(firstInvoice)[DOCUME.DocuTotal], 36.63_dec);
+    EXPECT_EQ(ledger(seed::accounts::basicVat), -6.60_dec);
+    EXPECT_EQ(ledger(seed::accounts::sales) + ledger(seed::accounts::rounding), -30.03_dec);
+    EXPECT_EQ(ledger(seed::accounts::cash), 36.63_dec);
+}
+
 TEST_F(Posting, ASaleTakesTheDayAndUserOfItsSessionOrElseItsOwn) {
     clock.set({today.addDays(1), QTime(0, 30)});
     post(sale().line(goods(100)).paid(paper::cash, 100));

@@ -14,8 +14,9 @@ struct Side {
     Decimal lines;
     Decimal in;
     Decimal out;
+    Decimal cash; ///< of `in`
 
-    operator CurrencySums() const { return {due.has_value(), due.value_or(0), lines, in, out}; }
+    operator CurrencySums() const { return {due.has_value(), due.value_or(0), lines, in, out, cash}; }
 };
 
 /// "C$ 100" collects pesos and "RU 10" refunds dollars; "*" marks both currencies, "L" collection lines.
@@ -115,6 +116,31 @@ const Case cases[] = {
     {"dollar line out of a return", {.due = -2000, .out = 1795}, {.lines = 5}, "anpsv", "CU 5L, R$ 2000"},
     {"dollar invoice out of a return", {.due = -2000, .out = 1590}, {.due = 10}, "anv", "CU 10, R$ 2000"},
     {"dollars that also pay pesos", {.due = 500, .in = 300}, {.lines = 5, .in = 10}, "abfinOs", "C$ 500, CU 5L"},
+    // A cheque of 1,000 buys 21.95 of the 30 dollars at 41, and a note of 20 for the 8.05 left is changed at 40: 11.95
+    // dollars are 478 pesos. The customer lost the spread on them, 11.95 pesos or 0.29 dollars, and keeps no credit.
+    {"dollar invoice in pesos, then a dollar note",
+     {.due = 100, .in = 1000, .out = 478},
+     {.due = 30, .in = 20, .cash = 20},
+     "abEino",
+     "C$ 578, CU 30, R$ 478"},
+    // The same in pesos in cash, 443 and then 295: the note's 5.56 dollars over, 222 pesos, are taken off them.
+    {"... the pesos in cash",
+     {.due = 100, .in = 516, .cash = 516},
+     {.due = 30, .in = 20, .cash = 20},
+     "abEino",
+     "C$ 100, CU 30"},
+    // Dollars paid by card are not changed: pesos beyond what they owe stay the customer's.
+    {"... the dollars by card",
+     {.due = 100, .in = 516, .cash = 516},
+     {.due = 30, .in = 20},
+     "abEino",
+     "C$ 100, CU 30.15"},
+    // The till asks 11.68 dollars for 467 pesos, which are 0.20 pesos more; 3.07 dollars for 122.90 of an order, 0.10
+    // less.
+    {"pesos invoice in dollars, rounded up", {.due = 467}, {.in = 11.68_dec}, "aj", "C$ 467*"},
+    {"line in dollars, rounded down", {.lines = 122.9_dec}, {.in = 3.07_dec}, "agh", "C$ 122.9*L"},
+    // 15.12 dollars at 41 buy 619.92 pesos of the dollar invoice: the peso invoice's collection is not 0.08 short.
+    {"both invoices in pesos, rounded", {.due = 100, .in = 720}, {.due = 15.12_dec}, "abeinu", "C$ 100, CU 15.12"},
 };
 
 TEST(CaseAnalysis, TurnsSumsIntoRequestsAndTraceLetters) {

@@ -33,6 +33,26 @@ TEST_F(Settlement, PesosForADollarInvoiceCountAtTheRateAtWhichTheTillSoldTheDoll
     EXPECT_EQ(balance(), 0);
 }
 
+// Of 100 pesos and 30 dollars of goods, a cheque of 1,000 buys 21.95 dollars at 41 and a note of 20 pays the 8.05
+// left: the till gives the 11.95 over at 39, 466 pesos. The customer lost the spread on them, which is the shop's: the
+// dollar collection is the 30 dollars owed, with no credit beside the change.
+TEST_F(Settlement, PesosThatBoughtTheDollarsOfAnInvoiceLeaveNoCreditForTheChangeOfANote) {
+    post(sale()
+             .line(goods(100))
+             .line(goods(30, dollarCurrency))
+             .paid(paper::cheque, 1000)
+             .paid(paper::cash, 20, dollarCurrency)
+             .paid(paper::cash, -466));
+
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 566, settled", "CCDO AA 2: U$S 30, settled", "DEVO AA 1: 466, settled",
+                            "FCDOTAA 1: 100, settled", "FCDOTAA 2: U$S 30, settled"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
+    // 1,000 pesos and 20 dollars worth 800, less 466, for 100 and 30 dollars worth 1,200.
+    EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), -34);
+}
+
 TEST_F(Settlement, ChangeInPesosBesideALargerDollarNoteIsRefundedOnce) {
     shop.dollar().official(40.115_dec).buying(39).selling(41.20_dec);
     post(sale()
@@ -255,6 +275,23 @@ TEST_F(CollectionOrders, PaidInPartWithAReturnUseUpItsCreditNote) {
                                          "FCDOTAA 1: 400, settled", "NCDOTAA 1: 160, settled"));
     EXPECT_EQ(balance(), 0);
     EXPECT_EQ(ledger(accounts::customers), 0);
+}
+
+// The order was issued for the 400 that the invoice owed, and a return of 150 was set against the invoice before the
+// customer paid the order in full: the 150 that reach no document are his credit, pending on the collection.
+TEST_F(CollectionOrders, AskingMoreThanIsStillOwedLeaveTheRestAsTheCustomersCredit) {
+    const DocumentKey order = orderToCollect(firstInvoice, due, 400);
+    post(sale().line(credit(150, firstInvoice, in30Days)));
+    ASSERT_THAT(documents(), ElementsAre("FCDOTAA 1: 400, 250 pending", "NCDOTAA 1: 150, settled"));
+
+    post(sale().collects(order).paid(paper::cash, 400));
+
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: 400, 150 pending", "FCDOTAA 1: 400, settled", "NCDOTAA 1: 150, settled"));
+    EXPECT_EQ(header({"CCDO AA", 1})[DOCUME.DocuStatus], DocumentStatus::Open);
+    EXPECT_THAT(dueDates(firstInvoice),
+                ElementsAre("16/04/26 400", "16/04/26 -150 NCDOTAA 1", "16/04/26 -250 CCDO AA 1"));
+    EXPECT_EQ(ledger(accounts::customers), -150);
 }
 
 TEST_F(CollectionOrders, ConfirmADocumentThatWasOnlyRecorded) {

@@ -1,8 +1,10 @@
 #include "tools/day/day.hpp"
+#include "tools/day/shift.hpp"
 
 #include "tests/support/database_test.hpp"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <map>
 
@@ -109,6 +111,19 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     const QString entry = "entry " + sale[6];
     const QString session = "session " + sale[5];
 
+    // A collection of a ticket that gave change, and collected no order.
+    const QString changedAt = sql(R"(
+        SELECT RTRIM(DocuTip) || ' ' || DocuNro FROM DOCUME
+        WHERE DocuTip LIKE 'CCDO%' AND RTRIM(SUBSTR(DocuComent, 1, 7)) || ' ' || LTRIM(SUBSTR(DocuComent, 8, 7)) IN (
+            SELECT RTRIM(kventip) || ' ' || kvennro FROM KPAGO
+            WHERE kOpFiImpor < 0 OR kCod_moned = 2 AND RTRIM(OpFiTipo) = 'EFEC'
+            EXCEPT
+            SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA1 WHERE kvenflag = 'I')
+        ORDER BY DocuTip, DocuNro LIMIT 1)")
+                                  .value(0)
+                                  .value(0);
+    ASSERT_FALSE(changedAt.isEmpty());
+
     struct Damage {
         QString statement;
         QString culprit;
@@ -146,6 +161,8 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE KVENTA SET kvenstatus = 0" + ofTicket, ticket, "never posted"},
         {"DELETE FROM KVENTA" + ofTicket, ticket, "has lines and no header"},
         {"DELETE FROM KVENTA" + ofInvoice, invoice, "neither signed nor recorded as given up"},
+        {"UPDATE KVENTA SET kvenstatus = -2, kvenobs = 'ANULADO'" + ofTicket, ticket,
+         "the tills' trail does not say why"},
         {"DELETE FROM DOCUME" + ofDocument, invoice, "not in the books exactly once"},
         {"UPDATE DOCUME SET DocuTotal = DocuTotal * 2" + ofDocument, invoice, "not in the books exactly once"},
         {"UPDATE DOCUME SET DocuNAsie = 0" + ofDocument, invoice, "in no journal entry"},
@@ -166,6 +183,13 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
         {"UPDATE DOCUME SET DocuPend = DocuPend + 2" + ofDocument, ticket, "still owed"},
         // As a collection's money applied to nothing leaves it: the invoice still owed, the ledger credited.
         {"UPDATE DOCUME SET DocuPend = DocuPend + 2" + ofDocument, "receivables", "what their open documents owe"},
+        {"UPDATE DOCUME SET DocuPend = DocuPend + 1 WHERE DocuTip = 'CCDO AA' AND DocuNro = 2", "CCDO AA 2",
+         "its money reaches no document and is no credit"},
+        {"UPDATE DOCUME SET DocuTotal = DocuTotal + 0.1 WHERE DocuTip = 'CCDO AA' AND DocuNro = 2", "CCDO AA 2",
+         "its money reaches no document and is no credit"},
+        {"UPDATE DOCUME SET DocuPend = 1, DocuTotal = DocuTotal + 1 WHERE RTRIM(DocuTip) || ' ' || DocuNro = '" +
+             changedAt + '\'',
+         changedAt, "keeps as credit what its ticket gave back as change"},
         // Whichever sales on credit had their acknowledgments printed before any kill.
         {"UPDATE VENCIM SET DocuMonto = DocuMonto + 0.01 WHERE DocuTip LIKE 'FC%' AND DocuAsoTip = DocuTip "
          "AND DocuAsoNro = DocuNro",
@@ -226,6 +250,31 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     EXPECT_THAT(findings(true), Contains(AllOf(HasText(closed + ": "), HasText("closed it at"),
                                                HasText("its report was never printed"))));
     ASSERT_TRUE(QFile::rename(aside, printed.filePath(report)));
+}
+
+// A file that is damaged for good ends the till at each start, as a full disk does for a moment: its cashier stops
+// trying once no fault of the day could last so long, and the day says why.
+TEST_F(ShortDay, ATillOnADamagedFileStopsAndSaysWhy) {
+    if (testEngine() != tools::Engine::Sqlite)
+        GTEST_SKIP() << "a server keeps its own files";
+    const QString file = shop->source().name;
+    const QString kept = shop->path("kept.db");
+    ASSERT_TRUE(QFile::copy(file, kept));
+    const auto restore = qScopeGuard([&] { QFile::remove(file), QFile::rename(kept, file); });
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.write(QByteArray(100, 'x')); // its header
+    damaged.close();
+
+    day::Mains mains;
+    day::Tally tally;
+    const day::Shift shift = day::workShift(1, 1, {day::Job{day::Job::Kind::Open}}, shop->path(), mains, tally);
+
+    EXPECT_THAT(shift.failure.toStdString(),
+                AllOf(testing::StartsWith("CAJA1, open: an error of the database ended it at each start for "),
+                      testing::HasSubstr("de la base de datos")));
+    EXPECT_GE(shift.restarts, 10);
+    EXPECT_EQ(tally.served, 0);
 }
 
 } // namespace

@@ -45,7 +45,8 @@ class Pool;
 // The parts of examine(). Those that ask outside programs give them to the pool, and read the rows meanwhile; what they
 // find is there once the pool has done their jobs.
 QList<Finding> examineBooks(const PlainSql& sql);
-/// Whether every number that a fiscal range gave is held by a document or recorded in the tills' trail as given up.
+/// Whether every number that a fiscal range gave is held by a document or recorded in the tills' trail as given up, and
+/// whether the trail says why each sale voided before its header was stored was voided.
 QList<Finding> examineNumbers(const PlainSql& sql);
 std::future<QList<Finding>> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile, Pool& pool);
 /// What each credit acknowledgment printed for the buyer to sign, against what his invoices' instalments hold.

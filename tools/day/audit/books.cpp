@@ -284,6 +284,24 @@ constexpr Check customers[] = {
                     WHERE DocuAsoTip <> DocuTip OR DocuAsoNro <> DocuNro GROUP BY DocuAsoTip, DocuAsoNro
                 ) AS applied ON DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro) AS documents) AS owed
         WHERE ABS(COALESCE(ledger, 0) - pesos - dollars * official - written_off) > 0.005 + rounding)"},
+    // Every peso that a collection takes pays a document, a refund set against it among them, or stands pending on it
+    // as the customer's credit.
+    {"its money reaches no document and is no credit (taken, applied, pending)", R"(
+        SELECT name, DocuTotal, COALESCE(applied, 0), DocuPend FROM document
+        LEFT JOIN (
+            SELECT DocuAsoTip, DocuAsoNro, SUM(DocuPagado) AS applied FROM VENCIM
+            WHERE DocuAsoTip <> DocuTip OR DocuAsoNro <> DocuNro GROUP BY DocuAsoTip, DocuAsoNro
+        ) AS paid ON DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro
+        WHERE DocuTip LIKE 'CC%' AND ABS(DocuTotal - COALESCE(applied, 0) - DocuPend) > 0.005)"},
+    // Money that went back as change is no credit of the customer's. A till gives back all that is paid beyond what it
+    // asks once dollars came in cash, the change for them taken off the pesos in cash if there are any. Only an order
+    // may leave a credit beside change: it asks what its documents owed when it was issued.
+    {"it keeps as credit what its ticket gave back as change (credit)", R"(
+        SELECT name, DocuPend FROM document
+        JOIN (SELECT DISTINCT name AS ticket FROM payment WHERE amount < 0 OR currency = 2 AND paper = 'EFEC') AS given
+            ON ticket = RTRIM(SUBSTR(DocuComent, 1, 7)) || ' ' || LTRIM(SUBSTR(DocuComent, 8, 7))
+        LEFT JOIN (SELECT DISTINCT name AS collector FROM line WHERE kvenflag = 'I') AS orders ON collector = ticket
+        WHERE DocuTip LIKE 'CC%' AND DocuPend > 0.005 AND collector IS NULL)"},
     // An order names the instalments that it collects, to which its money goes.
     {"it was collected, yet names nothing that it collects", R"(
         SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA

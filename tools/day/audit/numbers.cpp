@@ -25,19 +25,39 @@ constexpr const char* givenUpRecords = "SELECT kAudTexto FROM KAUDTO WHERE kAudT
 
 const QRegularExpression givenUp(R"(^Nro\. anulado (.{7}) *(\d+) (.{7}) *(\d+))");
 
+// A sale voided before its header was stored gets a header of its own that says so. Whoever voided it says why in the
+// trail: a supervisor at the console or at the payment, or the till's login, which voids what a stop left unfinished.
+constexpr const char* voidedSales =
+    "SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA WHERE kvenstatus = -2 AND RTRIM(kvenobs) = 'ANULADO'";
+constexpr const char* voidRecords =
+    "SELECT kAudTexto FROM KAUDTO WHERE kAudTexto LIKE 'Anula venta %' OR kAudTexto LIKE 'Ingreso anula inconclusa %'";
+
+const QRegularExpression voided(R"(^(?:Anula venta|Ingreso anula inconclusa) (.{7}) *(\d+))");
+
+/// "TICKAA 7" for each sale that a row of the trail names with one of `pattern`'s captures.
+QSet<QString> namedIn(const PlainSql& sql, const char* records, const QRegularExpression& pattern) {
+    QSet<QString> named;
+    for (const QStringList& row : sql(records)) {
+        const QRegularExpressionMatch record = pattern.match(row[0]);
+        if (record.hasMatch())
+            named << record.captured(1).trimmed() + ' ' + record.captured(2);
+    }
+    return named;
+}
+
 } // namespace
 
 QList<Finding> examineNumbers(const PlainSql& sql) {
-    QSet<QString> recorded;
-    for (const QStringList& row : sql(givenUpRecords)) {
-        const QRegularExpressionMatch record = givenUp.match(row[0]);
-        if (record.hasMatch())
-            recorded << record.captured(1).trimmed() + ' ' + record.captured(2);
-    }
+    const QSet<QString> recorded = namedIn(sql, givenUpRecords, givenUp);
     QList<Finding> findings;
     for (const QStringList& row : sql(unheldNumbers)) {
         if (!recorded.contains(row[0]))
             findings.push_back({row[0], "its number was drawn and is neither signed nor recorded as given up"});
+    }
+    const QSet<QString> explained = namedIn(sql, voidRecords, voided);
+    for (const QStringList& row : sql(voidedSales)) {
+        if (!explained.contains(row[0]))
+            findings.push_back({row[0], "it was voided, and the tills' trail does not say why"});
     }
     return findings;
 }

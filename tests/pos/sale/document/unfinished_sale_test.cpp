@@ -2,6 +2,8 @@
 
 #include "pos/sale/document/sale_line.hpp"
 #include "pos/sale/orders/order_pick_up.hpp"
+#include "schema/company.hpp"
+#include "schema/users.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/power_cut/power_cut.hpp"
 #include "tools/sales/stored_sale.hpp"
@@ -34,6 +36,7 @@ TEST_F(UnfinishedSales, TheSaleThatTheTillLeftWithNoHeaderIsVoidedInItsOwnSessio
     ASSERT_TRUE(rememberUnfinished(elsewhere, {others, till.session}));
     const DocumentKey sale = leftInEntry();
     ASSERT_TRUE(rememberUnfinished(till, {sale, yesterdays}));
+    clock.set({today, QTime(8, 2, 40)});
 
     EXPECT_EQ(takeBackUnfinished(till), sale);
 
@@ -43,8 +46,17 @@ TEST_F(UnfinishedSales, TheSaleThatTheTillLeftWithNoHeaderIsVoidedInItsOwnSessio
     EXPECT_EQ(voided.session, yesterdays);
     EXPECT_EQ(voided.workstation, till.workstation);
     EXPECT_EQ(lineKindsOf(till, sale), "VV");
+    // Under the cashier bound to the workstation, at the login's moment, once.
+    const QString named = QString("Ingreso anula inconclusa TICKAA %1").arg(sale.number, 6);
+    EXPECT_THAT(auditTrail(db), testing::ElementsAre(named));
+    EXPECT_EQ(db.from(KAUDTO)
+                  .where(KAUDTO.kAudHora == "08:02:40" && KAUDTO.LogiWkSt == till.workstation &&
+                         KAUDTO.UsuaCod == db.from(LOGIN).key(till.workstation).value(LOGIN.WkstUsua))
+                  .count(),
+              1);
     EXPECT_EQ(takeBackUnfinished(till), sale) << "again, until the cashier has read it";
     EXPECT_EQ(lineKindsOf(till, sale), "VV");
+    EXPECT_THAT(auditTrail(db), testing::SizeIs(1));
     forgetUnfinished(till);
     EXPECT_FALSE(recallUnfinished(till));
     EXPECT_FALSE(takeBackUnfinished(till));
@@ -82,6 +94,7 @@ TEST_F(UnfinishedSales, ASaleThatEndedAsTheTillMeantIsLeftAsItIs) {
 
         EXPECT_FALSE(takeBackUnfinished(till));
 
+        EXPECT_THAT(auditTrail(db), testing::IsEmpty());
         const std::optional<db::Row> header = db.find(KVENTA, sale.type, sale.number);
         EXPECT_EQ(header ? std::optional((*header)[KVENTA.kvenstatus]) : std::nullopt, test.status);
         EXPECT_FALSE(recallUnfinished(till));

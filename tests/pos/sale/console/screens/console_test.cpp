@@ -233,6 +233,15 @@ TEST_F(Console, AVoidedSaleKeepsItsLinesAndItsWholeNumberInTheAudit) {
     EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de venta", "Anula venta TICKAA 1234567"));
 }
 
+// Its only line, scanned and not yet stored, draws its number as the void keeps it: the trail names the number.
+TEST_F(Console, ASaleVoidedAtItsFirstLineHasItsNumberInTheAudit) {
+    opens().scans("101").press(F3);
+    supervisorGrants(Permission::VoidSale).isDone();
+    EXPECT_EQ(result, StepResult::Void);
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_THAT(auditTrail(db), ElementsAre("Anulación de venta", "Anula venta TICKAA      1"));
+}
+
 TEST_F(Console, WithEveryLineVoidedNoCommandRunsAndTheCurrencyIsFreeAgain) {
     settings.setLocals("seguridad", "I");
     opens().scans("101").press(F6).sees(lineWork).press({F8, F4, F5, F6, F8}).sees(lineWork);
