@@ -188,9 +188,12 @@ std::map<QString, report::Printer::Outcome> askPrinterAbout(Till& till, const st
 
 } // namespace
 
-void printWithdrawalSlip(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal) {
+report::Document withdrawalSlip(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal,
+                                report::PrintedAs printed) {
     const company::Identity identity = company::currentIdentity(context);
     CashSheet slip("k Retiro2", "Retiro de Caja", report::ticketRoll);
+    if (printed == report::PrintedAs::Copy)
+        slip.headAsCopy();
     slip.fact("Sucursal", identity.branchName);
     slip.fact("Usuario", identity.userName);
     slip.fact("Sesión", session);
@@ -202,7 +205,7 @@ void printWithdrawalSlip(Context& context, int supervisor, const QString& sessio
     slip.table({2 * amountWidth});
     slip.totalRow(
         {"Retira", prices::currencySymbol(context, withdrawal.currency) + " " + plainAmount(withdrawal.amount)});
-    slip.print(context);
+    return slip.finish();
 }
 
 void closeWithDeclaration(Till& till, const QString& session, const Declaration& declaration) {
