@@ -82,8 +82,9 @@ void printRemembered(Till& till, const report::Document& document, report::Print
                 }))
                 return std::nullopt;
             return "no se puede escribir en la carpeta en que el programa anota lo que hace: se imprimirá cuando el "
-                   "programa se inicie de nuevo. Avise al técnico.\n\nPara el técnico: " +
-                   printout.file.unwritten();
+                   "programa se inicie de nuevo. " +
+                   (printout.standing.isEmpty() ? QString() : printout.standing + ' ') +
+                   "Avise al técnico.\n\nPara el técnico: " + printout.file.unwritten();
         },
         .printed = [forget = printout.forget] { forget(); },
         .unknown =

@@ -33,6 +33,17 @@ using PrinterOutcomes = std::map<QString, report::Printer::Outcome>;
 
 /// Asks the till's printer, in one question, what became of every document noted as handed over under a job's name.
 [[nodiscard]] PrinterOutcomes askPrinterAbout(Till& till, const std::vector<PrintoutNote>& notes);
+/// The same of records that each hold the `note` of their document.
+template <class Record>
+requires requires(const Record& record) {
+    record.note;
+}
+[[nodiscard]] PrinterOutcomes askPrinterAbout(Till& till, const std::vector<Record>& records) {
+    std::vector<PrintoutNote> notes;
+    for (const Record& record : records)
+        notes.push_back(record.note);
+    return askPrinterAbout(till, notes);
+}
 
 /// Whether the document noted so is printed again as its original or as a copy, by the one rule: as the original only
 /// when it was never handed over, or the printer proves that it never came out.
@@ -47,6 +58,9 @@ using PrinterOutcomes = std::map<QString, report::Printer::Outcome>;
 struct RememberedPrintout {
     QString named;  ///< as the boxes name it: "el comprobante 1 del retiro de $ 500,00 de la sesión 202603160020"
     StateFile file; ///< that holds its record
+    /// What the operator must know of the act that prints it whatever becomes of it: "La sesión quedó cerrada: no la
+    /// cierre otra vez."; blank when nothing.
+    QString standing;
     /// Changes the document's note in its record, and writes the file again: false when it could not be written, or
     /// no longer names the document.
     std::function<bool(const std::function<void(PrintoutNote&)>& change)> note;

@@ -97,15 +97,7 @@ std::vector<RememberedSlip> recallSlips(const StateFile& file) {
 }
 
 bool changeNote(const StateFile& file, const RememberedSlip& slip, const std::function<void(PrintoutNote&)>& change) {
-    bool named = false;
-    const bool written = RecordFile<Slips>(file).change([&](std::vector<RememberedSlip>& slips) {
-        const auto found = std::ranges::find(slips, Slips::key(slip), &Slips::key);
-        named = found != slips.end();
-        if (named)
-            change(found->note);
-        return named;
-    });
-    return named && written;
+    return RecordFile<Slips>(file).changeOne(Slips::key(slip), [&](RememberedSlip& each) { change(each.note); });
 }
 
 void forgetSlip(const StateFile& file, const RememberedSlip& slip) {

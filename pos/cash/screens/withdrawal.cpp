@@ -56,6 +56,7 @@ void printSlip(Till& till, const RememberedSlip& slip, report::PrintedAs printed
     printRemembered(till, document, printed,
                     {.named = QString("el comprobante %1 del %2").arg(slip.slip).arg(withdrawalName(till, slip)),
                      .file = file,
+                     .standing = "El retiro quedó registrado: no lo haga otra vez.",
                      .note = [file, slip](const auto& change) { return changeNote(file, slip, change); },
                      .forget = [file, slip] { forgetSlip(file, slip); },
                      .again = [slip](Till& till) { printSlip(till, slip, report::PrintedAs::Copy); }});
@@ -121,10 +122,7 @@ void tellRememberedWithdrawal(Till& till) {
         file.forget(); // nothing whole in it
         return;
     }
-    std::vector<PrintoutNote> notes;
-    for (const RememberedSlip& slip : slips)
-        notes.push_back(slip.note);
-    const PrinterOutcomes outcomes = askPrinterAbout(till, notes);
+    const PrinterOutcomes outcomes = askPrinterAbout(till, slips);
     for (auto first = slips.begin(); first != slips.end();) {
         const auto end =
             std::find_if(first, slips.end(), [&](const RememberedSlip& slip) { return !slip.isOfTheSameAs(*first); });

@@ -73,19 +73,14 @@ QString nameOf(const RememberedOrderSlip& slip) {
 void printSlip(Till& till, const RememberedOrderSlip& slip, report::PrintedAs printed) {
     const StateFile file = orderSlipsFile(till);
     const auto note = [file, key = Slips::key(slip)](const std::function<void(PrintoutNote&)>& change) {
-        bool named = false;
-        const bool written = SlipsFile(file).change([&](std::vector<RememberedOrderSlip>& slips) {
-            const auto found = std::ranges::find(slips, key, &Slips::key);
-            named = found != slips.end();
-            if (named)
-                change(found->note);
-            return named;
-        });
-        return named && written;
+        return SlipsFile(file).changeOne(key, [&](RememberedOrderSlip& each) { change(each.note); });
     };
     printRemembered(till, orderSlip(till, slip.document, slip.label, printed), printed,
                     {.named = nameOf(slip),
                      .file = file,
+                     .standing = slip.document.isContainerReturn()
+                                     ? "La devolución de envases quedó registrada: no la ingrese otra vez."
+                                     : "La orden quedó registrada: no la ingrese otra vez.",
                      .note = note,
                      .forget = [file, key = Slips::key(slip)] { SlipsFile(file).forget(key); },
                      .again = [slip](Till& till) { printSlip(till, slip, report::PrintedAs::Copy); }});
@@ -165,10 +160,7 @@ void tellRememberedOrderSlips(Till& till) {
         file.forget(); // nothing whole in it
         return;
     }
-    std::vector<PrintoutNote> notes;
-    for (const RememberedOrderSlip& slip : slips)
-        notes.push_back(slip.note);
-    const PrinterOutcomes outcomes = askPrinterAbout(till, notes);
+    const PrinterOutcomes outcomes = askPrinterAbout(till, slips);
     std::vector<DocumentKey> told;
     for (const RememberedOrderSlip& slip : slips) {
         if (std::ranges::find(told, slip.document) != told.end())
