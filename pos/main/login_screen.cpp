@@ -11,6 +11,7 @@
 #include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "pos/sale/slip/remembered_order_slips.hpp"
 #include "pos/session/cash_session.hpp"
 #include "pos/session/login.hpp"
 #include "pos/session/screens/session_screens.hpp"
@@ -91,6 +92,7 @@ void serveLogins(Till& till, const Modules& modules) {
                 takeBackUnfinishedSale(till);
                 tellRememberedConfirmations(till);
                 tellRememberedWithdrawal(till);
+                tellRememberedOrderSlips(till);
                 tellRememberedCloses(till);
             } else {
                 tellIfStopped(till, askPrinter(till, {}));

@@ -16,7 +16,7 @@ namespace {
 
 /// Every file that a till keeps.
 constexpr std::array everyRemembered{Remembered::Confirmations, Remembered::UnfinishedSale, Remembered::ServerProcess,
-                                     Remembered::Withdrawal, Remembered::Close};
+                                     Remembered::Withdrawal,    Remembered::Close,          Remembered::OrderSlips};
 
 QString stemOf(Remembered what) {
     switch (what) {
@@ -25,6 +25,7 @@ QString stemOf(Remembered what) {
     case Remembered::ServerProcess: return "conexion";
     case Remembered::Withdrawal: return "retiro-sin-imprimir";
     case Remembered::Close: return "cierre-sin-imprimir";
+    case Remembered::OrderSlips: return "orden-sin-imprimir";
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "schema/document_key.hpp"
 
 #include <QStringList>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@ enum class Remembered {
     ServerProcess,  ///< conexion-WORKSTATION.txt
     Withdrawal,     ///< retiro-sin-imprimir-WORKSTATION.txt
     Close,          ///< cierre-sin-imprimir-WORKSTATION.txt
+    OrderSlips,     ///< orden-sin-imprimir-WORKSTATION.txt
 };
 
 /// A file in which a till keeps what it must remember across a restart, as lines of words, in the folder that the
@@ -97,6 +99,22 @@ public:
         return change([&](std::vector<Record>& records) {
             return std::erase_if(records, [&](const Record& each) { return Format::key(each) == key; }) != 0;
         });
+    }
+
+    /// Changes the record of that key with `change`, and writes the file again: false when it could not be written, or
+    /// holds no record of that key.
+    template <class Key, class Change>
+    bool changeOne(const Key& key, Change change) const {
+        bool found = false;
+        const bool written = this->change([&](std::vector<Record>& records) {
+            const auto record =
+                std::ranges::find_if(records, [&](const Record& each) { return Format::key(each) == key; });
+            found = record != records.end();
+            if (found)
+                change(*record);
+            return found;
+        });
+        return found && written;
     }
 
 private:

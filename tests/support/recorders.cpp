@@ -48,3 +48,21 @@ std::optional<QString> RecordingPrinter::print(const report::Document& document,
     }
     return failure;
 }
+
+std::optional<QString> KilledBeforeItPrinted::print(const report::Document& /*document*/,
+                                                    const QString& /*printerName*/) {
+    return std::nullopt;
+}
+
+void KilledBeforeItPrinted::printLater(const report::Document& document, const Failed& /*failed*/, const Watch& watch) {
+    const QString job = QString("trabajo %1").arg(++jobs_);
+    if (jobs_ <= printsFirst_) {
+        if (watch.handing)
+            std::ignore = watch.handing(job);
+        documents.push_back(document);
+        if (watch.printed)
+            watch.printed();
+    } else if (notes_ && watch.handing) {
+        std::ignore = watch.handing(job);
+    }
+}

@@ -63,3 +63,20 @@ public:
 private:
     const db::Database& database_;
 };
+
+/// A printer that takes what is handed to it to print later and never prints it, as one of a till killed before it
+/// put anything out; with `notes`, once the till has noted each as handed over. The first `printsFirst` it prints, each
+/// noted and heard of as printed, as one killed once those had come out.
+class KilledBeforeItPrinted final : public report::Printer {
+public:
+    explicit KilledBeforeItPrinted(bool notes, int printsFirst = 0) : notes_(notes), printsFirst_(printsFirst) {}
+    std::optional<QString> print(const report::Document& document, const QString& printerName) override;
+    void printLater(const report::Document& document, const Failed& failed, const Watch& watch) override;
+
+    std::vector<report::Document> documents; ///< those that came out
+
+private:
+    bool notes_;
+    int printsFirst_;
+    int jobs_ = 0;
+};

@@ -7,13 +7,10 @@
 #include "pos/cash/session_sales.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/session/cash_session.hpp"
-#include "pos/till/printer_account.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "shop/company/identity.hpp"
 #include "shop/prices/currency.hpp"
-
-#include <map>
 
 namespace pos {
 namespace {
@@ -118,79 +115,28 @@ private:
     CashSheet sheet_{"Imprime Cierre de Caja", "Reporte de Cierre de Caja", report::ticketRoll};
 };
 
-/// Hands a session's close report to the printer, its close remembered until it is printed. An original is noted as
-/// handed over, with the name of its job, on the printer's thread at the last moment before it may come out: the next
-/// start asks the printer whether one noted so came out, and prints it again by the rule (`report::printedAgainAs`).
-/// One that cannot be noted is not handed over, and the next start prints it. A copy's job tells only of the copy: the
-/// original came out, or may have, whatever becomes of the copy. One of which the printer can no longer tell whether it
-/// came out is printed again at once as a copy, while the till runs; else at the next start.
+/// Hands a session's close report to the printer, its close remembered until it is printed (`printRemembered`).
 void handToPrinter(Till& till, const SessionFigures& figures, report::PrintedAs copy) {
     const QString& session = figures.session;
     const StateFile file = closesFile(till);
-    const auto noted = std::make_shared<QString>(); // written on the printer's thread before anything is told
-    const report::Printer::Watch watch{
-        .handing = [file, session, copy, noted](const QString& job) -> std::optional<QString> {
-            *noted = job;
-            if (copy == report::PrintedAs::Copy || rememberClose(file, {.session = session, .sent = true, .job = job}))
-                return std::nullopt;
-            return "no se puede escribir en la carpeta en que el programa anota lo que hace. La sesión quedó cerrada: "
-                   "no la cierre otra vez, y avise al técnico.\n\nPara el técnico: " +
-                   file.unwritten();
-        },
-        .printed = [file, session] { forgetClose(file, session); },
-        .unknown =
-            [file, session, copy, noted, &person = till.person,
-             running = std::weak_ptr(till.running)](const QString& said, bool printsNow) {
-                const QString job = copy == report::PrintedAs::Original ? *noted : QString();
-                std::ignore =
-                    rememberClose(file, {.session = session, .sent = true, .job = job, .printerFailed = true});
-                const auto till = running.lock();
-                person.showWhenIdle({"No se sabe si salió el reporte de cierre de la sesión " + session + ": " + said +
-                                         (till && printsNow ? QString(". Se imprime una copia.")
-                                                            : QString(". Se imprimirá una copia cuando el programa se "
-                                                                      "inicie de nuevo.")),
-                                     {},
-                                     Message::Tone::Warning});
-                if (till && printsNow) {
-                    person.afterPainting([running, session] {
-                        if (const auto till = running.lock())
-                            handToPrinter(**till, recallClose(**till, session), report::PrintedAs::Copy);
-                    });
-                }
-            },
-    };
-    // What did not come out is printed at the next start: the original, unless the original may have come out.
-    const auto failed = [file, session, copy] {
-        std::ignore =
-            rememberClose(file, {.session = session, .sent = copy == report::PrintedAs::Copy, .printerFailed = true});
-        return QString(" (se imprimirá cuando el programa se inicie de nuevo)");
-    };
-    report::printLater(till, CloseReport(till, figures, copy).compose(), watch,
-                       "el reporte de cierre de la sesión " + session, failed);
-}
-
-/// What the printer told, asked once at the login, of each remembered report that was handed over under a job's name.
-std::map<QString, report::Printer::Outcome> askPrinterAbout(Till& till, const std::vector<RememberedClose>& closes) {
-    std::vector<QString> jobs;
-    for (const RememberedClose& close : closes) {
-        if (close.sent && !close.job.isEmpty())
-            jobs.push_back(close.job);
-    }
-    std::map<QString, report::Printer::Outcome> outcomes;
-    if (jobs.empty())
-        return outcomes;
-    // Whether the printer is stopped has been told with the sales that the till left unprinted.
-    const report::Printer::Account account = askPrinter(till, jobs);
-    for (std::size_t n = 0; n < jobs.size() && n < account.outcomes.size(); ++n)
-        outcomes.emplace(jobs[n], account.outcomes[n]);
-    return outcomes;
+    printRemembered(
+        till, CloseReport(till, figures, copy).compose(), copy,
+        {.named = "el reporte de cierre de la sesión " + session,
+         .file = file,
+         .standing = "La sesión quedó cerrada: no la cierre otra vez.",
+         .note = [file, session](const auto& change) { return changeNote(file, session, change); },
+         .forget = [file, session] { forgetClose(file, session); },
+         .again = [session](Till& till) { handToPrinter(till, recallClose(till, session), report::PrintedAs::Copy); }});
 }
 
 } // namespace
 
-void printWithdrawalSlip(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal) {
+report::Document withdrawalSlip(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal,
+                                report::PrintedAs printed) {
     const company::Identity identity = company::currentIdentity(context);
     CashSheet slip("k Retiro2", "Retiro de Caja", report::ticketRoll);
+    if (printed == report::PrintedAs::Copy)
+        slip.headAsCopy();
     slip.fact("Sucursal", identity.branchName);
     slip.fact("Usuario", identity.userName);
     slip.fact("Sesión", session);
@@ -202,7 +148,7 @@ void printWithdrawalSlip(Context& context, int supervisor, const QString& sessio
     slip.table({2 * amountWidth});
     slip.totalRow(
         {"Retira", prices::currencySymbol(context, withdrawal.currency) + " " + plainAmount(withdrawal.amount)});
-    slip.print(context);
+    return slip.finish();
 }
 
 void closeWithDeclaration(Till& till, const QString& session, const Declaration& declaration) {
@@ -228,7 +174,7 @@ void tellRememberedCloses(Till& till) {
         file.forget(); // nothing whole in it
         return;
     }
-    const std::map<QString, report::Printer::Outcome> outcomes = askPrinterAbout(till, closes);
+    const PrinterOutcomes outcomes = askPrinterAbout(till, closes);
     for (const RememberedClose& close : closes) {
         const QString named = "La sesión " + close.session;
         if (!closeIsStored(till, close.session)) {
@@ -237,15 +183,12 @@ void tellRememberedCloses(Till& till) {
             forgetClose(file, close.session);
             continue;
         }
-        const auto told = outcomes.find(close.job);
-        std::optional<report::Printer::Outcome> handedOver;
-        if (close.sent)
-            handedOver = told != outcomes.end() ? told->second : report::Printer::Outcome::Unknown;
-        const report::PrintedAs printed = report::printedAgainAs(handedOver);
+        const report::PrintedAs printed = printedAgainAs(close.note, outcomes);
         const bool mayHaveComeOut = printed == report::PrintedAs::Copy;
-        till.person.tell((close.printerFailed ? "La impresora no pudo imprimir el reporte de cierre de una sesión."
-                                              : "El programa se cerró antes de imprimir el reporte de cierre de una "
-                                                "sesión.") +
+        till.person.tell((close.note.printerFailed
+                              ? "La impresora no pudo imprimir el reporte de cierre de una sesión."
+                              : "El programa se cerró antes de imprimir el reporte de cierre de una "
+                                "sesión.") +
                          QString("\n\n") + named + " quedó cerrada: no la cierre otra vez. " +
                          (mayHaveComeOut ? "Se imprime una copia de su reporte, pues el original pudo haberse impreso."
                                          : "Se imprime su reporte."));

@@ -1,4 +1,6 @@
 #pragma once
+#include "ground/report/document.hpp"
+#include "ground/report/printer.hpp"
 #include "pos/cash/close_record.hpp"
 #include "pos/cash/drawer.hpp"
 
@@ -6,8 +8,10 @@ namespace pos {
 
 struct Till;
 
-/// Prints one slip of a withdrawal that a supervisor has allowed.
-void printWithdrawalSlip(Context& context, int supervisor, const QString& session, const Withdrawal& withdrawal);
+/// One slip of a withdrawal that a supervisor has allowed, headed as a copy when it is one.
+[[nodiscard]] report::Document withdrawalSlip(Context& context, int supervisor, const QString& session,
+                                              const Withdrawal& withdrawal,
+                                              report::PrintedAs printed = report::PrintedAs::Original);
 
 /// Closes a session with its cashier's declaration, and prints the report. It is closed even if nothing prints. The
 /// close is remembered in the till's file (`RememberedClose`) from before its commit until its report is printed.

@@ -2,19 +2,12 @@
 
 #include "schema/session_key.hpp"
 
-#include <QUrl>
-
 #include <algorithm>
 
 namespace pos {
 namespace {
 
-// A close is a line "SESSION SENT PRINTER JOB": its session's key; "enviado" once its report's original is handed to
-// the printer, else "-"; "impresora" once the printer has failed on the report, else "-"; and the name of the printer's
-// job, percent-encoded, when it has one.
-const QString sentWord = QStringLiteral("enviado");
-const QString printerWord = QStringLiteral("impresora");
-const QString none = QStringLiteral("-");
+// A close is a line "SESSION" followed by the words of its report's note (`wordsOf(PrintoutNote)`).
 
 /// Whether a word is a whole session's key, as a line cut short may leave it or not.
 bool isSessionKey(const QString& word) {
@@ -24,24 +17,18 @@ bool isSessionKey(const QString& word) {
 }
 
 QString lineOf(const RememberedClose& close) {
-    QStringList words{close.session, close.sent ? sentWord : none, close.printerFailed ? printerWord : none};
-    if (close.sent && !close.job.isEmpty())
-        words += QString::fromLatin1(QUrl::toPercentEncoding(close.job));
-    return words.join(' ');
+    return (QStringList{close.session} + wordsOf(close.note)).join(' ');
 }
 
 std::vector<RememberedClose> readCloses(const StateFile& file) {
     std::vector<RememberedClose> closes;
     for (const QStringList& words : file.lines()) {
-        if (!isSessionKey(words.value(0)))
-            continue;
-        const bool sent = words.value(1) == sentWord;
-        closes.push_back({words[0], sent, sent ? QUrl::fromPercentEncoding(words.value(3).toLatin1()) : QString(),
-                          words.value(2) == printerWord});
+        if (isSessionKey(words.value(0)))
+            closes.push_back({words[0], noteIn(words.mid(1))});
     }
     // What the line cut short said of the report is not known: it may have been handed over.
     if (const std::optional<QStringList> torn = file.tornLine(); torn && isSessionKey(torn->value(0)))
-        closes.push_back({.session = torn->value(0), .sent = true});
+        closes.push_back({.session = torn->value(0), .note = {.sent = true}});
     return closes;
 }
 
@@ -74,6 +61,10 @@ std::vector<RememberedClose> recallCloses(const StateFile& file) {
 
 bool forgetClose(const StateFile& file, const QString& session) {
     return RecordFile<Closes>(file).forget(session);
+}
+
+bool changeNote(const StateFile& file, const QString& session, const std::function<void(PrintoutNote&)>& change) {
+    return RecordFile<Closes>(file).changeOne(session, [&](RememberedClose& close) { change(close.note); });
 }
 
 } // namespace pos

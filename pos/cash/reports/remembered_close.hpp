@@ -1,5 +1,5 @@
 #pragma once
-#include "pos/till/state_files.hpp"
+#include "pos/till/remembered_printout.hpp"
 
 #include <vector>
 
@@ -10,11 +10,7 @@ namespace pos {
 /// at its next login whether the session was closed, and prints its report then.
 struct RememberedClose {
     QString session;
-    /// The report's original handed to the printer, which may have printed it before the till stopped: what is printed
-    /// again is a copy, unless the printer says that it did not come out.
-    bool sent = false;
-    QString job; ///< by which the printer can tell whether the original came out, once sent; blank where it cannot
-    bool printerFailed = false; ///< the printer could not print the report, which did not come out
+    PrintoutNote note; ///< of its report
 
     friend bool operator==(const RememberedClose&, const RememberedClose&) = default;
 };
@@ -31,5 +27,9 @@ struct RememberedClose {
 
 /// Forgets the close of that session. False when it is still remembered.
 bool forgetClose(const StateFile& file, const QString& session);
+
+/// Changes the note of the report of that session's close, and writes the file again: false when it could not be
+/// written, or does not name the close.
+bool changeNote(const StateFile& file, const QString& session, const std::function<void(PrintoutNote&)>& change);
 
 } // namespace pos

@@ -4,7 +4,8 @@
 #include "ground/ui/forms/model/messages.hpp"
 #include "ground/ui/kit.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
-#include "pos/till/state_files.hpp"
+#include "pos/cash/screens/remembered_withdrawal.hpp"
+#include "pos/till/till.hpp"
 #include "schema/sales.hpp"
 #include "shop/prices/currency.hpp"
 
@@ -39,85 +40,95 @@ std::optional<Withdrawal> askWithdrawal(Context& context, const QString& session
 
 namespace {
 
-/// A withdrawal adds to its session's total: it was recorded once that total reached `totalAfter`.
-struct RememberedWithdrawal {
-    QString session;
-    int supervisor = 0;
-    Withdrawal withdrawal;
-    Decimal totalAfter;
-};
+constexpr int slipsOfAWithdrawal = 2;
 
-StateFile withdrawalFile(const Context& context) {
-    return {context, Remembered::Withdrawal};
+/// "retiro de $ 500,00 de la sesión 202603160020"
+QString withdrawalName(Context& context, const RememberedSlip& slip) {
+    return QString("retiro de %1 %2 de la sesión %3")
+        .arg(prices::currencySymbol(context, slip.withdrawal.currency), slip.withdrawal.amount.format(2, tillNumbers),
+             slip.session);
 }
 
-bool remember(const Context& context, const RememberedWithdrawal& remembered) {
-    return withdrawalFile(context).write({QStringList{
-        remembered.session, QString::number(remembered.supervisor), QString::number(remembered.withdrawal.currency),
-        remembered.withdrawal.amount.toString(), remembered.totalAfter.toString()}
-                                              .join(' ')});
+/// Hands one slip of a remembered withdrawal to the printer, noted and forgotten by its record.
+void printSlip(Till& till, const RememberedSlip& slip, report::PrintedAs printed) {
+    const StateFile file = withdrawalsFile(till);
+    const report::Document document = withdrawalSlip(till, slip.supervisor, slip.session, slip.withdrawal, printed);
+    printRemembered(till, document, printed,
+                    {.named = QString("el comprobante %1 del %2").arg(slip.slip).arg(withdrawalName(till, slip)),
+                     .file = file,
+                     .standing = "El retiro quedó registrado: no lo haga otra vez.",
+                     .note = [file, slip](const auto& change) { return changeNote(file, slip, change); },
+                     .forget = [file, slip] { forgetSlip(file, slip); },
+                     .again = [slip](Till& till) { printSlip(till, slip, report::PrintedAs::Copy); }});
 }
 
-std::optional<RememberedWithdrawal> recall(const Context& context) {
-    const std::vector<QStringList> lines = withdrawalFile(context).lines();
-    if (lines.empty() || lines[0].size() < 5)
-        return std::nullopt;
-    const QStringList& words = lines[0];
-    const std::optional<Decimal> amount = Decimal::parse(words[3].toStdString());
-    const std::optional<Decimal> after = Decimal::parse(words[4].toStdString());
-    if (!amount || !after)
-        return std::nullopt;
-    return RememberedWithdrawal{words[0], words[1].toInt(), {words[2].toInt(), *amount}, *after};
-}
-
-void printSlips(Context& context, const RememberedWithdrawal& remembered) {
-    for (int copy = 0; copy < 2; ++copy)
-        printWithdrawalSlip(context, remembered.supervisor, remembered.session, remembered.withdrawal);
+/// Tells what became of one remembered withdrawal, of which those slips are left, and prints them when it was recorded.
+void tellRemembered(Till& till, const std::vector<RememberedSlip>& slips, const PrinterOutcomes& outcomes) {
+    const RememberedSlip& withdrawal = slips.front();
+    const QString told = "El " + withdrawalName(till, withdrawal);
+    if (withdrawnIn(till, withdrawal.session, withdrawal.withdrawal.currency) < withdrawal.totalAfter) {
+        till.person.error("El programa se cerró mientras registraba un retiro.\n\n" + told +
+                          " no quedó registrado: si retiró el efectivo, hágalo de nuevo.");
+        forgetWithdrawal(withdrawalsFile(till), withdrawal);
+        return;
+    }
+    std::vector<report::PrintedAs> printed;
+    for (const RememberedSlip& slip : slips)
+        printed.push_back(printedAgainAs(slip.note, outcomes));
+    const bool printerFailed =
+        std::ranges::any_of(slips, [](const RememberedSlip& slip) { return slip.note.printerFailed; });
+    till.person.tell((printerFailed ? "La impresora no pudo imprimir los comprobantes de un retiro."
+                                    : "El programa se cerró antes de imprimir un retiro.") +
+                     QString("\n\n") + told + " quedó registrado: no lo haga otra vez. " +
+                     printedAgainSaid(printed, "comprobante", slipsOfAWithdrawal));
+    for (std::size_t n = 0; n < slips.size(); ++n)
+        printSlip(till, slips[n], printed[n]);
 }
 
 } // namespace
 
-void takeWithdrawal(Context& context, int supervisor, const QString& session) {
-    const std::optional<Withdrawal> withdrawal = askWithdrawal(context, session);
+void takeWithdrawal(Till& till, int supervisor, const QString& session) {
+    const std::optional<Withdrawal> withdrawal = askWithdrawal(till, session);
     if (!withdrawal)
         return;
     // On the disk before the commit, for a till that stops before it has printed the slips of what it recorded. Not
     // written down, it does not go ahead: nothing is stored, and the till ends as on a full disk of the database.
-    const RememberedWithdrawal remembered{session, supervisor, *withdrawal,
-                                          withdrawnIn(context, session, withdrawal->currency) + withdrawal->amount};
-    if (!remember(context, remembered)) {
-        withdrawalFile(context).refuseUnwritten(
+    const StateFile file = withdrawalsFile(till);
+    std::vector<RememberedSlip> slips;
+    for (int slip = 1; slip <= slipsOfAWithdrawal; ++slip) {
+        slips.push_back({.session = session,
+                         .supervisor = supervisor,
+                         .withdrawal = *withdrawal,
+                         .totalAfter = withdrawnIn(till, session, withdrawal->currency) + withdrawal->amount,
+                         .slip = slip});
+    }
+    if (!rememberSlips(file, slips)) {
+        file.refuseUnwritten(
             QString("El retiro de %1 %2 no quedó registrado: no retire el efectivo.")
-                .arg(prices::currencySymbol(context, withdrawal->currency), withdrawal->amount.format(2, tillNumbers)));
+                .arg(prices::currencySymbol(till, withdrawal->currency), withdrawal->amount.format(2, tillNumbers)));
     }
-    if (!recordWithdrawal(context, session, *withdrawal)) {
-        withdrawalFile(context).forget();
-        return context.person.error("No existe la sesión de caja, el retiro no fue registrado");
+    if (!recordWithdrawal(till, session, *withdrawal)) {
+        forgetWithdrawal(file, slips.front());
+        return till.person.error("No existe la sesión de caja, el retiro no fue registrado");
     }
-    printSlips(context, remembered);
-    withdrawalFile(context).forget();
+    for (const RememberedSlip& slip : slips)
+        printSlip(till, slip, report::PrintedAs::Original);
 }
 
-void tellRememberedWithdrawal(Context& context) {
-    const std::optional<RememberedWithdrawal> remembered = recall(context);
-    if (!remembered) {
-        withdrawalFile(context).forget();
+void tellRememberedWithdrawal(Till& till) {
+    const StateFile file = withdrawalsFile(till);
+    const std::vector<RememberedSlip> slips = recallSlips(file);
+    if (slips.empty()) {
+        file.forget(); // nothing whole in it
         return;
     }
-    const QString withdrawal = QString("El retiro de %1 %2 de la sesión %3")
-                                   .arg(prices::currencySymbol(context, remembered->withdrawal.currency),
-                                        remembered->withdrawal.amount.format(2, tillNumbers), remembered->session);
-    const bool recorded =
-        withdrawnIn(context, remembered->session, remembered->withdrawal.currency) >= remembered->totalAfter;
-    if (recorded) {
-        context.person.tell("El programa se cerró antes de imprimir un retiro.\n\n" + withdrawal +
-                            " quedó registrado: no lo haga otra vez. Se imprimen sus comprobantes.");
-        printSlips(context, *remembered);
-    } else {
-        context.person.error("El programa se cerró mientras registraba un retiro.\n\n" + withdrawal +
-                             " no quedó registrado: si retiró el efectivo, hágalo de nuevo.");
+    const PrinterOutcomes outcomes = askPrinterAbout(till, slips);
+    for (auto first = slips.begin(); first != slips.end();) {
+        const auto end =
+            std::find_if(first, slips.end(), [&](const RememberedSlip& slip) { return !slip.isOfTheSameAs(*first); });
+        tellRemembered(till, {first, end}, outcomes);
+        first = end;
     }
-    withdrawalFile(context).forget();
 }
 
 } // namespace pos

@@ -5,16 +5,20 @@
 
 namespace pos {
 
+struct Till;
+
 /// Asks how much cash is taken out of the session's drawer, and in which currency: no more than the session's total
 /// of that currency can hold besides.
 std::optional<Withdrawal> askWithdrawal(Context& context, const QString& session);
 
-/// Takes a withdrawal that a supervisor has allowed: asks for it, records it and prints its slip twice. It is
-/// remembered in the till's file (`StateFile`) from before its commit until its slips are printed.
-void takeWithdrawal(Context& context, int supervisor, const QString& session);
+/// Takes a withdrawal that a supervisor has allowed: asks for it, records it and prints its two slips. Each is
+/// remembered in the till's file (`RememberedSlip`) from before the commit until it is printed.
+void takeWithdrawal(Till& till, int supervisor, const QString& session);
 
-/// Tells whoever logs in what became of the withdrawal that the till was taking when it stopped, before its slips were
-/// printed, and prints them when it was recorded. Then forgets it. Nothing when there is none.
-void tellRememberedWithdrawal(Context& context);
+/// Tells whoever logs in what became of each withdrawal that the till remembers, as it stopped or its printer failed
+/// before its slips came out: whether it was recorded, and if it was, prints the slips left, each as a copy unless the
+/// printer says that its original never came out or it was never handed over. Then forgets it. Nothing when there is
+/// none.
+void tellRememberedWithdrawal(Till& till);
 
 } // namespace pos

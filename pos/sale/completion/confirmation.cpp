@@ -218,40 +218,13 @@ void handToPrinter(Till& till, const DocumentKey& ticket, const PaperToPrint& pa
         forgetPrinted(file, ticket, paper);
         return;
     }
-    const QString named =
-        (isAcknowledgment ? "el conforme de la venta " : "los recibos de la venta ") + documentName(ticket);
-    const report::Printer::Watch watch{
-        .handing = [file, ticket, paper, copy](const QString& job) -> std::optional<QString> {
-            if (rememberSent(file, ticket, paper, job, copy))
-                return std::nullopt;
-            return "no se puede escribir en la carpeta en que el programa anota lo que hace: se imprimirá cuando el "
-                   "programa se inicie de nuevo. Avise al técnico.\n\nPara el técnico: " +
-                   file.unwritten();
-        },
-        .printed = [file, ticket, paper] { forgetPrinted(file, ticket, paper); },
-        .unknown =
-            [file, ticket, paper, named, &person = till.person,
-             running = std::weak_ptr(till.running)](const QString& said, bool printsNow) {
-                rememberInDoubt(file, ticket, paper);
-                const bool now = printsNow && !running.expired();
-                person.showWhenIdle({"No se sabe si salió " + named + ": " + said +
-                                         (now ? QString(". Se imprime una copia.")
-                                              : QString(". Se imprimirá una copia cuando el programa se inicie de "
-                                                        "nuevo.")),
-                                     {},
-                                     Message::Tone::Warning});
-                if (now) {
-                    person.afterPainting([running, ticket, paper] {
-                        if (const auto till = running.lock())
-                            handToPrinter(**till, ticket, paper, report::PrintedAs::Copy);
-                    });
-                }
-            },
-    };
-    report::printLater(till, *document, watch, named, [file, ticket, paper, copy] {
-        rememberPrinterFailure(file, ticket, paper, copy);
-        return QString(" (se imprimirá cuando el programa se inicie de nuevo)");
-    });
+    printRemembered(
+        till, *document, copy,
+        {.named = (isAcknowledgment ? "el conforme de la venta " : "los recibos de la venta ") + documentName(ticket),
+         .file = file,
+         .note = [file, ticket, paper](const auto& change) { return changeNote(file, ticket, paper, change); },
+         .forget = [file, ticket, paper] { forgetPrinted(file, ticket, paper); },
+         .again = [ticket, paper](Till& till) { handToPrinter(till, ticket, paper, report::PrintedAs::Copy); }});
 }
 
 /// Prints the vouchers of a remembered confirmation and then its papers, each forgotten once it is printed, and the

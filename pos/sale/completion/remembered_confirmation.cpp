@@ -201,46 +201,55 @@ bool erase(RememberedConfirmation& confirmation, const Printout& printout) {
 
 } // namespace
 
-bool rememberSent(const StateFile& file, const DocumentKey& ticket, const Printout& printout, const QString& job,
-                  report::PrintedAs copy) {
-    // Every confirmation whose vouchers are printed is remembered first: one that cannot be read may be read again at
-    // the next start. The file is written even when it said so already, as of a copy: one that could not be forgotten
-    // once printed would be printed again at every start.
+bool changeNote(const StateFile& file, const DocumentKey& ticket, const Printout& printout,
+                const std::function<void(PrintoutNote&)>& change) {
     bool named = false;
     const std::optional<bool> written =
         changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
             const std::optional<Note> note = noteOf(*confirmation, printout);
             named = note.has_value();
-            // A copy's job tells only of the copy: the original came out, or may have, whether the copy does or not.
-            if (named && copy == report::PrintedAs::Original) {
-                note->sent = true;
-                note->job = job;
+            if (named) {
+                PrintoutNote changed{
+                    .sent = note->sent, .job = note->job, .printerFailed = confirmation->printerFailed};
+                change(changed);
+                note->sent = changed.sent;
+                note->job = changed.job;
+                confirmation->printerFailed = changed.printerFailed;
             }
             return named;
         });
     return named && written.value_or(false);
 }
 
+bool rememberSent(const StateFile& file, const DocumentKey& ticket, const Printout& printout, const QString& job,
+                  report::PrintedAs copy) {
+    // Every confirmation whose vouchers are printed is remembered first: one that cannot be read may be read again at
+    // the next start. The file is written even when it said so already, as of a copy: one that could not be forgotten
+    // once printed would be printed again at every start.
+    return changeNote(file, ticket, printout, [&](PrintoutNote& note) {
+        // A copy's job tells only of the copy: the original came out, or may have, whether the copy does or not.
+        if (copy == report::PrintedAs::Original) {
+            note.sent = true;
+            note.job = job;
+        }
+    });
+}
+
 void rememberPrinterFailure(const StateFile& file, const DocumentKey& ticket, const Printout& printout,
                             report::PrintedAs copy) {
     // Should it fail, the next start tells of the sale as of one that the program left unprinted.
-    std::ignore = changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
-        confirmation->printerFailed = true;
+    std::ignore = changeNote(file, ticket, printout, [&](PrintoutNote& note) {
+        note.printerFailed = true;
         // An original that the printer could not print did not come out: the next start prints it as the original.
-        if (const std::optional<Note> note = noteOf(*confirmation, printout);
-            note && copy == report::PrintedAs::Original) {
-            note->sent = false;
-            note->job.clear();
+        if (copy == report::PrintedAs::Original) {
+            note.sent = false;
+            note.job.clear();
         }
-        return true;
     });
 }
 
 void rememberInDoubt(const StateFile& file, const DocumentKey& ticket, const Printout& printout) {
-    std::ignore = changeConfirmation(file, ticket, [&](Confirmations&, Confirmations::iterator confirmation) {
-        confirmation->printerFailed = true;
-        return noteOf(*confirmation, printout).has_value();
-    });
+    std::ignore = changeNote(file, ticket, printout, [](PrintoutNote& note) { note.printerFailed = true; });
 }
 
 void forgetPrinted(const StateFile& file, const DocumentKey& ticket, const Printout& printout) {

@@ -1,11 +1,12 @@
 #pragma once
 #include "ground/core/context.hpp"
 #include "pos/fiscal/voucher/voucher.hpp"
-#include "pos/till/state_files.hpp"
+#include "pos/till/remembered_printout.hpp"
 #include "schema/document_key.hpp"
 
 #include <QDateTime>
 
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -82,6 +83,11 @@ bool forgetConfirmation(const StateFile& file, const DocumentKey& ticket);
 /// False when it could not be written: it is then not to be handed over, as the next start would print it again.
 [[nodiscard]] bool rememberSent(const StateFile& file, const DocumentKey& ticket, const Printout& printout,
                                 const QString& job, report::PrintedAs copy);
+
+/// Changes the note of that voucher or paper of the ticket's confirmation, whose printer's failure is the
+/// confirmation's, and writes the file again: false when it could not be written, or does not name it.
+bool changeNote(const StateFile& file, const DocumentKey& ticket, const Printout& printout,
+                const std::function<void(PrintoutNote&)>& change);
 
 /// Notes that the printer failed on that voucher or paper of the ticket's confirmation, which did not come out: the
 /// next start prints it again, and says why; as the original, unless it was a copy.

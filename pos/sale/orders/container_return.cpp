@@ -5,7 +5,7 @@
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/document/sale.hpp"
 #include "pos/sale/pricing/sale_price.hpp"
-#include "pos/sale/slip/order_slip.hpp"
+#include "pos/sale/slip/remembered_order_slips.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/products.hpp"
@@ -61,9 +61,25 @@ bool storeNow(Till& till, OpenDocument& document, int customer, const std::vecto
     return true;
 }
 
+/// Its slip is remembered before the commit, once its number is drawn, for a till that stops before it has printed it;
+/// forgotten when the number drawn is given back, by a transaction that is run again or stores nothing.
 std::optional<DocumentKey> store(Till& till, int customer, const std::vector<Container>& returned) {
     OpenDocument document;
-    const bool stored = till.db.transactIf([&] { return storeNow(till, document, customer, returned); });
+    std::optional<DocumentKey> remembered;
+    const auto forget = [&] {
+        if (remembered)
+            forgetOrderSlips(till, *std::exchange(remembered, std::nullopt));
+    };
+    const bool stored = till.db.transactIf([&] {
+        forget();
+        if (!storeNow(till, document, customer, returned))
+            return false;
+        rememberOrderSlipsBefore(till, document.key);
+        remembered = document.key;
+        return true;
+    });
+    if (!stored)
+        forget();
     return stored ? std::optional(document.key) : std::nullopt;
 }
 
@@ -99,7 +115,7 @@ bool recordContainerReturn(Till& till, int customer, std::vector<Container> cont
     }
     const std::optional<DocumentKey> document = store(till, customer, containers);
     if (document)
-        printOrderSlip(till, *document);
+        printOrderSlips(till, *document);
     else
         till.person.error(numberingFailure);
     return document.has_value();

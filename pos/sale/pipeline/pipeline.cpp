@@ -12,7 +12,7 @@
 #include "pos/sale/pricing/sale_price.hpp"
 #include "pos/sale/promotions/coupons.hpp"
 #include "pos/sale/promotions/gifts.hpp"
-#include "pos/sale/slip/order_slip.hpp"
+#include "pos/sale/slip/remembered_order_slips.hpp"
 #include "pos/sale/terms/profile_change.hpp"
 #include "pos/till/till.hpp"
 #include "pos/till/wording.hpp"
@@ -93,12 +93,14 @@ private:
         takePayment();
     }
 
+    /// Its slips are remembered before its commit, for a till that stops before it has printed them.
     void completeOrder() {
+        rememberOrderSlipsBefore(till_, sale_.key);
         till_.db.transact([&] {
             recordHeader(SaleStatus::Confirmed, {}, orderObservation(till_, lines()));
             finishDocument(till_, sale_.key, {SaleStatus::Confirmed, SaleStatus::OrderWaiting});
         });
-        printOrderSlips();
+        printOrderSlips(till_, sale_.key);
         screens_.thank();
     }
 
@@ -216,15 +218,6 @@ private:
             [&](const std::function<void()>& meanwhile) { return screens_.takePayment(sale_.key, due_, meanwhile); });
         if (result == PaymentResult::Paid)
             screens_.thank();
-    }
-
-    void printOrderSlips() {
-        if (till_.mode == TillMode::MedicalService) {
-            printOrderSlip(till_, sale_.key);
-        } else {
-            printOrderSlip(till_, sale_.key, "CLIENTE");
-            printOrderSlip(till_, sale_.key, "EMPAQUE");
-        }
     }
 
     bool isTicket() const { return till_.mode == TillMode::Cashier; }

@@ -40,7 +40,9 @@ public:
             [](report::Block& block, int) { block.space(bottomMarginLines * plain.lineHeight() - report::a4.margin); });
     }
 
-    report::Document compose(const QString& copyLabel) {
+    report::Document compose(const QString& copyLabel, report::PrintedAs printed) {
+        if (printed == report::PrintedAs::Copy)
+            page_.add(copyNotice(page_).space(3));
         if (header_) {
             addHeading();
             if (key_.isOrder())
@@ -180,8 +182,9 @@ private:
 
 } // namespace
 
-void printOrderSlip(Context& context, const DocumentKey& document, const QString& copyLabel) {
-    printWithNotice(context, OrderSlip(context, document).compose(copyLabel));
+report::Document orderSlip(Context& context, const DocumentKey& document, const QString& copyLabel,
+                           report::PrintedAs printed) {
+    return OrderSlip(context, document).compose(copyLabel, printed);
 }
 
 } // namespace pos

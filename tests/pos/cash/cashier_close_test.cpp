@@ -1,6 +1,7 @@
 #include "ground/db/error.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
 #include "pos/cash/screens/declaration.hpp"
+#include "pos/cash/screens/remembered_withdrawal.hpp"
 #include "pos/cash/screens/withdrawal.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
 #include "tests/pos/cash/shift_test.hpp"
@@ -307,6 +308,98 @@ TEST_F(CashierClose, AWithdrawalThatTheTillStoppedAtIsToldAndPrintedAtTheNextLog
         EXPECT_EQ(movements().withdrawn, (Amounts{test.withdrawn, 0}));
         cashier.starts([this] { tellRememberedWithdrawal(till); }).isDone(); // once
     }
+}
+
+// A till that stops once it has recorded a withdrawal, before its printer put out both slips: the next login prints
+// each slip left by the one rule, the original where it was never handed over, a copy where it may have come out, and
+// none that came out. Nothing is remembered after it.
+TEST_F(CashierClose, AWithdrawalsSlipsAreCarriedThroughAStopEachByTheRule) {
+    struct Case {
+        const char* stopped;
+        bool notes;
+        int printedFirst;
+        QString told;
+        std::vector<bool> copies;
+    };
+    const std::vector<Case> cases{
+        {"before either was handed over", false, 0, "Se imprimen sus comprobantes.", {false, false}},
+        {"once both were handed over",
+         true,
+         0,
+         "Se imprimen copias de sus comprobantes, pues los originales pudieron haberse impreso.",
+         {true, true}},
+        {"once the first came out", false, 1, "Se imprime el comprobante que faltaba.", {false}},
+        {"once the first came out and the second was handed over",
+         true,
+         1,
+         "Se imprime una copia del comprobante que faltaba, pues el original pudo haberse impreso.",
+         {true}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.stopped);
+        printer.documents.clear();
+        const Decimal before = movements().withdrawn.national;
+        {
+            KilledBeforeItPrinted killed(test.notes, test.printedFirst);
+            Counter stopping(Context{db, clock, settings, person, killed, random, "CAJA1"}, clock, "CAJA1");
+            logIn(stopping.till, staff::cashier, TillMode::Cashier);
+            stopping.person.starts([&] { takeWithdrawal(stopping.till, staff::supervisor, session); })
+                .sees("Retiro de efectivo")
+                .press(Enter)
+                .enters("500")
+                .isDone();
+            ASSERT_EQ(killed.documents.size(), test.printedFirst);
+        }
+        EXPECT_EQ(movements().withdrawn.national, before + 500);
+
+        cashier.starts([this] { tellRememberedWithdrawal(till); })
+            .sees("El programa se cerró antes de imprimir un retiro.")
+            .reads("El retiro de $ 500,00 de la sesión " + session + " quedó registrado: no lo haga otra vez. " +
+                   test.told)
+            .press(Enter)
+            .isDone();
+        ASSERT_EQ(printer.documents.size(), test.copies.size());
+        for (std::size_t n = 0; n < test.copies.size(); ++n) {
+            EXPECT_EQ(printer.documents[n].text().startsWith("COPIA"), test.copies[n]) << n;
+            EXPECT_THAT(printer.documents[n].text(), HasText("Retira $ 500,00"));
+        }
+        EXPECT_THAT(recallSlips(withdrawalsFile(till)), IsEmpty());
+        cashier.starts([this] { tellRememberedWithdrawal(till); }).isDone(); // once
+    }
+}
+
+// A slip of which the printer can no longer tell whether it came out is told while the till runs, and printed then as
+// a copy; the other slip as its original.
+TEST_F(CashierClose, AWithdrawalSlipInDoubtIsToldAndPrintedAsACopy) {
+    printer.inDoubt = RecordingPrinter::InDoubt{.said = "la impresora caja ya no existe"};
+    withdraws(session)
+        .press(Enter)
+        .enters("500")
+        .sees("No se sabe si salió el comprobante 1 del retiro de $ 500,00 de la sesión " + session +
+              ": la impresora caja ya no existe. Se imprime una copia.")
+        .press(Enter)
+        .isDone();
+    ASSERT_EQ(printer.documents.size(), 2) << "the copy of the first, and the second";
+    EXPECT_EQ(std::ranges::count_if(printer.documents,
+                                    [](const report::Document& slip) { return slip.text().startsWith("COPIA"); }),
+              1);
+    EXPECT_THAT(recallSlips(withdrawalsFile(till)), IsEmpty());
+}
+
+// What a till wrote before it noted the slips one by one is still read: both slips of the withdrawal, either of which
+// may have come out.
+TEST_F(CashierClose, AWithdrawalRememberedAsItUsedToBeIsPrintedAsCopies) {
+    withdraw(nationalCurrency, 50);
+    ASSERT_TRUE(withdrawalsFile(till).write({session + " 1 1 50 50"}));
+    cashier.starts([this] { tellRememberedWithdrawal(till); })
+        .sees("El retiro de $ 50,00 de la sesión " + session + " quedó registrado")
+        .reads("Se imprimen copias de sus comprobantes")
+        .press(Enter)
+        .isDone();
+    ASSERT_EQ(printer.documents.size(), 2);
+    for (const report::Document& slip : printer.documents)
+        EXPECT_TRUE(slip.text().startsWith("COPIA"));
+    EXPECT_THAT(recallSlips(withdrawalsFile(till)), IsEmpty());
 }
 
 } // namespace pos

@@ -158,24 +158,6 @@ TEST_F(Acknowledgment, AConfirmationPrintsThePesosOwedBesideDollarsGivenBack) {
     EXPECT_EQ(copiesPrinted(), 0) << "goods brought back alone are owed by nobody";
 }
 
-/// A printer that takes what is handed to it to print later and never prints it, as one of a till killed before it put
-/// anything out; with `notes`, once the till has noted each as handed over.
-class KilledBeforeItPrinted final : public report::Printer {
-public:
-    explicit KilledBeforeItPrinted(bool notes) : notes_(notes) {}
-    std::optional<QString> print(const report::Document& /*document*/, const QString& /*printerName*/) override {
-        return std::nullopt;
-    }
-    void printLater(const report::Document& /*document*/, const Failed& /*failed*/, const Watch& watch) override {
-        if (notes_ && watch.handing)
-            std::ignore = watch.handing(QString("trabajo %1").arg(++jobs_));
-    }
-
-private:
-    bool notes_;
-    int jobs_ = 0;
-};
-
 // The till stops once it has confirmed a financed sale, before its printer put anything out: the next start prints
 // its acknowledgment too, both copies, as it prints its vouchers, by the one rule: as the original when it was never
 // handed over, as a copy when it may have come out. Nothing is remembered after it.

@@ -3,7 +3,9 @@
 
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/payment/payment.hpp"
+#include "pos/sale/slip/remembered_order_slips.hpp"
 #include "pos/till/audit.hpp"
+#include "pos/till/wording.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -269,6 +271,79 @@ TEST_F(SalePipeline, TheMedicalServiceAsksForThePrescriptionAndPrintsOneSlip) {
     sell();
     EXPECT_EQ(cashier.entered.buyer.info, " ANAMC    33 4123456      77");
     EXPECT_EQ(printer.documents.size(), 1);
+}
+
+// A till that stops once it has stored a vendor's order, before its printer put out both slips: the next login says
+// that the order was stored and prints each slip left by the one rule, the original where it was never handed over, a
+// copy where it may have come out, and none that came out. Nothing is remembered after it.
+TEST_F(SalePipeline, AnOrdersSlipsAreCarriedThroughAStopEachByTheRule) {
+    struct Case {
+        const char* stopped;
+        bool notes;
+        int printedFirst;
+        QString told;
+        QStringList labels;
+        std::vector<bool> copies;
+    };
+    const std::vector<Case> cases{
+        {"before either was handed over", false, 0, "Se imprimen sus boletos.", {"CLIENTE", "EMPAQUE"}, {false, false}},
+        {"once both were handed over",
+         true,
+         0,
+         "Se imprimen copias de sus boletos, pues los originales pudieron haberse impreso.",
+         {"CLIENTE", "EMPAQUE"},
+         {true, true}},
+        {"once the first came out", false, 1, "Se imprime el boleto que faltaba.", {"EMPAQUE"}, {false}},
+    };
+    int number = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.stopped);
+        const DocumentKey stored{"PEDIAA", ++number};
+        {
+            KilledBeforeItPrinted killed(test.notes, test.printedFirst);
+            Till stopping(Context{db, clock, settings, person, killed, random, "CAJA1"});
+            logIn(stopping, staff::cashier, TillMode::Vendor);
+            Cashier vendor(stopping);
+            ASSERT_TRUE(runSale(stopping, vendor));
+            ASSERT_EQ(killed.documents.size(), test.printedFirst);
+        }
+        ASSERT_EQ(statusOf(till, stored), SaleStatus::OrderWaiting);
+        printer.documents.clear();
+        person.shown.clear();
+
+        tellRememberedOrderSlips(till);
+        EXPECT_THAT(person.shown,
+                    ElementsAre("El programa se cerró antes de imprimir una orden.\n\nLa orden " +
+                                documentName(stored) + " quedó registrada: no la ingrese otra vez. " + test.told));
+        ASSERT_EQ(printer.documents.size(), test.labels.size());
+        for (qsizetype n = 0; n < test.labels.size(); ++n) {
+            const QString text = printer.documents[n].text();
+            EXPECT_EQ(text.startsWith("COPIA"), test.copies[n]) << n;
+            EXPECT_THAT(text, HasText("Referencia " + documentName(stored)));
+            EXPECT_EQ(printer.documents[n].lines().last(), test.labels[n]);
+        }
+        EXPECT_THAT(recallOrderSlips(till), IsEmpty());
+        tellRememberedOrderSlips(till); // once
+        EXPECT_EQ(printer.documents.size(), test.labels.size());
+    }
+}
+
+// An order that a stop kept from being stored has no slips to print: its lines are told of as an unfinished sale's,
+// and its slips are forgotten in silence.
+TEST_F(SalePipeline, TheSlipsOfAnOrderThatWasNotStoredAreForgotten) {
+    till.mode = TillMode::Vendor;
+    db.observe([this](std::string_view) {
+        if (!recallOrderSlips(till).empty())
+            throw std::runtime_error("power cut"); // before the order's commit
+    });
+    EXPECT_THROW(sell(), std::runtime_error);
+    db.observe({});
+    ASSERT_THAT(recallOrderSlips(till), testing::SizeIs(2));
+
+    tellRememberedOrderSlips(till);
+    EXPECT_THAT(person.shown, IsEmpty());
+    EXPECT_THAT(printer.documents, IsEmpty());
+    EXPECT_THAT(recallOrderSlips(till), IsEmpty());
 }
 
 } // namespace

@@ -23,8 +23,7 @@ struct OrderSlip : TillTest {
     }
 
     QStringList slipOf(const DocumentKey& key, const QString& label = {}) {
-        printOrderSlip(till, key, label);
-        return printer.documents.back().lines();
+        return orderSlip(till, key, label).lines();
     }
 };
 
