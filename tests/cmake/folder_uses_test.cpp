@@ -2,6 +2,7 @@
 #include "tests/support/judge.hpp"
 #include "tests/support/printers.hpp"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -261,6 +262,10 @@ TEST(CommitSubject, TheHookRefusesASubjectOfMoreThan72Characters) {
     EXPECT_THAT(long_.complaints, HasText("a subject of 73 characters, more than 72"));
     // Counted in characters, as a reader counts them, not in the bytes of their letters.
     EXPECT_TRUE(verdictOn(QString("Añadir ").repeated(10).left(72).toUtf8()).accepted);
+    // An accent written apart from its letter is no letter of its own.
+    const QString decomposed = QString("An\u0303adir ").repeated(11).left(82);
+    EXPECT_TRUE(verdictOn(decomposed.toUtf8()).accepted) << "72 letters";
+    EXPECT_FALSE(verdictOn((decomposed + "x").toUtf8()).accepted);
     // Git's subject is the whole first paragraph, however many lines it takes.
     const Verdict folded = verdictOn(QByteArray(60, 'a') + '\n' + QByteArray(46, 'b'));
     EXPECT_FALSE(folded.accepted);
@@ -296,6 +301,41 @@ TEST(CommitSubject, ASubjectTooLongAfterThePinnedCommitIsRefusedInAShallowCloneT
         EXPECT_THAT(verdict.output, HasText("a subject of 73 characters, more than 72"));
         EXPECT_THAT(verdict.output, testing::Not(HasText("80 characters")));
     }
+}
+
+// Lint passes over a source whose approval by clang-tidy rests on nothing that changed since: each .clang-tidy from its
+// folder up, the source, every header of the tree that its compilation read, and its object. A template added to a
+// header leaves the object as it was, and still lints the source again.
+TEST(LintCache, AnApprovalRestsOnEveryFileThatTheSourceReadAsItWasCompiled) {
+    if (QStandardPaths::findExecutable("ninja").isEmpty())
+        GTEST_SKIP() << "there is no ninja, which ./dev installs";
+    QTemporaryDir tree;
+    const auto write = [&tree](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(tree.filePath(path)).path());
+        ASSERT_TRUE(os::writeWholeFile(tree.filePath(path), text)) << path.toStdString();
+    };
+    write(".clang-tidy", "Checks: '-*'\n");
+    write("a/one.hpp", "#pragma once\nint one();\n");
+    write("a/one.cpp", "#include \"one.hpp\"\nint one() { return 1; }\n");
+    write("build/build.ninja", "rule cc\n  command = c++ -MD -MF $out.d -c $in -o $out\n  deps = gcc\n"
+                               "  depfile = $out.d\n"
+                               "build a/CMakeFiles/one.dir/one.cpp.o: cc ../a/one.cpp\n");
+    const auto builtAndKeyed = [&] {
+        EXPECT_TRUE(judge("ninja", {"-C", tree.filePath("build")}).accepted);
+        const Verdict key = judge("bash", {"-c", "cd \"$1\" && \"$2\" a/one.cpp build", "-", tree.path(),
+                                           QString(SOURCE_FOLDER) + "/tools/approval_key"});
+        EXPECT_TRUE(key.accepted) << key.complaints.toStdString();
+        return key.output.trimmed();
+    };
+    const QString first = builtAndKeyed();
+    EXPECT_EQ(first.size(), 40);
+    EXPECT_EQ(builtAndKeyed(), first) << "nothing changed";
+    ASSERT_TRUE(QFile::exists(tree.filePath("build/a/CMakeFiles/one.dir/one.cpp.o")));
+    write("a/one.hpp", "#pragma once\nint one();\ntemplate <class T> T twice(T value) { return value + value; }\n");
+    const QString withATemplate = builtAndKeyed();
+    EXPECT_NE(withATemplate, first) << "a header that the object does not show changed";
+    write("a/.clang-tidy", "Checks: '-*,readability-function-size'\n");
+    EXPECT_NE(builtAndKeyed(), withATemplate) << "a configuration nearer the source";
 }
 
 // What the compiler read for an object, as ninja keeps it, against what the folder of its source uses: a header that a
