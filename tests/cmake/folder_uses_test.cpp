@@ -262,6 +262,12 @@ TEST(CommitSubject, TheHookRefusesASubjectOfMoreThan72Characters) {
     EXPECT_THAT(long_.complaints, HasText("a subject of 73 characters, more than 72"));
     // Counted in characters, as a reader counts them, not in the bytes of their letters.
     EXPECT_TRUE(verdictOn(QString("Añadir ").repeated(10).left(72).toUtf8()).accepted);
+    // Given with -m, which git tells its hooks by GIT_EDITOR=:, a subject that begins with '#' is kept whole.
+    const QString hashed = "#" + QString(90, 'h');
+    EXPECT_TRUE(os::writeWholeFile(message, hashed.toUtf8() + "\n"));
+    const Verdict given = judge("env", {"GIT_EDITOR=:", QString(SOURCE_FOLDER) + "/tools/hooks/commit-msg", message});
+    EXPECT_FALSE(given.accepted);
+    EXPECT_THAT(given.complaints, HasText("a subject of 91 characters, more than 72"));
     // An accent written apart from its letter is no letter of its own.
     const QString decomposed = QString("An\u0303adir ").repeated(11).left(82);
     EXPECT_TRUE(verdictOn(decomposed.toUtf8()).accepted) << "72 letters";
