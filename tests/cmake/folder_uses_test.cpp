@@ -152,6 +152,23 @@ TEST_F(ACopyOfTheTree, ACallOfAFunctionDeclaredByHandIsRefusedWhereItIsLinked) {
                         "pos/devices, which stands above or beside ground/"));
 }
 
+// A weak reference links whether or not anything defines it, and needs no library: lint's reading of the objects
+// names the call all the same.
+TEST_F(ACopyOfTheTree, AWeakReferenceUpTheLayersIsRefusedByLint) {
+    write("pos/devices/probe.cpp", "namespace pos {\nint probeDevices() {\n    return 1;\n}\n} // namespace pos\n");
+    plant("ground/mail/mail.cpp", "#include \"ground/mail/mail.hpp\"\n",
+          "\nnamespace pos {\n[[gnu::weak]] int probeDevices();\n}\nint probedByMail() {\n    return "
+          "pos::probeDevices();\n}\n");
+    ASSERT_TRUE(configure(true).accepted);
+    ASSERT_TRUE(build("pos_devices").accepted);
+    ASSERT_TRUE(build("ground_mail").accepted) << "a weak reference links";
+    const Verdict lint = judge("bash", {"-c", "cd \"$1\" && ../cmake/CheckCalls.sh", "-", tree.filePath("build")});
+    EXPECT_FALSE(lint.accepted);
+    EXPECT_THAT(lint.complaints,
+                HasText("ground/mail/mail.cpp: calls pos::probeDevices(), of pos/devices, which stands "
+                        "above or beside ground/"));
+}
+
 // Whatever the compiler may read is checked before the folder compiles: a header of any extension, a link to another
 // folder's file, one in a top folder that the table of layers does not name, and one in no folder at all.
 TEST_F(ACopyOfTheTree, AnIncludeThatWouldWalkAroundTheLayersIsRefusedBeforeItsFolderCompiles) {
