@@ -46,7 +46,8 @@ list == "definers" && type ~ /^[TDBR]$/ && symbol ~ /^_Z/ {
     locate(part[1], member)
     if (!(symbol in definer)) definer[symbol] = folder
 }
-list == "callers" && type == "U" && (symbol in definer || symbol in missing) {
+# A weak reference (nm's "w") calls the function as surely as any, where it is defined.
+list == "callers" && type ~ /^[Uw]$/ && (symbol in definer || symbol in missing) {
     locate(part[1], member)
     to = symbol in definer ? definer[symbol] : ""
     if (folder == "" || to == folder) next

@@ -2,6 +2,7 @@
 #include "tests/support/judge.hpp"
 #include "tests/support/printers.hpp"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -151,6 +152,23 @@ TEST_F(ACopyOfTheTree, ACallOfAFunctionDeclaredByHandIsRefusedWhereItIsLinked) {
                         "pos/devices, which stands above or beside ground/"));
 }
 
+// A weak reference links whether or not anything defines it, and needs no library: lint's reading of the objects
+// names the call all the same.
+TEST_F(ACopyOfTheTree, AWeakReferenceUpTheLayersIsRefusedByLint) {
+    write("pos/devices/probe.cpp", "namespace pos {\nint probeDevices() {\n    return 1;\n}\n} // namespace pos\n");
+    plant("ground/mail/mail.cpp", "#include \"ground/mail/mail.hpp\"\n",
+          "\nnamespace pos {\n[[gnu::weak]] int probeDevices();\n}\nint probedByMail() {\n    return "
+          "pos::probeDevices();\n}\n");
+    ASSERT_TRUE(configure(true).accepted);
+    ASSERT_TRUE(build("pos_devices").accepted);
+    ASSERT_TRUE(build("ground_mail").accepted) << "a weak reference links";
+    const Verdict lint = judge("bash", {"-c", "cd \"$1\" && ../cmake/CheckCalls.sh", "-", tree.filePath("build")});
+    EXPECT_FALSE(lint.accepted);
+    EXPECT_THAT(lint.complaints,
+                HasText("ground/mail/mail.cpp: calls pos::probeDevices(), of pos/devices, which stands "
+                        "above or beside ground/"));
+}
+
 // Whatever the compiler may read is checked before the folder compiles: a header of any extension, a link to another
 // folder's file, one in a top folder that the table of layers does not name, and one in no folder at all.
 TEST_F(ACopyOfTheTree, AnIncludeThatWouldWalkAroundTheLayersIsRefusedBeforeItsFolderCompiles) {
@@ -261,6 +279,16 @@ TEST(CommitSubject, TheHookRefusesASubjectOfMoreThan72Characters) {
     EXPECT_THAT(long_.complaints, HasText("a subject of 73 characters, more than 72"));
     // Counted in characters, as a reader counts them, not in the bytes of their letters.
     EXPECT_TRUE(verdictOn(QString("Añadir ").repeated(10).left(72).toUtf8()).accepted);
+    // Given with -m, which git tells its hooks by GIT_EDITOR=:, a subject that begins with '#' is kept whole.
+    const QString hashed = "#" + QString(90, 'h');
+    EXPECT_TRUE(os::writeWholeFile(message, hashed.toUtf8() + "\n"));
+    const Verdict given = judge("env", {"GIT_EDITOR=:", QString(SOURCE_FOLDER) + "/tools/hooks/commit-msg", message});
+    EXPECT_FALSE(given.accepted);
+    EXPECT_THAT(given.complaints, HasText("a subject of 91 characters, more than 72"));
+    // An accent written apart from its letter is no letter of its own.
+    const QString decomposed = QString("An\u0303adir ").repeated(11).left(82);
+    EXPECT_TRUE(verdictOn(decomposed.toUtf8()).accepted) << "72 letters";
+    EXPECT_FALSE(verdictOn((decomposed + "x").toUtf8()).accepted);
     // Git's subject is the whole first paragraph, however many lines it takes.
     const Verdict folded = verdictOn(QByteArray(60, 'a') + '\n' + QByteArray(46, 'b'));
     EXPECT_FALSE(folded.accepted);
@@ -296,6 +324,41 @@ TEST(CommitSubject, ASubjectTooLongAfterThePinnedCommitIsRefusedInAShallowCloneT
         EXPECT_THAT(verdict.output, HasText("a subject of 73 characters, more than 72"));
         EXPECT_THAT(verdict.output, testing::Not(HasText("80 characters")));
     }
+}
+
+// Lint passes over a source whose approval by clang-tidy rests on nothing that changed since: each .clang-tidy from its
+// folder up, the source, every header of the tree that its compilation read, and its object. A template added to a
+// header leaves the object as it was, and still lints the source again.
+TEST(LintCache, AnApprovalRestsOnEveryFileThatTheSourceReadAsItWasCompiled) {
+    if (QStandardPaths::findExecutable("ninja").isEmpty())
+        GTEST_SKIP() << "there is no ninja, which ./dev installs";
+    QTemporaryDir tree;
+    const auto write = [&tree](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(tree.filePath(path)).path());
+        ASSERT_TRUE(os::writeWholeFile(tree.filePath(path), text)) << path.toStdString();
+    };
+    write(".clang-tidy", "Checks: '-*'\n");
+    write("a/one.hpp", "#pragma once\nint one();\n");
+    write("a/one.cpp", "#include \"one.hpp\"\nint one() { return 1; }\n");
+    write("build/build.ninja", "rule cc\n  command = c++ -MD -MF $out.d -c $in -o $out\n  deps = gcc\n"
+                               "  depfile = $out.d\n"
+                               "build a/CMakeFiles/one.dir/one.cpp.o: cc ../a/one.cpp\n");
+    const auto builtAndKeyed = [&] {
+        EXPECT_TRUE(judge("ninja", {"-C", tree.filePath("build")}).accepted);
+        const Verdict key = judge("bash", {"-c", "cd \"$1\" && \"$2\" a/one.cpp build", "-", tree.path(),
+                                           QString(SOURCE_FOLDER) + "/tools/approval_key"});
+        EXPECT_TRUE(key.accepted) << key.complaints.toStdString();
+        return key.output.trimmed();
+    };
+    const QString first = builtAndKeyed();
+    EXPECT_EQ(first.size(), 40);
+    EXPECT_EQ(builtAndKeyed(), first) << "nothing changed";
+    ASSERT_TRUE(QFile::exists(tree.filePath("build/a/CMakeFiles/one.dir/one.cpp.o")));
+    write("a/one.hpp", "#pragma once\nint one();\ntemplate <class T> T twice(T value) { return value + value; }\n");
+    const QString withATemplate = builtAndKeyed();
+    EXPECT_NE(withATemplate, first) << "a header that the object does not show changed";
+    write("a/.clang-tidy", "Checks: '-*,readability-function-size'\n");
+    EXPECT_NE(builtAndKeyed(), withATemplate) << "a configuration nearer the source";
 }
 
 // What the compiler read for an object, as ninja keeps it, against what the folder of its source uses: a header that a
