@@ -19,7 +19,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 # Every file that a compiler may read as source or header, whatever its extension.
-set(source_patterns *.cpp *.cc *.cxx *.hpp *.h *.hh *.hxx *.ipp *.inc)
+set(source_patterns *.cpp *.cc *.cxx *.hpp *.h *.hh *.hxx *.ipp *.inc *.tpp)
 
 function(add_folders_below)
     foreach(root ${ARGN})
