@@ -94,16 +94,14 @@ void Cashier::logIn(const QString& name, ui::Key mode, const QString& cash) {
     if (const QString takeOver = "Hay un usuario registrado en este puesto"; person_.isAt(takeOver))
         person_.answers(takeOver, Answer::Ok);
     // What the till left when it stopped: the sales that it was paying, the one whose lines it was entering, a
-    // withdrawal and a close.
+    // withdrawal, a close, and whatever else it had not printed or its printer had failed on.
     const QStringList toldOfWhatWasLeft{"El programa se cerró sin terminar una venta",
                                         "El programa terminó sin saber si una venta quedó confirmada",
-                                        "La impresora no pudo imprimir los comprobantes de una venta",
                                         "quedó sin terminar y se anuló",
-                                        "El programa se cerró antes de imprimir un retiro",
                                         "El programa se cerró mientras registraba un retiro",
                                         "El programa se cerró mientras cerraba una sesión",
-                                        "El programa se cerró antes de imprimir el reporte de cierre",
-                                        "La impresora no pudo imprimir el reporte de cierre"};
+                                        "El programa se cerró antes de imprimir",
+                                        "La impresora no pudo imprimir"};
     for (bool told = true; told;) {
         told = false;
         for (const QString& notice : toldOfWhatWasLeft) {
