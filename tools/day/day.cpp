@@ -358,6 +358,13 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
     return outcome;
 }
 
+QSet<QString> pendingOf(const Outcome& outcome) {
+    QSet<QString> pending;
+    for (const Shift& shift : outcome.shifts)
+        pending += QSet<QString>(shift.pending.begin(), shift.pending.end());
+    return pending;
+}
+
 QStringList voidsOfSalesNotStarted(const std::vector<Shift>& shifts) {
     QStringList faults;
     for (std::size_t till = 0; till < shifts.size(); ++till) {
