@@ -279,7 +279,8 @@ std::unique_ptr<PrintServer> printServerOf(const Plan& plan, const tools::Scratc
 void finishPrinting(const PrintServer* server, Outcome& outcome) {
     if (!server)
         return;
-    server->finish();
+    if (!server->finish())
+        outcome.failures << "the print queue had not printed what it took three minutes after the day";
     outcome.printerFaults = server->faults();
     outcome.answersLost = server->answersLost();
     outcome.historiesKept = server->historiesKept();

@@ -265,10 +265,20 @@ void PrivatePrintQueue::takesANamelessJob() const {
     cupsCreateJob(Asking(socket()), printerName, nullptr, 0, nullptr);
 }
 
-void PrivatePrintQueue::waitUntilFinished(const char* queue) const {
-    const QDeadlineTimer patience(10'000);
-    while (!patience.hasExpired() && !std::ranges::all_of(jobs(queue), &Job::finished))
-        QThread::msleep(5);
+bool PrivatePrintQueue::waitUntilFinished(const char* queue, std::chrono::milliseconds patience) const {
+    // Asked for the jobs still to print alone: a server asked every few milliseconds for a history of thousands
+    // prints slower for it.
+    const auto finished = [&] {
+        cups_job_t* listed = nullptr;
+        const int count = cupsGetJobs2(Asking(socket()), &listed, queue, 0, CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(std::max(count, 0), listed);
+        return count == 0;
+    };
+    for (const QDeadlineTimer deadline(patience); !finished(); QThread::msleep(5)) {
+        if (deadline.hasExpired())
+            return false;
+    }
+    return true;
 }
 
 void PrivatePrintQueue::hangs() const {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -72,8 +73,9 @@ public:
     }
     /// Hands the printer a job with no name, as the queue lists a job whose name it keeps from this user.
     void takesANamelessJob() const;
-    /// Returns once every job of the printer has finished, or after ten seconds.
-    void waitUntilFinished(const char* queue = "caja") const;
+    /// Returns once every job of the printer has finished, or once `patience` has passed: whether they all had.
+    bool waitUntilFinished(const char* queue = "caja",
+                           std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
     /// The server stops where it is, its socket still taking connections, as one that hangs; `answers` lets it go on.
     void hangs() const;
     void answers() const;

@@ -72,8 +72,10 @@ TEST_F(FolderPrinter, PrintsWhatWaitedOnceMended) {
     queue.holdsJobs();
     ASSERT_TRUE(hands(queue.socket(), "retenido"));
     EXPECT_THAT(QDir(folder.filePath("printed")).entryList({"*.pdf"}), IsEmpty());
+    EXPECT_FALSE(queue.waitUntilFinished("caja", std::chrono::milliseconds(300)));
     queue.starts();
     queue.releases();
+    EXPECT_TRUE(queue.waitUntilFinished());
     EXPECT_THAT(printed(), ElementsAre("1-parado.pdf", "2-retenido.pdf"));
 
     queue.remakes("caja");
