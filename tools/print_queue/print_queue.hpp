@@ -97,6 +97,8 @@ public:
     [[nodiscard]] static QString nowhere(const QString& folder);
 
 private:
+    /// The printer's jobs in their order: `which` "all", or "not-completed", those still to print.
+    [[nodiscard]] std::vector<Job> listed(const char* queue, const char* which) const;
     std::optional<QString> start();
     void stop();
     /// Sets a printer's attributes, as `lpadmin -p` does, by `adds` to an IPP request.
