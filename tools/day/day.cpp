@@ -279,7 +279,8 @@ std::unique_ptr<PrintServer> printServerOf(const Plan& plan, const tools::Scratc
 void finishPrinting(const PrintServer* server, Outcome& outcome) {
     if (!server)
         return;
-    server->finish();
+    if (!server->finish())
+        outcome.failures << "the print queue had not printed what it took three minutes after the day";
     outcome.printerFaults = server->faults();
     outcome.answersLost = server->answersLost();
     outcome.historiesKept = server->historiesKept();
@@ -356,6 +357,13 @@ Outcome live(const Plan& plan, const tools::ScratchDatabase& shop, const Progres
     outcome.failures.removeAll(QString());
     storeTakings(source, outcome.shifts);
     return outcome;
+}
+
+QSet<QString> pendingOf(const Outcome& outcome) {
+    QSet<QString> pending;
+    for (const Shift& shift : outcome.shifts)
+        pending += QSet<QString>(shift.pending.begin(), shift.pending.end());
+    return pending;
 }
 
 QStringList voidsOfSalesNotStarted(const std::vector<Shift>& shifts) {

@@ -38,6 +38,9 @@ struct Outcome {
 /// given back by a cut of the server's power and drawn again by another. Shifts are in the order of their tills.
 QStringList voidsOfSalesNotStarted(const std::vector<Shift>& shifts);
 
+/// The tickets that were pending as a cashier set about settling what his till had pending, at every till.
+QSet<QString> pendingOf(const Outcome& outcome);
+
 /// Where the day tells how it goes, a line every 10 seconds.
 using Progress = std::function<void(const QString& line)>;
 

@@ -148,12 +148,18 @@ bool runDay(day::Plan plan, tools::Engine engine, const QDir& out) {
     QStringList faults = outcome.failures + day::voidsOfSalesNotStarted(outcome.shifts);
     QElapsedTimer auditing;
     auditing.start();
-    const audit::Verdict verdict = audit::examine(sql, day::certificateOf(shop), plan.pdfFolder, outcome.interruptions);
+    const audit::Verdict verdict =
+        audit::examine(sql, day::certificateOf(shop), plan.pdfFolder, {outcome.interruptions, day::pendingOf(outcome)});
     say(QString("audited in %1 s").arg(static_cast<double>(auditing.elapsed()) / 1000, 0, 'f', 1));
     for (const audit::Finding& finding : verdict.findings)
         faults << finding.text();
     say(QString("signed documents without a voucher, whose till a kill, a cut or a fault stopped for good: %1")
             .arg(verdict.unprintedByInterruptions));
+    say(QString(
+            "sales on credit without their acknowledgment, whose till a kill, a cut or a fault stopped for good: %1")
+            .arg(verdict.acknowledgmentsUnprintedByInterruptions));
+    say(QString("sales on credit confirmed as pending tickets picked up, which prints no acknowledgment: %1")
+            .arg(verdict.acknowledgmentsNotDueAtPickUp));
     for (const QString& fault : faults)
         std::cerr << "seed " << plan.seed << ": " << fault.toStdString() << '\n';
     say(faults.isEmpty() ? "The audit is clean." : QString("The day of seed %1 FAILED.").arg(plan.seed));

@@ -4,6 +4,12 @@
 #include <thread>
 
 namespace day {
+namespace {
+
+/// The longest that the day waits for the jobs that the queue took to come out, far longer than any fault lasts.
+constexpr std::chrono::minutes longestBacklog{3};
+
+} // namespace
 
 PrintServer::PrintServer(const QDir& folder, const QString& printsInto)
     : relaySocket_(folder.filePath("relay.sock")), queue_(folder.path(), {.printsInto = printsInto}) {
@@ -54,9 +60,16 @@ void PrintServer::suffers(const PrinterFault& fault) {
     ++faults_[nameOf(fault.kind)];
 }
 
+bool PrintServer::finish() const {
+    return queue_.waitUntilFinished("caja", longestBacklog);
+}
+
 void PrintServer::behindTheTillsBacks(const std::function<void()>& change) {
     relay_->holds(true);
-    queue_.waitUntilFinished();
+    if (!queue_.waitUntilFinished("caja", longestBacklog)) {
+        relay_->holds(false);
+        throw std::runtime_error("the print queue had not printed what it took after three minutes");
+    }
     change();
     relay_->holds(false);
 }

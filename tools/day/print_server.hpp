@@ -20,8 +20,8 @@ public:
     [[nodiscard]] QString socket() const;
     /// Strikes it with the fault, and mends it once the fault has lasted.
     void suffers(const PrinterFault& fault);
-    /// Returns once every job has come out, or after ten seconds: every fault has been mended by then.
-    void finish() const { queue_.waitUntilFinished(); }
+    /// Returns once every job has come out, every fault mended by then: false when they had not after a few minutes.
+    [[nodiscard]] bool finish() const;
 
     /// Of each kind, by its name.
     [[nodiscard]] const std::map<QString, int>& faults() const { return faults_; }
@@ -30,8 +30,10 @@ public:
     [[nodiscard]] int historiesKept() const { return historiesKept_; }
 
 private:
-    /// Runs `change` while nothing reaches the server, once every job that it took has come out: what a job that it
-    /// had still to print would lose is the server's loss, not a till's.
+    /// Runs `change` while nothing reaches the server, once every job that it took has come out, however long that
+    /// takes: what a job that it had still to print would lose is the server's loss, not a till's. A fault that held
+    /// the jobs for seconds on a day of many tills leaves a backlog that takes longer than that to print. Throws when
+    /// they have not come out after a few minutes.
     void behindTheTillsBacks(const std::function<void()>& change);
 
     QString relaySocket_;

@@ -188,6 +188,7 @@ private:
         if (!done && !timed && !program_.hasEnded())
             fail();
         program_.killNow();
+        notePendingTold();
         // It may have ended by itself an instant before the kill, on a full disk or an error of the database.
         throwIfEndedOnADatabaseError();
         noteStop();
@@ -213,6 +214,8 @@ private:
             }
             if (line.startsWith(QString(voidedAtLogin) + ' '))
                 shift_.voidedAtLogin << line.section(' ', 1);
+            else if (line.startsWith(QString(pendingAsSettled) + ' '))
+                shift_.pending << line.section(' ', 1);
             else if (line == heldForNextStart)
                 held_ = true;
             else if (line.startsWith(stoodBy))
@@ -221,6 +224,15 @@ private:
                 shift_.takings << line;
         }
         return false;
+    }
+
+    /// The pending tickets that the till named before it was killed in the middle of its job, when the job had not
+    /// ended: whatever else it would have told, it tells only once its job has.
+    void notePendingTold() {
+        while (program_.canReadLine()) {
+            if (const QString line = program_.readLine().trimmed(); line.startsWith(QString(pendingAsSettled) + ' '))
+                shift_.pending << line.section(' ', 1);
+        }
     }
 
     [[noreturn]] void fail() {

@@ -30,6 +30,8 @@ struct Shift {
     QStringList named;
     /// Each sale that a login of its told it had voided as unfinished.
     QStringList voidedAtLogin;
+    /// Each ticket that was pending as its cashier set about settling what the till had pending.
+    QStringList pending;
     QString failure; ///< why it could not finish; blank when it did
 };
 

@@ -9,7 +9,10 @@
 
 #include <cups/cups.h>
 
+#include <array>
 #include <csignal>
+#include <memory>
+#include <string_view>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -195,7 +198,7 @@ void PrivatePrintQueue::stop() {
 }
 
 bool PrivatePrintQueue::restarts(bool keepingItsHistory) {
-    const bool forgets = !keepingItsHistory && std::ranges::all_of(jobs(), &Job::finished);
+    const bool forgets = !keepingItsHistory && listed(printerName, "not-completed").empty();
     stop();
     if (forgets) {
         QDir spool(QDir(folder_).filePath("spool"));
@@ -209,15 +212,46 @@ bool PrivatePrintQueue::restarts(bool keepingItsHistory) {
 }
 
 std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::jobs(const char* queue) const {
-    cups_job_t* listed = nullptr;
-    const int count = cupsGetJobs2(Asking(socket()), &listed, queue, 0, CUPS_WHICHJOBS_ALL);
+    return listed(queue, "all");
+}
+
+std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::listed(const char* queue, const char* which) const {
+    // The server answers with 500 jobs at most, the oldest first, however many it keeps: the rest are asked for a page
+    // at a time.
     std::vector<Job> jobs;
-    for (int n = 0; n < count; ++n)
-        jobs.push_back({.number = listed[n].id,
-                        .name = QString::fromUtf8(listed[n].title),
-                        .finished = listed[n].state >= IPP_JSTATE_CANCELED,
-                        .cancelled = listed[n].state == IPP_JSTATE_CANCELED});
-    cupsFreeJobs(count, listed);
+    for (std::size_t page = 0;; page = jobs.size()) {
+        ipp_t* asking = requestTo(IPP_OP_GET_JOBS, queue);
+        ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+        ippAddInteger(asking, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-index", static_cast<int>(page) + 1);
+        static constexpr std::array wanted{"job-id", "job-name", "job-state"};
+        ippAddStrings(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", wanted.size(), nullptr,
+                      wanted.data());
+        const std::unique_ptr<ipp_t, decltype(&ippDelete)> answer(cupsDoRequest(Asking(socket()), asking, "/"),
+                                                                  &ippDelete);
+        Job job;
+        const auto keep = [&] {
+            if (job.number > 0)
+                jobs.push_back(std::exchange(job, {}));
+        };
+        for (ipp_attribute_t* each = answer ? ippFirstAttribute(answer.get()) : nullptr; each;
+             each = ippNextAttribute(answer.get())) {
+            const std::string_view name = ippGetName(each) ? ippGetName(each) : "";
+            if (name.empty() || ippGetGroupTag(each) != IPP_TAG_JOB) {
+                keep();
+            } else if (name == "job-id") {
+                job.number = ippGetInteger(each, 0);
+            } else if (name == "job-name") {
+                job.name = QString::fromUtf8(ippGetString(each, 0, nullptr));
+            } else if (name == "job-state") {
+                job.finished = ippGetInteger(each, 0) >= IPP_JSTATE_CANCELED;
+                job.cancelled = ippGetInteger(each, 0) == IPP_JSTATE_CANCELED;
+            }
+        }
+        keep();
+        if (jobs.size() == page)
+            break;
+    }
     std::ranges::sort(jobs, {}, &Job::number);
     return jobs;
 }
@@ -265,10 +299,14 @@ void PrivatePrintQueue::takesANamelessJob() const {
     cupsCreateJob(Asking(socket()), printerName, nullptr, 0, nullptr);
 }
 
-void PrivatePrintQueue::waitUntilFinished(const char* queue) const {
-    const QDeadlineTimer patience(10'000);
-    while (!patience.hasExpired() && !std::ranges::all_of(jobs(queue), &Job::finished))
-        QThread::msleep(5);
+bool PrivatePrintQueue::waitUntilFinished(const char* queue, std::chrono::milliseconds patience) const {
+    // Asked for the jobs still to print alone: a server asked every few milliseconds for a history of thousands
+    // prints slower for it, and would have them all listed, a page at a time.
+    for (const QDeadlineTimer deadline(patience); !listed(queue, "not-completed").empty(); QThread::msleep(5)) {
+        if (deadline.hasExpired())
+            return false;
+    }
+    return true;
 }
 
 void PrivatePrintQueue::hangs() const {
@@ -300,9 +338,7 @@ void PrivatePrintQueue::releases() const {
     modifies(printerName, [](ipp_t* taking) {
         ippAddString(taking, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "job-hold-until-default", nullptr, "no-hold");
     });
-    for (const Job& job : jobs(printerName)) {
-        if (job.finished)
-            continue;
+    for (const Job& job : listed(printerName, "not-completed")) {
         ipp_t* releasing = requestTo(IPP_OP_RELEASE_JOB, printerName);
         ippAddInteger(releasing, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.number);
         Asking(socket()).orders(releasing, "/jobs/");

@@ -73,8 +73,9 @@ public:
     }
     /// Hands the printer a job with no name, as the queue lists a job whose name it keeps from this user.
     void takesANamelessJob() const;
-    /// Returns once every job of the printer has finished, or after ten seconds.
-    void waitUntilFinished(const char* queue = "caja") const;
+    /// Returns once every job of the printer has finished, or once `patience` has passed: whether they all had.
+    bool waitUntilFinished(const char* queue = "caja",
+                           std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
     /// The server stops where it is, its socket still taking connections, as one that hangs; `answers` lets it go on.
     void hangs() const;
     void answers() const;
@@ -96,6 +97,8 @@ public:
     [[nodiscard]] static QString nowhere(const QString& folder);
 
 private:
+    /// The printer's jobs in their order: `which` "all", or "not-completed", those still to print.
+    [[nodiscard]] std::vector<Job> listed(const char* queue, const char* which) const;
     std::optional<QString> start();
     void stop();
     /// Sets a printer's attributes, as `lpadmin -p` does, by `adds` to an IPP request.

@@ -13,6 +13,7 @@ namespace {
 using testing::AllOf;
 using testing::Contains;
 using testing::IsEmpty;
+using testing::Not;
 
 /// One short day with kills serves every test. Each damage is rolled back.
 struct ShortDay : testing::Test {
@@ -33,12 +34,14 @@ struct ShortDay : testing::Test {
     }
     static void TearDownTestSuite() { shop.reset(); }
 
-    /// Those that the day's interruptions excuse are left out, unless `unforgiving`.
+    /// Those that what the day witnessed excuses are left out, unless `unforgiving`.
     QStringList findings(bool unforgiving = false) const {
+        return findingsGiven(unforgiving ? audit::Witnessed()
+                                         : audit::Witnessed{outcome.interruptions, day::pendingOf(outcome)});
+    }
+    QStringList findingsGiven(const audit::Witnessed& witnessed) const {
         QStringList texts;
-        const audit::Verdict verdict =
-            audit::examine(sql, day::certificateOf(*shop), shop->path("printed"),
-                           unforgiving ? std::vector<audit::Interruption>() : outcome.interruptions);
+        const audit::Verdict verdict = audit::examine(sql, day::certificateOf(*shop), shop->path("printed"), witnessed);
         for (const audit::Finding& finding : verdict.findings)
             texts << finding.text();
         return texts;
@@ -250,6 +253,40 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     EXPECT_THAT(findings(true), Contains(AllOf(HasText(closed + ": "), HasText("closed it at"),
                                                HasText("its report was never printed"))));
     ASSERT_TRUE(QFile::rename(aside, printed.filePath(report)));
+
+    // A sale on credit whose acknowledgment came out twice, as the till prints it: printed a third time as an
+    // original, then one lost, then both; and both lost of one that was pending as its cashier settled what his till
+    // had pending, which a pick-up confirms without one.
+    std::map<QString, QStringList> acknowledgmentsOf;
+    for (const QString& name : printed.entryList({"*Conforme*.pdf"}, QDir::Files, QDir::Name)) {
+        static const QRegularExpression sale(R"(CONFORME Venta en [^\n]*\n\s*(\S+)\s+(\d+))");
+        const QRegularExpressionMatch match = sale.match(audit::pdfText(printed.filePath(name)));
+        acknowledgmentsOf[match.captured(1) + ' ' + match.captured(2)] << name;
+    }
+    const auto both = std::ranges::find_if(acknowledgmentsOf, [](const auto& each) { return each.second.size() == 2; });
+    ASSERT_NE(both, acknowledgmentsOf.end());
+    const QString onCredit = both->first + ": ";
+    const QStringList papers = both->second;
+    const QString third = printed.filePath("otra vez " + papers[0]);
+    ASSERT_TRUE(QFile::copy(printed.filePath(papers[0]), third));
+    EXPECT_THAT(findings(true),
+                Contains(onCredit + "its acknowledgment was printed 3 times as an original, where the till prints it 2 "
+                                    "times"));
+    ASSERT_TRUE(QFile::remove(third));
+    EXPECT_THAT(findings(true), Not(Contains(AllOf(HasText(onCredit), HasText("acknowledgment")))));
+    const QString firstAside = shop->path("conforme-1.pdf");
+    const QString secondAside = shop->path("conforme-2.pdf");
+    ASSERT_TRUE(QFile::rename(printed.filePath(papers[0]), firstAside));
+    EXPECT_THAT(
+        findings(true),
+        Contains(HasText(onCredit + "it is sold on credit and its acknowledgment was printed 1 of the 2 times")));
+    ASSERT_TRUE(QFile::rename(printed.filePath(papers[1]), secondAside));
+    EXPECT_THAT(findings(true),
+                Contains(HasText(onCredit + "it is sold on credit and its acknowledgment was never printed")));
+    EXPECT_THAT(findingsGiven({.pending = {both->first}}),
+                Not(Contains(AllOf(HasText(onCredit), HasText("acknowledgment")))));
+    ASSERT_TRUE(QFile::rename(firstAside, printed.filePath(papers[0])) &&
+                QFile::rename(secondAside, printed.filePath(papers[1])));
 }
 
 // A file that is damaged for good ends the till at each start, as a full disk does for a moment: its cashier stops

@@ -64,6 +64,18 @@ TEST_F(FolderPrinter, PutsOutEachJobUnderItsNumberAndName) {
     EXPECT_THAT(printed(), ElementsAre("1-Comprobante-uno.pdf", "2-Comprobante-dos.pdf", "g1-1-Comprobante-tres.pdf"));
 }
 
+// The server answers with 500 jobs at most, the oldest first: every job is listed all the same, and one beyond them
+// that has still to print is waited for.
+TEST_F(FolderPrinter, ListsEveryJobBeyondWhatOneAnswerHolds) {
+    constexpr std::size_t many = 501;
+    for (std::size_t n = 0; n < many; ++n)
+        queue.takesANamelessJob();
+    EXPECT_EQ(queue.jobs().size(), many);
+    EXPECT_FALSE(queue.waitUntilFinished("caja", std::chrono::milliseconds(300)));
+    queue.purges("caja");
+    EXPECT_TRUE(queue.waitUntilFinished());
+}
+
 // A stopped printer and one that holds its jobs put nothing out until they are started and released; a printer made
 // again is the usual one again, and prints into the folder as before.
 TEST_F(FolderPrinter, PrintsWhatWaitedOnceMended) {
@@ -72,8 +84,10 @@ TEST_F(FolderPrinter, PrintsWhatWaitedOnceMended) {
     queue.holdsJobs();
     ASSERT_TRUE(hands(queue.socket(), "retenido"));
     EXPECT_THAT(QDir(folder.filePath("printed")).entryList({"*.pdf"}), IsEmpty());
+    EXPECT_FALSE(queue.waitUntilFinished("caja", std::chrono::milliseconds(300)));
     queue.starts();
     queue.releases();
+    EXPECT_TRUE(queue.waitUntilFinished());
     EXPECT_THAT(printed(), ElementsAre("1-parado.pdf", "2-retenido.pdf"));
 
     queue.remakes("caja");

@@ -2,6 +2,7 @@
 #include "tools/day/audit/plain_sql.hpp"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <future>
 #include <vector>
@@ -26,15 +27,27 @@ struct Interruption {
     bool startedAgain = true; ///< the till was started again after it; always, for a full disk
 };
 
+/// What the day saw of its tills that their rows cannot tell.
+struct Witnessed {
+    std::vector<Interruption> interruptions;
+    /// The tickets, "TICKAA 7", that were pending as their cashier set about settling what his till had pending: one
+    /// that he settled then was confirmed as a pending ticket picked up is, without its acknowledgment.
+    QSet<QString> pending;
+};
+
 struct Verdict {
     QList<Finding> findings; ///< everything that is wrong
     /// Signed documents without a voucher, whose till an interruption stopped and never started again.
     int unprintedByInterruptions = 0;
+    /// Sales on credit without an acknowledgment, whose till an interruption stopped and never started again.
+    int acknowledgmentsUnprintedByInterruptions = 0;
+    /// Sales on credit without an acknowledgment, as they were confirmed as pending tickets picked up.
+    int acknowledgmentsNotDueAtPickUp = 0;
 };
 
 /// `certificateFile` is the company's, and the only one trusted; `pdfFolder` holds what the programs printed.
 Verdict examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder,
-                const std::vector<Interruption>& interruptions = {});
+                const Witnessed& witnessed = {});
 
 /// A query that may read the views of every check: the rows of tickets, fiscal documents, their lines and payments,
 /// and each fiscal document's money as its CFE must reckon it.
@@ -49,8 +62,18 @@ QList<Finding> examineBooks(const PlainSql& sql);
 /// whether the trail says why each sale voided before its header was stored was voided.
 QList<Finding> examineNumbers(const PlainSql& sql);
 std::future<QList<Finding>> examineSignedDocuments(const PlainSql& sql, const QString& certificateFile, Pool& pool);
-/// What each credit acknowledgment printed for the buyer to sign, against what his invoices' instalments hold.
-std::future<QList<Finding>> examinePrintouts(const PlainSql& sql, const QString& pdfFolder, Pool& pool);
+/// Whether every sale on credit whose till prints its acknowledgment has it printed twice, as the till prints it, in
+/// each currency in which the buyer owes, as originals twice at most and never only as copies; and what each
+/// acknowledgment printed for the buyer to sign, against what his invoices' instalments hold. Those that have none, or
+/// one, because an interruption stopped their till, which never started again, are only counted; so are those that
+/// a pick-up of a pending ticket confirmed, which prints none.
+struct AcknowledgmentAudit {
+    QList<Finding> findings;
+    int interrupted = 0;
+    int pickedUp = 0;
+};
+std::future<AcknowledgmentAudit> examinePrintouts(const PlainSql& sql, const QString& pdfFolder,
+                                                  const Witnessed& witnessed, Pool& pool);
 /// Whether every session whose close was stored has its report printed, once as an original at most, and never only
 /// as copies.
 std::future<QList<Finding>> examineCloseReports(const PlainSql& sql, const QString& pdfFolder, Pool& pool);

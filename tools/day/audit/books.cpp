@@ -379,17 +379,20 @@ QList<Finding> examineBooks(const PlainSql& sql) {
 }
 
 Verdict examine(const PlainSql& sql, const QString& certificateFile, const QString& pdfFolder,
-                const std::vector<Interruption>& interruptions) {
+                const Witnessed& witnessed) {
     // The vouchers first, whose reading is the longest, and the rows' own checks while the pool works.
     Pool pool;
-    std::future<VoucherAudit> vouchers = examineVouchers(sql, pdfFolder, interruptions, pool);
+    std::future<VoucherAudit> vouchers = examineVouchers(sql, pdfFolder, witnessed.interruptions, pool);
     std::future<QList<Finding>> signatures = examineSignedDocuments(sql, certificateFile, pool);
-    std::future<QList<Finding>> printouts = examinePrintouts(sql, pdfFolder, pool);
+    std::future<AcknowledgmentAudit> printouts = examinePrintouts(sql, pdfFolder, witnessed, pool);
     std::future<QList<Finding>> closeReports = examineCloseReports(sql, pdfFolder, pool);
-    QList<Finding> findings =
-        examineBooks(sql) + examineNumbers(sql) + signatures.get() + printouts.get() + closeReports.get();
+    QList<Finding> findings = examineBooks(sql) + examineNumbers(sql) + signatures.get() + closeReports.get();
+    const AcknowledgmentAudit acknowledgments = printouts.get();
     const VoucherAudit voucherAudit = vouchers.get();
-    return {findings + voucherAudit.findings, voucherAudit.interrupted};
+    return {.findings = findings + acknowledgments.findings + voucherAudit.findings,
+            .unprintedByInterruptions = voucherAudit.interrupted,
+            .acknowledgmentsUnprintedByInterruptions = acknowledgments.interrupted,
+            .acknowledgmentsNotDueAtPickUp = acknowledgments.pickedUp};
 }
 
 } // namespace audit

@@ -1,5 +1,6 @@
 #include "tools/day/audit/audit.hpp"
 #include "tools/day/audit/pool.hpp"
+#include "tools/day/audit/stops.hpp"
 
 #include <QDir>
 #include <QHash>
@@ -184,49 +185,6 @@ QString amounts(QList<qint64> cents) {
     return texts.join(' ');
 }
 
-QDateTime momentOf(const QString& stored) {
-    return QDateTime::fromString(QString(stored).replace(' ', 'T').left(19), Qt::ISODate);
-}
-
-/// The first stop of the till of `user` that ends at or after `confirmed`, if it was ever stopped then.
-const Interruption* nextStopOf(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
-    const Interruption* next = nullptr;
-    for (const Interruption& stop : interruptions) {
-        if ((stop.user == 0 || stop.user == user) && stop.to >= confirmed && (!next || stop.to < next->to))
-            next = &stop;
-    }
-    return next;
-}
-
-/// Whether a stop of its till, a kill, a cut or a fault, explains a voucher that is missing. A till stamps what it
-/// confirms with the moment that its job began, to the second, so a stop from a second before that to the end of the
-/// stop does. A till also writes its vouchers in the order in which it confirms, each while its job may have gone on
-/// to the next sales: a stop later still does too, if the till printed no voucher of a document that it confirmed
-/// later (a second later at least) before the stop.
-bool wasInterrupted(const Interruption* stop, const std::vector<QDateTime>& printedByTill, const QDateTime& confirmed) {
-    if (stop == nullptr)
-        return false;
-    if (confirmed >= stop->from.addSecs(-1))
-        return true;
-    const auto later = std::ranges::upper_bound(printedByTill, confirmed);
-    return later == printedByTill.end() || *later > stop->to;
-}
-
-/// Whether the till of `user` was started again after a stop that ended at or after `confirmed`: its next login then
-/// printed what the stop left unprinted.
-bool startedAgainAfter(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
-    return std::ranges::any_of(interruptions, [&](const Interruption& stop) {
-        return stop.user == user && stop.startedAgain && stop.to >= confirmed;
-    });
-}
-
-/// When its till was next stopped, as the finding of a voucher never printed tells it.
-QString described(const Interruption* stop) {
-    const auto time = [](const QDateTime& moment) { return moment.toString("HH:mm:ss.zzz"); };
-    return stop ? QString("; its till was next stopped from %1 to %2").arg(time(stop->from), time(stop->to))
-                : QString();
-}
-
 /// Every signed document against its voucher, and every voucher against itself. A customer holds one original of each
 /// document at most, one printed again is headed as a copy, and a copy is printed only of one whose original came out.
 VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
@@ -268,13 +226,12 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
                 continue;
             const int user = row[6].toInt();
             const QDateTime confirmed = momentOf(row[5]);
-            const Interruption* stop = nextStopOf(interruptions, user, confirmed);
-            if (wasInterrupted(stop, printedByTill.value(user), confirmed) &&
-                !startedAgainAfter(interruptions, user, confirmed))
+            if (excusedByStop(interruptions, user, printedByTill.value(user), confirmed))
                 ++audit.interrupted;
             else
                 audit.findings.push_back({name, "it is signed and its voucher was never printed: confirmed at " +
-                                                    confirmed.toString("HH:mm:ss") + described(stop)});
+                                                    confirmed.toString("HH:mm:ss") +
+                                                    nextStopAfter(interruptions, user, confirmed)});
             continue;
         }
         if (centsOfStated(element(xml, "MntPagar")) != voucher->total)

@@ -21,7 +21,8 @@ const std::vector<Tender> inCash{{.paper = paper::cash, .size = Tender::Size::Ba
 
 } // namespace
 
-Cashier::Cashier(Counter& counter, int till, bool onAQueue) : counter_(counter), person_(counter.person), till_(till) {
+Cashier::Cashier(Counter& counter, int till, bool onAQueue, std::function<void()> settlingPending)
+    : counter_(counter), person_(counter.person), till_(till), settlingPending_(std::move(settlingPending)) {
     // A voucher that the till could not note as handed to the printer, on a full disk, is held back for the next
     // start, and told in the till's own turn: over the thanks of its sale, or over a later customer's screens when the
     // printer's queue is long.
@@ -233,6 +234,8 @@ void Cashier::meetLostConfirmation(const std::vector<Tender>& tenders) {
 
 void Cashier::settlePending(const std::vector<Tender>& tenders) {
     const QString none = "No hay ventas pendientes";
+    if (settlingPending_)
+        settlingPending_();
     for (person_.press(F7); !person_.isAt(none);) {
         if (person_.isAt(paymentScreen))
             pay(tenders);

@@ -2,6 +2,7 @@
 #include "tools/day/cashier/visit.hpp"
 #include "tools/harness/counter/counter.hpp"
 
+#include <functional>
 #include <set>
 
 namespace day {
@@ -11,7 +12,8 @@ namespace day {
 class Cashier {
 public:
     /// `onAQueue`: the till prints on a print queue, whose printer may stop, hold its jobs or not answer.
-    Cashier(Counter& counter, int till, bool onAQueue = false);
+    /// `settlingPending` is told each time that he sets about settling what the till has pending, before he does.
+    Cashier(Counter& counter, int till, bool onAQueue = false, std::function<void()> settlingPending = {});
 
     /// Starts the program, logs in and settles whatever a crash left pending.
     void open();
@@ -56,6 +58,7 @@ private:
     /// connection was lost leaves it pending with its payments: then he hands over no money again.
     std::set<QString> counted_;
     QStringList voidedAtLogin_;
+    std::function<void()> settlingPending_;
 };
 
 } // namespace day

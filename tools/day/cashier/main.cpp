@@ -1,6 +1,8 @@
 #include "ground/db/error.hpp"
 #include "ground/report/output/workstation_printer.hpp"
+#include "pos/sale/document/conditions.hpp"
 #include "pos/till/options.hpp"
+#include "schema/sales.hpp"
 #include "tools/day/cashier/cashier.hpp"
 #include "tools/day/premises/premises.hpp"
 #include "tools/shop/unattended.hpp"
@@ -26,6 +28,25 @@
 // message on standard error, and the status day::endedOnADatabaseError.
 namespace {
 
+/// Tells the day which tickets the till has pending, each time that its cashier sets about settling them, at once and
+/// on a connection of the day's own: one that he settles then is confirmed without its acknowledgment, and the audit
+/// must know. The pending list does not show them all: a single one is picked up at once, one on credit without a
+/// screen.
+std::function<void()> pendingTeller(const Settings& settings, int till) {
+    auto lookout = std::make_shared<db::Database>(db::Source::from(settings, {}));
+    lookout->introduce("El día en " + day::workstationOf(till));
+    return [lookout, workstation = day::workstationOf(till)] {
+        for (const db::Row& row :
+             lookout->from(KVENTA)
+                 .select(KVENTA.kventip, KVENTA.kvennro)
+                 .where(KVENTA.LogiWkSt == workstation && KVENTA.kvenstatus == SaleStatus::Pending && pos::ticketRows())
+                 .all()) {
+            std::cout << day::pendingAsSettled << ' ' << QString(row[KVENTA.kventip]).trimmed().toStdString() << ' '
+                      << int(row[KVENTA.kvennro]) << std::endl;
+        }
+    };
+}
+
 void work(int till, quint32 seed) {
     Settings settings;
     pos::loadTillSettings(settings, {});
@@ -49,7 +70,7 @@ void work(int till, quint32 seed) {
     counter.person.bearsWaits();
 
     const day::Customers customers(database, seed);
-    day::Cashier cashier(counter, till, settings.verbatim("pdffolder").isEmpty());
+    day::Cashier cashier(counter, till, settings.verbatim("pdffolder").isEmpty(), pendingTeller(settings, till));
     std::string job;
     int customer = 0;
     int fuse = 0;

@@ -17,6 +17,9 @@ inline constexpr const char* stoodBy = "stood-by";
 /// How a day's till begins the line that names a sale that its login told it had voided as unfinished:
 /// "voided TICKAA 7".
 inline constexpr const char* voidedAtLogin = "voided";
+/// How a day's till begins the line that names a ticket that was pending as its cashier set about settling what it had
+/// pending, "pending TICKAA 7", which it writes at once: a kill may end the job that settles it.
+inline constexpr const char* pendingAsSettled = "pending";
 /// The line with which a day's till tells that it ended holding vouchers that it could not note, on a disk still full,
 /// for its next start to print.
 inline constexpr const char* heldForNextStart = "held";

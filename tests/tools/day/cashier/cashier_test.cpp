@@ -76,4 +76,22 @@ TEST_F(DayCashier, CountsOnceTheRefundThatALostConfirmationShowsHimAgain) {
     EXPECT_TRUE(takings[0].contains(",EFEC,1,-")) << takings[0].toStdString();
 }
 
+/// The same till, printing on a print queue, whose printer tells at once what becomes of what it prints.
+class DayCashierOnAQueue : public DayCashier {
+protected:
+    day::Cashier queued{counter, 1, true};
+};
+
+// What the till tells of a document that may have come out, of which it prints a copy, he reads over whatever is in
+// front, and sells on.
+TEST_F(DayCashierOnAQueue, ReadsOfADocumentInDoubtAndSellsOn) {
+    queued.open();
+    counter.till.person.showWhenIdle({.text = "No se sabe si salió el comprobante e-Ticket Serie AA Nro. 3: la "
+                                              "impresora caja ya no puede decir si lo recibió. Se imprime una copia."});
+    queued.serve(
+        {.items = {{barcodeOf(1001), 1}}, .tenders = {{.paper = paper::cash, .size = day::Tender::Size::Banknotes}}});
+    queued.close();
+    EXPECT_EQ(queued.takings().size(), 1);
+}
+
 } // namespace

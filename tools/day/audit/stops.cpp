@@ -1,0 +1,58 @@
+#include "tools/day/audit/stops.hpp"
+
+#include <algorithm>
+
+namespace audit {
+namespace {
+
+/// Whether a stop of its till, a kill, a cut or a fault, explains a printout that is missing. A till stamps what it
+/// confirms with the moment that its job began, to the second, so a stop from a second before that to the end of the
+/// stop does. A till also prints in the order in which it confirms, each while its job may have gone on to the next
+/// sales: a stop later still does too, if the till printed nothing of the kind of what it confirmed later (a second
+/// later at least) before the stop.
+bool wasInterrupted(const Interruption* stop, const std::vector<QDateTime>& printedByTill, const QDateTime& confirmed) {
+    if (stop == nullptr)
+        return false;
+    if (confirmed >= stop->from.addSecs(-1))
+        return true;
+    const auto later = std::ranges::upper_bound(printedByTill, confirmed);
+    return later == printedByTill.end() || *later > stop->to;
+}
+
+/// Whether the till of `user` was started again after a stop that ended at or after `confirmed`: its next login then
+/// printed what the stop left unprinted.
+bool startedAgainAfter(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
+    return std::ranges::any_of(interruptions, [&](const Interruption& stop) {
+        return stop.user == user && stop.startedAgain && stop.to >= confirmed;
+    });
+}
+
+} // namespace
+
+QDateTime momentOf(const QString& stored) {
+    return QDateTime::fromString(QString(stored).replace(' ', 'T').left(19), Qt::ISODate);
+}
+
+const Interruption* nextStopOf(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
+    const Interruption* next = nullptr;
+    for (const Interruption& stop : interruptions) {
+        if ((stop.user == 0 || stop.user == user) && stop.to >= confirmed && (!next || stop.to < next->to))
+            next = &stop;
+    }
+    return next;
+}
+
+bool excusedByStop(const std::vector<Interruption>& interruptions, int user,
+                   const std::vector<QDateTime>& printedByTill, const QDateTime& confirmed) {
+    return wasInterrupted(nextStopOf(interruptions, user, confirmed), printedByTill, confirmed) &&
+           !startedAgainAfter(interruptions, user, confirmed);
+}
+
+QString nextStopAfter(const std::vector<Interruption>& interruptions, int user, const QDateTime& confirmed) {
+    const Interruption* stop = nextStopOf(interruptions, user, confirmed);
+    const auto time = [](const QDateTime& moment) { return moment.toString("HH:mm:ss.zzz"); };
+    return stop ? QString("; its till was next stopped from %1 to %2").arg(time(stop->from), time(stop->to))
+                : QString();
+}
+
+} // namespace audit
