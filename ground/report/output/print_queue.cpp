@@ -141,7 +141,8 @@ private:
 };
 
 /// A queue's jobs, finished ones too: the numbers and the history are the server's. Empty when it did not answer in
-/// time, or has no such queue.
+/// time, or has no such queue. The library lists so many jobs at most, the oldest first, however many the server keeps:
+/// a list that long may lack the newest.
 class ListedJobs {
 public:
     ListedJobs(const Exchange& exchange, const QString& queue) {
@@ -149,6 +150,9 @@ public:
             count_ = cupsGetJobs2(server, &jobs_, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
         answered_ = count_ >= 0 && !exchange.expired();
     }
+
+    /// Whether it holds every job of the queue: the library's list stops at 500.
+    [[nodiscard]] bool isWhole() const { return count_ < 500; }
     ListedJobs(const ListedJobs&) = delete;
     ListedJobs& operator=(const ListedJobs&) = delete;
     ~ListedJobs() { cupsFreeJobs(std::max(count_, 0), jobs_); }
@@ -191,8 +195,8 @@ bool nameIsHidden(const cups_job_t& job) {
     return title.isEmpty() || title.compare("untitled", Qt::CaseInsensitive) == 0;
 }
 
-/// Among a queue's jobs.
-Printer::Outcome outcomeAmong(std::span<const cups_job_t> jobs, const QueuedJob& wanted) {
+/// Among a queue's jobs: `whole` when they are every job that it keeps.
+Printer::Outcome outcomeAmong(std::span<const cups_job_t> jobs, bool whole, const QueuedJob& wanted) {
     std::optional<Printer::Outcome> found;
     bool namesHidden = false;
     bool witnessKept = false;
@@ -209,8 +213,8 @@ Printer::Outcome outcomeAmong(std::span<const cups_job_t> jobs, const QueuedJob&
     if (found)
         return *found;
     // Among jobs whose names it does not say, the job may be one of them: as the program of another user of the
-    // system, or of another run, may have handed it over.
-    if (namesHidden || !witnessKept)
+    // system, or of another run, may have handed it over. A list cut short may have left it out.
+    if (namesHidden || !witnessKept || !whole)
         return Printer::Outcome::Unknown;
     return Printer::Outcome::NotPrinted;
 }
@@ -331,7 +335,7 @@ std::optional<Handover> submit(const Exchange& exchange, const PaperJob& job) {
 /// Whether a job that may have reached the server at an earlier attempt is in its queue: nothing when the queue cannot
 /// tell.
 std::optional<bool> hasArrived(const ListedJobs& listed, const QueuedJob& noted) {
-    switch (outcomeAmong(listed.jobs(), noted)) {
+    switch (outcomeAmong(listed.jobs(), listed.isWhole(), noted)) {
     case Printer::Outcome::Printed: return true;
     case Printer::Outcome::NotPrinted: return false;
     case Printer::Outcome::Unknown: return std::nullopt;
@@ -436,7 +440,7 @@ Printer::Account accountOfServer(std::span<const QueuedJob> jobs, const std::opt
             continue;
         for (std::size_t n = 0; n < jobs.size(); ++n) {
             if (jobs[n].queue == each)
-                account.outcomes[n] = outcomeAmong(listed.jobs(), jobs[n]);
+                account.outcomes[n] = outcomeAmong(listed.jobs(), listed.isWhole(), jobs[n]);
         }
     }
     if (queue) {

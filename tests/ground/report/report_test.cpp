@@ -437,6 +437,24 @@ TEST_F(OnTheSystemsPrinter, AJobMissingFromAQueueThatForgetsIsUnknown) {
     EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown) << "no server";
 }
 
+// A server that keeps more jobs than the library lists, the oldest first, cannot tell of the newest: a job that came
+// out after five hundred others, and one that was noted and never handed over, may both be among those left out, and
+// neither is taken for one that did not come out, as that would print a second original.
+TEST_F(OnTheSystemsPrinter, AJobBeyondWhatTheServerListsIsNeverTakenForOneThatDidNotComeOut) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    constexpr int listedAtMost = 500;
+    for (int job = 0; job <= listedAtMost; ++job)
+        queue.printsOn("caja");
+    queue.waitUntilFinished();
+    const QString cameOut = handsOver();
+    const QString neverHanded = handsOver("no se puede anotar");
+    queue.waitUntilFinished();
+    ASSERT_GT(queue.jobs().size(), std::size_t{listedAtMost + 1});
+    EXPECT_THAT(workstation.account(std::vector{cameOut, neverHanded}).outcomes, ElementsAre(unknown, unknown));
+}
+
 // The print server was wiped and started again, or replaced, after the job was noted: it numbers its jobs from 1
 // again and keeps every one, but its history does not reach back to the note, and the job may have come out of the
 // server before it.
