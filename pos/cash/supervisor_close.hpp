@@ -34,6 +34,23 @@ struct SupervisorClose {
     std::optional<std::vector<SaleHeader>> pendingOrders{};
 };
 
+/// What a supervisor's close was asked, which counts it again as it was made.
+struct SupervisorCloseAsked {
+    int supervisor = 0;
+    bool central = false; ///< taken into a central cash, of the day on which `period` starts
+    Period period;        ///< of the closes summed
+    QDateTime issued;
+
+    /// Whether it ends the sessions of its day: a central cash's close of the day on which it is made.
+    [[nodiscard]] bool endsSessions() const { return central && period.start.date() == issued.date(); }
+
+    friend bool operator==(const SupervisorCloseAsked&, const SupervisorCloseAsked&) = default;
+};
+
+/// Counts again, writing nothing, a supervisor's close that was made, as its report showed it. Empty when the
+/// supervisor has no session that day.
+std::optional<SupervisorClose> countAgain(Till& till, const SupervisorCloseAsked& asked);
+
 /// Sums the stored closes of the sessions that ended within a period, and writes nothing.
 /// Empty when the supervisor has no session then, and has been told so.
 std::optional<SupervisorClose> sumCashierCloses(Till& till, const Period& period, const QDateTime& issued);

@@ -11,6 +11,7 @@
 #include "pos/sale/document/unfinished_sale.hpp"
 #include "pos/sale/pending/pending_check.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "pos/sale/promotions/coupons.hpp"
 #include "pos/sale/slip/remembered_order_slips.hpp"
 #include "pos/session/cash_session.hpp"
 #include "pos/session/login.hpp"
@@ -70,6 +71,16 @@ void work(Till& till, const Modules& modules) {
     runMode(till, modules);
 }
 
+/// What the till left unfinished or unprinted when it last stopped.
+void tellWhatWasLeft(Till& till) {
+    takeBackUnfinishedSale(till);
+    tellRememberedConfirmations(till);
+    tellRememberedCoupons(till);
+    tellRememberedWithdrawal(till);
+    tellRememberedOrderSlips(till);
+    tellRememberedCloses(till);
+}
+
 } // namespace
 
 void serveLogins(Till& till, const Modules& modules) {
@@ -89,11 +100,7 @@ void serveLogins(Till& till, const Modules& modules) {
             // What the till left when it last stopped, once: a confirmation of this run still has its vouchers in the
             // printer's queue. A stopped printer is told at every login, at the first with those vouchers.
             if (std::exchange(firstLogin, false)) {
-                takeBackUnfinishedSale(till);
-                tellRememberedConfirmations(till);
-                tellRememberedWithdrawal(till);
-                tellRememberedOrderSlips(till);
-                tellRememberedCloses(till);
+                tellWhatWasLeft(till);
             } else {
                 tellIfStopped(till, askPrinter(till, {}));
             }

@@ -54,7 +54,9 @@ report::PrintedAs printedAgainAs(const PrintoutNote& note, const PrinterOutcomes
     return report::printedAgainAs(handedOver);
 }
 
-QString printedAgainSaid(const std::vector<report::PrintedAs>& printed, const QString& noun, int of) {
+QString printedAgainSaid(const std::vector<report::PrintedAs>& printed, const QString& noun, int of,
+                         const QString& plural) {
+    const QString nouns = plural.isEmpty() ? noun + 's' : plural;
     const auto copies = std::ranges::count(printed, report::PrintedAs::Copy);
     const QString mayHaveComeOut = ", pues el original pudo haberse impreso.";
     if (printed.size() == 1 && of == 1)
@@ -63,10 +65,10 @@ QString printedAgainSaid(const std::vector<report::PrintedAs>& printed, const QS
         return copies == 0 ? "Se imprime el " + noun + " que faltaba."
                            : "Se imprime una copia del " + noun + " que faltaba" + mayHaveComeOut;
     if (copies == 0)
-        return "Se imprimen sus " + noun + "s.";
+        return "Se imprimen sus " + nouns + '.';
     if (copies == std::ssize(printed))
-        return "Se imprimen copias de sus " + noun + "s, pues los originales pudieron haberse impreso.";
-    return "Se imprimen sus " + noun + "s: copias de los que pudieron haberse impreso.";
+        return "Se imprimen copias de sus " + nouns + ", pues los originales pudieron haberse impreso.";
+    return "Se imprimen sus " + nouns + ": copias de los que pudieron haberse impreso.";
 }
 
 void printRemembered(Till& till, const report::Document& document, report::PrintedAs printed,

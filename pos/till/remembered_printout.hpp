@@ -51,8 +51,9 @@ requires requires(const Record& record) {
 
 /// What the operator reads of the papers of one act that are printed again, each as `printedAgainAs` says: "Se
 /// imprimen sus comprobantes.", or copies of those that may have come out. `noun` names one paper, "comprobante",
-/// and the act prints `of` of them, of which these are left.
-[[nodiscard]] QString printedAgainSaid(const std::vector<report::PrintedAs>& printed, const QString& noun, int of);
+/// `plural` more than one when it is not the noun and an "s", and the act prints `of` of them, of which these are left.
+[[nodiscard]] QString printedAgainSaid(const std::vector<report::PrintedAs>& printed, const QString& noun, int of,
+                                       const QString& plural = {});
 
 /// A document that the till remembers until it is printed, and how its record notes what becomes of it.
 struct RememberedPrintout {

@@ -16,7 +16,8 @@ namespace {
 
 /// Every file that a till keeps.
 constexpr std::array everyRemembered{Remembered::Confirmations, Remembered::UnfinishedSale, Remembered::ServerProcess,
-                                     Remembered::Withdrawal,    Remembered::Close,          Remembered::OrderSlips};
+                                     Remembered::Withdrawal,    Remembered::Close,          Remembered::OrderSlips,
+                                     Remembered::Coupons};
 
 QString stemOf(Remembered what) {
     switch (what) {
@@ -26,6 +27,7 @@ QString stemOf(Remembered what) {
     case Remembered::Withdrawal: return "retiro-sin-imprimir";
     case Remembered::Close: return "cierre-sin-imprimir";
     case Remembered::OrderSlips: return "orden-sin-imprimir";
+    case Remembered::Coupons: return "cupones-sin-imprimir";
     }
     return {};
 }

@@ -19,6 +19,7 @@ enum class Remembered {
     Withdrawal,     ///< retiro-sin-imprimir-WORKSTATION.txt
     Close,          ///< cierre-sin-imprimir-WORKSTATION.txt
     OrderSlips,     ///< orden-sin-imprimir-WORKSTATION.txt
+    Coupons,        ///< cupones-sin-imprimir-WORKSTATION.txt
 };
 
 /// A file in which a till keeps what it must remember across a restart, as lines of words, in the folder that the

@@ -4,6 +4,7 @@
 #include "ground/core/text.hpp"
 #include "pos/cash/reports/cash_sheet.hpp"
 #include "pos/cash/reports/remembered_close.hpp"
+#include "pos/cash/reports/supervisor_reports.hpp"
 #include "pos/cash/session_sales.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/session/cash_session.hpp"
@@ -176,6 +177,10 @@ void tellRememberedCloses(Till& till) {
     }
     const PrinterOutcomes outcomes = askPrinterAbout(till, closes);
     for (const RememberedClose& close : closes) {
+        if (close.supervisor) {
+            tellRememberedSupervisorClose(till, close, outcomes);
+            continue;
+        }
         const QString named = "La sesión " + close.session;
         if (!closeIsStored(till, close.session)) {
             till.person.error("El programa se cerró mientras cerraba una sesión.\n\n" + named +

@@ -7,7 +7,11 @@
 namespace pos {
 namespace {
 
-// A close is a line "SESSION" followed by the words of its report's note (`wordsOf(PrintoutNote)`).
+// A cashier's close is a line "SESSION", and a supervisor's a line "supervisor USER CENTRAL START END ISSUED", its
+// central "S" or "N" and its moments as ISO 8601 writes them; each followed by the words of its report's note
+// (`wordsOf(PrintoutNote)`).
+const QString supervisorWord = QStringLiteral("supervisor");
+constexpr int supervisorFigures = 6;
 
 /// Whether a word is a whole session's key, as a line cut short may leave it or not.
 bool isSessionKey(const QString& word) {
@@ -16,23 +20,60 @@ bool isSessionKey(const QString& word) {
            sessionDate(word).isValid();
 }
 
+QString momentWord(const QDateTime& moment) {
+    return moment.toString(Qt::ISODateWithMs);
+}
+
+QStringList figuresOf(const RememberedClose& close) {
+    if (!close.supervisor)
+        return {close.session};
+    const SupervisorCloseAsked& asked = *close.supervisor;
+    return {supervisorWord,
+            QString::number(asked.supervisor),
+            asked.central ? "S" : "N",
+            momentWord(asked.period.start),
+            momentWord(asked.period.end),
+            momentWord(asked.issued)};
+}
+
 QString lineOf(const RememberedClose& close) {
-    return (QStringList{close.session} + wordsOf(close.note)).join(' ');
+    return (figuresOf(close) + wordsOf(close.note)).join(' ');
+}
+
+/// The close that a line tells of, with what follows its figures: none when it holds no close's figures whole.
+std::optional<RememberedClose> closeIn(const QStringList& words) {
+    if (isSessionKey(words.value(0)))
+        return RememberedClose{.session = words[0], .note = noteIn(words.mid(1))};
+    bool numbered = false;
+    const SupervisorCloseAsked asked{.supervisor = words.value(1).toInt(&numbered),
+                                     .central = words.value(2) == "S",
+                                     .period = {QDateTime::fromString(words.value(3), Qt::ISODateWithMs),
+                                                QDateTime::fromString(words.value(4), Qt::ISODateWithMs)},
+                                     .issued = QDateTime::fromString(words.value(5), Qt::ISODateWithMs)};
+    if (words.value(0) != supervisorWord || !numbered || (words.value(2) != "S" && words.value(2) != "N") ||
+        !asked.period.start.isValid() || !asked.period.end.isValid() || !asked.issued.isValid())
+        return std::nullopt;
+    return RememberedClose{.supervisor = asked, .note = noteIn(words.mid(supervisorFigures))};
 }
 
 std::vector<RememberedClose> readCloses(const StateFile& file) {
     std::vector<RememberedClose> closes;
     for (const QStringList& words : file.lines()) {
-        if (isSessionKey(words.value(0)))
-            closes.push_back({words[0], noteIn(words.mid(1))});
+        if (const std::optional<RememberedClose> close = closeIn(words))
+            closes.push_back(*close);
     }
     // What the line cut short said of the report is not known: it may have been handed over.
-    if (const std::optional<QStringList> torn = file.tornLine(); torn && isSessionKey(torn->value(0)))
-        closes.push_back({.session = torn->value(0), .note = {.sent = true}});
+    if (const std::optional<QStringList> torn = file.tornLine()) {
+        const int figures = torn->value(0) == supervisorWord ? supervisorFigures : 1;
+        if (std::optional<RememberedClose> close = closeIn(torn->mid(0, figures))) {
+            close->note = {.sent = true};
+            closes.push_back(*close);
+        }
+    }
     return closes;
 }
 
-/// A close's line, keyed by its session.
+/// A close's line, keyed by `keyOf`.
 struct Closes {
     using Record = RememberedClose;
     static std::vector<RememberedClose> read(const StateFile& file) { return readCloses(file); }
@@ -42,10 +83,18 @@ struct Closes {
             lines += lineOf(close);
         return lines;
     }
-    static const QString& key(const RememberedClose& close) { return close.session; }
+    static QString key(const RememberedClose& close) { return keyOf(close); }
 };
 
 } // namespace
+
+QString keyOf(const RememberedClose& close) {
+    if (!close.supervisor)
+        return close.session;
+    return QStringList{supervisorWord, QString::number(close.supervisor->supervisor),
+                       momentWord(close.supervisor->issued)}
+        .join(' ');
+}
 
 StateFile closesFile(const Context& context) {
     return {context, Remembered::Close};
@@ -59,12 +108,12 @@ std::vector<RememberedClose> recallCloses(const StateFile& file) {
     return RecordFile<Closes>(file).recall();
 }
 
-bool forgetClose(const StateFile& file, const QString& session) {
-    return RecordFile<Closes>(file).forget(session);
+bool forgetClose(const StateFile& file, const QString& key) {
+    return RecordFile<Closes>(file).forget(key);
 }
 
-bool changeNote(const StateFile& file, const QString& session, const std::function<void(PrintoutNote&)>& change) {
-    return RecordFile<Closes>(file).changeOne(session, [&](RememberedClose& close) { change(close.note); });
+bool changeNote(const StateFile& file, const QString& key, const std::function<void(PrintoutNote&)>& change) {
+    return RecordFile<Closes>(file).changeOne(key, [&](RememberedClose& close) { change(close.note); });
 }
 
 } // namespace pos

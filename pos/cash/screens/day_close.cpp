@@ -24,16 +24,24 @@ struct TimeFields {
     ui::NumberField minute{"Minuto", 2};
 };
 
-std::optional<SupervisorClose> closeDay(Till& till) {
-    const QDateTime issued = till.clock.now();
+/// What the supervisor asks to close: empty when he gives up.
+std::optional<SupervisorCloseAsked> askClose(Till& till) {
+    const SupervisorCloseAsked asked{.supervisor = company::currentUserCode(till), .issued = till.clock.now()};
     if (till.options.cashPolicy() != CashPolicy::Central) {
         const std::optional<Period> period = askClosePeriod(till);
-        return period ? sumCashierCloses(till, *period, issued) : std::nullopt;
+        return period ? std::optional(SupervisorCloseAsked{asked.supervisor, false, *period, asked.issued})
+                      : std::nullopt;
     }
     const QDate day = askReportDate(till, "Fecha del cierre de supervisor");
     if (day.isNull())
         return std::nullopt;
-    return closeCentralCash(till, day, issued, [&](const QString& session) {
+    return SupervisorCloseAsked{asked.supervisor, true, wholeDay(day), asked.issued};
+}
+
+std::optional<SupervisorClose> closeAsked(Till& till, const SupervisorCloseAsked& asked) {
+    if (!asked.central)
+        return sumCashierCloses(till, asked.period, asked.issued);
+    return closeCentralCash(till, asked.period.start.date(), asked.issued, [&](const QString& session) {
         return dealWithPendingTickets(till, session, PendingCheck::BeforeClosing);
     });
 }
@@ -70,13 +78,15 @@ std::optional<Period> askClosePeriod(Till& till) {
 }
 
 void printSupervisorCloseAsPages(Till& till) {
-    if (const std::optional<SupervisorClose> close = closeDay(till))
-        printAsPages(till, *close);
+    if (const std::optional<SupervisorCloseAsked> asked = askClose(till))
+        closeAndPrintAsPages(till, *asked, [&] { return closeAsked(till, *asked); });
 }
 
 void printSupervisorCloseAsText(Till& till) {
-    if (const std::optional<SupervisorClose> close = closeDay(till))
-        printAsText(till, *close);
+    if (const std::optional<SupervisorCloseAsked> asked = askClose(till)) {
+        if (const std::optional<SupervisorClose> close = closeAsked(till, *asked))
+            printAsText(till, *close);
+    }
 }
 
 } // namespace pos

@@ -207,9 +207,11 @@ private:
         return false;
     }
 
+    /// The coupons of each win are remembered before its commit, for a till that stops before it has printed them.
     void drawPrizes() {
-        printCoupons(till_, sale_.key, enterPrizePromotions(till_, sale_.key),
-                     [&] { return screens_.cancelsPrinting(); });
+        const std::vector<Win> wins = enterPrizePromotions(
+            till_, sale_.key, [&](const Win& win) { rememberCouponsBefore(till_, sale_.key, win); });
+        printCoupons(till_, sale_.key, wins, [&] { return screens_.cancelsPrinting(); });
     }
 
     void takePayment() {

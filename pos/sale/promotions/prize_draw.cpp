@@ -31,9 +31,9 @@ Share slices(Share owed, Decimal largest) {
 /// One ticket's turn in one promotion.
 class Draw {
 public:
-    Draw(Context& context, const db::Row& promotion, const SaleHeader& ticket)
-        : context_(context), promotion_(promotion), ticket_(ticket), number_(promotion[PROPOS.PromNro]),
-          kind_(promotion[PROPOS.PromTipo]) {}
+    Draw(Context& context, const db::Row& promotion, const SaleHeader& ticket, const BeforeStoring& beforeStoring)
+        : context_(context), promotion_(promotion), ticket_(ticket), beforeStoring_(beforeStoring),
+          number_(promotion[PROPOS.PromNro]), kind_(promotion[PROPOS.PromTipo]) {}
 
     bool admits(int policy, const QDateTime& moment) const {
         return namedRange(context_, promotion_[PROPOS.PromPoli]).isElement(policy) &&
@@ -52,9 +52,14 @@ public:
         const Share won{prizesFor(qualifying.total), qualifying.total};
         Win win{number_, kind_, promotion_[PROPOS.PromFmt].trimmed()};
         if (kind_ == PrizeKind::Coupons) {
-            award(couponLine, won);
             win.coupons = won.count;
-        } else if (kind_ != PrizeKind::Accrual && !takeFromStock(won)) {
+            context_.db.transact([&] {
+                award(couponLine, won);
+                beforeStoring_(win);
+            });
+        } else if (kind_ == PrizeKind::Accrual) {
+            beforeStoring_(win); // its rows are stored whether it wins or not
+        } else if (!takeFromStock(won, win)) {
             return std::nullopt;
         }
         return win;
@@ -85,7 +90,7 @@ private:
     }
 
     /// False when nothing is left. What the stock does not cover is lost.
-    bool takeFromStock(const Share& won) const {
+    bool takeFromStock(const Share& won, const Win& win) const {
         bool awarded = false;
         context_.db.transact([&] {
             awarded = false;
@@ -98,6 +103,8 @@ private:
                 owed = {owed.count - share.count, owed.amount - share.amount};
                 awarded = true;
             }
+            if (awarded)
+                beforeStoring_(win);
         });
         return awarded;
     }
@@ -122,22 +129,24 @@ private:
     Context& context_;
     const db::Row& promotion_;
     const SaleHeader& ticket_;
+    const BeforeStoring& beforeStoring_;
     int number_;
     PrizeKind kind_;
 };
 
 } // namespace
 
-std::vector<Win> enterPrizePromotions(Context& context, const DocumentKey& ticket) {
+std::vector<Win> enterPrizePromotions(Context& context, const DocumentKey& ticket, const BeforeStoring& beforeStoring) {
     const std::optional<SaleHeader> header = headerOf(context, ticket);
     if (!header)
         return {};
     const QDateTime now = context.clock.now();
     const int policy = context.db.from(DEUDOR).key(header->customer).value(DEUDOR.PoliCod);
 
+    const BeforeStoring store = beforeStoring ? beforeStoring : [](const Win&) {};
     std::vector<Win> wins;
     for (const db::Row& promotion : promotionsInForce(context, header->branch, now.date()).all()) {
-        const Draw draw(context, promotion, *header);
+        const Draw draw(context, promotion, *header, store);
         if (!draw.admits(policy, now))
             continue;
         try {

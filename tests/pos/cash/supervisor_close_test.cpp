@@ -1,3 +1,5 @@
+#include "pos/cash/reports/cashier_reports.hpp"
+#include "pos/cash/reports/remembered_close.hpp"
 #include "pos/cash/screens/day_close.hpp"
 #include "pos/cash/screens/supervision.hpp"
 #include "pos/devices/attached_devices.hpp"
@@ -117,6 +119,62 @@ TEST_F(Supervision, ACentralCashSettlesTakesAndEndsEverySession) {
     EXPECT_EQ(endOf(session), clock.now());
     EXPECT_EQ(endOf(till.session), clock.now());
     EXPECT_EQ(endOf(ended), itsEnd);
+}
+
+// A supervisor's close that ended the day's sessions, and a till killed before its report came out: the next login
+// tells that the close was made, and prints its report, counted again, by the one rule. Nothing is remembered after.
+TEST_F(Supervision, ACentralClosesReportIsCarriedThroughAStop) {
+    shop.setting("cajaSupervisor", "C");
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "never handed over");
+        printer.documents.clear();
+        {
+            KilledBeforeItPrinted killed(handedOver);
+            Counter stopping(Context{db, clock, settings, person, killed, random, "CAJA1"}, clock, "CAJA1");
+            logIn(stopping.till, staff::supervisor, TillMode::Supervisor);
+            stopping.person.starts([&] { printSupervisorCloseAsPages(stopping.till); })
+                .sees(dateQuestion)
+                .press(Enter)
+                .isDone();
+            ASSERT_THAT(killed.documents, IsEmpty());
+        }
+        EXPECT_EQ(endOf(session), clock.now());
+        EXPECT_EQ(endOf(till.session), clock.now());
+
+        cashier.starts([this] { tellRememberedCloses(till); })
+            .sees("El programa se cerró antes de imprimir el reporte de un cierre de supervisor.")
+            .reads("El cierre de supervisor del 16/03/26 quedó hecho: no lo haga otra vez. " +
+                   QString(handedOver ? "Se imprime una copia de su reporte, pues el original pudo haberse impreso."
+                                      : "Se imprime su reporte."))
+            .press(Enter)
+            .isDone();
+        ASSERT_EQ(printer.documents.size(), 1);
+        EXPECT_EQ(printed().startsWith("COPIA"), handedOver);
+        EXPECT_THAT(printed(), HasText("Reporte de Cierre de Supervisor"));
+        EXPECT_THAT(printed(), HasText("Sesiones a Cargo / Desde / Hasta 31/12/9999 23:59:59 / CAJERA 202603160020 / "
+                                       "Papel de Pago Tarjeta"));
+        EXPECT_THAT(printed(), HasText("Total Pesos 4538,00"));
+        EXPECT_THAT(recallCloses(closesFile(till)), IsEmpty());
+        cashier.starts([this] { tellRememberedCloses(till); }).isDone(); // once
+    }
+}
+
+// A close that a stop kept from ending the supervisor's session is told as not made, and printed nothing of.
+TEST_F(Supervision, ACentralCloseThatAStopLeftUnmadeIsToldSo) {
+    shop.setting("cajaSupervisor", "C");
+    ASSERT_TRUE(rememberClose(
+        closesFile(till),
+        {.supervisor = SupervisorCloseAsked{
+             .supervisor = staff::supervisor, .central = true, .period = wholeDay(today), .issued = clock.now()}}));
+
+    cashier.starts([this] { tellRememberedCloses(till); })
+        .sees("El programa se cerró mientras hacía un cierre de supervisor.")
+        .reads("El cierre de supervisor del 16/03/26 no quedó terminado: hágalo de nuevo.")
+        .press(Enter)
+        .isDone();
+    EXPECT_THAT(printer.documents, IsEmpty());
+    EXPECT_THAT(recallCloses(closesFile(till)), IsEmpty());
+    EXPECT_TRUE(endOf(till.session).isNull());
 }
 
 TEST_F(Supervision, TheCentralCloseOfAnotherDayEndsNothing) {

@@ -1,8 +1,10 @@
 #include "pos/sale/completion/payable.hpp"
 #include "pos/sale/pipeline/pipeline.hpp"
 
+#include "ground/core/text.hpp"
 #include "pos/sale/document/numbering.hpp"
 #include "pos/sale/payment/payment.hpp"
+#include "pos/sale/promotions/coupons.hpp"
 #include "pos/sale/slip/remembered_order_slips.hpp"
 #include "pos/till/audit.hpp"
 #include "pos/till/wording.hpp"
@@ -325,6 +327,46 @@ TEST_F(SalePipeline, AnOrdersSlipsAreCarriedThroughAStopEachByTheRule) {
         EXPECT_THAT(recallOrderSlips(till), IsEmpty());
         tellRememberedOrderSlips(till); // once
         EXPECT_EQ(printer.documents.size(), test.labels.size());
+    }
+}
+
+// The coupons of a ticket's win are remembered before the win's commit: a till killed before they came out tells at
+// its next start that the prizes stand, and prints them, copies of those that may have come out.
+TEST_F(SalePipeline, TheCouponsOfAWinAreCarriedThroughAStop) {
+    settings.setLocals("TopeCupones", "10");
+    shop.prizePromotion(1, PrizeKind::Coupons).from(100, 10); // 123 in all: 3 coupons
+    int number = 0;
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "never handed over");
+        const DocumentKey won{"TICKAA", ++number};
+        {
+            KilledBeforeItPrinted killed(handedOver);
+            Till stopping(Context{db, clock, settings, person, killed, random, "CAJA1"});
+            logIn(stopping, staff::cashier, TillMode::Cashier);
+            Cashier counter(stopping);
+            counter.payment = PaymentResult::LeftPending;
+            ASSERT_TRUE(runSale(stopping, counter));
+            ASSERT_THAT(killed.documents, IsEmpty());
+        }
+        printer.documents.clear();
+        person.shown.clear();
+
+        tellRememberedCoupons(till);
+        EXPECT_THAT(person.shown,
+                    ElementsAre("El programa se cerró antes de imprimir los cupones de una venta.\n\nLos premios de la "
+                                "venta " +
+                                documentName(won) + " quedaron registrados. " +
+                                (handedOver ? "Se imprimen copias de sus cupones, pues los originales pudieron "
+                                              "haberse impreso."
+                                            : "Se imprimen sus cupones.")));
+        ASSERT_EQ(printer.documents.size(), 1);
+        ASSERT_EQ(printer.documents[0].pages.size(), 3);
+        const QString text = printer.documents[0].text();
+        EXPECT_EQ(text.count("COPIA"), handedOver ? 3 : 0);
+        EXPECT_EQ(text.count("CUPON PROMOCION"), 3);
+        EXPECT_THAT(text, HasText("Referencia TICKAA " + text::number(won.number, 7)));
+        tellRememberedCoupons(till); // once
+        EXPECT_EQ(printer.documents.size(), 1);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "pos/sale/promotions/coupons.hpp"
 
+#include "pos/sale/promotions/prize_promotions.hpp"
+#include "pos/till/state_files.hpp"
 #include "tests/support/shop/till_test.hpp"
 #include "tools/sales/stored_sale.hpp"
 
@@ -20,6 +22,8 @@ struct Coupons : TillTest {
     /// Each print job, as "pages:coupons to claim".
     QString jobsFor(const std::vector<Win>& wins, bool cancels = false) {
         printer.documents.clear();
+        for (const Win& win : wins)
+            rememberCouponsBefore(till, ticket, win);
         printCoupons(till, ticket, wins, [&] { return cancels; });
         QStringList jobs;
         for (const report::Document& job : printer.documents) {
@@ -64,12 +68,38 @@ TEST_F(Coupons, NameTheShopThePromotionAndTheSale) {
     EXPECT_EQ(person.status, "");
 }
 
-TEST_F(Coupons, CancellingEndsOnlyThatJobAndAFailingPrinterWarnsOnce) {
-    EXPECT_EQ(jobsFor({won(25), won(2)}, true), "1:0 1:20 1:0");
+// A job that the printer fails on is told, by its name, and kept for the next start.
+TEST_F(Coupons, CancellingEndsOnlyThatJobAndAFailingPrinterIsToldOfEach) {
+    const Win other{2, PrizeKind::Coupons, "JUNIO", 2};
+    EXPECT_EQ(jobsFor({won(25), other}, true), "1:0 1:20 1:0");
 
     printer.failure = "Sin papel";
-    jobsFor({won(25), won(2)});
-    EXPECT_THAT(person.shown, ElementsAre(HasText("No se pudo imprimir")));
+    jobsFor({won(25), other});
+    const QString later = " (se imprimirá cuando el programa se inicie de nuevo): Sin papel";
+    EXPECT_THAT(person.shown,
+                ElementsAre("No se pudo imprimir los 4 cupones de la promoción 1 de la venta TICKAA 1" + later,
+                            "No se pudo imprimir el cupón de la promoción 1 de la venta TICKAA 1" + later,
+                            "No se pudo imprimir los 2 cupones de la promoción 2 de la venta TICKAA 1" + later));
+    EXPECT_THAT(StateFile(till, Remembered::Coupons).lines(), testing::SizeIs(3));
+}
+
+// A win whose commit a stop prevented has no coupons to print, and its record is forgotten in silence.
+TEST_F(Coupons, ThoseOfAWinThatWasNotStoredAreForgotten) {
+    shop.prizePromotion(1, PrizeKind::Coupons);
+    const StateFile coupons(till, Remembered::Coupons);
+    EXPECT_THROW(enterPrizePromotions(till, ticket,
+                                      [&](const Win& win) {
+                                          rememberCouponsBefore(till, ticket, win);
+                                          throw std::runtime_error("power cut"); // before the win's commit
+                                      }),
+                 std::runtime_error);
+    ASSERT_FALSE(awardsOf(till, 1, ticket).exists());
+    ASSERT_THAT(coupons.lines(), testing::SizeIs(1));
+
+    tellRememberedCoupons(till);
+    EXPECT_THAT(person.shown, testing::IsEmpty());
+    EXPECT_THAT(printer.documents, testing::IsEmpty());
+    EXPECT_THAT(coupons.lines(), testing::IsEmpty());
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+#include "pos/sale/promotions/remembered_coupons.hpp"
+
+#include "pos/till/wording.hpp"
+
+#include <QUrl>
+
+namespace pos {
+namespace {
+
+// A job is a line "TICKAA 12 PROMOTION KIND JOB COPIES TO-CLAIM DRAW-CODE" followed by the words of its note
+// (`wordsOf(PrintoutNote)`): the draw code percent-encoded, "-" standing for a blank one.
+constexpr int figures = 8;
+const QString blank = QStringLiteral("-");
+
+QString wordOf(const QString& drawCode) {
+    return drawCode.isEmpty() ? blank : QString::fromLatin1(QUrl::toPercentEncoding(drawCode, {}, "-"));
+}
+
+QString lineOf(const RememberedCoupons& job) {
+    return (QStringList{documentName(job.ticket), QString::number(job.promotion),
+                        QString(QChar(static_cast<char>(job.kind))), QString::number(job.job),
+                        QString::number(job.copies), QString::number(job.toClaim), wordOf(job.drawCode)} +
+            wordsOf(job.note))
+        .join(' ');
+}
+
+std::optional<RememberedCoupons> jobIn(const QStringList& words) {
+    const std::optional<DocumentKey> ticket = keyInWords(words);
+    bool whole = words.size() >= figures && ticket && words[3].size() == 1;
+    const auto figure = [&](int word) {
+        bool number = false;
+        const int value = words.value(word).toInt(&number);
+        whole = whole && number;
+        return value;
+    };
+    RememberedCoupons job{.ticket = ticket.value_or(DocumentKey{}),
+                          .promotion = figure(2),
+                          .job = figure(4),
+                          .copies = figure(5),
+                          .toClaim = figure(6)};
+    if (!whole)
+        return std::nullopt;
+    job.kind = static_cast<PrizeKind>(words[3][0].toLatin1());
+    job.drawCode = words[7] == blank ? QString() : QUrl::fromPercentEncoding(words[7].toLatin1());
+    job.note = noteIn(words.mid(figures));
+    return job;
+}
+
+std::vector<RememberedCoupons> readJobs(const StateFile& file) {
+    std::vector<RememberedCoupons> jobs;
+    for (const QStringList& words : file.lines()) {
+        if (const std::optional<RememberedCoupons> job = jobIn(words))
+            jobs.push_back(*job);
+    }
+    // What the line cut short said of its job is not known: it may have been handed over.
+    if (const std::optional<QStringList> torn = file.tornLine()) {
+        if (std::optional<RememberedCoupons> job = jobIn(torn->mid(0, figures))) {
+            job->note = {.sent = true};
+            jobs.push_back(*job);
+        }
+    }
+    return jobs;
+}
+
+/// A job's line, keyed by its win and its number.
+struct Jobs {
+    using Record = RememberedCoupons;
+    static std::vector<RememberedCoupons> read(const StateFile& file) { return readJobs(file); }
+    static QStringList lines(const std::vector<RememberedCoupons>& jobs) {
+        QStringList lines;
+        for (const RememberedCoupons& job : jobs)
+            lines += lineOf(job);
+        return lines;
+    }
+    static QString key(const RememberedCoupons& job) {
+        return QStringList{documentName(job.ticket), QString::number(job.promotion), QString::number(job.job)}.join(
+            ' ');
+    }
+};
+
+} // namespace
+
+StateFile couponsFile(const Context& context) {
+    return {context, Remembered::Coupons};
+}
+
+bool rememberCoupons(const StateFile& file, const std::vector<RememberedCoupons>& jobs) {
+    return RecordFile<Jobs>(file).change([&](std::vector<RememberedCoupons>& remembered) {
+        for (const RememberedCoupons& job : jobs)
+            std::erase_if(remembered, [&](const RememberedCoupons& each) { return each.isOfTheSameWinAs(job); });
+        remembered.insert(remembered.end(), jobs.begin(), jobs.end());
+        return true;
+    });
+}
+
+std::vector<RememberedCoupons> recallCoupons(const StateFile& file) {
+    return RecordFile<Jobs>(file).recall();
+}
+
+bool changeNote(const StateFile& file, const RememberedCoupons& job, const std::function<void(PrintoutNote&)>& change) {
+    return RecordFile<Jobs>(file).changeOne(Jobs::key(job), [&](RememberedCoupons& each) { change(each.note); });
+}
+
+void forgetCoupons(const StateFile& file, const RememberedCoupons& job) {
+    RecordFile<Jobs>(file).forget(Jobs::key(job));
+}
+
+void forgetCouponsOf(const StateFile& file, const DocumentKey& ticket,
+                     const std::function<bool(const RememberedCoupons&)>& keeps) {
+    RecordFile<Jobs>(file).change([&](std::vector<RememberedCoupons>& jobs) {
+        return std::erase_if(jobs, [&](const RememberedCoupons& job) { return job.ticket == ticket && !keeps(job); }) >
+               0;
+    });
+}
+
+} // namespace pos
