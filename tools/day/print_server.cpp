@@ -1,5 +1,8 @@
 #include "tools/day/print_server.hpp"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <stdexcept>
 #include <thread>
 
@@ -65,13 +68,21 @@ bool PrintServer::finish() const {
 }
 
 void PrintServer::behindTheTillsBacks(const std::function<void()>& change) {
+    // What a till is handing over goes on to its end first: a job cut off on its way is lost to the server, and the
+    // till, which cannot tell then, prints a copy of what never came out.
+    relay_->takesNoNewConnections(true);
+    const QDeadlineTimer exchangesEnd(std::chrono::seconds(30));
+    while (relay_->openConnections() > 0 && !exchangesEnd.hasExpired())
+        QThread::msleep(10);
     relay_->holds(true);
     if (!queue_.waitUntilFinished("caja", longestBacklog)) {
         relay_->holds(false);
+        relay_->takesNoNewConnections(false);
         throw std::runtime_error("the print queue had not printed what it took after three minutes");
     }
     change();
     relay_->holds(false);
+    relay_->takesNoNewConnections(false);
 }
 
 } // namespace day

@@ -139,6 +139,10 @@ public:
     /// While on, nothing goes either way, as over a network that stands still; what was sent meanwhile goes once it is
     /// off. So nothing reaches the server while its printers are changed behind the programs' backs.
     void holds(bool holding) { holds_ = holding; }
+    /// While on, no new connection is passed on, and those open go on to their end, as before a server that is taken
+    /// down in good order; `openConnections` tells when none is left.
+    void takesNoNewConnections(bool taking) { refusesNew_ = taking; }
+    [[nodiscard]] int openConnections() const { return open_; }
 
 private:
     struct Connection;
@@ -151,6 +155,8 @@ private:
     int listening_ = -1;
     std::atomic<bool> losesAnswers_{false};
     std::atomic<bool> holds_{false};
+    std::atomic<bool> refusesNew_{false};
+    std::atomic<int> open_{0};
     std::atomic<std::chrono::milliseconds> answersDelayed_{std::chrono::milliseconds::zero()};
     std::atomic<int> answersLost_{0};
     std::atomic<bool> ending_{false};

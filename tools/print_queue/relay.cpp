@@ -86,7 +86,9 @@ void PrintServerRelay::serve() {
     std::list<Connection> connections;
     std::vector<pollfd> polled;
     while (!ending_) {
-        polled.assign(1, {.fd = listening_, .events = POLLIN, .revents = 0});
+        open_ = static_cast<int>(connections.size());
+        // Connections not passed on wait in the listener's backlog, as at a server that does not answer yet.
+        polled.assign(1, {.fd = listening_, .events = static_cast<short>(refusesNew_ ? 0 : POLLIN), .revents = 0});
         polled.reserve(1 + 2 * connections.size());
         const bool holding = holds_;
         const auto now = std::chrono::steady_clock::now();
