@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace pos {
@@ -44,6 +45,61 @@ requires requires(const Record& record) {
         notes.push_back(record.note);
     return askPrinterAbout(till, notes);
 }
+
+/// What a file of remembered printouts holds, and what the printer tells of them, asked once: for a start to tell of
+/// each.
+template <class Record>
+struct Recalled {
+    std::vector<Record> records;
+    PrinterOutcomes outcomes;
+};
+
+/// The records recalled from `file`, and what the printer tells of them; none, and the file forgotten, when it holds
+/// nothing whole.
+template <class Record>
+[[nodiscard]] std::optional<Recalled<Record>> askedAbout(Till& till, const StateFile& file,
+                                                         std::vector<Record> records) {
+    if (records.empty()) {
+        file.forget();
+        return std::nullopt;
+    }
+    PrinterOutcomes outcomes = askPrinterAbout(till, records);
+    return Recalled<Record>{std::move(records), std::move(outcomes)};
+}
+
+/// The records of a file of remembered printouts, a line each, that `recordIn` reads from a line's words, each an
+/// optional record. The line that a stop cut short gives its record from its first `naming(words)` words, which name
+/// it, as one that may have been handed over: what the rest said of it is not known.
+template <class Record, class RecordIn, class Naming>
+[[nodiscard]] std::vector<Record> recordsOfLines(const StateFile& file, RecordIn recordIn, Naming naming) {
+    std::vector<Record> records;
+    for (const QStringList& words : file.lines()) {
+        if (std::optional<Record> record = recordIn(words))
+            records.push_back(*std::move(record));
+    }
+    if (const std::optional<QStringList> torn = file.tornLine()) {
+        if (std::optional<Record> record = recordIn(torn->mid(0, naming(*torn)))) {
+            record->note = {.sent = true};
+            records.push_back(*std::move(record));
+        }
+    }
+    return records;
+}
+
+/// The format of a file of remembered printouts, a line each, for `RecordFile`: `readAll` reads them, `lineOf` writes
+/// one, and `keyOf` tells one from another.
+template <class Of, auto readAll, auto lineOf, auto keyOf>
+struct PrintoutLines {
+    using Record = Of;
+    static std::vector<Of> read(const StateFile& file) { return readAll(file); }
+    static QStringList lines(const std::vector<Of>& records) {
+        QStringList lines;
+        for (const Of& record : records)
+            lines += lineOf(record);
+        return lines;
+    }
+    static QString key(const Of& record) { return keyOf(record); }
+};
 
 /// Whether the document noted so is printed again as its original or as a copy, by the one rule: as the original only
 /// when it was never handed over, or the printer proves that it never came out.

@@ -170,12 +170,10 @@ void reprintCloseReport(Till& till, const QString& session) {
 
 void tellRememberedCloses(Till& till) {
     const StateFile file = closesFile(till);
-    const std::vector<RememberedClose> closes = recallCloses(file);
-    if (closes.empty()) {
-        file.forget(); // nothing whole in it
+    const std::optional<Recalled<RememberedClose>> recalled = askedAbout(till, file, recallCloses(file));
+    if (!recalled)
         return;
-    }
-    const PrinterOutcomes outcomes = askPrinterAbout(till, closes);
+    const auto& [closes, outcomes] = *recalled;
     for (const RememberedClose& close : closes) {
         if (close.supervisor) {
             tellRememberedSupervisorClose(till, close, outcomes);

@@ -57,34 +57,11 @@ std::optional<RememberedClose> closeIn(const QStringList& words) {
 }
 
 std::vector<RememberedClose> readCloses(const StateFile& file) {
-    std::vector<RememberedClose> closes;
-    for (const QStringList& words : file.lines()) {
-        if (const std::optional<RememberedClose> close = closeIn(words))
-            closes.push_back(*close);
-    }
-    // What the line cut short said of the report is not known: it may have been handed over.
-    if (const std::optional<QStringList> torn = file.tornLine()) {
-        const int figures = torn->value(0) == supervisorWord ? supervisorFigures : 1;
-        if (std::optional<RememberedClose> close = closeIn(torn->mid(0, figures))) {
-            close->note = {.sent = true};
-            closes.push_back(*close);
-        }
-    }
-    return closes;
+    return recordsOfLines<RememberedClose>(
+        file, closeIn, [](const QStringList& torn) { return torn.value(0) == supervisorWord ? supervisorFigures : 1; });
 }
 
-/// A close's line, keyed by `keyOf`.
-struct Closes {
-    using Record = RememberedClose;
-    static std::vector<RememberedClose> read(const StateFile& file) { return readCloses(file); }
-    static QStringList lines(const std::vector<RememberedClose>& closes) {
-        QStringList lines;
-        for (const RememberedClose& close : closes)
-            lines += lineOf(close);
-        return lines;
-    }
-    static QString key(const RememberedClose& close) { return keyOf(close); }
-};
+using Closes = PrintoutLines<RememberedClose, readCloses, lineOf, keyOf>;
 
 } // namespace
 

@@ -59,22 +59,14 @@ std::vector<RememberedSlip> readSlips(const StateFile& file) {
     return slips;
 }
 
-/// A slip's line, keyed by its withdrawal and its number.
-struct Slips {
-    using Record = RememberedSlip;
-    static std::vector<RememberedSlip> read(const StateFile& file) { return readSlips(file); }
-    static QStringList lines(const std::vector<RememberedSlip>& slips) {
-        QStringList lines;
-        for (const RememberedSlip& slip : slips)
-            lines += lineOf(slip);
-        return lines;
-    }
-    static QString key(const RememberedSlip& slip) {
-        return QStringList{slip.session, QString::number(slip.withdrawal.currency), slip.totalAfter.toString(),
-                           QString::number(slip.slip)}
-            .join(' ');
-    }
-};
+/// A slip is known by its withdrawal and its number.
+QString keyOf(const RememberedSlip& slip) {
+    return QStringList{slip.session, QString::number(slip.withdrawal.currency), slip.totalAfter.toString(),
+                       QString::number(slip.slip)}
+        .join(' ');
+}
+
+using Slips = PrintoutLines<RememberedSlip, readSlips, lineOf, keyOf>;
 
 } // namespace
 

@@ -117,12 +117,10 @@ void takeWithdrawal(Till& till, int supervisor, const QString& session) {
 
 void tellRememberedWithdrawal(Till& till) {
     const StateFile file = withdrawalsFile(till);
-    const std::vector<RememberedSlip> slips = recallSlips(file);
-    if (slips.empty()) {
-        file.forget(); // nothing whole in it
+    const std::optional<Recalled<RememberedSlip>> recalled = askedAbout(till, file, recallSlips(file));
+    if (!recalled)
         return;
-    }
-    const PrinterOutcomes outcomes = askPrinterAbout(till, slips);
+    const auto& [slips, outcomes] = *recalled;
     for (auto first = slips.begin(); first != slips.end();) {
         const auto end =
             std::find_if(first, slips.end(), [&](const RememberedSlip& slip) { return !slip.isOfTheSameAs(*first); });

@@ -197,12 +197,10 @@ void printCoupons(Till& till, const DocumentKey& ticket, const std::vector<Win>&
 
 void tellRememberedCoupons(Till& till) {
     const StateFile file = couponsFile(till);
-    std::vector<RememberedCoupons> jobs = recallCoupons(file);
-    if (jobs.empty()) {
-        file.forget(); // nothing whole in it
+    std::optional<Recalled<RememberedCoupons>> recalled = askedAbout(till, file, recallCoupons(file));
+    if (!recalled)
         return;
-    }
-    const PrinterOutcomes outcomes = askPrinterAbout(till, jobs);
+    auto& [jobs, outcomes] = *recalled;
     while (!jobs.empty()) {
         const DocumentKey ticket = jobs.front().ticket;
         std::vector<RememberedCoupons> standing;

@@ -47,36 +47,15 @@ std::optional<RememberedCoupons> jobIn(const QStringList& words) {
 }
 
 std::vector<RememberedCoupons> readJobs(const StateFile& file) {
-    std::vector<RememberedCoupons> jobs;
-    for (const QStringList& words : file.lines()) {
-        if (const std::optional<RememberedCoupons> job = jobIn(words))
-            jobs.push_back(*job);
-    }
-    // What the line cut short said of its job is not known: it may have been handed over.
-    if (const std::optional<QStringList> torn = file.tornLine()) {
-        if (std::optional<RememberedCoupons> job = jobIn(torn->mid(0, figures))) {
-            job->note = {.sent = true};
-            jobs.push_back(*job);
-        }
-    }
-    return jobs;
+    return recordsOfLines<RememberedCoupons>(file, jobIn, [](const QStringList&) { return figures; });
 }
 
-/// A job's line, keyed by its win and its number.
-struct Jobs {
-    using Record = RememberedCoupons;
-    static std::vector<RememberedCoupons> read(const StateFile& file) { return readJobs(file); }
-    static QStringList lines(const std::vector<RememberedCoupons>& jobs) {
-        QStringList lines;
-        for (const RememberedCoupons& job : jobs)
-            lines += lineOf(job);
-        return lines;
-    }
-    static QString key(const RememberedCoupons& job) {
-        return QStringList{documentName(job.ticket), QString::number(job.promotion), QString::number(job.job)}.join(
-            ' ');
-    }
-};
+/// A job is known by its win and its number.
+QString keyOf(const RememberedCoupons& job) {
+    return QStringList{documentName(job.ticket), QString::number(job.promotion), QString::number(job.job)}.join(' ');
+}
+
+using Jobs = PrintoutLines<RememberedCoupons, readJobs, lineOf, keyOf>;
 
 } // namespace
 

@@ -33,34 +33,15 @@ std::optional<RememberedOrderSlip> slipIn(const QStringList& words) {
 }
 
 std::vector<RememberedOrderSlip> readSlips(const StateFile& file) {
-    std::vector<RememberedOrderSlip> slips;
-    for (const QStringList& words : file.lines()) {
-        if (const std::optional<RememberedOrderSlip> slip = slipIn(words))
-            slips.push_back(*slip);
-    }
-    // What the line cut short said of its slip is not known: it may have been handed over.
-    if (const std::optional<QStringList> torn = file.tornLine()) {
-        if (std::optional<RememberedOrderSlip> slip = slipIn(torn->mid(0, 3))) {
-            slip->note = {.sent = true};
-            slips.push_back(*slip);
-        }
-    }
-    return slips;
+    return recordsOfLines<RememberedOrderSlip>(file, slipIn, [](const QStringList&) { return 3; });
 }
 
-/// A slip's line, keyed by its document and its label.
-struct Slips {
-    using Record = RememberedOrderSlip;
-    static std::vector<RememberedOrderSlip> read(const StateFile& file) { return readSlips(file); }
-    static QStringList lines(const std::vector<RememberedOrderSlip>& slips) {
-        QStringList lines;
-        for (const RememberedOrderSlip& slip : slips)
-            lines += lineOf(slip);
-        return lines;
-    }
-    static QString key(const RememberedOrderSlip& slip) { return documentName(slip.document) + ' ' + slip.label; }
-};
+/// A slip is known by its document and its label.
+QString keyOf(const RememberedOrderSlip& slip) {
+    return documentName(slip.document) + ' ' + slip.label;
+}
 
+using Slips = PrintoutLines<RememberedOrderSlip, readSlips, lineOf, keyOf>;
 using SlipsFile = RecordFile<Slips>;
 
 /// As the boxes name it: "el boleto CLIENTE de la orden ORDEAA 12".
@@ -154,13 +135,11 @@ std::vector<RememberedOrderSlip> recallOrderSlips(const Context& context) {
 }
 
 void tellRememberedOrderSlips(Till& till) {
-    const StateFile file = orderSlipsFile(till);
-    const std::vector<RememberedOrderSlip> slips = recallOrderSlips(till);
-    if (slips.empty()) {
-        file.forget(); // nothing whole in it
+    const std::optional<Recalled<RememberedOrderSlip>> recalled =
+        askedAbout(till, orderSlipsFile(till), recallOrderSlips(till));
+    if (!recalled)
         return;
-    }
-    const PrinterOutcomes outcomes = askPrinterAbout(till, slips);
+    const auto& [slips, outcomes] = *recalled;
     std::vector<DocumentKey> told;
     for (const RememberedOrderSlip& slip : slips) {
         if (std::ranges::find(told, slip.document) != told.end())

@@ -120,6 +120,19 @@ protected:
 
     /// Until a box that the printer's thread asks for stands in front, as a cashier waits for it, however long the
     /// machine takes to print: a minute at most, which only a printer that never tells reaches.
+    /// The cashier sells a yerba of 100 behind a print server that hangs, and is told over the sale's thanks that its
+    /// voucher, of that number, has not come out yet.
+    void sellsBehindAHangingServer(int voucher) {
+        counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
+        waitsForABox();
+        user.sees(QString("El comprobante e-Ticket Serie AA Nro. %1 todavía no salió: la impresora no responde")
+                      .arg(voucher))
+            .reads("Saldrá en cuanto responda")
+            .press(Enter)
+            .sees("Espera por nuevo cliente")
+            .waits(std::chrono::seconds(2));
+    }
+
     void waitsForABox() {
         const QDeadlineTimer patience(std::chrono::minutes(1));
         while (!user.isAtBox() && !patience.hasExpired()) {

@@ -185,24 +185,15 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     startsOnTheSystemsPrinter();
     opensHerSession();
-    const auto sellsAsItHangs = [&](int voucher) {
-        queue.hangs();
-        counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-        waitsForABox();
-        user.sees(QString("El comprobante e-Ticket Serie AA Nro. %1 todavía no salió: la impresora no responde")
-                      .arg(voucher))
-            .reads("Saldrá en cuanto responda")
-            .press(Enter)
-            .sees("Espera por nuevo cliente")
-            .waits(2s);
-    };
-    sellsAsItHangs(1);
+    queue.hangs();
+    sellsBehindAHangingServer(1);
     queue.answers();
     waitsForJobs(queue, 1);
     ASSERT_EQ(queue.jobs().size(), 1U);
     EXPECT_TRUE(queue.jobs()[0].finished);
 
-    sellsAsItHangs(2);
+    queue.hangs();
+    sellsBehindAHangingServer(2);
     user.alwaysAcknowledges(
         "No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 2 (se imprimirá cuando el programa se inicie de "
         "nuevo): la impresora no responde");
@@ -236,14 +227,8 @@ TEST_F(Tillor, LeavingWithVouchersThatWaitForTheServerNamesEachInOneBox) {
     startsOnTheSystemsPrinter();
     opensHerSession();
     queue.hangs();
-    for (int voucher = 1; voucher <= 3; ++voucher) {
-        counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
-        waitsForABox();
-        user.sees(QString("El comprobante e-Ticket Serie AA Nro. %1 todavía no salió").arg(voucher))
-            .press(Enter)
-            .sees("Espera por nuevo cliente")
-            .waits(2s);
-    }
+    for (int voucher = 1; voucher <= 3; ++voucher)
+        sellsBehindAHangingServer(voucher);
     user.press(Esc).sees(login).press(Esc);
     user.sees("No se pudo imprimir el comprobante e-Ticket Serie AA Nro. 1 (se imprimirá cuando el programa se inicie")
         .reads("el comprobante e-Ticket Serie AA Nro. 2")
