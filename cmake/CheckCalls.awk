@@ -1,16 +1,26 @@
-# awk -f cmake/CheckCalls.awk BUILD/includes/*.cmake [list=missing MISSING] list=definers DEFINERS list=callers CALLERS
+# awk -f cmake/Folders.awk -f cmake/CheckCalls.awk BUILD/includes/readable.txt BUILD/includes/*.cmake list=sources SOURCES
+#     [list=missing MISSING] [list=definers DEFINERS] list=callers CALLERS
 #
 # Names each call of a function of the project from a file whose folder does not reach the folder that defines it: a
-# function declared by hand, with no include of its folder's header, is seen by no check of the includes. DEFINERS and
-# CALLERS are `nm -A` run in the build folder, on the objects that the project compiled and on those whose calls are
-# checked, objects or archives; MISSING holds the symbols that a failed link found nowhere, one a line. Each line of the
-# output is "FILE|SYMBOL|FOLDER|DEFINER", with the symbol as the object names it, and no definer for a missing symbol
-# that no compiled object defines, for cmake/CheckCalls.cmake to say why.
+# function declared by hand, with no include of its folder's header, is seen by no check of the includes. Names too a
+# function that files of two folders define, and each call of the system's loader from a folder that readable.txt does
+# not name as one that may load ("L FOLDER"). SOURCES holds "OBJECT SOURCE" for each object that the build compiles,
+# as compile_commands.json has them; DEFINERS and CALLERS are `nm -A` run in the build folder, on the objects that the
+# project compiled and on those whose calls are checked, objects or archives; MISSING holds the symbols that a failed
+# link found nowhere, one a line. Each line of the output is "KIND|FILE|SYMBOL|FOLDER|OTHER", with the symbol as the
+# object names it, for cmake/CheckCalls.cmake to say why: a "call" of OTHER's function, with no OTHER for a missing
+# symbol that no compiled object defines; a function defined "twice", by FOLDER's FILE and by OTHER's; a call of the
+# "loader".
+FILENAME ~ /(^|\/)includes\/readable\.txt$/ {
+    if ($1 == "F") folders[$2] = 1
+    if ($1 == "L") loading[$2] = 1
+    next
+}
 FILENAME ~ /(^|\/)includes\/folders\.cmake$/ {
     # set(folder_of_TARGET FOLDER)
     target = $1; sub(/^set\(folder_of_/, "", target)
     folder = $2; sub(/\)$/, "", folder)
-    folderOf[target] = folder
+    folderOfTarget[target] = folder
     next
 }
 FILENAME ~ /(^|\/)includes\/[^\/]+\.cmake$/ {
@@ -21,18 +31,31 @@ FILENAME ~ /(^|\/)includes\/[^\/]+\.cmake$/ {
     for (i = 1; i <= n; i++) reaches[target " " reached[i]] = 1
     next
 }
-# An object of the build, FOLDER/CMakeFiles/TARGET.dir/FILE.o, or a member of the archive lib/libTARGET.a.
-function locate(path, member,    at) {
+list == "sources" {
+    sourceOf[$1] = $2
+    member = $1; sub(/.*\//, "", member)
+    target = $1; sub(/\.dir\/.*/, "", target); sub(/.*\//, "", target)
+    sourceOfMember[target " " member] = $2
+    next
+}
+# Sets `source` and `folder` for an object of the build, or a member of the archive lib/libTARGET.a: the file that the
+# object was compiled from, as the build compiled it, and the folder that holds that file.
+function locate(path, member,    target) {
     if (member != "") {
         target = path; sub(/.*\/lib/, "", target); sub(/\.a$/, "", target)
-        folder = folderOf[target]
-        source = folder "/" member
+        source = sourceOfMember[target " " member]
+        if (source == "") { source = folderOfTarget[target] "/" member; sub(/\.o$/, "", source) }
     } else {
-        at = index(path, "/CMakeFiles/")
-        folder = substr(path, 1, at - 1)
-        source = substr(path, at + 12); sub(/^[^\/]*\.dir\//, "", source); source = folder "/" source
+        sub(/^\.\//, "", path)
+        source = sourceOf[path]
+        if (source == "") { source = path; sub(/\/CMakeFiles\/[^\/]*\.dir\//, "/", source); sub(/\.o$/, "", source) }
     }
-    sub(/\.o$/, "", source)
+    folder = folderOf(source)
+}
+function mayLoad(folder,    above) {
+    for (above = folder; above != ""; sub(/\/?[^\/]*$/, "", above))
+        if (above in loading) return 1
+    return 0
 }
 list == "missing" { missing[$1] = 1; next }
 {
@@ -41,12 +64,26 @@ list == "missing" { missing[$1] = 1; next }
     fields = split(part[n], field, " ")
     type = field[fields - 1]; symbol = field[fields]
 }
-# The project's functions and data have C++ names; a C name that a test or a tool defines stands in for the system's.
-list == "definers" && type ~ /^[TDBR]$/ && symbol ~ /^_Z/ {
+# The project's functions and data have C++ names. A C name is the project's where a folder of the system defines it;
+# one that a test or a tool defines stands in for the system's, and is theirs only for a link that found it nowhere.
+list == "definers" && type ~ /^[TDBR]$/ {
     locate(part[1], member)
-    if (!(symbol in definer)) definer[symbol] = folder
+    if (symbol !~ /^_Z/ && folder ~ /^(tests|tools)(\/|$)/ && !(symbol in missing)) next
+    if (!(symbol in definer)) { definer[symbol] = folder; definedIn[symbol] = source }
+    else if (symbol ~ /^_Z/ && definer[symbol] != folder && !((symbol " twice") in told)) {
+        told[symbol " twice"] = 1
+        print "twice|" source "|" symbol "|" folder "|" definer[symbol] " (" definedIn[symbol] ")"
+    }
 }
 # A weak reference (nm's "w") calls the function as surely as any, where it is defined.
+list == "callers" && type ~ /^[Uw]$/ && symbol ~ /^dl(open|mopen|sym|vsym)$/ {
+    locate(part[1], member)
+    if (!mayLoad(folder) && !((source " " symbol) in told)) {
+        told[source " " symbol] = 1
+        print "loader|" source "|" symbol "|" folder "|"
+    }
+    next
+}
 list == "callers" && type ~ /^[Uw]$/ && (symbol in definer || symbol in missing) {
     locate(part[1], member)
     to = symbol in definer ? definer[symbol] : ""
@@ -54,5 +91,5 @@ list == "callers" && type ~ /^[Uw]$/ && (symbol in definer || symbol in missing)
     target = folder; gsub("/", "_", target)
     if ((target " " to) in reaches || (source " " symbol) in told) next
     told[source " " symbol] = 1
-    print source "|" symbol "|" folder "|" to
+    print "call|" source "|" symbol "|" folder "|" to
 }

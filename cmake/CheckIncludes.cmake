@@ -4,8 +4,9 @@
 # (`#include MACRO`), which nothing can check. A file includes only what the layers of cmake/Layers.cmake let its
 # folder reach. Within that, a file includes only its own folder and what the folder's target links, as
 # cmake/Folders.cmake wrote it into BUILD_FOLDER/includes/ for each folder: its USES and PRIVATE_USES, and what its
-# USES use in turn. A file belongs to the nearest folder above it with a CMakeLists.txt. The build runs this on each
-# folder's files, and ./dev lint on all of them.
+# USES use in turn. A file belongs to the nearest folder above it with a CMakeLists.txt. An include written with a
+# digraph (`%:include`) is an include like any other. The system's loader (<dlfcn.h>) is included only where
+# cmake/Layers.cmake lets a folder load code. The build runs this on each folder's files, and ./dev lint on all of them.
 
 cmake_minimum_required(VERSION 3.25)
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH root)
@@ -94,17 +95,29 @@ foreach(file ${files})
         continue()
     endif()
     file(READ ${root}/${file} text)
-    string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*[^<\" \t\n][^\n]*" unnamed "${text}")
+    string(REGEX MATCHALL "(^|\n)[ \t]*(#|%:)[ \t]*include[ \t]*[^<\" \t\n][^\n]*" unnamed "${text}")
     foreach(written ${unnamed})
         string(REGEX REPLACE "^\n" "" written "${written}")
         line_of("${text}" "${written}")
         message(NOTICE "${file}:${line}: an include names its file, in quotes or brackets, so that it can be checked")
         math(EXPR refused "${refused} + 1")
     endforeach()
-    string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*[<\"][^\">\n]+[\">]" includes "${text}")
+    string(REGEX MATCHALL "(^|\n)[ \t]*(#|%:)[ \t]*include[ \t]*[<\"][^\">\n]+[\">]" includes "${text}")
     foreach(written ${includes})
         string(REGEX MATCH "([<\"])([^\">]+)" _ "${written}")
         set(to ${CMAKE_MATCH_2})
+        if(to STREQUAL "dlfcn.h")
+            may_load(${from})
+            if(NOT may)
+                list(JOIN loading_folders ", " loading)
+                string(REGEX REPLACE "^\n" "" written "${written}")
+                line_of("${text}" "${written}")
+                message(NOTICE "${file}:${line}: dlfcn.h is the system's loader, which only ${loading} may call: "
+                               "${from} loads no code by name (docs/reasons.md)")
+                math(EXPR refused "${refused} + 1")
+            endif()
+            continue()
+        endif()
         # A quoted include is looked for beside its file first.
         cmake_path(GET file PARENT_PATH beside)
         if(CMAKE_MATCH_1 STREQUAL "\"" AND EXISTS ${root}/${beside}/${to})

@@ -13,8 +13,10 @@
 # belongs to the nearest folder above it with a CMakeLists.txt. cmake/CheckIncludes.cmake is the check, which
 # ./dev lint runs too, and it runs before the folder's files are compiled. A folder's USES and PRIVATE_USES stand in
 # the layers of cmake/Layers.cmake, and form no loop: the configuration stops on one that does not, in every preset.
-# What each folder's target links is ranked too, however it was written (check_folder_links), and in a shared build
-# what its library needs once linked (cmake/CheckNeeded.cmake).
+# Every target that a folder's CMakeLists.txt makes is ranked too, however it was written (check_folder_targets): what
+# it links, what it compiles and where it includes from; in a shared build, what its library needs once linked
+# (cmake/CheckNeeded.cmake); and as each object is compiled, every file that the compiler read for it
+# (cmake/CompileLauncher.sh).
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
@@ -26,6 +28,8 @@ function(add_folders_below)
         file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${root}/CMakeLists.txt)
         foreach(list ${lists})
             cmake_path(GET list PARENT_PATH folder)
+            file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${folder})
+            set_property(GLOBAL APPEND PROPERTY folders ${relative})
             add_subdirectory(${folder})
         endforeach()
     endforeach()
@@ -99,8 +103,7 @@ function(add_folder)
     if(sources)
         _check_needed(${target})
     endif()
-    set_property(GLOBAL APPEND PROPERTY folder_targets ${target})
-    set_property(GLOBAL PROPERTY folder_of_${target} ${folder})
+    set_property(GLOBAL PROPERTY library_of_${folder} ${target})
     _check_includes(${target})
 endfunction()
 
@@ -229,45 +232,201 @@ function(_target_linked item)
     set(used ${used} PARENT_SCOPE)
 endfunction()
 
-# Refuses, once every folder is read, a folder's target that links another folder's against the layers, however the
-# link was written: through USES, by a hand-written target_link_libraries(), through an alias, or by the library's file.
-# A generator expression is refused in a folder's links, as what it links is known only when the build is written.
-function(check_folder_links)
-    get_property(targets GLOBAL PROPERTY folder_targets)
-    foreach(target ${targets})
-        get_property(folder GLOBAL PROPERTY folder_of_${target})
-        get_target_property(linked ${target} LINK_LIBRARIES)
-        get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
-        foreach(item ${linked} ${interface})
+# Sets `values` to what TARGET holds in PROPERTY and in INTERFACE_PROPERTY: what it keeps for itself and what it hands
+# on to whatever links it. An INTERFACE library keeps nothing for itself.
+function(_own_and_handed_on target property)
+    set(own)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_property(own TARGET ${target} PROPERTY ${property})
+    endif()
+    get_property(handed TARGET ${target} PROPERTY INTERFACE_${property})
+    set(values ${own} ${handed} PARENT_SCOPE)
+endfunction()
+
+# Refuses a link of TARGET, a target that FOLDER's CMakeLists.txt made, against the layers, however it was written:
+# through USES, by a hand-written target_link_libraries(), through an alias, by the library's file, or through a target
+# of the folders' that is no folder's library (an INTERFACE or OBJECT library), whose own links are walked in turn. A
+# generator expression is refused, as what it links is known only when the build is written.
+function(_rank_links folder target)
+    set(walked ${target})
+    set(ahead ${target})
+    while(ahead)
+        list(POP_FRONT ahead linking)
+        get_target_property(imported ${linking} IMPORTED)
+        _own_and_handed_on(${linking} LINK_LIBRARIES)
+        set(through "")
+        if(NOT linking STREQUAL target)
+            set(through ", through ${linking}")
+        endif()
+        foreach(item ${values})
             string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
-            if(item MATCHES "\\$<")
-                message(FATAL_ERROR "${folder}/CMakeLists.txt links ${item}, a generator expression: a folder links "
-                                    "targets by their names, so that the layers can rank them")
+            if(item MATCHES "\\$<" AND imported)
+                continue()
+            elseif(item MATCHES "\\$<")
+                message(FATAL_ERROR "${folder}/CMakeLists.txt links ${item}${through}, a generator expression: a folder "
+                                    "links targets by their names, so that the layers can rank them")
             endif()
             _target_linked(${item})
-            get_property(used_folder GLOBAL PROPERTY folder_of_${used})
+            _folder_of_target(${used})
+            set(used_folder ${target_folder})
             if(NOT used_folder)
                 continue()
             endif()
             layers_refuse(${folder} ${used_folder})
             if(why)
-                message(FATAL_ERROR "${folder}/CMakeLists.txt links ${item}, the target of ${used_folder}, which "
-                                    "${why}")
+                message(FATAL_ERROR "${folder}/CMakeLists.txt links ${item}, the target of ${used_folder}${through}, "
+                                    "which ${why}")
+            endif()
+            get_property(library GLOBAL PROPERTY library_of_${used_folder})
+            if(NOT used STREQUAL library AND NOT used IN_LIST walked)
+                list(APPEND walked ${used})
+                list(APPEND ahead ${used})
             endif()
         endforeach()
+    endwhile()
+endfunction()
+
+# Sets `owner` to the folder whose files hold PATH, absolute: the nearest folder above it with a CMakeLists.txt, of the
+# tree or, for a file that the build made, of the build folder's copy of the tree; empty for the top of either, and
+# `outside` for a path outside both.
+function(_owner_of path)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE made)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE written)
+    if(made)
+        file(RELATIVE_PATH owner ${PROJECT_BINARY_DIR} ${path})
+    elseif(written)
+        file(RELATIVE_PATH owner ${PROJECT_SOURCE_DIR} ${path})
+    else()
+        set(owner outside PARENT_SCOPE)
+        return()
+    endif()
+    cmake_path(GET owner PARENT_PATH owner)
+    while(NOT owner STREQUAL "" AND NOT EXISTS ${PROJECT_SOURCE_DIR}/${owner}/CMakeLists.txt)
+        cmake_path(GET owner PARENT_PATH owner)
+    endwhile()
+    set(owner ${owner} PARENT_SCOPE)
+endfunction()
+
+# Refuses a file that TARGET, of FOLDER, compiles from another folder, or from outside the tree: a folder compiles its
+# own files, those that the build makes for it in its build folder too, and reaches another folder's through that
+# folder's target. The objects of a library of objects count as its links do.
+function(_rank_sources folder target)
+    _own_and_handed_on(${target} SOURCES)
+    get_target_property(written ${target} SOURCE_DIR)
+    foreach(source ${values})
+        if(source MATCHES "^\\$<TARGET_OBJECTS:([^>]+)>$")
+            _target_linked(${CMAKE_MATCH_1})
+            _folder_of_target(${used})
+            set(owner ${target_folder})
+            if(owner AND NOT owner STREQUAL folder)
+                message(FATAL_ERROR "${folder}/CMakeLists.txt compiles into ${target} the objects of ${used}, of "
+                                    "${owner}: a folder compiles its own files, and links another's target")
+            endif()
+            continue()
+        elseif(source MATCHES "\\$<")
+            message(FATAL_ERROR "${folder}/CMakeLists.txt compiles ${source} into ${target}, a generator expression: a "
+                                "folder names the files that it compiles, so that they can be ranked")
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${written} NORMALIZE OUTPUT_VARIABLE path)
+        _owner_of(${path})
+        if(NOT owner STREQUAL folder)
+            file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${path})
+            if(owner STREQUAL "outside")
+                set(shown ${path})
+                set(owner "no folder of the tree")
+            elseif(owner STREQUAL "")
+                set(owner "no folder")
+            endif()
+            message(FATAL_ERROR "${folder}/CMakeLists.txt compiles ${shown} into ${target}, a file of ${owner}: a "
+                                "folder compiles its own files, and links another's target")
+        endif()
     endforeach()
+endfunction()
+
+# Refuses an include folder of TARGET, of FOLDER, within the tree but its root: a file includes the project's own by
+# their path from the root, which is what the checks of the includes read. What the build makes for the folder, in its
+# own build folder, may be included from there.
+function(_rank_include_folders folder target)
+    _own_and_handed_on(${target} INCLUDE_DIRECTORIES)
+    foreach(included ${values})
+        if(included STREQUAL PROJECT_SOURCE_DIR OR included STREQUAL "${PROJECT_BINARY_DIR}/${folder}")
+            continue()
+        endif()
+        if(included MATCHES "\\$<")
+            set(shown "${included}, a generator expression")
+        else()
+            cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${included} NORMALIZE inside)
+            if(NOT inside)
+                continue()
+            endif()
+            file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${included})
+        endif()
+        message(FATAL_ERROR "${folder}/CMakeLists.txt gives ${target} the include folder ${shown}: a file includes the "
+                            "project's own by their path from the tree's root, the one include folder of the tree")
+    endforeach()
+endfunction()
+
+# Sets `target_folder` to the folder whose CMakeLists.txt made TARGET, or to nothing for a target of the top of the tree,
+# of a library outside it, or none at all.
+function(_folder_of_target target)
+    set(target_folder "" PARENT_SCOPE)
+    if(TARGET ${target})
+        get_target_property(made ${target} SOURCE_DIR)
+        if(made AND NOT made STREQUAL PROJECT_SOURCE_DIR)
+            cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${made} NORMALIZE inside)
+            if(inside)
+                file(RELATIVE_PATH made ${PROJECT_SOURCE_DIR} ${made})
+                set(target_folder ${made} PARENT_SCOPE)
+            endif()
+        endif()
+    endif()
+endfunction()
+
+# Ranks, once every folder is read, every target that a folder's CMakeLists.txt made, built or imported for all to
+# see: what it links, what it compiles and where it includes from, however each was written.
+function(check_folder_targets)
+    get_property(folders GLOBAL PROPERTY folders)
+    set(made)
+    foreach(folder ${folders})
+        get_property(built DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        get_property(imported DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY IMPORTED_TARGETS)
+        foreach(target ${built} ${imported})
+            if(NOT TARGET ${target})
+                continue()
+            endif()
+            _rank_links(${folder} ${target})
+            # An imported library's files are its own, of no folder.
+            get_target_property(imported ${target} IMPORTED)
+            if(NOT imported)
+                _rank_sources(${folder} ${target})
+                _rank_include_folders(${folder} ${target})
+            endif()
+        endforeach()
+        foreach(target ${built})
+            set_property(GLOBAL PROPERTY folder_of_${target} ${folder})
+            list(APPEND made ${target})
+        endforeach()
+    endforeach()
+    set_property(GLOBAL PROPERTY made_targets ${made})
 endfunction()
 
 # Writes, once every folder is read, what each one's files may include, for cmake/CheckIncludes.cmake.
 function(write_folder_includes)
-    check_folder_links()
-    get_property(targets GLOBAL PROPERTY folder_targets)
+    check_folder_targets()
+    get_property(targets GLOBAL PROPERTY made_targets)
     set(folders_of_targets "")
     foreach(target ${targets})
         get_property(folder GLOBAL PROPERTY folder_of_${target})
         string(APPEND folders_of_targets "set(folder_of_${target} ${folder})\n")
     endforeach()
     file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/includes/folders.cmake CONTENT "${folders_of_targets}" @ONLY)
+    # For cmake/CheckHeaders.awk and cmake/CheckCalls.awk: "F FOLDER" for each folder with a CMakeLists.txt, "I TARGET
+    # FOLDER" for each folder that the files of TARGET's folder may include, "L FOLDER" for each that may load code.
+    get_property(all GLOBAL PROPERTY folders)
+    list(TRANSFORM all PREPEND "F " OUTPUT_VARIABLE read)
+    list(TRANSFORM loading_folders PREPEND "L " OUTPUT_VARIABLE loading)
+    list(APPEND read ${loading})
     get_property(folders GLOBAL PROPERTY checked_folders)
     foreach(folder ${folders})
         string(REPLACE "/" "_" target ${folder})
@@ -285,5 +444,9 @@ function(write_folder_includes)
         list(SORT includable)
         file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/includes/${target}.cmake
             CONTENT "set(includable ${includable})\n" @ONLY)
+        list(TRANSFORM includable PREPEND "I ${target} ")
+        list(APPEND read ${includable})
     endforeach()
+    list(JOIN read "\n" read)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/includes/readable.txt CONTENT "${read}\n" @ONLY)
 endfunction()

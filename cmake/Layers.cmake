@@ -14,6 +14,11 @@ foreach(layer ground schema shop pos|daemon|backoffice tools tests)
 endforeach()
 unset(rank)
 
+# The folders that may call the system's loader (dlopen(), dlsym() and their kind), with the folders below them: the
+# tests and the power cut's layer, to reach the system's own call beneath one that they stand in for. No folder of the
+# system loads code by name (docs/reasons.md).
+set(loading_folders tests tools/power_cut/preload)
+
 # Sets `why` to why the folder FROM may not reach TO, a folder or a file; empty when it may. A path whose top folder is
 # none of the layers' is not the project's own.
 function(layers_refuse from to)
@@ -25,4 +30,15 @@ function(layers_refuse from to)
         set(why "stands above or beside ${from_top}/")
     endif()
     set(why "${why}" PARENT_SCOPE)
+endfunction()
+
+# Sets `may` to whether FOLDER is one of the loading folders or below one.
+function(may_load folder)
+    set(may FALSE)
+    foreach(loading ${loading_folders})
+        if(folder STREQUAL loading OR folder MATCHES "^${loading}/")
+            set(may TRUE)
+        endif()
+    endforeach()
+    set(may ${may} PARENT_SCOPE)
 endfunction()

@@ -18,6 +18,8 @@ include_directories(${PROJECT_SOURCE_DIR})
 # A folder that calls into one that it did not declare fails to link, and the link says which folder it called.
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--no-undefined")
 set(CMAKE_CXX_LINKER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/LinkLauncher.sh)
+# What each compile read, and whether it calls the system's loader, is ranked as its object is made.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE ${PROJECT_SOURCE_DIR}/cmake/CompileLauncher.sh)
 
 find_program(MOLD mold)
 if(MOLD)

@@ -1,5 +1,5 @@
 #include "ground/system/files.hpp"
-#include "tests/support/judge.hpp"
+#include "tests/cmake/copy_of_the_tree.hpp"
 #include "tests/support/printers.hpp"
 
 #include <QDir>
@@ -7,59 +7,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-namespace {
-
-/// A copy of the tree's files, in which a fault can be planted and the real build configured and run on it.
-struct ACopyOfTheTree : testing::Test {
-    ACopyOfTheTree() {
-        const Verdict listed =
-            judge("git", {"-C", SOURCE_FOLDER, "ls-files", "--cached", "--others", "--exclude-standard"});
-        for (const QString& file : listed.output.split('\n', Qt::SkipEmptyParts)) {
-            QDir().mkpath(QFileInfo(tree.filePath(file)).path());
-            QFile::copy(QString(SOURCE_FOLDER "/") + file, tree.filePath(file));
-        }
-    }
-
-    void write(const QString& path, const QByteArray& text) {
-        QDir().mkpath(QFileInfo(tree.filePath(path)).path());
-        ASSERT_TRUE(os::writeWholeFile(tree.filePath(path), text)) << path.toStdString();
-    }
-
-    [[nodiscard]] QByteArray read(const QString& path) const {
-        QFile file(tree.filePath(path));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    /// Puts `more` after `after` in the file.
-    void plant(const QString& path, const QByteArray& after, const QByteArray& more) {
-        QByteArray text = read(path);
-        ASSERT_TRUE(text.contains(after)) << path.toStdString();
-        write(path, text.replace(after, after + more));
-    }
-
-    /// As the dev preset, each folder a shared library, or as the release preset, each a static one.
-    Verdict configure(bool shared) {
-        return judge("cmake", {"-S", tree.path(), "-B", tree.filePath("build"), "-G", "Ninja", "--log-level=ERROR",
-                               QString("-DBUILD_SHARED_LIBS=") + (shared ? "ON" : "OFF")});
-    }
-
-    Verdict build(const QString& target) { return judge("ninja", {"-C", tree.filePath("build"), target}); }
-
-    QTemporaryDir tree;
-};
-
-} // namespace
-
 // The configuration ranks every folder's uses against the layers, whichever way its folders are linked.
 TEST_F(ACopyOfTheTree, AFolderThatUsesOneAboveItsLayerIsRefusedInEveryPreset) {
     const QByteArray mail = read("ground/mail/CMakeLists.txt");
     plant("ground/mail/CMakeLists.txt", "USES ", "pos/devices ");
-    for (const bool shared : {true, false}) {
-        const Verdict verdict = configure(shared);
-        EXPECT_FALSE(verdict.accepted) << (shared ? "shared" : "static");
-        EXPECT_THAT(verdict.complaints.simplified(),
-                    HasText("ground/mail/CMakeLists.txt uses pos/devices, which stands above or beside ground/"));
-    }
+    expectConfigurationRefused("ground/mail/CMakeLists.txt uses pos/devices, which stands above or beside ground/");
     write("ground/mail/CMakeLists.txt", mail);
     plant("ground/core/CMakeLists.txt", "USES ", "daemon/receivables ");
     const Verdict statically = configure(false);
@@ -110,12 +62,7 @@ TEST_F(ACopyOfTheTree, ALinkAgainstTheLayersIsRefusedHoweverItIsWritten) {
         SCOPED_TRACE(test.planted);
         for (const Plant& each : test.plants)
             plant(each.path, each.after, each.more);
-        for (const bool shared : {true, false}) {
-            const Verdict verdict = configure(shared);
-            EXPECT_FALSE(verdict.accepted) << (shared ? "shared" : "static");
-            EXPECT_THAT(verdict.complaints.simplified(), HasText(mail + " " + test.told))
-                << (shared ? "shared" : "static");
-        }
+        expectConfigurationRefused(mail + " " + test.told);
         write(mail, mailText);
         write(devices, devicesText);
     }
@@ -130,17 +77,7 @@ TEST_F(ACopyOfTheTree, ACallOfAFunctionDeclaredByHandIsRefusedWhereItIsLinked) {
           "\nnamespace pos {\nint probeDevices();\n}\nint probedByMail() {\n    return pos::probeDevices();\n}\n");
     const QString told = "ground/mail/mail.cpp: calls pos::probeDevices(), of pos/devices, which stands above or "
                          "beside ground/";
-    for (const bool shared : {true, false}) {
-        SCOPED_TRACE(shared ? "shared" : "static");
-        ASSERT_TRUE(configure(shared).accepted);
-        ASSERT_TRUE(build(shared ? "pos_devices" : "pos/devices/all").accepted);
-        const Verdict linked = build(shared ? "ground_mail" : "tests_ground_mail");
-        EXPECT_FALSE(linked.accepted);
-        EXPECT_THAT(linked.output + linked.complaints, HasText(told));
-        const Verdict lint = judge("bash", {"-c", "cd \"$1\" && ../cmake/CheckCalls.sh", "-", tree.filePath("build")});
-        EXPECT_FALSE(lint.accepted);
-        EXPECT_THAT(lint.complaints, HasText(told));
-    }
+    expectCallOfDevicesRefused(told);
     plant("ground/mail/CMakeLists.txt", ")\n",
           "target_link_options(ground_mail PRIVATE -L${PROJECT_BINARY_DIR}/lib -lpos_devices)\n");
     ASSERT_TRUE(configure(true).accepted);
@@ -162,9 +99,9 @@ TEST_F(ACopyOfTheTree, AWeakReferenceUpTheLayersIsRefusedByLint) {
     ASSERT_TRUE(configure(true).accepted);
     ASSERT_TRUE(build("pos_devices").accepted);
     ASSERT_TRUE(build("ground_mail").accepted) << "a weak reference links";
-    const Verdict lint = judge("bash", {"-c", "cd \"$1\" && ../cmake/CheckCalls.sh", "-", tree.filePath("build")});
-    EXPECT_FALSE(lint.accepted);
-    EXPECT_THAT(lint.complaints,
+    const Verdict linted = lint();
+    EXPECT_FALSE(linted.accepted);
+    EXPECT_THAT(linted.complaints,
                 HasText("ground/mail/mail.cpp: calls pos::probeDevices(), of pos/devices, which stands "
                         "above or beside ground/"));
 }
@@ -209,14 +146,7 @@ TEST_F(ACopyOfTheTree, AnIncludeThatWouldWalkAroundTheLayersIsRefusedBeforeItsFo
         test.writes(*this);
         plant("ground/core/clock.cpp", "#include \"ground/core/clock.hpp\"\n",
               "#include \"" + test.header.toUtf8() + "\"\n");
-        for (const bool shared : {true, false}) {
-            ASSERT_TRUE(configure(shared).accepted);
-            const Verdict built = build(object);
-            EXPECT_FALSE(built.accepted) << (shared ? "shared" : "static");
-            EXPECT_THAT((built.output + built.complaints).simplified(), HasText(test.told))
-                << (shared ? "shared" : "static");
-            EXPECT_FALSE(QFile::exists(tree.filePath("build/" + object))) << "compiled before the check";
-        }
+        expectObjectRefused(object, test.told);
         write("ground/core/clock.cpp", clock);
         QFile::remove(tree.filePath(test.header));
         QFile::remove(tree.filePath("ground/core/view"));
@@ -240,7 +170,8 @@ TEST_F(ACopyOfTheTree, AHeaderInASubfolderIsCheckedBeforeItsFolderCompiles) {
 
 // What ./dev lint asks of a function's length, as clang-tidy reads functions: one that begins with an attribute, or
 // has a comment after its opening brace, is a function like any other, and only one of more than 70 lines, from the
-// line that names it to its closing brace, is named: 71 are too many, 70 are not.
+// line of its opening brace to its closing brace, is named: 71 are too many, 70 are not, however many lines its
+// signature takes before.
 TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedHoweverItIsWritten) {
     if (QStandardPaths::findExecutable("clang-tidy").isEmpty())
         GTEST_SKIP() << "there is no clang-tidy, which ./dev lint installs";
@@ -254,7 +185,8 @@ TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedHoweverItIsWritten) 
     // Each function's lines: its name's, its body's, its return's and its closing brace's.
     const QByteArray text = "[[nodiscard]] int attributed(int a) {\n" + body(68) + "    return a;\n}\n\n" +
                             "int commented(int a) { // a comment after the brace\n" + body(68) +
-                            "    return a;\n}\n\n" + "int shortEnough(int a) {\n" + body(67) + "    return a;\n}\n";
+                            "    return a;\n}\n\n" + "int shortEnough(int a) {\n" + body(67) + "    return a;\n}\n\n" +
+                            "int wrapped(int a,\n            int b) {\n" + body(67) + "    return a + b;\n}\n";
     ASSERT_TRUE(os::writeWholeFile(folder.filePath("long.cpp"), text));
     const Verdict verdict = judge("clang-tidy", {"--quiet", "--config-file=" + QString(SOURCE_FOLDER) + "/.clang-tidy",
                                                  folder.filePath("long.cpp"), "--", "-std=c++20"});
@@ -263,6 +195,7 @@ TEST(FunctionLength, AFunctionOfMoreLinesThanTheLimitIsNamedHoweverItIsWritten) 
     EXPECT_THAT(said, HasText("function 'attributed' exceeds recommended size"));
     EXPECT_THAT(said, HasText("function 'commented' exceeds recommended size"));
     EXPECT_THAT(said, testing::Not(HasText("'shortEnough'")));
+    EXPECT_THAT(said, testing::Not(HasText("'wrapped'")));
 }
 
 // A subject of more than 72 characters is refused where it is written, below the comments that git puts in the file.
@@ -374,8 +307,9 @@ TEST(IncludedHeaders, AHeaderThatTheCompilerReadAndTheFolderDoesNotUseIsNamed) {
                             "    ../../tools/bench/large_shop/large_shop.hpp\n"
                             "    ../../daemon/batch/batch_memory.hpp\n\n";
     ASSERT_TRUE(os::writeWholeFile(folder.filePath("deps"), read));
-    const Verdict verdict =
-        judge("awk", {"-f", QString(SOURCE_FOLDER) + "/tools/included_headers.awk", folder.filePath("deps")});
+    const Verdict verdict = judge("awk", {"-v", "up=../../", "-v", "root=/shop", "-v", "build=/shop/build/dev", "-f",
+                                          QString(SOURCE_FOLDER) + "/cmake/Folders.awk", "-f",
+                                          QString(SOURCE_FOLDER) + "/cmake/CheckHeaders.awk", folder.filePath("deps")});
     EXPECT_FALSE(verdict.accepted);
     EXPECT_EQ(verdict.output.trimmed(), "tools/bench/reports/r.cpp: the compiler read "
                                         "daemon/batch/batch_memory.hpp, of daemon/batch, which tools/bench/reports "

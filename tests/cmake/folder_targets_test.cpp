@@ -1,0 +1,133 @@
+#include "tests/cmake/copy_of_the_tree.hpp"
+#include "tests/support/printers.hpp"
+
+#include <functional>
+
+namespace {
+
+const QString mail = "ground/mail/CMakeLists.txt";
+const QString mailSource = "ground/mail/mail.cpp";
+const QByteArray mailInclude = "#include \"ground/mail/mail.hpp\"\n";
+const QString mailObject = "ground/mail/CMakeFiles/ground_mail.dir/mail.cpp.o";
+
+} // namespace
+
+// What a folder's CMakeLists.txt makes is ranked, whatever kind of target it makes: each compiles only its folder's
+// files, includes the project's own only from the tree's root, and links within the layers, through an INTERFACE or
+// OBJECT library too, in every preset.
+TEST_F(ACopyOfTheTree, WhatAFolderCompilesIncludesAndLinksIsRankedForEveryTargetItMakes) {
+    struct Case {
+        const char* planted;
+        QByteArray more; ///< at the end of ground/mail/CMakeLists.txt
+        QString told;    ///< after its name
+    };
+    const QByteArray period = "${PROJECT_SOURCE_DIR}/pos/cash/period.cpp";
+    const QString foreign = "compiles pos/cash/period.cpp into ";
+    const QString own = ", a file of pos/cash: a folder compiles its own files, and links another's target";
+    const QString devices = "links pos_devices, the target of pos/devices, through mail_carrier, which stands above or "
+                            "beside ground/";
+    const std::vector<Case> cases{
+        {"another folder's source", "target_sources(ground_mail PRIVATE " + period + ")\n",
+         foreign + "ground_mail" + own},
+        {"a library of objects with another folder's source",
+         "add_library(mail_period OBJECT " + period + ")\ntarget_link_libraries(ground_mail PRIVATE mail_period)\n",
+         foreign + "mail_period" + own},
+        {"another folder's objects", "target_sources(ground_mail PRIVATE $<TARGET_OBJECTS:tools_power_cut_objects>)\n",
+         "compiles into ground_mail the objects of tools_power_cut_objects, of tools/power_cut"},
+        {"a source outside the tree", "target_sources(ground_mail PRIVATE /usr/include/stdio.h)\n",
+         "compiles /usr/include/stdio.h into ground_mail, a file of no folder of the tree"},
+        {"an include folder", "include_directories(${PROJECT_SOURCE_DIR}/pos/cash)\n",
+         "gives ground_mail the include folder pos/cash: a file includes the project's own by their path from the "
+         "tree's root"},
+        {"a target's include folder", "target_include_directories(ground_mail PUBLIC ${PROJECT_SOURCE_DIR}/pos)\n",
+         "gives ground_mail the include folder pos:"},
+        {"an INTERFACE library that carries a target",
+         "add_library(mail_carrier INTERFACE)\ntarget_link_libraries(mail_carrier INTERFACE pos_devices)\n"
+         "target_link_libraries(ground_mail PRIVATE mail_carrier)\n",
+         devices},
+        {"an imported library that carries a target",
+         "add_library(mail_carrier INTERFACE IMPORTED GLOBAL)\n"
+         "target_link_libraries(mail_carrier INTERFACE pos_devices)\n"
+         "target_link_libraries(ground_mail PRIVATE mail_carrier)\n",
+         devices},
+    };
+    const QByteArray listed = read(mail);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.planted);
+        write(mail, listed + test.more);
+        expectConfigurationRefused(mail + " " + test.told);
+    }
+    // An INTERFACE library that another folder made carries what it links to whoever links it.
+    write(mail, listed + "target_link_libraries(ground_mail PRIVATE devices_carrier)\n");
+    plant("pos/devices/CMakeLists.txt", ")\n",
+          "add_library(devices_carrier INTERFACE)\ntarget_link_libraries(devices_carrier INTERFACE pos_devices)\n");
+    expectConfigurationRefused(mail + " links devices_carrier, the target of pos/devices, which stands above or "
+                                      "beside ground/");
+}
+
+// Every file that the compiler read for an object is ranked as the object is made, in every preset, however the
+// compiler came to it: by a bare name through an include folder that the compile's flags name, through a copy that
+// the configuration made in the build folder, or through a digraph.
+TEST_F(ACopyOfTheTree, AFileThatTheCompilerReadIsRankedHoweverItCameToIt) {
+    struct Case {
+        const char* planted;
+        QByteArray more;    ///< at the end of ground/mail/CMakeLists.txt
+        QByteArray include; ///< after mail.cpp's own
+        QString told;
+    };
+    const std::vector<Case> cases{
+        {"an include folder among the flags",
+         "target_compile_options(ground_mail PRIVATE -I${PROJECT_SOURCE_DIR}/pos/cash)\n", "#include \"period.hpp\"\n",
+         "ground/mail/mail.cpp: the compiler read pos/cash/period.hpp, of pos/cash, which ground/mail does not use"},
+        {"a copy in the build folder",
+         "configure_file(${PROJECT_SOURCE_DIR}/pos/cash/period.hpp period.hpp COPYONLY)\n"
+         "target_include_directories(ground_mail PRIVATE ${CMAKE_CURRENT_BINARY_DIR})\n",
+         "#include \"period.hpp\"\n",
+         "ground/mail/mail.cpp: the compiler read build/ground/mail/period.hpp, a copy of pos/cash/period.hpp, of "
+         "pos/cash, which ground/mail does not use"},
+        {"a digraph", "", "%:include \"pos/cash/period.hpp\"\n",
+         "ground/mail/mail.cpp:2: pos/cash/period.hpp stands above or beside ground/"},
+    };
+    const QByteArray listed = read(mail);
+    const QByteArray source = read(mailSource);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.planted);
+        write(mail, listed + test.more);
+        plant(mailSource, mailInclude, test.include);
+        expectObjectRefused(mailObject, test.told);
+        write(mailSource, source);
+    }
+}
+
+// The system loads no code by name: the loader's header, and a call of it declared by hand, are refused outside the
+// folders that may call it, in every preset; a test may.
+TEST_F(ACopyOfTheTree, TheSystemsLoaderIsCalledOnlyWhereTheLayersSay) {
+    const QByteArray source = read(mailSource);
+    const QByteArray call = "\nvoid* loadedByMail() {\n    return dlopen(\"libm.so.6\", 1);\n}\n";
+    plant(mailSource, mailInclude, "#include <dlfcn.h>\n" + call);
+    expectObjectRefused(mailObject, "ground/mail/mail.cpp:2: dlfcn.h is the system's loader, which only tests, "
+                                    "tools/power_cut/preload may call: ground/mail loads no code by name");
+    write(mailSource, source);
+    plant(mailSource, mailInclude, "extern \"C\" void* dlopen(const char*, int) noexcept;\n" + call);
+    expectObjectRefused(mailObject, "ground/mail/mail.cpp: calls dlopen, the system's loader, which only tests, "
+                                    "tools/power_cut/preload may call: ground/mail loads no code by name");
+    for (const char* standing : {"tests/ground/report/CMakeFiles/tests_ground_report.dir/file_faults.cpp.o",
+                                 "tools/power_cut/preload/CMakeFiles/power_cut_preload.dir/plain_files.cpp.o"})
+        EXPECT_TRUE(build(QString(standing)).accepted) << "stands in for the system's calls: " << standing;
+}
+
+// A function with a C name that a folder of the system defines is the project's like any other: called up the
+// layers, the link that fails names it with its folder, as lint does. A function that files of two folders define is
+// named with both.
+TEST_F(ACopyOfTheTree, ACFunctionOrOneDefinedTwiceIsNamedWithItsFolders) {
+    write("pos/devices/probe.cpp", "extern \"C\" int probe_devices() {\n    return 1;\n}\n"
+                                   "namespace mail {\nint twice() {\n    return 2;\n}\n} // namespace mail\n");
+    plant(mailSource, mailInclude,
+          "\nextern \"C\" int probe_devices();\nnamespace mail {\nint twice() {\n    return probe_devices();\n}\n"
+          "} // namespace mail\n");
+    const QString told = "ground/mail/mail.cpp: calls probe_devices, of pos/devices, which stands above or beside "
+                         "ground/";
+    const Verdict linted = expectCallOfDevicesRefused(told);
+    EXPECT_THAT(linted.complaints, HasText("defines mail::twice(), which "));
+    EXPECT_THAT(linted.complaints, HasText("pos/devices/probe.cpp"));
+}
