@@ -18,6 +18,9 @@ enum class DocumentKind {
     Order,           ///< a vendor's, picked up and paid at a till
     ContainerReturn, ///< the empty containers that a customer brought back, taken into a sale as an order is
     InvoiceSale,     ///< a sale that is an invoice itself, entered at a till as a ticket is
+    Remittance,      ///< goods sent with no price to pay: a delivery note
+    RemittanceNote,  ///< a note that corrects a remittance
+    Dispatch,        ///< goods sent on their way
 };
 
 struct KindOfType {
@@ -25,7 +28,7 @@ struct KindOfType {
     QStringView prefix;
 };
 
-inline constexpr std::array<KindOfType, 10> documentKinds{{
+inline constexpr std::array<KindOfType, 13> documentKinds{{
     {DocumentKind::Ticket, u"TI"},
     {DocumentKind::Invoice, u"FC"},
     {DocumentKind::CreditNote, u"NC"},
@@ -36,6 +39,9 @@ inline constexpr std::array<KindOfType, 10> documentKinds{{
     {DocumentKind::Order, u"PEDI"},
     {DocumentKind::ContainerReturn, u"DEVM"},
     {DocumentKind::InvoiceSale, u"FACT"},
+    {DocumentKind::Remittance, u"REMI"},
+    {DocumentKind::RemittanceNote, u"NDRE"},
+    {DocumentKind::Dispatch, u"ENVI"},
 }};
 
 /// How the types of documents of a kind begin.
@@ -56,6 +62,9 @@ inline constexpr std::array goodsThatComeBack{DocumentKind::Refund, DocumentKind
 /// The debts that a collection order collects for: invoices, debit documents and orders.
 inline constexpr std::array debtsOfCollectionOrders{DocumentKind::Invoice, DocumentKind::DebitDocument,
                                                     DocumentKind::Order};
+/// The documents whose paper leaves blank what a template lets hide: goods that go with no price shown.
+inline constexpr std::array hidingOnPaper{DocumentKind::Remittance, DocumentKind::RemittanceNote,
+                                          DocumentKind::Dispatch};
 /// The sales that the daemon posts, documents and the tickets that settle them.
 inline constexpr std::array postedByTheDaemon{DocumentKind::Invoice, DocumentKind::CreditNote, DocumentKind::Ticket};
 

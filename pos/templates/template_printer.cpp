@@ -11,6 +11,7 @@
 #include "pos/templates/template_output.hpp"
 #include "pos/templates/template_rows.hpp"
 #include "pos/templates/template_totals.hpp"
+#include "schema/document_key.hpp"
 #include "schema/preferences.hpp"
 #include "schema/products.hpp"
 #include "schema/secrets.hpp"
@@ -111,8 +112,7 @@ int TemplatePrinter::print() {
         output_ = till_.settings.getLocals("impresora");
     intervention_ = !prizes_ && templateFile_ == u"INTERVEN.FMT";
     acknowledgmentTemplate_ = !prizes_ && templateFile_ == u"CONFORME.FMT";
-    const QString kind = type_.left(4).toUpper();
-    decoder_.hiding = !prizes_ && (kind == u"REMI" || kind == u"NDRE" || kind == u"ENVI");
+    decoder_.hiding = !prizes_ && DocumentKey{type_.toUpper()}.isOneOf(hidingOnPaper);
 
     const QString path = os::locate(templateFile_);
     QFile file(path);

@@ -30,8 +30,9 @@ struct DocumentKinds : DatabaseTest {
     }
 };
 
-constexpr auto types = {"TICKAA", "TIENDA", "FCDOTAA", "FCREFAB", "NCDOTAA", "DCDOTAA", "CCDOAA", "DEVOAA", "DEVMAA",
-                        "OCOBAA", "PEDIAA", "PESOAA",  "F",       "XFCDOT",  "NCRFAA",  "FACTAA", "FAC"};
+constexpr auto types = {"TICKAA", "TIENDA", "FCDOTAA", "FCREFAB", "NCDOTAA", "DCDOTAA", "CCDOAA",
+                        "DEVOAA", "DEVMAA", "OCOBAA",  "PEDIAA",  "PESOAA",  "F",       "XFCDOT",
+                        "NCRFAA", "FACTAA", "FAC",     "REMIAA",  "NDREAA",  "ENVIAA",  "REM"};
 
 TEST_F(DocumentKinds, ATypeIsOfTheSameKindInTheProgramAndInTheDatabase) {
     store(types, {"TICKAA", 1});

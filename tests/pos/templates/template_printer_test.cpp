@@ -268,12 +268,20 @@ TEST_F(TemplatePrinting, NothingPrintsFromAMissingEmptyOrHeadlessTemplate) {
     EXPECT_TRUE(devices.rawJobs.isEmpty());
 }
 
+// Remittances, their notes and dispatches hide them; a ticket prints them.
 TEST_F(TemplatePrinting, ADeliveryNoteHidesTheFieldsThatMayHide) {
-    document("REMIAA", 5);
-    line("REMIAA", 5, 1, 100, 3, 100, 22);
     const QString note = templateFile("remito.fmt", {"[Cabezal]", "[unavía]", "[Lineas]", "1=[10] x[16]", "[End]"});
-    EXPECT_EQ(print("REMIAA", 5, note), 0);
-    EXPECT_EQ(devices.serialOutput, "3 x        \r\n\f");
+    for (const char* type : {"REMIAA", "NDREAA", "ENVIAA", "TICKAA"}) {
+        SCOPED_TRACE(type);
+        devices.serialOutput.clear();
+        document(type, 5);
+        line(type, 5, 1, 100, 3, 100, 22);
+        EXPECT_EQ(print(type, 5, note), 0);
+        if (QString(type) == "TICKAA")
+            EXPECT_NE(devices.serialOutput, "3 x        \r\n\f");
+        else
+            EXPECT_EQ(devices.serialOutput, "3 x        \r\n\f");
+    }
 }
 
 TEST_F(TemplatePrinting, APromotionsPrizesPrintOncePerPrizeAndEachCouponOnItsPage) {
