@@ -10,7 +10,7 @@
 # link found nowhere, one a line. Each line of the output is "KIND|FILE|SYMBOL|FOLDER|OTHER", with the symbol as the
 # object names it, for cmake/CheckCalls.cmake to say why: a "call" of OTHER's function, with no OTHER for a missing
 # symbol that no compiled object defines; a function defined "twice", by FOLDER's FILE and by OTHER's; a call of the
-# "loader".
+# "loader"; with `compiling` set, as an object is made, a "weak" reference.
 FILENAME ~ /(^|\/)includes\/readable\.txt$/ {
     if ($1 == "F") folders[$2] = 1
     if ($1 == "L") loading[$2] = 1
@@ -75,13 +75,19 @@ list == "definers" && type ~ /^[TDBR]$/ {
         print "twice|" source "|" symbol "|" folder "|" definer[symbol] " (" definedIn[symbol] ")"
     }
 }
-# A weak reference (nm's "w") calls the function as surely as any, where it is defined.
 list == "callers" && type ~ /^[Uw]$/ && symbol ~ /^dl(open|mopen|sym|vsym)$/ {
     locate(part[1], member)
     if (!mayLoad(folder) && !((source " " symbol) in told)) {
         told[source " " symbol] = 1
         print "loader|" source "|" symbol "|" folder "|"
     }
+    next
+}
+# A weak reference (nm's "w") to a function of C++ links whether or not anything defines it, and calls it as surely as
+# any where something does: a folder calls what it links.
+list == "callers" && type == "w" && symbol ~ /^_Z/ && compiling {
+    locate(part[1], member)
+    print "weak|" source "|" symbol "|" folder "|"
     next
 }
 list == "callers" && type ~ /^[Uw]$/ && (symbol in definer || symbol in missing) {

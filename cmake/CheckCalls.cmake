@@ -20,6 +20,10 @@ foreach(finding ${found})
         message(NOTICE "${file}: defines ${symbol}, which ${to} defines too: a function is defined in one folder, "
                        "and the others that call it use that one")
         continue()
+    elseif(kind STREQUAL "weak")
+        message(NOTICE "${file}: calls ${symbol} by a weak reference, which links whether or not anything defines it: "
+                       "a folder calls what it links, declared as its header declares it")
+        continue()
     elseif(kind STREQUAL "loader")
         list(JOIN loading_folders ", " loading)
         message(NOTICE "${file}: calls ${symbol}, the system's loader, which only ${loading} may call: ${from} loads "

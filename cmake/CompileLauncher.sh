@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The launcher of every compile, in the build folder as the build runs it: runs the compile, then fails it, and takes
 # its object away, when the compiler read a file that the folder of the source does not use, as its depfile lists what
-# it read (cmake/CheckHeaders.sh), or when the object calls the system's loader from a folder that may not
-# (cmake/CheckCalls.sh --loader). So what no text of the includes shows is ranked in every build, as the object is
-# made.
+# it read (cmake/CheckHeaders.sh), or when the object calls the system's loader from a folder that may not, or calls a
+# function of C++ by a weak reference (cmake/CheckCalls.sh --loader). So what no text of the includes shows is ranked
+# in every build, as the object is made.
 "$@" || exit
 object="" depfile="" source=""
 while (($#)); do

@@ -89,16 +89,24 @@ TEST_F(ACopyOfTheTree, ACallOfAFunctionDeclaredByHandIsRefusedWhereItIsLinked) {
                         "pos/devices, which stands above or beside ground/"));
 }
 
-// A weak reference links whether or not anything defines it, and needs no library: lint's reading of the objects
-// names the call all the same.
-TEST_F(ACopyOfTheTree, AWeakReferenceUpTheLayersIsRefusedByLint) {
+// A weak reference links whether or not anything defines it, and needs no library: each build refuses it as the
+// object is made, and lint's reading of the objects names the call up the layers.
+TEST_F(ACopyOfTheTree, AWeakReferenceIsRefusedAsItsObjectIsMade) {
     write("pos/devices/probe.cpp", "namespace pos {\nint probeDevices() {\n    return 1;\n}\n} // namespace pos\n");
     plant("ground/mail/mail.cpp", "#include \"ground/mail/mail.hpp\"\n",
           "\nnamespace pos {\n[[gnu::weak]] int probeDevices();\n}\nint probedByMail() {\n    return "
           "pos::probeDevices();\n}\n");
-    ASSERT_TRUE(configure(true).accepted);
+    const QString object = "ground/mail/CMakeFiles/ground_mail.dir/mail.cpp.o";
+    expectObjectRefused(object, "ground/mail/mail.cpp: calls pos::probeDevices() by a weak reference, which links "
+                                "whether or not anything defines it");
+    // Made by hand, as no build makes it, the object is named by lint too.
     ASSERT_TRUE(build("pos_devices").accepted);
-    ASSERT_TRUE(build("ground_mail").accepted) << "a weak reference links";
+    const Verdict compiled = judge(
+        "bash", {"-c",
+                 "cd \"$1\" && eval \"$(sed -nE 's|.*\"command\": \"(.* -c [^ ]*/ground/mail/mail\\.cpp)\".*|\\1|p' "
+                 "compile_commands.json)\"",
+                 "-", tree.filePath("build")});
+    ASSERT_TRUE(QFile::exists(tree.filePath("build/" + object))) << compiled.complaints.toStdString();
     const Verdict linted = lint();
     EXPECT_FALSE(linted.accepted);
     EXPECT_THAT(linted.complaints,
