@@ -67,7 +67,7 @@ TEST_F(ACopyOfTheTree, WhatAFolderCompilesIncludesAndLinksIsRankedForEveryTarget
 
 // Every file that the compiler read for an object is ranked as the object is made, in every preset, however the
 // compiler came to it: by a bare name through an include folder that the compile's flags name, through a copy that
-// the configuration made in the build folder, or through a digraph.
+// the configuration made in the build folder, through a digraph, or through a header of any extension.
 TEST_F(ACopyOfTheTree, AFileThatTheCompilerReadIsRankedHoweverItCameToIt) {
     struct Case {
         const char* planted;
@@ -87,7 +87,11 @@ TEST_F(ACopyOfTheTree, AFileThatTheCompilerReadIsRankedHoweverItCameToIt) {
          "pos/cash, which ground/mail does not use"},
         {"a digraph", "", "%:include \"pos/cash/period.hpp\"\n",
          "ground/mail/mail.cpp:2: pos/cash/period.hpp stands above or beside ground/"},
+        {"a header of an extension that the text of the includes leaves unread", "",
+         "#include \"ground/mail/period.txx\"\n",
+         "ground/mail/mail.cpp: the compiler read pos/cash/period.hpp, of pos/cash, which ground/mail does not use"},
     };
+    write("ground/mail/period.txx", "#pragma once\n#include \"pos/cash/period.hpp\"\n");
     const QByteArray listed = read(mail);
     const QByteArray source = read(mailSource);
     for (const Case& test : cases) {
