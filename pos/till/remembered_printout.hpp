@@ -101,6 +101,26 @@ struct PrintoutLines {
     static QString key(const Of& record) { return keyOf(record); }
 };
 
+/// A file of remembered printouts of the format `Lines`, whose records each hold the note of their document.
+template <class Lines>
+class PrintoutFile : public RecordFile<Lines> {
+public:
+    using Record = typename Lines::Record;
+    using RecordFile<Lines>::RecordFile;
+    using RecordFile<Lines>::forget;
+
+    /// Changes the note of the record of that key, as the printer's thread tells what became of its document: false
+    /// when it could not be written, or the file holds no such record.
+    bool changeNote(const QString& key, const std::function<void(PrintoutNote&)>& change) const {
+        return this->changeOne(key, [&](Record& each) { change(each.note); });
+    }
+    bool changeNote(const Record& record, const std::function<void(PrintoutNote&)>& change) const {
+        return changeNote(Lines::key(record), change);
+    }
+    /// False when it is still remembered.
+    bool forget(const Record& record) const { return forget(Lines::key(record)); }
+};
+
 /// Whether the document noted so is printed again as its original or as a copy, by the one rule: as the original only
 /// when it was never handed over, or the printer proves that it never came out.
 [[nodiscard]] report::PrintedAs printedAgainAs(const PrintoutNote& note, const PrinterOutcomes& outcomes);

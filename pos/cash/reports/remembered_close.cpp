@@ -62,6 +62,7 @@ std::vector<RememberedClose> readCloses(const StateFile& file) {
 }
 
 using Closes = PrintoutLines<RememberedClose, readCloses, lineOf, keyOf>;
+using ClosesFile = PrintoutFile<Closes>;
 
 } // namespace
 
@@ -78,19 +79,19 @@ StateFile closesFile(const Context& context) {
 }
 
 bool rememberClose(const StateFile& file, const RememberedClose& close) {
-    return RecordFile<Closes>(file).remember(close);
+    return ClosesFile(file).remember(close);
 }
 
 std::vector<RememberedClose> recallCloses(const StateFile& file) {
-    return RecordFile<Closes>(file).recall();
+    return ClosesFile(file).recall();
 }
 
 bool forgetClose(const StateFile& file, const QString& key) {
-    return RecordFile<Closes>(file).forget(key);
+    return ClosesFile(file).forget(key);
 }
 
 bool changeNote(const StateFile& file, const QString& key, const std::function<void(PrintoutNote&)>& change) {
-    return RecordFile<Closes>(file).changeOne(key, [&](RememberedClose& close) { change(close.note); });
+    return ClosesFile(file).changeNote(key, change);
 }
 
 } // namespace pos

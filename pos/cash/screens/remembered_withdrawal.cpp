@@ -67,6 +67,7 @@ QString keyOf(const RememberedSlip& slip) {
 }
 
 using Slips = PrintoutLines<RememberedSlip, readSlips, lineOf, keyOf>;
+using SlipsFile = PrintoutFile<Slips>;
 
 } // namespace
 
@@ -75,7 +76,7 @@ StateFile withdrawalsFile(const Context& context) {
 }
 
 bool rememberSlips(const StateFile& file, const std::vector<RememberedSlip>& slips) {
-    return RecordFile<Slips>(file).change([&](std::vector<RememberedSlip>& remembered) {
+    return SlipsFile(file).change([&](std::vector<RememberedSlip>& remembered) {
         for (const RememberedSlip& slip : slips) {
             std::erase_if(remembered, [&](const RememberedSlip& each) { return Slips::key(each) == Slips::key(slip); });
             remembered.push_back(slip);
@@ -85,19 +86,19 @@ bool rememberSlips(const StateFile& file, const std::vector<RememberedSlip>& sli
 }
 
 std::vector<RememberedSlip> recallSlips(const StateFile& file) {
-    return RecordFile<Slips>(file).recall();
+    return SlipsFile(file).recall();
 }
 
 bool changeNote(const StateFile& file, const RememberedSlip& slip, const std::function<void(PrintoutNote&)>& change) {
-    return RecordFile<Slips>(file).changeOne(Slips::key(slip), [&](RememberedSlip& each) { change(each.note); });
+    return SlipsFile(file).changeNote(slip, change);
 }
 
 void forgetSlip(const StateFile& file, const RememberedSlip& slip) {
-    RecordFile<Slips>(file).forget(Slips::key(slip));
+    SlipsFile(file).forget(slip);
 }
 
 void forgetWithdrawal(const StateFile& file, const RememberedSlip& slip) {
-    RecordFile<Slips>(file).change([&](std::vector<RememberedSlip>& slips) {
+    SlipsFile(file).change([&](std::vector<RememberedSlip>& slips) {
         return std::erase_if(slips, [&](const RememberedSlip& each) { return each.isOfTheSameAs(slip); }) > 0;
     });
 }

@@ -56,6 +56,7 @@ QString keyOf(const RememberedCoupons& job) {
 }
 
 using Jobs = PrintoutLines<RememberedCoupons, readJobs, lineOf, keyOf>;
+using JobsFile = PrintoutFile<Jobs>;
 
 } // namespace
 
@@ -64,7 +65,7 @@ StateFile couponsFile(const Context& context) {
 }
 
 bool rememberCoupons(const StateFile& file, const std::vector<RememberedCoupons>& jobs) {
-    return RecordFile<Jobs>(file).change([&](std::vector<RememberedCoupons>& remembered) {
+    return JobsFile(file).change([&](std::vector<RememberedCoupons>& remembered) {
         for (const RememberedCoupons& job : jobs)
             std::erase_if(remembered, [&](const RememberedCoupons& each) { return each.isOfTheSameWinAs(job); });
         remembered.insert(remembered.end(), jobs.begin(), jobs.end());
@@ -73,20 +74,20 @@ bool rememberCoupons(const StateFile& file, const std::vector<RememberedCoupons>
 }
 
 std::vector<RememberedCoupons> recallCoupons(const StateFile& file) {
-    return RecordFile<Jobs>(file).recall();
+    return JobsFile(file).recall();
 }
 
 bool changeNote(const StateFile& file, const RememberedCoupons& job, const std::function<void(PrintoutNote&)>& change) {
-    return RecordFile<Jobs>(file).changeOne(Jobs::key(job), [&](RememberedCoupons& each) { change(each.note); });
+    return JobsFile(file).changeNote(job, change);
 }
 
 void forgetCoupons(const StateFile& file, const RememberedCoupons& job) {
-    RecordFile<Jobs>(file).forget(Jobs::key(job));
+    JobsFile(file).forget(job);
 }
 
 void forgetCouponsOf(const StateFile& file, const DocumentKey& ticket,
                      const std::function<bool(const RememberedCoupons&)>& keeps) {
-    RecordFile<Jobs>(file).change([&](std::vector<RememberedCoupons>& jobs) {
+    JobsFile(file).change([&](std::vector<RememberedCoupons>& jobs) {
         return std::erase_if(jobs, [&](const RememberedCoupons& job) { return job.ticket == ticket && !keeps(job); }) >
                0;
     });

@@ -42,7 +42,7 @@ QString keyOf(const RememberedOrderSlip& slip) {
 }
 
 using Slips = PrintoutLines<RememberedOrderSlip, readSlips, lineOf, keyOf>;
-using SlipsFile = RecordFile<Slips>;
+using SlipsFile = PrintoutFile<Slips>;
 
 /// As the boxes name it: "el boleto CLIENTE de la orden ORDEAA 12".
 QString nameOf(const RememberedOrderSlip& slip) {
@@ -54,7 +54,7 @@ QString nameOf(const RememberedOrderSlip& slip) {
 void printSlip(Till& till, const RememberedOrderSlip& slip, report::PrintedAs printed) {
     const StateFile file = orderSlipsFile(till);
     const auto note = [file, key = Slips::key(slip)](const std::function<void(PrintoutNote&)>& change) {
-        return SlipsFile(file).changeOne(key, [&](RememberedOrderSlip& each) { change(each.note); });
+        return SlipsFile(file).changeNote(key, change);
     };
     printRemembered(till, orderSlip(till, slip.document, slip.label, printed), printed,
                     {.named = nameOf(slip),
