@@ -24,21 +24,24 @@ int listenAt(const QString& socket) {
 
 } // namespace
 
-TricklingPrintServer::TricklingPrintServer(const QString& folder) : socket_(PrivatePrintQueue::nowhere(folder)) {
+BadPrintServer::BadPrintServer(const QString& folder, Answers answers) {
     QDir().mkpath(folder);
-    listening_ = listenAt(socket_);
-    server_ = std::thread([this] { serve(); });
+    // Never answered, each connection stays in the backlog, which the system completes: nobody accepts one.
+    listening_ = listenAt(PrivatePrintQueue::nowhere(folder));
+    if (answers == Answers::AByteAtATime)
+        server_ = std::thread([this] { trickle(); });
 }
 
-TricklingPrintServer::~TricklingPrintServer() {
+BadPrintServer::~BadPrintServer() {
     ending_ = true;
     ::shutdown(listening_, SHUT_RDWR);
-    server_.join();
+    if (server_.joinable())
+        server_.join();
     ::close(listening_);
     lookForThePrintQueueAgain({});
 }
 
-void TricklingPrintServer::serve() {
+void BadPrintServer::trickle() {
     // Each connection is answered in turns with the others, a byte every 50 ms, for as long as it stays open: a header
     // that never ends.
     static constexpr std::string_view head = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nX-Pad: ";
@@ -60,15 +63,4 @@ void TricklingPrintServer::serve() {
     }
     for (const auto& [connection, sent] : connections)
         ::close(connection);
-}
-
-SilentPrintServer::SilentPrintServer(const QString& folder) {
-    QDir().mkpath(folder);
-    // The system completes each connection in the backlog: nobody ever accepts one to answer it.
-    listening_ = listenAt(PrivatePrintQueue::nowhere(folder));
-}
-
-SilentPrintServer::~SilentPrintServer() {
-    ::close(listening_);
-    lookForThePrintQueueAgain({});
 }

@@ -1,5 +1,10 @@
 #include "tests/ground/report/file_faults.hpp"
 
+#include "ground/report/output/workstation_printer.hpp"
+#include "tests/support/child_process.hpp"
+
+#include <gtest/gtest.h>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,6 +80,22 @@ void clear() {
     failSuffix.clear();
     takenPath.clear();
     unnamedRefused = false;
+}
+
+QString jobKilledAsItNamed(const Settings& settings, const Clock& clock, const QString& workstation,
+                           const report::Document& document) {
+    ChildProcess till([&](const Channel& test) {
+        killWhenNaming(".pdf");
+        report::WorkstationPrinter killed{settings, clock, workstation};
+        killed.printLater(document, [](const QString&) {}, {.handing = [&test](const QString& named) {
+                              test.send(named);
+                              return std::optional<QString>();
+                          }});
+        killed.waitUntilPrinted();
+    });
+    const QString job = till.receive();
+    EXPECT_FALSE(till.succeeded());
+    return job;
 }
 
 } // namespace file_faults

@@ -1,4 +1,7 @@
 #pragma once
+#include "ground/core/clock.hpp"
+#include "ground/core/settings.hpp"
+#include "ground/report/printer.hpp"
 
 #include <QByteArray>
 #include <QString>
@@ -23,5 +26,10 @@ void refuseUnnamedFiles();
 
 /// Disarms every fault.
 void clear();
+
+/// The job of `document` as a printer of `workstation`, in a till of its own, handed it over and was killed as it
+/// named the document's file: a job that the printer's passing file shows never came out.
+QString jobKilledAsItNamed(const Settings& settings, const Clock& clock, const QString& workstation,
+                           const report::Document& document);
 
 } // namespace file_faults

@@ -36,20 +36,7 @@ protected:
     QString path(const QString& name) const { return folder.filePath(name); }
 
     /// The job of a voucher whose till was killed as it named its file, which its passing file shows never came out.
-    QString killedAsItNames() {
-        ChildProcess till([&](const Channel& test) {
-            file_faults::killWhenNaming(".pdf");
-            WorkstationPrinter killed{settings, clock, "CAJA1"};
-            killed.printLater(slip(), [](const QString&) {}, {.handing = [&test](const QString& named) {
-                                  test.send(named);
-                                  return std::optional<QString>();
-                              }});
-            killed.waitUntilPrinted();
-        });
-        const QString job = till.receive();
-        EXPECT_FALSE(till.succeeded());
-        return job;
-    }
+    QString killedAsItNames() { return file_faults::jobKilledAsItNamed(settings, clock, "CAJA1", slip()); }
 
     /// The job of a voucher that came out.
     QString printed() {

@@ -300,20 +300,7 @@ TEST_F(Printing, ADocumentNeverCameOutOnlyWhereItsOwnPassingFileShowsIt) {
     ASSERT_TRUE(QFile::remove(QDir(folder).filePath(cameOut.section('@', 0, 0))));
     EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Unknown) << "taken away, as a spooler takes it";
 
-    const auto killedAsItNames = [&] {
-        ChildProcess till([&](const Channel& test) {
-            file_faults::killWhenNaming(".pdf");
-            WorkstationPrinter printer{settings, clock, "CAJA 1"};
-            printer.printLater(slip(), [](const QString&) {}, {.handing = [&test](const QString& named) {
-                                   test.send(named);
-                                   return std::optional<QString>();
-                               }});
-            printer.waitUntilPrinted();
-        });
-        const QString job = till.receive();
-        EXPECT_FALSE(till.succeeded());
-        return job;
-    };
+    const auto killedAsItNames = [&] { return file_faults::jobKilledAsItNamed(settings, clock, "CAJA 1", slip()); };
     const QString neverNamed = killedAsItNames();
     EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "its passing file is there";
     {
@@ -562,7 +549,7 @@ TEST_F(OnTheSystemsPrinter, AServerThatHangsIsGivenUpWithinSecondsForEveryJobAtO
 // A server that answers a byte at a time, never silent for long, holds neither the question nor the print longer than
 // the exchange's patience: then nothing is known, and the document is not printed.
 TEST_F(OnTheSystemsPrinter, AServerThatTricklesIsGivenUpAtTheDeadlineOfTheWholeExchange) {
-    const TricklingPrintServer server(scratch.path("queue"));
+    const BadPrintServer server(scratch.path("queue"), BadPrintServer::Answers::AByteAtATime);
     const std::vector<QString> jobs{QueuedJob{.queue = "caja", .name = "Comprobante X", .noted = clock.now()}.text()};
     QElapsedTimer asked;
     asked.start();
@@ -577,7 +564,7 @@ TEST_F(OnTheSystemsPrinter, AServerThatTricklesIsGivenUpAtTheDeadlineOfTheWholeE
 // than the exchange's patience. Each thread of the library reads the setting once, so each exchange asks from one of
 // its own.
 TEST_F(OnTheSystemsPrinter, AServerThatNeverShakesHandsIsGivenUpAtTheDeadlineOfTheWholeExchange) {
-    const SilentPrintServer server(scratch.path("queue"));
+    const BadPrintServer server(scratch.path("queue"), BadPrintServer::Answers::Never);
     const QByteArray encryption = qgetenv("CUPS_ENCRYPTION");
     qputenv("CUPS_ENCRYPTION", "Required");
     const auto restored = qScopeGuard(

@@ -54,6 +54,16 @@ struct KilledAtThePrinter {
     bool cameOut;
 };
 
+/// A paper that the till prints of what it stored, as the next login tells it and prints it again.
+struct PaperOfAStore {
+    QString files;    ///< the pattern of its files in the print folder
+    QString heading;  ///< the first line of what the login says of it
+    QString stored;   ///< the line that says what was stored, so that nobody enters it again
+    QString copy;     ///< what it says then, where the paper may have come out
+    QString original; ///< where it never came out
+    QString named;    ///< what each printout of it names
+};
+
 /// A ticket of 122 in today's session of the supervisor, whose confirmation this till remembers as unanswered.
 class UnansweredAtTheLastStart : public Tillor {
 protected:
@@ -148,6 +158,36 @@ protected:
             .press(Enter);
         goesOnAndLeaves();
         EXPECT_FALSE(file.exists());
+    }
+
+    /// The till is killed at its printer as `test` says, printing into `folder`, once `stores` has stored what the
+    /// paper is printed of. The next login says so, and prints it by the one rule: the original where it never came
+    /// out, a copy headed so where it did. Then `forgotten` holds, and another login prints nothing more.
+    void killedAtItsPaperAndToldAtTheNextLogin(const KilledAtThePrinter& test, const QString& session,
+                                               const QString& folder, const PaperOfAStore& paper,
+                                               const std::function<void(pos::Till&)>& stores,
+                                               const std::function<bool()>& forgotten) {
+        const auto texts = [&] { return printedTexts(folder, paper.files); };
+        settings.setLocals("pdffolder", folder);
+        killedAtThePrinter(session, test.moment, stores);
+        settings.setLocals("pdffolder", "");
+        ASSERT_EQ(texts().size(), test.cameOut ? 1 : 0);
+
+        logsInPrintingInto(folder)
+            .sees(paper.heading)
+            .reads(paper.stored)
+            .reads(test.cameOut ? paper.copy : paper.original)
+            .press(Enter);
+        goesOnAndLeaves();
+        const QStringList printed = texts();
+        ASSERT_EQ(printed.size(), test.cameOut ? 2 : 1);
+        EXPECT_EQ(printed.filter(QRegularExpression("^COPIA\\s+El original pudo haberse impreso antes")).size(),
+                  test.cameOut ? 1 : 0);
+        EXPECT_EQ(printed.filter(paper.named).size(), printed.size()) << "each a printout of " << paper.named;
+        EXPECT_TRUE(forgotten());
+
+        leaves(logsInPrintingInto(folder));
+        EXPECT_EQ(texts().size(), printed.size()) << "once";
     }
 
     /// Past what the login told, on to the next customer, and out of the program.

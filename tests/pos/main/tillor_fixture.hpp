@@ -15,6 +15,7 @@
 #include "schema/sales.hpp"
 #include "tests/pos/main/losing_proxy.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/print_queue.hpp"
 #include "tests/support/recorders.hpp"
 #include "tests/support/stopped_backend.hpp"
 #include "tests/support/till/counter_test.hpp"
@@ -111,6 +112,19 @@ protected:
         return identifies(counter, "CAJERA").press(F5).sees("Creación de sesión de caja").types("200").press(Esc);
     }
 
+    /// The yerba of 100 that she sells, and her session opened on the system's usual printer.
+    ScriptedOperator& opensHerSessionOnTheSystemsPrinter() {
+        shop.product(100, "YERBA 1KG").price("100.00").vat(22);
+        startsOnTheSystemsPrinter();
+        return opensHerSession();
+    }
+
+    /// The same, and then the print server hangs.
+    void opensHerSessionBehindAHangingServer(const PrivatePrintQueue& queue) {
+        opensHerSessionOnTheSystemsPrinter();
+        queue.hangs();
+    }
+
     /// Ends the till's backend, from a connection of the caller's own. The server serves the other tests' databases
     /// too, whose tills introduce themselves alike.
     static void terminateTheTill(db::Database& from) {
@@ -118,8 +132,6 @@ protected:
                      "application_name = 'Tillor en CAJA1'");
     }
 
-    /// Until a box that the printer's thread asks for stands in front, as a cashier waits for it, however long the
-    /// machine takes to print: a minute at most, which only a printer that never tells reaches.
     /// The cashier sells a yerba of 100 behind a print server that hangs, and is told over the sale's thanks that its
     /// voucher, of that number, has not come out yet.
     void sellsBehindAHangingServer(int voucher) {
@@ -133,6 +145,8 @@ protected:
             .waits(std::chrono::seconds(2));
     }
 
+    /// Until a box that the printer's thread asks for stands in front, as a cashier waits for it, however long the
+    /// machine takes to print: a minute at most, which only a printer that never tells reaches.
     void waitsForABox() {
         const QDeadlineTimer patience(std::chrono::minutes(1));
         while (!user.isAtBox() && !patience.hasExpired()) {

@@ -152,9 +152,7 @@ TEST_F(Tillor, AJobThatTheQueueHoldsIsToldAtTheSale) {
     const PrivatePrintQueue queue(scratch.path("queue"), {.holdsJobs = true});
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
-    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    startsOnTheSystemsPrinter();
-    opensHerSession();
+    opensHerSessionOnTheSystemsPrinter();
     counter.startQuickSale().scans("100").press(F10).sees("Pago en caja").enters("122");
     waitsForABox();
     leavesAfterTheThanks(
@@ -182,10 +180,7 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
-    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    startsOnTheSystemsPrinter();
-    opensHerSession();
-    queue.hangs();
+    opensHerSessionBehindAHangingServer(queue);
     sellsBehindAHangingServer(1);
     queue.answers();
     waitsForJobs(queue, 1);
@@ -223,10 +218,7 @@ TEST_F(Tillor, LeavingWithVouchersThatWaitForTheServerNamesEachInOneBox) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
-    shop.product(100, "YERBA 1KG").price("100.00").vat(22);
-    startsOnTheSystemsPrinter();
-    opensHerSession();
-    queue.hangs();
+    opensHerSessionBehindAHangingServer(queue);
     for (int voucher = 1; voucher <= 3; ++voucher)
         sellsBehindAHangingServer(voucher);
     user.press(Esc).sees(login).press(Esc);
@@ -253,7 +245,7 @@ TEST_F(Tillor, LeavingWithVouchersThatWaitForTheServerNamesEachInOneBox) {
 // nothing does: the cashier is told at the login that the printer does not answer, sells, and is told that the voucher
 // waits for it.
 TEST_F(Tillor, APrintServerThatTricklesHoldsTheLoginAndTheSaleSeconds) {
-    const TricklingPrintServer server(scratch.path("queue"));
+    const BadPrintServer server(scratch.path("queue"), BadPrintServer::Answers::AByteAtATime);
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     QElapsedTimer took;
     took.start();

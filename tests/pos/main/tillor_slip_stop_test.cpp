@@ -21,35 +21,22 @@ TEST_F(UnansweredAtTheLastStart, AContainerReturnKilledAtItsSlipIsToldAndItsSlip
         {"as its slip's file is about to be named", PrinterStoppedAt::Moment::Naming, false},
         {"once its slip's file is named", PrinterStoppedAt::Moment::Printed, true},
     };
-    const auto slipTexts = [](const QString& folder) { return printedTexts(folder, "*Boleto-de-Orden*.pdf"); };
     const QString session = shop.session(staff::supervisor, today).key();
     int number = 0;
     for (const KilledAtThePrinter& test : cases) {
         SCOPED_TRACE(test.killed);
         const QString stored = QString("DEVMAA %1").arg(++number);
         const QTemporaryDir slips;
-        settings.setLocals("pdffolder", slips.path());
-        killedAtThePrinter(session, test.moment,
-                           [&](pos::Till& mine) { ASSERT_TRUE(pos::recordContainerReturn(mine, member, returned)); });
-        settings.setLocals("pdffolder", "");
-        ASSERT_EQ(slipTexts(slips.path()).size(), test.cameOut ? 1 : 0);
-
-        logsInPrintingInto(slips.path())
-            .sees("El programa se cerró antes de imprimir una devolución de envases.")
-            .reads("La devolución de envases " + stored + " quedó registrada: no la ingrese otra vez.")
-            .reads(test.cameOut ? "Se imprime una copia de su boleto, pues el original pudo haberse impreso."
-                                : "Se imprime su boleto.")
-            .press(Enter);
-        goesOnAndLeaves();
-        const QStringList printed = slipTexts(slips.path());
-        ASSERT_EQ(printed.size(), test.cameOut ? 2 : 1);
-        EXPECT_EQ(printed.filter(QRegularExpression("^COPIA\\s+El original pudo haberse impreso antes")).size(),
-                  test.cameOut ? 1 : 0);
-        EXPECT_EQ(printed.filter(stored).size(), printed.size()) << "each the slip of the return";
-        EXPECT_TRUE(pos::recallOrderSlips(counter.till).empty());
-
-        leaves(logsInPrintingInto(slips.path()));
-        EXPECT_EQ(slipTexts(slips.path()).size(), printed.size()) << "once";
+        killedAtItsPaperAndToldAtTheNextLogin(
+            test, session, slips.path(),
+            {.files = "*Boleto-de-Orden*.pdf",
+             .heading = "El programa se cerró antes de imprimir una devolución de envases.",
+             .stored = "La devolución de envases " + stored + " quedó registrada: no la ingrese otra vez.",
+             .copy = "Se imprime una copia de su boleto, pues el original pudo haberse impreso.",
+             .original = "Se imprime su boleto.",
+             .named = stored},
+            [&](pos::Till& mine) { ASSERT_TRUE(pos::recordContainerReturn(mine, member, returned)); },
+            [&] { return pos::recallOrderSlips(counter.till).empty(); });
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "pos/till/till.hpp"
+#include "tests/support/recorders.hpp"
 #include "tests/support/shop/shop_test.hpp"
 
 #include <deque>
@@ -55,6 +56,20 @@ std::vector<QString> auditTrail(db::Database& db);
 class TillTest : public ShopTest {
 protected:
     TillTest() { logIn(till, staff::cashier, TillMode::Cashier); }
+
+    /// Runs `acts` on a till of its own at this workstation, logged in as `user`, whose printer is `killed` before it
+    /// prints; once that till is gone, forgets what this test's printer and person saw, so that what the next start
+    /// says and prints is read alone.
+    template <typename Acts>
+    void stopsBeforeItPrints(KilledBeforeItPrinted& killed, int user, TillMode mode, const Acts& acts) {
+        {
+            pos::Till stopping(Context{db, clock, settings, person, killed, random, "CAJA1"});
+            logIn(stopping, user, mode);
+            acts(stopping);
+        }
+        printer.documents.clear();
+        person.shown.clear();
+    }
 
     pos::Till till{context};
     ScriptedSupervisor supervisor{till};

@@ -166,12 +166,10 @@ TEST_F(Acknowledgment, ATillStoppedAfterTheConfirmationPrintsTheAcknowledgmentAt
         SCOPED_TRACE(handedOver ? "handed over" : "never handed over");
         const DocumentKey ticket = sale().finances(100, 1, 100, 6).pending();
         KilledBeforeItPrinted killed(handedOver);
-        {
-            Till stopping(Context{db, clock, settings, person, killed, random, "CAJA1"});
-            logIn(stopping, staff::cashier, TillMode::Cashier);
+        stopsBeforeItPrints(killed, staff::cashier, TillMode::Cashier, [&](Till& stopping) {
             ASSERT_TRUE(confirmTicket(stopping, ticket, Printing::VouchersAndAcknowledgment));
-        }
-        printer.documents.clear();
+        });
+        ASSERT_FALSE(HasFatalFailure());
         tellRememberedConfirmations(till);
         EXPECT_EQ(copiesPrinted(), 2);
         for (const report::Document& document : printer.documents)

@@ -29,14 +29,10 @@ TEST_F(ContainerReturn, ItsSlipIsCarriedThroughAStop) {
     for (const bool handedOver : {false, true}) {
         SCOPED_TRACE(handedOver ? "handed over" : "never handed over");
         const QString stored = QString("DEVMAA %1").arg(++number);
-        {
-            KilledBeforeItPrinted killed(handedOver);
-            Till stopping(Context{db, clock, settings, person, killed, random, "CAJA1"});
-            logIn(stopping, staff::vendor, TillMode::Vendor);
-            ASSERT_TRUE(recordContainerReturn(stopping, member, returned));
-        }
-        printer.documents.clear();
-        person.shown.clear();
+        KilledBeforeItPrinted killed(handedOver);
+        stopsBeforeItPrints(killed, staff::vendor, TillMode::Vendor,
+                            [&](Till& stopping) { ASSERT_TRUE(recordContainerReturn(stopping, member, returned)); });
+        ASSERT_FALSE(HasFatalFailure());
 
         tellRememberedOrderSlips(till);
         EXPECT_THAT(person.shown,

@@ -301,17 +301,14 @@ TEST_F(SalePipeline, AnOrdersSlipsAreCarriedThroughAStopEachByTheRule) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.stopped);
         const DocumentKey stored{"PEDIAA", ++number};
-        {
-            KilledBeforeItPrinted killed(test.notes, test.printedFirst);
-            Till stopping(Context{db, clock, settings, person, killed, random, "CAJA1"});
-            logIn(stopping, staff::cashier, TillMode::Vendor);
+        KilledBeforeItPrinted killed(test.notes, test.printedFirst);
+        stopsBeforeItPrints(killed, staff::cashier, TillMode::Vendor, [&](Till& stopping) {
             Cashier vendor(stopping);
             ASSERT_TRUE(runSale(stopping, vendor));
-            ASSERT_EQ(killed.documents.size(), test.printedFirst);
-        }
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(killed.documents.size(), test.printedFirst);
         ASSERT_EQ(statusOf(till, stored), SaleStatus::OrderWaiting);
-        printer.documents.clear();
-        person.shown.clear();
 
         tellRememberedOrderSlips(till);
         EXPECT_THAT(person.shown,
@@ -339,17 +336,14 @@ TEST_F(SalePipeline, TheCouponsOfAWinAreCarriedThroughAStop) {
     for (const bool handedOver : {false, true}) {
         SCOPED_TRACE(handedOver ? "handed over" : "never handed over");
         const DocumentKey won{"TICKAA", ++number};
-        {
-            KilledBeforeItPrinted killed(handedOver);
-            Till stopping(Context{db, clock, settings, person, killed, random, "CAJA1"});
-            logIn(stopping, staff::cashier, TillMode::Cashier);
+        KilledBeforeItPrinted killed(handedOver);
+        stopsBeforeItPrints(killed, staff::cashier, TillMode::Cashier, [&](Till& stopping) {
             Cashier counter(stopping);
             counter.payment = PaymentResult::LeftPending;
             ASSERT_TRUE(runSale(stopping, counter));
-            ASSERT_THAT(killed.documents, IsEmpty());
-        }
-        printer.documents.clear();
-        person.shown.clear();
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_THAT(killed.documents, IsEmpty());
 
         tellRememberedCoupons(till);
         EXPECT_THAT(person.shown,
