@@ -1,6 +1,7 @@
 #include "ground/system/new_file.hpp"
 
 #include "ground/system/files.hpp"
+#include "ground/system/open_folder.hpp"
 
 #include <QDateTime>
 #include <QDir>
@@ -179,75 +180,6 @@ bool isOwnedBy(const QString& name, const QString& owner) {
 bool isUnderPassingName(const QString& name) {
     return name.startsWith('.') && (name.endsWith(passingSuffix) || name.endsWith(goneSuffix));
 }
-
-/// This program's user's regular file, of no other name: what the folder holds under a passing name and is anything
-/// else, a link to a file of the shop's above all, is nobody's trace, and nothing is written through it.
-bool isOwnFile(const struct stat& file) {
-    return S_ISREG(file.st_mode) && file.st_uid == geteuid() && file.st_nlink == 1;
-}
-
-/// A folder, whose files are reached through its descriptor, each by its name in it and never through a link in the
-/// place of one.
-class OpenFolder {
-public:
-    explicit OpenFolder(const QString& path)
-        : path_(path), descriptor_(::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    ~OpenFolder() {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-
-    /// The names in it that end in `suffix`, hidden ones, links and whatever else included.
-    [[nodiscard]] QStringList namesEndingIn(const QString& suffix) const {
-        if (descriptor_ < 0)
-            return {};
-        return QDir(path_, '*' + suffix, QDir::Name,
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-            .entryList();
-    }
-
-    /// What the name is, itself; nothing when it names nothing.
-    [[nodiscard]] std::optional<struct stat> look(const QString& name) const {
-        struct stat file {};
-        if (descriptor_ < 0 || fstatat(descriptor_, nativePath(name).constData(), &file, AT_SYMLINK_NOFOLLOW) != 0)
-            return std::nullopt;
-        return file;
-    }
-
-    /// Opens one of the program's own files, no link nor anything else; -1 when it is none.
-    [[nodiscard]] int openOwnFile(const QString& name, int access) const {
-        const std::optional<struct stat> named = look(name);
-        if (!named || !isOwnFile(*named))
-            return -1;
-        const int descriptor = ::openat(descriptor_, nativePath(name).constData(),
-                                        access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descriptor >= 0 && !holdsUnderItsName(descriptor, name)) {
-            ::close(descriptor);
-            return -1;
-        }
-        return descriptor;
-    }
-
-    /// Whether the open file is, still, the program's own file that the name names.
-    [[nodiscard]] bool holdsUnderItsName(int descriptor, const QString& name) const {
-        struct stat open {};
-        const std::optional<struct stat> named = look(name);
-        return named && fstat(descriptor, &open) == 0 && isOwnFile(open) && open.st_dev == named->st_dev &&
-               open.st_ino == named->st_ino;
-    }
-
-    void rename(const QString& from, const QString& to) const {
-        std::ignore = ::renameat(descriptor_, nativePath(from).constData(), descriptor_, nativePath(to).constData());
-    }
-
-    void remove(const QString& name) const { std::ignore = ::unlinkat(descriptor_, nativePath(name).constData(), 0); }
-
-private:
-    QString path_;
-    int descriptor_;
-};
 
 /// Calls `left` with the open passing file while it is locked for its writer that has gone.
 template <class Left>

@@ -4,6 +4,7 @@
 #include "ground/report/output/print_queue.hpp"
 #include "ground/system/files.hpp"
 #include "ground/system/new_file.hpp"
+#include "ground/system/open_folder.hpp"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,6 +25,11 @@ using Handing = decltype(Printer::Watch::handing);
 
 /// Between the name of a document's file and the file, in the name of its job: no file's name holds it.
 constexpr QChar jobSeparator = '@';
+
+/// Far longer than any document that the program writes in a print folder, and still read at once: a voucher, a slip
+/// or a close's report is a few pages with their fonts and the shop's logo, some tens or hundreds of kilobytes. What is
+/// longer under a document's name is none of them, and is not read, as a sparse file of any size would be whole.
+constexpr qint64 longestDocumentInFolder = qint64(64) << 20;
 
 using Handed = WorkstationPrinter::Handed;
 
@@ -228,12 +234,15 @@ Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {
     // A folder that is not there now, unmounted or moved, cannot tell what came out into it.
     if (folder.isEmpty() || name.isEmpty() || name != QFileInfo(name).fileName() || !QFileInfo(folder).isDir())
         return Outcome::Unknown;
-    QFile file(QDir(folder).filePath(name));
-    // A job that names its file otherwise than by what it holds cannot be told from another's.
+    // A job that names its file otherwise than by what it holds cannot be told from another's. What is under its name
+    // is read as the program's own file or not at all: a link to a copy of it, a pipe that would hold the start, a
+    // file too long to be one of the program's documents, prove nothing.
     static const QRegularExpression digest("^[0-9a-f]{64}$");
-    if (file.exists() && expected.contains(digest) && file.open(QIODevice::ReadOnly) &&
-        digestOf(file.readAll()) == expected)
-        return Outcome::Printed;
+    if (expected.contains(digest)) {
+        const os::OwnFileContent file = os::readOwnFile(QDir(folder).filePath(name), longestDocumentInFolder);
+        if (file.isRead() && digestOf(file.bytes) == expected)
+            return Outcome::Printed;
+    }
     // It never came out only where its own passing file shows that it never took its name: a document missing from the
     // folder may have been taken away by a spooler that prints what comes into it, or by somebody, or the folder may
     // have been emptied or replaced, and a file of another's under its name says nothing of its own.

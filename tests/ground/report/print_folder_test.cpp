@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -142,6 +144,35 @@ TEST_F(PrintFolder, AFolderThatAnotherMayWriteProvesNothing) {
         ASSERT_EQ(::chown(opened.constData(), geteuid(), static_cast<gid_t>(-1)), 0);
         ASSERT_EQ(::chmod(opened.constData(), 0755), 0);
         EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "its owner's alone again";
+    }
+}
+
+// Another user who may write in the folder puts under a voucher's name what would hold the start (a pipe that nobody
+// writes), what would end it (a sparse file of 64 GiB) or what would read as the voucher (a link to a copy of it, a
+// second name of one): the printer answers at once, and none of them proves that the voucher came out.
+TEST_F(PrintFolder, WhatIsUnderAVouchersNameAndIsNotItsFileProvesNothingAndHoldsNothing) {
+    const QString cameOut = printed();
+    const QString name = path(cameOut.section('@', 0, 0));
+    ASSERT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Printed);
+    const QString copy = scratch.path("copia.pdf");
+    ASSERT_TRUE(QFile::rename(name, copy));
+    const QByteArray native = QFile::encodeName(name);
+    const std::vector<std::pair<const char*, std::function<void()>>> puts{
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); }},
+        {"a link to a copy", [&] { ASSERT_TRUE(QFile::link(copy, name)); }},
+        {"a second name of a copy",
+         [&] { ASSERT_EQ(::link(QFile::encodeName(copy).constData(), native.constData()), 0); }},
+        {"a sparse file of 64 GiB",
+         [&] {
+             QFile huge(name);
+             ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(64) << 30));
+         }},
+    };
+    for (const auto& [what, put] : puts) {
+        SCOPED_TRACE(what);
+        put();
+        EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Unknown);
+        ASSERT_TRUE(QFile::remove(name));
     }
 }
 
