@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -144,6 +145,11 @@ bool onlyThisUserMayWrite(const QString& folder) {
     struct stat file {};
     return stat(QFile::encodeName(folder).constData(), &file) == 0 && S_ISDIR(file.st_mode) &&
            file.st_uid == geteuid() && (file.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QString userName() {
+    const passwd* user = getpwuid(geteuid());
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(geteuid());
 }
 
 namespace {

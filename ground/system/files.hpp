@@ -37,6 +37,9 @@ bool othersMayWrite(const QString& path);
 /// nor anybody may write in it. What another may rename there proves nothing.
 bool onlyThisUserMayWrite(const QString& folder);
 
+/// This program's user's name, as a command names him ("chown tillor"); his number when he has none.
+QString userName();
+
 /// Makes a folder, and any folder above it that is missing, that only its owner may enter, read and write, whatever
 /// the umask: nobody else can then put a file of his own in the place of one that the programs write there. A folder
 /// already there is left as it is. False when it could not be made.
