@@ -368,6 +368,44 @@ TEST_F(CashierClose, AWithdrawalsSlipsAreCarriedThroughAStopEachByTheRule) {
     }
 }
 
+// Whoever else may write in the till's folder writes a withdrawal that nobody took: of a session that does not exist,
+// of a total withdrawn that cannot hold it, or allowed by a supervisor who is nobody. What the file says is held
+// against what the database says of the session, and no slip comes out of it.
+TEST_F(CashierClose, AForgedWithdrawalPrintsNoSlipAndIsTold) {
+    struct Case {
+        const char* forged;
+        QString session;
+        int supervisor;
+        Decimal amount;
+        Decimal totalAfter;
+    };
+    const std::vector<Case> cases{
+        {"of a session that does not exist", "202603160990", staff::supervisor, 5000000, 5000000},
+        {"of any amount with a total of nothing", session, staff::supervisor, 5000000, 0},
+        {"allowed by nobody", session, 77, 500, 500},
+    };
+    db.from(KSESION).key(session).update({{KSESION.kSesRetMN, 500_dec}});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.forged);
+        printer.documents.clear();
+        std::vector<RememberedSlip> slips;
+        for (int slip = 1; slip <= 2; ++slip)
+            slips.push_back({.session = test.session,
+                             .supervisor = test.supervisor,
+                             .withdrawal = {nationalCurrency, test.amount},
+                             .totalAfter = test.totalAfter,
+                             .slip = slip});
+        ASSERT_TRUE(rememberSlips(withdrawalsFile(till), slips));
+        cashier.starts([this] { tellRememberedWithdrawal(till); })
+            .sees("Lo que el programa anotó del retiro de $ " + test.amount.format(2, tillNumbers) + " de la sesión " +
+                  test.session + " no es lo que guarda la base de datos: no se imprime.")
+            .press(Enter)
+            .isDone();
+        EXPECT_THAT(printer.documents, IsEmpty());
+        EXPECT_THAT(recallSlips(withdrawalsFile(till)), IsEmpty());
+    }
+}
+
 // A slip of which the printer can no longer tell whether it came out is told while the till runs, and printed then as
 // a copy; the other slip as its original.
 TEST_F(CashierClose, AWithdrawalSlipInDoubtIsToldAndPrintedAsACopy) {
