@@ -107,6 +107,10 @@ std::optional<QStringList> StateFile::tornLine() const {
     return QString::fromUtf8(content.bytes.mid(content.bytes.lastIndexOf('\n') + 1)).split(' ', Qt::SkipEmptyParts);
 }
 
+bool StateFile::provesNothing() const {
+    return !os::onlyThisUserMayWrite(QFileInfo(path_).absolutePath());
+}
+
 QString StateFile::refused() const {
     const os::OwnFileContent content = read();
     return content.isSuspect() ? QFileInfo(path_).fileName() + ' ' + os::describe(content.refusal) : QString();

@@ -47,6 +47,9 @@ public:
     /// than any it writes, named for the technician: "confirmacion-sin-respuesta-CAJA1.txt es un enlace". Such a file
     /// is read as holding nothing. Blank when the file is the program's, or there is none.
     [[nodiscard]] QString refused() const;
+    /// Whether the folder of the file is one that others may write in, or another's: nothing that a file there says
+    /// proves then that what it tells of never came out, and what it names is printed again as a copy.
+    [[nodiscard]] bool provesNothing() const;
     /// That the file cannot be written, naming it, for the technician.
     [[nodiscard]] QString unwritten() const;
     /// Why the act that the file was to tell of did not go ahead, for the technician, and what became of what the
