@@ -198,34 +198,48 @@ bool whileLeft(const OpenFolder& folder, const QString& name, int access, const 
 
 void removeUnfinishedFiles(const QString& folder, const QString& owner) {
     const OpenFolder files(folder);
-    for (const QString& name : files.namesEndingIn(passingSuffix)) {
-        if (!name.startsWith('.') || !isOwnedBy(name, owner))
-            continue;
-        // Emptied first: a cut document is never finished, and nothing prints it again. Through the file that the
-        // name held when it was opened, so that a link put in its place since has nothing emptied through it.
-        whileLeft(files, name, O_WRONLY, [&](int descriptor) {
-            if (::ftruncate(descriptor, 0) == 0)
-                files.rename(name, goneNameOf(name));
-        });
-    }
     // A writer that named itself and was retired, or renamed, never comes back for its own.
     constexpr int kept = 7;
     const qint64 weekAgo = QDateTime::currentDateTimeUtc().addDays(-kept).toSecsSinceEpoch();
-    for (const QString& name : files.namesEndingIn(goneSuffix)) {
-        if (const std::optional<struct stat> file = files.look(name);
-            name.startsWith('.') && file && isOwnFile(*file) && file->st_mtime < weekAgo)
+    // Read once, whatever the folder holds.
+    for (const QString& name : files.namesEndingIn({passingSuffix, goneSuffix})) {
+        if (!name.startsWith('.'))
+            continue;
+        if (name.endsWith(passingSuffix)) {
+            if (!isOwnedBy(name, owner))
+                continue;
+            // Emptied first: a cut document is never finished, and nothing prints it again. Through the file that
+            // the name held when it was opened, so that a link put in its place since has nothing emptied through it.
+            whileLeft(files, name, O_WRONLY, [&](int descriptor) {
+                if (::ftruncate(descriptor, 0) == 0)
+                    files.rename(name, goneNameOf(name));
+            });
+        } else if (const std::optional<struct stat> file = files.look(name);
+                   file && isOwnFile(*file) && file->st_mtime < weekAgo) {
             files.remove(name);
+        }
     }
 }
 
 QStringList linksUnderPassingNames(const QString& folder) {
+    using Kind = OpenFolder::Entry::Kind;
     const OpenFolder files(folder);
     QStringList links;
-    for (const QString& name : files.namesEndingIn(passingSuffix) + files.namesEndingIn(goneSuffix)) {
-        const std::optional<struct stat> file = files.look(name);
-        if (isUnderPassingName(name) && file &&
-            (S_ISLNK(file->st_mode) || (S_ISREG(file->st_mode) && file->st_nlink > 1)))
-            links += name;
+    // Only what may be emptied is looked at, a passing file, and what the listing does not name: a second name of a
+    // file of the shop's under a name kept of one is never written through, and is no trace, as it is not the
+    // program's own file. So a folder of a great many kept names is only listed.
+    for (const OpenFolder::Entry& entry : files.entriesEndingIn({passingSuffix, goneSuffix})) {
+        if (!isUnderPassingName(entry.name) || entry.kind == Kind::Other)
+            continue;
+        if (entry.kind == Kind::Link) {
+            links += entry.name;
+            continue;
+        }
+        if (entry.kind == Kind::File && !entry.name.endsWith(passingSuffix))
+            continue;
+        const std::optional<struct stat> file = files.look(entry.name);
+        if (file && (S_ISLNK(file->st_mode) || (S_ISREG(file->st_mode) && file->st_nlink > 1)))
+            links += entry.name;
     }
     links.sort();
     return links;

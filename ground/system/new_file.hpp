@@ -72,8 +72,10 @@ private:
 /// program's own files are touched, never through a link: what else lies under such a name is left as it is.
 void removeUnfinishedFiles(const QString& folder, const QString& owner = {});
 
-/// The names in the folder of passing files, or of what was kept of them, that are links, to a file of another name or
-/// anywhere: put there to have a file of the shop's emptied, they are nobody's trace.
+/// The names in the folder of passing files that are links, to anywhere or to a file of another name, and those of what
+/// was kept of them that are links to anywhere: put there to have a file of the shop's emptied, they are nobody's
+/// trace. The folder is listed once, and only what may be emptied is looked at, so that however many files it keeps the
+/// start does not wait on them.
 [[nodiscard]] QStringList linksUnderPassingNames(const QString& folder);
 
 /// Whether the folder holds that passing file of `NewFile`, left by a writer that has gone, or what

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 namespace os {
 namespace {
@@ -63,25 +64,43 @@ OpenFolder::~OpenFolder() {
         ::close(descriptor_);
 }
 
-QStringList OpenFolder::namesEndingIn(const QString& suffix) const {
+QStringList OpenFolder::namesEndingIn(const QStringList& suffixes) const {
+    QStringList names;
+    for (Entry& entry : entriesEndingIn(suffixes))
+        names += std::move(entry.name);
+    return names;
+}
+
+std::vector<OpenFolder::Entry> OpenFolder::entriesEndingIn(const QStringList& suffixes) const {
     // A listing of its own, on a descriptor of its own, which `closedir` closes.
     const int listed = descriptor_ < 0 ? -1 : ::openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* const entries = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (entries == nullptr) {
+    DIR* const listing = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (listing == nullptr) {
         if (listed >= 0)
             ::close(listed);
         return {};
     }
-    const QByteArray ending = nativeName(suffix);
-    QStringList names;
-    while (const dirent* entry = ::readdir(entries)) {
+    std::vector<QByteArray> endings;
+    for (const QString& suffix : suffixes)
+        endings.push_back(nativeName(suffix));
+    std::vector<Entry> entries;
+    while (const dirent* entry = ::readdir(listing)) {
         const QByteArray name =
             QByteArray::fromRawData(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
-        if (name.endsWith(ending) && name != "." && name != "..")
-            names += QFile::decodeName(name);
+        if (name == "." || name == ".." ||
+            std::ranges::none_of(endings, [&name](const QByteArray& ending) { return name.endsWith(ending); }))
+            continue;
+        Entry::Kind kind = Entry::Kind::Other;
+        switch (entry->d_type) {
+        case DT_REG: kind = Entry::Kind::File; break;
+        case DT_LNK: kind = Entry::Kind::Link; break;
+        case DT_UNKNOWN: kind = Entry::Kind::Unknown; break;
+        default: break;
+        }
+        entries.push_back({QFile::decodeName(name), kind});
     }
-    ::closedir(entries);
-    return names;
+    ::closedir(listing);
+    return entries;
 }
 
 std::optional<struct stat> OpenFolder::look(const QString& name) const {

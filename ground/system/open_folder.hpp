@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <vector>
 
 namespace os {
 
@@ -50,9 +51,19 @@ public:
 
     [[nodiscard]] bool isOpen() const { return descriptor_ >= 0; }
 
-    /// The names in it that end in `suffix`, hidden ones, links and whatever else included, in no order; each name is
-    /// read once and nothing is looked at, so that a folder of many files is listed at the pace of the disk.
-    [[nodiscard]] QStringList namesEndingIn(const QString& suffix) const;
+    /// The names in it that end in one of the `suffixes`, hidden ones, links and whatever else included, in no order:
+    /// the folder is read once and nothing in it is looked at, so that one of many files is listed at the pace of the
+    /// disk.
+    [[nodiscard]] QStringList namesEndingIn(const QStringList& suffixes) const;
+
+    /// One of those names, and what the listing says it is, where the file system says it.
+    struct Entry {
+        enum class Kind { File, Link, Other, Unknown };
+        QString name;
+        Kind kind = Kind::Unknown;
+    };
+    /// The same, each with what the listing says of it, still without looking at any.
+    [[nodiscard]] std::vector<Entry> entriesEndingIn(const QStringList& suffixes) const;
 
     /// What the name is, itself; nothing when it names nothing.
     [[nodiscard]] std::optional<struct stat> look(const QString& name) const;

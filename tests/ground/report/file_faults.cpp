@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +27,8 @@ QByteArray failSuffix;
 QByteArray takenPath;
 QByteArray takenContent;
 std::atomic<bool> unnamedRefused = false;
+QByteArray countedSuffix;
+std::atomic<int> looks = 0;
 
 template <typename Function>
 Function* original(const char* name) {
@@ -74,8 +77,26 @@ void refuseUnnamedFiles() {
     unnamedRefused = true;
 }
 
+void countLooksAt(const QByteArray& suffix) {
+    const std::scoped_lock lock(armed);
+    countedSuffix = suffix;
+    looks = 0;
+}
+
+int looksCounted() {
+    return looks;
+}
+
+/// Counts a look at a name, when it ends in the suffix counted.
+void looking(const char* at) {
+    const std::scoped_lock lock(armed);
+    if (!countedSuffix.isEmpty() && QByteArray(at).endsWith(countedSuffix))
+        ++looks;
+}
+
 void clear() {
     const std::scoped_lock lock(armed);
+    countedSuffix.clear();
     killSuffix.clear();
     failSuffix.clear();
     takenPath.clear();
@@ -138,6 +159,18 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
         return -1;
     static auto* const real = file_faults::original<int(int, const char*, int, const char*, unsigned int)>("renameat2");
     return real(fromFolder, from, toFolder, to, flags);
+}
+
+int fstatat(int folder, const char* path, struct stat* file, int flags) noexcept {
+    file_faults::looking(path);
+    static auto* const real = file_faults::original<int(int, const char*, struct stat*, int)>("fstatat");
+    return real(folder, path, file, flags);
+}
+
+int lstat(const char* path, struct stat* file) noexcept {
+    file_faults::looking(path);
+    static auto* const real = file_faults::original<int(const char*, struct stat*)>("lstat");
+    return real(path, file);
 }
 
 int rename(const char* from, const char* to) noexcept {

@@ -24,6 +24,10 @@ void failWhenNaming(const QByteArray& suffix);
 /// The folders' file system cannot hold a file without a name, as a shared network folder may not.
 void refuseUnnamedFiles();
 
+/// Counts from now on each look at a name that ends in `suffix` (`fstatat`, `lstat`), as `looksCounted` tells.
+void countLooksAt(const QByteArray& suffix);
+[[nodiscard]] int looksCounted();
+
 /// Disarms every fault.
 void clear();
 

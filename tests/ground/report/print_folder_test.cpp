@@ -176,6 +176,18 @@ TEST_F(PrintFolder, WhatIsUnderAVouchersNameAndIsNotItsFileProvesNothingAndHolds
     }
 }
 
+// A folder that keeps what many killed printers left, each under a name that says it is gone, is only listed as a
+// program starts and looks for links among them: the start looks at none of them, however many there are.
+TEST_F(PrintFolder, WhatManyKilledPrintersLeftIsNotLookedAtAsAProgramStarts) {
+    for (int left = 0; left < 500; ++left)
+        write(path(QString(".CAJA2~20260101-x-%1.gone").arg(left)), {});
+    ASSERT_TRUE(QFile::link(scratch.path("tienda.db"), path(".CAJA2~20260101-y-1.gone")));
+    file_faults::countLooksAt(".gone");
+    EXPECT_THAT(os::linksUnderPassingNames(folder.path()), ElementsAre(".CAJA2~20260101-y-1.gone"));
+    EXPECT_EQ(file_faults::looksCounted(), 0);
+    file_faults::clear();
+}
+
 // What a killed printer left is kept a week, whichever till left it: one retired or renamed never starts again to
 // take its own away. What is younger stays, and what is not the program's own file.
 TEST_F(PrintFolder, WhatAKilledPrinterLeftGoesAfterAWeekWhoeverLeftIt) {
