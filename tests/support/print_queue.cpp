@@ -28,8 +28,12 @@ BadPrintServer::BadPrintServer(const QString& folder, Answers answers) {
     QDir().mkpath(folder);
     // Never answered, each connection stays in the backlog, which the system completes: nobody accepts one.
     listening_ = listenAt(PrivatePrintQueue::nowhere(folder));
-    if (answers == Answers::AByteAtATime)
-        server_ = std::thread([this] { trickle(); });
+    // An answer whose head never ends, and a record, of the handshake's kind, as long as a record may be.
+    static constexpr std::string_view httpHead = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nX-Pad: ";
+    static constexpr std::string_view recordHead{"\x16\x03\x03\x40\x00", 5};
+    if (answers != Answers::Never)
+        server_ =
+            std::thread([this, head = answers == Answers::AByteAtATime ? httpHead : recordHead] { trickle(head); });
 }
 
 BadPrintServer::~BadPrintServer() {
@@ -41,10 +45,8 @@ BadPrintServer::~BadPrintServer() {
     lookForThePrintQueueAgain({});
 }
 
-void BadPrintServer::trickle() {
-    // Each connection is answered in turns with the others, a byte every 50 ms, for as long as it stays open: a header
-    // that never ends.
-    static constexpr std::string_view head = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nX-Pad: ";
+void BadPrintServer::trickle(std::string_view head) {
+    // Each connection is answered in turns with the others, a byte every 50 ms, for as long as it stays open.
     std::vector<std::pair<int, std::size_t>> connections;
     while (!ending_) {
         pollfd waiting{.fd = listening_, .events = POLLIN, .revents = 0};

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <string_view>
 #include <thread>
 
 using tools::lookForThePrintQueueAgain;
@@ -21,6 +22,9 @@ public:
         /// A byte at a time, each after a pause too short to count as silence, as a slow network or a printer's
         /// half-dead server does.
         AByteAtATime,
+        /// The head of the first record of an encrypted connection's handshake, then its body a byte at a time, as
+        /// above: a handshake that never ends.
+        ARecordAByteAtATime,
     };
 
     BadPrintServer(const QString& folder, Answers answers);
@@ -29,7 +33,7 @@ public:
     ~BadPrintServer();
 
 private:
-    void trickle();
+    void trickle(std::string_view head);
 
     int listening_ = -1;
     std::atomic<bool> ending_{false};

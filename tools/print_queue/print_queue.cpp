@@ -150,12 +150,12 @@ std::optional<QString> PrivatePrintQueue::start() {
     };
     const bool written =
         installBackend(here, generation_) &&
-        write(here.filePath("cupsd.conf"),
-              QString("Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\nMaxJobs %2\nPreserveJobHistory Yes\n"
-                      "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                      "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
-                  .arg(socketOf(folder_))
-                  .arg(setUp_.keptJobs)) &&
+        write(
+            here.filePath("cupsd.conf"),
+            QString("Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\n%2"
+                    "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                    "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
+                .arg(socketOf(folder_), setUp_.keptJobs ? QString("MaxJobs %1\n").arg(*setUp_.keptJobs) : QString())) &&
         write(here.filePath("cups-files.conf"),
               QString("ServerRoot %1\nServerBin %1/bin\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
                       "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
@@ -216,8 +216,7 @@ std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::jobs(const char* queue) c
 }
 
 std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::listed(const char* queue, const char* which) const {
-    // The server answers with 500 jobs at most, the oldest first, however many it keeps: the rest are asked for a page
-    // at a time.
+    // Asked a page at a time, the oldest first, as a server may list only so many jobs in one answer.
     std::vector<Job> jobs;
     for (std::size_t page = 0;; page = jobs.size()) {
         ipp_t* asking = requestTo(IPP_OP_GET_JOBS, queue);
@@ -268,6 +267,20 @@ void PrivatePrintQueue::printsOn(const char* queue) const {
         cupsWriteRequestData(server, text.data(), text.size());
         cupsFinishDocument(server, queue);
     }
+}
+
+void PrivatePrintQueue::hasFinished(int count) const {
+    // Asked over several connections at once, as the server answers each while the next is on its way.
+    constexpr int connections = 8;
+    std::vector<std::thread> askers;
+    for (int asker = 0; asker < connections; ++asker)
+        askers.emplace_back([this, count, asker] {
+            const Asking server(socket());
+            for (int job = asker; job < count; job += connections)
+                cupsCancelJob2(server, printerName, cupsCreateJob(server, printerName, "otro programa", 0, nullptr), 0);
+        });
+    for (std::thread& asker : askers)
+        asker.join();
 }
 
 void PrivatePrintQueue::purges(const char* queue) const {

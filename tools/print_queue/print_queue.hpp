@@ -18,7 +18,9 @@ namespace tools {
 
 /// How a private print queue is set up.
 struct PrintQueueSetUp {
-    int keptJobs = 0;            ///< the jobs that the server keeps, finished ones too; 0 keeps every one
+    /// The jobs that the server keeps, finished ones too; 0 keeps every one, and none set keeps as many as a server
+    /// keeps by default (500), as a shop's does.
+    std::optional<int> keptJobs{};
     bool printerStopped = false; ///< the printer takes jobs and prints none
     QString stoppedBecause{};    ///< what was said as it was stopped, as `cupsdisable -r` says it
     bool holdsJobs = false;      ///< every job waits until somebody releases it, as `job-hold-until-default=indefinite`
@@ -57,6 +59,9 @@ public:
     void cancel(int number) const;
     /// A job of another program's, which comes out on that printer.
     void printsOn(const char* queue) const;
+    /// So many jobs of another program's on `caja`, each cancelled as soon as it is taken: a history of finished jobs,
+    /// made in a few seconds for thousands.
+    void hasFinished(int count) const;
     /// Lets every job of the printer go, finished ones too, as `cancel -a -x` does.
     void purges(const char* queue) const;
     /// Deletes the printer, as `lpadmin -x` does; the jobs that it had not printed yet are lost with it.

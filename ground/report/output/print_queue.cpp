@@ -6,15 +6,21 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 
+#include <netinet/in.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace report {
@@ -38,14 +44,46 @@ QString token() {
     return text;
 }
 
-/// One exchange with the print server, every question of which ends by one deadline, whatever the server does.
+/// Whether the socket is connected to that address: a descriptor's number that the library let go of may be another's
+/// by now.
+bool isConnectedTo(int socket, const http_addr_t* address) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (!address || ::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return false;
+    const auto& to = reinterpret_cast<const sockaddr_storage&>(*address);
+    if (peer.ss_family != to.ss_family)
+        return false;
+    switch (peer.ss_family) {
+    case AF_INET: {
+        const auto& one = reinterpret_cast<const sockaddr_in&>(peer);
+        const auto& other = reinterpret_cast<const sockaddr_in&>(to);
+        return one.sin_port == other.sin_port && one.sin_addr.s_addr == other.sin_addr.s_addr;
+    }
+    case AF_INET6: {
+        const auto& one = reinterpret_cast<const sockaddr_in6&>(peer);
+        const auto& other = reinterpret_cast<const sockaddr_in6&>(to);
+        return one.sin6_port == other.sin6_port &&
+               std::memcmp(&one.sin6_addr, &other.sin6_addr, sizeof one.sin6_addr) == 0;
+    }
+    case AF_UNIX:
+        return std::strncmp(reinterpret_cast<const sockaddr_un&>(peer).sun_path,
+                            reinterpret_cast<const sockaddr_un&>(to).sun_path, sizeof(sockaddr_un::sun_path)) == 0;
+    default: return false;
+    }
+}
+
+/// One exchange with the print server, every question of which ends by one deadline, whatever the server does and
+/// whatever phase the library is in: the connection, its encryption's handshake or its upgrade, a question or an
+/// answer.
 ///
-/// The library asks a callback after each silence of a moment whether to go on waiting, which ends a server that says
-/// nothing, in the handshake of an encrypted connection too; one that answers a byte at a time is never silent for
-/// long, so at the deadline a watch of its own shuts the connection for reading, which ends any wait for an answer at
-/// once. Writes go into the socket's buffer, and a server that takes none is silent. A server that closes the
-/// connection as the program writes would end the program with SIGPIPE: the exchange keeps it from its thread, and
-/// takes it away, while it lasts.
+/// A watch of its own keeps the deadline from outside, from before the connection is asked for: then it cancels the
+/// connection that the library may still be making, and shuts the one that it has, for reading and writing, which ends
+/// any wait on it at once; and it shuts again any connection that the library makes afresh after that, until the
+/// exchange ends. The library's own callback after each silence of a moment says the same, to a server that says
+/// nothing; one that answers a byte at a time is never silent for long, and only the watch ends it. A server that
+/// closes the connection as the program writes would end the program with SIGPIPE: the exchange keeps it from its
+/// thread, and takes it away, while it lasts.
 class Exchange {
 public:
     explicit Exchange(Moment until) : until_(until) {
@@ -57,19 +95,15 @@ public:
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until_ - now());
         if (left <= std::chrono::milliseconds::zero())
             return;
-        // Made unconnected, so that the watch on silences is set before the connection and its encryption's
-        // handshake, which a server that takes the connection and never speaks would otherwise hold a minute.
+        // Made unconnected, so that the watch stands before the connection and its handshake begin.
         server_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
         if (!server_)
             return;
         constexpr double silence = 0.1;
         httpSetTimeout(server_, silence, &Exchange::goesOn, this);
-        if (httpReconnect2(server_, static_cast<int>(left.count()), nullptr) != 0) {
-            httpClose(std::exchange(server_, nullptr));
-            return;
-        }
-        watched_ = ::dup(httpGetFd(server_));
-        watch_ = std::thread([this] { shutAtTheDeadline(); });
+        watch_ = std::thread([this] { shutFromTheDeadline(); });
+        if (httpReconnect2(server_, static_cast<int>(left.count()), &cancelled_) != 0)
+            connected_ = false;
     }
 
     Exchange(const Exchange&) = delete;
@@ -84,15 +118,13 @@ public:
             ended.notify_all();
             watch_.join();
         }
-        if (watched_ >= 0)
-            ::close(watched_);
         if (server_)
             httpClose(server_);
         restoreBrokenPipes();
     }
 
     /// The connection, while there is time left on it; null when no server was reached in time.
-    [[nodiscard]] http_t* server() const { return expired() ? nullptr : server_; }
+    [[nodiscard]] http_t* server() const { return expired() || !connected_ ? nullptr : server_; }
     /// Whether the deadline has passed: what was asked then went unanswered, and nothing more is asked.
     [[nodiscard]] bool expired() const { return now() >= until_; }
 
@@ -101,10 +133,15 @@ private:
 
     static int goesOn(http_t*, void* exchange) { return static_cast<Exchange*>(exchange)->expired() ? 0 : 1; }
 
-    void shutAtTheDeadline() {
+    void shutFromTheDeadline() {
+        // How often a connection that the library makes afresh once the deadline has passed is shut again.
+        constexpr std::chrono::milliseconds again{20};
         std::unique_lock lock(mutex_);
-        if (!ended.wait_until(lock, until_, [this] { return ended_; }))
-            ::shutdown(watched_, SHUT_RD);
+        for (Moment next = until_; !ended.wait_until(lock, next, [this] { return ended_; }); next = now() + again) {
+            std::atomic_ref(cancelled_).store(1);
+            if (const int socket = httpGetFd(server_); socket >= 0 && isConnectedTo(socket, httpGetAddress(server_)))
+                ::shutdown(socket, SHUT_RDWR);
+        }
     }
 
     void blockBrokenPipes() {
@@ -131,7 +168,8 @@ private:
 
     Moment until_;
     http_t* server_ = nullptr;
-    int watched_ = -1; ///< the connection's socket, under a descriptor of the watch's own, which nothing else reuses
+    bool connected_ = true;
+    int cancelled_ = 0; ///< which the library reads as it connects, and the watch sets at the deadline
     std::thread watch_;
     std::mutex mutex_;
     std::condition_variable ended;
@@ -140,70 +178,170 @@ private:
     bool pipePending_ = false;
 };
 
-/// A queue's jobs, finished ones too: the numbers and the history are the server's. Empty when it did not answer in
-/// time, or has no such queue. The library lists so many jobs at most, the oldest first, however many the server keeps:
-/// a list that long may lack the newest.
+QByteArray uriOf(const QString& queue) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.toUtf8().constData());
+    return uri;
+}
+
+using Response = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
+
+bool succeeded(const Response& response) {
+    return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_CONFLICTING;
+}
+
+/// A job as its queue lists it: what tells what became of it.
+struct ListedJob {
+    int number = 0;
+    QString name;
+    int state = IPP_JSTATE_PENDING;
+    qint64 created = 0;   ///< in seconds since the epoch, as the server stamped it
+    qint64 completed = 0; ///< the same, once it is finished
+};
+
+/// The jobs in an answer to Get-Jobs, in its order.
+std::vector<ListedJob> jobsIn(ipp_t* answer) {
+    std::vector<ListedJob> jobs;
+    ListedJob job;
+    const auto keep = [&] {
+        if (job.number > 0)
+            jobs.push_back(std::exchange(job, {}));
+    };
+    for (ipp_attribute_t* each = ippFirstAttribute(answer); each; each = ippNextAttribute(answer)) {
+        const std::string_view name = ippGetName(each) ? ippGetName(each) : "";
+        if (name.empty() || ippGetGroupTag(each) != IPP_TAG_JOB)
+            keep();
+        else if (name == "job-id")
+            job.number = ippGetInteger(each, 0);
+        else if (name == "job-name")
+            job.name = QString::fromUtf8(ippGetString(each, 0, nullptr));
+        else if (name == "job-state")
+            job.state = ippGetInteger(each, 0);
+        else if (name == "time-at-creation")
+            job.created = ippGetInteger(each, 0);
+        else if (name == "time-at-completed" && ippGetValueTag(each) == IPP_TAG_INTEGER)
+            job.completed = ippGetInteger(each, 0);
+    }
+    keep();
+    return jobs;
+}
+
+/// One question for a queue's jobs, `which` "all" or "completed", bounded by the integer attributes given: where the
+/// list begins, how long it may be. Nothing when the server did not answer in time or refused, as `cupsLastError` says.
+std::optional<std::vector<ListedJob>> askForJobs(const Exchange& exchange, const QString& queue, const char* which,
+                                                 std::initializer_list<std::pair<const char*, int>> bounds) {
+    http_t* server = exchange.server();
+    if (!server)
+        return std::nullopt;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriOf(queue).constData());
+    // The names of this user's own jobs are told him.
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+    for (const auto& [bound, value] : bounds)
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, bound, value);
+    static const char* const wanted[] = {"job-id", "job-name", "job-state", "time-at-creation", "time-at-completed"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(wanted), nullptr,
+                  wanted);
+    const Response response(cupsDoRequest(server, request, "/"), &ippDelete);
+    if (exchange.expired() || !succeeded(response))
+        return std::nullopt;
+    return jobsIn(response.get());
+}
+
+/// A queue's jobs from the one numbered `first` on, finished ones too, in the order of their numbers: the numbers and
+/// the history are the server's. The server is asked with no cap, as the print library's own question has one (500),
+/// and asked again past the last job that it listed, until it lists none: so a server that lists only so many at a
+/// time still tells every job that it keeps. Empty when it did not answer in time, or has no such queue.
 class ListedJobs {
 public:
-    ListedJobs(const Exchange& exchange, const QString& queue) {
-        if (http_t* server = exchange.server())
-            count_ = cupsGetJobs2(server, &jobs_, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-        answered_ = count_ >= 0 && !exchange.expired();
+    ListedJobs(const Exchange& exchange, const QString& queue, int first) {
+        for (int from = first;;) {
+            std::optional<std::vector<ListedJob>> page = askForJobs(exchange, queue, "all", {{"first-job-id", from}});
+            if (!page)
+                return;
+            if (page->empty()) {
+                answered_ = whole_ = true;
+                return;
+            }
+            // A server that does not know where a list begins lists its first jobs again, and cannot say how many
+            // more it has.
+            std::erase_if(*page, [from](const ListedJob& job) { return job.number < from; });
+            if (page->empty()) {
+                answered_ = true;
+                return;
+            }
+            from = std::ranges::max(*page, {}, &ListedJob::number).number + 1;
+            jobs_.insert(jobs_.end(), page->begin(), page->end());
+        }
     }
 
-    /// Whether it holds every job of the queue: the library's list stops at 500.
-    [[nodiscard]] bool isWhole() const { return count_ < 500; }
-    ListedJobs(const ListedJobs&) = delete;
-    ListedJobs& operator=(const ListedJobs&) = delete;
-    ~ListedJobs() { cupsFreeJobs(std::max(count_, 0), jobs_); }
-
+    /// Whether the server answered every question in time: else it did not, or has no such queue, as `cupsLastError`
+    /// says.
     [[nodiscard]] bool answered() const { return answered_; }
-    [[nodiscard]] std::span<const cups_job_t> jobs() const {
-        return {jobs_, static_cast<std::size_t>(std::max(count_, 0))};
-    }
+    /// Whether it holds every job that the queue keeps from the first one asked for on.
+    [[nodiscard]] bool isWhole() const { return whole_; }
+    [[nodiscard]] std::span<const ListedJob> jobs() const { return jobs_; }
 
 private:
-    cups_job_t* jobs_ = nullptr;
-    int count_ = -1;
+    std::vector<ListedJob> jobs_;
     bool answered_ = false;
+    bool whole_ = false;
 };
 
 /// A job that the server has done with, and may let go of when its queue's history is full or old.
-bool isFinished(const cups_job_t& job) {
+bool isFinished(const ListedJob& job) {
     return job.state >= IPP_JSTATE_CANCELED;
 }
 
-QueuedJob::Witness witnessOf(const cups_job_t& job) {
-    return {.number = job.id, .created = static_cast<qint64>(job.creation_time)};
+QueuedJob::Witness witnessOf(const ListedJob& job) {
+    return {.number = job.number, .created = job.created};
 }
 
-/// The job that the queue finished last, which it lets go of after every job that finishes later.
-std::optional<QueuedJob::Witness> newestFinished(std::span<const cups_job_t> jobs) {
-    const cups_job_t* newest = nullptr;
-    for (const cups_job_t& job : jobs) {
-        if (isFinished(job) &&
-            (!newest || std::pair(job.completed_time, job.id) > std::pair(newest->completed_time, newest->id)))
-            newest = &job;
-    }
-    return newest ? std::optional(witnessOf(*newest)) : std::nullopt;
+/// The job that the queue finished last, which it lets go of after every job that finishes later, among the few that
+/// it finished last, which a server lists the newest first: none when it has finished none. Nothing when it did not
+/// answer in time, or refused, as `cupsLastError` says. Any job finished before a document was noted witnesses it,
+/// since the document's job is numbered after it and finishes after it; the newest is let go of last.
+std::optional<std::optional<QueuedJob::Witness>> lastFinished(const Exchange& exchange, const QString& queue) {
+    constexpr int newest = 20;
+    const std::optional<std::vector<ListedJob>> finished =
+        askForJobs(exchange, queue, "completed", {{"limit", newest}});
+    if (!finished)
+        return std::nullopt;
+    const auto isNewer = [](const ListedJob& one, const ListedJob& other) {
+        return std::pair(one.completed, one.number) < std::pair(other.completed, other.number);
+    };
+    std::optional<QueuedJob::Witness> witness;
+    if (const auto last = std::ranges::max_element(*finished, isNewer); last != finished->end() && isFinished(*last))
+        witness = witnessOf(*last);
+    return witness;
+}
+
+/// Where a queue's list must begin to hold what became of the job: the job is numbered after its witness, which the
+/// list must hold too, and a job with no witness may be any.
+int firstToList(const QueuedJob& job) {
+    return job.witness ? job.witness->number : 1;
 }
 
 /// A job whose name the queue does not say: it keeps a job's name from anyone but its owner unless told otherwise, and
 /// says "untitled" in its place, as of one handed over with none.
-bool nameIsHidden(const cups_job_t& job) {
-    const QString title = QString::fromUtf8(job.title);
-    return title.isEmpty() || title.compare("untitled", Qt::CaseInsensitive) == 0;
+bool nameIsHidden(const ListedJob& job) {
+    return job.name.isEmpty() || job.name.compare("untitled", Qt::CaseInsensitive) == 0;
 }
 
-/// Among a queue's jobs: `whole` when they are every job that it keeps.
-Printer::Outcome outcomeAmong(std::span<const cups_job_t> jobs, bool whole, const QueuedJob& wanted) {
+/// Among a queue's jobs from `firstToList(wanted)` on: `whole` when they are every job that it keeps from there.
+Printer::Outcome outcomeAmong(std::span<const ListedJob> jobs, bool whole, const QueuedJob& wanted) {
     std::optional<Printer::Outcome> found;
     bool namesHidden = false;
     bool witnessKept = false;
-    for (const cups_job_t& job : jobs) {
-        namesHidden = namesHidden || nameIsHidden(job);
+    for (const ListedJob& job : jobs) {
         witnessKept = witnessKept || (wanted.witness && witnessOf(job) == *wanted.witness);
-        if (QString::fromUtf8(job.title) != wanted.name)
+        // Handed over after its witness finished, the job is numbered after it.
+        if (wanted.witness && job.number <= wanted.witness->number)
+            continue;
+        namesHidden = namesHidden || nameIsHidden(job);
+        if (job.name != wanted.name)
             continue;
         // Waiting, held or printing, it comes out in its turn.
         if (job.state != IPP_JSTATE_CANCELED && job.state != IPP_JSTATE_ABORTED)
@@ -217,19 +355,6 @@ Printer::Outcome outcomeAmong(std::span<const cups_job_t> jobs, bool whole, cons
     if (namesHidden || !witnessKept || !whole)
         return Printer::Outcome::Unknown;
     return Printer::Outcome::NotPrinted;
-}
-
-QByteArray uriOf(const QString& queue) {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.toUtf8().constData());
-    return uri;
-}
-
-using Response = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
-
-bool succeeded(const Response& response) {
-    return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_CONFLICTING;
 }
 
 QString stringOf(ipp_t* response, const char* name) {
@@ -332,6 +457,23 @@ std::optional<Handover> submit(const Exchange& exchange, const PaperJob& job) {
     return queued;
 }
 
+/// What an attempt comes to when the queue did not list its jobs, as `cupsLastError` says why.
+Handover unlisted(const Exchange& exchange, const PaperJob& job) {
+    // A connection that fails on the way is a server that does not answer, as one that the library cannot reach.
+    if (!exchange.server() || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+        cupsLastError() == IPP_STATUS_ERROR_INTERNAL)
+        return unanswered(job);
+    const QString refusal = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND
+                                ? "no existe la impresora " + job.queue
+                                : "la impresora " + job.queue + " no tomó el documento (" +
+                                      QString::fromUtf8(cupsLastErrorString()).trimmed() + ')';
+    // What an earlier attempt handed over may have come out, whatever has become of its queue since: deleted, renamed
+    // or refusing, it can no longer say.
+    if (job.noted)
+        return {.result = Handover::Result::Uncertain, .failure = refusal};
+    return failed(refusal);
+}
+
 /// Whether a job that may have reached the server at an earlier attempt is in its queue: nothing when the queue cannot
 /// tell.
 std::optional<bool> hasArrived(const ListedJobs& listed, const QueuedJob& noted) {
@@ -380,23 +522,10 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
             return failed("no hay una impresora predeterminada");
         job.queue = *usual;
     }
-    const ListedJobs listed(exchange, job.queue);
-    if (!listed.answered()) {
-        // A connection that fails on the way is a server that does not answer, as one that the library cannot reach.
-        if (!exchange.server() || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
-            cupsLastError() == IPP_STATUS_ERROR_INTERNAL)
-            return unanswered(job);
-        const QString refusal = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND
-                                    ? "no existe la impresora " + job.queue
-                                    : "la impresora " + job.queue + " no tomó el documento (" +
-                                          QString::fromUtf8(cupsLastErrorString()).trimmed() + ')';
-        // What an earlier attempt handed over may have come out, whatever has become of its queue since: deleted,
-        // renamed or refusing, it can no longer say.
-        if (job.noted)
-            return {.result = Handover::Result::Uncertain, .failure = refusal};
-        return failed(refusal);
-    }
     if (job.noted) {
+        const ListedJobs listed(exchange, job.queue, firstToList(*job.noted));
+        if (!listed.answered())
+            return unlisted(exchange, job);
         const std::optional<bool> arrived = hasArrived(listed, *job.noted);
         if (!arrived)
             return {.result = Handover::Result::Uncertain,
@@ -404,10 +533,11 @@ Handover handToServer(PaperJob& job, const std::function<std::optional<QString>(
         if (*arrived)
             return {.result = Handover::Result::Queued};
     }
-    QueuedJob noted{.queue = job.queue,
-                    .name = job.name,
-                    .noted = QDateTime::currentDateTimeUtc(),
-                    .witness = newestFinished(listed.jobs())};
+    const std::optional<std::optional<QueuedJob::Witness>> witness = lastFinished(exchange, job.queue);
+    if (!witness)
+        return unlisted(exchange, job);
+    QueuedJob noted{
+        .queue = job.queue, .name = job.name, .noted = QDateTime::currentDateTimeUtc(), .witness = *witness};
     if (handing) {
         if (const std::optional<QString> refused = handing(noted.text()))
             return failed(*refused);
@@ -435,7 +565,12 @@ Printer::Account accountOfServer(std::span<const QueuedJob> jobs, const std::opt
             queues.push_back(job.queue);
     }
     for (const QString& each : queues) {
-        const ListedJobs listed(exchange, each);
+        int first = std::numeric_limits<int>::max();
+        for (const QueuedJob& job : jobs) {
+            if (job.queue == each)
+                first = std::min(first, firstToList(job));
+        }
+        const ListedJobs listed(exchange, each, first);
         if (!listed.answered())
             continue;
         for (std::size_t n = 0; n < jobs.size(); ++n) {

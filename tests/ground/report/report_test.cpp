@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -424,22 +425,32 @@ TEST_F(OnTheSystemsPrinter, AJobMissingFromAQueueThatForgetsIsUnknown) {
     EXPECT_EQ(workstation.outcomeOf(neverHanded), unknown) << "no server";
 }
 
-// A server that keeps more jobs than the library lists, the oldest first, cannot tell of the newest: a job that came
-// out after five hundred others, and one that was noted and never handed over, may both be among those left out, and
-// neither is taken for one that did not come out, as that would print a second original.
-TEST_F(OnTheSystemsPrinter, AJobBeyondWhatTheServerListsIsNeverTakenForOneThatDidNotComeOut) {
-    const PrivatePrintQueue queue(scratch.path("queue"));
-    if (queue.unavailable())
-        GTEST_SKIP() << queue.unavailable()->toStdString();
-    constexpr int listedAtMost = 500;
-    for (int job = 0; job <= listedAtMost; ++job)
-        queue.printsOn("caja");
-    queue.waitUntilFinished();
-    const QString cameOut = handsOver();
-    const QString neverHanded = handsOver("no se puede anotar");
-    queue.waitUntilFinished();
-    ASSERT_GT(queue.jobs().size(), std::size_t{listedAtMost + 1});
-    EXPECT_THAT(workstation.account(std::vector{cameOut, neverHanded}).outcomes, ElementsAre(unknown, unknown));
+// However many jobs a server keeps, at its own defaults (500, past which it lets the oldest finished ones go) or all of
+// thousands, a job that it keeps tells what became of it: one that came out after all the others was printed, and one
+// that was noted and never handed over was not, as the job that the queue had finished last when it was noted is still
+// there.
+TEST_F(OnTheSystemsPrinter, AServerTellsOfEveryJobThatItKeepsHoweverManyItKeeps) {
+    struct Case {
+        std::optional<int> kept;
+        int finished;
+    };
+    for (const Case test : {Case{std::nullopt, 499}, Case{std::nullopt, 500}, Case{std::nullopt, 501}, Case{0, 5000}}) {
+        SCOPED_TRACE(QString("%1 finished jobs, %2 kept")
+                         .arg(test.finished)
+                         .arg(test.kept ? QString::number(*test.kept) : "as many as by default")
+                         .toStdString());
+        // At one place, where the printer's thread looks for its server.
+        ASSERT_TRUE(QDir(scratch.path("queue")).removeRecursively());
+        const PrivatePrintQueue queue(scratch.path("queue"), {.keptJobs = test.kept});
+        if (queue.unavailable())
+            GTEST_SKIP() << queue.unavailable()->toStdString();
+        queue.hasFinished(test.finished);
+        const QString cameOut = handsOver();
+        const QString neverHanded = handsOver("no se puede anotar");
+        queue.waitUntilFinished();
+        ASSERT_GE(queue.jobs().size(), std::size_t(std::min(test.finished, 499)));
+        EXPECT_THAT(workstation.account(std::vector{cameOut, neverHanded}).outcomes, ElementsAre(printed, notPrinted));
+    }
 }
 
 // The print server was wiped and started again, or replaced, after the job was noted: it numbers its jobs from 1
@@ -559,28 +570,36 @@ TEST_F(OnTheSystemsPrinter, AServerThatTricklesIsGivenUpAtTheDeadlineOfTheWholeE
     EXPECT_LT(asked.elapsed(), 2 * printServerPatience.count() + 2000);
 }
 
-// A client that must encrypt, as client.conf's "Encryption Required" has it, waits for the server's half of the
-// handshake, and a server that takes the connection and never speaks holds neither the question nor the print longer
-// than the exchange's patience. Each thread of the library reads the setting once, so each exchange asks from one of
-// its own.
-TEST_F(OnTheSystemsPrinter, AServerThatNeverShakesHandsIsGivenUpAtTheDeadlineOfTheWholeExchange) {
-    const BadPrintServer server(scratch.path("queue"), BadPrintServer::Answers::Never);
+// A client that must encrypt, as client.conf's "Encryption Required" or "Always" has it, shakes hands with the server
+// before it asks anything: a server that takes the connection and never speaks, one that answers the upgrade to
+// encryption a byte at a time, and one that gives the handshake's record a byte at a time, never silent for long, hold
+// neither the question nor the print longer than the exchange's patience. Each thread of the library reads the setting
+// once, so each exchange asks from one of its own.
+TEST_F(OnTheSystemsPrinter, AServerThatNeverEndsItsHandshakeIsGivenUpAtTheDeadlineOfTheWholeExchange) {
+    using Answers = BadPrintServer::Answers;
+    const std::vector<QString> jobs{QueuedJob{.queue = "caja", .name = "Comprobante X", .noted = clock.now()}.text()};
     const QByteArray encryption = qgetenv("CUPS_ENCRYPTION");
-    qputenv("CUPS_ENCRYPTION", "Required");
     const auto restored = qScopeGuard(
         [&] { encryption.isNull() ? qunsetenv("CUPS_ENCRYPTION") : qputenv("CUPS_ENCRYPTION", encryption); });
-    const std::vector<QString> jobs{QueuedJob{.queue = "caja", .name = "Comprobante X", .noted = clock.now()}.text()};
-    for (const bool asked : {true, false}) {
-        SCOPED_TRACE(asked ? "asked what became of a job" : "handed a document");
-        QElapsedTimer took;
-        took.start();
-        std::thread([&] {
-            if (asked)
-                EXPECT_THAT(workstation.account(jobs).outcomes, ElementsAre(unknown));
-            else
-                EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("no responde")));
-        }).join();
-        EXPECT_LT(took.elapsed(), printServerPatience.count() + 1500);
+    for (const auto& [answers, encrypting, what] :
+         {std::tuple{Answers::Never, "Required", "never a word"},
+          std::tuple{Answers::AByteAtATime, "Required", "the upgrade's answer trickled"},
+          std::tuple{Answers::ARecordAByteAtATime, "Always", "the handshake trickled"}}) {
+        QFile::remove(PrivatePrintQueue::nowhere(scratch.path("queue")));
+        const BadPrintServer server(scratch.path("queue"), answers);
+        qputenv("CUPS_ENCRYPTION", encrypting);
+        for (const bool asked : {true, false}) {
+            SCOPED_TRACE(std::string(what) + (asked ? ", asked what became of a job" : ", handed a document"));
+            QElapsedTimer took;
+            took.start();
+            std::thread([&] {
+                if (asked)
+                    EXPECT_THAT(workstation.account(jobs).outcomes, ElementsAre(unknown));
+                else
+                    EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("no responde")));
+            }).join();
+            EXPECT_LT(took.elapsed(), printServerPatience.count() + 1500);
+        }
     }
 }
 

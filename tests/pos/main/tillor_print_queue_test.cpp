@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 using namespace tillor_tests;
 
@@ -241,11 +242,15 @@ TEST_F(Tillor, LeavingWithVouchersThatWaitForTheServerNamesEachInOneBox) {
     EXPECT_TRUE(queue.jobs().empty());
 }
 
-// A print server that answers a byte at a time holds the login and the sale's voucher seconds each, as one that says
-// nothing does: the cashier is told at the login that the printer does not answer, sells, and is told that the voucher
-// waits for it.
-TEST_F(Tillor, APrintServerThatTricklesHoldsTheLoginAndTheSaleSeconds) {
-    const BadPrintServer server(scratch.path("queue"), BadPrintServer::Answers::AByteAtATime);
+// A print server that answers a byte at a time, its encryption's handshake too, holds the login and the sale's voucher
+// seconds each, as one that says nothing does: the cashier is told at the login that the printer does not answer,
+// sells, and is told that the voucher waits for it.
+TEST_F(Tillor, APrintServerThatTricklesItsHandshakeHoldsTheLoginAndTheSaleSeconds) {
+    const BadPrintServer server(scratch.path("queue"), BadPrintServer::Answers::ARecordAByteAtATime);
+    const QByteArray encryption = qgetenv("CUPS_ENCRYPTION");
+    qputenv("CUPS_ENCRYPTION", "Always");
+    const auto restored = qScopeGuard(
+        [&] { encryption.isNull() ? qunsetenv("CUPS_ENCRYPTION") : qputenv("CUPS_ENCRYPTION", encryption); });
     shop.product(100, "YERBA 1KG").price("100.00").vat(22);
     QElapsedTimer took;
     took.start();

@@ -45,7 +45,7 @@ struct FolderPrinter : testing::Test {
 
     QTemporaryDir folder;
     bool made = QDir(folder.path()).mkpath("printed");
-    PrivatePrintQueue queue{folder.filePath("queue"), {.printsInto = folder.filePath("printed")}};
+    PrivatePrintQueue queue{folder.filePath("queue"), {.keptJobs = 0, .printsInto = folder.filePath("printed")}};
 };
 
 // A restart keeps the jobs' numbers going; one without its history numbers them from 1 again, and its files are told
@@ -64,8 +64,8 @@ TEST_F(FolderPrinter, PutsOutEachJobUnderItsNumberAndName) {
     EXPECT_THAT(printed(), ElementsAre("1-Comprobante-uno.pdf", "2-Comprobante-dos.pdf", "g1-1-Comprobante-tres.pdf"));
 }
 
-// The server answers with 500 jobs at most, the oldest first: every job is listed all the same, and one beyond them
-// that has still to print is waited for.
+// The print library's own question lists 500 jobs at most: every job is listed all the same, and one beyond them that
+// has still to print is waited for.
 TEST_F(FolderPrinter, ListsEveryJobBeyondWhatOneAnswerHolds) {
     constexpr std::size_t many = 501;
     for (std::size_t n = 0; n < many; ++n)
