@@ -254,8 +254,13 @@ void warnOfOpenPrintFolder(ui::Desk& desk, const Settings& settings, bool unatte
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     if (!os::onlyThisUserMayWrite(folder)) {
         const bool another = QFileInfo(folder).ownerId() != geteuid();
-        const QString remedy = another ? "chown " + os::userName() : QString("chmod 755");
+        const bool moved = !another && !os::othersMayWrite(folder);
+        const QString remedy = another ? "chown " + os::userName()
+                               : moved ? QString("chmod go-w en cada carpeta que la contiene:")
+                                       : QString("chmod 755");
         const QString who = another ? "La carpeta de impresos %1 es de otro usuario de la máquina"
+                            : moved ? "Otros usuarios de la máquina pueden escribir en una carpeta que contiene la "
+                                      "carpeta de impresos %1, y cambiarla por otra"
                                     : "Otros usuarios de la máquina pueden escribir en la carpeta de impresos %1";
         warnUntilRead(desk,
                       (who + ": nada de lo que hay en ella prueba que un comprobante no salió, y se imprime de nuevo "

@@ -59,6 +59,18 @@ OpenFolder::OpenFolder(const QString& path)
 
 OpenFolder::OpenFolder(int descriptor) : descriptor_(descriptor < 0 ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)) {}
 
+bool OpenFolder::isAt(const QString& path) const {
+    struct stat open {};
+    struct stat named {};
+    return isOpen() && ::fstat(descriptor_, &open) == 0 && ::stat(nativeName(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool OpenFolder::isGone() const {
+    struct stat open {};
+    return isOpen() && ::fstat(descriptor_, &open) == 0 && open.st_nlink == 0;
+}
+
 OpenFolder::~OpenFolder() {
     if (descriptor_ >= 0)
         ::close(descriptor_);

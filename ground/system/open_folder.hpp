@@ -50,6 +50,13 @@ public:
     ~OpenFolder();
 
     [[nodiscard]] bool isOpen() const { return descriptor_ >= 0; }
+    /// Of the folder, for the calls that name a file in it.
+    [[nodiscard]] int descriptor() const { return descriptor_; }
+    /// Whether the path names this very folder still: one renamed away, or another, or a link to one, put in its place,
+    /// is not.
+    [[nodiscard]] bool isAt(const QString& path) const;
+    /// Whether the folder was taken away since it was opened, and has no name any longer.
+    [[nodiscard]] bool isGone() const;
 
     /// The names in it that end in one of the `suffixes`, hidden ones, links and whatever else included, in no order:
     /// the folder is read once and nothing in it is looked at, so that one of many files is listed at the pace of the

@@ -159,13 +159,20 @@ QStringList stateFolderWarnings(const Context& context) {
     QStringList warnings;
     if (QFileInfo(folder).isDir() && !os::onlyThisUserMayWrite(folder)) {
         const bool another = QFileInfo(folder).ownerId() != geteuid();
+        const bool moved = !another && !os::othersMayWrite(folder);
         const QString whose = another ? "La carpeta %1, donde la caja anota lo que debe recordar si se detiene, es de "
                                         "otro usuario de la máquina"
+                              : moved ? "Otros usuarios de la máquina pueden escribir en una carpeta que contiene la "
+                                        "carpeta %1, donde la caja anota lo que debe recordar si se detiene, y "
+                                        "cambiarla por otra"
                                       : "Otros usuarios de la máquina pueden escribir en la carpeta %1, donde la caja "
                                         "anota lo que debe recordar si se detiene";
+        const QString remedy = another ? "chown " + os::userName() + ' ' + folder
+                               : moved ? "chmod go-w en cada carpeta que contiene " + folder
+                                       : "chmod 700 " + folder;
         warnings += (whose + ": podrían dejar allí una venta que no fue, y nada de lo que hay en ella prueba que algo "
                              "no se imprimió. Sólo el usuario del programa debería, como dice la instalación (%2).")
-                        .arg(folder, another ? "chown " + os::userName() + ' ' + folder : "chmod 700 " + folder);
+                        .arg(folder, remedy);
     }
     QStringList refused;
     for (const Remembered what : everyRemembered) {
