@@ -207,7 +207,7 @@ Printer::Account WorkstationPrinter::account(std::span<const QString> jobs) cons
             queued.push_back(*std::move(job));
             placesInQueue.push_back(place);
         } else {
-            account.outcomes[place] = outcomeInFolder(jobs[place]);
+            account.outcomes[place] = outcomeInFolder(jobs[place], account.refused);
         }
     }
     // One exchange with the server for every job, however many there are, and for the usual printer.
@@ -226,7 +226,7 @@ bool WorkstationPrinter::answersAtOnce(std::span<const QString> jobs) const {
            std::ranges::none_of(jobs, [](const QString& job) { return QueuedJob::read(job).has_value(); });
 }
 
-Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {
+Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job, QStringList& refused) const {
     const QString folder = settings_.verbatim("pdffolder");
     const QString name = job.section(jobSeparator, 0, 0);
     const QString expected = job.section(jobSeparator, 1, 1);
@@ -246,6 +246,8 @@ Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {
         const os::OwnFileContent file = open.folder->readOwnFile(name, longestDocumentInFolder);
         if (file.isRead() && digestOf(file.bytes) == expected)
             return Outcome::Printed;
+        if (file.isSuspect())
+            refused += name + ' ' + os::describe(file.refusal);
     }
     // It never came out only where its own passing file shows that it never took its name: a document missing from the
     // folder may have been taken away by a spooler that prints what comes into it, or by somebody, or the folder may

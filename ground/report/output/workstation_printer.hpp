@@ -91,8 +91,9 @@ private:
     };
 
     /// A job's file in the folder: printed when it is there, holding what the job names; not printed when its passing
-    /// file is there, or what was kept of it; else unknown.
-    [[nodiscard]] Outcome outcomeInFolder(const QString& job) const;
+    /// file is there, or what was kept of it; else unknown. What lies under its name and is not the program's own file
+    /// is named in `refused`.
+    [[nodiscard]] Outcome outcomeInFolder(const QString& job, QStringList& refused) const;
 
     /// The print folder, open, or why it is not.
     struct PrintFolder {

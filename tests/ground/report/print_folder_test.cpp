@@ -4,12 +4,11 @@
 #include "tests/ground/report/file_faults.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/database_test.hpp"
+#include "tests/support/foreign_files.hpp"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-
-#include <functional>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -160,29 +159,21 @@ TEST_F(PrintFolder, AFolderThatAnotherMayWriteProvesNothing) {
 
 // Another user who may write in the folder puts under a voucher's name what would hold the start (a pipe that nobody
 // writes), what would end it (a sparse file of 64 GiB) or what would read as the voucher (a link to a copy of it, a
-// second name of one): the printer answers at once, and none of them proves that the voucher came out.
+// second name of one): the printer answers at once, none of them proves that the voucher came out, and each is named
+// for the cashier to be told.
 TEST_F(PrintFolder, WhatIsUnderAVouchersNameAndIsNotItsFileProvesNothingAndHoldsNothing) {
     const QString cameOut = printed();
     const QString name = path(cameOut.section('@', 0, 0));
     ASSERT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Printed);
     const QString copy = scratch.path("copia.pdf");
     ASSERT_TRUE(QFile::rename(name, copy));
-    const QByteArray native = QFile::encodeName(name);
-    const std::vector<std::pair<const char*, std::function<void()>>> puts{
-        {"a pipe", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); }},
-        {"a link to a copy", [&] { ASSERT_TRUE(QFile::link(copy, name)); }},
-        {"a second name of a copy",
-         [&] { ASSERT_EQ(::link(QFile::encodeName(copy).constData(), native.constData()), 0); }},
-        {"a sparse file of 64 GiB",
-         [&] {
-             QFile huge(name);
-             ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(64) << 30));
-         }},
-    };
-    for (const auto& [what, put] : puts) {
+    for (const auto& [what, put] : foreignFilesAt(name, copy)) {
         SCOPED_TRACE(what);
         put();
-        EXPECT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Unknown);
+        const Printer::Account account = workstation.account(std::span(&cameOut, 1));
+        EXPECT_THAT(account.outcomes, ElementsAre(Printer::Outcome::Unknown));
+        ASSERT_EQ(account.refused.size(), 1U) << "and told";
+        EXPECT_TRUE(account.refused[0].startsWith(QFileInfo(name).fileName() + ' '));
         ASSERT_TRUE(QFile::remove(name));
     }
 }

@@ -7,6 +7,8 @@
 #include "tests/pos/cash/shift_test.hpp"
 #include "tools/harness/counter/titles.hpp"
 
+#include <QScopeGuard>
+
 namespace pos {
 namespace {
 
@@ -404,6 +406,32 @@ TEST_F(CashierClose, AForgedWithdrawalPrintsNoSlipAndIsTold) {
         EXPECT_THAT(printer.documents, IsEmpty());
         EXPECT_THAT(recallSlips(withdrawalsFile(till)), IsEmpty());
     }
+}
+
+// In a state folder that others may write, the file of a withdrawal that was recorded proves nothing of its slips:
+// both come out as copies, as either may have come out already.
+TEST_F(CashierClose, AWithdrawalsSlipsInAFolderThatOthersMayWriteAreCopies) {
+    const QString folder = settings.verbatim("statefolder");
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    const auto closed =
+        qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    db.from(KSESION).key(session).update({{KSESION.kSesRetMN, 500_dec}});
+    std::vector<RememberedSlip> slips;
+    for (int slip = 1; slip <= 2; ++slip)
+        slips.push_back({.session = session,
+                         .supervisor = staff::supervisor,
+                         .withdrawal = {nationalCurrency, 500},
+                         .totalAfter = 500,
+                         .slip = slip});
+    ASSERT_TRUE(rememberSlips(withdrawalsFile(till), slips));
+    cashier.starts([this] { tellRememberedWithdrawal(till); })
+        .sees("Se imprimen copias de sus comprobantes, pues los originales pudieron haberse impreso.")
+        .press(Enter)
+        .isDone();
+    ASSERT_EQ(printer.documents.size(), 2U);
+    for (const report::Document& document : printer.documents)
+        EXPECT_TRUE(document.text().startsWith("COPIA"));
 }
 
 // A slip of which the printer can no longer tell whether it came out is told while the till runs, and printed then as

@@ -1,8 +1,7 @@
 #include "tests/pos/main/tillor_fixture.hpp"
 
 #include "ground/system/files.hpp"
-
-#include <functional>
+#include "tests/support/foreign_files.hpp"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -225,18 +224,7 @@ TEST_F(Tillor, WhatIsUnderANotesNameAndIsNotTheTillsFileIsToldAndHoldsNothing) {
         QFile file(forged);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("venta TICKAA 1 -\ncomprobante TICKAA 2 -\n") > 0);
     }
-    const QByteArray native = QFile::encodeName(note);
-    const std::vector<std::pair<const char*, std::function<void()>>> puts{
-        {"a pipe", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); }},
-        {"a link", [&] { ASSERT_TRUE(QFile::link(forged, note)); }},
-        {"a second name", [&] { ASSERT_EQ(::link(QFile::encodeName(forged).constData(), native.constData()), 0); }},
-        {"a sparse file of 64 GiB",
-         [&] {
-             QFile huge(note);
-             ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(64) << 30));
-         }},
-    };
-    for (const auto& [what, put] : puts) {
+    for (const auto& [what, put] : foreignFilesAt(note, forged)) {
         SCOPED_TRACE(what);
         put();
         startsOnTheServer()
