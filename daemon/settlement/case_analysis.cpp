@@ -284,8 +284,9 @@ private:
     /// not make a document larger or smaller than the debt that it settles: the customer would keep as credit what
     /// he was given as change.
     bool chargesTheSpread(Decimal pesos, Decimal dollars) {
+        // Apart by as much as settleRounding() leaves alone: a whole peso, or a whole tenth of a dollar.
         const bool pesosApart = significant(pesos - netAsked(sums_.national)) != 0;
-        const bool dollarsApart = (dollars - netAsked(sums_.dollar)).abs() > roundingInDollars;
+        const bool dollarsApart = (dollars - netAsked(sums_.dollar)).abs() >= roundingInDollars;
         return (pesosApart || dollarsApart) && paidBeyond(netAsked(sums_.national), netAsked(sums_.dollar)) == 0;
     }
 

@@ -96,6 +96,8 @@ const Case cases[] = {
     {"... the net paid out", {.due = 100, .out = 310}, {.due = -10}, "anV;w", "C$ 100, RU 10*"},
     {"both notes in pesos", {.due = -100, .out = 510}, {.due = -10}, "anVw", "R$ 100, RU 10"},
     {"dollar invoice less note", {.due = -200}, {.due = 10, .in = 5}, "amno", "CU 10, R$ 200"},
+    // The till sells the 38 pesos' 0.93 dollars at 41 and asks 9.10; at 40 they would be 0.95, a whole tenth more.
+    {"... of a few pesos", {.due = -38}, {.due = 10, .in = 9.1_dec}, "amno", "CU 10, R$ 38"},
     {"... in pesos", {.due = -100, .in = 310}, {.due = 10}, "abeinu", "CU 10*, R$ 100"},
     {"dollar invoice paid in part", {.in = 205}, {.due = 10}, "nt", "CU 5*"},
 

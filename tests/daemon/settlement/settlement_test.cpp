@@ -72,6 +72,24 @@ TEST_F(Settlement, ChangeInPesosBesideALargerDollarNoteIsRefundedOnce) {
     EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), -21.42_dec);
 }
 
+// A peso return of 205 beside a peso invoice of 168 leaves 37 pesos for the dollar invoice of 990: the till sells the
+// customer their 0.90 dollars at 41.10, and takes 989.10. At the buying rate they would be 0.95, which rounds to a whole
+// tenth more: the collection is the 990 that the invoice asks, and keeps no credit of what went back as a refund.
+TEST_F(Settlement, APesoReturnSpentOnDollarsLeavesNoCreditOfTheRoundingOfItsDollars) {
+    shop.dollar().official(39.975_dec).buying(38.90_dec).selling(41.10_dec);
+    post(sale()
+             .line(goods(168))
+             .line(goods(-205))
+             .line(goods(990, dollarCurrency))
+             .paid(paper::cash, 989.10_dec, dollarCurrency));
+
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: U$S 990, settled", "DEVO AA 1: 37, settled", "FCDOTAA 1: 168, settled",
+                            "FCDOTAA 2: U$S 990, settled", "NCDOTAA 1: 205, settled"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
+}
+
 TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
     post(sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680));
 
