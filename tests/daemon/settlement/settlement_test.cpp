@@ -90,6 +90,19 @@ TEST_F(Settlement, APesoReturnSpentOnDollarsLeavesNoCreditOfTheRoundingOfItsDoll
     EXPECT_EQ(ledger(accounts::customers), 0);
 }
 
+// A dollar return of 25 paid out in pesos: 25 dollars at 41.10 are 1,027.50, which the till gives as 1,028. The
+// refund is the 25 that the credit note owes, and the half peso beyond it the shop's difference of exchange: a refund
+// of the 25.01 that the pesos were worth would leave the customers' account a cent of a dollar that nobody owes.
+TEST_F(Settlement, ADollarReturnPaidOutInPesosIsRefundedAtWhatItsCreditNoteOwes) {
+    shop.dollar().official(39.975_dec).buying(38.90_dec).selling(41.10_dec);
+    post(sale().line(goods(-25, dollarCurrency)).paid(paper::cash, -1028));
+
+    EXPECT_THAT(documents(), ElementsAre("DEVO AA 1: U$S 25, settled", "NCDOTAA 1: U$S 25, settled"));
+    EXPECT_THAT(dueDates(firstRefund), ElementsAre("16/03/26 25", "16/03/26 -25 NCDOTAA 1"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
+}
+
 TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
     post(sale().line(goods(1000)).line(goods(-320)).paid(paper::card, 680));
 
