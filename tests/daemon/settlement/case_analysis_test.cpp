@@ -78,7 +78,8 @@ const Case cases[] = {
     {"dollar line in pesos", {.in = 410}, {.lines = 10}, "npr", "CU 10*L"},
     {"dollar return", {}, {.due = -10, .out = 10}, "nw", "RU 10"},
     {"... in pesos", {.out = 410}, {.due = -10}, "anV;w", "RU 10*"},
-    // 10.50 dollars at 41 are 430.50 pesos, given as 431: the refund is what the note owes, not the 10.51 they are worth.
+    // 10.50 dollars at 41 are 430.50 pesos, given as 431: the refund is what the note owes, not the 10.51 they are
+    // worth.
     {"... in pesos rounded to the peso", {.out = 431}, {.due = -10.5_dec}, "anV;w", "RU 10.5*"},
 
     {"both invoices in pesos", {.due = 500, .in = 910}, {.due = 10}, "abeinu", "C$ 500, CU 10"},
