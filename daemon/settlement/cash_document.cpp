@@ -189,9 +189,9 @@ void refundWhole(BatchMemory& memory, const Ticket& ticket, db::Row header) {
     countAndPost(memory, ticket, drawn);
 }
 
-/// What a collection took and paid nothing with, such as what an order asked beyond what its documents still owed by
-/// the time it was collected, is the customer's credit: it stands pending on the collection, to be applied to what he
-/// owes later, as a credit note's does. His balance moves by what the collection paid alone.
+/// What a collection took and paid nothing with, such as what an order asked beyond what its instalments still owed
+/// by the time it was collected, is the customer's credit: it stands pending on the collection, to be applied to what
+/// he owes later, as a credit note's does. His balance moves by what the collection paid alone.
 void keepAsCredit(db::Row& collection, Decimal left) {
     collection.set({{DOCUME.DocuPend, left}, {DOCUME.DocuStatus, DocumentStatus::Open}});
 }
