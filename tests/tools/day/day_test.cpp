@@ -106,6 +106,12 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     };
     const QString invoice = sale[0] + ' ' + sale[1];
     const QString ticket = sale[2] + ' ' + sale[3];
+    const QString business =
+        sql("SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA WHERE kventip LIKE 'FCREF%' AND kvenXML <> '' "
+            "ORDER BY kvennro LIMIT 1")
+            .value(0)
+            .value(0);
+    ASSERT_FALSE(business.isEmpty());
     const QString ofInvoice = key("kventip", "kvennro", 0);
     const QString ofTicket = key("kventip", "kvennro", 2);
     const QString ofDocument = key("DocuTip", "DocuNro", 0);
@@ -214,6 +220,11 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
              ofInvoice,
          invoice, "shows a discount or a surcharge"},
         {"UPDATE VDTIPO SET VDTiDes = 'OTRO' WHERE VDTiTip = 'FCDOT'", invoice, "its voucher was never printed"},
+        // An e-Factura's items are without VAT, and each is what it states all the same.
+        {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<PrecioUnitario>', '<PrecioUnitario>1') WHERE "
+         "RTRIM(kventip) || ' ' || kvennro = '" +
+             business + '\'',
+         business, "is not its quantity times its unit price"},
     };
     for (const Damage& damage : damages) {
         sql("BEGIN");
