@@ -210,6 +210,7 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
              ofDocument + " AND DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro",
          "OCOB 9999", "names an instalment that the invoice's own ticket paid"},
         {"UPDATE KSESION SET ksesfin = '1753-01-01'" + ofSession, session, "never closed"},
+        {"UPDATE KVENTA SET kvenstatus = -1" + ofTicket, ticket, "left unfinished in a session that was closed"},
         {"UPDATE KSESION SET kSesRetMN = kSesRetMN + 0.01" + ofSession, session, "stored close is not its payments"},
         {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<MontoItem>', '<MontoItem>1')" + ofInvoice, invoice,
          "its voucher's lines are"},
