@@ -1,6 +1,7 @@
 #include "pos/till/printer_account.hpp"
 
 #include "ground/core/busy_wait.hpp"
+#include "ground/core/operator.hpp"
 
 namespace pos {
 
@@ -26,6 +27,61 @@ void tellIfStopped(Context& context, const report::Printer::Account& account) {
     context.person.warn(
         said + ": lo que se le manda espera en su cola y no sale hasta que vuelva a imprimir. Revise que tenga "
                "papel y la tapa cerrada, o avise al técnico.");
+}
+
+namespace {
+
+/// The paper's name at the head of a sentence.
+QString headed(QString named) {
+    if (!named.isEmpty())
+        named[0] = named[0].toUpper();
+    return named;
+}
+
+/// Whether the paper is more than one, as its article says.
+bool isPlural(const QString& named) {
+    return named.startsWith(u"los ") || named.startsWith(u"las ");
+}
+
+} // namespace
+
+QString waitingPaper(const QString& named, const report::Printer::Delay& delay) {
+    const bool plural = isPlural(named);
+    const QString comesOut = plural ? "Saldrán" : "Saldrá";
+    switch (delay.cause) {
+    case report::Printer::Delay::Cause::Stopped:
+        return headed(named) + (plural ? " esperan" : " espera") + " en la cola de la impresora: " + delay.said + ". " +
+               comesOut +
+               " cuando la impresora vuelva a imprimir: revise que tenga papel y la tapa cerrada, o avise al técnico.";
+    case report::Printer::Delay::Cause::Held:
+        return headed(named) + (plural ? " esperan" : " espera") + " en la cola de la impresora: " + delay.said + ". " +
+               comesOut + (plural ? " cuando se los libere" : " cuando se lo libere") +
+               " en la cola: avise al técnico.";
+    case report::Printer::Delay::Cause::Unanswered: break;
+    }
+    const QString reachIt = ": revise que esté encendida y conectada, o avise al técnico.";
+    // What reached a server that then fell silent may have come out: only that it did not answer is known.
+    if (delay.mayHaveArrived)
+        return headed(named) + (plural ? " no se sabe si salieron: " : " no se sabe si salió: ") + delay.said +
+               (plural ? ". Si no salieron, saldrán" : ". Si no salió, saldrá") + " en cuanto responda, una sola vez" +
+               reachIt;
+    return headed(named) + (plural ? " todavía no salieron: " : " todavía no salió: ") + delay.said + ". " + comesOut +
+           " en cuanto responda" + reachIt;
+}
+
+QString paperInDoubt(const QString& named, const QString& said, bool printsNow) {
+    const bool plural = isPlural(named);
+    const QString copies = plural ? "copias" : "una copia";
+    return (plural ? "No se sabe si salieron " : "No se sabe si salió ") + named + ": " + said +
+           (printsNow ? (plural ? ". Se imprimen " : ". Se imprime ") + copies + '.'
+                      : (plural ? ". Se imprimirán " : ". Se imprimirá ") + copies +
+                            " cuando el programa se inicie de nuevo.");
+}
+
+std::function<void(const report::Printer::Delay&)> tellsWaiting(Context& context, const QString& named) {
+    return [&person = context.person, named](const report::Printer::Delay& delay) {
+        person.showWhenIdle({waitingPaper(named, delay), {}, Message::Tone::Warning});
+    };
 }
 
 } // namespace pos

@@ -211,6 +211,29 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
     EXPECT_FALSE(printed[0].startsWith("COPIA"));
 }
 
+// The print server hangs as the supervisor takes cash out: the withdrawal's two slips are told as they wait, as vouchers
+// are, in one box over the screen that follows, and both come out, once each, when the server answers again.
+TEST_F(Tillor, AWithdrawalsSlipsBehindAHangingServerAreToldAsTheyWait) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    opensHerSessionBehindAHangingServer(queue);
+    user.sees("Espera por nuevo cliente").press(F8);
+    counter.authorise(pos::Permission::CashWithdrawal, "SUPER", staff::password)
+        .sees("Retiro de efectivo")
+        .press(Enter)
+        .enters("50");
+    waitsForABox();
+    user.sees("El comprobante 1 del retiro de $ 50,00 de la sesión ")
+        .reads("todavía no salió: la impresora no responde. Saldrá en cuanto responda")
+        .reads("El comprobante 2 del retiro de $ 50,00 de la sesión ")
+        .press(Enter);
+    queue.answers();
+    waitsForJobs(queue, 2);
+    EXPECT_EQ(queue.jobs().size(), 2U);
+    leaves(user);
+}
+
 // Three sales behind a print server that hangs, each told at its sale: leaving names in one box each voucher that did
 // not go out, and the next start says that the printer failed on them, not that the program stopped, and prints each
 // once, as the original, as the server never had them.
