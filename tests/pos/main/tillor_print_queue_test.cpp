@@ -34,8 +34,9 @@ TEST_F(UnansweredAtTheLastStart, TheLoginAsksThePrintQueueBeforeItPrintsACopy) {
         const QTemporaryDir vouchers;
         logsInPrintingInto(vouchers.path())
             .sees("El programa se cerró sin terminar una venta.")
-            .reads(pos::documentName(ticket) +
-                   " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+            .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. " +
+                   (test.cameOut ? "Se imprime una copia de su comprobante, pues el original pudo haberse impreso."
+                                 : "Se imprime su comprobante."))
             .press(Enter);
         goesOnAndLeaves();
         const QStringList printed = voucherTexts(vouchers.path());
@@ -211,8 +212,8 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
     EXPECT_FALSE(printed[0].startsWith("COPIA"));
 }
 
-// The print server hangs as the supervisor takes cash out: the withdrawal's two slips are told as they wait, as vouchers
-// are, in one box over the screen that follows, and both come out, once each, when the server answers again.
+// The print server hangs as the supervisor takes cash out: the withdrawal's two slips are told as they wait, as
+// vouchers are, in one box over the screen that follows, and both come out, once each, when the server answers again.
 TEST_F(Tillor, AWithdrawalsSlipsBehindAHangingServerAreToldAsTheyWait) {
     const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
