@@ -60,10 +60,15 @@ QString waitingPaper(const QString& named, const report::Printer::Delay& delay) 
     case report::Printer::Delay::Cause::Unanswered: break;
     }
     const QString reachIt = ": revise que esté encendida y conectada, o avise al técnico.";
-    // What reached a server that then fell silent may have come out: only that it did not answer is known.
+    // What reached a server that then fell silent may have come out: only that it did not answer is known. Once it
+    // answers, it says whether it has the job, which then is not handed over again, and a server that can no longer
+    // say gets a copy.
     if (delay.mayHaveArrived)
-        return headed(named) + (plural ? " no se sabe si salieron: " : " no se sabe si salió: ") + delay.said +
-               (plural ? ". Si no salieron, saldrán" : ". Si no salió, saldrá") + " en cuanto responda, una sola vez" +
+        return (plural ? "No se sabe si salieron " : "No se sabe si salió ") + named + ": " + delay.said +
+               (plural
+                    ? ". En cuanto responda saldrán si no habían salido, o copias si la impresora ya no puede decirlo"
+                    : ". En cuanto responda saldrá si no había salido, o una copia si la impresora ya no puede "
+                      "decirlo") +
                reachIt;
     return headed(named) + (plural ? " todavía no salieron: " : " todavía no salió: ") + delay.said + ". " + comesOut +
            " en cuanto responda" + reachIt;
