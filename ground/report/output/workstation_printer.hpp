@@ -27,7 +27,8 @@ namespace report {
 /// On the system's printer a document is a job of its queue, under a name that no other job has: what
 /// `Watch::handing` hears is the queue, the moment, a witness of the queue's and that name, and `outcomeOf` asks the
 /// queue what became of it. Every exchange with the print server ends within its patience (`printServerPatience`):
-/// no question of the printer's waits on it longer, nor does the program as it ends.
+/// no question of the printer's waits on it longer, nor does `print`; only an attempt of the printer's own thread at a
+/// document that waits is given longer, and the program waits for the one under way as it ends.
 ///
 /// Drawing a document and writing it out take a few milliseconds of fonts and compression, which a cashier would
 /// otherwise wait for between two customers. So one thread of its own prints every document, in the order in which
