@@ -2,6 +2,7 @@
 #include "ground/core/context.hpp"
 #include "ground/report/printer.hpp"
 
+#include <functional>
 #include <span>
 
 namespace pos {
@@ -15,5 +16,19 @@ namespace pos {
 /// Tells the cashier, in a box that waits to be read, that the till's printer is stopped, or that its print server
 /// does not answer, when the account says so: whatever it is given waits, in its queue or for the server.
 void tellIfStopped(Context& context, const report::Printer::Account& account);
+
+// The papers that the printer keeps waiting, each named as the boxes name it, with its article, which says whether it
+// is one or more: "el comprobante e-Ticket Serie AA Nro. 3", "los recibos de la venta TICKAA 12".
+
+/// What the cashier is told of a paper that waits: where, and until when.
+[[nodiscard]] QString waitingPaper(const QString& named, const report::Printer::Delay& delay);
+
+/// What the cashier is told of a paper of which the printer can no longer tell whether it came out, and when its copy
+/// is printed.
+[[nodiscard]] QString paperInDoubt(const QString& named, const QString& said, bool printsNow);
+
+/// What tells the cashier that the paper waits (`report::Printer::Watch::waiting`): a box over what stands once the
+/// till waits for her.
+[[nodiscard]] std::function<void(const report::Printer::Delay&)> tellsWaiting(Context& context, const QString& named);
 
 } // namespace pos
