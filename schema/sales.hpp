@@ -31,6 +31,7 @@ inline constexpr StatusMove saleStatusMoves[] = {
                                                        // order given back
     {SaleStatus::Pending, SaleStatus::Confirmed},      // a ticket and its documents paid, or a collection order taken
     {SaleStatus::Pending, SaleStatus::Voided},         // a ticket voided before its payment
+    {SaleStatus::Recorded, SaleStatus::Voided},        // a ticket that its till left unfinished, voided at its login
     {SaleStatus::Confirmed, SaleStatus::Pending},      // a payment corrected, or a collection order given back
     {SaleStatus::Confirmed, SaleStatus::Posted},       // posted by the daemon
     {SaleStatus::OrderWaiting, SaleStatus::PickedUp},  // an order, or a collection order, taken into a sale

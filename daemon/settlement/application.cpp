@@ -5,10 +5,12 @@
 #include "daemon/receivables/balance.hpp"
 #include "daemon/receivables/debits_and_credits.hpp"
 #include "daemon/receivables/due_rows.hpp"
+#include "ground/core/text.hpp"
 #include "schema/documents.hpp"
 #include "schema/sales.hpp"
 #include "shop/company/audit_trail.hpp"
 
+#include <algorithm>
 #include <map>
 
 namespace noctar {
@@ -195,6 +197,83 @@ Decimal settle(BatchMemory& memory, const DocumentKey& debit, const DocumentKey&
     return amount - applied;
 }
 
+/// What each instalment of a debit still owes, as its rows stand and as the shares of an order take from them.
+class OwedInstalments {
+public:
+    OwedInstalments(Context& context, const DocumentKey& debit) : debit_(debit), rows_(rowsOf(context, debit).all()) {
+        for (const db::Row& row : rows_)
+            left_ += owedBy(row);
+    }
+
+    /// An instalment is its own rows and their payments of one due date and due type; an order that names a due date
+    /// under a type that none of that date's own rows has names them all.
+    Decimal owedOn(const Due& due) const {
+        const QString type = text::withoutTrailingBlanks(due.type);
+        const auto ofDate = [&due](const db::Row& row) { return row[VENCIM.DocuFchVto] == due.date; };
+        const auto ofType = [&](const db::Row& row) {
+            return ofDate(row) && text::withoutTrailingBlanks(row[VENCIM.VencTipo]) == type;
+        };
+        const bool typed =
+            std::ranges::any_of(rows_, [&](const db::Row& row) { return ofType(row) && associatedOf(row) == debit_; });
+        Decimal owed;
+        for (const db::Row& row : rows_) {
+            if (typed ? ofType(row) : ofDate(row))
+                owed += owedBy(row);
+        }
+        return std::min(owed, left_);
+    }
+
+    /// Takes as much of an amount as the instalment still owes, and gives how much that was.
+    Decimal take(const Due& due, Decimal amount) {
+        const Decimal share = std::max(std::min(amount, owedOn(due)), Decimal());
+        if (share > 0) {
+            rows_.push_back(dueRow(debit_, {}, due).set(VENCIM.DocuPagado, share));
+            left_ -= share;
+        }
+        return share;
+    }
+
+private:
+    DocumentKey debit_;
+    std::vector<db::Row> rows_;
+    Decimal left_; ///< what the whole document owes
+};
+
+/// Applies a collection to one document for what an order asks of some of its instalments. No instalment is paid more
+/// than it owes: what the order asks beyond one pays what it asks too little of the others, and the rest is left to
+/// the collection, as the customer's credit. A document that is not stored is paid what the order asks.
+Decimal collectFrom(BatchMemory& memory, const DocumentKey& debit, const DocumentKey& collection,
+                    std::span<const db::Row> listed) {
+    Context& context = memory.context;
+    std::vector<Decimal> shares;
+    for (const db::Row& row : listed)
+        shares.push_back(row[VENCIM.VencOrden]);
+    if (context.db.from(DOCUME).key(debit.type, debit.number).exists()) {
+        OwedInstalments owed(context, debit);
+        Decimal beyond;
+        for (std::size_t each = 0; each < listed.size(); ++each) {
+            const Decimal asked = std::exchange(shares[each], owed.take(dueOf(listed[each]), shares[each]));
+            beyond += asked - shares[each];
+        }
+        for (std::size_t each = 0; each < listed.size() && beyond > 0; ++each) {
+            const Decimal more = owed.take(dueOf(listed[each]), beyond);
+            shares[each] += more;
+            beyond -= more;
+        }
+    }
+    Decimal total;
+    for (const Decimal share : shares)
+        total += share;
+    lowerPending(memory, debit, total);
+    lowerPending(memory, collection, total);
+    Decimal applied;
+    for (std::size_t each = 0; each < listed.size(); ++each) {
+        if (shares[each] != 0)
+            applied += recordDue(memory, debit, collection, dueOf(listed[each]), shares[each]);
+    }
+    return applied;
+}
+
 } // namespace
 
 Decimal applyCredit(BatchMemory& memory, const DocumentKey& debit, const DocumentKey& credit, QDate date,
@@ -220,11 +299,13 @@ Decimal applyToOrders(BatchMemory& memory, const DocumentKey& collection, std::s
     Context& context = memory.context;
     Decimal applied;
     for (const DocumentKey& order : orders) {
-        for (const db::Row& listed : rowsNaming(context, order).orderByKey().all()) {
-            const Decimal ordered = listed[VENCIM.VencOrden];
-            lowerPending(memory, ownerOf(listed), ordered);
-            lowerPending(memory, collection, ordered);
-            applied += recordDue(memory, ownerOf(listed), collection, dueOf(listed), ordered);
+        const std::vector<db::Row> listed = rowsNaming(context, order).orderByKey().all();
+        // In the order of their keys, the rows of one document follow each other.
+        for (auto first = listed.begin(); first != listed.end();) {
+            const auto last =
+                std::find_if(first, listed.end(), [&](const db::Row& row) { return ownerOf(row) != ownerOf(*first); });
+            applied += collectFrom(memory, ownerOf(*first), collection, std::span(first, last));
+            first = last;
         }
         memory.forgetHeader(order);
         context.db.from(DOCUME).key(order.type, order.number).update({{DOCUME.DocuStatus, DocumentStatus::Settled}});

@@ -35,8 +35,9 @@ struct NewCashDocument {
 Decimal applyCredit(BatchMemory& memory, const DocumentKey& debit, const DocumentKey& credit, QDate date,
                     Decimal amount, NewCashDocument& issued);
 
-/// Applies a collection to the documents that some collection orders list, and marks the orders settled.
-/// Returns the amount applied, which the orders decide whatever the collection's total.
+/// Applies a collection to the instalments that some collection orders list, and marks the orders settled.
+/// Returns the amount applied: what the orders ask, as far as those instalments still owe, whatever the collection's
+/// total.
 Decimal applyToOrders(BatchMemory& memory, const DocumentKey& collection, std::span<const DocumentKey> orders);
 
 /// Lowers a document's pending amount. A document that was only recorded is first confirmed: from then on it counts in

@@ -284,8 +284,9 @@ private:
     /// not make a document larger or smaller than the debt that it settles: the customer would keep as credit what
     /// he was given as change.
     bool chargesTheSpread(Decimal pesos, Decimal dollars) {
+        // Apart by as much as settleRounding() leaves alone: a whole peso, or a whole tenth of a dollar.
         const bool pesosApart = significant(pesos - netAsked(sums_.national)) != 0;
-        const bool dollarsApart = (dollars - netAsked(sums_.dollar)).abs() > roundingInDollars;
+        const bool dollarsApart = (dollars - netAsked(sums_.dollar)).abs() >= roundingInDollars;
         return (pesosApart || dollarsApart) && paidBeyond(netAsked(sums_.national), netAsked(sums_.dollar)) == 0;
     }
 
@@ -383,12 +384,18 @@ private:
     /// of the currency asked, and the change that it gives to the peso: so a collection of what the money was worth
     /// parts from what the customer settled by that rounding. The collection is what the debts ask: the customer owes
     /// nothing for the rounding, nor is it his credit, and the shop's books find it where the instruments part from
-    /// the collection, as a difference of exchange.
+    /// the collection, as a difference of exchange. So is a refund, where there is no collection, what the credit
+    /// notes owe: a credit note in dollars paid out in pesos rounded to the peso.
     void settleRounding(CurrencyRequests& requests, const CurrencySums& sums, Decimal unit) const {
-        std::optional<DocumentRequest>& collection = requests.collection;
         const Decimal rounding = netAsked(sums) - netRequested(requests);
-        if (collection && rounding != 0 && rounding.abs() < unit && collection->amount + rounding > 0)
-            collection->amount += rounding;
+        if (rounding == 0 || rounding.abs() >= unit)
+            return;
+        if (std::optional<DocumentRequest>& collection = requests.collection) {
+            if (collection->amount + rounding > 0)
+                collection->amount += rounding;
+        } else if (std::optional<DocumentRequest>& refund = requests.refund; refund && refund->amount - rounding > 0) {
+            refund->amount -= rounding;
+        }
     }
 
     /// Money that came in and went out again, such as change, cancels out in the customer's account.

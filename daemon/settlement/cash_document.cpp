@@ -114,7 +114,8 @@ bool goesInWithItsFirstPayment(const CashDocument& wanted, const std::vector<Doc
            wanted.payments.size() <= 1;
 }
 
-/// The collection that paid a collection order, known by the amount that it applied to the order's last debit.
+/// The collection that paid a collection order, known by the amount that it applied to the order's last debit, or
+/// else by its paying the instalment: one that the order asked too much of was paid what it owed.
 DocumentKey collectionOf(Context& context, const DocumentKey& order) {
     std::optional<db::Row> listed;
     for (const db::Row& row : rowsNaming(context, order).orderByKey().all()) {
@@ -123,7 +124,11 @@ DocumentKey collectionOf(Context& context, const DocumentKey& order) {
     }
     if (!listed)
         return {};
-    return lastCollectionIn(rowsOf(context, ownerOf(*listed)).where(VENCIM.DocuPagado == (*listed)[VENCIM.VencOrden]));
+    const db::Query instalment =
+        rowsOf(context, ownerOf(*listed)).where(VENCIM.DocuFchVto == (*listed)[VENCIM.DocuFchVto]);
+    const DocumentKey asked =
+        lastCollectionIn(db::Query(instalment).where(VENCIM.DocuPagado == (*listed)[VENCIM.VencOrden]));
+    return asked.isNumbered() ? asked : lastCollectionIn(instalment);
 }
 
 std::vector<DocumentKey> ordersGivenBack(const Ticket& ticket) {
@@ -155,7 +160,7 @@ Decimal unapply(BatchMemory& memory, const DocumentKey& collection) {
     return total;
 }
 
-/// The refund is a copy of the collection's header.
+/// The refund is a copy of the collection's header, which the collection pays whole.
 void refundWhole(BatchMemory& memory, const Ticket& ticket, db::Row header) {
     Context& context = memory.context;
     const DocumentKey collection{header[DOCUME.DocuTip], header[DOCUME.DocuNro]};
@@ -169,19 +174,24 @@ void refundWhole(BatchMemory& memory, const Ticket& ticket, db::Row header) {
                                        {DOCUME.DocuAfcTip, collection.type},
                                        {DOCUME.DocuAfcNro, collection.number},
                                        {DOCUME.DocuAfcFch, ticket.date},
+                                       {DOCUME.DocuPend, 0},
+                                       {DOCUME.DocuStatus, DocumentStatus::Settled},
                                        {DOCUME.DocuComent, commentFor(ticket, "/#", header[DOCUME.DocuComent])}})))
         throw NumberTaken(refund);
     recordOwnDueDate(memory, refund, ticket.date, header[DOCUME.DocuTotal]);
     const Decimal owedAgain = unapply(memory, collection);
     recordDue(memory, refund, collection, {ticket.date}, header[DOCUME.DocuTotal]);
+    // What the collection kept as credit goes back with the rest of its money.
+    memory.forgetHeader(collection);
+    recomputePending(context, collection);
     updateBalance(memory, refund, owedAgain);
     reverseMovements(memory, collection, refund);
     countAndPost(memory, ticket, drawn);
 }
 
-/// What a collection took and paid nothing with, such as what an order asked beyond what its documents still owed by
-/// the time it was collected, is the customer's credit: it stands pending on the collection, to be applied to what he
-/// owes later, as a credit note's does. His balance moves by what the collection paid alone.
+/// What a collection took and paid nothing with, such as what an order asked beyond what its instalments still owed
+/// by the time it was collected, is the customer's credit: it stands pending on the collection, to be applied to what
+/// he owes later, as a credit note's does. His balance moves by what the collection paid alone.
 void keepAsCredit(db::Row& collection, Decimal left) {
     collection.set({{DOCUME.DocuPend, left}, {DOCUME.DocuStatus, DocumentStatus::Open}});
 }

@@ -1,5 +1,6 @@
 #include "ground/report/composer.hpp"
 
+#include "ground/core/busy_wait.hpp"
 #include "ground/report/printer.hpp"
 
 #include <QRegularExpression>
@@ -206,10 +207,17 @@ void Composer::put(const Block& block, double top) {
         document_.pages.back().items.push_back(moved(item, {paper_.margin, top}));
 }
 
-bool print(const Context& context, const Document& document, const QString& printerName) {
-    const std::optional<QString> failure = context.printer.print(document, printerName);
+bool print(const Context& context, const Document& document, const QString& printerName, const QString& what) {
+    std::optional<QString> failure;
+    const auto printing = [&] { failure = context.printer.print(document, printerName); };
+    // A printer that asks a server is waited for as the login waits for it: painted, as busy, and what is typed
+    // meanwhile dropped, as it would reach the box that the answer may bring.
+    if (context.printer.answersAtOnce({}))
+        printing();
+    else
+        waitBusy(context.person, context.clock, printing);
     if (failure)
-        context.person.warn(notPrinted(document.title, *failure));
+        context.person.warn(notPrinted(what.isEmpty() ? document.title : what, *failure));
     return !failure;
 }
 

@@ -98,8 +98,10 @@ private:
     double bodyTop_ = 0;
 };
 
-/// Prints on the context's printer. A failure is shown to the operator and gives false.
-bool print(const Context& context, const Document& document, const QString& printerName = {});
+/// Prints on the context's printer, waiting for it: for a print server, one exchange at most, the screen painted as
+/// busy meanwhile and what is typed dropped. A failure is shown to the operator, naming `what` was printed, the
+/// document's title when blank, and gives false.
+bool print(const Context& context, const Document& document, const QString& printerName = {}, const QString& what = {});
 /// The same, without waiting for a printer that can queue it: a failure is shown once the operator is waited for, over
 /// what they see by then, naming `what` was printed, the document's title when blank. `watch` hears, on the printer's
 /// thread, that it goes out and that it was printed; `failed`, before the operator is told, that it was not: what it

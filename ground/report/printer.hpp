@@ -94,7 +94,8 @@ public:
             account.outcomes.push_back(outcomeOf(job));
         return account;
     }
-    /// Whether `account` answers those at once, asking no server: the window's thread may ask it itself.
+    /// Whether `account` answers those at once, asking no server: the window's thread may ask it itself. Of none,
+    /// whether the printer asks no server at all, for `print` either.
     [[nodiscard]] virtual bool answersAtOnce(std::span<const QString> /*jobs*/) const { return true; }
     /// The printers that may be asked for by name.
     [[nodiscard]] virtual QStringList names() const { return {}; }

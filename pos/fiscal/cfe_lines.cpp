@@ -10,6 +10,10 @@ namespace {
 /// Shorter codes are the shop's own shorthand, and stay out of the CFE.
 constexpr int highestShortCode = 1'000'000;
 
+/// The most decimals that the authority's schema lets a unit price have: more than a net price is kept at, so that an
+/// item stated without VAT states the price that its line was charged at.
+constexpr int statedPriceDecimals = 6;
+
 void addCodes(cfe::Element& item, const DescribedLine& line) {
     if (line.product > highestShortCode)
         item.add("CodItem").set("TpoCod", "Interno").set("Cod", QString::number(line.product));
@@ -81,8 +85,10 @@ CfeLines::ItemFigures CfeLines::figuresOf(const DescribedLine& line) const {
     const Decimal sign =
         line.kind == LineKind::Rounding && prices::roundingBilling(value) == prices::Billing::NotBilledNegative ? -1
                                                                                                                 : 1;
-    if (kind_ != CfeKind::Ticket || prices::isNotBilledMark(line.vatRate))
-        return {sign * roundedForPrices(value.unitNet()), sign * value.net().rounded(2)};
+    if (kind_ != CfeKind::Ticket || prices::isNotBilledMark(line.vatRate)) {
+        const Decimal unitNet = value.unitNet().rounded(statedPriceDecimals);
+        return {sign * unitNet, sign * (unitNet * line.quantity).rounded(2)};
+    }
     return {sign * value.unitAmount(), sign * value.amount()};
 }
 

@@ -27,8 +27,9 @@ public:
 
     /// What one line's item states: its unit price and its amount, with the sign of the amount. On an e-Ticket, whose
     /// prices include VAT, they are the price that the customer was shown and its quantity times that price; on an
-    /// e-Factura, the unit net to four decimals and the line's net, both to the cent. Bonus, discount and surcharge are
-    /// inside the price, and no item takes a cent that is not its own.
+    /// e-Factura, the unit net at the decimals at which its price was kept (as many as the schema holds) and its
+    /// quantity times that net, to the cent. Bonus, discount and surcharge are inside the price, each item is what it
+    /// states, and no item takes a cent that is not its own.
     struct ItemFigures {
         Decimal unitPrice;
         Decimal amount;

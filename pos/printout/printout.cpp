@@ -30,9 +30,9 @@ QString userCaption(Context& context, int user) {
     return QString::number(user) + ' ' + company::userName(context, user);
 }
 
-void printWithNotice(Context& context, const report::Document& document) {
+void printWithNotice(Context& context, const report::Document& document, const QString& what) {
     context.person.showStatus("Imprimiendo...");
-    report::print(context, document);
+    report::print(context, document, {}, what);
     context.person.showStatus({});
 }
 

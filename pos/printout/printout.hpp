@@ -35,7 +35,8 @@ QString customerCaption(Context& context, int customer);
 /// A user's code, and then his name.
 QString userCaption(Context& context, int user);
 
-/// Prints with a word on the status line meanwhile. A failure is shown to the cashier.
-void printWithNotice(Context& context, const report::Document& document);
+/// Prints with a word on the status line meanwhile. A failure is shown to the cashier, naming `what` was printed as the
+/// cashier knows it ("el reporte de cierre de la sesión 202603160020"), else by the document's title.
+void printWithNotice(Context& context, const report::Document& document, const QString& what = {});
 
 } // namespace pos

@@ -34,6 +34,10 @@ QString permissionText(Permission permission) {
     return {};
 }
 
+bool auditedAsGranted(Permission permission) {
+    return permission != Permission::CashWithdrawal;
+}
+
 std::optional<int> askSupervisor(Till& till, Permission permission) {
     return till.supervisorPrompt ? till.supervisorPrompt(permission) : std::nullopt;
 }
@@ -48,7 +52,8 @@ Grant grantPermission(Till& till, Permission permission, const QString& name, co
     if (supervisor == company::boundUser(till) &&
         !company::holdsOption(till, supervisor, permissionsMenu, selfAuthorisationRight))
         return {.refusal = "No puede autorizarse a si mismo"};
-    addAuditLine(till, supervisor, permissionText(permission));
+    if (auditedAsGranted(permission))
+        addAuditLine(till, supervisor, permissionText(permission));
     return {.supervisor = supervisor, .refusal = {}};
 }
 

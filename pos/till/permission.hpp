@@ -28,8 +28,14 @@ inline constexpr int selfAuthorisationRight = 99;
 /// The words that name a permission in the dialog and in the audit trail.
 QString permissionText(Permission permission);
 
+/// Whether a grant is written in the trail as it is granted. A withdrawal's grant is written with the withdrawal, in
+/// its transaction, or alone once the cashier gives the withdrawal up (`takeWithdrawal`): written at the grant, it
+/// stood for a withdrawal that a till stopped before recording.
+bool auditedAsGranted(Permission permission);
+
 /// Has a supervisor asked for a permission. Gives the code of who granted it; empty when nobody did.
-/// The grant is already audited. It waits for a person, so never call it inside a transaction.
+/// The grant is already audited, unless auditedAsGranted() says otherwise. It waits for a person, so never call it
+/// inside a transaction.
 std::optional<int> askSupervisor(Till& till, Permission permission);
 
 /// The outcome of one attempt to grant a permission.
@@ -38,7 +44,8 @@ struct Grant {
     QString refusal;    ///< why, for the person; blank when granted
 };
 
-/// Checks that a name and password may grant a permission at this till, and audits the grant when they may.
+/// Checks that a name and password may grant a permission at this till, and audits the grant when they may, as
+/// auditedAsGranted() says.
 Grant grantPermission(Till& till, Permission permission, const QString& name, const QString& password);
 
 } // namespace pos

@@ -1,35 +1,16 @@
 #include "pos/till/printer_account.hpp"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "ground/core/busy_wait.hpp"
+#include "ground/core/operator.hpp"
 
 namespace pos {
 
 report::Printer::Account askPrinter(Context& context, std::span<const QString> jobs) {
     if (context.printer.answersAtOnce(jobs))
         return context.printer.account(jobs);
-    // The screen is painted about ten times a second, as busy, in turns with a short wait for the answer, which a
-    // program with no screen to paint spends waiting alone. What is typed meanwhile is dropped: it would reach the
-    // boxes that the answer brings, or the screen after them.
-    constexpr Clock::Duration paintEvery = std::chrono::milliseconds(100);
-    constexpr std::chrono::milliseconds waitEvery(10);
-    std::mutex turns;
-    std::condition_variable came;
     std::optional<report::Printer::Account> account;
-    // Joined however the wait ends, as the question uses what lives here.
-    std::jthread asking([&] {
-        report::Printer::Account answer = context.printer.account(jobs);
-        const std::scoped_lock turn(turns);
-        account = std::move(answer);
-        came.notify_all();
-    });
     context.person.showStatus("Consultando a la impresora...");
-    for (std::unique_lock turn(turns); !came.wait_for(turn, waitEvery, [&] { return account.has_value(); });) {
-        turn.unlock();
-        context.person.standByBusy(context.clock.elapsed() + paintEvery);
-        turn.lock();
-    }
+    waitBusy(context.person, context.clock, [&] { account = context.printer.account(jobs); });
     context.person.showStatus({});
     return *std::move(account);
 }
@@ -52,6 +33,66 @@ void tellIfStopped(Context& context, const report::Printer::Account& account) {
     context.person.warn(
         said + ": lo que se le manda espera en su cola y no sale hasta que vuelva a imprimir. Revise que tenga "
                "papel y la tapa cerrada, o avise al técnico.");
+}
+
+namespace {
+
+/// The paper's name at the head of a sentence.
+QString headed(QString named) {
+    if (!named.isEmpty())
+        named[0] = named[0].toUpper();
+    return named;
+}
+
+/// Whether the paper is more than one, as its article says.
+bool isPlural(const QString& named) {
+    return named.startsWith(u"los ") || named.startsWith(u"las ");
+}
+
+} // namespace
+
+QString waitingPaper(const QString& named, const report::Printer::Delay& delay) {
+    const bool plural = isPlural(named);
+    const QString comesOut = plural ? "Saldrán" : "Saldrá";
+    switch (delay.cause) {
+    case report::Printer::Delay::Cause::Stopped:
+        return headed(named) + (plural ? " esperan" : " espera") + " en la cola de la impresora: " + delay.said + ". " +
+               comesOut +
+               " cuando la impresora vuelva a imprimir: revise que tenga papel y la tapa cerrada, o avise al técnico.";
+    case report::Printer::Delay::Cause::Held:
+        return headed(named) + (plural ? " esperan" : " espera") + " en la cola de la impresora: " + delay.said + ". " +
+               comesOut + (plural ? " cuando se los libere" : " cuando se lo libere") +
+               " en la cola: avise al técnico.";
+    case report::Printer::Delay::Cause::Unanswered: break;
+    }
+    const QString reachIt = ": revise que esté encendida y conectada, o avise al técnico.";
+    // What reached a server that then fell silent may have come out: only that it did not answer is known. Once it
+    // answers, it says whether it has the job, which then is not handed over again, and a server that can no longer
+    // say gets a copy.
+    if (delay.mayHaveArrived)
+        return (plural ? "No se sabe si salieron " : "No se sabe si salió ") + named + ": " + delay.said +
+               (plural
+                    ? ". En cuanto responda saldrán si no habían salido, o copias si la impresora ya no puede decirlo"
+                    : ". En cuanto responda saldrá si no había salido, o una copia si la impresora ya no puede "
+                      "decirlo") +
+               reachIt;
+    return headed(named) + (plural ? " todavía no salieron: " : " todavía no salió: ") + delay.said + ". " + comesOut +
+           " en cuanto responda" + reachIt;
+}
+
+QString paperInDoubt(const QString& named, const QString& said, bool printsNow) {
+    const bool plural = isPlural(named);
+    const QString copies = plural ? "copias" : "una copia";
+    return (plural ? "No se sabe si salieron " : "No se sabe si salió ") + named + ": " + said +
+           (printsNow ? (plural ? ". Se imprimen " : ". Se imprime ") + copies + '.'
+                      : (plural ? ". Se imprimirán " : ". Se imprimirá ") + copies +
+                            " cuando el programa se inicie de nuevo.");
+}
+
+std::function<void(const report::Printer::Delay&)> tellsWaiting(Context& context, const QString& named) {
+    return [&person = context.person, named](const report::Printer::Delay& delay) {
+        person.showWhenIdle({waitingPaper(named, delay), {}, Message::Tone::Warning});
+    };
 }
 
 } // namespace pos

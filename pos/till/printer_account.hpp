@@ -2,6 +2,7 @@
 #include "ground/core/context.hpp"
 #include "ground/report/printer.hpp"
 
+#include <functional>
 #include <span>
 
 namespace pos {
@@ -17,5 +18,19 @@ namespace pos {
 /// what lies in the print folder under the name of a document's file and is not the program's own, which proves
 /// nothing.
 void tellIfStopped(Context& context, const report::Printer::Account& account);
+
+// The papers that the printer keeps waiting, each named as the boxes name it, with its article, which says whether it
+// is one or more: "el comprobante e-Ticket Serie AA Nro. 3", "los recibos de la venta TICKAA 12".
+
+/// What the cashier is told of a paper that waits: where, and until when.
+[[nodiscard]] QString waitingPaper(const QString& named, const report::Printer::Delay& delay);
+
+/// What the cashier is told of a paper of which the printer can no longer tell whether it came out, and when its copy
+/// is printed.
+[[nodiscard]] QString paperInDoubt(const QString& named, const QString& said, bool printsNow);
+
+/// What tells the cashier that the paper waits (`report::Printer::Watch::waiting`): a box over what stands once the
+/// till waits for her.
+[[nodiscard]] std::function<void(const report::Printer::Delay&)> tellsWaiting(Context& context, const QString& named);
 
 } // namespace pos

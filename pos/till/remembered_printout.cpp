@@ -89,17 +89,13 @@ void printRemembered(Till& till, const report::Document& document, report::Print
                    "Avise al técnico.\n\nPara el técnico: " + printout.file.unwritten();
         },
         .printed = [forget = printout.forget] { forget(); },
+        .waiting = tellsWaiting(till, printout.named),
         .unknown =
             [printout, &person = till.person, running = std::weak_ptr(till.running)](const QString& said,
                                                                                      bool printsNow) {
                 std::ignore = printout.note([](PrintoutNote& note) { note.printerFailed = true; });
                 const bool now = printsNow && !running.expired();
-                person.showWhenIdle({"No se sabe si salió " + printout.named + ": " + said +
-                                         (now ? QString(". Se imprime una copia.")
-                                              : QString(". Se imprimirá una copia cuando el programa se inicie de "
-                                                        "nuevo.")),
-                                     {},
-                                     Message::Tone::Warning});
+                person.showWhenIdle({paperInDoubt(printout.named, said, now), {}, Message::Tone::Warning});
                 if (now) {
                     person.afterPainting([running, again = printout.again] {
                         if (const auto till = running.lock())

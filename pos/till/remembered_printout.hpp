@@ -158,7 +158,8 @@ struct RememberedPrintout {
 /// and one that cannot be noted is not handed over; a copy's job tells only of the copy, as the original came out, or
 /// may have. It is forgotten once printed. One on which the printer fails is noted so, as one that did not come out;
 /// one of which the printer can no longer tell whether it came out is told and printed again at once as a copy, while
-/// the till runs, and else at the next start.
+/// the till runs, and else at the next start. One that waits, in a queue that is stopped or for a print server that
+/// does not answer, is told as a voucher is.
 void printRemembered(Till& till, const report::Document& document, report::PrintedAs printed,
                      const RememberedPrintout& printout);
 

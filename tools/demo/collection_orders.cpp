@@ -54,8 +54,11 @@ std::map<std::pair<int, int>, std::vector<OpenInstalment>> openInstalments(const
             const noctar::Due due = noctar::dueOf(instalment);
             if (!onCredit.contains(due.profile))
                 continue;
-            // A statement asks for whole pesos or dollars: the cents wait for the next one.
-            const Decimal owed = noctar::outstanding(db::Query(rows).where(VENCIM.DocuFchVto == due.date)).truncated();
+            // A statement asks for whole pesos or dollars: the cents wait for the next one. Of a date with instalments
+            // of several due types, it asks each its own.
+            const Decimal owed =
+                noctar::outstanding(db::Query(rows).where(VENCIM.DocuFchVto == due.date && VENCIM.VencTipo == due.type))
+                    .truncated();
             if (owed > 0 && !namedByAnOrder(shop, invoice, due.date))
                 open[{header[DOCUME.Nro_deudor], header[DOCUME.DocuMoneda]}].push_back({invoice, due, owed});
         }

@@ -35,8 +35,10 @@ using Handed = WorkstationPrinter::Handed;
 
 /// How often a document that waits for a print server that does not answer goes to it again.
 constexpr std::chrono::seconds triesAgainEvery{5};
-/// What a print server that does not answer is given, in all, once the program ends.
+/// What a print server that does not answer is given, in all, once the program ends, for attempts that begin then: one
+/// under way ends within its own patience.
 constexpr std::chrono::seconds patienceAtTheEnd{3};
+static_assert(patienceAtTheEnd <= WorkstationPrinter::longestWaitAtTheEnd);
 
 /// The document, drawn once for every attempt. Empty when it cannot be drawn.
 QByteArray pdfOf(const Document& document) {
@@ -158,8 +160,22 @@ WorkstationPrinter::~WorkstationPrinter() {
 std::optional<QString> WorkstationPrinter::print(const Document& document, const QString& printerName) {
     std::promise<std::optional<QString>> printed;
     std::future<std::optional<QString>> result = printed.get_future();
-    enqueue({.output = outputOf(document, printerName),
-             .done = [&printed](Handed handed) { printed.set_value(std::move(handed.failure)); }});
+    Task task{.output = outputOf(document, printerName),
+              .done = [&printed](Handed handed) { printed.set_value(std::move(handed.failure)); },
+              .caller = &printed};
+    // Whoever waits for a document on paper waits for one exchange with the server at most, whatever the printer's
+    // thread is busy with: a document that it has not begun by then is taken back, as not printed.
+    const bool onPaper = settings_.verbatim("pdffolder").isEmpty();
+    if (onPaper)
+        task.deadline = std::chrono::steady_clock::now() + printServerPatience;
+    const std::optional<Moment> deadline = task.deadline;
+    enqueue(std::move(task));
+    if (deadline && result.wait_until(*deadline) == std::future_status::timeout) {
+        const std::scoped_lock lock(mutex_);
+        if (std::erase_if(waiting_, [&printed](const Task& each) { return each.caller == &printed; }) > 0)
+            return stalled_.empty() ? QString("la impresora no responde") : stalledFor_.said;
+    }
+    // Under way, it ends by its deadline.
     return result.get();
 }
 
@@ -312,7 +328,11 @@ WorkstationPrinter::Output WorkstationPrinter::outputOf(const Document& document
 void WorkstationPrinter::enqueue(Task task) {
     {
         const std::scoped_lock lock(mutex_);
-        waiting_.push_back(std::move(task));
+        // Behind one that waits for the server, and told so as it joins it, not once the attempt under way ends.
+        if (task.waitsForTheServer && !stalled_.empty() && !stopping_)
+            stall(std::move(task), stalledFor_);
+        else
+            waiting_.push_back(std::move(task));
     }
     changed_.notify_all();
 }
@@ -328,7 +348,10 @@ void WorkstationPrinter::work() {
             changed_.wait(lock, due);
         else
             changed_.wait_until(lock, triesAgainAt_, due);
-        if (!stalled_.empty() && (stopping_ || std::chrono::steady_clock::now() >= triesAgainAt_)) {
+        // A document whose caller waits goes before one tried again, as do those that only join the ones that wait;
+        // once the program ends, they go in their order.
+        const bool triesAgain = !stalled_.empty() && (stopping_ || std::chrono::steady_clock::now() >= triesAgainAt_);
+        if (triesAgain && (stopping_ || waiting_.empty())) {
             if (putOut(stalled_.front(), lock))
                 stalled_.pop_front();
             else
@@ -350,6 +373,7 @@ void WorkstationPrinter::work() {
         printing_ = true;
         if (!putOut(task, lock)) {
             stall(std::move(task), stalledFor_);
+            stallTheWaiting();
             triesAgainAt_ = std::chrono::steady_clock::now() + triesAgainEvery;
         }
         printing_ = false;
@@ -363,8 +387,10 @@ bool WorkstationPrinter::putOut(Task& task, std::unique_lock<std::mutex>& lock) 
     // limit: a server that answers each time a little late still gets it, and it is still told at once that it waits.
     constexpr int doublingsAtMost = 2; // 2, 4, then 8 seconds
     const auto patience = printServerPatience * (1 << std::min(task.attempts++, doublingsAtMost));
-    const Moment until =
-        stopping_ ? std::min(steady_clock::now() + patience, givesUpAt_) : steady_clock::now() + patience;
+    static_assert(printServerPatience * (1 << doublingsAtMost) == longestAttempt);
+    Moment until = stopping_ ? std::min(steady_clock::now() + patience, givesUpAt_) : steady_clock::now() + patience;
+    if (task.deadline)
+        until = std::min(until, *task.deadline);
     const bool mayWait = task.waitsForTheServer && !stopping_;
     lock.unlock();
     Handed handed;
@@ -388,6 +414,17 @@ void WorkstationPrinter::stall(Task task, const Delay& delay) {
     if (task.delayed)
         task.delayed(delay);
     stalled_.push_back(std::move(task));
+}
+
+void WorkstationPrinter::stallTheWaiting() {
+    std::deque<Task> others;
+    for (Task& task : waiting_) {
+        if (task.waitsForTheServer)
+            stall(std::move(task), stalledFor_);
+        else
+            others.push_back(std::move(task));
+    }
+    waiting_ = std::move(others);
 }
 
 } // namespace report

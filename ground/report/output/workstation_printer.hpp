@@ -2,6 +2,7 @@
 
 #include "ground/core/clock.hpp"
 #include "ground/core/settings.hpp"
+#include "ground/report/output/print_queue.hpp"
 #include "ground/report/printer.hpp"
 
 #include <QObject>
@@ -31,14 +32,16 @@ namespace report {
 /// On the system's printer a document is a job of its queue, under a name that no other job has: what
 /// `Watch::handing` hears is the queue, the moment, a witness of the queue's and that name, and `outcomeOf` asks the
 /// queue what became of it. Every exchange with the print server ends within its patience (`printServerPatience`):
-/// no question of the printer's waits on it longer, nor does the program as it ends.
+/// no question of the printer's waits on it longer, nor does `print`; only an attempt of the printer's own thread at a
+/// document that waits is given longer, and the program waits for the one under way as it ends.
 ///
 /// Drawing a document and writing it out take a few milliseconds of fonts and compression, which a cashier would
 /// otherwise wait for between two customers. So one thread of its own prints every document, in the order in which
 /// they were handed over: `print` waits for its turn and its result, `printLater` does not. A document handed over
 /// with `printLater` while the print server does not answer waits for it, and is tried again every few seconds, the
-/// ones after it behind it; each is told as waiting (`Watch::waiting`) at once, and comes out once the server answers,
-/// once only.
+/// ones after it behind it; each is told as waiting (`Watch::waiting`) as it joins them, and comes out once the server
+/// answers, once only. `print` goes before the documents that wait for the server, and waits for the server no longer
+/// than one exchange (`printServerPatience`), whatever the printer's thread is doing meanwhile.
 class WorkstationPrinter final : public Printer {
 public:
     /// `workstation` names the printer in the passing names of its files, so that a printer that shares the folder
@@ -46,8 +49,8 @@ public:
     WorkstationPrinter(const Settings& settings, const Clock& clock, const QString& workstation = {});
     WorkstationPrinter(const WorkstationPrinter&) = delete;
     WorkstationPrinter& operator=(const WorkstationPrinter&) = delete;
-    /// Prints what is still waiting first, giving a print server that does not answer a few seconds in all, and tells
-    /// the failures: of what did not go out by then too.
+    /// Prints what is still waiting first, and tells the failures: of what did not go out by then too. A print server
+    /// that does not answer holds it `longestWaitAtTheEnd` at most.
     ~WorkstationPrinter() override;
 
     std::optional<QString> print(const Document& document, const QString& printerName = {}) override;
@@ -60,6 +63,13 @@ public:
     /// Returns once everything handed over has been printed or has failed: for a server that does not answer, once it
     /// does.
     void waitUntilPrinted();
+
+    /// The longest that an attempt to hand a document to a print server that does not answer lasts: a server that
+    /// answers each of an exchange's questions a little late still gets the document at a later attempt.
+    static constexpr std::chrono::milliseconds longestAttempt = printServerPatience * 4;
+    /// The longest that the program waits for a print server that does not answer as it ends: the attempt under way
+    /// ends within `longestAttempt`, and none begins once three seconds have passed.
+    static constexpr std::chrono::milliseconds longestWaitAtTheEnd = longestAttempt;
 
     /// What became of one attempt to put a document out.
     struct Handed {
@@ -88,6 +98,9 @@ private:
         bool waitsForTheServer = false;
         Delayed delayed{}; ///< told once that it waits for the server
         int attempts = 0;
+        /// Of a document whose caller waits: by then it is out, or not tried at all.
+        std::optional<Moment> deadline{};
+        const void* caller = nullptr; ///< who waits for it, by which a document not begun by its deadline is taken back
     };
 
     /// A job's file in the folder: printed when it is there, holding what the job names; not printed when its passing
@@ -116,6 +129,8 @@ private:
     bool putOut(Task& task, std::unique_lock<std::mutex>& lock);
     /// Sets the task aside until the server answers, and tells its caller.
     void stall(Task task, const Delay& delay);
+    /// Sets aside, in their order, the documents handed over to wait for the server, once one of them waits for it.
+    void stallTheWaiting();
 
     const Settings& settings_;
     const Clock& clock_;

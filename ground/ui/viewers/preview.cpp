@@ -1,5 +1,6 @@
 #include "ground/ui/viewers/preview.hpp"
 
+#include "ground/report/composer.hpp"
 #include "ground/report/output/drawing.hpp"
 #include "ground/report/printer.hpp"
 #include "ground/ui/kit.hpp"
@@ -73,9 +74,8 @@ void preview(Context& context, const report::Document& document) {
     panel.key(PageUp, "Página anterior", [&] { turn(-1); }).when([&] { return page > 0; });
     panel.key(PageDown, "Página siguiente", [&] { turn(+1); }).when([&] { return page + 1 < pages; });
     panel.key(F10, "Imprimir", [&] {
-        if (const std::optional<QString> failure = context.printer.print(document))
-            return context.person.warn(*failure);
-        panel.accept();
+        if (report::print(context, document))
+            panel.accept();
     });
     panel.hint(Esc, "Cerrar");
     panel.run();

@@ -116,13 +116,18 @@ private:
     CashSheet sheet_{"Imprime Cierre de Caja", "Reporte de Cierre de Caja", report::ticketRoll};
 };
 
+/// A session's close report as the cashier knows it.
+QString closeReportName(const QString& session) {
+    return "el reporte de cierre de la sesión " + session;
+}
+
 /// Hands a session's close report to the printer, its close remembered until it is printed (`printRemembered`).
 void handToPrinter(Till& till, const SessionFigures& figures, report::PrintedAs copy) {
     const QString& session = figures.session;
     const StateFile file = closesFile(till);
     printRemembered(
         till, CloseReport(till, figures, copy).compose(), copy,
-        {.named = "el reporte de cierre de la sesión " + session,
+        {.named = closeReportName(session),
          .file = file,
          .standing = "La sesión quedó cerrada: no la cierre otra vez.",
          .note = [file, session](const auto& change) { return changeNote(file, session, change); },
@@ -165,7 +170,7 @@ void closeWithDeclaration(Till& till, const QString& session, const Declaration&
 }
 
 void reprintCloseReport(Till& till, const QString& session) {
-    printWithNotice(till, CloseReport(till, recallClose(till, session)).compose());
+    printWithNotice(till, CloseReport(till, recallClose(till, session)).compose(), closeReportName(session));
 }
 
 void tellRememberedCloses(Till& till) {

@@ -5,6 +5,7 @@
 #include "ground/ui/kit.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
 #include "pos/cash/screens/remembered_withdrawal.hpp"
+#include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
 #include "schema/sales.hpp"
 #include "shop/company/identity.hpp"
@@ -106,9 +107,11 @@ void tellRemembered(Till& till, const std::vector<RememberedSlip>& slips, const 
 } // namespace
 
 void takeWithdrawal(Till& till, int supervisor, const QString& session) {
+    const QString granted = permissionText(Permission::CashWithdrawal);
     const std::optional<Withdrawal> withdrawal = askWithdrawal(till, session);
+    // The grant is in the trail as every grant is, though nothing was taken under it.
     if (!withdrawal)
-        return;
+        return addAuditLine(till, supervisor, granted);
     // On the disk before the commit, for a till that stops before it has printed the slips of what it recorded. Not
     // written down, it does not go ahead: nothing is stored, and the till ends as on a full disk of the database.
     const StateFile file = withdrawalsFile(till);
@@ -125,7 +128,12 @@ void takeWithdrawal(Till& till, int supervisor, const QString& session) {
             QString("El retiro de %1 %2 no quedó registrado: no retire el efectivo.")
                 .arg(prices::currencySymbol(till, withdrawal->currency), withdrawal->amount.format(2, tillNumbers)));
     }
-    if (!recordWithdrawal(till, session, *withdrawal)) {
+    // The trail names the withdrawal with the withdrawal: a till stopped before the commit leaves neither.
+    const bool recorded = till.db.transactIf([&] {
+        addAuditLine(till, supervisor, granted);
+        return recordWithdrawal(till, session, *withdrawal);
+    });
+    if (!recorded) {
         forgetWithdrawal(file, slips.front());
         return till.person.error("No existe la sesión de caja, el retiro no fue registrado");
     }

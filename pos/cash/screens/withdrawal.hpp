@@ -11,8 +11,9 @@ struct Till;
 /// of that currency can hold besides.
 std::optional<Withdrawal> askWithdrawal(Context& context, const QString& session);
 
-/// Takes a withdrawal that a supervisor has allowed: asks for it, records it and prints its two slips. Each is
-/// remembered in the till's file (`RememberedSlip`) from before the commit until it is printed.
+/// Takes a withdrawal that a supervisor has allowed: asks for it, records it with the supervisor's grant in the trail,
+/// in one transaction, and prints its two slips. Each is remembered in the till's file (`RememberedSlip`) from before
+/// the commit until it is printed. A withdrawal given up leaves the grant in the trail alone.
 void takeWithdrawal(Till& till, int supervisor, const QString& session);
 
 /// Tells whoever logs in what became of each withdrawal that the till remembers, as it stopped or its printer failed

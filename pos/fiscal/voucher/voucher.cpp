@@ -10,6 +10,7 @@
 #include "pos/fiscal/voucher/figures.hpp"
 #include "pos/printout/printout.hpp"
 #include "pos/till/lookups.hpp"
+#include "pos/till/printer_account.hpp"
 #include "pos/till/wording.hpp"
 #include "schema/credit_terms.hpp"
 #include "schema/customers.hpp"
@@ -207,20 +208,18 @@ void printFiscalVoucher(Context& context, const FiscalDocument& document, const 
     // The document is signed and stored by now, and the till's printer is a queue anyway: the cashier goes on with
     // the next customer while the voucher's fonts are embedded and its file is written, and hears of a failure then.
     const QString name = printedName(context, document);
+    const QString named = "el comprobante " + name;
     report::Printer::Watch watched = watch;
-    if (!watched.waiting) {
-        watched.waiting = [&person = context.person, name](const report::Printer::Delay& delay) {
-            person.showWhenIdle({waitingVoucher(name, delay), {}, Message::Tone::Warning});
-        };
-    }
+    if (!watched.waiting)
+        watched.waiting = tellsWaiting(context, named);
     if (watched.unknown) {
-        watched.unknown = [&person = context.person, name, unknown = watch.unknown](const QString& said,
-                                                                                    bool printsNow) {
+        watched.unknown = [&person = context.person, named, unknown = watch.unknown](const QString& said,
+                                                                                     bool printsNow) {
             unknown(said, printsNow);
-            person.showWhenIdle({voucherInDoubt(name, said, printsNow), {}, Message::Tone::Warning});
+            person.showWhenIdle({paperInDoubt(named, said, printsNow), {}, Message::Tone::Warning});
         };
     }
-    report::printLater(context, Voucher(context, document, copy).compose(), watched, "el comprobante " + name, failed);
+    report::printLater(context, Voucher(context, document, copy).compose(), watched, named, failed);
     context.person.showStatus({});
 }
 
@@ -231,33 +230,6 @@ QString printedName(Context& context, const FiscalDocument& document) {
     return QString("%1 Serie %2 Nro. %3")
         .arg(documentTypeDescription(context, key.type), document.authorisation.series)
         .arg(key.number);
-}
-
-QString waitingVoucher(const QString& name, const report::Printer::Delay& delay) {
-    const QString voucher = "El comprobante " + name;
-    switch (delay.cause) {
-    case report::Printer::Delay::Cause::Stopped:
-        return voucher + " espera en la cola de la impresora: " + delay.said +
-               ". Saldrá cuando la impresora vuelva a imprimir: revise que tenga papel y la tapa cerrada, o avise al "
-               "técnico.";
-    case report::Printer::Delay::Cause::Held:
-        return voucher + " espera en la cola de la impresora: " + delay.said +
-               ". Saldrá cuando se lo libere en la cola: avise al técnico.";
-    case report::Printer::Delay::Cause::Unanswered: break;
-    }
-    // What reached a server that then fell silent may have come out: only that it did not answer is known.
-    if (delay.mayHaveArrived)
-        return voucher + " no se sabe si salió: " + delay.said +
-               ". Si no salió, saldrá en cuanto responda, una sola vez: revise que esté encendida y conectada, o avise "
-               "al técnico.";
-    return voucher + " todavía no salió: " + delay.said +
-           ". Saldrá en cuanto responda: revise que esté encendida y conectada, o avise al técnico.";
-}
-
-QString voucherInDoubt(const QString& name, const QString& said, bool printsNow) {
-    return "No se sabe si salió el comprobante " + name + ": " + said +
-           (printsNow ? QString(". Se imprime una copia.")
-                      : QString(". Se imprimirá una copia cuando el programa se inicie de nuevo."));
 }
 
 Decimal voucherTotal(const FiscalDocument& document) {

@@ -26,13 +26,6 @@ void printFiscalVoucher(Context& context, const FiscalDocument& document, const 
 /// A voucher as its paper names it: "e-Ticket Serie AA Nro. 3".
 [[nodiscard]] QString printedName(Context& context, const FiscalDocument& document);
 
-/// What the cashier is told of a voucher that waits, and until when, naming it as `printedName` does.
-[[nodiscard]] QString waitingVoucher(const QString& name, const report::Printer::Delay& delay);
-
-/// What the cashier is told of a voucher of which the printer can no longer tell whether it came out, and when its copy
-/// is printed.
-[[nodiscard]] QString voucherInDoubt(const QString& name, const QString& said, bool printsNow);
-
 /// The total that a document's voucher prints and its QR code carries.
 Decimal voucherTotal(const FiscalDocument& document);
 

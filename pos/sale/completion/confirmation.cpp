@@ -323,11 +323,16 @@ Fate fateOf(Context& context, const RememberedConfirmation& remembered) {
     return status == SaleStatus::Pending ? Fate::Pending : Fate::Gone;
 }
 
-/// What the cashier is told of the sale, and what to do next.
-QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate) {
+/// What is said of a kept sale's vouchers that are printed now, when it is not said what became of them.
+const QString vouchersPrinted = QStringLiteral("Se imprimen sus comprobantes.");
+
+/// What the cashier is told of the sale, and what to do next; of a kept sale, `printed` says what is printed of it.
+QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate, const QString& printed = vouchersPrinted) {
     const QString sale = saleName(ticket);
     switch (fate) {
-    case Fate::Kept: return sale + " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.";
+    case Fate::Kept:
+        return sale + " quedó confirmada y cobrada: no la cobre otra vez." +
+               (printed.isEmpty() ? QString() : ' ' + printed);
     case Fate::PaidLater: return sale + " no quedó confirmada entonces, pero se cobró después: no la cobre otra vez.";
     case Fate::Unknown:
         return sale + " está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado, y no se "
@@ -352,8 +357,9 @@ QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate) {
 
 /// Tells the cashier, beneath `heading`, what became of the sale: as news when it was paid, as an error when it was
 /// not, since then the customer has not paid it.
-void tell(Till& till, const QString& heading, const DocumentKey& ticket, Fate fate, const QString& technical = {}) {
-    const QString text = heading + "\n\n" + whatBecameOf(till, ticket, fate) + technical;
+void tell(Till& till, const QString& heading, const DocumentKey& ticket, Fate fate, const QString& technical = {},
+          const QString& printed = vouchersPrinted) {
+    const QString text = heading + "\n\n" + whatBecameOf(till, ticket, fate, printed) + technical;
     if (fate == Fate::Kept || fate == Fate::PaidLater || fate == Fate::Unknown || fate == Fate::Unproved)
         till.person.tell(text);
     else
@@ -596,19 +602,27 @@ namespace {
 void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmation& remembered,
                     const Outcomes& outcomes) {
     const Fate fate = fateOf(till, remembered);
+    const bool printsAgain = fate == Fate::Kept || fate == Fate::Unknown || fate == Fate::Unproved;
+    const Reprint reprint = printsAgain ? toPrintAgain(till, file, remembered, fate, outcomes) : Reprint{};
+    const std::vector<DocumentKey>& vouchers = reprint.vouchers;
+    // Said as they are printed: copies of those that may have come out.
+    std::vector<report::PrintedAs> vouchersAs;
+    for (const DocumentKey& key : vouchers)
+        vouchersAs.push_back(std::ranges::find(reprint.copies, key) != reprint.copies.end()
+                                 ? report::PrintedAs::Copy
+                                 : report::PrintedAs::Original);
     tell(till,
          remembered.wentUnanswered()
              ? "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión "
                "con la base de datos."
          : remembered.printerFailed ? "La impresora no pudo imprimir los comprobantes de una venta."
                                     : "El programa se cerró sin terminar una venta.",
-         remembered.ticket, fate);
-    if (fate != Fate::Kept && fate != Fate::Unknown && fate != Fate::Unproved) {
+         remembered.ticket, fate, {},
+         vouchers.empty() ? QString() : printedAgainSaid(vouchersAs, "comprobante", static_cast<int>(vouchers.size())));
+    if (!printsAgain) {
         forgetConfirmation(file, remembered.ticket);
         return;
     }
-    const Reprint reprint = toPrintAgain(till, file, remembered, fate, outcomes);
-    const std::vector<DocumentKey>& vouchers = reprint.vouchers;
     if (!reprint.foreign.empty()) {
         QStringList named;
         for (const DocumentKey& key : reprint.foreign)

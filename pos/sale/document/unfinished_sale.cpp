@@ -42,7 +42,7 @@ std::optional<UnfinishedSale> recallUnfinished(const Context& context) {
 
 std::optional<DocumentKey> takeBackUnfinished(Context& context) {
     std::optional<UnfinishedSale> sale = recallUnfinished(context);
-    if (sale && !sale->voided && voidLeftInEntry(context, sale->key, sale->session)) {
+    if (sale && !sale->voided && voidLeftUnfinished(context, sale->key, sale->session)) {
         sale->voided = true;
         // Should the till stop before the cashier reads it, the next login tells it.
         std::ignore = write(context, *sale);

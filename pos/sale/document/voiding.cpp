@@ -63,6 +63,15 @@ void givePrizesBack(Context& context, const DocumentKey& ticket) {
     }
 }
 
+/// A ticket recorded and never finished has no fiscal document, prize or payment yet: its lines are voided, the
+/// collection orders that they took given back, and it is voided as a pending ticket's void leaves one.
+void voidRecordedTicket(Context& context, const DocumentKey& ticket) {
+    removePayments(context, ticket);
+    voidAllLines(context, ticket);
+    sales::moveStatus(context.db.from(KVENTA).key(ticket.type, ticket.number),
+                      {SaleStatus::Recorded, SaleStatus::Voided}, {{KVENTA.kvenTimeSt, QDateTime()}});
+}
+
 bool isIssued(const db::Row& document) {
     return document[KVENTA.kvenStatDG] == SigningState::Signed || document[KVENTA.kvenstatus] >= SaleStatus::Confirmed;
 }
@@ -119,16 +128,21 @@ bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& ses
     return true;
 }
 
-bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& session) {
+bool voidLeftUnfinished(Context& context, const DocumentKey& sale, const QString& session) {
     bool voided = false;
     context.db.transact([&] {
-        const SaleLines lines = linesOf(context, sale);
-        voided = !context.db.find(KVENTA, sale.type, sale.number) && !std::ranges::all_of(lines, &SaleLine::isVoided);
-        if (voided) {
-            // Nobody chose it: the till stopped while the lines were entered, and its login voids what it left.
-            addAuditLine(context, 0, "Ingreso anula inconclusa " + auditedDocument(sale));
+        const std::optional<db::Row> header = context.db.findForUpdate(KVENTA, sale.type, sale.number);
+        const bool recorded = header && sale.isTicket() && (*header)[KVENTA.kvenstatus] == SaleStatus::Recorded;
+        voided = header ? recorded : !std::ranges::all_of(linesOf(context, sale), &SaleLine::isVoided);
+        if (!voided)
+            return;
+        // Nobody chose it: the till stopped while the lines were entered, or before the sale that it had recorded was
+        // finished, and its login voids what it left.
+        addAuditLine(context, 0, "Ingreso anula inconclusa " + auditedDocument(sale));
+        if (recorded)
+            voidRecordedTicket(context, sale);
+        else
             recordVoid(context, sale, session);
-        }
     });
     return voided;
 }

@@ -28,10 +28,12 @@ struct VoidCause {
 bool voidWholeSale(Context& context, const DocumentKey& sale, const QString& session, VoidStage stage,
                    const std::optional<VoidCause>& cause = {});
 
-/// Voids, as at VoidStage::Entry, a sale whose lines were left with no header, unless they are all voided already: a
-/// sale voided at its terms is left so. The trail says that the program voided it at a login, unfinished, under the
-/// user bound to the workstation. False when there was no such sale.
-bool voidLeftInEntry(Context& context, const DocumentKey& sale, const QString& session);
+/// Voids a sale that a till left unfinished as it stopped: as at VoidStage::Entry, one whose lines were left with no
+/// header, unless they are all voided already (a sale voided at its terms is left so); and a ticket whose header was
+/// recorded and that was never finished, whose lines are voided and whose status becomes voided. The trail says that
+/// the program voided it at a login, unfinished, under the user bound to the workstation, in the void's transaction.
+/// False when there was no such sale: one finished, pending or further, is left as it is.
+bool voidLeftUnfinished(Context& context, const DocumentKey& sale, const QString& session);
 
 enum class TicketVoid { Done, NotPending, AlreadyIssued };
 

@@ -78,6 +78,9 @@ const Case cases[] = {
     {"dollar line in pesos", {.in = 410}, {.lines = 10}, "npr", "CU 10*L"},
     {"dollar return", {}, {.due = -10, .out = 10}, "nw", "RU 10"},
     {"... in pesos", {.out = 410}, {.due = -10}, "anV;w", "RU 10*"},
+    // 10.50 dollars at 41 are 430.50 pesos, given as 431: the refund is what the note owes, not the 10.51 they are
+    // worth.
+    {"... in pesos rounded to the peso", {.out = 431}, {.due = -10.5_dec}, "anV;w", "RU 10.5*"},
 
     {"both invoices in pesos", {.due = 500, .in = 910}, {.due = 10}, "abeinu", "C$ 500, CU 10"},
     {"... in dollars", {.due = 400}, {.due = 10, .in = 20}, "amno", "C$ 400, CU 10"},
@@ -95,7 +98,10 @@ const Case cases[] = {
     {"invoice less dollar note", {.due = 500, .in = 90}, {.due = -10}, "abeinV;w", "C$ 500, RU 10*"},
     {"... the net paid out", {.due = 100, .out = 310}, {.due = -10}, "anV;w", "C$ 100, RU 10*"},
     {"both notes in pesos", {.due = -100, .out = 510}, {.due = -10}, "anVw", "R$ 100, RU 10"},
+    {"... rounded to the peso", {.due = -38, .out = 469}, {.due = -10.5_dec}, "anVw", "R$ 38, RU 10.5"},
     {"dollar invoice less note", {.due = -200}, {.due = 10, .in = 5}, "amno", "CU 10, R$ 200"},
+    // The till sells the 38 pesos' 0.93 dollars at 41 and asks 9.10; at 40 they would be 0.95, a whole tenth more.
+    {"... of a few pesos", {.due = -38}, {.due = 10, .in = 9.1_dec}, "amno", "CU 10, R$ 38"},
     {"... in pesos", {.due = -100, .in = 310}, {.due = 10}, "abeinu", "CU 10*, R$ 100"},
     {"dollar invoice paid in part", {.in = 205}, {.due = 10}, "nt", "CU 5*"},
 

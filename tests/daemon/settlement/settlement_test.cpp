@@ -2,6 +2,7 @@
 #include "daemon/settlement/application.hpp"
 #include "tests/support/daemon/batch.hpp"
 #include "tests/support/daemon/posting_test.hpp"
+#include "tests/support/printers.hpp"
 
 namespace noctar {
 namespace {
@@ -70,6 +71,37 @@ TEST_F(Settlement, ChangeInPesosBesideALargerDollarNoteIsRefundedOnce) {
     EXPECT_EQ(ledger(accounts::customers), 0);
     // A gain of 20 x 40.115 - 199 - (622 - 40.115), on the account where the dollar refund meets the collection.
     EXPECT_EQ(ledger(accounts::exchangeGains) + ledger(accounts::exchangeLosses), -21.42_dec);
+}
+
+// A peso return of 205 beside a peso invoice of 168 leaves 37 pesos for the dollar invoice of 990: the till sells the
+// customer their 0.90 dollars at 41.10, and takes 989.10. At the buying rate they would be 0.95, which rounds to a
+// whole tenth more: the collection is the 990 that the invoice asks, and keeps no credit of what went back as a refund.
+TEST_F(Settlement, APesoReturnSpentOnDollarsLeavesNoCreditOfTheRoundingOfItsDollars) {
+    shop.dollar().official(39.975_dec).buying(38.90_dec).selling(41.10_dec);
+    post(sale()
+             .line(goods(168))
+             .line(goods(-205))
+             .line(goods(990, dollarCurrency))
+             .paid(paper::cash, 989.10_dec, dollarCurrency));
+
+    EXPECT_THAT(documents(),
+                ElementsAre("CCDO AA 1: U$S 990, settled", "DEVO AA 1: 37, settled", "FCDOTAA 1: 168, settled",
+                            "FCDOTAA 2: U$S 990, settled", "NCDOTAA 1: 205, settled"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
+}
+
+// A dollar return of 25 paid out in pesos: 25 dollars at 41.10 are 1,027.50, which the till gives as 1,028. The
+// refund is the 25 that the credit note owes, and the half peso beyond it the shop's difference of exchange: a refund
+// of the 25.01 that the pesos were worth would leave the customers' account a cent of a dollar that nobody owes.
+TEST_F(Settlement, ADollarReturnPaidOutInPesosIsRefundedAtWhatItsCreditNoteOwes) {
+    shop.dollar().official(39.975_dec).buying(38.90_dec).selling(41.10_dec);
+    post(sale().line(goods(-25, dollarCurrency)).paid(paper::cash, -1028));
+
+    EXPECT_THAT(documents(), ElementsAre("DEVO AA 1: U$S 25, settled", "NCDOTAA 1: U$S 25, settled"));
+    EXPECT_THAT(dueDates(firstRefund), ElementsAre("16/03/26 25", "16/03/26 -25 NCDOTAA 1"));
+    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(ledger(accounts::customers), 0);
 }
 
 TEST_F(Settlement, AnExchangeSetsTheCreditNoteAgainstWhatThePaymentLeft) {
@@ -292,6 +324,70 @@ TEST_F(CollectionOrders, AskingMoreThanIsStillOwedLeaveTheRestAsTheCustomersCred
     EXPECT_THAT(dueDates(firstInvoice),
                 ElementsAre("16/04/26 400", "16/04/26 -150 NCDOTAA 1", "16/04/26 -250 CCDO AA 1"));
     EXPECT_EQ(ledger(accounts::customers), -150);
+}
+
+/// An invoice of 248.36 in two instalments of 124.18, in a shop whose pesos round to the peso.
+class OrdersOfInstalments : public CollectionOrders {
+protected:
+    OrdersOfInstalments() {
+        shop.currency(nationalCurrency).roundsTo(1);
+        shop.profile(2).medium(1).due(30, 50).due(60, 50);
+        post(sale().line(goods(248.36_dec, nationalCurrency, 2)));
+    }
+
+    /// One order that asks an amount of each of some instalments of the invoice.
+    DocumentKey orderOf(const std::vector<std::pair<QDate, Decimal>>& asked) {
+        Decimal total;
+        for (const auto& [date, amount] : asked)
+            total += amount;
+        const DocumentKey order = orderToCollect(invoice, asked.front().first, total);
+        db.from(VENCIM)
+            .where(VENCIM.DocuAsoTip == order.type && VENCIM.DocuAsoNro == order.number)
+            .update({{VENCIM.VencOrden, asked.front().second}});
+        for (const auto& [date, amount] : std::span(asked).subspan(1))
+            db.insert(dueRow(invoice, order, {date}).set(VENCIM.VencOrden, amount));
+        return order;
+    }
+
+    const DocumentKey invoice{"FCDOTAA", 2};
+    const QDate later = today.addMonths(2);
+};
+
+// The order was issued for more than the instalment owes: the instalment is paid what it owes, and the 49.82 beyond it
+// are the customer's credit. The invoice owes its second instalment, 124.18, which its pending amount rounds to 124.
+TEST_F(OrdersOfInstalments, AskingMoreOfAnInstalmentThanItOwesLeavesTheRestAsCredit) {
+    post(sale().collects(orderOf({{due, 174}})).paid(paper::cash, 174));
+
+    EXPECT_THAT(dueDates(invoice), ElementsAre("16/04/26 124.18", "16/04/26 -124.18 CCDO AA 1", "16/05/26 124.18"));
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 174, 49.82 pending", "FCDOTAA 1: 400, 400 pending",
+                                         "FCDOTAA 2: 248.36, 124 pending"));
+    EXPECT_EQ(ledger(accounts::customers), 400 + 248.36_dec - 174);
+}
+
+// An order of the whole invoice asks the first instalment's whole pesos, and of the second as much more as brings it to
+// 270: what it asks of the invoice beyond an instalment pays the cents of the other, and the 21.64 beyond the invoice
+// are the customer's credit. Neither instalment is paid more than it owes.
+TEST_F(OrdersOfInstalments, AnOrderOfTheWholeInvoicePaysEachInstalmentWhatItOwes) {
+    post(sale().collects(orderOf({{due, 124}, {later, 146}})).paid(paper::cash, 270));
+
+    EXPECT_THAT(dueDates(invoice), ElementsAre("16/04/26 124.18", "16/04/26 -124.18 CCDO AA 1", "16/05/26 124.18",
+                                               "16/05/26 -124.18 CCDO AA 1"));
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 270, 21.64 pending", "FCDOTAA 1: 400, 400 pending",
+                                         "FCDOTAA 2: 248.36, settled"));
+    EXPECT_EQ(ledger(accounts::customers), 400 + 248.36_dec - 270);
+}
+
+// Giving the order back finds the collection that paid it, though it paid the instalment less than the order asked,
+// and its credit goes back with the rest of its money.
+TEST_F(OrdersOfInstalments, AnOrderThatAskedTooMuchCanBeGivenBack) {
+    const DocumentKey order = orderOf({{due, 174}});
+    post(sale().collects(order).paid(paper::cash, 174));
+    post(sale().line(givenBack(order, 174)).paid(paper::cash, -174));
+
+    EXPECT_THAT(dueDates(invoice), ElementsAre("16/04/26 124.18", "16/05/26 124.18"));
+    EXPECT_THAT(documents(), ElementsAre("CCDO AA 1: 174, settled", "DEVO AA 1: 174, settled",
+                                         "FCDOTAA 1: 400, 400 pending", "FCDOTAA 2: 248.36, 248 pending"));
+    EXPECT_EQ(ledger(accounts::customers), 400 + 248.36_dec);
 }
 
 TEST_F(CollectionOrders, ConfirmADocumentThatWasOnlyRecorded) {

@@ -534,6 +534,53 @@ TEST_F(OnTheSystemsPrinter, AServerSlowerThanThePatienceGetsTheDocumentAtALaterA
     EXPECT_THAT(heard, ElementsAre(HasText("no responde")));
 }
 
+// While a document that waits for a server that hangs is tried again, those handed over after it are told at once that
+// they wait, and whoever waits for a document gets his answer within one exchange, not once the attempt under way
+// ends. The program that ends then waits for the server no longer than it says, and tells what did not come out.
+TEST_F(OnTheSystemsPrinter, WhileADocumentIsTriedAgainTheOthersAreToldAtOnceAndACallerWaitsOneExchange) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    tools::PrintServerRelay relay(scratch.path("relay"), PrivatePrintQueue::nowhere(scratch.path("queue")));
+    lookForThePrintQueueAgain(scratch.path("relay"));
+    queue.hangs();
+    std::optional<WorkstationPrinter> printer(std::in_place, settings, clock);
+    QStringList heard;
+    QStringList failed;
+    const auto handsOver = [&](const QString& name) {
+        printer->printLater(slip(), [&failed, name](const QString&) { failed << name; },
+                            {.waiting = [&heard, name](const Printer::Delay&) { heard << name; }});
+    };
+    // As the one who handed them over sees it, for a minute at most.
+    const auto until = [](const std::function<bool()>& seen) {
+        const QDeadlineTimer patience(std::chrono::minutes(1));
+        while (!seen() && !patience.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        return seen();
+    };
+    handsOver("primero");
+    ASSERT_TRUE(until([&] { return heard.size() == 1; }));
+    ASSERT_TRUE(until([&] { return relay.openConnections() == 0; })) << "its first attempt given up";
+    ASSERT_TRUE(until([&] { return relay.openConnections() > 0; })) << "tried again";
+    handsOver("segundo");
+    handsOver("tercero");
+    QCoreApplication::processEvents();
+    EXPECT_THAT(heard, ElementsAre("primero", "segundo", "tercero"));
+    EXPECT_GT(relay.openConnections(), 0) << "told while the first is tried again";
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_THAT(printer->print(slip()), testing::Optional(HasText("la impresora no responde")));
+    EXPECT_LT(waited.elapsed(), printServerPatience.count() + 2000);
+
+    QElapsedTimer leaving;
+    leaving.start();
+    printer.reset();
+    EXPECT_LT(leaving.elapsed(), WorkstationPrinter::longestWaitAtTheEnd.count() + 1000);
+    EXPECT_THAT(failed, ElementsAre("primero", "segundo", "tercero"));
+    queue.answers();
+}
+
 // A server that takes connections and answers nothing holds the question a few seconds, however many jobs it asks
 // about, and then nothing is known of them; what is handed to the printer waits for the server, which is to be told.
 TEST_F(OnTheSystemsPrinter, AServerThatHangsIsGivenUpWithinSecondsForEveryJobAtOnce) {

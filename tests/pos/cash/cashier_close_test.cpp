@@ -4,6 +4,8 @@
 #include "pos/cash/screens/remembered_withdrawal.hpp"
 #include "pos/cash/screens/withdrawal.hpp"
 #include "pos/sale/pipeline/screens/wait_screen.hpp"
+#include "pos/till/permission.hpp"
+#include "schema/users.hpp"
 #include "tests/pos/cash/shift_test.hpp"
 #include "tools/harness/counter/titles.hpp"
 
@@ -309,6 +311,62 @@ TEST_F(CashierClose, AWithdrawalThatTheTillStoppedAtIsToldAndPrintedAtTheNextLog
         EXPECT_EQ(printer.documents.size(), test.slips);
         EXPECT_EQ(movements().withdrawn, (Amounts{test.withdrawn, 0}));
         cashier.starts([this] { tellRememberedWithdrawal(till); }).isDone(); // once
+    }
+}
+
+// The trail names a withdrawal only with the withdrawal, under the supervisor who allowed it: a till stopped as it
+// records one leaves neither, a withdrawal recorded leaves both, and one given up at its amount leaves the grant alone,
+// as every grant does.
+TEST_F(CashierClose, TheTrailNamesAWithdrawalOnlyWithTheWithdrawal) {
+    struct Stopped : std::runtime_error {
+        Stopped() : std::runtime_error("stopped") {}
+    };
+    struct Case {
+        const char* withdrawal;
+        bool stopped;
+        const char* amount;
+        int granted;
+        Decimal withdrawn;
+    };
+    const std::vector<Case> cases{
+        {"stopped at its write", true, "500", 0, 0},
+        {"recorded", false, "500", 1, 500},
+        {"given up", false, nullptr, 1, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.withdrawal);
+        db.from(KAUDTO).remove();
+        db.from(KSESION).key(session).update({{KSESION.kSesRetMN, Decimal()}});
+        if (test.stopped) {
+            db.observe([](std::string_view sql) {
+                const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())).toLower();
+                if (statement.startsWith("update") && statement.contains("ksesion"))
+                    throw Stopped(); // as a kill there
+            });
+        }
+        cashier.starts([this] {
+            if (const std::optional<int> supervisor = askSupervisor(till, Permission::CashWithdrawal))
+                takeWithdrawal(till, *supervisor, session);
+        });
+        ScriptedOperator& asked = supervisorGrants(Permission::CashWithdrawal).sees("Retiro de efectivo");
+        if (test.stopped)
+            EXPECT_THROW(asked.press(Enter).enters(test.amount), Stopped);
+        else if (test.amount)
+            asked.press(Enter).enters(test.amount).isDone();
+        else
+            asked.press(Esc).isDone();
+        db.observe({});
+
+        EXPECT_EQ(movements().withdrawn, (Amounts{test.withdrawn, 0}));
+        EXPECT_EQ(db.from(KAUDTO)
+                      .where(KAUDTO.kAudTexto == "Retiro de efectivo" && KAUDTO.UsuaCod == staff::supervisor)
+                      .count(),
+                  test.granted);
+        EXPECT_THAT(auditTrail(db), testing::SizeIs(test.granted));
+        cashier.starts([this] { tellRememberedWithdrawal(till); });
+        if (test.stopped)
+            cashier.sees("no quedó registrado").press(Enter);
+        cashier.isDone();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "ground/report/output/workstation_printer.hpp"
 #include "pos/cash/reports/cashier_reports.hpp"
 #include "pos/cash/reports/remembered_close.hpp"
 #include "pos/cash/screens/day_close.hpp"
@@ -6,6 +7,7 @@
 #include "schema/company.hpp"
 #include "schema/users.hpp"
 #include "tests/pos/cash/shift_test.hpp"
+#include "tests/support/print_queue.hpp"
 #include "tests/support/pseudo_terminal.hpp"
 
 namespace pos {
@@ -299,6 +301,34 @@ TEST_F(Supervision, WatchesTheCashOfACashiersTill) {
 
     endSession(till, session, clock.now());
     cashier.press(F10).press(Enter).acknowledges("No hay ninguna sesión abierta en ese puesto").press(F10).isDone();
+}
+
+// A closed session's report reprinted behind a print server that hangs holds the screen one exchange at most, shown as
+// busy: what is typed meanwhile is dropped, and the failure names the report as the supervisor knows it.
+TEST_F(Supervision, AReprintBehindAHangingServerTakesNoKeysAndNamesTheReport) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    clock.advance(15h);
+    storeClose(till, session, {{paper::cash, nationalCurrency, 450}});
+    report::WorkstationPrinter workstation(settings, clock);
+    Counter reprinting(Context{db, clock, settings, person, workstation, random, "CAJA1"}, clock, "CAJA1");
+    logIn(reprinting.till, staff::supervisor, TillMode::Supervisor);
+    queue.hangs();
+    reprinting.person.starts([&] { listDaySessions(reprinting.till); })
+        .sees("Trabajar con Sesiones")
+        .press(Enter)
+        .press(F2)
+        .enters("160326")
+        .press({Enter, Down})
+        .typesDuringTheNextWait({F10, Enter})
+        .press(F3)
+        .sees("No se pudo imprimir el reporte de cierre de la sesión " + session + ": la impresora no responde")
+        .press(Enter)
+        .sees("Trabajar con Sesiones")
+        .press(F10)
+        .isDone();
+    queue.answers();
 }
 
 TEST_F(Supervision, ListsADaysSessionsAndReprintsTheClosedOnes) {

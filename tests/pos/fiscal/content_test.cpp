@@ -7,6 +7,11 @@
 namespace pos {
 namespace {
 
+/// A price that the shop set with VAT, kept as a list keeps it.
+Decimal keptWithoutVat(Decimal withVat, Decimal rate) {
+    return roundedForNetPrices(withVat * 100 / (100 + rate));
+}
+
 class CfeContent : public FiscalTest {
 protected:
     QString receptorOf(const QString& type, Decimal net, const SaleHeader& header) {
@@ -40,7 +45,7 @@ TEST_F(CfeContent, ATicketPricesWithVatAndAnInvoiceWithout) {
     EXPECT_EQ(valuesOf(invoice, "Totales"), valuesOf(ticket, "Totales"));
 }
 
-TEST_F(CfeContent, AnItemIsItsUnitNetTimesItsQuantityAtTheFourDecimalsOfItsPrice) {
+TEST_F(CfeContent, AnItemIsItsUnitPriceTimesItsQuantityAtTheDecimalsOfItsPrice) {
     // 33,33 less 10 % is 29,997 a unit; with 22 %, 36,59634. Three are 89,991 without VAT, whose VAT is 19,80.
     SaleLine reduced = line(yerba, 33.33_dec, 22, 3);
     reduced.bonus = 10;
@@ -54,11 +59,19 @@ TEST_F(CfeContent, AnItemIsItsUnitNetTimesItsQuantityAtTheFourDecimalsOfItsPrice
     const QString invoice = issued(store("FCREF", {line(rice, 56.3636_dec, 10, 2.163_dec)}, toBusiness));
     EXPECT_THAT(valuesOf(invoice, "Item"),
                 HasText("Cantidad=2.163 UniMed=N/A PrecioUnitario=56.3636 MontoItem=121.91"));
-}
 
-/// A price that the shop set with VAT, kept as a list keeps it.
-Decimal keptWithoutVat(Decimal withVat, Decimal rate) {
-    return roundedForNetPrices(withVat * 100 / (100 + rate));
+    // An e-Factura states a unit net at the five decimals at which it was kept, so that its item is what it states:
+    // 84 with 22 % is kept as 68,85246, and two are 137,70492, where 68,8525 would make 137,705, a cent more. Past the
+    // six decimals that the schema holds, the net is rounded to them, and the item is that net times its quantity:
+    // 92,62295 less 3,125 % is 89,7284828125 a unit, stated as 89,728483, and 7 are 628,099381.
+    SaleLine bonused = line(rice, keptWithoutVat(113, 22), 22, 7);
+    bonused.bonus = 3.125_dec;
+    const QString sold = issued(store(
+        "FCREF", {line(yerba, keptWithoutVat(84, 22), 22, 2), line(rice, keptWithoutVat(113, 22), 22, 5), bonused},
+        toBusiness));
+    EXPECT_THAT(valuesOf(sold, "Item", 1), HasText("Cantidad=2 UniMed=N/A PrecioUnitario=68.85246 MontoItem=137.7"));
+    EXPECT_THAT(valuesOf(sold, "Item", 2), HasText("Cantidad=5 UniMed=N/A PrecioUnitario=92.62295 MontoItem=463.11"));
+    EXPECT_THAT(valuesOf(sold, "Item", 3), HasText("Cantidad=7 UniMed=N/A PrecioUnitario=89.728483 MontoItem=628.1"));
 }
 
 TEST(CfeFigures, EveryPriceSetWithVatIsStatedAsSetAndAskedForAsPaid) {
@@ -84,9 +97,9 @@ TEST(CfeFigures, EveryPriceSetWithVatIsStatedAsSetAndAskedForAsPaid) {
                             .arg(static_cast<int>(kind))
                             .toStdString();
                     };
-                    if (kind == CfeKind::Ticket) {
-                        ASSERT_EQ(lines.figuresOf(line).unitPrice, price) << what();
-                    }
+                    const CfeLines::ItemFigures item = lines.figuresOf(line);
+                    ASSERT_EQ(item.unitPrice, kind == CfeKind::Ticket ? Decimal(price) : line.price) << what();
+                    ASSERT_EQ((item.unitPrice * quantity).rounded(2), item.amount) << what();
                     ASSERT_EQ(sums.charged(), Decimal(price) * quantity) << what();
                     ASSERT_EQ(sums.payable(), sums.charged()) << what();
                     ASSERT_EQ(sums.total() + sums.notBilled(), sums.payable()) << what();

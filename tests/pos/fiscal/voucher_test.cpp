@@ -177,7 +177,7 @@ TEST_F(Voucher, PrintsAWeighedQuantityAsItsCfeStatesIt) {
                       HasSubstr("YERBA \"ÑANDÚ\" <1KG> & MÁS\n1,084 x 345,00 373,98\n")));
     const QString cfe = rowOf(key).value(KVENTA.kvenXML);
     EXPECT_THAT(valuesOf(cfe, "Item", 1),
-                HasText("Cantidad=1.084 UniMed=N/A PrecioUnitario=282.7869 MontoItem=306.54"));
+                HasText("Cantidad=1.084 UniMed=N/A PrecioUnitario=282.78689 MontoItem=306.54"));
 }
 
 TEST_F(Voucher, ItsDiscountsAndSurchargesMakeTheTotalFromItsSubTotal) {

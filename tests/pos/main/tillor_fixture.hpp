@@ -233,8 +233,8 @@ protected:
     /// The rest of a login that tells of TICKAA 1 as confirmed and paid: it goes on to the next customer, and has
     /// printed the sale's voucher once, as the original.
     static void toldKeptAndPrintedOnce(ScriptedOperator& told, const QString& folder) {
-        leaves(told.reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus "
-                          "comprobantes.")
+        leaves(told.reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprime su "
+                          "comprobante.")
                    .press(Enter));
         const QStringList printed = voucherTexts(folder);
         ASSERT_EQ(printed.size(), 1);

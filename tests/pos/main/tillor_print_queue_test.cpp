@@ -35,8 +35,9 @@ TEST_F(UnansweredAtTheLastStart, TheLoginAsksThePrintQueueBeforeItPrintsACopy) {
         const QTemporaryDir vouchers;
         logsInPrintingInto(vouchers.path())
             .sees("El programa se cerró sin terminar una venta.")
-            .reads(pos::documentName(ticket) +
-                   " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+            .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. " +
+                   (test.cameOut ? "Se imprime una copia de su comprobante, pues el original pudo haberse impreso."
+                                 : "Se imprime su comprobante."))
             .press(Enter);
         goesOnAndLeaves();
         const QStringList printed = voucherTexts(vouchers.path());
@@ -210,6 +211,29 @@ TEST_F(Tillor, APrintServerThatHangsAtTheSaleIsToldAndLeavingTakesSeconds) {
     const QStringList printed = voucherTexts(vouchers.path());
     ASSERT_EQ(printed.size(), 1);
     EXPECT_FALSE(printed[0].startsWith("COPIA"));
+}
+
+// The print server hangs as the supervisor takes cash out: the withdrawal's two slips are told as they wait, as
+// vouchers are, in one box over the screen that follows, and both come out, once each, when the server answers again.
+TEST_F(Tillor, AWithdrawalsSlipsBehindAHangingServerAreToldAsTheyWait) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    opensHerSessionBehindAHangingServer(queue);
+    user.sees("Espera por nuevo cliente").press(F8);
+    counter.authorise(pos::Permission::CashWithdrawal, "SUPER", staff::password)
+        .sees("Retiro de efectivo")
+        .press(Enter)
+        .enters("50");
+    waitsForABox();
+    user.sees("El comprobante 1 del retiro de $ 50,00 de la sesión ")
+        .reads("todavía no salió: la impresora no responde. Saldrá en cuanto responda")
+        .reads("El comprobante 2 del retiro de $ 50,00 de la sesión ")
+        .press(Enter);
+    queue.answers();
+    waitsForJobs(queue, 2);
+    EXPECT_EQ(queue.jobs().size(), 2U);
+    leaves(user);
 }
 
 // Three sales behind a print server that hangs, each told at its sale: leaving names in one box each voucher that did

@@ -178,7 +178,7 @@ TEST_F(LostConfirmation, ACommitWhoseAnswerWasLostWithNoServerToAskIsFoundOutAtT
         .press(F5)
         .answers("Hay un usuario registrado en este puesto", Answer::Ok) // the one that it left bound
         .sees("El programa terminó sin saber si una venta quedó confirmada")
-        .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+        .reads("La venta TICKAA 1 quedó confirmada y cobrada: no la cobre otra vez. Se imprime su comprobante.")
         .press(Enter)
         .sees("Espera por nuevo cliente")
         .press(Esc);

@@ -329,7 +329,8 @@ TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy
     const std::vector<Case> cases{
         {"cut in a digest", "", " 5mP0cX", unknown},
         {"handed to the printer", "", " 5mP0cXq9Rw2 enviado\n",
-         "quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes."},
+         "quedó confirmada y cobrada: no la cobre otra vez. Se imprime una copia de su comprobante, pues el original "
+         "pudo haberse impreso."},
         {"written again after it was read cut short, and stopped while it printed", " cortada", " - enviado\n",
          unknown},
     };
@@ -552,7 +553,7 @@ TEST_F(UnansweredAtTheLastStart, ACutInTheSecondSaleLeavesTheFirstWholeAndTellsO
         .press(Enter)
         .sees("El programa se cerró sin terminar una venta")
         .reads(pos::documentName(first) +
-               " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+               " quedó confirmada y cobrada: no la cobre otra vez. Se imprime su comprobante.")
         .press(Enter);
     goesOnAndLeaves();
     ASSERT_EQ(printer.documents.size(), 2U);
@@ -629,7 +630,7 @@ TEST_F(UnansweredAtTheLastStart, ATillKilledAroundItsConfirmationIsToldOfItAndPr
     const std::vector<Case> cases{
         {"as it hands the voucher to the printer", pos::PaymentResult::Paid, true,
          "El programa se cerró sin terminar una venta",
-         "quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.", 1, SaleStatus::Confirmed},
+         "quedó confirmada y cobrada: no la cobre otra vez. Se imprime su comprobante.", 1, SaleStatus::Confirmed},
         {"at the payment screen", pos::PaymentResult::LeftPending, true, "El programa se cerró sin terminar una venta",
          "no quedó confirmada: queda pendiente con los pagos ya tomados. Levántela con F7", 0, SaleStatus::Pending},
         {"at the payment screen, before it signed", pos::PaymentResult::LeftPending, false,
@@ -752,8 +753,9 @@ TEST_F(UnansweredAtTheLastStart, TheLoginLooksInThePrintFolderBeforeItPrintsACop
 
         logsInPrintingInto(vouchers.path())
             .sees(heading)
-            .reads(pos::documentName(ticket) +
-                   " quedó confirmada y cobrada: no la cobre otra vez. Se imprimen sus comprobantes.")
+            .reads(pos::documentName(ticket) + " quedó confirmada y cobrada: no la cobre otra vez. " +
+                   (copied ? "Se imprime una copia de su comprobante, pues el original pudo haberse impreso."
+                           : "Se imprime su comprobante."))
             .press(Enter);
         goesOnAndLeaves();
         const QStringList printed = voucherTexts(vouchers.path());

@@ -44,5 +44,32 @@ TEST_F(DemoCollection, IsHeadedInTheCloseReportByThePaymentMethodOfItsProfile) {
     EXPECT_EQ(figures.orderCollections.sold[nationalCurrency], 1850);
 }
 
+// A statement asks each instalment what it owes: two of one date, of goods of two priorities, are asked apart.
+TEST_F(DemoCollection, AsksEachInstalmentOfADateItsOwn) {
+    const QDate due = clock.today().addDays(30);
+    db.insert(DOCUME, {{DOCUME.DocuTip, "FCREFAA"},
+                       {DOCUME.DocuNro, 1},
+                       {DOCUME.DocuStatus, DocumentStatus::Open},
+                       {DOCUME.DocuFchEmi, clock.today().addDays(-1)},
+                       {DOCUME.DocuMoneda, nationalCurrency},
+                       {DOCUME.Nro_deudor, 1001},
+                       {DOCUME.DocuPend, 1850},
+                       {DOCUME.DocuTotal, 1850}});
+    for (const auto& [type, amount] : {std::pair{"A C", 1000}, {"B C", 850}}) {
+        db.insert(VENCIM, {{VENCIM.DocuTip, "FCREFAA"},
+                           {VENCIM.DocuNro, 1},
+                           {VENCIM.DocuFchVto, due},
+                           {VENCIM.DocuAsoTip, "FCREFAA"},
+                           {VENCIM.DocuAsoNro, 1},
+                           {VENCIM.VencTipo, type},
+                           {VENCIM.VencPlazCo, 201},
+                           {VENCIM.DocuMonto, amount}});
+    }
+    ASSERT_EQ(demo::issueCollectionOrders(shop), 1);
+    EXPECT_THAT(
+        db.from(VENCIM).where(VENCIM.DocuAsoTip == QString("OCOB")).orderBy(VENCIM.VencTipo).values(VENCIM.VencOrden),
+        ElementsAre(1000, 850));
+}
+
 } // namespace
 } // namespace pos

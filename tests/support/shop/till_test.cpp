@@ -36,7 +36,8 @@ std::optional<int> ScriptedSupervisor::answer(pos::Permission permission) {
     replies_.pop_front();
     if (!granted)
         return std::nullopt;
-    pos::addAuditLine(till_, staff::supervisor, text);
+    if (pos::auditedAsGranted(permission))
+        pos::addAuditLine(till_, staff::supervisor, text);
     return staff::supervisor;
 }
 

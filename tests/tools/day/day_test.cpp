@@ -106,6 +106,12 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
     };
     const QString invoice = sale[0] + ' ' + sale[1];
     const QString ticket = sale[2] + ' ' + sale[3];
+    const QString business =
+        sql("SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA WHERE kventip LIKE 'FCREF%' AND kvenXML <> '' "
+            "ORDER BY kvennro LIMIT 1")
+            .value(0)
+            .value(0);
+    ASSERT_FALSE(business.isEmpty());
     const QString ofInvoice = key("kventip", "kvennro", 0);
     const QString ofTicket = key("kventip", "kvennro", 2);
     const QString ofDocument = key("DocuTip", "DocuNro", 0);
@@ -204,6 +210,7 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
              ofDocument + " AND DocuAsoTip = DocuTip AND DocuAsoNro = DocuNro",
          "OCOB 9999", "names an instalment that the invoice's own ticket paid"},
         {"UPDATE KSESION SET ksesfin = '1753-01-01'" + ofSession, session, "never closed"},
+        {"UPDATE KVENTA SET kvenstatus = -1" + ofTicket, ticket, "left unfinished in a session that was closed"},
         {"UPDATE KSESION SET kSesRetMN = kSesRetMN + 0.01" + ofSession, session, "stored close is not its payments"},
         {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<MontoItem>', '<MontoItem>1')" + ofInvoice, invoice,
          "its voucher's lines are"},
@@ -214,6 +221,11 @@ TEST_F(ShortDay, TheAuditNamesEachDamage) {
              ofInvoice,
          invoice, "shows a discount or a surcharge"},
         {"UPDATE VDTIPO SET VDTiDes = 'OTRO' WHERE VDTiTip = 'FCDOT'", invoice, "its voucher was never printed"},
+        // An e-Factura's items are without VAT, and each is what it states all the same.
+        {"UPDATE KVENTA SET kvenXML = REPLACE(kvenXML, '<PrecioUnitario>', '<PrecioUnitario>1') WHERE "
+         "RTRIM(kventip) || ' ' || kvennro = '" +
+             business + '\'',
+         business, "is not its quantity times its unit price"},
     };
     for (const Damage& damage : damages) {
         sql("BEGIN");

@@ -340,6 +340,10 @@ constexpr Check customers[] = {
 };
 
 constexpr Check sessions[] = {
+    // A login voids the sale that its till left unfinished, and a session is closed from a till that has logged in.
+    {"it was left unfinished in a session that was closed", R"(
+        SELECT RTRIM(kventip) || ' ' || kvennro FROM KVENTA JOIN KSESION USING (ksescod)
+        WHERE kventip LIKE 'TICK%' AND kvenstatus = -1 AND ksesfin >= ksesini)"},
     {"it was never closed", R"(
         SELECT 'session ' || ksescod FROM KSESION
         WHERE ksescod IN (SELECT ksescod FROM ticket) AND (ksesfin < ksesini OR ksescod NOT IN (

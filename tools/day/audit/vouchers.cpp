@@ -148,16 +148,17 @@ bool scaledValue(const QString& text, int scale, __int128& value) {
 QString itemFault(const QString& item) {
     if (item.contains("DescuentoMonto") || item.contains("RecargoMnt"))
         return "it shows a discount or a surcharge";
-    // A quantity has three decimals, a unit price four and an amount two: their product has seven.
+    // A quantity has three decimals, a unit price six, as the schema holds them, and an amount two: their product has
+    // nine.
     __int128 quantity = 0;
     __int128 price = 0;
     __int128 amount = 0;
     if (!scaledValue(element(item, "Cantidad"), 3, quantity) ||
-        !scaledValue(element(item, "PrecioUnitario"), 4, price) || !scaledValue(element(item, "MontoItem"), 2, amount))
+        !scaledValue(element(item, "PrecioUnitario"), 6, price) || !scaledValue(element(item, "MontoItem"), 2, amount))
         return "its quantity, unit price or amount is no amount";
     const __int128 product = quantity * price;
     const __int128 magnitude = product < 0 ? -product : product;
-    const __int128 made = (magnitude + 50'000) / 100'000; // to the cent, halves away from zero
+    const __int128 made = (magnitude + 5'000'000) / 10'000'000; // to the cent, halves away from zero
     if (made != (amount < 0 ? -amount : amount)) {
         return QString("its amount %1 is not its quantity times its unit price, %2")
             .arg(element(item, "MontoItem"), asAmount(static_cast<qint64>(made)));
@@ -165,7 +166,7 @@ QString itemFault(const QString& item) {
     return {};
 }
 
-/// The faults of each item of a CFE whose prices include VAT, as itemFault() tells them.
+/// The faults of each item of a CFE, as itemFault() tells them.
 QStringList itemFaultsOf(const QString& xml) {
     static const QRegularExpression item(R"([<:]Item>.*?</(?:\w+:)?Item>)",
                                          QRegularExpression::DotMatchesEverythingOption);
@@ -213,6 +214,9 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
         const auto& [name, xml, signing] = std::tie(row[0], row[3], row[4]);
         if (xml.isEmpty())
             continue;
+        // Printed or not, each item is its quantity times its price.
+        for (const QString& fault : itemFaultsOf(xml))
+            audit.findings.push_back({name, fault});
         const Voucher* voucher = voucherOf(row);
         if (const int times = voucher ? originals.value(voucher->key) : 0; times > 1)
             audit.findings.push_back({name, QString("its voucher was printed %1 times as an original").arg(times)});
@@ -237,11 +241,9 @@ VoucherAudit judged(const std::vector<Voucher>& vouchers, const Rows& documents,
         if (centsOfStated(element(xml, "MntPagar")) != voucher->total)
             audit.findings.push_back({name, "its CFE asks for " + element(xml, "MntPagar") +
                                                 " and its voucher's Total is " + asAmount(voucher->total)});
-        // Where prices include VAT, each item is its quantity times its price and each line prints as its item.
+        // Where prices include VAT, each line prints as its item.
         if (element(xml, "MntBruto") != "1")
             continue;
-        for (const QString& fault : itemFaultsOf(xml))
-            audit.findings.push_back({name, fault});
         QList<qint64> lines = billedLinesOf(*voucher);
         QList<qint64> items = itemsOf(xml);
         std::ranges::sort(lines);

@@ -30,11 +30,12 @@ Cashier::Cashier(Counter& counter, int till, bool onAQueue, std::function<void()
     // The same of a close report, told over the login that follows the close.
     person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La sesión quedó cerrada");
     // What a print queue tells at once, in the till's turn: a printer that is stopped or holds its jobs, a server that
-    // does not answer, a document that did not go out, and one that the printer can no longer tell of, whose copy comes
-    // out then. He reads it, and sells on.
+    // does not answer, a paper that did not go out, one or more, and one that the printer can no longer tell of, whose
+    // copy comes out then. He reads it, and sells on.
     if (onAQueue) {
-        for (const char* told : {"espera en la cola", "espera en su cola", "todavía no salió", "No se pudo imprimir",
-                                 "no se sabe si", "No se sabe si salió", "no responde"})
+        for (const char* told :
+             {"espera en la cola", "esperan en la cola", "espera en su cola", "todavía no salió", "todavía no salieron",
+              "No se pudo imprimir", "no se sabe si", "No se sabe si salió", "No se sabe si salieron", "no responde"})
             person_.alwaysAcknowledges(told);
     }
 }

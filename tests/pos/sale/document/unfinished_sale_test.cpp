@@ -64,6 +64,26 @@ TEST_F(UnfinishedSales, TheSaleThatTheTillLeftWithNoHeaderIsVoidedInItsOwnSessio
     EXPECT_TRUE(recallUnfinished(elsewhere));
 }
 
+// A ticket that the till recorded and stopped before finishing has no fiscal document, payment or prize yet: the next
+// login voids it in the void's transaction with its trail row, once, its lines voided and the collection order that it
+// took collectable again.
+TEST_F(UnfinishedSales, ATicketRecordedAndNeverFinishedIsVoidedWithItsTrailRow) {
+    const DocumentKey order = storeCollectionOrder(till, 31, member, 174);
+    const DocumentKey sale = StoredSale(till, till.session).sells(100, 1, 100).collects(order).recorded();
+    ASSERT_TRUE(rememberUnfinished(till, {sale, till.session}));
+
+    EXPECT_EQ(takeBackUnfinished(till), sale);
+
+    EXPECT_EQ(statusOf(till, sale), SaleStatus::Voided);
+    EXPECT_EQ(storedHeader(till, sale).session, till.session);
+    EXPECT_EQ(lineKindsOf(till, sale), "AA");
+    EXPECT_EQ(statusOf(till, order), SaleStatus::Recorded) << "collectable again";
+    const QString named = QString("Ingreso anula inconclusa TICKAA %1").arg(sale.number, 6);
+    EXPECT_THAT(auditTrail(db), testing::ElementsAre(named));
+    EXPECT_EQ(takeBackUnfinished(till), sale) << "again, until the cashier has read it";
+    EXPECT_THAT(auditTrail(db), testing::SizeIs(1));
+}
+
 // A sale remembered that got its header, or was voided whole at its terms, or whose first line was never stored, is
 // left as it is, and forgotten.
 TEST_F(UnfinishedSales, ASaleThatEndedAsTheTillMeantIsLeftAsItIs) {
