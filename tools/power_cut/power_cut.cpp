@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -120,6 +121,7 @@ struct State {
     Stop stop = Stop::Cut;
     bool cut = false;
     bool records = true;
+    std::atomic<std::int64_t> pagesMapped = 0;
 
     [[nodiscard]] bool watches(const char* path) const {
         return path != nullptr && !folder.empty() && std::string_view(path).substr(0, folder.size()) == folder;
@@ -243,6 +245,16 @@ int sync(sqlite3_file* file, int flags) {
     return outcome;
 }
 
+/// Passed on, counting the pages that the layer beneath hands out from its map, so that a test can tell that it read
+/// through one.
+int fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
+    File& own = fileOf(file);
+    const int outcome = own.real->pMethods->xFetch(own.real, offset, amount, page);
+    if (own.watched && outcome == SQLITE_OK && *page != nullptr)
+        ++state().pagesMapped;
+    return outcome;
+}
+
 int close(sqlite3_file* file) {
     File& own = fileOf(file);
     if (own.journal >= 0)
@@ -260,6 +272,7 @@ constexpr sqlite3_io_methods methods = [] {
     recorded.xWrite = write;
     recorded.xTruncate = truncate;
     recorded.xSync = sync;
+    recorded.xFetch = fetch;
     return recorded;
 }();
 
@@ -361,6 +374,10 @@ std::int64_t syncs() {
 
 bool hasCut() {
     return hasCutNow();
+}
+
+std::int64_t pagesMapped() {
+    return state().pagesMapped;
 }
 
 bool diskRefusesWrites() {
