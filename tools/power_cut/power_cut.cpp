@@ -1,6 +1,6 @@
 #include "tools/power_cut/power_cut.hpp"
 
-#include "ground/db/sqlite_layer.hpp"
+#include "tools/power_cut/stacked_layer.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -267,7 +267,7 @@ sqlite3_file* realFile(sqlite3_file* file) {
 }
 
 constexpr sqlite3_io_methods methods = [] {
-    sqlite3_io_methods recorded = db::methodsPassedOn<realFile>();
+    sqlite3_io_methods recorded = methodsPassedOn<realFile>();
     recorded.xClose = close;
     recorded.xWrite = write;
     recorded.xTruncate = truncate;
@@ -334,7 +334,7 @@ void install(const QString& folder, bool asDefault, bool records) {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, journalAlwaysInMemory);
     layer.beneath = sqlite3_vfs_find(nullptr);
-    layer.layer = db::layerOver(layer.beneath, layerName, ownSize, open, remove);
+    layer.layer = layerOver(layer.beneath, layerName, ownSize, open, remove);
     sqlite3_vfs_register(&layer.layer, asDefault ? 1 : 0);
 }
 
