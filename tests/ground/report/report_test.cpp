@@ -453,6 +453,21 @@ TEST_F(OnTheSystemsPrinter, AServerTellsOfEveryJobThatItKeepsHoweverManyItKeeps)
     }
 }
 
+// A server started again keeps its jobs' history on disk, and reads a job back only when it is asked for more than
+// what it keeps of it in memory, its number and state: a job that came out is still told as printed, and one never
+// handed over as not printed.
+TEST_F(OnTheSystemsPrinter, AServerStartedAgainWithItsHistoryStillTellsOfItsJobs) {
+    PrivatePrintQueue queue(scratch.path("queue"));
+    if (queue.unavailable())
+        GTEST_SKIP() << queue.unavailable()->toStdString();
+    const QString cameOut = handsOver();
+    const QString neverHanded = handsOver("no se puede anotar");
+    queue.waitUntilFinished();
+    EXPECT_FALSE(queue.restarts(true));
+    ASSERT_FALSE(queue.unavailable());
+    EXPECT_THAT(workstation.account(std::vector{cameOut, neverHanded}).outcomes, ElementsAre(printed, notPrinted));
+}
+
 // The print server was wiped and started again, or replaced, after the job was noted: it numbers its jobs from 1
 // again and keeps every one, but its history does not reach back to the note, and the job may have come out of the
 // server before it.
