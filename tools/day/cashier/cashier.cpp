@@ -214,8 +214,10 @@ void Cashier::pay(const std::vector<Tender>& tenders) {
     for (const Tender& tender : tenders)
         paying.take(tender);
     paying.finish();
-    // A refund picked up again opens asking once more to give back what he already gave: he gives it once.
-    if (const QStringList counted = paying.takings(); !counted.isEmpty() && counted_.insert(paying.ticket()).second)
+    // A refund picked up again opens asking once more to give back what he already gave: he gives it once. A sale that
+    // he could not name is counted each time, and the audit tells of each.
+    if (const QStringList counted = paying.takings();
+        !counted.isEmpty() && (paying.ticket().isEmpty() || counted_.insert(paying.ticket()).second))
         takings_ += counted;
     meetLostConfirmation(tenders);
 }
