@@ -29,6 +29,9 @@ Cashier::Cashier(Counter& counter, int till, bool onAQueue, std::function<void()
     person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La venta quedó cobrada");
     // The same of a close report, told over the login that follows the close.
     person_.alwaysAcknowledges("en la carpeta en que el programa anota lo que hace. La sesión quedó cerrada");
+    // The same of any other paper, such as a sale's coupons, told wherever the till is when its printer gets to it.
+    person_.alwaysAcknowledges(
+        "en la carpeta en que el programa anota lo que hace: se imprimirá cuando el programa se inicie de nuevo");
     // What a print queue tells at once, in the till's turn: a printer that is stopped or holds its jobs, a server that
     // does not answer, a document that did not go out, and one that the printer can no longer tell of, whose copy comes
     // out then. He reads it, and sells on.
