@@ -261,6 +261,25 @@ std::vector<PrivatePrintQueue::Job> PrivatePrintQueue::listed(const char* queue,
     return jobs;
 }
 
+bool PrivatePrintQueue::keepsOnlyNumbersOfFinishedJobs(const char* queue) const {
+    ipp_t* asking = requestTo(IPP_OP_GET_JOBS, queue);
+    ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+    static constexpr std::array wanted{"job-id", "job-name", "job-state"};
+    ippAddStrings(asking, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", wanted.size(), nullptr,
+                  wanted.data());
+    const std::unique_ptr<ipp_t, decltype(&ippDelete)> answer(cupsDoRequest(Asking(socket()), asking, "/"), &ippDelete);
+    int numbers = 0;
+    int names = 0;
+    for (ipp_attribute_t* each = answer ? ippFirstAttribute(answer.get()) : nullptr; each;
+         each = ippNextAttribute(answer.get())) {
+        const std::string_view name = ippGetName(each) ? ippGetName(each) : "";
+        numbers += name == "job-id" ? 1 : 0;
+        names += name == "job-name" ? 1 : 0;
+    }
+    return numbers > 0 && names == 0;
+}
+
 void PrivatePrintQueue::cancel(int number) const {
     cupsCancelJob2(Asking(socket()), printerName, number, 0);
 }

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -453,18 +454,18 @@ TEST_F(OnTheSystemsPrinter, AServerTellsOfEveryJobThatItKeepsHoweverManyItKeeps)
     }
 }
 
-// A server started again keeps its jobs' history on disk, and reads a job back only when it is asked for more than
-// what it keeps of it in memory, its number and state: a job that came out is still told as printed, and one never
+// A moment after a job finishes, the server keeps in memory only its number and state, and reads the rest back from
+// its spool only when it is asked for more than it keeps: a job that came out is still told as printed, and one never
 // handed over as not printed.
-TEST_F(OnTheSystemsPrinter, AServerStartedAgainWithItsHistoryStillTellsOfItsJobs) {
-    PrivatePrintQueue queue(scratch.path("queue"));
+TEST_F(OnTheSystemsPrinter, AServerThatKeepsOnlyTheNumbersOfFinishedJobsStillTellsOfThem) {
+    const PrivatePrintQueue queue(scratch.path("queue"));
     if (queue.unavailable())
         GTEST_SKIP() << queue.unavailable()->toStdString();
     const QString cameOut = handsOver();
     const QString neverHanded = handsOver("no se puede anotar");
     queue.waitUntilFinished();
-    EXPECT_FALSE(queue.restarts(true));
-    ASSERT_FALSE(queue.unavailable());
+    for (const QDeadlineTimer patience(30'000); !queue.keepsOnlyNumbersOfFinishedJobs(); QThread::msleep(20))
+        ASSERT_FALSE(patience.hasExpired()) << "the server kept every job whole";
     EXPECT_THAT(workstation.account(std::vector{cameOut, neverHanded}).outcomes, ElementsAre(printed, notPrinted));
 }
 
