@@ -7,6 +7,7 @@
 #include "pos/fiscal/voucher/voucher.hpp"
 #include "pos/sale/acknowledgment/acknowledgment.hpp"
 #include "pos/sale/completion/remembered_confirmation.hpp"
+#include "pos/sale/completion/remembered_fate.hpp"
 #include "pos/sale/document/classification.hpp"
 #include "pos/sale/document/conditions.hpp"
 #include "pos/sale/document/sale_header.hpp"
@@ -27,8 +28,6 @@
 namespace pos {
 namespace {
 
-/// The daemon posts in order of time, and must meet a ticket's invoices before the payments that settle them.
-constexpr int ticketDelaySeconds = 10;
 constexpr int receiptCopies = 2;
 constexpr int acknowledgmentCopies = 2;
 
@@ -268,63 +267,6 @@ void print(Till& till, const DocumentKey& ticket, const Confirmed& confirmed, st
 /// What the technician needs of a lost connection, beneath what the cashier reads.
 QString forTheTechnician(const db::Error& error) {
     return QString("\n\nPara el técnico: error %1 de la base de datos\n%2").arg(error.number(), error.text());
-}
-
-/// What became of a ticket whose confirmation the till remembers.
-enum class Fate {
-    Kept,      ///< confirmed by that confirmation
-    PaidLater, ///< not by that one, but by one that came after it
-    Unknown,   ///< confirmed, by that one or a later one: what the till wrote of it was cut short
-    Unproved,  ///< confirmed, and nothing that the till wrote of it, whole, shows by which confirmation
-    Pending,
-    Gone, ///< voided, or no longer there
-};
-
-/// Whether the voucher is of the CFE that the database stores for its document: its digest, which only the
-/// confirmation that signed it knew before it was stored, begins as the stored one.
-bool isSignedAsStored(const VoucherToPrint& voucher, const QString& storedDigest) {
-    return !storedDigest.trimmed().isEmpty() && voucher.digest.startsWith(storedDigest.trimmed());
-}
-
-/// Whether the confirmed ticket is the one that `remembered` confirmed: stamped as that one stamped it, when it went
-/// unanswered; else holding a signature that it stored, which a confirmation made later would have made anew; or one of
-/// which only papers are left, its vouchers printed. Empty when it stored none: nothing then tells that confirmation
-/// from a later one, nor a file that the till wrote from one that somebody else did.
-std::optional<bool> keptBy(Context& context, const db::Row& header, const RememberedConfirmation& remembered) {
-    if (remembered.wentUnanswered()) {
-        // A stamp is stored to the second.
-        const QDateTime ticketStamp = header[KVENTA.kvenTimeSt];
-        return ticketStamp.secsTo(remembered.stamp.addSecs(ticketDelaySeconds)) == 0;
-    }
-    bool signedAny = false;
-    for (const VoucherToPrint& voucher : remembered.vouchers) {
-        if (voucher.digest.isEmpty())
-            continue;
-        signedAny = true;
-        if (isSignedAsStored(voucher, context.db.findOrBlank(KVENTA, voucher.document.type,
-                                                             voucher.document.number)[KVENTA.KvenDigest]))
-            return true;
-    }
-    if (signedAny)
-        return false;
-    // Its vouchers were printed and forgotten, and only papers are left, which no signature vouches for.
-    return remembered.vouchers.empty() && !remembered.papers.empty() && remembered.whole ? std::optional(true)
-                                                                                         : std::nullopt;
-}
-
-Fate fateOf(Context& context, const RememberedConfirmation& remembered) {
-    const DocumentKey& ticket = remembered.ticket;
-    const std::optional<db::Row> header = context.db.find(KVENTA, ticket.type, ticket.number);
-    const SaleStatus status = header ? (*header)[KVENTA.kvenstatus] : SaleStatus::Voided;
-    if (status == SaleStatus::Confirmed || status == SaleStatus::Posted) {
-        const std::optional<bool> kept = keptBy(context, *header, remembered);
-        if (kept == true)
-            return Fate::Kept;
-        if (!remembered.whole)
-            return Fate::Unknown;
-        return kept ? Fate::PaidLater : Fate::Unproved;
-    }
-    return status == SaleStatus::Pending ? Fate::Pending : Fate::Gone;
 }
 
 /// What is said of a kept sale's vouchers that are printed now, when it is not said what became of them.
@@ -603,41 +545,51 @@ Reprint toPrintAgain(Till& till, const StateFile& file, const RememberedConfirma
 namespace {
 
 /// Tells what became of one remembered confirmation, and prints what it kept.
+/// What a start says it prints of the vouchers: copies of those that may have come out.
+QString printedAgainOf(const Reprint& reprint) {
+    if (reprint.vouchers.empty())
+        return {};
+    std::vector<report::PrintedAs> printed;
+    for (const DocumentKey& key : reprint.vouchers)
+        printed.push_back(std::ranges::find(reprint.copies, key) != reprint.copies.end() ? report::PrintedAs::Copy
+                                                                                         : report::PrintedAs::Original);
+    return printedAgainSaid(printed, "comprobante", static_cast<int>(reprint.vouchers.size()));
+}
+
+/// Tells the documents that a note of the ticket named and are not its own, confirmed, and forgets them unprinted.
+void refuseForeign(Till& till, const StateFile& file, const DocumentKey& ticket,
+                   const std::vector<DocumentKey>& foreign) {
+    if (foreign.empty())
+        return;
+    QStringList named;
+    for (const DocumentKey& key : foreign)
+        named += documentName(key);
+    till.person.error(QString("Lo que el programa anotó de la venta %1 nombra comprobantes que no son suyos o no "
+                              "están confirmados (%2): no se imprimen. Alguien pudo escribir en la carpeta donde la "
+                              "caja anota lo que debe recordar; avise al técnico.")
+                          .arg(documentName(ticket), named.join(", ")));
+    for (const DocumentKey& key : foreign)
+        forgetPrinted(file, ticket, key);
+}
+
 void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmation& remembered,
                     const Outcomes& outcomes) {
     const Fate fate = fateOf(till, remembered);
     const bool printsAgain = fate == Fate::Kept || fate == Fate::Unknown || fate == Fate::Unproved;
     const Reprint reprint = printsAgain ? toPrintAgain(till, file, remembered, fate, outcomes) : Reprint{};
     const std::vector<DocumentKey>& vouchers = reprint.vouchers;
-    // Said as they are printed: copies of those that may have come out.
-    std::vector<report::PrintedAs> vouchersAs;
-    for (const DocumentKey& key : vouchers)
-        vouchersAs.push_back(std::ranges::find(reprint.copies, key) != reprint.copies.end()
-                                 ? report::PrintedAs::Copy
-                                 : report::PrintedAs::Original);
     tell(till,
          remembered.wentUnanswered()
              ? "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión "
                "con la base de datos."
          : remembered.printerFailed ? "La impresora no pudo imprimir los comprobantes de una venta."
                                     : "El programa se cerró sin terminar una venta.",
-         remembered.ticket, fate, {},
-         vouchers.empty() ? QString() : printedAgainSaid(vouchersAs, "comprobante", static_cast<int>(vouchers.size())));
+         remembered.ticket, fate, {}, printedAgainOf(reprint));
     if (!printsAgain) {
         forgetConfirmation(file, remembered.ticket);
         return;
     }
-    if (!reprint.foreign.empty()) {
-        QStringList named;
-        for (const DocumentKey& key : reprint.foreign)
-            named += documentName(key);
-        till.person.error(QString("Lo que el programa anotó de la venta %1 nombra comprobantes que no son suyos o no "
-                                  "están confirmados (%2): no se imprimen. Alguien pudo escribir en la carpeta donde "
-                                  "la caja anota lo que debe recordar; avise al técnico.")
-                              .arg(documentName(remembered.ticket), named.join(", ")));
-    }
-    for (const DocumentKey& key : reprint.foreign)
-        forgetPrinted(file, remembered.ticket, key);
+    refuseForeign(till, file, remembered.ticket, reprint.foreign);
     // A file cut short may have lost the lines of the papers, and one of an earlier version wrote none: they are those
     // that the sale calls for. Each of a file cut short may have come out; those of an earlier version's were printed
     // after its vouchers, which are not all printed yet.
