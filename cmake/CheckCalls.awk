@@ -10,7 +10,7 @@
 # link found nowhere, one a line. Each line of the output is "KIND|FILE|SYMBOL|FOLDER|OTHER", with the symbol as the
 # object names it, for cmake/CheckCalls.cmake to say why: a "call" of OTHER's function, with no OTHER for a missing
 # symbol that no compiled object defines; a function defined "twice", by FOLDER's FILE and by OTHER's; a call of the
-# "loader"; with `compiling` set, as an object is made, a "weak" reference.
+# "loader"; a "weak" reference to a function of C++.
 FILENAME ~ /(^|\/)includes\/readable\.txt$/ {
     if ($1 == "F") folders[$2] = 1
     if ($1 == "L") loading[$2] = 1
@@ -84,18 +84,19 @@ list == "callers" && type ~ /^[Uw]$/ && symbol ~ /^dl(open|mopen|sym|vsym)$/ {
     next
 }
 # A weak reference (nm's "w") to a function of C++ links whether or not anything defines it, and calls it as surely as
-# any where something does: a folder calls what it links.
-list == "callers" && type == "w" && symbol ~ /^_Z/ && compiling {
+# any where something does: a folder calls what it links. Named as the object is made and by lint alike, and by lint
+# too as a call up the layers where one is.
+list == "callers" && type == "w" && symbol ~ /^_Z/ {
     locate(part[1], member)
-    print "weak|" source "|" symbol "|" folder "|"
-    next
+    if (!((source " " symbol " weak") in told)) print "weak|" source "|" symbol "|" folder "|"
+    told[source " " symbol " weak"] = 1
 }
 list == "callers" && type ~ /^[Uw]$/ && (symbol in definer || symbol in missing) {
     locate(part[1], member)
     to = symbol in definer ? definer[symbol] : ""
-    if (folder == "" || to == folder) next
+    if (folder == "" || (symbol " " folder) in definedBy) next
     target = folder; gsub("/", "_", target)
-    if ((target " " to) in reaches || (source " " symbol) in told) next
+    if ((to != "" && reachesDefiner(target, symbol)) || (source " " symbol) in told) next
     told[source " " symbol] = 1
     print "call|" source "|" symbol "|" folder "|" to
 }

@@ -18,7 +18,7 @@ trap 'rm -rf "$listed"' EXIT
 if [[ ${1:-} == --loader ]]; then
     echo "$2 $(realpath -m --relative-to="$root" "$3")" >"$listed/sources"
     nm -A "$2" 2>/dev/null >"$listed/callers"
-    read=(compiling=1 includes/readable.txt)
+    read=(includes/readable.txt)
 else
     if [[ ${1:-} == --missing ]]; then
         cp "$2" "$listed/missing"

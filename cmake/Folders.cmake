@@ -367,6 +367,58 @@ function(_rank_include_folders folder target)
     endforeach()
 endfunction()
 
+# Refuses a launcher that TARGET, of FOLDER, runs its compiles or its links through other than the build's
+# (cmake/Toolchain.cmake): the build's rank what each compile read and each link called, and one of the folder's own
+# would run the compiler or the linker without them. A target's RULE_LAUNCH_* is its directory's, and the whole
+# build's, unless it was set.
+function(_rank_launchers folder target)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$|^EXECUTABLE$")
+        return()
+    endif()
+    _own_launchers()
+    foreach(property RULE_LAUNCH_COMPILE RULE_LAUNCH_LINK CXX_COMPILER_LAUNCHER CXX_LINKER_LAUNCHER)
+        get_property(launcher TARGET ${target} PROPERTY ${property})
+        if(NOT "${launcher}" STREQUAL "${own_${property}}")
+            _refuse_launcher("${folder}/CMakeLists.txt gives ${target} the ${property} ${launcher}")
+        endif()
+    endforeach()
+endfunction()
+
+# Refuses a launcher of every compile or link that FOLDER set for its directory, or, with no FOLDER, that a folder set
+# for the tree's root or for the whole build.
+function(_rank_folder_launchers)
+    _own_launchers()
+    foreach(property RULE_LAUNCH_COMPILE RULE_LAUNCH_LINK)
+        if(ARGN)
+            get_property(launcher DIRECTORY ${PROJECT_SOURCE_DIR}/${ARGN} PROPERTY ${property})
+            set(what "${ARGN}/CMakeLists.txt gives its directory")
+        else()
+            get_property(launcher GLOBAL PROPERTY ${property})
+            if("${launcher}" STREQUAL "${own_${property}}")
+                get_property(launcher DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY ${property})
+            endif()
+            set(what "A folder's CMakeLists.txt gives the tree's root or the whole build")
+        endif()
+        if(NOT "${launcher}" STREQUAL "${own_${property}}")
+            _refuse_launcher("${what} the ${property} ${launcher}")
+        endif()
+    endforeach()
+endfunction()
+
+# Sets `own_PROPERTY` to the build's launcher for each launcher PROPERTY, as cmake/Toolchain.cmake set them.
+macro(_own_launchers)
+    set(own_RULE_LAUNCH_COMPILE ${PROJECT_SOURCE_DIR}/cmake/CompileLauncher.sh)
+    set(own_RULE_LAUNCH_LINK "")
+    set(own_CXX_COMPILER_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
+    set(own_CXX_LINKER_LAUNCHER "${CMAKE_CXX_LINKER_LAUNCHER}")
+endmacro()
+
+function(_refuse_launcher what)
+    message(FATAL_ERROR "${what}: a folder compiles and links through the build's launchers (cmake/Toolchain.cmake), "
+                        "which rank what each compile read and each link called")
+endfunction()
+
 # Sets `target_folder` to the folder whose CMakeLists.txt made TARGET, or to nothing for a target of the top of the tree,
 # of a library outside it, or none at all.
 function(_folder_of_target target)
@@ -384,11 +436,14 @@ function(_folder_of_target target)
 endfunction()
 
 # Ranks, once every folder is read, every target that a folder's CMakeLists.txt made, built or imported for all to
-# see: what it links, what it compiles and where it includes from, however each was written.
+# see: what it links, what it compiles and where it includes from, however each was written, and the launchers that
+# its compiles and links run through.
 function(check_folder_targets)
+    _rank_folder_launchers()
     get_property(folders GLOBAL PROPERTY folders)
     set(made)
     foreach(folder ${folders})
+        _rank_folder_launchers(${folder})
         get_property(built DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
         get_property(imported DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY IMPORTED_TARGETS)
         foreach(target ${built} ${imported})
@@ -401,6 +456,7 @@ function(check_folder_targets)
             if(NOT imported)
                 _rank_sources(${folder} ${target})
                 _rank_include_folders(${folder} ${target})
+                _rank_launchers(${folder} ${target})
             endif()
         endforeach()
         foreach(target ${built})

@@ -65,6 +65,37 @@ TEST_F(ACopyOfTheTree, WhatAFolderCompilesIncludesAndLinksIsRankedForEveryTarget
                                       "beside ground/");
 }
 
+// The build's launchers rank what each compile read and each link called: a folder that sets its own, for a target, for
+// its directory or for the whole build, is refused as it configures, in every preset.
+TEST_F(ACopyOfTheTree, ALauncherOfAFoldersOwnIsRefused) {
+    struct Case {
+        QByteArray more; ///< at the end of ground/mail/CMakeLists.txt
+        QString told;
+    };
+    const std::vector<Case> cases{
+        {"set_target_properties(ground_mail PROPERTIES RULE_LAUNCH_COMPILE env)\n",
+         mail + " gives ground_mail the RULE_LAUNCH_COMPILE env"},
+        {"set_target_properties(ground_mail PROPERTIES RULE_LAUNCH_LINK env)\n",
+         mail + " gives ground_mail the RULE_LAUNCH_LINK env"},
+        {"set_target_properties(ground_mail PROPERTIES CXX_COMPILER_LAUNCHER env)\n",
+         mail + " gives ground_mail the CXX_COMPILER_LAUNCHER env"},
+        {"set_target_properties(ground_mail PROPERTIES CXX_LINKER_LAUNCHER env)\n",
+         mail + " gives ground_mail the CXX_LINKER_LAUNCHER env"},
+        {"set_directory_properties(PROPERTIES RULE_LAUNCH_COMPILE env)\n",
+         mail + " gives its directory the RULE_LAUNCH_COMPILE env"},
+        {"set_property(DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY RULE_LAUNCH_LINK env)\n",
+         "A folder's CMakeLists.txt gives the tree's root or the whole build the RULE_LAUNCH_LINK env"},
+        {"set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE env)\n",
+         "A folder's CMakeLists.txt gives the tree's root or the whole build the RULE_LAUNCH_COMPILE env"},
+    };
+    const QByteArray listed = read(mail);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.more.toStdString());
+        write(mail, listed + test.more);
+        expectConfigurationRefused(test.told + ": a folder compiles and links through the build's launchers");
+    }
+}
+
 // Every file that the compiler read for an object is ranked as the object is made, in every preset, however the
 // compiler came to it: by a bare name through an include folder that the compile's flags name, through a copy that
 // the configuration made in the build folder, through a digraph, or through a header of any extension.

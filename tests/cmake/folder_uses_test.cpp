@@ -90,12 +90,12 @@ TEST_F(ACopyOfTheTree, ACallOfAFunctionDeclaredByHandIsRefusedWhereItIsLinked) {
 }
 
 // A weak reference links whether or not anything defines it, and needs no library: each build refuses it as the
-// object is made, and lint's reading of the objects names the call up the layers.
+// object is made, and lint's reading of the objects names it too, and the call up the layers where it is one.
 TEST_F(ACopyOfTheTree, AWeakReferenceIsRefusedAsItsObjectIsMade) {
     write("pos/devices/probe.cpp", "namespace pos {\nint probeDevices() {\n    return 1;\n}\n} // namespace pos\n");
     plant("ground/mail/mail.cpp", "#include \"ground/mail/mail.hpp\"\n",
-          "\nnamespace pos {\n[[gnu::weak]] int probeDevices();\n}\nint probedByMail() {\n    return "
-          "pos::probeDevices();\n}\n");
+          "\nnamespace pos {\n[[gnu::weak]] int probeDevices();\n}\n[[gnu::weak]] int plantedNowhere(int);\n"
+          "int probedByMail() {\n    return pos::probeDevices() + plantedNowhere(1);\n}\n");
     const QString object = "ground/mail/CMakeFiles/ground_mail.dir/mail.cpp.o";
     expectObjectRefused(object, "ground/mail/mail.cpp: calls pos::probeDevices() by a weak reference, which links "
                                 "whether or not anything defines it");
@@ -112,6 +112,10 @@ TEST_F(ACopyOfTheTree, AWeakReferenceIsRefusedAsItsObjectIsMade) {
     EXPECT_THAT(linted.complaints,
                 HasText("ground/mail/mail.cpp: calls pos::probeDevices(), of pos/devices, which stands "
                         "above or beside ground/"));
+    // What nothing defines, lint names as the compile does.
+    EXPECT_THAT(linted.complaints,
+                HasText("ground/mail/mail.cpp: calls plantedNowhere(int) by a weak reference, which links whether or "
+                        "not anything defines it"));
 }
 
 // Whatever the compiler may read is checked before the folder compiles: a header of any extension, a link to another
