@@ -20,8 +20,10 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
-# Every file that a compiler may read as source or header, whatever its extension.
-set(source_patterns *.cpp *.cc *.cxx *.hpp *.h *.hh *.hxx *.ipp *.inc *.tpp)
+# Every file that a compiler may read as source or header, by the house's one list of extensions.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/Extensions.txt source_patterns REGEX "^[^#]")
+list(TRANSFORM source_patterns PREPEND "*.")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Extensions.txt)
 
 function(add_folders_below)
     foreach(root ${ARGN})

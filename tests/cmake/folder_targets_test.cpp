@@ -118,11 +118,10 @@ TEST_F(ACopyOfTheTree, AFileThatTheCompilerReadIsRankedHoweverItCameToIt) {
          "pos/cash, which ground/mail does not use"},
         {"a digraph", "", "%:include \"pos/cash/period.hpp\"\n",
          "ground/mail/mail.cpp:2: pos/cash/period.hpp stands above or beside ground/"},
-        {"a header of an extension that the text of the includes leaves unread", "",
-         "#include \"ground/mail/period.txx\"\n",
+        {"a header of an extension that the house does not write", "", "#include \"ground/mail/period.def\"\n",
          "ground/mail/mail.cpp: the compiler read pos/cash/period.hpp, of pos/cash, which ground/mail does not use"},
     };
-    write("ground/mail/period.txx", "#pragma once\n#include \"pos/cash/period.hpp\"\n");
+    write("ground/mail/period.def", "#pragma once\n#include \"pos/cash/period.hpp\"\n");
     const QByteArray listed = read(mail);
     const QByteArray source = read(mailSource);
     for (const Case& test : cases) {
