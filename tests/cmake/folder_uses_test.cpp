@@ -308,7 +308,7 @@ TEST(LintCache, AnApprovalRestsOnEveryFileThatTheSourceReadAsItWasCompiled) {
 
 // What the compiler read for an object, as ninja keeps it, against what the folder of its source uses: a header that a
 // used folder's header brings in from a folder that it uses for itself alone is named; what it uses is not, nor is
-// what lies outside the tree.
+// what lies outside the tree, however the path to it is written.
 TEST(IncludedHeaders, AHeaderThatTheCompilerReadAndTheFolderDoesNotUseIsNamed) {
     QTemporaryDir folder;
     const QByteArray read = "I tools_bench_reports tools/bench/large_shop\n"
@@ -317,13 +317,18 @@ TEST(IncludedHeaders, AHeaderThatTheCompilerReadAndTheFolderDoesNotUseIsNamed) {
                             "    ../../tools/bench/reports/r.cpp\n"
                             "    /usr/include/stdc-predef.h\n"
                             "    ../../tools/bench/large_shop/large_shop.hpp\n"
-                            "    ../../daemon/batch/batch_memory.hpp\n\n";
+                            "    ../../daemon/batch/batch_memory.hpp\n"
+                            // Paths written otherwise than the root is: the same files, as the system reads them.
+                            "    /shop/./tools/bench/large_shop/rows.hpp\n"
+                            "    //shop/daemon/batch/batch.hpp\n"
+                            "    /shop/build/dev/../../daemon//batch/ahead.hpp\n\n";
     ASSERT_TRUE(os::writeWholeFile(folder.filePath("deps"), read));
     const Verdict verdict = judge("awk", {"-v", "up=../../", "-v", "root=/shop", "-v", "build=/shop/build/dev", "-f",
                                           QString(SOURCE_FOLDER) + "/cmake/Folders.awk", "-f",
                                           QString(SOURCE_FOLDER) + "/cmake/CheckHeaders.awk", folder.filePath("deps")});
     EXPECT_FALSE(verdict.accepted);
-    EXPECT_EQ(verdict.output.trimmed(), "tools/bench/reports/r.cpp: the compiler read "
-                                        "daemon/batch/batch_memory.hpp, of daemon/batch, which tools/bench/reports "
-                                        "does not use");
+    const QString told = "tools/bench/reports/r.cpp: the compiler read daemon/batch/%1, of daemon/batch, which "
+                         "tools/bench/reports does not use";
+    EXPECT_EQ(verdict.output.trimmed(),
+              QStringList({told.arg("batch_memory.hpp"), told.arg("batch.hpp"), told.arg("ahead.hpp")}).join('\n'));
 }
