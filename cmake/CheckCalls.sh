@@ -31,8 +31,11 @@ else
     if (($#)); then nm -A "$@" 2>/dev/null >"$listed/callers"; else cp "$listed/definers" "$listed/callers"; fi
     read=(includes/readable.txt includes/*.cmake)
 fi
+# Of what nm lists, only the calls, undefined or weak, and the definitions count (cmake/CheckCalls.awk).
+grep ' [Uw] ' "$listed/callers" >"$listed/calls"
+grep -E ' [TDBRiWVu] ' "$listed/definers" >"$listed/defined"
 awk -f "$checks/Folders.awk" -f "$checks/CheckCalls.awk" "${read[@]}" list=sources "$listed/sources" list=missing "$listed/missing" \
-    list=definers "$listed/definers" list=callers "$listed/callers" >"$listed/found"
+    list=called "$listed/calls" list=definers "$listed/defined" list=callers "$listed/calls" >"$listed/found"
 [[ -s $listed/found ]] || exit 0
 cmake -P "$checks/CheckCalls.cmake" "$listed/found" 2>&1 | sed '/^CMake Error at /d; s/^  Refused:/Refused:/' |
     c++filt >&2

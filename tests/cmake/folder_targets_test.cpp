@@ -165,3 +165,20 @@ TEST_F(ACopyOfTheTree, ACFunctionOrOneDefinedTwiceIsNamedWithItsFolders) {
     EXPECT_THAT(linted.complaints, HasText("defines mail::twice(), which "));
     EXPECT_THAT(linted.complaints, HasText("pos/devices/probe.cpp"));
 }
+
+// What several objects may each define, an explicit instantiation of a template or a static of an inline function, is
+// defined by the folder that holds it like any other: called up the layers by a hand declaration, it is named with
+// that folder where each build links it and by lint.
+TEST_F(ACopyOfTheTree, ACallOfWhatSeveralObjectsMayDefineIsNamedWithItsFolder) {
+    write("pos/devices/probe.cpp", "namespace pos {\ntemplate <class T> T probe(T value) {\n    return value;\n}\n"
+                                   "template int probe<int>(int);\ninline int probeCount = 1;\n"
+                                   "int* counted() {\n    return &probeCount;\n}\n} // namespace pos\n");
+    plant(mailSource, mailInclude,
+          "\nnamespace pos {\ntemplate <class T> T probe(T value);\nextern template int probe<int>(int);\n"
+          "extern int probeCount;\n} // namespace pos\nint probedByMail() {\n    return "
+          "pos::probe(pos::probeCount);\n}\n");
+    const Verdict linted = expectCallOfDevicesRefused(
+        "ground/mail/mail.cpp: calls int pos::probe<int>(int), of pos/devices, which stands above or beside ground/");
+    EXPECT_THAT(linted.complaints,
+                HasText("ground/mail/mail.cpp: calls pos::probeCount, of pos/devices, which stands above or beside"));
+}
