@@ -50,6 +50,24 @@ TEST_F(ACopyOfTheTree, WhatAFolderCompilesIncludesAndLinksIsRankedForEveryTarget
          "target_link_libraries(mail_carrier INTERFACE pos_devices)\n"
          "target_link_libraries(ground_mail PRIVATE mail_carrier)\n",
          devices},
+        {"an imported library of the folder's alone",
+         "add_library(mail_carrier INTERFACE IMPORTED)\ntarget_link_libraries(mail_carrier INTERFACE pos_devices)\n"
+         "target_link_libraries(ground_mail PRIVATE mail_carrier)\n",
+         "imports mail_carrier for its own folder alone: a folder imports a target GLOBAL"},
+        {"an imported library that carries a generator expression",
+         "add_library(mail_carrier INTERFACE IMPORTED GLOBAL)\n"
+         "set_target_properties(mail_carrier PROPERTIES INTERFACE_LINK_LIBRARIES $<1:pos_devices>)\n"
+         "target_link_libraries(ground_mail PRIVATE mail_carrier)\n",
+         "links $<1:pos_devices>, through mail_carrier, a generator expression"},
+        {"an option for the linker among the links", "target_link_libraries(ground_mail PRIVATE -Wl,-lpos_devices)\n",
+         "links -lpos_devices, the target of pos/devices, which stands above or beside ground/"},
+        {"an option for the linker", "target_link_options(ground_mail PRIVATE LINKER:--library=pos_devices)\n",
+         "links -lpos_devices, the target of pos/devices, which stands above or beside ground/"},
+        {"the linker's flags", "set_target_properties(ground_mail PROPERTIES LINK_FLAGS \"-s -lpos_devices\")\n",
+         "links -lpos_devices, the target of pos/devices, which stands above or beside ground/"},
+        {"a generator expression among the options for the linker",
+         "target_link_options(ground_mail PRIVATE $<TARGET_FILE:pos_devices>)\n",
+         "links $<TARGET_FILE:pos_devices>, a generator expression"},
     };
     const QByteArray listed = read(mail);
     for (const Case& test : cases) {

@@ -79,7 +79,7 @@ TEST_F(ACopyOfTheTree, ACallOfAFunctionDeclaredByHandIsRefusedWhereItIsLinked) {
                          "beside ground/";
     expectCallOfDevicesRefused(told);
     plant("ground/mail/CMakeLists.txt", ")\n",
-          "target_link_options(ground_mail PRIVATE -L${PROJECT_BINARY_DIR}/lib -lpos_devices)\n");
+          "string(APPEND CMAKE_SHARED_LINKER_FLAGS \" -L${PROJECT_BINARY_DIR}/lib -lpos_devices\")\n");
     ASSERT_TRUE(configure(true).accepted);
     ASSERT_TRUE(build("pos_devices").accepted);
     const Verdict needed = build("ground_mail");
