@@ -88,12 +88,65 @@ bool isPasswordSetting(QStringView name) {
     return key.contains(u"password") || key == u"scramble" || key == u"cfe_clave3des" || key == u"cfe_vector3des";
 }
 
-bool carriesPassword(QStringView connectionString) {
-    // An attribute's value runs to the next ";", unless braces keep one in it, in which "}}" is a brace; "{}" is as
-    // empty as nothing.
-    static const QRegularExpression password(R"((^|;)\s*(PWD|PASSWORD)\s*=\s*(\{(\}\}|[^}])|[^;{\s]))",
+namespace {
+
+/// A connection string's attributes, each its key in capitals and its value as the driver takes it: a value runs to the
+/// next ";", unless braces keep one in it, in which "}}" is a brace; "{}" is as empty as nothing.
+std::vector<std::pair<QString, QString>> attributesOf(QStringView text) {
+    std::vector<std::pair<QString, QString>> attributes;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype equals = text.indexOf(u'=', at);
+        const qsizetype end = text.indexOf(u';', at);
+        if (equals < 0)
+            break;
+        if (end >= 0 && end < equals) { // a part without a value
+            at = end + 1;
+            continue;
+        }
+        const QString key = text.mid(at, equals - at).trimmed().toString().toUpper();
+        at = equals + 1;
+        while (at < text.size() && text[at].isSpace())
+            ++at;
+        QString value;
+        if (at < text.size() && text[at] == u'{') {
+            for (++at; at < text.size(); ++at) {
+                if (text[at] == u'}' && !(at + 1 < text.size() && text[at + 1] == u'}'))
+                    break;
+                if (text[at] == u'}')
+                    ++at;
+                value += text[at];
+            }
+            const qsizetype next = text.indexOf(u';', at);
+            at = next < 0 ? text.size() : next + 1;
+        } else {
+            const qsizetype next = text.indexOf(u';', at);
+            value = text.mid(at, next < 0 ? -1 : next - at).trimmed().toString();
+            at = next < 0 ? text.size() : next + 1;
+        }
+        attributes.emplace_back(key, value);
+    }
+    return attributes;
+}
+
+/// Whether the options that PostgreSQL's driver hands to its library as they stand (`sslmode=disable
+/// password=Secreta9`: keywords and values apart by blanks, a value in quotes holding blanks, with "\'" and "\\" in
+/// it) give a password that is not empty.
+bool optionsCarryPassword(QStringView options) {
+    static const QRegularExpression password(R"((^|\s)password\s*=\s*('([^'\\]|\\.)+'|[^'\s]))",
                                              QRegularExpression::CaseInsensitiveOption);
-    return password.match(connectionString).hasMatch();
+    return password.match(options).hasMatch();
+}
+
+} // namespace
+
+bool carriesPassword(QStringView connectionString) {
+    return std::ranges::any_of(attributesOf(connectionString), [](const std::pair<QString, QString>& attribute) {
+        const auto& [key, value] = attribute;
+        if (key == u"PWD" || key == u"PASSWORD")
+            return !value.isEmpty();
+        return key == u"PQOPT" && optionsCarryPassword(value);
+    });
 }
 
 bool isMailServerSetting(QStringView name) {

@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -221,10 +220,21 @@ void warnOfReadablePasswords(ui::Desk& desk, const Settings& settings, bool unat
 /// hold its newest rows.
 void warnOfReadableDatabase(ui::Desk& desk, const db::Source& source, bool unattended) {
     QStringList readable;
+    QStringList anothers;
     for (const QString& file : source.filesOnDisk()) {
         if (os::othersMayRead(file))
             readable += file;
+        if (const QFileInfo info(file); info.exists() && info.ownerId() != geteuid())
+            anothers += file;
     }
+    // Its owner may read and change every row, whatever the file's mode says, and give it to whoever he likes.
+    if (!anothers.isEmpty())
+        warnUntilRead(desk,
+                      QString("La base de datos %1 es de otro usuario de la máquina, que puede leer sus claves y "
+                              "cambiar lo que guarda: debería ser del usuario del programa, como dice la instalación "
+                              "(chown %2 %3).")
+                          .arg(source.name, os::userName(), anothers.join(' ')),
+                      unattended);
     if (!readable.isEmpty())
         warnUntilRead(desk,
                       QString("La base de datos %1 guarda las claves de los usuarios y otros usuarios de la máquina "
@@ -244,9 +254,13 @@ void warnOfOpenPrintFolder(ui::Desk& desk, const Settings& settings, bool unatte
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     if (!os::onlyThisUserMayWrite(folder)) {
         const bool another = QFileInfo(folder).ownerId() != geteuid();
-        const passwd* user = getpwuid(geteuid());
-        const QString remedy = another ? QString("chown %1").arg(user ? user->pw_name : "") : QString("chmod 755");
+        const bool moved = !another && !os::othersMayWrite(folder);
+        const QString remedy = another ? "chown " + os::userName()
+                               : moved ? QString("chmod go-w en cada carpeta que la contiene:")
+                                       : QString("chmod 755");
         const QString who = another ? "La carpeta de impresos %1 es de otro usuario de la máquina"
+                            : moved ? "Otros usuarios de la máquina pueden escribir en una carpeta que contiene la "
+                                      "carpeta de impresos %1, y cambiarla por otra"
                                     : "Otros usuarios de la máquina pueden escribir en la carpeta de impresos %1";
         warnUntilRead(desk,
                       (who + ": nada de lo que hay en ella prueba que un comprobante no salió, y se imprime de nuevo "

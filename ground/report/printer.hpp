@@ -59,6 +59,9 @@ public:
         /// Why whatever is handed to the usual printer waits now, which the operator must be told: its queue is
         /// stopped (`Delay::Cause::Stopped`), or its print server did not answer in time (`Delay::Cause::Unanswered`).
         std::optional<Delay> stopped;
+        /// What lies in a print folder under the names of the jobs' files and is not the program's own file, a link, a
+        /// pipe or one too long to be a document, each named with what it is: it proves nothing, and is to be told.
+        QStringList refused;
     };
 
     virtual ~Printer() = default;

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -140,10 +141,40 @@ bool othersMayWrite(const QString& path) {
     return stat(QFile::encodeName(path).constData(), &file) == 0 && (file.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
+namespace {
+
+/// Whether nobody but this program's user and the system may rename or replace what the folder holds: it is theirs,
+/// and either nobody else may write in it, or it lets nobody rename what is not his, as the system's temporary folder.
+bool keepsItsNames(const QString& folder) {
+    struct stat file {};
+    return stat(QFile::encodeName(folder).constData(), &file) == 0 && S_ISDIR(file.st_mode) &&
+           (file.st_uid == geteuid() || file.st_uid == 0) &&
+           ((file.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (file.st_mode & S_ISVTX) != 0);
+}
+
+} // namespace
+
+bool foldersAboveKeepTheirNames(const QString& path) {
+    const QFileInfo file(path);
+    for (QString written : {QDir::cleanPath(file.absoluteFilePath()), file.canonicalFilePath()}) {
+        while (!written.isEmpty() && written != "/") {
+            written = QFileInfo(written).path();
+            if (!keepsItsNames(written))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool onlyThisUserMayWrite(const QString& folder) {
     struct stat file {};
     return stat(QFile::encodeName(folder).constData(), &file) == 0 && S_ISDIR(file.st_mode) &&
-           file.st_uid == geteuid() && (file.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+           file.st_uid == geteuid() && (file.st_mode & (S_IWGRP | S_IWOTH)) == 0 && foldersAboveKeepTheirNames(folder);
+}
+
+QString userName() {
+    const passwd* user = getpwuid(geteuid());
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(geteuid());
 }
 
 namespace {

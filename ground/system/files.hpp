@@ -33,9 +33,19 @@ bool othersMayRead(const QString& path);
 /// make, rename and replace its files.
 bool othersMayWrite(const QString& path);
 
-/// Whether only this program's user may make, rename or replace the files in a folder: it is his, and neither its group
-/// nor anybody may write in it. What another may rename there proves nothing.
+/// Whether only this program's user may make, rename or replace the files in a folder: it is his, neither its group
+/// nor anybody may write in it, and nobody but he and the system may rename it away in any folder above it, as they
+/// are theirs and nobody else may write in them, or, as the system's temporary folder, they let nobody rename what is
+/// not his. What another may rename there proves nothing.
 bool onlyThisUserMayWrite(const QString& folder);
+
+/// Whether every folder above the path keeps its names, as it is written and where its links lead: whoever else may
+/// write in one of them, where it does not keep him from renaming what is not his, renames the path's folder away and
+/// puts his own in its place.
+bool foldersAboveKeepTheirNames(const QString& path);
+
+/// This program's user's name, as a command names him ("chown tillor"); his number when he has none.
+QString userName();
 
 /// Makes a folder, and any folder above it that is missing, that only its owner may enter, read and write, whatever
 /// the umask: nobody else can then put a file of his own in the place of one that the programs write there. A folder

@@ -1,6 +1,7 @@
 #include "ground/system/new_file.hpp"
 
 #include "ground/system/files.hpp"
+#include "ground/system/open_folder.hpp"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,51 +23,39 @@ namespace os {
 namespace {
 
 constexpr const char* passingSuffix = ".part";
+/// Of a passing name while the file takes its own as a second one: no proof of anything.
+constexpr const char* namingSuffix = ".naming";
 /// Between a passing name's owner and its stem: a stem has no such character.
 constexpr QChar ownerSeparator = '~';
 
-QByteArray nativePath(const QString& path) {
-    return QFile::encodeName(path);
+QByteArray nativeName(const QString& name) {
+    return QFile::encodeName(name);
 }
 
-bool isSameFile(int descriptor, const QString& path) {
+/// Whether the open file is what the name in the folder holds, itself.
+bool isSameFile(int descriptor, int folder, const QString& name) {
     struct stat open {};
     struct stat named {};
-    return fstat(descriptor, &open) == 0 && lstat(nativePath(path).constData(), &named) == 0 &&
+    return fstat(descriptor, &open) == 0 &&
+           fstatat(folder, nativeName(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 /// So that the name that a file was just given outlives a power cut. A file system that cannot sync a folder keeps
 /// the name as it keeps everything else.
-void syncFolder(const QString& folder) {
-    const int descriptor = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        std::ignore = fsync(descriptor);
-        ::close(descriptor);
-    }
+void syncFolder(int folder) {
+    std::ignore = fsync(folder);
 }
 
-/// Renames without replacing, where the file system cannot link: atomically where it can, else with the narrow window
-/// between the look and the rename that nothing can close there.
-int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
-    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return -1;
-    struct stat existing {};
-    if (lstat(to.constData(), &existing) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return std::rename(from.constData(), to.constData());
+QString withSuffix(const QString& passing, const char* from, const char* to) {
+    return passing.chopped(static_cast<qsizetype>(std::strlen(from))) + to;
 }
 
 } // namespace
 
-NewFile::NewFile(const QString& folder, const QString& stem, Trace trace, const QString& owner)
-    : folder_(folder), trace_(trace) {
-    if (!makeFolderThatOnlyItsOwnerWrites(folder) ||
-        !((trace == Trace::Spared && startUnnamed()) || startPassing(stem, owner)))
+NewFile::NewFile(const OpenFolder& folder, const QString& stem, Trace trace, const QString& owner)
+    : folder_(folder.descriptor()), trace_(trace) {
+    if (!folder.isOpen() || !((trace == Trace::Spared && startUnnamed()) || startPassing(stem, owner)))
         return;
     std::ignore = content_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
 }
@@ -75,28 +64,35 @@ NewFile::~NewFile() {
     content_.close();
     if (descriptor_ >= 0)
         ::close(descriptor_);
-    if (!finished_ && !passing_.isEmpty() && !(trace_ == Trace::Kept && heard_))
-        ::unlink(nativePath(passing_).constData());
+    if (finished_ || passing_.isEmpty())
+        return;
+    // One that never took its name is a trace under its passing name, whatever it was called as it tried.
+    if (trace_ == Trace::Kept && heard_) {
+        if (passing_.endsWith(namingSuffix))
+            renamePassing(withSuffix(passing_, namingSuffix, passingSuffix));
+        return;
+    }
+    ::unlinkat(folder_, nativeName(passing_).constData(), 0);
 }
 
 QString NewFile::passingName() const {
-    return passing_.isEmpty() ? QString() : QFileInfo(passing_).fileName();
+    return passing_.endsWith(namingSuffix) ? withSuffix(passing_, namingSuffix, passingSuffix) : passing_;
 }
 
 bool NewFile::startUnnamed() {
-    descriptor_ = ::open(nativePath(folder_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    descriptor_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     return descriptor_ >= 0;
 }
 
 bool NewFile::startPassing(const QString& stem, const QString& owner) {
-    const QDir folder(folder_);
     const QString owned = owner.isEmpty() ? QString() : owner + ownerSeparator;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = folder.filePath(QString(".%1%2-%3%4")
-                                                 .arg(owned, stem)
-                                                 .arg(QRandomGenerator::system()->generate(), 0, 36)
-                                                 .arg(passingSuffix));
-        descriptor_ = ::open(nativePath(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const QString name = QString(".%1%2-%3%4")
+                                 .arg(owned, stem)
+                                 .arg(QRandomGenerator::system()->generate(), 0, 36)
+                                 .arg(passingSuffix);
+        descriptor_ =
+            ::openat(folder_, nativeName(name).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (descriptor_ < 0) {
             if (errno == EEXIST)
                 continue;
@@ -104,63 +100,85 @@ bool NewFile::startPassing(const QString& stem, const QString& owner) {
         }
         // The lock tells those who clear the folder that the writer lives. One of them may have taken the file away
         // in the instant before it was locked.
-        if (flock(descriptor_, LOCK_EX) == 0 && !isSameFile(descriptor_, path)) {
+        if (flock(descriptor_, LOCK_EX) == 0 && !isSameFile(descriptor_, folder_, name)) {
             ::close(descriptor_);
             descriptor_ = -1;
             continue;
         }
-        passing_ = path;
+        passing_ = name;
         return true;
     }
     return false;
 }
 
 std::optional<QString> NewFile::finish(const std::function<QString(int copy)>& nameOfCopy,
-                                       const std::function<bool(const QString& path)>& naming) {
+                                       const std::function<bool(const QString& name)>& naming) {
     if (!isOpen() || !content_.flush() || fsync(descriptor_) != 0)
         return std::nullopt;
     for (int copy = 1;; ++copy) {
-        const QString path = nameOfCopy(copy);
+        const QString name = nameOfCopy(copy);
         // A name that a file holds already is passed over unheard: what `naming` does with each may be slow, such as a
         // note synced to the disk, and the names of a busy folder are taken one after another.
-        if (struct stat taken{}; lstat(nativePath(path).constData(), &taken) == 0)
+        if (struct stat taken{}; fstatat(folder_, nativeName(name).constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
             continue;
-        if (naming && !naming(path))
+        if (naming && !naming(name))
             return std::nullopt;
         heard_ = heard_ || bool(naming);
-        switch (take(path)) {
+        switch (take(name)) {
         case Naming::Taken:
             finished_ = true;
             syncFolder(folder_);
-            return path;
+            return name;
         case Naming::TakenByAnother: continue;
         case Naming::Failed: return std::nullopt;
         }
     }
 }
 
-NewFile::Naming NewFile::take(const QString& path) {
-    const QByteArray to = nativePath(path);
+NewFile::Naming NewFile::take(const QString& name) {
+    const QByteArray to = nativeName(name);
     int result = 0;
     if (passing_.isEmpty()) {
         const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(descriptor_);
-        result = linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
+        result = linkat(AT_FDCWD, unnamed.constData(), folder_, to.constData(), AT_SYMLINK_FOLLOW);
     } else {
         // In one instant, where the file system can, so that the passing name is there exactly until the file has its
-        // own. Elsewhere a link, which never replaces a file either.
-        const QByteArray from = nativePath(passing_);
-        result = renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (result != 0 && errno == EINVAL) {
-            result = ::link(from.constData(), to.constData());
-            if (result == 0)
-                ::unlink(from.constData());
-            else if (errno != EEXIST)
-                result = renameWithoutReplacing(from, to);
-        }
+        // own.
+        result = renameat2(folder_, nativeName(passing_).constData(), folder_, to.constData(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL)
+            return linkAndUnname(name);
     }
     if (result == 0)
         return Naming::Taken;
     return errno == EEXIST ? Naming::TakenByAnother : Naming::Failed;
+}
+
+NewFile::Naming NewFile::linkAndUnname(const QString& name) {
+    // A link never replaces a file either. The passing name says first that it proves nothing: a writer killed after
+    // the link leaves it as the file's second name, which outlives the first once a spooler takes the document.
+    if (!passing_.endsWith(namingSuffix) && !renamePassing(withSuffix(passing_, passingSuffix, namingSuffix)))
+        return Naming::Failed;
+    const QByteArray from = nativeName(passing_);
+    const QByteArray to = nativeName(name);
+    if (::linkat(folder_, from.constData(), folder_, to.constData(), 0) == 0) {
+        ::unlinkat(folder_, from.constData(), 0);
+        return Naming::Taken;
+    }
+    if (errno == EEXIST)
+        return Naming::TakenByAnother;
+    // Where it cannot link either, it renames, after a look, with the narrow window between the two that nothing can
+    // close there.
+    if (struct stat existing{}; fstatat(folder_, to.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
+        return Naming::TakenByAnother;
+    return ::renameat(folder_, from.constData(), folder_, to.constData()) == 0 ? Naming::Taken : Naming::Failed;
+}
+
+/// Under a passing name of its own, which no other file has: it replaces nothing.
+bool NewFile::renamePassing(const QString& to) {
+    if (::renameat(folder_, nativeName(passing_).constData(), folder_, nativeName(to).constData()) != 0)
+        return false;
+    passing_ = to;
+    return true;
 }
 
 namespace {
@@ -180,75 +198,6 @@ bool isUnderPassingName(const QString& name) {
     return name.startsWith('.') && (name.endsWith(passingSuffix) || name.endsWith(goneSuffix));
 }
 
-/// This program's user's regular file, of no other name: what the folder holds under a passing name and is anything
-/// else, a link to a file of the shop's above all, is nobody's trace, and nothing is written through it.
-bool isOwnFile(const struct stat& file) {
-    return S_ISREG(file.st_mode) && file.st_uid == geteuid() && file.st_nlink == 1;
-}
-
-/// A folder, whose files are reached through its descriptor, each by its name in it and never through a link in the
-/// place of one.
-class OpenFolder {
-public:
-    explicit OpenFolder(const QString& path)
-        : path_(path), descriptor_(::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    ~OpenFolder() {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-
-    /// The names in it that end in `suffix`, hidden ones, links and whatever else included.
-    [[nodiscard]] QStringList namesEndingIn(const QString& suffix) const {
-        if (descriptor_ < 0)
-            return {};
-        return QDir(path_, '*' + suffix, QDir::Name,
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-            .entryList();
-    }
-
-    /// What the name is, itself; nothing when it names nothing.
-    [[nodiscard]] std::optional<struct stat> look(const QString& name) const {
-        struct stat file {};
-        if (descriptor_ < 0 || fstatat(descriptor_, nativePath(name).constData(), &file, AT_SYMLINK_NOFOLLOW) != 0)
-            return std::nullopt;
-        return file;
-    }
-
-    /// Opens one of the program's own files, no link nor anything else; -1 when it is none.
-    [[nodiscard]] int openOwnFile(const QString& name, int access) const {
-        const std::optional<struct stat> named = look(name);
-        if (!named || !isOwnFile(*named))
-            return -1;
-        const int descriptor = ::openat(descriptor_, nativePath(name).constData(),
-                                        access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descriptor >= 0 && !holdsUnderItsName(descriptor, name)) {
-            ::close(descriptor);
-            return -1;
-        }
-        return descriptor;
-    }
-
-    /// Whether the open file is, still, the program's own file that the name names.
-    [[nodiscard]] bool holdsUnderItsName(int descriptor, const QString& name) const {
-        struct stat open {};
-        const std::optional<struct stat> named = look(name);
-        return named && fstat(descriptor, &open) == 0 && isOwnFile(open) && open.st_dev == named->st_dev &&
-               open.st_ino == named->st_ino;
-    }
-
-    void rename(const QString& from, const QString& to) const {
-        std::ignore = ::renameat(descriptor_, nativePath(from).constData(), descriptor_, nativePath(to).constData());
-    }
-
-    void remove(const QString& name) const { std::ignore = ::unlinkat(descriptor_, nativePath(name).constData(), 0); }
-
-private:
-    QString path_;
-    int descriptor_;
-};
-
 /// Calls `left` with the open passing file while it is locked for its writer that has gone.
 template <class Left>
 bool whileLeft(const OpenFolder& folder, const QString& name, int access, const Left& left) {
@@ -262,38 +211,69 @@ bool whileLeft(const OpenFolder& folder, const QString& name, int access, const 
     return gone;
 }
 
+/// Takes away the passing name that a writer killed as it gave its file a second name left, once that writer has gone:
+/// the file shows under its own name, or did until a spooler took it, and nothing is emptied.
+void removeSecondName(const OpenFolder& folder, const QString& name) {
+    const std::optional<struct stat> named = folder.look(name);
+    if (!named || !S_ISREG(named->st_mode) || named->st_uid != geteuid())
+        return;
+    const int descriptor = ::openat(folder.descriptor(), nativeName(name).constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && isSameFile(descriptor, folder.descriptor(), name))
+        folder.remove(name);
+    ::close(descriptor);
+}
+
 } // namespace
 
-void removeUnfinishedFiles(const QString& folder, const QString& owner) {
-    const OpenFolder files(folder);
-    for (const QString& name : files.namesEndingIn(passingSuffix)) {
-        if (!name.startsWith('.') || !isOwnedBy(name, owner))
-            continue;
-        // Emptied first: a cut document is never finished, and nothing prints it again. Through the file that the
-        // name held when it was opened, so that a link put in its place since has nothing emptied through it.
-        whileLeft(files, name, O_WRONLY, [&](int descriptor) {
-            if (::ftruncate(descriptor, 0) == 0)
-                files.rename(name, goneNameOf(name));
-        });
-    }
+void removeUnfinishedFiles(const OpenFolder& files, const QString& owner) {
     // A writer that named itself and was retired, or renamed, never comes back for its own.
     constexpr int kept = 7;
     const qint64 weekAgo = QDateTime::currentDateTimeUtc().addDays(-kept).toSecsSinceEpoch();
-    for (const QString& name : files.namesEndingIn(goneSuffix)) {
-        if (const std::optional<struct stat> file = files.look(name);
-            name.startsWith('.') && file && isOwnFile(*file) && file->st_mtime < weekAgo)
+    // Read once, whatever the folder holds.
+    for (const QString& name : files.namesEndingIn({passingSuffix, namingSuffix, goneSuffix})) {
+        if (!name.startsWith('.'))
+            continue;
+        if (name.endsWith(namingSuffix)) {
+            if (isOwnedBy(name, owner))
+                removeSecondName(files, name);
+        } else if (name.endsWith(passingSuffix)) {
+            if (!isOwnedBy(name, owner))
+                continue;
+            // Emptied first: a cut document is never finished, and nothing prints it again. Through the file that
+            // the name held when it was opened, so that a link put in its place since has nothing emptied through it.
+            whileLeft(files, name, O_WRONLY, [&](int descriptor) {
+                if (::ftruncate(descriptor, 0) == 0)
+                    files.rename(name, goneNameOf(name));
+            });
+        } else if (const std::optional<struct stat> file = files.look(name);
+                   file && isOwnFile(*file) && file->st_mtime < weekAgo) {
             files.remove(name);
+        }
     }
 }
 
 QStringList linksUnderPassingNames(const QString& folder) {
+    using Kind = OpenFolder::Entry::Kind;
     const OpenFolder files(folder);
     QStringList links;
-    for (const QString& name : files.namesEndingIn(passingSuffix) + files.namesEndingIn(goneSuffix)) {
-        const std::optional<struct stat> file = files.look(name);
-        if (isUnderPassingName(name) && file &&
-            (S_ISLNK(file->st_mode) || (S_ISREG(file->st_mode) && file->st_nlink > 1)))
-            links += name;
+    // Only what may be emptied is looked at, a passing file, and what the listing does not name: a second name of a
+    // file of the shop's under a name kept of one is never written through, and is no trace, as it is not the
+    // program's own file. So a folder of a great many kept names is only listed.
+    for (const OpenFolder::Entry& entry : files.entriesEndingIn({passingSuffix, goneSuffix})) {
+        if (!isUnderPassingName(entry.name) || entry.kind == Kind::Other)
+            continue;
+        if (entry.kind == Kind::Link) {
+            links += entry.name;
+            continue;
+        }
+        if (entry.kind == Kind::File && !entry.name.endsWith(passingSuffix))
+            continue;
+        const std::optional<struct stat> file = files.look(entry.name);
+        if (file && (S_ISLNK(file->st_mode) || (S_ISREG(file->st_mode) && file->st_nlink > 1)))
+            links += entry.name;
     }
     links.sort();
     return links;

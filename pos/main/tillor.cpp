@@ -71,7 +71,7 @@ bool runTill(Till& till) {
     const LockWaits waits(till);
     const ui::ServerWaits answers(till.desk(), till.db);
     clearUnfinishedWrites(till);
-    if (const QString warning = openStateFolderWarning(till); !warning.isEmpty())
+    for (const QString& warning : stateFolderWarnings(till))
         program::warnUntilRead(till.desk(), warning, false);
     till.processClaim = endLeftServerProcess(till);
     showIdentity(till);

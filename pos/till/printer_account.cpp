@@ -16,6 +16,12 @@ report::Printer::Account askPrinter(Context& context, std::span<const QString> j
 }
 
 void tellIfStopped(Context& context, const report::Printer::Account& account) {
+    if (!account.refused.isEmpty())
+        context.person.warn("En la carpeta de impresos, donde estaba lo que el programa imprimió, hay lo que él no "
+                            "escribió: " +
+                            account.refused.join(", ") +
+                            ". No prueba que saliera, y se imprime de nuevo como copia; bórrelo y averigüe quién pudo "
+                            "escribir allí.");
     if (!account.stopped)
         return;
     QString said = account.stopped->said;

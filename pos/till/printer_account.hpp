@@ -14,7 +14,9 @@ namespace pos {
 [[nodiscard]] report::Printer::Account askPrinter(Context& context, std::span<const QString> jobs);
 
 /// Tells the cashier, in a box that waits to be read, that the till's printer is stopped, or that its print server
-/// does not answer, when the account says so: whatever it is given waits, in its queue or for the server.
+/// does not answer, when the account says so: whatever it is given waits, in its queue or for the server. And, first,
+/// what lies in the print folder under the name of a document's file and is not the program's own, which proves
+/// nothing.
 void tellIfStopped(Context& context, const report::Printer::Account& account);
 
 // The papers that the printer keeps waiting, each named as the boxes name it, with its article, which says whether it

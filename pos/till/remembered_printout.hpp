@@ -55,13 +55,19 @@ struct Recalled {
 };
 
 /// The records recalled from `file`, and what the printer tells of them; none, and the file forgotten, when it holds
-/// nothing whole.
+/// nothing whole. In a folder that proves nothing, each is one that may have come out.
 template <class Record>
 [[nodiscard]] std::optional<Recalled<Record>> askedAbout(Till& till, const StateFile& file,
                                                          std::vector<Record> records) {
     if (records.empty()) {
         file.forget();
         return std::nullopt;
+    }
+    // Whoever else may write in the folder may have written the file: nothing in it shows that a document never came
+    // out, and each is printed again as one that may have.
+    if (file.provesNothing()) {
+        for (Record& record : records)
+            record.note = {.sent = true, .printerFailed = record.note.printerFailed};
     }
     PrinterOutcomes outcomes = askPrinterAbout(till, records);
     return Recalled<Record>{std::move(records), std::move(outcomes)};

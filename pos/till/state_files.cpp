@@ -2,6 +2,7 @@
 
 #include "ground/db/error.hpp"
 #include "ground/system/files.hpp"
+#include "ground/system/open_folder.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 
 #include <array>
+
+#include <unistd.h>
 
 namespace pos {
 
@@ -48,6 +51,10 @@ QString fileNameOf(const QString& workstation) {
     return name;
 }
 
+/// Far beyond what a till writes in any of its files: a line of some hundred bytes for each sale, voucher, paper or
+/// slip that it is waiting to print, of which a stop leaves a handful.
+constexpr qint64 longestStateFile = qint64(1) << 20;
+
 QDir stateFolderOf(const Context& context) {
     const QString folder = context.settings.verbatim("statefolder").trimmed();
     return QDir(folder.isEmpty() ? QString(".") : folder);
@@ -78,8 +85,12 @@ void StateFile::refuseUnwritten(const QString& aftermath) const {
     throw refusal;
 }
 
+os::OwnFileContent StateFile::read() const {
+    return os::readOwnFile(path_, longestStateFile);
+}
+
 std::vector<QStringList> StateFile::lines() const {
-    QStringList whole = QString::fromUtf8(os::readWholeFile(path_)).split('\n');
+    QStringList whole = QString::fromUtf8(read().bytes).split('\n');
     whole.removeLast(); // what follows the last end of a line: nothing, or a line cut short
     std::vector<QStringList> lines;
     for (const QString& line : whole) {
@@ -90,13 +101,19 @@ std::vector<QStringList> StateFile::lines() const {
 }
 
 std::optional<QStringList> StateFile::tornLine() const {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
+    const os::OwnFileContent content = read();
+    if (!content.isRead() || (!content.bytes.isEmpty() && content.bytes.endsWith('\n')))
         return std::nullopt;
-    const QByteArray content = file.readAll();
-    if (!content.isEmpty() && content.endsWith('\n'))
-        return std::nullopt;
-    return QString::fromUtf8(content.mid(content.lastIndexOf('\n') + 1)).split(' ', Qt::SkipEmptyParts);
+    return QString::fromUtf8(content.bytes.mid(content.bytes.lastIndexOf('\n') + 1)).split(' ', Qt::SkipEmptyParts);
+}
+
+bool StateFile::provesNothing() const {
+    return !os::onlyThisUserMayWrite(QFileInfo(path_).absolutePath());
+}
+
+QString StateFile::refused() const {
+    const os::OwnFileContent content = read();
+    return content.isSuspect() ? QFileInfo(path_).fileName() + ' ' + os::describe(content.refusal) : QString();
 }
 
 os::LockAttempt StateFile::lock() const {
@@ -137,14 +154,37 @@ std::optional<DocumentKey> keyInWords(const QStringList& words) {
     return DocumentKey{words[0], number};
 }
 
-QString openStateFolderWarning(const Context& context) {
+QStringList stateFolderWarnings(const Context& context) {
     const QString folder = stateFolderOf(context).absolutePath();
-    if (!os::othersMayWrite(folder))
-        return {};
-    return QString("Otros usuarios de la máquina pueden escribir en la carpeta %1, donde la caja anota lo que debe "
-                   "recordar si se detiene: podrían dejar allí una venta que no fue. Sólo el usuario del programa "
-                   "debería, como dice la instalación (chmod 700 %1).")
-        .arg(folder);
+    QStringList warnings;
+    if (QFileInfo(folder).isDir() && !os::onlyThisUserMayWrite(folder)) {
+        const bool another = QFileInfo(folder).ownerId() != geteuid();
+        const bool moved = !another && !os::othersMayWrite(folder);
+        const QString whose = another ? "La carpeta %1, donde la caja anota lo que debe recordar si se detiene, es de "
+                                        "otro usuario de la máquina"
+                              : moved ? "Otros usuarios de la máquina pueden escribir en una carpeta que contiene la "
+                                        "carpeta %1, donde la caja anota lo que debe recordar si se detiene, y "
+                                        "cambiarla por otra"
+                                      : "Otros usuarios de la máquina pueden escribir en la carpeta %1, donde la caja "
+                                        "anota lo que debe recordar si se detiene";
+        const QString remedy = another ? "chown " + os::userName() + ' ' + folder
+                               : moved ? "chmod go-w en cada carpeta que contiene " + folder
+                                       : "chmod 700 " + folder;
+        warnings += (whose + ": podrían dejar allí una venta que no fue, y nada de lo que hay en ella prueba que algo "
+                             "no se imprimió. Sólo el usuario del programa debería, como dice la instalación (%2).")
+                        .arg(folder, remedy);
+    }
+    QStringList refused;
+    for (const Remembered what : everyRemembered) {
+        if (const QString file = StateFile(context, what).refused(); !file.isEmpty())
+            refused += file;
+    }
+    if (!refused.isEmpty())
+        warnings += QString("En la carpeta %1, donde la caja anota lo que debe recordar si se detiene, hay lo que el "
+                            "programa no escribió: %2. No lo lee ni imprime nada por ello; bórrelo y averigüe quién "
+                            "pudo escribir allí.")
+                        .arg(folder, refused.join(", "));
+    return warnings;
 }
 
 } // namespace pos

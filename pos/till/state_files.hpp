@@ -1,6 +1,7 @@
 #pragma once
 #include "ground/core/context.hpp"
 #include "ground/system/files.hpp"
+#include "ground/system/open_folder.hpp"
 #include "schema/document_key.hpp"
 
 #include <QStringList>
@@ -42,6 +43,13 @@ public:
     /// The words of the line cut short in which the file ends, none when it was cut before its first word, as a file
     /// left empty is: the till never writes one. Empty when the file is whole, or there is none.
     [[nodiscard]] std::optional<QStringList> tornLine() const;
+    /// What lies under the file's name when the program did not write it, a link, a pipe, another's file or one longer
+    /// than any it writes, named for the technician: "confirmacion-sin-respuesta-CAJA1.txt es un enlace". Such a file
+    /// is read as holding nothing. Blank when the file is the program's, or there is none.
+    [[nodiscard]] QString refused() const;
+    /// Whether the folder of the file is one that others may write in, or another's: nothing that a file there says
+    /// proves then that what it tells of never came out, and what it names is printed again as a copy.
+    [[nodiscard]] bool provesNothing() const;
     /// That the file cannot be written, naming it, for the technician.
     [[nodiscard]] QString unwritten() const;
     /// Why the act that the file was to tell of did not go ahead, for the technician, and what became of what the
@@ -57,6 +65,9 @@ public:
     void clearUnfinishedWrites() const;
 
 private:
+    /// Read by the one reader of a folder that another may write, within a bound of what a till writes there.
+    [[nodiscard]] os::OwnFileContent read() const;
+
     QString path_;
 };
 
@@ -131,10 +142,11 @@ private:
 /// starts is the only writer of its files.
 void clearUnfinishedWrites(const Context& context);
 
-/// What the till must tell when other users of the machine may write in the folder of its files: any of them could put
-/// there a file that tells of a sale that never was, or of one whose vouchers were printed; blank when only its owner
-/// may.
-QString openStateFolderWarning(const Context& context);
+/// What the till must tell at its start of the folder of its files: that it is another user's, or that others may write
+/// in it, as any of them could put there a file that tells of a sale that never was, or of one whose vouchers were
+/// printed; and which of its files there the program did not write. None when only its owner may write there, and
+/// every file in it is the program's.
+QStringList stateFolderWarnings(const Context& context);
 
 /// Whether a file's name, in any case, is that of a file that a till keeps, whatever its workstation and its folder:
 /// one that no export may write.

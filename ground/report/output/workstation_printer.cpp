@@ -4,6 +4,7 @@
 #include "ground/report/output/print_queue.hpp"
 #include "ground/system/files.hpp"
 #include "ground/system/new_file.hpp"
+#include "ground/system/open_folder.hpp"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,6 +25,11 @@ using Handing = decltype(Printer::Watch::handing);
 
 /// Between the name of a document's file and the file, in the name of its job: no file's name holds it.
 constexpr QChar jobSeparator = '@';
+
+/// Far longer than any document that the program writes in a print folder, and still read at once: a voucher, a slip
+/// or a close's report is a few pages with their fonts and the shop's logo, some tens or hundreds of kilobytes. What is
+/// longer under a document's name is none of them, and is not read, as a sparse file of any size would be whole.
+constexpr qint64 longestDocumentInFolder = qint64(64) << 20;
 
 using Handed = WorkstationPrinter::Handed;
 
@@ -88,30 +94,28 @@ QString digestOf(const QByteArray& content) {
 /// that name just before it is taken, once everything else is done: until then, nothing came out. It hears with it
 /// the passing name of the file, which a till killed before the file took its name leaves behind, its proof that the
 /// document never came out.
-std::optional<QString> printToFolder(const Document& document, const QString& folder, const QString& stem,
-                                     const QString& owner, const Handing& handing) {
+std::optional<QString> printToFolder(const Document& document, const os::OpenFolder& folder, const QString& path,
+                                     const QString& stem, const QString& owner, const Handing& handing) {
     const QByteArray pdf = pdfOf(document);
     if (pdf.isEmpty())
         return "no se pudo componer el documento";
     errno = 0;
     os::NewFile file(folder, stem, handing ? os::NewFile::Trace::Kept : os::NewFile::Trace::Spared, owner);
     if (!file.isOpen() || file.content().write(pdf) != pdf.size())
-        return folderFailure(folder, errno);
-    const QDir destination(folder);
+        return folderFailure(path, errno);
     const auto nameOfCopy = [&](int copy) {
-        return destination.filePath(copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy));
+        return copy == 1 ? stem + ".pdf" : QString("%1-%2.pdf").arg(stem).arg(copy);
     };
     std::optional<QString> refused;
     // The job is the name and what the file holds, for a name that another took first names another file.
-    const auto naming = [&](const QString& path) {
+    const auto naming = [&](const QString& name) {
         if (handing)
-            refused =
-                handing(QFileInfo(path).fileName() + jobSeparator + digestOf(pdf) + jobSeparator + file.passingName());
+            refused = handing(name + jobSeparator + digestOf(pdf) + jobSeparator + file.passingName());
         return !refused;
     };
     const std::optional<QString> taken = file.finish(nameOfCopy, naming);
     if (!taken)
-        return refused ? refused : folderFailure(folder, errno);
+        return refused ? refused : folderFailure(path, errno);
     return std::nullopt;
 }
 
@@ -131,10 +135,12 @@ WorkstationPrinter::WorkstationPrinter(const Settings& settings, const Clock& cl
     : settings_(settings), clock_(clock), owner_(asInName(workstation)), printer_([this] { work(); }) {
     // A passing file that a killed printer left may be cut anywhere, and nothing prints its document again: like a
     // sheet torn in a printer, it goes, and what is kept of it shows that it never came out.
+    // The folder is opened then, and every document is written in it ever after.
     if (const QString folder = settings_.verbatim("pdffolder"); !folder.isEmpty())
         enqueue({.output =
-                     [folder, owner = owner_](Moment) {
-                         os::removeUnfinishedFiles(folder, owner);
+                     [this, folder](Moment) {
+                         if (const PrintFolder open = printFolder(folder, PrintFolder::Use::Writes); open.folder)
+                             os::removeUnfinishedFiles(*open.folder, owner_);
                          return Handed{};
                      },
                  .done = [](const Handed&) {}});
@@ -217,7 +223,7 @@ Printer::Account WorkstationPrinter::account(std::span<const QString> jobs) cons
             queued.push_back(*std::move(job));
             placesInQueue.push_back(place);
         } else {
-            account.outcomes[place] = outcomeInFolder(jobs[place]);
+            account.outcomes[place] = outcomeInFolder(jobs[place], account.refused);
         }
     }
     // One exchange with the server for every job, however many there are, and for the usual printer.
@@ -236,7 +242,7 @@ bool WorkstationPrinter::answersAtOnce(std::span<const QString> jobs) const {
            std::ranges::none_of(jobs, [](const QString& job) { return QueuedJob::read(job).has_value(); });
 }
 
-Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {
+Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job, QStringList& refused) const {
     const QString folder = settings_.verbatim("pdffolder");
     const QString name = job.section(jobSeparator, 0, 0);
     const QString expected = job.section(jobSeparator, 1, 1);
@@ -244,18 +250,50 @@ Printer::Outcome WorkstationPrinter::outcomeInFolder(const QString& job) const {
     // A folder that is not there now, unmounted or moved, cannot tell what came out into it.
     if (folder.isEmpty() || name.isEmpty() || name != QFileInfo(name).fileName() || !QFileInfo(folder).isDir())
         return Outcome::Unknown;
-    QFile file(QDir(folder).filePath(name));
-    // A job that names its file otherwise than by what it holds cannot be told from another's.
+    // Nor can one that was renamed away, or replaced, since the printer opened it.
+    const PrintFolder open = printFolder(folder, PrintFolder::Use::Reads);
+    if (!open.folder)
+        return Outcome::Unknown;
+    // A job that names its file otherwise than by what it holds cannot be told from another's. What is under its name
+    // is read as the program's own file or not at all: a link to a copy of it, a pipe that would hold the start, a
+    // file too long to be one of the program's documents, prove nothing.
     static const QRegularExpression digest("^[0-9a-f]{64}$");
-    if (file.exists() && expected.contains(digest) && file.open(QIODevice::ReadOnly) &&
-        digestOf(file.readAll()) == expected)
-        return Outcome::Printed;
+    if (expected.contains(digest)) {
+        const os::OwnFileContent file = open.folder->readOwnFile(name, longestDocumentInFolder);
+        if (file.isRead() && digestOf(file.bytes) == expected)
+            return Outcome::Printed;
+        if (file.isSuspect())
+            refused += name + ' ' + os::describe(file.refusal);
+    }
     // It never came out only where its own passing file shows that it never took its name: a document missing from the
     // folder may have been taken away by a spooler that prints what comes into it, or by somebody, or the folder may
     // have been emptied or replaced, and a file of another's under its name says nothing of its own.
     if (os::holdsUnfinishedFile(folder, passing))
         return Outcome::NotPrinted;
     return Outcome::Unknown;
+}
+
+WorkstationPrinter::PrintFolder WorkstationPrinter::printFolder(const QString& path, PrintFolder::Use use) const {
+    const std::scoped_lock lock(folderMutex_);
+    const bool again = heldFolder_ && heldPath_ == path;
+    if (again && heldFolder_->isAt(path))
+        return {heldFolder_};
+    const QString replaced = "la carpeta " + path +
+                             " ya no es la que la caja abrió al empezar: alguien la cambió de lugar o puso otra en su "
+                             "lugar, y nada se escribe en ella";
+    // One that was taken away gives way to one that only this user may write, made again in its place.
+    if (again && !heldFolder_->isGone())
+        return {.failure = replaced};
+    if (use == PrintFolder::Use::Writes && !os::makeFolderThatOnlyItsOwnerWrites(path))
+        return {.failure = folderFailure(path, errno)};
+    auto opened = std::make_shared<const os::OpenFolder>(path);
+    if (!opened->isOpen())
+        return {.failure = folderFailure(path, errno)};
+    if (again && !os::onlyThisUserMayWrite(path))
+        return {.failure = replaced};
+    heldPath_ = path;
+    heldFolder_ = opened;
+    return {std::move(opened)};
 }
 
 QStringList WorkstationPrinter::names() const {
@@ -279,8 +317,11 @@ WorkstationPrinter::Output WorkstationPrinter::outputOf(const Document& document
     }
     constexpr int longestTitle = 60;
     const QString stem = clock_.now().toString(u"yyyyMMdd-HHmmss-") + asInName(document.title.left(longestTitle));
-    return [document, folder, stem, owner = owner_, handing](Moment) {
-        return Handed{printToFolder(document, folder, stem, owner, handing)};
+    return [this, document, folder, stem, handing](Moment) {
+        const PrintFolder open = printFolder(folder, PrintFolder::Use::Writes);
+        if (!open.folder)
+            return Handed{open.failure};
+        return Handed{printToFolder(document, *open.folder, folder, stem, owner_, handing)};
     };
 }
 

@@ -10,8 +10,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+namespace os {
+class OpenFolder;
+}
 
 namespace report {
 
@@ -99,8 +104,20 @@ private:
     };
 
     /// A job's file in the folder: printed when it is there, holding what the job names; not printed when its passing
-    /// file is there, or what was kept of it; else unknown.
-    [[nodiscard]] Outcome outcomeInFolder(const QString& job) const;
+    /// file is there, or what was kept of it; else unknown. What lies under its name and is not the program's own file
+    /// is named in `refused`.
+    [[nodiscard]] Outcome outcomeInFolder(const QString& job, QStringList& refused) const;
+
+    /// The print folder, open, or why it is not.
+    struct PrintFolder {
+        enum class Use { Reads, Writes };
+        std::shared_ptr<const os::OpenFolder> folder;
+        QString failure{};
+    };
+    /// The folder that the path names, opened at its first use, made then when it is to be written, and the same folder
+    /// ever after: whoever may write in the folder above renames it away and puts his own, or a link to one, in its
+    /// place, and has no document written there. A path that no longer names the folder opened for it gives none.
+    [[nodiscard]] PrintFolder printFolder(const QString& path, PrintFolder::Use use) const;
 
     /// The destination is chosen at once, on the caller's thread, which owns the settings and the clock. A queue is
     /// asked whether it is stopped once it has the document, when `asksIfWaiting`.
@@ -118,7 +135,11 @@ private:
     const Settings& settings_;
     const Clock& clock_;
     const QString owner_; ///< in the passing names of its files
-    QObject home_;        ///< of the thread that made the printer, where `printLater`'s failures are told
+
+    mutable std::mutex folderMutex_;
+    mutable QString heldPath_; ///< the print folder's, as the setting named it when it was opened
+    mutable std::shared_ptr<const os::OpenFolder> heldFolder_;
+    QObject home_; ///< of the thread that made the printer, where `printLater`'s failures are told
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -8,6 +8,7 @@
 #include "pos/till/audit.hpp"
 #include "pos/till/till.hpp"
 #include "schema/sales.hpp"
+#include "shop/company/identity.hpp"
 #include "shop/prices/currency.hpp"
 
 namespace pos {
@@ -63,10 +64,27 @@ void printSlip(Till& till, const RememberedSlip& slip, report::PrintedAs printed
                      .again = [slip](Till& till) { printSlip(till, slip, report::PrintedAs::Copy); }});
 }
 
-/// Tells what became of one remembered withdrawal, of which those slips are left, and prints them when it was recorded.
+/// Whether what the file says of the withdrawal is what the till could have written of one: a session of the database,
+/// a supervisor who is a user, an amount taken and a total after it that holds it. A file that another wrote may say
+/// anything else, and nothing of it is printed.
+bool couldHaveBeenWritten(Till& till, const RememberedSlip& withdrawal) {
+    return withdrawal.withdrawal.amount > 0 && withdrawal.totalAfter >= withdrawal.withdrawal.amount &&
+           till.db.find(KSESION, withdrawal.session).has_value() &&
+           !company::userName(till, withdrawal.supervisor).trimmed().isEmpty();
+}
+
+/// Tells what became of one remembered withdrawal, of which those slips are left, and prints them when it was recorded:
+/// the session's total of its currency holds it.
 void tellRemembered(Till& till, const std::vector<RememberedSlip>& slips, const PrinterOutcomes& outcomes) {
     const RememberedSlip& withdrawal = slips.front();
     const QString told = "El " + withdrawalName(till, withdrawal);
+    if (!couldHaveBeenWritten(till, withdrawal)) {
+        till.person.error("Lo que el programa anotó del " + withdrawalName(till, withdrawal) +
+                          " no es lo que guarda la base de datos: no se imprime. Alguien pudo escribir en la carpeta "
+                          "donde la caja anota lo que debe recordar; avise al técnico.");
+        forgetWithdrawal(withdrawalsFile(till), withdrawal);
+        return;
+    }
     if (withdrawnIn(till, withdrawal.session, withdrawal.withdrawal.currency) < withdrawal.totalAfter) {
         till.person.error("El programa se cerró mientras registraba un retiro.\n\n" + told +
                           " no quedó registrado: si retiró el efectivo, hágalo de nuevo.");

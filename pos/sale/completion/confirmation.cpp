@@ -275,14 +275,22 @@ enum class Fate {
     Kept,      ///< confirmed by that confirmation
     PaidLater, ///< not by that one, but by one that came after it
     Unknown,   ///< confirmed, by that one or a later one: what the till wrote of it was cut short
+    Unproved,  ///< confirmed, and nothing that the till wrote of it, whole, shows by which confirmation
     Pending,
     Gone, ///< voided, or no longer there
 };
 
+/// Whether the voucher is of the CFE that the database stores for its document: its digest, which only the
+/// confirmation that signed it knew before it was stored, begins as the stored one.
+bool isSignedAsStored(const VoucherToPrint& voucher, const QString& storedDigest) {
+    return !storedDigest.trimmed().isEmpty() && voucher.digest.startsWith(storedDigest.trimmed());
+}
+
 /// Whether the confirmed ticket is the one that `remembered` confirmed: stamped as that one stamped it, when it went
-/// unanswered; else holding a signature that it stored, which a confirmation made later would have made anew. One that
-/// stored none is taken for kept, unless what it wrote was cut short, which may have held a signature.
-bool keptBy(Context& context, const db::Row& header, const RememberedConfirmation& remembered) {
+/// unanswered; else holding a signature that it stored, which a confirmation made later would have made anew. Empty
+/// when it stored none: nothing then tells that confirmation from a later one, nor a file that the till wrote from
+/// one that somebody else did.
+std::optional<bool> keptBy(Context& context, const db::Row& header, const RememberedConfirmation& remembered) {
     if (remembered.wentUnanswered()) {
         // A stamp is stored to the second.
         const QDateTime ticketStamp = header[KVENTA.kvenTimeSt];
@@ -293,12 +301,11 @@ bool keptBy(Context& context, const db::Row& header, const RememberedConfirmatio
         if (voucher.digest.isEmpty())
             continue;
         signedAny = true;
-        const QString stored =
-            context.db.findOrBlank(KVENTA, voucher.document.type, voucher.document.number)[KVENTA.KvenDigest];
-        if (!stored.trimmed().isEmpty() && voucher.digest.startsWith(stored.trimmed()))
+        if (isSignedAsStored(voucher, context.db.findOrBlank(KVENTA, voucher.document.type,
+                                                             voucher.document.number)[KVENTA.KvenDigest]))
             return true;
     }
-    return !signedAny && remembered.whole;
+    return signedAny ? std::optional(false) : std::nullopt;
 }
 
 Fate fateOf(Context& context, const RememberedConfirmation& remembered) {
@@ -306,9 +313,12 @@ Fate fateOf(Context& context, const RememberedConfirmation& remembered) {
     const std::optional<db::Row> header = context.db.find(KVENTA, ticket.type, ticket.number);
     const SaleStatus status = header ? (*header)[KVENTA.kvenstatus] : SaleStatus::Voided;
     if (status == SaleStatus::Confirmed || status == SaleStatus::Posted) {
-        if (keptBy(context, *header, remembered))
+        const std::optional<bool> kept = keptBy(context, *header, remembered);
+        if (kept == true)
             return Fate::Kept;
-        return remembered.whole ? Fate::PaidLater : Fate::Unknown;
+        if (!remembered.whole)
+            return Fate::Unknown;
+        return kept ? Fate::PaidLater : Fate::Unproved;
     }
     return status == SaleStatus::Pending ? Fate::Pending : Fate::Gone;
 }
@@ -327,6 +337,9 @@ QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate, con
     case Fate::Unknown:
         return sale + " está cobrada: no la cobre otra vez. Lo que el programa anotó de ella quedó cortado, y no se "
                       "sabe si sus comprobantes se imprimieron: se imprimen copias de los que se firmaron.";
+    case Fate::Unproved:
+        return sale + " está cobrada: no la cobre otra vez. Nada de lo que el programa anotó de ella prueba que sus "
+                      "comprobantes no se imprimieron: se imprimen copias.";
     case Fate::Pending: {
         const bool paidInPart = context.db.from(KPAGO).key(ticket.type, ticket.number).exists();
         return sale + (paidInPart
@@ -347,7 +360,7 @@ QString whatBecameOf(Context& context, const DocumentKey& ticket, Fate fate, con
 void tell(Till& till, const QString& heading, const DocumentKey& ticket, Fate fate, const QString& technical = {},
           const QString& printed = vouchersPrinted) {
     const QString text = heading + "\n\n" + whatBecameOf(till, ticket, fate, printed) + technical;
-    if (fate == Fate::Kept || fate == Fate::PaidLater || fate == Fate::Unknown)
+    if (fate == Fate::Kept || fate == Fate::PaidLater || fate == Fate::Unknown || fate == Fate::Unproved)
         till.person.tell(text);
     else
         till.person.error(text);
@@ -368,6 +381,10 @@ std::optional<Confirmed> confirmationAfterLoss(Till& till, const DocumentKey& ti
         till.db.reconnect();
         rememberServerProcess(till);
         fate = fateOf(till, remembered);
+        // What this run remembers is its own, and no file that another could have written: a confirmation that signed
+        // nothing was kept as it stands.
+        if (fate == Fate::Unproved)
+            fate = Fate::Kept;
     } catch (const db::ConnectionError&) {
     } catch (const db::ConnectionLost&) { // the new one was lost too
     }
@@ -513,38 +530,70 @@ bool confirmTicket(Till& till, const DocumentKey& ticket, Printing printing, std
 /// What the printer told, asked once at the login, of each job under which a remembered voucher was handed over.
 using Outcomes = std::map<QString, report::Printer::Outcome>;
 
-/// The vouchers to print of a remembered confirmation that was kept, or may have been, and those of them to print as
-/// copies: each that was handed to the printer, unless the printer says that it did not come out, and, when what the
+/// What the database holds of a ticket's fiscal documents that are confirmed: each one's key and the digest of its
+/// stored CFE, blank when it has none.
+std::vector<std::pair<DocumentKey, QString>> confirmedDocumentsOf(Till& till, const DocumentKey& ticket) {
+    std::vector<std::pair<DocumentKey, QString>> documents;
+    for (const db::Row& row : fiscalDocumentsQuery(till, ticket).all()) {
+        const SaleStatus status = row[KVENTA.kvenstatus];
+        if (status == SaleStatus::Confirmed || status == SaleStatus::Posted)
+            documents.emplace_back(saleHeaderFrom(row).key, row[KVENTA.KvenDigest]);
+    }
+    return documents;
+}
+
+/// What a remembered confirmation prints again, held against what the database says of its ticket.
+struct Reprint {
+    std::vector<DocumentKey> vouchers;
+    std::vector<DocumentKey> copies;  ///< of them, those printed as copies
+    std::vector<DocumentKey> foreign; ///< named by the file, and no confirmed document of its ticket: never printed
+    /// The file holds, as the database stores it, the digest of a CFE that the confirmation signed, which only the
+    /// till that signed it knew: it wrote the file.
+    bool proved = false;
+};
+
+/// The vouchers to print of a remembered confirmation that was kept, or may have been. Each that the file names must be
+/// one of the ticket's documents, confirmed, or it is not printed at all. One is printed as the original only when the
+/// file holds the digest of the CFE that the database stores for it, in a folder that only the program's user may
+/// write, and the printer does not say that it may have come out; else as a copy: each that was handed to the printer,
+/// unless the printer says that it did not come out, each whose signature the file does not hold, and, when what the
 /// till wrote was cut short, each that it did not name, which may have been printed by another confirmation, or all of
 /// them, when it is not known whose they are.
-std::pair<std::vector<DocumentKey>, std::vector<DocumentKey>>
-toPrintAgain(Till& till, const RememberedConfirmation& remembered, Fate fate, const Outcomes& outcomes) {
-    std::vector<DocumentKey> vouchers;
-    std::vector<DocumentKey> copies;
+Reprint toPrintAgain(Till& till, const StateFile& file, const RememberedConfirmation& remembered, Fate fate,
+                     const Outcomes& outcomes) {
+    const std::vector<std::pair<DocumentKey, QString>> documents = confirmedDocumentsOf(till, remembered.ticket);
+    const bool provesNothing = file.provesNothing();
+    Reprint reprint;
     for (const VoucherToPrint& voucher : remembered.vouchers) {
-        vouchers.push_back(voucher.document);
+        const auto stored = std::ranges::find(documents, voucher.document, &std::pair<DocumentKey, QString>::first);
+        if (stored == documents.end()) {
+            reprint.foreign.push_back(voucher.document);
+            continue;
+        }
+        reprint.vouchers.push_back(voucher.document);
+        const bool signedAsStored = isSignedAsStored(voucher, stored->second);
+        reprint.proved = reprint.proved || (signedAsStored && !provesNothing);
         // When what the till wrote was cut short, whose vouchers were handed over is not known either.
         std::optional<report::Printer::Outcome> handedOver;
-        if (fate == Fate::Unknown) {
+        if (fate != Fate::Kept || provesNothing || !signedAsStored) {
             handedOver = report::Printer::Outcome::Unknown;
         } else if (voucher.sent) {
             const auto told = outcomes.find(voucher.job);
             handedOver = told != outcomes.end() ? told->second : report::Printer::Outcome::Unknown;
         }
         if (report::printedAgainAs(handedOver) == report::PrintedAs::Copy)
-            copies.push_back(voucher.document);
+            reprint.copies.push_back(voucher.document);
     }
+    reprint.proved = reprint.proved && fate == Fate::Kept;
     if (remembered.whole)
-        return {vouchers, copies};
-    const db::Condition signedRows = KVENTA.KvenDigest != QString();
-    for (const db::Row& row : fiscalDocumentsQuery(till, remembered.ticket).where(signedRows).all()) {
-        const DocumentKey key = saleHeaderFrom(row).key;
-        if (std::ranges::find(vouchers, key) != vouchers.end())
+        return reprint;
+    for (const auto& [key, digest] : documents) {
+        if (digest.trimmed().isEmpty() || std::ranges::find(reprint.vouchers, key) != reprint.vouchers.end())
             continue;
-        vouchers.push_back(key);
-        copies.push_back(key);
+        reprint.vouchers.push_back(key);
+        reprint.copies.push_back(key);
     }
-    return {vouchers, copies};
+    return reprint;
 }
 
 namespace {
@@ -553,14 +602,15 @@ namespace {
 void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmation& remembered,
                     const Outcomes& outcomes) {
     const Fate fate = fateOf(till, remembered);
-    const bool printsAgain = fate == Fate::Kept || fate == Fate::Unknown;
-    const auto [vouchers, copies] = printsAgain ? toPrintAgain(till, remembered, fate, outcomes)
-                                                : std::pair<std::vector<DocumentKey>, std::vector<DocumentKey>>();
+    const bool printsAgain = fate == Fate::Kept || fate == Fate::Unknown || fate == Fate::Unproved;
+    const Reprint reprint = printsAgain ? toPrintAgain(till, file, remembered, fate, outcomes) : Reprint{};
+    const std::vector<DocumentKey>& vouchers = reprint.vouchers;
     // Said as they are printed: copies of those that may have come out.
     std::vector<report::PrintedAs> vouchersAs;
     for (const DocumentKey& key : vouchers)
-        vouchersAs.push_back(std::ranges::find(copies, key) != copies.end() ? report::PrintedAs::Copy
-                                                                            : report::PrintedAs::Original);
+        vouchersAs.push_back(std::ranges::find(reprint.copies, key) != reprint.copies.end()
+                                 ? report::PrintedAs::Copy
+                                 : report::PrintedAs::Original);
     tell(till,
          remembered.wentUnanswered()
              ? "El programa terminó sin saber si una venta quedó confirmada, porque se había perdido la conexión "
@@ -573,10 +623,22 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
         forgetConfirmation(file, remembered.ticket);
         return;
     }
-    // A file cut short may have lost the lines of the papers: they are those that the sale calls for, each of which
-    // may have come out.
+    if (!reprint.foreign.empty()) {
+        QStringList named;
+        for (const DocumentKey& key : reprint.foreign)
+            named += documentName(key);
+        till.person.error(QString("Lo que el programa anotó de la venta %1 nombra comprobantes que no son suyos o no "
+                                  "están confirmados (%2): no se imprimen. Alguien pudo escribir en la carpeta donde "
+                                  "la caja anota lo que debe recordar; avise al técnico.")
+                              .arg(documentName(remembered.ticket), named.join(", ")));
+    }
+    for (const DocumentKey& key : reprint.foreign)
+        forgetPrinted(file, remembered.ticket, key);
+    // A file cut short may have lost the lines of the papers, and one of an earlier version wrote none: they are those
+    // that the sale calls for. Each of a file cut short may have come out; those of an earlier version's were printed
+    // after its vouchers, which are not all printed yet.
     std::vector<PaperToPrint> papers = remembered.papers;
-    if (!remembered.whole)
+    if (!remembered.whole || !remembered.papersNoted)
         papers = papersOf(till, remembered.ticket, Printing::VouchersAndAcknowledgment);
     // Written again whole, each voucher and paper as one that may have come out, as what is printed is forgotten one
     // at a time; still as one read cut short, which a second stop tells as such.
@@ -587,16 +649,27 @@ void tellRemembered(Till& till, const StateFile& file, const RememberedConfirmat
         for (PaperToPrint& paper : papers)
             rewritten.papers.push_back(paper = {.kind = paper.kind, .copy = paper.copy, .sent = true});
         std::ignore = rememberConfirmation(file, rewritten);
+    } else if (!remembered.papersNoted) {
+        // Noted as this version notes them, for each to be forgotten as it is printed.
+        RememberedConfirmation rewritten = remembered;
+        rewritten.papers = papers;
+        rewritten.papersNoted = true;
+        std::erase_if(rewritten.vouchers, [&](const VoucherToPrint& voucher) {
+            return std::ranges::find(reprint.foreign, voucher.document) != reprint.foreign.end();
+        });
+        std::ignore = rememberConfirmation(file, rewritten);
     }
-    const auto printedAs = [&outcomes, fate](const PaperToPrint& paper) {
+    // A paper is the original only of a confirmation that the file shows it kept, as its vouchers are.
+    const auto printedAs = [&outcomes, proved = reprint.proved](const PaperToPrint& paper) {
         std::optional<report::Printer::Outcome> handedOver;
-        if (fate == Fate::Unknown || paper.sent) {
+        if (!proved || paper.sent) {
             const auto told = outcomes.find(paper.job);
-            handedOver = told != outcomes.end() && paper.sent ? told->second : report::Printer::Outcome::Unknown;
+            handedOver =
+                told != outcomes.end() && paper.sent && proved ? told->second : report::Printer::Outcome::Unknown;
         }
         return report::printedAgainAs(handedOver);
     };
-    printAll(till, remembered.ticket, vouchers, copies, papers, printedAs);
+    printAll(till, remembered.ticket, vouchers, reprint.copies, papers, printedAs);
 }
 
 /// The ticket of a confirmation whose name was cut short, as far as it can be told: the last that this workstation

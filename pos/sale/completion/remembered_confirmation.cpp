@@ -11,7 +11,8 @@ namespace pos {
 namespace {
 
 // A confirmation is a line "venta TICKAA 25 STAMP", its stamp "-" while it has none, followed by "cortada" once it has
-// been read cut short and written again, and by "impresora" once the printer has failed on one of its vouchers; a
+// been read cut short and written again, by "impresora" once the printer has failed on one of its vouchers, and by
+// "papeles", which says that the lines of its papers follow, as an earlier version wrote none; a
 // line "comprobante TICKAA 26 DIGEST" for each of its vouchers, its digest "-" when it has none, followed by "enviado"
 // once its original is handed to the printer and by the name of the printer's job, percent-encoded, when it has one;
 // and a line "papel conforme 1" or "papel recibos 2" for each copy of another paper, followed as a voucher's is. A
@@ -25,6 +26,7 @@ const QString receiptsWord = QStringLiteral("recibos");
 const QString sentWord = QStringLiteral("enviado");
 const QString cutWord = QStringLiteral("cortada");
 const QString printerWord = QStringLiteral("impresora");
+const QString papersWord = QStringLiteral("papeles");
 const QString none = QStringLiteral("-");
 
 QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
@@ -38,6 +40,7 @@ QStringList linesOf(const std::vector<RememberedConfirmation>& confirmations) {
             sale += cutWord;
         if (confirmation.printerFailed)
             sale += printerWord;
+        sale += papersWord;
         lines += sale.join(' ');
         const auto noted = [&lines](QStringList words, bool sent, const QString& job) {
             if (sent)
@@ -109,7 +112,8 @@ std::vector<RememberedConfirmation> readConfirmations(const StateFile& file) {
             confirmations.push_back({.ticket = *key,
                                      .stamp = last == none ? QDateTime() : QDateTime::fromString(last, Qt::ISODate),
                                      .whole = !marks.contains(cutWord),
-                                     .printerFailed = marks.contains(printerWord)});
+                                     .printerFailed = marks.contains(printerWord),
+                                     .papersNoted = marks.contains(papersWord)});
         } else if (!confirmations.empty()) {
             const bool sent = sinceSeveral && words.value(3) == sentWord;
             confirmations.back().vouchers.push_back(

@@ -52,6 +52,8 @@ struct RememberedConfirmation {
     bool whole = true;
     /// The printer failed on one of its vouchers, which the till did not stop before it handed over.
     bool printerFailed = false;
+    /// False in a file of a version that noted no papers: the sale's papers are then those that the sale calls for.
+    bool papersNoted = true;
     /// What there was of the ticket's name in the line that was cut short, when it has none: "TICKAA 1" may have been
     /// TICKAA 1 or TICKAA 13.
     QString nameBegun;

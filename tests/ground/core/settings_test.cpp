@@ -31,7 +31,8 @@ TEST(Settings, LoadsWhatItCanAndSaysWhichLinesItSkipped) {
 }
 
 // Whoever reads the file reads the password, wherever in it the password stands and however it is spelt: the driver
-// takes "{}}Sec;9}" for "}Sec;9", and the mail takes a login from its server's address.
+// takes "{}}Sec;9}" for "}Sec;9", PostgreSQL's driver hands the options of its `pqopt` to its library, a password
+// among them, and the mail takes a login from its server's address.
 TEST(Settings, AFileWithAPasswordInItsConnectionStringIsOneWithAPassword) {
     const struct {
         const char* lines;
@@ -48,6 +49,13 @@ TEST(Settings, AFileWithAPasswordInItsConnectionStringIsOneWithAPassword) {
         {"comentario=PWD=Secreta9\ndatasource=possql", false},
         {"datasource=DSN=possql;PWD={}}Sec;9}", true},
         {"datasource=DSN=possql;PWD={}};UID=tillor", true},
+        {"datasource=DSN=possql;UID=tillor;pqopt={password=Secreta9}", true},
+        {"datasource=DSN=possql;PQOPT={sslmode=disable password=Secreta9}", true},
+        {"datasource=DSN=possql;pqopt={sslmode=disable  PASSWORD = 'Secreta 9'}", true},
+        {"datasource=DSN=possql;pqopt=password=Secreta9;UID=tillor", true},
+        {"datasource=DSN=possql;pqopt={sslmode=disable password=''}", false},
+        {"datasource=DSN=possql;pqopt={passfile=/etc/clave sslmode=disable}", false},
+        {"datasource=DSN=possql;pqopt={application_name=password=x}", false},
         {"mailserver=smtps://caja:Secreta9@correo.example.com:465", true},
         {"Ventas_MailServer=caja:Secreta9@correo.example.com", true},
         {"mailserver=smtps://caja@correo.example.com:465", false},

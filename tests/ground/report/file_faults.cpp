@@ -7,10 +7,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -26,16 +28,29 @@ QByteArray failSuffix;
 QByteArray takenPath;
 QByteArray takenContent;
 std::atomic<bool> unnamedRefused = false;
+std::atomic<bool> renamesReplace = false;
+QByteArray linkedKillSuffix;
+QByteArray countedSuffix;
+std::atomic<int> looks = 0;
 
 template <typename Function>
 Function* original(const char* name) {
     return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
-/// Runs the fault armed for a file about to be named `to`. False when the naming is to fail, as errno says.
-bool naming(const char* to) {
+/// The path of a name in the folder that a descriptor holds open, or of a path.
+QByteArray pathOf(int folder, const char* name) {
+    if (folder == AT_FDCWD || name[0] == '/')
+        return name;
+    char path[PATH_MAX];
+    const ssize_t length = readlink(("/proc/self/fd/" + QByteArray::number(folder)).constData(), path, sizeof path - 1);
+    return length < 0 ? QByteArray(name) : QByteArray(path, length) + '/' + name;
+}
+
+/// Runs the fault armed for a file about to be named `to` in `folder`. False when the naming is to fail, as errno says.
+bool naming(int folder, const char* to) {
     const std::scoped_lock lock(armed);
-    const QByteArray name(to);
+    const QByteArray name = pathOf(folder, to);
     if (!killSuffix.isEmpty() && name.endsWith(killSuffix))
         raise(SIGKILL);
     if (!failSuffix.isEmpty() && name.endsWith(failSuffix)) {
@@ -44,7 +59,7 @@ bool naming(const char* to) {
     }
     if (!takenPath.isEmpty() && name == takenPath) {
         takenPath.clear();
-        if (FILE* file = std::fopen(to, "wx")) {
+        if (FILE* file = std::fopen(name.constData(), "wx")) {
             std::fwrite(takenContent.constData(), 1, static_cast<std::size_t>(takenContent.size()), file);
             std::fclose(file);
         }
@@ -74,9 +89,45 @@ void refuseUnnamedFiles() {
     unnamedRefused = true;
 }
 
+void refuseRenamesThatDoNotReplace() {
+    renamesReplace = true;
+}
+
+void killOnceLinked(const QByteArray& suffix) {
+    const std::scoped_lock lock(armed);
+    linkedKillSuffix = suffix;
+}
+
+/// Dies if the file just linked under `to` is to die so.
+void linked(const char* to) {
+    const std::scoped_lock lock(armed);
+    if (!linkedKillSuffix.isEmpty() && QByteArray(to).endsWith(linkedKillSuffix))
+        raise(SIGKILL);
+}
+
+void countLooksAt(const QByteArray& suffix) {
+    const std::scoped_lock lock(armed);
+    countedSuffix = suffix;
+    looks = 0;
+}
+
+int looksCounted() {
+    return looks;
+}
+
+/// Counts a look at a name, when it ends in the suffix counted.
+void looking(const char* at) {
+    const std::scoped_lock lock(armed);
+    if (!countedSuffix.isEmpty() && QByteArray(at).endsWith(countedSuffix))
+        ++looks;
+}
+
 void clear() {
     const std::scoped_lock lock(armed);
+    countedSuffix.clear();
     killSuffix.clear();
+    linkedKillSuffix.clear();
+    renamesReplace = false;
     failSuffix.clear();
     takenPath.clear();
     unnamedRefused = false;
@@ -119,29 +170,74 @@ int open(const char* path, int flags, ...) {
     return real(path, flags, mode);
 }
 
+int openat(int folder, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && file_faults::unnamedRefused) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    static auto* const real = file_faults::original<int(int, const char*, int, ...)>("openat");
+    return real(folder, path, flags, mode);
+}
+
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
-    if (!file_faults::naming(to))
+    if (!file_faults::naming(toFolder, to))
         return -1;
     static auto* const real = file_faults::original<int(int, const char*, int, const char*, int)>("linkat");
-    return real(fromFolder, from, toFolder, to, flags);
+    const int result = real(fromFolder, from, toFolder, to, flags);
+    if (result == 0)
+        file_faults::linked(to);
+    return result;
 }
 
 int link(const char* from, const char* to) noexcept {
-    if (!file_faults::naming(to))
+    if (!file_faults::naming(AT_FDCWD, to))
         return -1;
     static auto* const real = file_faults::original<int(const char*, const char*)>("link");
-    return real(from, to);
+    const int result = real(from, to);
+    if (result == 0)
+        file_faults::linked(to);
+    return result;
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
-    if (!file_faults::naming(to))
+    if ((flags & RENAME_NOREPLACE) != 0 && file_faults::renamesReplace) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (!file_faults::naming(toFolder, to))
         return -1;
     static auto* const real = file_faults::original<int(int, const char*, int, const char*, unsigned int)>("renameat2");
     return real(fromFolder, from, toFolder, to, flags);
 }
 
+int fstatat(int folder, const char* path, struct stat* file, int flags) noexcept {
+    file_faults::looking(path);
+    static auto* const real = file_faults::original<int(int, const char*, struct stat*, int)>("fstatat");
+    return real(folder, path, file, flags);
+}
+
+int lstat(const char* path, struct stat* file) noexcept {
+    file_faults::looking(path);
+    static auto* const real = file_faults::original<int(const char*, struct stat*)>("lstat");
+    return real(path, file);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
+    if (!file_faults::naming(toFolder, to))
+        return -1;
+    static auto* const real = file_faults::original<int(int, const char*, int, const char*)>("renameat");
+    return real(fromFolder, from, toFolder, to);
+}
+
 int rename(const char* from, const char* to) noexcept {
-    if (!file_faults::naming(to))
+    if (!file_faults::naming(AT_FDCWD, to))
         return -1;
     static auto* const real = file_faults::original<int(const char*, const char*)>("rename");
     return real(from, to);

@@ -24,6 +24,16 @@ void failWhenNaming(const QByteArray& suffix);
 /// The folders' file system cannot hold a file without a name, as a shared network folder may not.
 void refuseUnnamedFiles();
 
+/// The folders' file system cannot rename a file without replacing another, as a shared network folder may not.
+void refuseRenamesThatDoNotReplace();
+
+/// The process dies, as by a kill, as soon as a file has been given a second name that ends in `suffix`.
+void killOnceLinked(const QByteArray& suffix);
+
+/// Counts from now on each look at a name that ends in `suffix` (`fstatat`, `lstat`), as `looksCounted` tells.
+void countLooksAt(const QByteArray& suffix);
+[[nodiscard]] int looksCounted();
+
 /// Disarms every fault.
 void clear();
 

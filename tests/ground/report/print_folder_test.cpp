@@ -4,6 +4,7 @@
 #include "tests/ground/report/file_faults.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/database_test.hpp"
+#include "tests/support/foreign_files.hpp"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,6 +144,109 @@ TEST_F(PrintFolder, AFolderThatAnotherMayWriteProvesNothing) {
         ASSERT_EQ(::chmod(opened.constData(), 0755), 0);
         EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "its owner's alone again";
     }
+
+    // Whoever may write in the folder above may rename this one away and put his own in its place, unless that folder
+    // lets nobody rename what is not his, as the system's temporary folder does.
+    const QByteArray above = QFile::encodeName(QFileInfo(folder.path()).path());
+    struct stat was {};
+    ASSERT_EQ(::stat(above.constData(), &was), 0);
+    ASSERT_EQ(::chmod(above.constData(), 0777), 0);
+    EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::Unknown) << "the folder above written by anybody";
+    ASSERT_EQ(::chmod(above.constData(), 01777), 0);
+    EXPECT_EQ(workstation.outcomeOf(neverNamed), Printer::Outcome::NotPrinted) << "the folder above keeps its names";
+    ASSERT_EQ(::chmod(above.constData(), was.st_mode & 07777), 0);
+}
+
+// Another user who may write in the folder puts under a voucher's name what would hold the start (a pipe that nobody
+// writes), what would end it (a sparse file of 64 GiB) or what would read as the voucher (a link to a copy of it, a
+// second name of one): the printer answers at once, none of them proves that the voucher came out, and each is named
+// for the cashier to be told.
+TEST_F(PrintFolder, WhatIsUnderAVouchersNameAndIsNotItsFileProvesNothingAndHoldsNothing) {
+    const QString cameOut = printed();
+    const QString name = path(cameOut.section('@', 0, 0));
+    ASSERT_EQ(workstation.outcomeOf(cameOut), Printer::Outcome::Printed);
+    const QString copy = scratch.path("copia.pdf");
+    ASSERT_TRUE(QFile::rename(name, copy));
+    for (const auto& [what, put] : foreignFilesAt(name, copy)) {
+        SCOPED_TRACE(what);
+        put();
+        const Printer::Account account = workstation.account(std::span(&cameOut, 1));
+        EXPECT_THAT(account.outcomes, ElementsAre(Printer::Outcome::Unknown));
+        ASSERT_EQ(account.refused.size(), 1U) << "and told";
+        EXPECT_TRUE(account.refused[0].startsWith(QFileInfo(name).fileName() + ' '));
+        ASSERT_TRUE(QFile::remove(name));
+    }
+}
+
+// Whoever may write in the folder above renames the print folder away once the till has started, and puts in its place
+// a folder of his own that all may write in, or a link to one: no voucher lands in either, nor in the folder renamed
+// away, and the cashier hears why. A folder that the shop's technician empties by making it again goes on taking them.
+TEST_F(PrintFolder, AFolderPutInThePlaceOfTheOneOpenedAtTheStartReceivesNothing) {
+    const QString away = scratch.path("apartada");
+    const QString his = scratch.path("suya");
+    ASSERT_TRUE(QDir().mkpath(his) && QFile::setPermissions(his, QFile::Permissions(0x7777)));
+    const std::vector<std::pair<const char*, std::function<void()>>> swaps{
+        {"a folder of his", [&] { ASSERT_TRUE(QDir().rename(his, folder.path())); }},
+        {"a link to it", [&] { ASSERT_TRUE(QFile::link(his, folder.path())); }},
+    };
+    for (const auto& [what, swap] : swaps) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(QDir().rename(folder.path(), away));
+        swap();
+        const QStringList before = QDir(away).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_THAT(workstation.print(slip()), testing::Optional(HasText("ya no es la que")));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "his";
+        EXPECT_EQ(QDir(away).entryList(QDir::Files | QDir::Hidden), before) << "the one renamed away";
+        // Put back as it was.
+        if (QFileInfo(folder.path()).isSymLink())
+            ASSERT_TRUE(QFile::remove(folder.path()));
+        else
+            ASSERT_TRUE(QDir().rename(folder.path(), his));
+        ASSERT_TRUE(QDir().rename(away, folder.path()));
+        EXPECT_EQ(workstation.print(slip()), std::nullopt);
+    }
+    ASSERT_TRUE(folder.removeRecursively() && QDir().mkpath(folder.path()));
+    EXPECT_EQ(workstation.print(slip()), std::nullopt) << "made again by the shop";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+}
+
+// On a file system that cannot rename without replacing, a voucher's file takes its name as a second one and then
+// loses its passing name. A till killed between the two leaves the file under both; once a spooler takes the document,
+// what is left under the passing name is no proof that it never came out, and the next start takes it away.
+TEST_F(PrintFolder, AVoucherKilledBetweenItsTwoNamesIsNeverTakenForOneThatDidNotComeOut) {
+    ChildProcess till([&](const Channel& test) {
+        file_faults::refuseUnnamedFiles();
+        file_faults::refuseRenamesThatDoNotReplace();
+        file_faults::killOnceLinked(".pdf");
+        WorkstationPrinter killed{settings, clock, "CAJA1"};
+        killed.printLater(slip(), [](const QString&) {}, {.handing = [&test](const QString& named) {
+                              test.send(named);
+                              return std::optional<QString>();
+                          }});
+        killed.waitUntilPrinted();
+    });
+    const QString job = till.receive();
+    ASSERT_FALSE(till.succeeded());
+    const QString name = job.section('@', 0, 0);
+    ASSERT_TRUE(QFileInfo::exists(path(name)));
+    EXPECT_NE(workstation.outcomeOf(job), Printer::Outcome::NotPrinted) << "it shows under its name";
+    ASSERT_TRUE(QFile::remove(path(name))) << "a spooler takes it";
+    EXPECT_EQ(workstation.outcomeOf(job), Printer::Outcome::Unknown);
+    tillStarts();
+    EXPECT_EQ(workstation.outcomeOf(job), Printer::Outcome::Unknown);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(name.chopped(4)), QStringList());
+}
+
+// A folder that keeps what many killed printers left, each under a name that says it is gone, is only listed as a
+// program starts and looks for links among them: the start looks at none of them, however many there are.
+TEST_F(PrintFolder, WhatManyKilledPrintersLeftIsNotLookedAtAsAProgramStarts) {
+    for (int left = 0; left < 500; ++left)
+        write(path(QString(".CAJA2~20260101-x-%1.gone").arg(left)), {});
+    ASSERT_TRUE(QFile::link(scratch.path("tienda.db"), path(".CAJA2~20260101-y-1.gone")));
+    file_faults::countLooksAt(".gone");
+    EXPECT_THAT(os::linksUnderPassingNames(folder.path()), ElementsAre(".CAJA2~20260101-y-1.gone"));
+    EXPECT_EQ(file_faults::looksCounted(), 0);
+    file_faults::clear();
 }
 
 // What a killed printer left is kept a week, whichever till left it: one retired or renamed never starts again to

@@ -9,6 +9,8 @@
 #include "tests/pos/cash/shift_test.hpp"
 #include "tools/harness/counter/titles.hpp"
 
+#include <QScopeGuard>
+
 namespace pos {
 namespace {
 
@@ -424,6 +426,70 @@ TEST_F(CashierClose, AWithdrawalsSlipsAreCarriedThroughAStopEachByTheRule) {
         EXPECT_THAT(recallSlips(withdrawalsFile(till)), IsEmpty());
         cashier.starts([this] { tellRememberedWithdrawal(till); }).isDone(); // once
     }
+}
+
+// Whoever else may write in the till's folder writes a withdrawal that nobody took: of a session that does not exist,
+// of a total withdrawn that cannot hold it, or allowed by a supervisor who is nobody. What the file says is held
+// against what the database says of the session, and no slip comes out of it.
+TEST_F(CashierClose, AForgedWithdrawalPrintsNoSlipAndIsTold) {
+    struct Case {
+        const char* forged;
+        QString session;
+        int supervisor;
+        Decimal amount;
+        Decimal totalAfter;
+    };
+    const std::vector<Case> cases{
+        {"of a session that does not exist", "202603160990", staff::supervisor, 5000000, 5000000},
+        {"of any amount with a total of nothing", session, staff::supervisor, 5000000, 0},
+        {"allowed by nobody", session, 77, 500, 500},
+    };
+    db.from(KSESION).key(session).update({{KSESION.kSesRetMN, 500_dec}});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.forged);
+        printer.documents.clear();
+        std::vector<RememberedSlip> slips;
+        for (int slip = 1; slip <= 2; ++slip)
+            slips.push_back({.session = test.session,
+                             .supervisor = test.supervisor,
+                             .withdrawal = {nationalCurrency, test.amount},
+                             .totalAfter = test.totalAfter,
+                             .slip = slip});
+        ASSERT_TRUE(rememberSlips(withdrawalsFile(till), slips));
+        cashier.starts([this] { tellRememberedWithdrawal(till); })
+            .sees("Lo que el programa anotó del retiro de $ " + test.amount.format(2, tillNumbers) + " de la sesión " +
+                  test.session + " no es lo que guarda la base de datos: no se imprime.")
+            .press(Enter)
+            .isDone();
+        EXPECT_THAT(printer.documents, IsEmpty());
+        EXPECT_THAT(recallSlips(withdrawalsFile(till)), IsEmpty());
+    }
+}
+
+// In a state folder that others may write, the file of a withdrawal that was recorded proves nothing of its slips:
+// both come out as copies, as either may have come out already.
+TEST_F(CashierClose, AWithdrawalsSlipsInAFolderThatOthersMayWriteAreCopies) {
+    const QString folder = settings.verbatim("statefolder");
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    const auto closed =
+        qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    db.from(KSESION).key(session).update({{KSESION.kSesRetMN, 500_dec}});
+    std::vector<RememberedSlip> slips;
+    for (int slip = 1; slip <= 2; ++slip)
+        slips.push_back({.session = session,
+                         .supervisor = staff::supervisor,
+                         .withdrawal = {nationalCurrency, 500},
+                         .totalAfter = 500,
+                         .slip = slip});
+    ASSERT_TRUE(rememberSlips(withdrawalsFile(till), slips));
+    cashier.starts([this] { tellRememberedWithdrawal(till); })
+        .sees("Se imprimen copias de sus comprobantes, pues los originales pudieron haberse impreso.")
+        .press(Enter)
+        .isDone();
+    ASSERT_EQ(printer.documents.size(), 2U);
+    for (const report::Document& document : printer.documents)
+        EXPECT_TRUE(document.text().startsWith("COPIA"));
 }
 
 // A slip of which the printer can no longer tell whether it came out is told while the till runs, and printed then as

@@ -328,7 +328,7 @@ TEST_F(UnansweredAtTheLastStart, AVoucherThatMayHaveComeOutIsPrintedAgainAsACopy
                             "se sabe si sus comprobantes se imprimieron: se imprimen copias de los que se firmaron.";
     const std::vector<Case> cases{
         {"cut in a digest", "", " 5mP0cX", unknown},
-        {"handed to the printer", "", " - enviado\n",
+        {"handed to the printer", "", " 5mP0cXq9Rw2 enviado\n",
          "quedó confirmada y cobrada: no la cobre otra vez. Se imprime una copia de su comprobante, pues el original "
          "pudo haberse impreso."},
         {"written again after it was read cut short, and stopped while it printed", " cortada", " - enviado\n",
@@ -391,7 +391,9 @@ TEST_F(UnansweredAtTheLastStart, AReprintThatCouldNotBeForgottenIsNotPrintedAtEv
         GTEST_SKIP() << "a read-only folder takes a mount, which this user may not make";
     sellsPending();
     pos::handOver(context, ticket);
-    ASSERT_TRUE(pos::rememberConfirmation(pos::confirmationsFile(context), {ticket, {}, {{documents[0], {}, true}}}));
+    db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
+    ASSERT_TRUE(pos::rememberConfirmation(pos::confirmationsFile(context),
+                                          {ticket, {}, {{documents[0], "5mP0cXq9Rw2", true}}}));
     const QTemporaryDir vouchers;
     const auto logsIn = [&](const QString& folder) -> ScriptedOperator& {
         db.from(LOGIN).key(QString("CAJA1")).update({{LOGIN.WkstUsua, 0}});
@@ -423,6 +425,62 @@ TEST_F(UnansweredAtTheLastStart, AReprintThatCouldNotBeForgottenIsNotPrintedAtEv
     logsIn(state.path());
     goesOnAndLeaves();
     EXPECT_EQ(voucherTexts(vouchers.path()).size(), 1) << "once";
+}
+
+// Whoever else may write in the till's folder writes a note of a sale that the till confirmed long ago, whose voucher
+// came out then, with no signature for it or with one of his own making, and names another sale's document beside it:
+// what the note says is held against what the database says of the sale. Nothing in it proves that the voucher never
+// came out, and it is printed as a copy, or not at all when the note names a signature that the sale does not hold;
+// what is no document of the sale is told and never printed.
+TEST_F(UnansweredAtTheLastStart, AForgedNoteIsHeldAgainstTheDatabaseAndPrintsNoOriginal) {
+    sellsPending();
+    const DocumentKey anothersTicket = ticket;
+    const DocumentKey anothers = documents[0];
+    sellsPending();
+    pos::handOver(context, ticket);
+    const DocumentKey own = documents[0];
+    db.from(KVENTA).key(own.type, own.number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
+    ASSERT_NE(anothersTicket, ticket);
+    struct Case {
+        const char* forged;
+        const char* digest;
+        QString told;
+        bool printsACopy;
+    };
+    const std::vector<Case> cases{
+        {"with no signature", "-",
+         "está cobrada: no la cobre otra vez. Nada de lo que el programa anotó de ella prueba que sus comprobantes no "
+         "se imprimieron: se imprimen copias.",
+         true},
+        {"with a signature of his own", "Zq81bWx0Tt5",
+         "no quedó confirmada entonces, pero se cobró después: no la cobre otra vez", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.forged);
+        QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
+        const QByteArray text = ("venta " + pos::documentName(ticket) + " -\ncomprobante " + pos::documentName(own) +
+                                 ' ' + test.digest + "\ncomprobante " + pos::documentName(anothers) + " -\n")
+                                    .toUtf8();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        file.close();
+        printer.documents.clear();
+        logsInAndIsTold("El programa se cerró sin terminar una venta").reads(test.told).press(Enter);
+        if (test.printsACopy)
+            user.sees("Lo que el programa anotó de la venta " + pos::documentName(ticket) +
+                      " nombra comprobantes que no son suyos o no están confirmados (" + pos::documentName(anothers) +
+                      "): no se imprimen.")
+                .press(Enter);
+        goesOnAndLeaves();
+        if (test.printsACopy) {
+            ASSERT_EQ(printer.documents.size(), 1U);
+            EXPECT_THAT(printer.documents[0].lines().mid(0, 2),
+                        ElementsAre("COPIA", "El original pudo haberse impreso antes"));
+            EXPECT_THAT(printer.documents[0].lines(), Contains(HasText("Transacción " + pos::documentName(ticket))));
+        } else {
+            EXPECT_TRUE(printer.documents.empty());
+        }
+        EXPECT_FALSE(remembersAny());
+    }
 }
 
 // What the till wrote of the confirmation of a sale that it kept was cut short before anything of it was whole, in the
@@ -477,12 +535,13 @@ TEST_F(UnansweredAtTheLastStart, ACutInTheSecondSaleLeavesTheFirstWholeAndTellsO
     const DocumentKey first = ticket;
     const DocumentKey firstVoucher = documents[0];
     pos::handOver(context, first);
+    db.from(KVENTA).key(firstVoucher.type, firstVoucher.number).update({{KVENTA.KvenDigest, "Ha41sZc0"}});
     sellsPending();
     pos::handOver(context, ticket);
     db.from(KVENTA).key(documents[0].type, documents[0].number).update({{KVENTA.KvenDigest, "5mP0cXq9"}});
     QFile file(QDir(state.path()).filePath("confirmacion-sin-respuesta-CAJA1.txt"));
     const QString written = "venta " + pos::documentName(first) + " -\ncomprobante " + pos::documentName(firstVoucher) +
-                            " -\nventa " + pos::documentName(ticket);
+                            " Ha41sZc0Pq7\nventa " + pos::documentName(ticket);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(written.toUtf8()) > 0);
     file.close();
     starts(counter);

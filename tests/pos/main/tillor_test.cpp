@@ -1,5 +1,12 @@
 #include "tests/pos/main/tillor_fixture.hpp"
 
+#include "ground/system/files.hpp"
+#include "tests/support/foreign_files.hpp"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tillor_tests;
 
 namespace {
@@ -168,6 +175,68 @@ TEST_F(Tillor, AStateFolderThatOthersMayWriteIsToldOfAtStartUpUntilItIsRead) {
         .acknowledges("Otros usuarios de la máquina pueden escribir en la carpeta " + state.path())
         .sees(login);
     user.press(Esc).isDone();
+}
+
+// Another user who owns the folder, or the shop's file, may put there whatever he likes, read every password and change
+// every row, however the modes read: each is told at the start, with what to do.
+TEST_F(Tillor, AStateFolderAndAShopThatAnotherUserOwnsAreToldOfAtStartUp) {
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || nobody == nullptr)
+        GTEST_SKIP() << "only the superuser gives a folder away";
+    const auto giveTo = [](const QString& path, uid_t owner) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, static_cast<gid_t>(-1)), 0);
+    };
+    giveTo(state.path(), nobody->pw_uid);
+    const auto given = qScopeGuard([&] { giveTo(state.path(), geteuid()); });
+    const QString me = os::userName();
+    ScriptedOperator& starting = startsOnTheServer().acknowledges(
+        "La carpeta " + state.path() +
+        ", donde la caja anota lo que debe recordar si se detiene, es de otro usuario de la máquina: podrían dejar "
+        "allí una venta que no fue, y nada de lo que hay en ella prueba que algo no se imprimió. Sólo el usuario del "
+        "programa debería, como dice la instalación (chown " +
+        me + ' ' + state.path() + ").");
+    starting.sees(login);
+    user.press(Esc).isDone();
+
+    if (testEngine() != tools::Engine::Sqlite)
+        return; // only SQLite keeps the shop in a file of the machine's
+    giveTo(state.path(), geteuid());
+    const QString shop = scratch.source().name;
+    giveTo(shop, nobody->pw_uid);
+    const auto shopGiven = qScopeGuard([&] { giveTo(shop, geteuid()); });
+    startsOnTheServer()
+        .acknowledges("La base de datos " + shop +
+                      " es de otro usuario de la máquina, que puede leer sus claves y cambiar lo que guarda: debería "
+                      "ser del usuario del programa, como dice la instalación (chown " +
+                      me + ' ' + shop + ").")
+        .sees(login);
+    user.press(Esc).isDone();
+}
+
+// What another put under the name of a till's file would hold the login (a pipe that nobody writes), end it (a sparse
+// file of 64 GiB) or read as a sale that never was (a link to a note of another's, a second name of one): the start
+// tells what it found, reads nothing through it, and goes on to the login.
+TEST_F(Tillor, WhatIsUnderANotesNameAndIsNotTheTillsFileIsToldAndHoldsNothing) {
+    const QDir folder(state.path());
+    const QString note = folder.filePath("confirmacion-sin-respuesta-CAJA1.txt");
+    const QString forged = folder.filePath("otra.txt");
+    {
+        QFile file(forged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("venta TICKAA 1 -\ncomprobante TICKAA 2 -\n") > 0);
+    }
+    for (const auto& [what, put] : foreignFilesAt(note, forged)) {
+        SCOPED_TRACE(what);
+        put();
+        startsOnTheServer()
+            .acknowledges("En la carpeta " + state.path() +
+                          ", donde la caja anota lo que debe recordar si se detiene, hay lo que el programa no "
+                          "escribió: confirmacion-sin-respuesta-CAJA1.txt")
+            .sees(login);
+        user.press(Esc).isDone();
+        EXPECT_TRUE(ranToItsEnd);
+        EXPECT_TRUE(printedTexts(paper.path(), "*.pdf").isEmpty());
+        QFile::remove(note);
+    }
 }
 
 // The technician is told which data source ODBC does not know, and in which file, but never a password.

@@ -178,6 +178,35 @@ TEST_F(Acknowledgment, ATillStoppedAfterTheConfirmationPrintsTheAcknowledgmentAt
     }
 }
 
+// The earlier version noted a confirmation's vouchers and none of its papers: a till of that version stopped after a
+// financed sale's confirmation leaves a note without them, and the new one prints the two copies to sign that the sale
+// calls for after its vouchers, as originals, as that version printed them only after the vouchers still noted.
+TEST_F(Acknowledgment, ANoteOfTheEarlierVersionPrintsTheAcknowledgmentThatTheSaleCallsFor) {
+    const DocumentKey ticket = sale().finances(100, 1, 100, 6).pending();
+    KilledBeforeItPrinted killed(false);
+    stopsBeforeItPrints(killed, staff::cashier, TillMode::Cashier, [&](Till& stopping) {
+        ASSERT_TRUE(confirmTicket(stopping, ticket, Printing::VouchersAndAcknowledgment));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const StateFile file = confirmationsFile(till);
+    QStringList earlier;
+    for (QStringList words : file.lines()) {
+        if (words.value(0) == "papel")
+            continue;
+        words.removeAll("papeles");
+        earlier += words.join(' ');
+    }
+    ASSERT_TRUE(file.write(earlier));
+    ASSERT_THAT(recallConfirmations(file), SizeIs(1));
+    ASSERT_THAT(recallConfirmations(file)[0].papers, IsEmpty()) << "written as the earlier version wrote it";
+
+    tellRememberedConfirmations(till);
+    EXPECT_EQ(copiesPrinted(), 2);
+    for (const report::Document& document : printer.documents)
+        EXPECT_FALSE(document.text().startsWith("COPIA")) << document.title.toStdString();
+    EXPECT_THAT(recallConfirmations(file), IsEmpty());
+}
+
 TEST_F(Acknowledgment, APrinterThatFailsGivesOneWarning) {
     printer.failure = "sin papel";
     printAcknowledgments(till, sale().finances(100, 1, 100, 6).recorded(), 2);
