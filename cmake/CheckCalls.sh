@@ -4,10 +4,11 @@
 #
 # Fails on a call, from one of the objects or archives CALLER, every compiled object when none is named, of a function
 # that the project defines in a folder that the calling file's folder does not reach; on a function that files of two
-# folders define; and, with the symbols that a failed link found nowhere in FILE, on a call of one of those. ./dev lint
-# runs it on every object, and every link that fails on it (cmake/LinkLauncher.sh). With --loader it fails only on a
-# call of the system's loader from OBJECT, compiled from SOURCE, where its folder may not load code, and on a weak
-# reference to a function of C++; each compile runs it so (cmake/CompileLauncher.sh). cmake/CheckCalls.awk finds the calls and cmake/CheckCalls.cmake says why.
+# folders define; on a weak reference to a function of C++; and, with the symbols that a failed link found nowhere in
+# FILE, on a call of one of those. ./dev lint runs it on every object, and every link that fails on it
+# (cmake/LinkLauncher.sh). With --loader it fails only on a call of the system's loader from OBJECT, compiled from
+# SOURCE, where its folder may not load code, and on a weak reference to a function of C++; each compile runs it so
+# (cmake/CompileLauncher.sh). cmake/CheckCalls.awk finds the calls and cmake/CheckCalls.cmake says why.
 set -uo pipefail
 checks=$(dirname "${BASH_SOURCE[0]}")
 root=$(cd "$checks/.." && pwd -P)

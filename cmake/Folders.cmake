@@ -14,7 +14,7 @@
 # ./dev lint runs too, and it runs before the folder's files are compiled. A folder's USES and PRIVATE_USES stand in
 # the layers of cmake/Layers.cmake, and form no loop: the configuration stops on one that does not, in every preset.
 # Every target that a folder's CMakeLists.txt makes is ranked too, however it was written (check_folder_targets): what
-# it links, what it compiles and where it includes from; in a shared build, what its library needs once linked
+# it links, what it compiles, where it includes from and the launchers that it compiles and links through; in a shared build, what its library needs once linked
 # (cmake/CheckNeeded.cmake); and as each object is compiled, every file that the compiler read for it
 # (cmake/CompileLauncher.sh).
 
