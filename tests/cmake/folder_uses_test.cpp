@@ -272,8 +272,9 @@ TEST(CommitSubject, ASubjectTooLongAfterThePinnedCommitIsRefusedInAShallowCloneT
 }
 
 // Lint passes over a source whose approval by clang-tidy rests on nothing that changed since: each .clang-tidy from its
-// folder up, the source, every header of the tree that its compilation read, and its object. A template added to a
-// header leaves the object as it was, and still lints the source again.
+// folder up, the source, every header of the tree that its compilation read, and the command that compiles it. A
+// template added to a header leaves the object as it was, and still lints the source again; an object that holds
+// another checkout's paths, as ccache hands it over, does not.
 TEST(LintCache, AnApprovalRestsOnEveryFileThatTheSourceReadAsItWasCompiled) {
     if (QStandardPaths::findExecutable("ninja").isEmpty())
         GTEST_SKIP() << "there is no ninja, which ./dev installs";
@@ -295,10 +296,24 @@ TEST(LintCache, AnApprovalRestsOnEveryFileThatTheSourceReadAsItWasCompiled) {
         EXPECT_TRUE(key.accepted) << key.complaints.toStdString();
         return key.output.trimmed();
     };
+    const auto commanded = [&](const QByteArray& flags) {
+        write("build/compile_commands.json", "[{\"directory\": \"" + tree.filePath("build").toUtf8() +
+                                                 "\", \"command\": \"c++ " + flags + " -c " +
+                                                 tree.filePath("a/one.cpp").toUtf8() + "\", \"file\": \"" +
+                                                 tree.filePath("a/one.cpp").toUtf8() + "\"}]\n");
+    };
+    commanded("-O0");
     const QString first = builtAndKeyed();
     EXPECT_EQ(first.size(), 40);
     EXPECT_EQ(builtAndKeyed(), first) << "nothing changed";
-    ASSERT_TRUE(QFile::exists(tree.filePath("build/a/CMakeFiles/one.dir/one.cpp.o")));
+    const QString object = tree.filePath("build/a/CMakeFiles/one.dir/one.cpp.o");
+    ASSERT_TRUE(QFile::exists(object));
+    write("build/a/CMakeFiles/one.dir/one.cpp.o", "compiled in another checkout");
+    EXPECT_EQ(builtAndKeyed(), first) << "only the object's bytes changed";
+    commanded("-O0 -DMORE");
+    const QString flagged = builtAndKeyed();
+    EXPECT_NE(flagged, first) << "the command changed";
+    commanded("-O0");
     write("a/one.hpp", "#pragma once\nint one();\ntemplate <class T> T twice(T value) { return value + value; }\n");
     const QString withATemplate = builtAndKeyed();
     EXPECT_NE(withATemplate, first) << "a header that the object does not show changed";
